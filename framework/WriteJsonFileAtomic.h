@@ -1,0 +1,18 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+// Writes value (indent 2, final newline) to a temporary file beside path and
+// moves it over path, so path only ever holds a complete file. Creates the
+// parent folder. Invalid UTF-8 in strings is replaced, not a failure.
+// Returns true when path now holds the value; on failure path is unchanged
+// and no temporary file is left.
+bool WriteJsonFileAtomic(const std::string& path, const nlohmann::json& value);
+
+// The serialised form every JSON file of the program uses: indent 2,
+// non-ASCII unescaped, invalid UTF-8 replaced, final newline.
+std::string SerializeJsonDocument(const nlohmann::json& value);
+
+// The calling thread's operating-system id.
+unsigned long long CurrentThreadId();

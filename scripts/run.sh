@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the optimised program and starts it.
+# Without a display it runs under xvfb-run.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$ROOT/scripts/install-deps.sh"
+
+BUILD="$ROOT/build/release"
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DKELVARA_BUILD_TESTS=OFF -DKELVARA_BUILD_BENCH=OFF
+cmake --build "$BUILD" --target kelvara kelvara_assets
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$BUILD/app/kelvara" "$@"
+else
+  exec xvfb-run -a -s "-screen 0 1920x1200x24" "$BUILD/app/kelvara" "$@"
+fi
