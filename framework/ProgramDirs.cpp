@@ -52,11 +52,15 @@ fs::path GetExecutableDir() {
 }
 
 fs::path ResolveDataDir() {
+    return ResolveDataDirBeside(GetExecutableDir());
+}
+
+fs::path ResolveDataDirBeside(const fs::path& executableDir) {
     const std::string explicitDir = EnvValue("KELVARA_DATA_DIR");
     if (!explicitDir.empty()) {
         return fs::path(explicitDir);
     }
-    const fs::path besideExecutable = GetExecutableDir() / "data";
+    const fs::path besideExecutable = executableDir / "data";
     if (IsWritableFolder(besideExecutable)) {
         return besideExecutable;
     }

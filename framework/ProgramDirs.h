@@ -10,3 +10,7 @@ std::filesystem::path GetExecutableDir();
 // executable when writable, else LOCALAPPDATA or APPDATA with "Kelvara",
 // else "Kelvara-data" in the current directory. Never empty.
 std::filesystem::path ResolveDataDir();
+
+// The same rule for a given executable folder (ResolveDataDir passes
+// GetExecutableDir()).
+std::filesystem::path ResolveDataDirBeside(const std::filesystem::path& executableDir);
