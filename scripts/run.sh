@@ -7,7 +7,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 BUILD="$ROOT/build/release"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DKELVARA_BUILD_TESTS=OFF -DKELVARA_BUILD_BENCH=OFF
+      -DKELVARA_BUILD_TESTS=OFF
 cmake --build "$BUILD" --target kelvara kelvara_assets
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

@@ -37,7 +37,7 @@ fi
 
 echo "== optimised build and benchmarks (tiny size)"
 REL_BUILD="$ROOT/build/release"
-cmake -S "$ROOT" -B "$REL_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S "$ROOT" -B "$REL_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVARA_BUILD_TESTS=OFF
 cmake --build "$REL_BUILD" -j "$JOBS"
 unset LSAN_OPTIONS ASAN_OPTIONS UBSAN_OPTIONS
 "${XVFB[@]}" ctest --test-dir "$REL_BUILD" --output-on-failure -L bench
