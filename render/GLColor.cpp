@@ -1,0 +1,3 @@
+#include "render/GLColor.h"
+
+GLColor::~GLColor() = default;

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "render/GLColor.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class TTF;
+class TextGrid;
+class DirScanner;
+class BezierCurve;
+class ModernRenderer;
+struct CaptureSlot;
+
+// A point in normalised device coordinates.
+struct Point2f {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// One glyph or image piece: corners (x1, y1), (x2, y2) in normalised device
+// coordinates and the texture coordinates that belong to them.
+struct TexturedQuad {
+    float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
+    float u1 = 0.0f, v1 = 0.0f, u2 = 0.0f, v2 = 0.0f;
+};
+
+// A clip rectangle in normalised device coordinates, normalised so that
+// x1 <= x2 and y1 <= y2.
+struct ClipRect {
+    float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
+    bool Empty() const { return !(x1 < x2 && y1 < y2); }
+};
+
+// The one OpenGL renderer: set-once GL state, the 2-D drawing operations of
+// the user interface, stencil clipping, the font, and the per-frame render
+// that composites the shell's windows. Main thread only, context current.
+class Rend {
+public:
+    Rend();
+    ~Rend();
+    Rend(const Rend&) = delete;
+    Rend& operator=(const Rend&) = delete;
+
+    // Viewport, blending, font, shaders, image and the projects scan; answers
+    // the renderer-active flag (a missing font or shader does not fail it).
+    bool Init();
+    void Destroy();
+    void Resize(int width, int height);
+    void SetBlend(bool on);
+    void SetDepthTest(bool on);
+    void SetWireframe(bool on);
+    void LoadImage();
+    // Replaces the UI renderer with a freshly built one; true when it works.
+    bool ReloadShaders();
+    bool ReloadTexture();
+    bool IsModernRendererAvailable() const;
+    // One frame: clear, composite the windows, status bar and toasts, present.
+    void Render();
+    void UpdateMouseNdc();
+    void DrawWindows();
+
+    // Drawing scope (nestable). Every drawing call opens its own scope when
+    // none is open; batches bracket themselves to bind the program once.
+    bool BeginDraw();
+    void EndDraw();
+
+    // Each answers true when a draw call was issued.
+    bool FillRect(float x1, float y1, float x2, float y2, const GLColor& color);
+    // width in pixels; anything not above 1 (NaN included) draws 1 pixel wide.
+    bool DrawLine(float x1, float y1, float x2, float y2, const GLColor& color, float width);
+    // Independent segments; needs an even number of points, at least 2.
+    bool DrawLines(std::span<const Point2f> points, const GLColor& color, float width);
+    // Every three points one triangle; leftover points draw nothing.
+    bool FillTriangles(std::span<const Point2f> points, const GLColor& color);
+    bool DrawPolyline(std::span<const Point2f> points, const GLColor& color, float width,
+                      bool closed);
+    // Texture 0 draws nothing. The widgets pass blur 0 and additive false.
+    bool DrawTexturedRect(unsigned int texture, float x1, float y1, float x2, float y2, float u1,
+                          float v1, float u2, float v2, const GLColor& tint, float blurSigma,
+                          bool additive);
+    // All quads in one draw call.
+    bool DrawTexturedQuads(unsigned int texture, std::span<const TexturedQuad> quads,
+                           const GLColor& tint);
+    bool DrawFullscreenTexture(unsigned int texture);
+
+    // Stencil clipping. The caller enables GL_STENCIL_TEST, calls BeginClip,
+    // draws, and then calls EndClip (which switches the stencil test off
+    // again once no clip is left). Clips nest: an inner clip keeps only its
+    // intersection with the outer one, and EndClip brings the outer one back.
+    void BeginClip(float x1, float y1, float x2, float y2);
+    void EndClip();
+    // Forgets every open clip (start of a frame and of each window).
+    void ResetClipStack();
+    size_t ClipDepth() const { return clipStack.size(); }
+
+    // Compiles one shader stage; 0 (with a warning) when it does not compile.
+    static unsigned int CompileShader(unsigned int type, const char* source, const char* name);
+    // The pointer position in normalised device coordinates for a w x h
+    // window (each at least 1), before the pan is taken off.
+    static Point2f PixelToNdc(double mx, double my, int w, int h);
+
+    bool rendererActive = true;
+    bool blend = true;
+    bool depthTest = true;
+    bool wireframe = false;
+    int windowWidth = 1920;
+    int windowHeight = 1080;
+    uint32_t frameCounter = 0;
+    float frameSin = 0.0f;
+    float frameCos = 1.0f;
+    unsigned int imageTexture = 0;
+    TextGrid* textGrid = nullptr;
+    DirScanner* dirScanner = nullptr;
+    BezierCurve* bezier = nullptr;
+    TTF* font = nullptr;
+    int toastFontSize = 20;
+    int fontBaseSize = 32;
+    // The size widgets draw text at when they have none of their own.
+    int defaultTextSize = 20;
+    double uiSeconds = 0.0;
+    double submitSeconds = 0.0;
+    double swapSeconds = 0.0;
+    static constexpr int kCaptureSlotCount = 3;
+    CaptureSlot* captureSlots = nullptr;
+    ModernRenderer* modern = nullptr;
+
+    // Clip state: the open clips (innermost last) and the stencil value of the
+    // current clip; values only grow until they wrap, so a new clip never
+    // needs the stencil cleared except after 255 clips.
+    std::vector<ClipRect> clipStack;
+    uint32_t clipReference = 0;
+    // Whole-buffer stencil clears done by clipping (for the benchmarks).
+    uint64_t stencilClears = 0;
+
+private:
+    // Writes rect into the stencil buffer under a fresh reference value and
+    // makes only that value pass.
+    void ApplyClip(const ClipRect& rect);
+};
