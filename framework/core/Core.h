@@ -1,0 +1,94 @@
+#pragma once
+
+#include "framework/core/AppContext.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+class Timer;
+
+// The one application core: owns the platform layer, the input devices, the
+// renderer, the job system, the frame timers, the shell and the application
+// for the life of the process, runs start-up, the frame loop and shutdown,
+// and provides the log call every subsystem uses. Main thread only; every
+// other part reaches it through g_core and reads its pointers directly.
+class Core {
+public:
+    Core();
+    ~Core();
+    Core(const Core&) = delete;
+    Core& operator=(const Core&) = delete;
+
+    // Creates and initialises every owned object and the application; false
+    // aborts start-up (what was created stays owned until the destructor).
+    bool Init();
+    // Runs frames until running is cleared.
+    void MainLoop();
+    // Orderly shutdown after the loop.
+    void Destroy();
+
+    // printf-style log line to the Log (level and category from the text) and
+    // to the info log with a time stamp.
+    void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void PrintV(const char* format, va_list args) __attribute__((format(printf, 2, 0)));
+
+    // "Vextra" for an empty name; also the window title when a window exists.
+    void SetAppName(const std::string& name);
+    const std::string& GetAppName() const { return appName; }
+    // Sets the stage text and the target fraction (clamped to 0..1) and raises
+    // the loading screen; draws a frame at once before the loop runs.
+    void SetLoadingProgress(const std::string& text, double fraction);
+    void DrawLoadingScreen();
+    void EndLoading();
+    bool IsLoadingComplete() const;
+    // Rate and CaptureRate each to 1..1000.
+    void ClampFrameRates();
+    AppContext GetAppContext() const;
+
+    bool running = false;
+    bool infoLogEnabled = false;
+    std::unique_ptr<CoreSDL> coreSDL;
+    // Started by the constructor; its elapsed seconds are the seconds since
+    // the Core was constructed.
+    std::unique_ptr<Timer> masterTimer;
+    // Target frames per second of the frame loop.
+    float Rate = 75.0f;
+    // Capture frames per second, kept for the window system and the console.
+    float CaptureRate = 75.0f;
+    FILE* infoLog = nullptr;
+    std::unique_ptr<Rend> rend;
+    std::unique_ptr<Keyboard> keyboard;
+    std::unique_ptr<Mouse> mouse;
+    std::unique_ptr<Joystick> joystick;
+    // The draw step of a frame.
+    std::unique_ptr<Timer> renderTimer;
+    // The whole previous frame: its work plus its sleep.
+    std::unique_ptr<Timer> frameTimer;
+    // One frame's work, without the sleep.
+    std::unique_ptr<Timer> workTimer;
+    std::unique_ptr<Timer> spareTimer;
+    // The sleep at the end of a frame (0 when it did not sleep).
+    std::unique_ptr<Timer> sleepTimer;
+    // The update part of a frame, from its start up to its draw step.
+    std::unique_ptr<Timer> updateTimer;
+    std::unique_ptr<JobSystem> jobSystem;
+    std::unique_ptr<Vextra> vextra;
+    std::unique_ptr<AppBase> app;
+    bool loading = false;
+    std::string appName = "Vextra";
+    std::string loadingText;
+    double loadingShown = 0.0;
+    double loadingTarget = 0.0;
+    bool mainLoopStarted = false;
+
+private:
+    double MasterSeconds();
+    void DrawFrame();
+    void PaceFrame(int64_t& previousNs);
+};
+
+// The one Core of the process; null before ProgramMain creates it and after
+// it is destroyed.
+extern Core* g_core;

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+// Button indices of the mouse: the fourth and fifth buttons double as the
+// one-pass wheel pulses.
+enum MouseButton : int {
+    MouseButtonLeft = 0,
+    MouseButtonMiddle = 1,
+    MouseButtonRight = 2,
+    MouseButtonWheelUp = 3,
+    MouseButtonWheelDown = 4,
+    MouseButtonSixth = 5,
+    MouseButtonSeventh = 6,
+};
+
+constexpr int kMouseButtonCount = 7;
+
+struct PointerPosition {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// Window pixels (origin top left) to normalised device coordinates, less the
+// global pan. Sizes below 1 count as 1.
+PointerPosition PixelToPointer(int px, int py, int width, int height, double panX, double panY);
+
+// Pointer position and button state, fed by SDL mouse events; the shell reads
+// it in its mouse processing and keeps the previous-pass copies up to date.
+class Mouse {
+public:
+    Mouse() = default;
+
+    // Motion, button and wheel events; always true.
+    bool HandleEvent(const SDL_Event& event);
+    // delta = current position - previous position.
+    void UpdateDelta();
+    // Recomputes the normalised pointer from the pixel position, the window
+    // size and the shell's global pan.
+    void RefreshPointer();
+    // Copies buttons, pixels and pointer into their previous-pass values.
+    void StorePrevious();
+    // The button went down (up) since the previous pass.
+    bool ButtonClicked(int button) const;
+    bool ButtonReleased(int button) const;
+    bool AnyButtonDown() const;
+
+    uint8_t debugPrint = 0;
+    // Pointer in window pixels, origin top left.
+    int32_t x = 0;
+    int32_t y = 0;
+    // Pointer in normalised device coordinates with the global pan subtracted.
+    double pointerX = 0.0;
+    double pointerY = 0.0;
+    double pointerZ = 0.0;
+    double previousPositionX = 0.0;
+    double previousPositionY = 0.0;
+    double currentPositionX = 0.0;
+    double currentPositionY = 0.0;
+    double deltaX = 0.0;
+    double deltaY = 0.0;
+    uint8_t buttons[kMouseButtonCount] = {};
+
+    // Values at the end of the shell's previous mouse pass.
+    int32_t previousX = 0;
+    int32_t previousY = 0;
+    double previousPointerX = 0.0;
+    double previousPointerY = 0.0;
+    uint8_t previousButtons[kMouseButtonCount] = {};
+    // Written by the shell while a drag runs.
+    double dragStartX = 0.0;
+    double dragStartY = 0.0;
+    double lastDragX = 0.0;
+    double lastDragY = 0.0;
+
+private:
+    void ShellMouseProcessing();
+    void WheelPulse(int button);
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+// True for exactly "1", "true", "TRUE" or "yes" (the platform switches
+// VEXTRA_GL_CORE46 and VEXTRA_VSYNC); false for null.
+bool IsPlatformSwitchOn(const char* value);
+
+// OpenGL profile values for SetGLAttributes.
+constexpr int kGLProfileCore = 1;
+constexpr int kGLProfileCompatibility = 2;
+
+constexpr int kCursorCount = 11;
+
+// The SDL window with its OpenGL context, vsync, the system-cursor cache, the
+// per-frame event pump and the buffer swap. Main thread only.
+class CoreSDL {
+public:
+    CoreSDL();
+
+    // Creates the window and the OpenGL context; false (with an "<Error> "
+    // line) when SDL, the window or both context attempts fail.
+    bool Init(bool startFullscreen = false);
+    // OpenGL attributes for the next context; profile 1 core, 2 compatibility.
+    void SetGLAttributes(int major, int minor, int profile);
+    // Sets the swap interval and reads it back into vsync.
+    void SetVSync(bool on);
+    // Shows the system cursor of index 0..10 (anything else is the arrow);
+    // each cursor is created once.
+    void SetCursor(int index);
+    // Handles every pending SDL event.
+    void PumpEvents();
+    // One event as the pump handles it.
+    void HandleEvent(const SDL_Event& event);
+    void SwapWindow();
+    void ToggleFullScreen();
+    void PrintModes();
+    // Frees cursors, context and window and quits SDL.
+    void Destroy();
+
+    int32_t GetModeValue() const { return modeValue; }
+    void SetModeValue(int32_t value) { modeValue = value; }
+
+    bool doubleBuffered = true;
+    // Drawing area of the window in pixels, kept up to date by the pump.
+    int32_t currentWidth = 0;
+    int32_t currentHeight = 0;
+    int32_t modeValue = 0;
+    bool fullscreen = false;
+    bool vsync = false;
+    // Size to use when not fullscreen.
+    int32_t windowedWidth = 0;
+    int32_t windowedHeight = 0;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    SDL_Cursor* currentCursor = nullptr;
+    SDL_Cursor* cursorCache[kCursorCount] = {};
+    int32_t currentCursorIndex = -1;
+
+private:
+    // A window-size change as the pump reports it.
+    void HandleResize(int width, int height);
+    void ResizeRenderer();
+};

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GLColor;
+class GLWindow;
+class GLChildWindow;
+
+// Groups of a widget's saved state.
+enum StateFlag : unsigned {
+    StateFlagNone = 0,
+    StateFlagRect = 1,
+    StateFlagActive = 2,
+    StateFlagVisible = 4,
+    StateFlagDebugOverlay = 8,
+    StateFlagExtra = 16,
+    StateFlagAll = 31,
+};
+
+using SaveChildFn = std::function<nlohmann::json(GLChildWindow*)>;
+using ApplyChildFn = std::function<void(GLChildWindow*, const nlohmann::json&)>;
+using ChildVisitor = std::function<void(GLChildWindow*)>;
+
+// The base of every widget: identity, switches, placement as fractions of
+// the parent's client (or content) rectangle, the absolute rectangle the
+// parent computes each frame, focus and hover, and the virtual operations
+// through which windows, containers and the shell drive it.
+class GLChildWindow {
+public:
+    GLChildWindow();
+    virtual ~GLChildWindow();
+    GLChildWindow(const GLChildWindow&) = delete;
+    GLChildWindow& operator=(const GLChildWindow&) = delete;
+
+    // Creates the background colour and the debug label; true.
+    virtual bool Init();
+    virtual void Destroy();
+    virtual void Draw(double x1, double y1, double x2, double y2, double offsetX, double offsetY);
+    // The unclipped second drawing pass (open lists, calendars).
+    virtual void DrawOverlay(double x1, double y1, double x2, double y2, double offsetX,
+                             double offsetY);
+    virtual void DrawRelative(double offsetX, double offsetY);
+    virtual void EventMouseOver();
+    virtual void EventMouseOut();
+    // Focus, raising the window and double-click detection.
+    virtual void EventMouseClick(int button, double x, double y);
+    virtual void EventMouseRelease(int button, double x, double y);
+    virtual void EventMouseDoubleClick(int button);
+    virtual bool EventKeyDown(int key, bool shift, bool ctrl, bool alt);
+    virtual bool EventChar(unsigned char c);
+    // Children of the focused window that answer true get keys before
+    // anyone else.
+    virtual bool CapturesKey(int key, bool shift, bool ctrl, bool alt);
+    // EventKeyDown when visible and active; containers pass keys on.
+    virtual bool DispatchKeyDown(int key, bool shift, bool ctrl, bool alt);
+    // EventChar when visible and active; containers pass bytes on.
+    virtual bool DispatchChar(unsigned char c);
+    virtual void ForEachChild(const ChildVisitor& visit);
+    virtual void ForEachChildConst(const ChildVisitor& visit) const;
+    virtual void SaveState(nlohmann::json& out, const SaveChildFn& saveChild);
+    virtual void ApplyState(const nlohmann::json& in, const ApplyChildFn& applyChild);
+    virtual const char* GetStateType() const;
+    virtual unsigned GetStateFlags() const;
+    virtual bool HasState() const;
+    virtual int GetStateVersion() const;
+    virtual bool CanMigrateState(int from) const;
+    virtual bool MigrateState(nlohmann::json& state, int from);
+    virtual void SaveExtraState(nlohmann::json& out);
+    virtual void ApplyExtraState(const nlohmann::json& in);
+    // Inclusive rectangle test, shifted by GetScrollOffset.
+    virtual bool HitTest(double x, double y);
+    virtual void MouseProcessing();
+    virtual void DrawDebugOverlay(double x1, double y1, double x2, double y2, double offsetX,
+                                  double offsetY);
+
+    // The shell's window-drag offset while the parent window is being moved,
+    // else (0, 0).
+    void GetScrollOffset(double& x, double& y) const;
+    void GetScreenRect(double& outX1, double& outY1, double& outX2, double& outY2) const;
+    void SetBackgroundColor(const GLColor& color);
+    // The rectangle test of this class, whatever an override answers.
+    bool BaseHitTest(double x, double y) const;
+
+    uint32_t id = 0;
+    bool active = true;
+    bool visible = true;
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+    double sx1 = 0.0, sy1 = 0.0, sx2 = 1.0, sy2 = 1.0;
+    std::unique_ptr<GLColor> background;
+    bool focused = false;
+    bool hovered = false;
+    bool debug_overlay = false;
+    GLWindow* parent = nullptr;
+    std::string anchor = "CenterMiddle";
+    std::string debugLabel;
+    bool resizable = true;
+    bool movable = true;
+    double minWidthPx = 48.0;
+    double minHeightPx = 28.0;
+    double grabBorderPx = 8.0;
+    double lastClickTime = -1.0;
+    int32_t lastClickButton = -1;
+};
+
+// Sets the parent window of a widget and of all its nested children.
+void PropagateParentWindowRecursive(GLChildWindow* widget, GLWindow* window);
+
+struct ChildHit {
+    int key = -1;
+    GLChildWindow* child = nullptr;
+    bool overlayHit = false;
+};
+
+// The topmost visible, active child under a point: keys walked from the last
+// to the first; a hit on a child's overlay (outside its own rectangle) wins
+// at once.
+ChildHit FindChildAt(const std::vector<int>& keys, const std::function<GLChildWindow*(int)>& lookup,
+                     const std::function<void(GLChildWindow*)>& layout, double x, double y);
+
+// Tolerant readers of saved state: the fallback unless the value has the
+// right type.
+double JsonDoubleOr(const nlohmann::json& object, const char* key, double fallback);
+bool JsonBoolOr(const nlohmann::json& object, const char* key, bool fallback);

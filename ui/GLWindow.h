@@ -1,0 +1,161 @@
+#pragma once
+
+#include "ui/GLChildWindow.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+class GLColor;
+
+// A named piece of a window's status bar.
+struct StatusSegment {
+    std::string key;
+    std::string text;
+    int32_t alignment = 0; // 1 centre, 2 right, anything else left
+    int32_t order = 0;
+    bool hasText = false;
+};
+
+// A top-level window owned by the shell: rectangle in normalised device
+// coordinates, frame, optional title bar and status bar, and its child
+// widgets by key (ascending key is draw order, the last key is topmost).
+class GLWindow {
+public:
+    explicit GLWindow(uint32_t windowId);
+    virtual ~GLWindow();
+    GLWindow(const GLWindow&) = delete;
+    GLWindow& operator=(const GLWindow&) = delete;
+
+    // Creates the colours, the title and the children's label prefix; true.
+    virtual bool Init();
+    // Destroys and deletes every child, then the colours.
+    virtual void Destroy();
+    // Draws the window shifted by the offset plus the shell's global pan;
+    // nothing when not visible.
+    virtual void Draw(double offsetX, double offsetY);
+    virtual void EventMouseOver();
+    virtual void EventMouseOut();
+    virtual void EventMouseClick(int button, double x, double y);
+    virtual void EventMouseRelease(int button, double x, double y);
+    virtual void EventMouseDoubleClick(int button);
+    // The focused window is offered a key before its children.
+    virtual bool EventKeyDown(int key, bool shift, bool ctrl, bool alt);
+    virtual void SaveExtraState(nlohmann::json& out);
+    virtual void ApplyExtraState(const nlohmann::json& in);
+    virtual void MouseProcessing();
+
+    // Geometry, in normalised device coordinates of the current SDL window.
+    double GetFrameWidthPx() const;
+    double GetFrameInsetX() const;
+    double GetFrameInsetY() const;
+    // The title-bar unit of the frame: the frame inset along each axis.
+    double GetTitleBarUnitX() const;
+    double GetTitleBarUnitY() const;
+    double GetBorderWidthPx() const;
+    double GetTitleButtonSize() const;
+    double GetMinimumWidth() const;
+    double GetMinimumHeight() const;
+    void GetClientRect(double& left, double& top, double& right, double& bottom) const;
+    void LayoutChild(GLChildWindow* child, double& outX1, double& outY1, double& outX2,
+                     double& outY2) const;
+    bool GetStatusBarRect(double& left, double& top, double& right, double& bottom) const;
+    bool GetTitleButtonRect(int index, double& left, double& top, double& right,
+                            double& bottom) const;
+    void GetWorkArea(double& left, double& top, double& right, double& bottom) const;
+
+    void SetWindowedRect(double wx1, double wy1, double wx2, double wy2);
+    void GetWindowedRect(double& wx1, double& wy1, double& wx2, double& wy2) const;
+    // Keeps the window (and its restore rectangle) inside the work area;
+    // clears relayout.
+    void ClampToWorkArea();
+    void ClampToScreen();
+    void SetMaximized(bool on);
+    void EnforceMinimumSize();
+    void SetBackgroundColor(const GLColor& color);
+
+    GLChildWindow* GetChild(int key) const;
+    // Constructs a T with the arguments (the widget id first), replaces a
+    // child under key (destroying it), sets the parent window, calls Init.
+    template <typename T, typename... Args>
+    T* CreateChild(int key, Args&&... args) {
+        auto child = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = child.get();
+        StoreChild(key, std::move(child));
+        raw->parent = this;
+        raw->Init();
+        return raw;
+    }
+
+    void SetAutoHide(bool enabled, double seconds);
+    void RearmAutoHide();
+    void UpdateAutoHide();
+
+    void SetStatusText(const std::string& text);
+    void SetStatusSegment(const std::string& key, const std::string& text, int alignment,
+                          int order);
+    void RemoveStatusSegment(const std::string& key);
+    void ClearStatusSegments();
+
+    uint32_t id = 0;
+    bool active = true;
+    bool visible = true;
+    bool iconified = false;
+    bool opaque = false;
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+    std::unique_ptr<GLColor> backgroundColor;
+    std::unique_ptr<GLColor> frameColor;
+    std::unique_ptr<GLColor> accentColor;
+    bool focused = false;
+    bool debug_overlay = false;
+    bool autoHideShown = true;
+    double frameWidthPx = 20.0;
+    double borderPx = 8.0;
+    double minWidthPx = 0.0;
+    double minHeightPx = 0.0;
+    bool autoHideEnabled = false;
+    double autoHideSeconds = 5.0;
+    bool resizable = true;
+    bool movable = true;
+    bool framed = true;
+    // Set by the shell while it moves the window; the window then follows
+    // the shell's window-drag offset.
+    bool dragPreview = false;
+    bool titleBar = true;
+    bool hovered = false;
+    bool maximised = false;
+    std::string title;
+    std::unique_ptr<GLColor> titleBarColor;
+    std::unique_ptr<GLColor> titleTextColor;
+    double titleButtonSizeFactor = 0.0675;
+    bool statusBarOn = false;
+    std::string statusText;
+    std::unique_ptr<GLColor> statusBackgroundColor;
+    std::unique_ptr<GLColor> statusBorderColor;
+    std::unique_ptr<GLColor> statusTextColor;
+    double statusHeightPx = 22.0;
+    double statusBorderPx = 5.0;
+    double statusTextMarginPx = 6.0;
+    int32_t statusFontPx = 0;
+    std::map<std::string, StatusSegment> statusSegments;
+    std::map<int, std::unique_ptr<GLChildWindow>> children;
+    std::string childLabelPrefix;
+    int32_t editDragState = 0;
+    int32_t dragChildKey = -1;
+    uint32_t dragEdgeFlags = 0;
+    double dragStartPointerX = 0.0, dragStartPointerY = 0.0;
+    double dragStartX1 = 0.0, dragStartY1 = 0.0, dragStartX2 = 0.0, dragStartY2 = 0.0;
+    double dragStartStatusPx = 0.0;
+    bool windowedRectValid = false;
+    // The shell clamps the window into the work area at its next relayout.
+    bool relayout = true;
+    double windowedX1 = 0.0, windowedY1 = 0.0, windowedX2 = 0.0, windowedY2 = 0.0;
+    int64_t autoHideDeadline = 0;
+
+private:
+    void StoreChild(int key, std::unique_ptr<GLChildWindow> child);
+};
