@@ -1,0 +1,254 @@
+#include "render/ImageDecoder.h"
+
+#include "tests/support/TempDir.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The colour the test images give pixel (x, y).
+uint8_t Channel(int x, int y, int c) {
+    return static_cast<uint8_t>((x * 37 + y * 91 + c * 53) & 0xff);
+}
+
+// A surface of the given format filled with Channel; alpha (for formats that
+// have it) varies too.
+SDL_Surface* MakeSurface(int w, int h, Uint32 format) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 0, format);
+    if (s == nullptr) {
+        return nullptr;
+    }
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const Uint32 value = SDL_MapRGBA(s->format, Channel(x, y, 0), Channel(x, y, 1),
+                                             Channel(x, y, 2), static_cast<uint8_t>(255 - x * 10));
+            auto* row = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+            SDL_memcpy(row + static_cast<size_t>(x) * s->format->BytesPerPixel, &value,
+                       s->format->BytesPerPixel);
+        }
+    }
+    return s;
+}
+
+void ExpectPixels(const std::vector<uint8_t>& pixels, int w, int h, bool withAlpha, int tolerance) {
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = &pixels[(static_cast<size_t>(y) * w + x) * 4];
+            for (int c = 0; c < 3; ++c) {
+                ASSERT_NEAR(p[c], Channel(x, y, c), tolerance)
+                    << "pixel " << x << "," << y << " channel " << c;
+            }
+            ASSERT_EQ(p[3], withAlpha ? 255 - x * 10 : 255) << "alpha at " << x << "," << y;
+        }
+    }
+}
+
+struct PngCase {
+    int w;
+    int h;
+    Uint32 format;
+    bool alpha;
+};
+
+TEST(ImageDecoder, PngFilesDecodeToPackedRowsTopFirst) {
+    TempDir dir;
+    // Odd widths in 24-bit RGB have padded rows in the loaded surface.
+    const PngCase cases[] = {
+        {1, 1, SDL_PIXELFORMAT_RGB24, false},   {5, 3, SDL_PIXELFORMAT_RGB24, false},
+        {13, 7, SDL_PIXELFORMAT_RGB24, false},  {7, 4, SDL_PIXELFORMAT_RGBA32, true},
+        {3, 9, SDL_PIXELFORMAT_ARGB8888, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.w << "x" << c.h << " " << SDL_GetPixelFormatName(c.format));
+        SDL_Surface* s = MakeSurface(c.w, c.h, c.format);
+        ASSERT_NE(s, nullptr) << SDL_GetError();
+        const std::string path = (dir / "image.png").string();
+        ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0) << SDL_GetError();
+        SDL_FreeSurface(s);
+
+        std::vector<uint8_t> pixels;
+        int w = -1, h = -1;
+        std::string error;
+        ASSERT_TRUE(DecodeImageFile(path, pixels, w, h, &error)) << error;
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+        ExpectPixels(pixels, w, h, c.alpha, 0);
+
+        // The same bytes from memory decode alike.
+        const std::string bytes = ReadFileBytes(path);
+        std::vector<uint8_t> fromMemory;
+        ASSERT_TRUE(DecodeImageBytes(bytes.data(), bytes.size(), fromMemory, w, h, &error))
+            << error;
+        EXPECT_EQ(fromMemory, pixels);
+    }
+}
+
+TEST(ImageDecoder, JpegFilesDecodeToTheirSizeAndColours) {
+    TempDir dir;
+    // A smooth image survives the lossy coding within a few levels.
+    const int w = 33, h = 17;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 0, SDL_PIXELFORMAT_RGB24);
+    ASSERT_NE(s, nullptr);
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+        for (int x = 0; x < w; ++x) {
+            row[x * 3 + 0] = 200;
+            row[x * 3 + 1] = static_cast<uint8_t>(40 + x * 4);
+            row[x * 3 + 2] = static_cast<uint8_t>(60 + y * 6);
+        }
+    }
+    const std::string path = (dir / "photo.jpg").string();
+    ASSERT_EQ(IMG_SaveJPG(s, path.c_str(), 100), 0) << SDL_GetError();
+    SDL_FreeSurface(s);
+
+    std::vector<uint8_t> pixels;
+    int dw = 0, dh = 0;
+    std::string error;
+    ASSERT_TRUE(DecodeImageFile(path, pixels, dw, dh, &error)) << error;
+    ASSERT_EQ(dw, w);
+    ASSERT_EQ(dh, h);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = &pixels[(static_cast<size_t>(y) * w + x) * 4];
+            ASSERT_NEAR(p[0], 200, 8) << x << "," << y;
+            ASSERT_NEAR(p[1], 40 + x * 4, 8) << x << "," << y;
+            ASSERT_NEAR(p[2], 60 + y * 6, 8) << x << "," << y;
+            ASSERT_EQ(p[3], 255);
+        }
+    }
+}
+
+TEST(ImageDecoder, SurfaceRowsLongerThanThePixelsAreRepacked) {
+    const int w = 3, h = 4;
+    const int pitch = w * 4 + 12;
+    std::vector<uint8_t> source(static_cast<size_t>(pitch) * h, 0xEE);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &source[static_cast<size_t>(y) * pitch + x * 4];
+            p[0] = Channel(x, y, 0);
+            p[1] = Channel(x, y, 1);
+            p[2] = Channel(x, y, 2);
+            p[3] = static_cast<uint8_t>(255 - x * 10);
+        }
+    }
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(source.data(), w, h, 32, pitch, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr) << SDL_GetError();
+    std::vector<uint8_t> pixels;
+    int dw = 0, dh = 0;
+    ASSERT_TRUE(ConvertSurfaceToRgba(s, pixels, dw, dh));
+    SDL_FreeSurface(s);
+    EXPECT_EQ(dw, w);
+    EXPECT_EQ(dh, h);
+    ExpectPixels(pixels, w, h, true, 0);
+}
+
+TEST(ImageDecoder, EmptySurfaceHasInvalidDimensions) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 0, 5, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr) << SDL_GetError();
+    std::vector<uint8_t> pixels{1, 2, 3};
+    int w = 7, h = 7;
+    std::string error;
+    EXPECT_FALSE(ConvertSurfaceToRgba(s, pixels, w, h, &error));
+    SDL_FreeSurface(s);
+    EXPECT_EQ(error, "decoded image has invalid dimensions");
+    EXPECT_TRUE(pixels.empty());
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+}
+
+TEST(ImageDecoder, BadInputFailsWithAReasonAndNoPixels) {
+    TempDir dir;
+    SDL_Surface* s = MakeSurface(16, 16, SDL_PIXELFORMAT_RGB24);
+    ASSERT_NE(s, nullptr);
+    const std::string good = (dir / "good.png").string();
+    ASSERT_EQ(IMG_SavePNG(s, good.c_str()), 0);
+    SDL_FreeSurface(s);
+    const std::string png = ReadFileBytes(good);
+    WriteFileBytes(dir / "truncated.png", png.substr(0, png.size() / 2));
+    WriteFileBytes(dir / "notes.png", "Day 12: first pistils showing.\n");
+    WriteFileBytes(dir / "empty.png", "");
+
+    for (const char* name : {"truncated.png", "notes.png", "empty.png", "missing.png"}) {
+        SCOPED_TRACE(name);
+        std::vector<uint8_t> pixels{9};
+        int w = 5, h = 5;
+        std::string error;
+        EXPECT_FALSE(DecodeImageFile((dir / name).string(), pixels, w, h, &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(pixels.empty());
+        EXPECT_EQ(w, 0);
+        EXPECT_EQ(h, 0);
+        // Without an error text to fill, it fails the same way.
+        EXPECT_FALSE(DecodeImageFile((dir / name).string(), pixels, w, h));
+    }
+
+    const std::string truncated = png.substr(0, png.size() / 2);
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0;
+    std::string error;
+    EXPECT_FALSE(DecodeImageBytes(truncated.data(), truncated.size(), pixels, w, h, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(pixels.empty());
+}
+
+TEST(ImageDecoder, ByteBufferLimits) {
+    const uint8_t tiny[4] = {0x89, 'P', 'N', 'G'};
+    struct Case {
+        const void* data;
+        uint64_t size;
+        const char* error;
+    } cases[] = {
+        {tiny, 0, "invalid image bytes"},
+        {nullptr, 4, "invalid image bytes"},
+        // Sizes that do not fit SDL's int are refused before the 4 bytes are
+        // read past (the sanitizer would see a read).
+        {tiny, uint64_t{1} << 31, "image byte buffer too large"},
+        {tiny, ~uint64_t{0}, "image byte buffer too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::vector<uint8_t> pixels;
+        int w = 0, h = 0;
+        std::string error;
+        EXPECT_FALSE(DecodeImageBytes(c.data, c.size, pixels, w, h, &error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(ImageDecoder, InstalledImagesDecodeToTheirKnownSizes) {
+    struct Case {
+        const char* path;
+        int w;
+        int h;
+    } cases[] = {
+        // From the git package (palette PNGs).
+        {"/usr/share/gitweb/static/git-logo.png", 72, 27},
+        {"/usr/share/gitweb/static/git-favicon.png", 16, 16},
+        // From the nodejs package (progressive JPEGs of odd width).
+        {"/usr/share/doc/nodejs/thin-white-stripe.jpg", 493, 58},
+        {"/usr/share/doc/nodejs/full-white-stripe.jpg", 493, 312},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<uint8_t> pixels;
+        int w = 0, h = 0;
+        std::string error;
+        ASSERT_TRUE(DecodeImageFile(c.path, pixels, w, h, &error)) << error;
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+        EXPECT_EQ(pixels.size(), static_cast<size_t>(c.w) * c.h * 4);
+    }
+}
+
+} // namespace
