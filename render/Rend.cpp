@@ -1,5 +1,9 @@
 #include "render/Rend.h"
 
+#include "render/DirScanner.h"
+#include "render/ModernRenderer.h"
+#include "render/TTF.h"
+
 // Interface stub; the implementation follows.
 Rend::Rend() = default;
 Rend::~Rend() = default;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -113,9 +114,10 @@ public:
     float frameCos = 1.0f;
     unsigned int imageTexture = 0;
     TextGrid* textGrid = nullptr;
-    DirScanner* dirScanner = nullptr;
+    std::unique_ptr<DirScanner> dirScanner;
     BezierCurve* bezier = nullptr;
-    TTF* font = nullptr;
+    // Null until Init; without it no text is drawn.
+    std::unique_ptr<TTF> font;
     int toastFontSize = 20;
     int fontBaseSize = 32;
     // The size widgets draw text at when they have none of their own.
@@ -125,7 +127,7 @@ public:
     double swapSeconds = 0.0;
     static constexpr int kCaptureSlotCount = 3;
     CaptureSlot* captureSlots = nullptr;
-    ModernRenderer* modern = nullptr;
+    std::unique_ptr<ModernRenderer> modern;
 
     // Clip state: the open clips (innermost last) and the stencil value of the
     // current clip; values only grow until they wrap, so a new clip never
