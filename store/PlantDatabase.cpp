@@ -1,0 +1,365 @@
+#include "store/PlantDatabase.h"
+
+#include "store/StoreStatement.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <sqlite3.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+constexpr int kBusyTimeoutMs = 2500;
+
+// The timeline's columns; the rebuild creates its new table from the same text.
+#define KELVARA_PLANT_EVENTS_COLUMNS                                                               \
+    "(ID INTEGER PRIMARY KEY,"                                                                     \
+    "PlantUUID TEXT NOT NULL REFERENCES Plants(UUID) ON DELETE CASCADE,"                           \
+    "EventDate TEXT NOT NULL DEFAULT '',"                                                          \
+    "EventType TEXT NOT NULL DEFAULT 'Note',"                                                      \
+    "Details TEXT NOT NULL DEFAULT '',"                                                            \
+    "CHECK(EventType IN "                                                                          \
+    "('Clone','Transplant','Flip','Harvest','Feed','Water','Stage','Topped','Defoliated','Note'))" \
+    ");"
+
+constexpr std::array<const char*, 9> kCreateTables = {
+    "CREATE TABLE IF NOT EXISTS SchemaMeta(Key TEXT PRIMARY KEY,Value TEXT NOT NULL);",
+
+    "CREATE TABLE IF NOT EXISTS Strains("
+    "ID INTEGER PRIMARY KEY,"
+    "Name TEXT NOT NULL UNIQUE,"
+    "Breeder TEXT NOT NULL DEFAULT '',"
+    "FloweringWeeks INTEGER NOT NULL DEFAULT 0,"
+    "Notes TEXT NOT NULL DEFAULT '');",
+
+    "CREATE TABLE IF NOT EXISTS Plants("
+    "ID INTEGER PRIMARY KEY,"
+    "UUID TEXT NOT NULL UNIQUE,"
+    "Name TEXT NOT NULL,"
+    "Strain TEXT NOT NULL DEFAULT '',"
+    "MotherPlantID INTEGER NULL REFERENCES Plants(ID) ON DELETE SET NULL,"
+    "Stage TEXT NOT NULL DEFAULT 'Veg',"
+    "Sex TEXT NOT NULL DEFAULT 'Unknown',"
+    "Tent TEXT NOT NULL DEFAULT '',"
+    "PotSize TEXT NOT NULL DEFAULT '',"
+    "Medium TEXT NOT NULL DEFAULT '',"
+    "SeedDate TEXT NOT NULL DEFAULT '',"
+    "FlipHeightCm REAL NOT NULL DEFAULT 0,"
+    "FinalHeightCm REAL NOT NULL DEFAULT 0,"
+    "CloneDate TEXT NOT NULL DEFAULT '',"
+    "TransplantDate TEXT NOT NULL DEFAULT '',"
+    "FlipDate TEXT NOT NULL DEFAULT '',"
+    "HarvestDate TEXT NOT NULL DEFAULT '',"
+    "Notes TEXT NOT NULL DEFAULT '',"
+    "CHECK(Stage IN ('Seed','Clone','Veg','Flower','Dry','Cure','Harvested','Archived')),"
+    "CHECK(Sex IN ('Unknown','Female','Male','Hermaphrodite')));",
+
+    "CREATE TABLE IF NOT EXISTS PlantEvents" KELVARA_PLANT_EVENTS_COLUMNS,
+
+    "CREATE TABLE IF NOT EXISTS PlantCareEntries("
+    "ID INTEGER PRIMARY KEY,"
+    "TimelineEventID INTEGER NULL REFERENCES PlantEvents(ID) ON DELETE SET NULL,"
+    "PlantUUID TEXT NOT NULL REFERENCES Plants(UUID) ON DELETE CASCADE,"
+    "CareDate TEXT NOT NULL DEFAULT '',"
+    "Action TEXT NOT NULL DEFAULT 'Water',"
+    "Product TEXT NOT NULL DEFAULT '',"
+    "AmountMl REAL NOT NULL DEFAULT 0,"
+    "EC REAL NOT NULL DEFAULT 0,"
+    "PH REAL NOT NULL DEFAULT 0,"
+    "RunoffMl REAL NOT NULL DEFAULT 0,"
+    "Notes TEXT NOT NULL DEFAULT '',"
+    "CHECK(Action IN ('Feed','Water')));",
+
+    "CREATE TABLE IF NOT EXISTS HarvestRecords("
+    "ID INTEGER PRIMARY KEY,"
+    "TimelineEventID INTEGER NULL REFERENCES PlantEvents(ID) ON DELETE SET NULL,"
+    "PlantUUID TEXT NOT NULL UNIQUE REFERENCES Plants(UUID) ON DELETE CASCADE,"
+    "HarvestDate TEXT NOT NULL DEFAULT '',"
+    "WetWeightG REAL NOT NULL DEFAULT 0,"
+    "DryWeightG REAL NOT NULL DEFAULT 0,"
+    "QualityRating REAL NOT NULL DEFAULT 0,"
+    "SeedYield INTEGER NOT NULL DEFAULT 0,"
+    "CureOutcome TEXT NOT NULL DEFAULT '',"
+    "Notes TEXT NOT NULL DEFAULT '');",
+
+    "CREATE TABLE IF NOT EXISTS PlantPhotos("
+    "ID INTEGER PRIMARY KEY,"
+    "UUID TEXT NOT NULL UNIQUE,"
+    "PlantUUID TEXT NOT NULL REFERENCES Plants(UUID) ON DELETE CASCADE,"
+    "PhotoDate TEXT NOT NULL DEFAULT '',"
+    "FilePath TEXT NOT NULL,"
+    "Caption TEXT NOT NULL DEFAULT '');",
+
+    "CREATE TABLE IF NOT EXISTS PlantHealthObservations("
+    "ID INTEGER PRIMARY KEY,"
+    "PlantUUID TEXT NOT NULL REFERENCES Plants(UUID) ON DELETE CASCADE,"
+    "ObservationDate TEXT NOT NULL DEFAULT '',"
+    "Issue TEXT NOT NULL,"
+    "Severity INTEGER NOT NULL DEFAULT 1 CHECK(Severity BETWEEN 1 AND 5),"
+    "Treatment TEXT NOT NULL DEFAULT '',"
+    "Notes TEXT NOT NULL DEFAULT '');",
+
+    "CREATE TABLE IF NOT EXISTS PlantJournalEntries("
+    "ID INTEGER PRIMARY KEY,"
+    "PlantUUID TEXT NOT NULL REFERENCES Plants(UUID) ON DELETE CASCADE,"
+    "EntryDate TEXT NOT NULL DEFAULT '',"
+    "Type TEXT NOT NULL DEFAULT 'Observation',"
+    "Details TEXT NOT NULL DEFAULT '',"
+    "CHECK(Type IN ('Observation','Training','Pruning','Topping','Defoliation','Milestone')));",
+};
+
+struct ColumnAddition {
+    const char* table;
+    const char* column;
+    const char* sql;
+};
+
+// Columns that older files lack; each lands at the end of its table.
+constexpr std::array<ColumnAddition, 5> kColumnAdditions = {{
+    {"Plants", "SeedDate", "ALTER TABLE Plants ADD COLUMN SeedDate TEXT NOT NULL DEFAULT '';"},
+    {"Plants", "FlipHeightCm",
+     "ALTER TABLE Plants ADD COLUMN FlipHeightCm REAL NOT NULL DEFAULT 0;"},
+    {"Plants", "FinalHeightCm",
+     "ALTER TABLE Plants ADD COLUMN FinalHeightCm REAL NOT NULL DEFAULT 0;"},
+    {"Plants", "Sex", "ALTER TABLE Plants ADD COLUMN Sex TEXT NOT NULL DEFAULT 'Unknown';"},
+    {"HarvestRecords", "SeedYield",
+     "ALTER TABLE HarvestRecords ADD COLUMN SeedYield INTEGER NOT NULL DEFAULT 0;"},
+}};
+
+// Older timelines stored "Topped" and "Defoliated" as notes and wrote a
+// standard text into the details of every event; the rebuild maps them.
+constexpr std::array<const char*, 8> kTimelineRebuild = {
+    "PRAGMA foreign_keys=OFF;",
+    "BEGIN IMMEDIATE;",
+    "CREATE TABLE PlantEvents_Migrated" KELVARA_PLANT_EVENTS_COLUMNS,
+    "INSERT INTO PlantEvents_Migrated(ID,PlantUUID,EventDate,EventType,Details) "
+    "SELECT ID,PlantUUID,EventDate,"
+    "CASE WHEN EventType='Note' AND Details='Topped' THEN 'Topped' "
+    "WHEN EventType='Note' AND Details='Defoliated' THEN 'Defoliated' "
+    "WHEN EventType IN "
+    "('Clone','Transplant','Flip','Harvest','Feed','Water','Stage','Topped','Defoliated','Note') "
+    "THEN EventType ELSE 'Note' END,"
+    "CASE WHEN Details IN ('Watered','Fed','Topped','Defoliated','Transplanted','Cloned',"
+    "'Flip to Flower','Harvested') THEN '' ELSE Details END "
+    "FROM PlantEvents;",
+    "DROP TABLE PlantEvents;",
+    "ALTER TABLE PlantEvents_Migrated RENAME TO PlantEvents;",
+    "COMMIT;",
+    "PRAGMA foreign_keys=ON;",
+};
+
+#undef KELVARA_PLANT_EVENTS_COLUMNS
+
+// The last two keep deleting an event from scanning the care and harvest
+// tables for links to it.
+constexpr std::array<const char*, 9> kCreateIndexes = {
+    "CREATE INDEX IF NOT EXISTS PlantsByStrain ON Plants(Strain);",
+    "CREATE INDEX IF NOT EXISTS PlantsByMother ON Plants(MotherPlantID);",
+    "CREATE INDEX IF NOT EXISTS PlantEventsByPlantDate ON PlantEvents(PlantUUID,EventDate DESC,ID "
+    "DESC);",
+    "CREATE INDEX IF NOT EXISTS PlantCareByPlantDate ON PlantCareEntries(PlantUUID,CareDate "
+    "DESC,ID DESC);",
+    "CREATE INDEX IF NOT EXISTS PlantPhotosByPlantDate ON PlantPhotos(PlantUUID,PhotoDate DESC,ID "
+    "DESC);",
+    "CREATE INDEX IF NOT EXISTS PlantHealthByPlantDate ON "
+    "PlantHealthObservations(PlantUUID,ObservationDate DESC,ID DESC);",
+    "CREATE INDEX IF NOT EXISTS PlantJournalByPlantDate ON PlantJournalEntries(PlantUUID,EntryDate "
+    "DESC,ID DESC);",
+    "CREATE INDEX IF NOT EXISTS PlantCareByTimelineEvent ON PlantCareEntries(TimelineEventID);",
+    "CREATE INDEX IF NOT EXISTS HarvestRecordsByTimelineEvent ON "
+    "HarvestRecords(TimelineEventID);",
+};
+
+std::mt19937_64 MakeSeededEngine() {
+    std::array<uint32_t, 16> words{};
+    try {
+        std::random_device device;
+        for (uint32_t& word : words) {
+            word = device();
+        }
+    } catch (...) {
+        // No system random source: mix what differs between processes and
+        // runs, which is still far better than a fixed seed.
+        const auto now = static_cast<uint64_t>(
+            std::chrono::high_resolution_clock::now().time_since_epoch().count());
+        const auto self = reinterpret_cast<uintptr_t>(&words);
+        const auto thread = std::hash<std::thread::id>{}(std::this_thread::get_id());
+        words = {static_cast<uint32_t>(now),
+                 static_cast<uint32_t>(now >> 32),
+                 static_cast<uint32_t>(self),
+                 static_cast<uint32_t>(uint64_t{self} >> 32),
+                 static_cast<uint32_t>(getpid()),
+                 static_cast<uint32_t>(thread),
+                 static_cast<uint32_t>(uint64_t{thread} >> 32)};
+    }
+    std::seed_seq seed(words.begin(), words.end());
+    return std::mt19937_64(seed);
+}
+
+} // namespace
+
+PlantDatabase::~PlantDatabase() {
+    Close();
+}
+
+void PlantDatabase::RecordError() {
+    lastError_ = handle_ != nullptr ? sqlite3_errmsg(handle_) : "Could not open database";
+}
+
+bool PlantDatabase::Open(const std::string& path, std::string* error) {
+    Close();
+
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(parent, ignored);
+    }
+
+    bool opened = sqlite3_open_v2(path.c_str(), &handle_, kOpenFlags, nullptr) == SQLITE_OK;
+    if (opened && sqlite3_db_readonly(handle_, "main") == 1) {
+        // The engine falls back to reading a file it may not write; every
+        // later save would fail, so refuse it here with the engine's words.
+        lastError_ = sqlite3_errstr(SQLITE_READONLY);
+        opened = false;
+    } else if (!opened) {
+        RecordError();
+    }
+    if (opened) {
+        path_ = path;
+        sqlite3_busy_timeout(handle_, kBusyTimeoutMs);
+        opened = EnsureSchema();
+    }
+    if (!opened) {
+        Close();
+        if (error != nullptr && error != &lastError_) {
+            *error = lastError_;
+        }
+    }
+    return opened;
+}
+
+void PlantDatabase::Close() {
+    if (handle_ != nullptr) {
+        sqlite3_close_v2(handle_);
+        handle_ = nullptr;
+    }
+    path_.clear();
+}
+
+bool PlantDatabase::Exec(const std::string& sql) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(handle_, sql.c_str(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        if (message != nullptr) {
+            lastError_ = message;
+        } else {
+            RecordError();
+        }
+    }
+    sqlite3_free(message);
+    return rc == SQLITE_OK;
+}
+
+bool PlantDatabase::EnsureSchema() {
+    if (!Exec("PRAGMA foreign_keys=ON;")) {
+        return false;
+    }
+    for (const char* sql : kCreateTables) {
+        if (!Exec(sql)) {
+            return false;
+        }
+    }
+    for (const ColumnAddition& addition : kColumnAdditions) {
+        if (!HasColumn(handle_, addition.table, addition.column) && !Exec(addition.sql)) {
+            return false;
+        }
+    }
+    if (!RebuildTimelineIfNeeded()) {
+        return false;
+    }
+    for (const char* sql : kCreateIndexes) {
+        if (!Exec(sql)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PlantDatabase::RebuildTimelineIfNeeded() {
+    bool needed = false;
+    {
+        StoreStatement test(
+            handle_, "SELECT sql FROM sqlite_master WHERE type='table' AND name='PlantEvents';");
+        if (!test.Ok()) {
+            RecordError();
+            return false;
+        }
+        if (test.Step() == SQLITE_ROW) {
+            needed = test.Text(0).find("'Topped'") == std::string::npos;
+        }
+    }
+    if (!needed) {
+        return true;
+    }
+    for (const char* sql : kTimelineRebuild) {
+        if (!Exec(sql)) {
+            const std::string failure = lastError_;
+            Exec("ROLLBACK;");
+            Exec("PRAGMA foreign_keys=ON;");
+            // The clean-up statements must not hide why the rebuild failed.
+            lastError_ = failure;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool HasColumn(sqlite3* db, const std::string& table, const std::string& column) {
+    // The table name is bound, not pasted into the pragma's text.
+    StoreStatement statement(db, "SELECT name FROM pragma_table_info(?);");
+    if (!statement.Bind(table)) {
+        return false;
+    }
+    while (statement.Step() == SQLITE_ROW) {
+        if (statement.Text(0) == column) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    if (text == nullptr) {
+        return std::string();
+    }
+    return std::string(reinterpret_cast<const char*>(text),
+                       static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+}
+
+std::string NewUuid() {
+    static std::mt19937_64 engine = MakeSeededEngine();
+    std::array<uint8_t, 16> bytes{};
+    for (uint8_t& byte : bytes) {
+        byte = static_cast<uint8_t>(engine() & 0xFF);
+    }
+    bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);
+
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(36);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) {
+            text.push_back('-');
+        }
+        text.push_back(kHex[bytes[i] >> 4]);
+        text.push_back(kHex[bytes[i] & 0x0F]);
+    }
+    return text;
+}

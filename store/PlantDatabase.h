@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The open SQLite connection of the grow log. Open creates or migrates the
+// schema on every start; the statement layer (PlantStore) prepares its own
+// statements on Handle(). Main thread only; never copied.
+class PlantDatabase {
+public:
+    PlantDatabase() = default;
+    ~PlantDatabase();
+    PlantDatabase(const PlantDatabase&) = delete;
+    PlantDatabase& operator=(const PlantDatabase&) = delete;
+
+    // Closes any open connection, creates the parent folder (errors ignored),
+    // opens or creates the file read-write and brings its schema up to date.
+    // False, closed, with the engine's message in LastError() and *error
+    // (when given), when the file cannot be opened for writing or the schema
+    // cannot be set up.
+    bool Open(const std::string& path, std::string* error = nullptr);
+    // Closes the connection when open and clears the path; LastError() stays.
+    void Close();
+    // Runs one or more statements without result rows; false with the
+    // engine's message in LastError().
+    bool Exec(const std::string& sql);
+
+    bool IsOpen() const { return handle_ != nullptr; }
+    sqlite3* Handle() const { return handle_; }
+    const std::string& Path() const { return path_; }
+    // The message of the last failure of Open or Exec; never cleared.
+    const std::string& LastError() const { return lastError_; }
+
+private:
+    bool EnsureSchema();
+    bool RebuildTimelineIfNeeded();
+    void RecordError();
+
+    sqlite3* handle_ = nullptr;
+    std::string path_;
+    std::string lastError_;
+};
+
+// Whether the table has a column of exactly that name (false for a table
+// that does not exist).
+bool HasColumn(sqlite3* db, const std::string& table, const std::string& column);
+
+// The text of a result column of the current row; NULL gives "".
+std::string ColumnText(sqlite3_stmt* statement, int column);
+
+// A new random version-4 UUID, 36 lower-case characters (8-4-4-4-12).
+std::string NewUuid();

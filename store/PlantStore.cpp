@@ -1,0 +1,805 @@
+#include "store/PlantStore.h"
+
+#include "store/PlantDatabase.h"
+#include "store/PlantDates.h"
+#include "store/StoreStatement.h"
+#include "store/StoreTransaction.h"
+
+#include <algorithm>
+#include <iomanip>
+#include <locale>
+#include <sqlite3.h>
+#include <sstream>
+#include <unordered_set>
+
+namespace {
+
+// The plant columns in record order; the mother's row id reads as her UUID.
+#define KELVARA_SELECT_PLANT                                                                       \
+    "SELECT ID,UUID,Name,Strain,"                                                                  \
+    "COALESCE((SELECT UUID FROM Plants m WHERE m.ID=p.MotherPlantID),''),"                         \
+    "Stage,Sex,Tent,PotSize,Medium,SeedDate,FlipHeightCm,FinalHeightCm,"                           \
+    "CloneDate,TransplantDate,FlipDate,HarvestDate,Notes FROM Plants p"
+
+constexpr const char* kListPlants =
+    KELVARA_SELECT_PLANT " ORDER BY Strain COLLATE NOCASE,Name COLLATE NOCASE;";
+constexpr const char* kFindPlant = KELVARA_SELECT_PLANT " WHERE p.UUID=?;";
+#undef KELVARA_SELECT_PLANT
+
+constexpr const char* kInsertEvent =
+    "INSERT INTO PlantEvents(PlantUUID,EventDate,EventType,Details) VALUES(?,?,?,?);";
+
+// A mirror is rewritten only while it still is one: same plant, an event of
+// the owner's kind, linked from no other entry. Otherwise its id may have
+// gone to an unrelated event, which must not be overwritten.
+constexpr const char* kUpdateCareMirror =
+    "UPDATE PlantEvents SET EventDate=?,EventType=?,Details=? "
+    "WHERE ID=? AND PlantUUID=? AND EventType IN ('Feed','Water') AND NOT EXISTS("
+    "SELECT 1 FROM PlantCareEntries c WHERE c.TimelineEventID=PlantEvents.ID AND c.ID<>?) "
+    "AND NOT EXISTS(SELECT 1 FROM HarvestRecords h WHERE h.TimelineEventID=PlantEvents.ID);";
+constexpr const char* kUpdateHarvestMirror =
+    "UPDATE PlantEvents SET EventDate=?,EventType=?,Details=? "
+    "WHERE ID=? AND PlantUUID=? AND EventType='Harvest' AND NOT EXISTS("
+    "SELECT 1 FROM HarvestRecords h WHERE h.TimelineEventID=PlantEvents.ID AND h.ID<>?) "
+    "AND NOT EXISTS(SELECT 1 FROM PlantCareEntries c WHERE c.TimelineEventID=PlantEvents.ID);";
+
+void ReadStrain(const StoreStatement& row, Strain& strain) {
+    strain.ID = row.Int64(0);
+    strain.Name = row.Text(1);
+    strain.Breeder = row.Text(2);
+    strain.FloweringWeeks = row.Int32(3);
+    strain.Notes = row.Text(4);
+}
+
+void ReadPlant(const StoreStatement& row, Plant& plant) {
+    plant.ID = row.Int64(0);
+    plant.UUID = row.Text(1);
+    plant.Name = row.Text(2);
+    plant.Strain = row.Text(3);
+    plant.MotherUUID = row.Text(4);
+    plant.Stage = ParseStage(row.Text(5));
+    plant.Sex = ParseSex(row.Text(6));
+    plant.Tent = row.Text(7);
+    plant.PotSize = row.Text(8);
+    plant.Medium = row.Text(9);
+    plant.SeedDate = row.Text(10);
+    plant.FlipHeightCm = row.Double(11);
+    plant.FinalHeightCm = row.Double(12);
+    plant.CloneDate = row.Text(13);
+    plant.TransplantDate = row.Text(14);
+    plant.FlipDate = row.Text(15);
+    plant.HarvestDate = row.Text(16);
+    plant.Notes = row.Text(17);
+}
+
+void ReadEvent(const StoreStatement& row, PlantEvent& event) {
+    event.ID = row.Int64(0);
+    event.PlantUUID = row.Text(1);
+    event.EventDate = row.Text(2);
+    event.EventType = ParseEventType(row.Text(3));
+    event.Details = row.Text(4);
+}
+
+void ReadCareEntry(const StoreStatement& row, CareEntry& entry) {
+    entry.ID = row.Int64(0);
+    entry.TimelineEventID = row.Int64(1);
+    entry.PlantUUID = row.Text(2);
+    entry.CareDate = row.Text(3);
+    entry.Action = ParseCareAction(row.Text(4));
+    entry.Product = row.Text(5);
+    entry.AmountMl = row.Double(6);
+    entry.EC = row.Double(7);
+    entry.PH = row.Double(8);
+    entry.RunoffMl = row.Double(9);
+    entry.Notes = row.Text(10);
+}
+
+void ReadHarvest(const StoreStatement& row, HarvestRecord& harvest) {
+    harvest.ID = row.Int64(0);
+    harvest.TimelineEventID = row.Int64(1);
+    harvest.PlantUUID = row.Text(2);
+    harvest.HarvestDate = row.Text(3);
+    harvest.WetWeightG = row.Double(4);
+    harvest.DryWeightG = row.Double(5);
+    harvest.QualityRating = row.Double(6);
+    harvest.SeedYield = row.Int32(7);
+    harvest.CureOutcome = row.Text(8);
+    harvest.Notes = row.Text(9);
+}
+
+void ReadPhoto(const StoreStatement& row, PlantPhoto& photo) {
+    photo.ID = row.Int64(0);
+    photo.UUID = row.Text(1);
+    photo.PlantUUID = row.Text(2);
+    photo.PhotoDate = row.Text(3);
+    photo.FilePath = row.Text(4);
+    photo.Caption = row.Text(5);
+}
+
+void ReadHealthObservation(const StoreStatement& row, HealthObservation& observation) {
+    observation.ID = row.Int64(0);
+    observation.PlantUUID = row.Text(1);
+    observation.ObservationDate = row.Text(2);
+    observation.Issue = row.Text(3);
+    observation.Severity = row.Int32(4);
+    observation.Treatment = row.Text(5);
+    observation.Notes = row.Text(6);
+}
+
+void ReadJournalEntry(const StoreStatement& row, JournalEntry& entry) {
+    entry.ID = row.Int64(0);
+    entry.PlantUUID = row.Text(1);
+    entry.EntryDate = row.Text(2);
+    entry.Type = ParseJournalType(row.Text(3));
+    entry.Details = row.Text(4);
+}
+
+// Appends one record per row. A step that fails part-way empties the list
+// and answers false, so a cut list is never taken for the whole one.
+template <typename Record>
+bool ReadRows(StoreStatement& statement, std::vector<Record>& rows,
+              void (*read)(const StoreStatement&, Record&)) {
+    for (;;) {
+        const int rc = statement.Step();
+        if (rc == SQLITE_ROW) {
+            read(statement, rows.emplace_back());
+        } else if (rc == SQLITE_DONE) {
+            return true;
+        } else {
+            rows.clear();
+            return false;
+        }
+    }
+}
+
+// Runs a list query whose only parameter is the plant's UUID.
+template <typename Record>
+bool ListOfPlant(sqlite3* db, const char* sql, const std::string& plantUuid,
+                 std::vector<Record>& rows, void (*read)(const StoreStatement&, Record&)) {
+    rows.clear();
+    StoreStatement statement(db, sql);
+    return statement.Bind(plantUuid) && ReadRows(statement, rows, read);
+}
+
+// Reads the one row of a keyed query into record; false when it is missing.
+template <typename Record>
+bool ReadOneRow(StoreStatement& statement, Record& record,
+                void (*read)(const StoreStatement&, Record&)) {
+    if (statement.Step() != SQLITE_ROW) {
+        return false;
+    }
+    read(statement, record);
+    return true;
+}
+
+// Fixed-point text in the C locale, whatever locale the program runs in.
+std::string Fixed(double value, int decimals) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << std::fixed << std::setprecision(decimals) << value;
+    return out.str();
+}
+
+int32_t ClampSeverity(int32_t severity) {
+    return std::clamp(severity, 1, 5);
+}
+
+const char* CareEventType(CareAction action) {
+    return action == CareAction::Feed ? "Feed" : "Water";
+}
+
+} // namespace
+
+// --- Strains ---
+
+bool PlantStore::EnsureStrain(const std::string& name) {
+    if (name.empty()) {
+        return true;
+    }
+    StoreStatement insert(database_->Handle(),
+                          "INSERT INTO Strains(Name) VALUES(?) ON CONFLICT(Name) DO NOTHING;");
+    return insert.Bind(name) && insert.Run();
+}
+
+bool PlantStore::ListStrains(std::vector<Strain>& strains) {
+    strains.clear();
+    StoreStatement list(database_->Handle(), "SELECT ID,Name,Breeder,FloweringWeeks,Notes FROM "
+                                             "Strains ORDER BY Name COLLATE NOCASE;");
+    return list.Ok() && ReadRows(list, strains, ReadStrain);
+}
+
+bool PlantStore::GetStrain(int64_t id, Strain& strain) {
+    StoreStatement get(database_->Handle(),
+                       "SELECT ID,Name,Breeder,FloweringWeeks,Notes FROM Strains WHERE ID=?;");
+    return get.Bind(id) && ReadOneRow(get, strain, ReadStrain);
+}
+
+bool PlantStore::AddStrain(Strain& strain) {
+    if (strain.Name.empty()) {
+        return false;
+    }
+    StoreStatement insert(
+        database_->Handle(),
+        "INSERT INTO Strains(Name,Breeder,FloweringWeeks,Notes) VALUES(?,?,?,?);");
+    return insert.Bind(strain.Name, strain.Breeder, strain.FloweringWeeks, strain.Notes) &&
+           insert.RunInsert(strain.ID);
+}
+
+bool PlantStore::UpdateStrain(const Strain& strain) {
+    if (strain.ID == 0 || strain.Name.empty()) {
+        return false;
+    }
+    sqlite3* db = database_->Handle();
+    std::string storedName;
+    {
+        StoreStatement read(db, "SELECT Name FROM Strains WHERE ID=?;");
+        if (!read.Bind(strain.ID) || read.Step() != SQLITE_ROW) {
+            return false;
+        }
+        storedName = read.Text(0);
+    }
+    StoreTransaction transaction(db);
+    if (!transaction.Begin()) {
+        return false;
+    }
+    {
+        StoreStatement update(
+            db, "UPDATE Strains SET Name=?,Breeder=?,FloweringWeeks=?,Notes=? WHERE ID=?;");
+        if (!update.Bind(strain.Name, strain.Breeder, strain.FloweringWeeks, strain.Notes,
+                         strain.ID) ||
+            !update.RunChangingRow()) {
+            return false;
+        }
+    }
+    if (storedName != strain.Name) {
+        StoreStatement rename(db, "UPDATE Plants SET Strain=? WHERE Strain=?;");
+        if (!rename.Bind(strain.Name, storedName) || !rename.Run()) {
+            return false;
+        }
+    }
+    return transaction.Commit();
+}
+
+bool PlantStore::DeleteStrain(int64_t id) {
+    sqlite3* db = database_->Handle();
+    {
+        StoreStatement used(
+            db, "SELECT 1 FROM Plants WHERE Strain=(SELECT Name FROM Strains WHERE ID=?) LIMIT 1;");
+        if (!used.Bind(id) || used.Step() != SQLITE_DONE) {
+            return false;
+        }
+    }
+    StoreStatement remove(db, "DELETE FROM Strains WHERE ID=?;");
+    return remove.Bind(id) && remove.RunChangingRow();
+}
+
+bool PlantStore::GetStrainSummary(int64_t strainId, StrainSummary& summary) {
+    summary = StrainSummary{};
+    StoreStatement query(database_->Handle(),
+                         "SELECT s.ID,s.Name,COUNT(p.ID),"
+                         "COALESCE(SUM(p.Stage='Seed'),0),"
+                         "COALESCE(SUM(p.Stage='Clone'),0),"
+                         "COALESCE(SUM(p.Stage='Veg'),0),"
+                         "COALESCE(SUM(p.Stage='Flower'),0),"
+                         "COALESCE(SUM(p.Stage='Dry'),0),"
+                         "COALESCE(SUM(p.Stage='Cure'),0),"
+                         "COALESCE(SUM(p.Stage='Harvested'),0),"
+                         "COALESCE(SUM(p.Stage='Archived'),0),"
+                         "COUNT(h.ID),"
+                         "COALESCE(AVG(NULLIF(h.DryWeightG,0)),0),"
+                         "COALESCE(AVG(NULLIF(h.QualityRating,0)),0) "
+                         "FROM Strains s LEFT JOIN Plants p ON p.Strain=s.Name "
+                         "LEFT JOIN HarvestRecords h ON h.PlantUUID=p.UUID "
+                         "WHERE s.ID=? GROUP BY s.ID,s.Name;");
+    if (!query.Bind(strainId) || query.Step() != SQLITE_ROW) {
+        return false;
+    }
+    summary.StrainID = query.Int64(0);
+    summary.Name = query.Text(1);
+    int32_t* counts[] = {&summary.PlantCount,  &summary.SeedCount,      &summary.CloneCount,
+                         &summary.VegCount,    &summary.FlowerCount,    &summary.DryCount,
+                         &summary.CureCount,   &summary.HarvestedCount, &summary.ArchivedCount,
+                         &summary.HarvestCount};
+    int column = 2;
+    for (int32_t* count : counts) {
+        *count = query.Int32(column++);
+    }
+    summary.AvgDryWeightG = query.Double(12);
+    summary.AvgQualityRating = query.Double(13);
+    return true;
+}
+
+// --- Plants ---
+
+bool PlantStore::ValidateMother(const Plant& plant) {
+    if (plant.MotherUUID.empty()) {
+        return true;
+    }
+    if (plant.UUID.empty() || plant.MotherUUID == plant.UUID) {
+        return false;
+    }
+    // Walk up the stored chain one keyed lookup at a time.
+    StoreStatement motherOf(database_->Handle(),
+                            "SELECT COALESCE((SELECT m.UUID FROM Plants m WHERE "
+                            "m.ID=p.MotherPlantID),'') FROM Plants p WHERE p.UUID=?;");
+    std::unordered_set<std::string> visited;
+    std::string current = plant.MotherUUID;
+    while (!current.empty()) {
+        if (current == plant.UUID || !visited.insert(current).second) {
+            return false;
+        }
+        motherOf.Reset();
+        if (!motherOf.Bind(current) || motherOf.Step() != SQLITE_ROW) {
+            return false; // not stored, or the lookup failed
+        }
+        current = motherOf.Text(0);
+    }
+    return true;
+}
+
+bool PlantStore::ListPlants(std::vector<Plant>& plants) {
+    plants.clear();
+    StoreStatement list(database_->Handle(), kListPlants);
+    return list.Ok() && ReadRows(list, plants, ReadPlant);
+}
+
+bool PlantStore::FindPlant(const std::string& uuid, Plant& plant) {
+    StoreStatement find(database_->Handle(), kFindPlant);
+    return find.Bind(uuid) && ReadOneRow(find, plant, ReadPlant);
+}
+
+bool PlantStore::AddPlant(Plant& plant) {
+    if (plant.Name.empty() || !EnsureStrain(plant.Strain)) {
+        return false;
+    }
+    if (plant.UUID.empty()) {
+        plant.UUID = NewUuid();
+    }
+    if (!ValidateMother(plant)) {
+        return false;
+    }
+    StoreStatement insert(
+        database_->Handle(),
+        "INSERT INTO Plants(UUID,Name,Strain,MotherPlantID,Stage,Sex,Tent,PotSize,Medium,SeedDate,"
+        "FlipHeightCm,FinalHeightCm,CloneDate,TransplantDate,FlipDate,HarvestDate,Notes) "
+        "VALUES(?,?,?,(SELECT ID FROM Plants WHERE UUID=?),?,?,?,?,?,?,?,?,?,?,?,?,?);");
+    return insert.Bind(plant.UUID, plant.Name, plant.Strain, plant.MotherUUID,
+                       StageName(plant.Stage), SexName(plant.Sex), plant.Tent, plant.PotSize,
+                       plant.Medium, plant.SeedDate, plant.FlipHeightCm, plant.FinalHeightCm,
+                       plant.CloneDate, plant.TransplantDate, plant.FlipDate, plant.HarvestDate,
+                       plant.Notes) &&
+           insert.RunInsert(plant.ID);
+}
+
+bool PlantStore::UpdatePlant(const Plant& plant) {
+    if (plant.UUID.empty() || plant.Name.empty() || !EnsureStrain(plant.Strain) ||
+        !ValidateMother(plant)) {
+        return false;
+    }
+    StoreStatement update(
+        database_->Handle(),
+        "UPDATE Plants SET Name=?,Strain=?,MotherPlantID=(SELECT ID FROM Plants WHERE UUID=?),"
+        "Stage=?,Sex=?,Tent=?,PotSize=?,Medium=?,SeedDate=?,FlipHeightCm=?,FinalHeightCm=?,"
+        "CloneDate=?,TransplantDate=?,FlipDate=?,HarvestDate=?,Notes=? WHERE UUID=?;");
+    return update.Bind(plant.Name, plant.Strain, plant.MotherUUID, StageName(plant.Stage),
+                       SexName(plant.Sex), plant.Tent, plant.PotSize, plant.Medium, plant.SeedDate,
+                       plant.FlipHeightCm, plant.FinalHeightCm, plant.CloneDate,
+                       plant.TransplantDate, plant.FlipDate, plant.HarvestDate, plant.Notes,
+                       plant.UUID) &&
+           update.RunChangingRow();
+}
+
+bool PlantStore::DeletePlant(const std::string& uuid) {
+    StoreStatement remove(database_->Handle(), "DELETE FROM Plants WHERE UUID=?;");
+    return remove.Bind(uuid) && remove.RunChangingRow();
+}
+
+bool PlantStore::DuplicatePlant(const Plant& source, Plant& copy) {
+    copy = source;
+    copy.ID = 0;
+    copy.UUID = NewUuid();
+    copy.Name = source.Name + " copy";
+    copy.MotherUUID.clear();
+    return AddPlant(copy);
+}
+
+// --- Timeline events ---
+
+bool PlantStore::ListEvents(const std::string& plantUuid, std::vector<PlantEvent>& events) {
+    return ListOfPlant(database_->Handle(),
+                       "SELECT ID,PlantUUID,EventDate,EventType,Details FROM PlantEvents WHERE "
+                       "PlantUUID=? ORDER BY EventDate DESC,ID DESC;",
+                       plantUuid, events, ReadEvent);
+}
+
+bool PlantStore::AddEvent(PlantEvent& event) {
+    if (event.PlantUUID.empty()) {
+        return false;
+    }
+    StoreStatement insert(database_->Handle(), kInsertEvent);
+    return insert.Bind(event.PlantUUID, event.EventDate, EventTypeName(event.EventType),
+                       event.Details) &&
+           insert.RunInsert(event.ID);
+}
+
+bool PlantStore::UpdateEvent(const PlantEvent& event) {
+    if (event.ID == 0 || event.PlantUUID.empty()) {
+        return false;
+    }
+    StoreStatement update(database_->Handle(), "UPDATE PlantEvents SET "
+                                               "EventDate=?,EventType=?,Details=? WHERE ID=? AND "
+                                               "PlantUUID=?;");
+    return update.Bind(event.EventDate, EventTypeName(event.EventType), event.Details, event.ID,
+                       event.PlantUUID) &&
+           update.RunChangingRow();
+}
+
+bool PlantStore::DeleteEvent(int64_t id) {
+    if (id == 0) {
+        return false;
+    }
+    StoreStatement remove(database_->Handle(), "DELETE FROM PlantEvents WHERE ID=?;");
+    return remove.Bind(id) && remove.RunChangingRow();
+}
+
+bool PlantStore::WriteMirrorEvent(const char* updateSql, int64_t ownerId, int64_t& eventId,
+                                  const std::string& plantUuid, const std::string& date,
+                                  const char* type, const std::string& details) {
+    sqlite3* db = database_->Handle();
+    if (eventId != 0) {
+        StoreStatement update(db, updateSql);
+        if (!update.Bind(date, type, details, eventId, plantUuid, ownerId) || !update.Run()) {
+            return false;
+        }
+        if (sqlite3_changes(db) > 0) {
+            return true;
+        }
+    }
+    StoreStatement insert(db, kInsertEvent);
+    return insert.Bind(plantUuid, date, type, details) && insert.RunInsert(eventId);
+}
+
+// --- Care entries ---
+
+std::string PlantStore::CareDetailsText(const CareEntry& entry) {
+    std::string text = entry.Product;
+    if (!entry.Product.empty()) {
+        text += " | ";
+    }
+    text += Fixed(entry.AmountMl, 0) + " ml";
+    if (entry.EC > 0) {
+        text += " | EC " + Fixed(entry.EC, 2);
+    }
+    if (entry.PH > 0) {
+        text += " | pH " + Fixed(entry.PH, 2);
+    }
+    if (entry.RunoffMl > 0) {
+        text += " | Runoff " + Fixed(entry.RunoffMl, 0) + " ml";
+    }
+    if (!entry.Notes.empty()) {
+        text += " | " + entry.Notes;
+    }
+    return text;
+}
+
+bool PlantStore::ListCareEntries(const std::string& plantUuid, std::vector<CareEntry>& entries) {
+    return ListOfPlant(database_->Handle(),
+                       "SELECT ID,COALESCE(TimelineEventID,0),PlantUUID,CareDate,Action,Product,"
+                       "AmountMl,EC,PH,RunoffMl,Notes FROM PlantCareEntries WHERE PlantUUID=? "
+                       "ORDER BY CareDate DESC,ID DESC;",
+                       plantUuid, entries, ReadCareEntry);
+}
+
+bool PlantStore::AddCareEntry(CareEntry& entry) {
+    if (entry.PlantUUID.empty()) {
+        return false;
+    }
+    sqlite3* db = database_->Handle();
+    StoreTransaction transaction(db);
+    if (!transaction.Begin()) {
+        return false;
+    }
+    {
+        StoreStatement mirror(db, kInsertEvent);
+        if (!mirror.Bind(entry.PlantUUID, entry.CareDate, CareEventType(entry.Action),
+                         CareDetailsText(entry)) ||
+            !mirror.RunInsert(entry.TimelineEventID)) {
+            return false;
+        }
+    }
+    StoreStatement insert(db, "INSERT INTO PlantCareEntries(TimelineEventID,PlantUUID,CareDate,"
+                              "Action,Product,AmountMl,EC,PH,RunoffMl,Notes) "
+                              "VALUES(?,?,?,?,?,?,?,?,?,?);");
+    return insert.Bind(entry.TimelineEventID, entry.PlantUUID, entry.CareDate,
+                       CareActionName(entry.Action), entry.Product, entry.AmountMl, entry.EC,
+                       entry.PH, entry.RunoffMl, entry.Notes) &&
+           insert.RunInsert(entry.ID) && transaction.Commit();
+}
+
+bool PlantStore::UpdateCareEntry(CareEntry& entry) {
+    if (entry.ID == 0 || entry.PlantUUID.empty()) {
+        return false;
+    }
+    sqlite3* db = database_->Handle();
+    StoreTransaction transaction(db);
+    if (!transaction.Begin() ||
+        !WriteMirrorEvent(kUpdateCareMirror, entry.ID, entry.TimelineEventID, entry.PlantUUID,
+                          entry.CareDate, CareEventType(entry.Action), CareDetailsText(entry))) {
+        return false;
+    }
+    StoreStatement update(db, "UPDATE PlantCareEntries SET TimelineEventID=?,CareDate=?,Action=?,"
+                              "Product=?,AmountMl=?,EC=?,PH=?,RunoffMl=?,Notes=? "
+                              "WHERE ID=? AND PlantUUID=?;");
+    return update.Bind(entry.TimelineEventID, entry.CareDate, CareActionName(entry.Action),
+                       entry.Product, entry.AmountMl, entry.EC, entry.PH, entry.RunoffMl,
+                       entry.Notes, entry.ID, entry.PlantUUID) &&
+           update.RunChangingRow() && transaction.Commit();
+}
+
+bool PlantStore::DeleteCareEntry(int64_t id) {
+    if (id == 0) {
+        return false;
+    }
+    sqlite3* db = database_->Handle();
+    int64_t eventId = 0;
+    {
+        StoreStatement link(db,
+                            "SELECT COALESCE(TimelineEventID,0) FROM PlantCareEntries WHERE ID=?;");
+        if (!link.Bind(id) || link.Step() != SQLITE_ROW) {
+            return false;
+        }
+        eventId = link.Int64(0);
+    }
+    StoreTransaction transaction(db);
+    if (!transaction.Begin()) {
+        return false;
+    }
+    {
+        StoreStatement remove(db, "DELETE FROM PlantCareEntries WHERE ID=?;");
+        if (!remove.Bind(id) || !remove.RunChangingRow()) {
+            return false;
+        }
+    }
+    if (eventId != 0) {
+        StoreStatement removeMirror(db, "DELETE FROM PlantEvents WHERE ID=?;");
+        if (!removeMirror.Bind(eventId) || !removeMirror.Run()) {
+            return false;
+        }
+    }
+    return transaction.Commit();
+}
+
+// --- Harvests ---
+
+std::string PlantStore::HarvestDetailsText(const HarvestRecord& harvest) {
+    std::string text =
+        "Wet " + Fixed(harvest.WetWeightG, 1) + " g | Dry " + Fixed(harvest.DryWeightG, 1) + " g";
+    if (harvest.SeedYield > 0) {
+        text += " | Seeds " + std::to_string(harvest.SeedYield);
+    }
+    if (harvest.QualityRating > 0) {
+        text += " | Quality " + Fixed(harvest.QualityRating, 1) + "/10";
+    }
+    if (!harvest.CureOutcome.empty()) {
+        text += " | " + harvest.CureOutcome;
+    }
+    if (!harvest.Notes.empty()) {
+        text += " | " + harvest.Notes;
+    }
+    return text;
+}
+
+bool PlantStore::GetHarvest(const std::string& plantUuid, HarvestRecord& harvest) {
+    harvest = HarvestRecord{};
+    StoreStatement get(database_->Handle(),
+                       "SELECT ID,COALESCE(TimelineEventID,0),PlantUUID,HarvestDate,WetWeightG,"
+                       "DryWeightG,QualityRating,SeedYield,CureOutcome,Notes FROM HarvestRecords "
+                       "WHERE PlantUUID=?;");
+    return get.Bind(plantUuid) && ReadOneRow(get, harvest, ReadHarvest);
+}
+
+bool PlantStore::SaveHarvest(Plant& plant, HarvestRecord& harvest) {
+    if (plant.UUID.empty()) {
+        return false;
+    }
+    harvest.PlantUUID = plant.UUID;
+    if (harvest.HarvestDate.empty()) {
+        harvest.HarvestDate = TodayDate();
+    }
+    sqlite3* db = database_->Handle();
+    StoreTransaction transaction(db);
+    if (!transaction.Begin() ||
+        !WriteMirrorEvent(kUpdateHarvestMirror, harvest.ID, harvest.TimelineEventID,
+                          harvest.PlantUUID, harvest.HarvestDate, "Harvest",
+                          HarvestDetailsText(harvest))) {
+        return false;
+    }
+    if (harvest.ID != 0) {
+        StoreStatement update(db, "UPDATE HarvestRecords SET TimelineEventID=?,HarvestDate=?,"
+                                  "WetWeightG=?,DryWeightG=?,QualityRating=?,SeedYield=?,"
+                                  "CureOutcome=?,Notes=? WHERE ID=? AND PlantUUID=?;");
+        if (!update.Bind(harvest.TimelineEventID, harvest.HarvestDate, harvest.WetWeightG,
+                         harvest.DryWeightG, harvest.QualityRating, harvest.SeedYield,
+                         harvest.CureOutcome, harvest.Notes, harvest.ID, harvest.PlantUUID) ||
+            !update.RunChangingRow()) {
+            return false;
+        }
+    } else {
+        StoreStatement insert(db, "INSERT INTO HarvestRecords(TimelineEventID,PlantUUID,"
+                                  "HarvestDate,WetWeightG,DryWeightG,QualityRating,SeedYield,"
+                                  "CureOutcome,Notes) VALUES(?,?,?,?,?,?,?,?,?);");
+        if (!insert.Bind(harvest.TimelineEventID, harvest.PlantUUID, harvest.HarvestDate,
+                         harvest.WetWeightG, harvest.DryWeightG, harvest.QualityRating,
+                         harvest.SeedYield, harvest.CureOutcome, harvest.Notes) ||
+            !insert.RunInsert(harvest.ID)) {
+            return false;
+        }
+    }
+    {
+        StoreStatement mark(db, "UPDATE Plants SET Stage='Harvested',HarvestDate=? WHERE UUID=?;");
+        if (!mark.Bind(harvest.HarvestDate, plant.UUID) || !mark.RunChangingRow()) {
+            return false;
+        }
+    }
+    if (!transaction.Commit()) {
+        return false;
+    }
+    plant.Stage = PlantStage::Harvested;
+    plant.HarvestDate = harvest.HarvestDate;
+    return true;
+}
+
+bool PlantStore::DeleteHarvest(const std::string& plantUuid) {
+    HarvestRecord stored;
+    if (!GetHarvest(plantUuid, stored)) {
+        return false;
+    }
+    sqlite3* db = database_->Handle();
+    StoreTransaction transaction(db);
+    if (!transaction.Begin()) {
+        return false;
+    }
+    {
+        StoreStatement remove(db, "DELETE FROM HarvestRecords WHERE PlantUUID=?;");
+        if (!remove.Bind(plantUuid) || !remove.RunChangingRow()) {
+            return false;
+        }
+    }
+    if (stored.TimelineEventID != 0) {
+        StoreStatement removeMirror(db, "DELETE FROM PlantEvents WHERE ID=?;");
+        if (!removeMirror.Bind(stored.TimelineEventID) || !removeMirror.Run()) {
+            return false;
+        }
+    }
+    return transaction.Commit();
+}
+
+// --- Photo links ---
+
+bool PlantStore::ListPhotos(const std::string& plantUuid, std::vector<PlantPhoto>& photos) {
+    return ListOfPlant(database_->Handle(),
+                       "SELECT ID,UUID,PlantUUID,PhotoDate,FilePath,Caption FROM PlantPhotos "
+                       "WHERE PlantUUID=? ORDER BY PhotoDate DESC,ID DESC;",
+                       plantUuid, photos, ReadPhoto);
+}
+
+bool PlantStore::AddPhoto(PlantPhoto& photo) {
+    if (photo.PlantUUID.empty() || photo.FilePath.empty()) {
+        return false;
+    }
+    if (photo.UUID.empty()) {
+        photo.UUID = NewUuid();
+    }
+    StoreStatement insert(
+        database_->Handle(),
+        "INSERT INTO PlantPhotos(UUID,PlantUUID,PhotoDate,FilePath,Caption) VALUES(?,?,?,?,?);");
+    return insert.Bind(photo.UUID, photo.PlantUUID, photo.PhotoDate, photo.FilePath,
+                       photo.Caption) &&
+           insert.RunInsert(photo.ID);
+}
+
+bool PlantStore::UpdatePhoto(const PlantPhoto& photo) {
+    if (photo.ID == 0 || photo.UUID.empty() || photo.PlantUUID.empty() || photo.FilePath.empty()) {
+        return false;
+    }
+    StoreStatement update(database_->Handle(), "UPDATE PlantPhotos SET PhotoDate=?,FilePath=?,"
+                                               "Caption=? WHERE UUID=? AND PlantUUID=?;");
+    return update.Bind(photo.PhotoDate, photo.FilePath, photo.Caption, photo.UUID,
+                       photo.PlantUUID) &&
+           update.RunChangingRow();
+}
+
+bool PlantStore::DeletePhoto(const std::string& uuid) {
+    if (uuid.empty()) {
+        return false;
+    }
+    StoreStatement remove(database_->Handle(), "DELETE FROM PlantPhotos WHERE UUID=?;");
+    return remove.Bind(uuid) && remove.RunChangingRow();
+}
+
+// --- Health observations ---
+
+bool PlantStore::ListHealthObservations(const std::string& plantUuid,
+                                        std::vector<HealthObservation>& observations) {
+    return ListOfPlant(database_->Handle(),
+                       "SELECT ID,PlantUUID,ObservationDate,Issue,Severity,Treatment,Notes FROM "
+                       "PlantHealthObservations WHERE PlantUUID=? ORDER BY ObservationDate "
+                       "DESC,ID DESC;",
+                       plantUuid, observations, ReadHealthObservation);
+}
+
+bool PlantStore::AddHealthObservation(HealthObservation& observation) {
+    if (observation.PlantUUID.empty() || observation.Issue.empty()) {
+        return false;
+    }
+    observation.Severity = ClampSeverity(observation.Severity);
+    StoreStatement insert(database_->Handle(),
+                          "INSERT INTO PlantHealthObservations(PlantUUID,ObservationDate,Issue,"
+                          "Severity,Treatment,Notes) VALUES(?,?,?,?,?,?);");
+    return insert.Bind(observation.PlantUUID, observation.ObservationDate, observation.Issue,
+                       observation.Severity, observation.Treatment, observation.Notes) &&
+           insert.RunInsert(observation.ID);
+}
+
+bool PlantStore::UpdateHealthObservation(const HealthObservation& observation) {
+    if (observation.ID == 0 || observation.PlantUUID.empty() || observation.Issue.empty()) {
+        return false;
+    }
+    StoreStatement update(database_->Handle(),
+                          "UPDATE PlantHealthObservations SET ObservationDate=?,Issue=?,"
+                          "Severity=?,Treatment=?,Notes=? WHERE ID=? AND PlantUUID=?;");
+    return update.Bind(observation.ObservationDate, observation.Issue,
+                       ClampSeverity(observation.Severity), observation.Treatment,
+                       observation.Notes, observation.ID, observation.PlantUUID) &&
+           update.RunChangingRow();
+}
+
+bool PlantStore::DeleteHealthObservation(int64_t id) {
+    if (id == 0) {
+        return false;
+    }
+    StoreStatement remove(database_->Handle(), "DELETE FROM PlantHealthObservations WHERE ID=?;");
+    return remove.Bind(id) && remove.RunChangingRow();
+}
+
+// --- Journal entries ---
+
+bool PlantStore::ListJournalEntries(const std::string& plantUuid,
+                                    std::vector<JournalEntry>& entries) {
+    return ListOfPlant(database_->Handle(),
+                       "SELECT ID,PlantUUID,EntryDate,Type,Details FROM PlantJournalEntries "
+                       "WHERE PlantUUID=? ORDER BY EntryDate DESC,ID DESC;",
+                       plantUuid, entries, ReadJournalEntry);
+}
+
+bool PlantStore::AddJournalEntry(JournalEntry& entry) {
+    if (entry.PlantUUID.empty()) {
+        return false;
+    }
+    StoreStatement insert(
+        database_->Handle(),
+        "INSERT INTO PlantJournalEntries(PlantUUID,EntryDate,Type,Details) VALUES(?,?,?,?);");
+    return insert.Bind(entry.PlantUUID, entry.EntryDate, JournalTypeName(entry.Type),
+                       entry.Details) &&
+           insert.RunInsert(entry.ID);
+}
+
+bool PlantStore::UpdateJournalEntry(const JournalEntry& entry) {
+    if (entry.ID == 0 || entry.PlantUUID.empty()) {
+        return false;
+    }
+    StoreStatement update(database_->Handle(),
+                          "UPDATE PlantJournalEntries SET EntryDate=?,Type=?,Details=? WHERE ID=? "
+                          "AND PlantUUID=?;");
+    return update.Bind(entry.EntryDate, JournalTypeName(entry.Type), entry.Details, entry.ID,
+                       entry.PlantUUID) &&
+           update.RunChangingRow();
+}
+
+bool PlantStore::DeleteJournalEntry(int64_t id) {
+    if (id == 0) {
+        return false;
+    }
+    StoreStatement remove(database_->Handle(), "DELETE FROM PlantJournalEntries WHERE ID=?;");
+    return remove.Bind(id) && remove.RunChangingRow();
+}

@@ -1,0 +1,89 @@
+#include "store/StoreStatement.h"
+
+#include "store/PlantDatabase.h"
+
+#include <algorithm>
+#include <sqlite3.h>
+
+StoreStatement::StoreStatement(sqlite3* db, const char* sql) : db_(db) {
+    ok_ = db != nullptr && sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) == SQLITE_OK &&
+          statement_ != nullptr;
+}
+
+StoreStatement::~StoreStatement() {
+    sqlite3_finalize(statement_);
+}
+
+int StoreStatement::Step() {
+    if (!ok_) {
+        return SQLITE_MISUSE;
+    }
+    return sqlite3_step(statement_);
+}
+
+bool StoreStatement::Run() {
+    return Step() == SQLITE_DONE;
+}
+
+bool StoreStatement::RunChangingRow() {
+    return Run() && sqlite3_changes(db_) > 0;
+}
+
+bool StoreStatement::RunInsert(int64_t& rowId) {
+    if (!Run()) {
+        return false;
+    }
+    rowId = sqlite3_last_insert_rowid(db_);
+    return true;
+}
+
+void StoreStatement::Reset() {
+    if (statement_ != nullptr) {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
+}
+
+int64_t StoreStatement::Int64(int column) const {
+    return sqlite3_column_int64(statement_, column);
+}
+
+int32_t StoreStatement::Int32(int column) const {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(sqlite3_column_int64(statement_, column), INT32_MIN, INT32_MAX));
+}
+
+double StoreStatement::Double(int column) const {
+    return sqlite3_column_double(statement_, column);
+}
+
+std::string StoreStatement::Text(int column) const {
+    return ColumnText(statement_, column);
+}
+
+void StoreStatement::BindOne(int position, std::string_view text) {
+    ok_ = ok_ && BindText(statement_, position, text);
+}
+
+void StoreStatement::BindOne(int position, int64_t value) {
+    ok_ = ok_ && sqlite3_bind_int64(statement_, position, value) == SQLITE_OK;
+}
+
+void StoreStatement::BindOne(int position, int32_t value) {
+    ok_ = ok_ && sqlite3_bind_int(statement_, position, value) == SQLITE_OK;
+}
+
+void StoreStatement::BindOne(int position, double value) {
+    ok_ = ok_ && sqlite3_bind_double(statement_, position, value) == SQLITE_OK;
+}
+
+bool BindText(sqlite3_stmt* statement, int position, std::string_view text) {
+    // The engine takes the length as int; a longer text cannot be bound.
+    if (text.size() > static_cast<size_t>(INT32_MAX)) {
+        return false;
+    }
+    // data() of an empty view may be null, which would bind NULL instead of ''.
+    const char* bytes = text.empty() ? "" : text.data();
+    return sqlite3_bind_text(statement, position, bytes, static_cast<int>(text.size()),
+                             SQLITE_TRANSIENT) == SQLITE_OK;
+}
