@@ -2,7 +2,7 @@
 
 #include "render/GLLoader.h"
 #include "render/Rend.h"
-#include "render/RenderLog.h"
+#include "render/CoreAccess.h"
 
 #include <chrono>
 #include <cstddef>

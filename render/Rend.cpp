@@ -1,80 +1,599 @@
 #include "render/Rend.h"
 
+#include "framework/LaunchConfig.h"
+#include "framework/Timer.h"
+#include "framework/core/Core.h"
+#include "framework/input/Mouse.h"
+#include "framework/log/Log.h"
+#include "framework/platform/CoreSDL.h"
+#include "render/CoreAccess.h"
 #include "render/DirScanner.h"
+#include "render/GLLoader.h"
+#include "render/ImageDecoder.h"
 #include "render/ModernRenderer.h"
 #include "render/TTF.h"
+#include "render/WindowCulling.h"
+#include "ui/GLWindow.h"
+#include "ui/Vextra.h"
 
-// Interface stub; the implementation follows.
-Rend::Rend() = default;
-Rend::~Rend() = default;
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void SetLoadingProgress(const char* text, double fraction) {
+    if (g_core != nullptr) {
+        g_core->SetLoadingProgress(text, fraction);
+    }
+}
+
+// Counts below this keep every index of a draw inside a signed 32-bit count.
+constexpr size_t kMaxPoints = size_t{1} << 31;
+constexpr size_t kMaxQuads = 357913942; // 6 indices per quad stay below 2^31
+
+float LineWidth(float width) {
+    return width > 1.0f ? width : 1.0f; // NaN, 0 and negatives give 1
+}
+
+ClipRect Normalized(float x1, float y1, float x2, float y2) {
+    return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+ClipRect Intersect(const ClipRect& a, const ClipRect& b) {
+    return {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
+}
+
+} // namespace
+
+Rend::Rend() {
+    RenderPrint("Rend.Rend()\n");
+    dirScanner = std::make_unique<DirScanner>();
+    modern = std::make_unique<ModernRenderer>();
+}
+
+Rend::~Rend() {
+    RenderPrint("Rend.~Rend()\n");
+}
+
 bool Rend::Init() {
+    RenderPrint("Rend.Init()\n");
+    SetLoadingProgress("Loading renderer", 0.12);
+
+    if (CoreSDL* sdl = CorePlatform()) {
+        windowWidth = sdl->currentWidth;
+        windowHeight = sdl->currentHeight;
+    }
+    glViewport(0, 0, windowWidth, windowHeight);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SetBlend(blend);
+
+    SetLoadingProgress("Loading renderer fonts", 0.3);
+    font = std::make_unique<TTF>();
+    font->baseSize = fontBaseSize;
+    font->widthReference = fontBaseSize / 2;
+    font->Init(); // a missing font only means no text
+
+    SetLoadingProgress("Loading renderer assets", 0.48);
+    modern->Build(); // drawing reports a failed build later
+    LoadImage();
+
+    SetLoadingProgress("Scanning filesystem", 0.72);
+    dirScanner->path = LaunchConfig::GetProjectsDir();
+    const std::string scanError = dirScanner->Scan();
+    if (!scanError.empty()) {
+        Log::WriteF(Level::Error, "Renderer", "Rend.Init() directory scan: %s", scanError.c_str());
+        RenderPrint("<Error> Rend.Init() - %s\n", scanError.c_str());
+    }
+
+    SetLoadingProgress("Loading renderer", 0.95);
     return rendererActive;
 }
-void Rend::Destroy() {}
+
+void Rend::Destroy() {
+    if (CoreSDL* sdl = CorePlatform()) {
+        sdl->SetCursor(0);
+    }
+    font.reset();
+    dirScanner.reset();
+    if (modern) {
+        modern->Destroy();
+    }
+    RenderPrint("Rend.Destroy()\n");
+}
+
 void Rend::Resize(int width, int height) {
     windowWidth = width;
     windowHeight = height;
+    glViewport(0, 0, width, height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A resized buffer keeps no stencil values we could rely on.
+    clipReference = 0;
 }
+
 void Rend::SetBlend(bool on) {
+    RenderPrint("Rend.SetBlend(%d)\n", on ? 1 : 0);
     blend = on;
+    if (on) {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_POINT_SMOOTH);
+        glEnable(GL_LINE_SMOOTH);
+        glEnable(GL_BLEND);
+    } else {
+        glDisable(GL_BLEND);
+    }
 }
+
 void Rend::SetDepthTest(bool on) {
+    RenderPrint("Rend.SetDepthTest(%d)\n", on ? 1 : 0);
     depthTest = on;
+    if (on) {
+        glEnable(GL_DEPTH_TEST);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
 }
+
 void Rend::SetWireframe(bool on) {
+    RenderPrint("Rend.SetWireframe(%d)\n", on ? 1 : 0);
     wireframe = on;
+    glPolygonMode(GL_FRONT_AND_BACK, on ? GL_LINE : GL_FILL);
 }
-void Rend::LoadImage() {}
-bool Rend::ReloadShaders() {
-    return false;
+
+void Rend::LoadImage() {
+    const std::string runtimePath = LaunchConfig::GetRuntimeImageFile();
+    std::vector<uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    std::string error;
+    if (!DecodeImageFile(runtimePath, pixels, width, height, &error)) {
+        const std::string demoPath = LaunchConfig::GetDemoImageFile();
+        if (!demoPath.empty() && demoPath != runtimePath &&
+            DecodeImageFile(demoPath, pixels, width, height, nullptr)) {
+            error.clear();
+        }
+    }
+    if (!error.empty()) {
+        RenderPrint("(WW) Rend::LoadImage() failed: %s (%s)\n", runtimePath.c_str(), error.c_str());
+        imageTexture = 0;
+        return;
+    }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    imageTexture = texture;
 }
+
 bool Rend::ReloadTexture() {
-    return false;
+    RenderPrint("Rend.ReloadTexture()\n");
+    if (imageTexture != 0) {
+        glDeleteTextures(1, &imageTexture);
+        imageTexture = 0;
+    }
+    LoadImage();
+    return imageTexture != 0;
 }
+
+bool Rend::ReloadShaders() {
+    RenderPrint("Rend.ReloadShaders()\n");
+    if (modern) {
+        modern->Destroy();
+    }
+    modern = std::make_unique<ModernRenderer>();
+    return modern->Build();
+}
+
 bool Rend::IsModernRendererAvailable() const {
-    return false;
+    return modern && modern->available;
 }
-void Rend::Render() {}
-void Rend::UpdateMouseNdc() {}
-void Rend::DrawWindows() {}
+
+Point2f Rend::PixelToNdc(double mx, double my, int w, int h) {
+    const double width = static_cast<double>(std::max(w, 1));
+    const double height = static_cast<double>(std::max(h, 1));
+    return {static_cast<float>(2.0 * std::min(width, mx) / width - 1.0),
+            static_cast<float>(1.0 - 2.0 * std::min(height, my) / height)};
+}
+
+void Rend::UpdateMouseNdc() {
+    if (g_core == nullptr || !g_core->mouse) {
+        return;
+    }
+    int w = 1;
+    int h = 1;
+    if (CoreSDL* sdl = CorePlatform()) {
+        w = sdl->currentWidth;
+        h = sdl->currentHeight;
+    }
+    Mouse& mouse = *g_core->mouse;
+    const double width = static_cast<double>(std::max(w, 1));
+    const double height = static_cast<double>(std::max(h, 1));
+    double x = 2.0 * std::min(width, static_cast<double>(mouse.x)) / width - 1.0;
+    double y = 1.0 - 2.0 * std::min(height, static_cast<double>(mouse.y)) / height;
+    if (Vextra* shell = CoreShell()) {
+        x -= shell->globalPanX;
+        y -= shell->globalPanY;
+    }
+    mouse.pointerX = x;
+    mouse.pointerY = y;
+    mouse.pointerZ = 0.0;
+}
+
+void Rend::Render() {
+    ++frameCounter;
+    const float angle = static_cast<float>(frameCounter) / 180.0f * 3.1415927f;
+    frameSin = std::sin(angle);
+    frameCos = std::cos(angle);
+    uiSeconds = submitSeconds = swapSeconds = 0.0;
+
+    CoreSDL* sdl = CorePlatform();
+    const bool doubleBuffered = sdl == nullptr || sdl->doubleBuffered;
+    glDrawBuffer(doubleBuffered ? GL_BACK : GL_FRONT);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    // The stencil goes with depth in one packed clear, so every frame's clips
+    // start from known values.
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    clipReference = 0;
+    ResetClipStack();
+
+    const int64_t t0 = NowNs();
+    if (modern) {
+        modern->submitSeconds = 0.0;
+    }
+    UpdateMouseNdc();
+    DrawWindows();
+    const int64_t t1 = NowNs();
+    submitSeconds = modern ? modern->submitSeconds : 0.0;
+    uiSeconds = std::max(static_cast<double>(t1 - t0) / 1e9 - submitSeconds, 0.0);
+
+    if (Vextra* shell = CoreShell()) {
+        shell->DrawGlobalStatusBar();
+        shell->DrawToasts();
+    }
+
+    const int64_t t2 = NowNs();
+    if (doubleBuffered && sdl != nullptr) {
+        sdl->SwapWindow();
+    } else {
+        glFinish();
+    }
+    swapSeconds = static_cast<double>(NowNs() - t2) / 1e9;
+}
+
+void Rend::DrawWindows() {
+    Vextra* shell = CoreShell();
+    if (shell == nullptr) {
+        return;
+    }
+    shell->culledWindows.clear();
+
+    if (shell->occlusionTestEnabled && !shell->windowList.empty()) {
+        std::vector<CullCandidate> candidates;
+        candidates.reserve(shell->windowList.size());
+        for (uint32_t id : shell->windowList) {
+            const GLWindow* window = shell->GetWindow(id);
+            if (window == nullptr || !window->visible || window->iconified) {
+                continue;
+            }
+            double px = shell->globalPanX;
+            double py = shell->globalPanY;
+            if (window->dragPreview) {
+                px += shell->windowDragOffsetX;
+                py += shell->windowDragOffsetY;
+            }
+            const double ux = window->GetTitleBarUnitX();
+            const double uy = window->GetTitleBarUnitY();
+            CullCandidate c;
+            c.id = id;
+            c.rect = {window->x1 - ux + px, window->y1 + uy + py, window->x2 + ux + px,
+                      window->y2 - uy + py};
+            c.occludes =
+                window->opaque || (window->backgroundColor && window->backgroundColor->a >= 0.95f);
+            candidates.push_back(c);
+        }
+        shell->culledWindows = CullWindows(candidates);
+    }
+
+    if (shell->cullingLogEnabled && shell->culledWindows != shell->lastLoggedCulledWindows) {
+        std::string text = "Vextra occlusion culling:";
+        if (shell->culledWindows.empty()) {
+            text += " none";
+        }
+        for (uint32_t id : shell->culledWindows) {
+            text += " " + std::to_string(id);
+        }
+        RenderPrint("%s\n", text.c_str());
+        shell->lastLoggedCulledWindows = shell->culledWindows;
+    }
+
+    const auto& culled = shell->culledWindows;
+    for (auto it = shell->windowList.rbegin(); it != shell->windowList.rend(); ++it) {
+        const uint32_t id = *it;
+        GLWindow* window = shell->GetWindow(id);
+        if (window == nullptr || !window->visible || window->iconified ||
+            std::find(culled.begin(), culled.end(), id) != culled.end()) {
+            continue;
+        }
+        // The window adds the global pan itself; only a dragged window moves.
+        const double ox = window->dragPreview ? shell->windowDragOffsetX : 0.0;
+        const double oy = window->dragPreview ? shell->windowDragOffsetY : 0.0;
+        // A window that left a clip open must not clip the next one.
+        ResetClipStack();
+        const int64_t start = NowNs();
+        window->Draw(ox, oy);
+        const double ms = static_cast<double>(NowNs() - start) / 1e6;
+        profile_.Add(id, window->title, ms);
+    }
+    ResetClipStack();
+
+    shell->DrawSnapPreview();
+
+    std::string report;
+    if (profile_.TakeReport(SDL_GetTicks64(), culled.size(), &report) && !report.empty() &&
+        g_core != nullptr) {
+        RenderPrint("%s\n", report.c_str());
+    }
+}
+
 bool Rend::BeginDraw() {
-    return false;
+    return modern && modern->Begin(windowWidth, windowHeight);
 }
-void Rend::EndDraw() {}
-bool Rend::FillRect(float, float, float, float, const GLColor&) {
-    return false;
+
+void Rend::EndDraw() {
+    if (modern) {
+        modern->End();
+    }
 }
-bool Rend::DrawLine(float, float, float, float, const GLColor&, float) {
-    return false;
+
+template <typename Draw>
+bool Rend::InScope(Draw&& draw) {
+    if (!modern) {
+        return false;
+    }
+    if (modern->inScope) {
+        return draw();
+    }
+    if (!BeginDraw()) {
+        return false;
+    }
+    const bool drawn = draw();
+    EndDraw();
+    return drawn;
 }
-bool Rend::DrawLines(std::span<const Point2f>, const GLColor&, float) {
-    return false;
+
+namespace {
+
+UiVertex Vertex(float x, float y, float u, float v, const GLColor& c) {
+    return {x, y, u, v, c.r, c.g, c.b, c.a};
 }
-bool Rend::FillTriangles(std::span<const Point2f>, const GLColor&) {
-    return false;
+
+constexpr uint32_t kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+} // namespace
+
+bool Rend::FillRect(float x1, float y1, float x2, float y2, const GLColor& color) {
+    return InScope([&] {
+        const UiVertex v[4] = {Vertex(x1, y1, 0, 0, color), Vertex(x2, y1, 1, 0, color),
+                               Vertex(x2, y2, 1, 1, color), Vertex(x1, y2, 0, 1, color)};
+        return modern->DrawElements(GL_TRIANGLES, v, 4, kQuadIndices, 6, 0, 1.0f, 0.0f, false);
+    });
 }
-bool Rend::DrawPolyline(std::span<const Point2f>, const GLColor&, float, bool) {
-    return false;
+
+bool Rend::DrawLine(float x1, float y1, float x2, float y2, const GLColor& color, float width) {
+    return InScope([&] {
+        const UiVertex v[2] = {Vertex(x1, y1, 0, 0, color), Vertex(x2, y2, 0, 0, color)};
+        const uint32_t indices[2] = {0, 1};
+        return modern->DrawElements(GL_LINES, v, 2, indices, 2, 0, LineWidth(width), 0.0f, false);
+    });
 }
-bool Rend::DrawTexturedRect(unsigned int, float, float, float, float, float, float, float, float,
-                            const GLColor&, float, bool) {
-    return false;
+
+bool Rend::DrawPoints(unsigned int mode, std::span<const Point2f> points, const GLColor& color,
+                      float width, size_t indexCount, bool pairs, bool closed) {
+    std::vector<UiVertex>& vertices = modern->vertexScratch;
+    std::vector<uint32_t>& indices = modern->indexScratch;
+    vertices.clear();
+    indices.clear();
+    for (const Point2f& p : points) {
+        vertices.push_back(Vertex(p.x, p.y, 0, 0, color));
+    }
+    const auto n = static_cast<uint32_t>(points.size());
+    if (pairs) {
+        // Polyline: (i - 1, i) for each point after the first, and back to 0.
+        for (uint32_t i = 1; i < n; ++i) {
+            indices.push_back(i - 1);
+            indices.push_back(i);
+        }
+        if (closed) {
+            indices.push_back(n - 1);
+            indices.push_back(0);
+        }
+    } else {
+        for (uint32_t i = 0; i < indexCount; ++i) {
+            indices.push_back(i);
+        }
+    }
+    return modern->DrawElements(mode, vertices.data(), static_cast<int>(vertices.size()),
+                                indices.data(), static_cast<int>(indices.size()), 0, width, 0.0f,
+                                false);
 }
-bool Rend::DrawTexturedQuads(unsigned int, std::span<const TexturedQuad>, const GLColor&) {
-    return false;
+
+bool Rend::DrawLines(std::span<const Point2f> points, const GLColor& color, float width) {
+    if (points.size() < 2 || points.size() % 2 != 0 || points.size() >= kMaxPoints) {
+        return false;
+    }
+    return InScope([&] {
+        return DrawPoints(GL_LINES, points, color, LineWidth(width), points.size(), false, false);
+    });
 }
-bool Rend::DrawFullscreenTexture(unsigned int) {
-    return false;
+
+bool Rend::FillTriangles(std::span<const Point2f> points, const GLColor& color) {
+    if (points.size() < 3 || points.size() >= kMaxPoints) {
+        return false;
+    }
+    return InScope([&] {
+        return DrawPoints(GL_TRIANGLES, points, color, 1.0f, points.size() / 3 * 3, false, false);
+    });
 }
-void Rend::BeginClip(float, float, float, float) {}
-void Rend::EndClip() {}
+
+bool Rend::DrawPolyline(std::span<const Point2f> points, const GLColor& color, float width,
+                        bool closed) {
+    if (points.size() < 2 || points.size() >= kMaxPoints / 2) {
+        return false;
+    }
+    return InScope(
+        [&] { return DrawPoints(GL_LINES, points, color, LineWidth(width), 0, true, closed); });
+}
+
+bool Rend::DrawTexturedRect(unsigned int texture, float x1, float y1, float x2, float y2, float u1,
+                            float v1, float u2, float v2, const GLColor& tint, float blurSigma,
+                            bool additive) {
+    return InScope([&] {
+        if (texture == 0) {
+            return false;
+        }
+        const UiVertex v[4] = {Vertex(x1, y1, u1, v1, tint), Vertex(x2, y1, u2, v1, tint),
+                               Vertex(x2, y2, u2, v2, tint), Vertex(x1, y2, u1, v2, tint)};
+        return modern->DrawElements(GL_TRIANGLES, v, 4, kQuadIndices, 6, texture, 1.0f, blurSigma,
+                                    additive);
+    });
+}
+
+bool Rend::DrawTexturedQuads(unsigned int texture, std::span<const TexturedQuad> quads,
+                             const GLColor& tint) {
+    if (texture == 0 || quads.empty() || quads.size() >= kMaxQuads) {
+        return false;
+    }
+    return InScope([&] {
+        std::vector<UiVertex>& vertices = modern->vertexScratch;
+        std::vector<uint32_t>& indices = modern->indexScratch;
+        vertices.resize(quads.size() * 4);
+        indices.resize(quads.size() * 6);
+        for (size_t k = 0; k < quads.size(); ++k) {
+            const TexturedQuad& q = quads[k];
+            UiVertex* v = &vertices[k * 4];
+            v[0] = Vertex(q.x1, q.y1, q.u1, q.v1, tint);
+            v[1] = Vertex(q.x2, q.y1, q.u2, q.v1, tint);
+            v[2] = Vertex(q.x2, q.y2, q.u2, q.v2, tint);
+            v[3] = Vertex(q.x1, q.y2, q.u1, q.v2, tint);
+            const auto base = static_cast<uint32_t>(k * 4);
+            uint32_t* i = &indices[k * 6];
+            for (int j = 0; j < 6; ++j) {
+                i[j] = base + kQuadIndices[j];
+            }
+        }
+        return modern->DrawElements(GL_TRIANGLES, vertices.data(),
+                                    static_cast<int>(vertices.size()), indices.data(),
+                                    static_cast<int>(indices.size()), texture, 1.0f, 0.0f, false);
+    });
+}
+
+bool Rend::DrawFullscreenTexture(unsigned int texture) {
+    if (texture == 0 || !BeginDraw()) {
+        return false;
+    }
+    const bool drawn = DrawTexturedRect(texture, -1.0f, -1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f,
+                                        GLColor(1.0f, 1.0f, 1.0f, 1.0f), 0.0f, false);
+    EndDraw();
+    return drawn;
+}
+
+void Rend::BeginClip(float x1, float y1, float x2, float y2) {
+    ClipRect rect = Normalized(x1, y1, x2, y2);
+    if (!clipStack.empty()) {
+        rect = Intersect(rect, clipStack.back());
+    }
+    clipStack.push_back(rect);
+    ApplyClip(rect);
+}
+
+void Rend::EndClip() {
+    if (!clipStack.empty()) {
+        clipStack.pop_back();
+    }
+    if (clipStack.empty()) {
+        glDisable(GL_STENCIL_TEST);
+        return;
+    }
+    ApplyClip(clipStack.back());
+}
+
 void Rend::ResetClipStack() {
     clipStack.clear();
 }
-unsigned int Rend::CompileShader(unsigned int, const char*, const char*) {
+
+void Rend::ApplyClip(const ClipRect& rect) {
+    // Each clip marks its rectangle with a value no earlier clip used since
+    // the last clear, so nothing has to be cleared until the values wrap.
+    if (clipReference == 0 || clipReference >= 255) {
+        const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+        glDisable(GL_SCISSOR_TEST);
+        glStencilMask(0xFF);
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        if (scissor) {
+            glEnable(GL_SCISSOR_TEST);
+        }
+        ++stencilClears;
+        clipReference = 0;
+    }
+    ++clipReference;
+    const auto reference = static_cast<GLint>(clipReference);
+
+    // Stencil writes need the test on; the caller's setting comes back after.
+    const GLboolean stencilWasOn = glIsEnabled(GL_STENCIL_TEST);
+    if (!stencilWasOn) {
+        glEnable(GL_STENCIL_TEST);
+    }
+    GLboolean colorMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
+    glStencilMask(0xFF);
+    glStencilFunc(GL_ALWAYS, reference, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    // Only the stencil is written: the mask rectangle itself never shows.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    if (!rect.Empty()) {
+        FillRect(rect.x1, rect.y1, rect.x2, rect.y2, GLColor(1.0f, 1.0f, 1.0f, 1.0f));
+    }
+    glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
+    glStencilFunc(GL_EQUAL, reference, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    if (!stencilWasOn) {
+        glDisable(GL_STENCIL_TEST);
+    }
+}
+
+unsigned int Rend::CompileShader(unsigned int type, const char* source, const char* name) {
+    const GLuint shader = GLLoader::glCreateShader(type);
+    if (shader == 0) {
+        return 0;
+    }
+    GLLoader::glShaderSource(shader, 1, &source, nullptr);
+    GLLoader::glCompileShader(shader);
+    GLint status = 0;
+    GLLoader::glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    if (status == 1) {
+        return shader;
+    }
+    GLchar info[1024] = {};
+    GLLoader::glGetShaderInfoLog(shader, sizeof(info) - 1, nullptr, info);
+    RenderPrint("(WW) Rend shader compile failed (%s): %s\n", name != nullptr ? name : "?", info);
+    GLLoader::glDeleteShader(shader);
     return 0;
 }
-Point2f Rend::PixelToNdc(double, double, int, int) {
-    return {};
-}
-void Rend::ApplyClip(const ClipRect&) {}

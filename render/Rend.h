@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/GLColor.h"
+#include "render/RenderProfile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -138,7 +139,16 @@ public:
     uint64_t stencilClears = 0;
 
 private:
+    // Runs draw inside the open scope, or inside one of its own.
+    template <typename Draw>
+    bool InScope(Draw&& draw);
+    // One draw of a point list: sequential indices (indexCount of them), or
+    // the (i - 1, i) pairs of a polyline when pairs is set.
+    bool DrawPoints(unsigned int mode, std::span<const Point2f> points, const GLColor& color,
+                    float width, size_t indexCount, bool pairs, bool closed);
     // Writes rect into the stencil buffer under a fresh reference value and
     // makes only that value pass.
     void ApplyClip(const ClipRect& rect);
+
+    RenderProfile profile_;
 };

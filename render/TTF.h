@@ -1,11 +1,13 @@
 #pragma once
 
 #include "render/GLColor.h"
+#include "render/Rend.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -142,13 +144,24 @@ public:
     int columns = 16;
     int rows = 8;
     bool smooth = true;
-    FontCache* cache = nullptr;
+    std::unique_ptr<FontCache> cache;
     // Bytes of atlas textures kept at most (the atlas in use always stays).
     size_t atlasBudgetBytes = size_t{64} * 1024 * 1024;
     // Seconds between repeats of the same failure line for one size.
     double errorLogInterval = 5.0;
 
 private:
+    enum class Anchor { Left, Centered, Right, Pixels };
+    // The common steps of the string operations: one quad per byte from the
+    // atlas of the size, all in one draw.
+    void DrawString(const char* text, float x, float y, int size, const GLColor& color,
+                    Anchor anchor);
+    // Appends the quads of n bytes laid out from (x, y) as the anchor says.
+    static void AppendQuads(const unsigned char* text, size_t n, double x, double y,
+                            const GlyphAtlas& atlas, Anchor anchor, std::vector<TexturedQuad>& out);
+    // One character as its own textured rectangle.
+    void DrawSingle(int character, double x, double y, int size, const GLColor& color,
+                    Anchor anchor);
     std::string FallbackPath() const;
     void TouchAtlas(int size);
     void EvictAtlases(int keep);
