@@ -77,6 +77,14 @@ public:
     // status panel.
     bool IsMouseOverWindow() const;
     bool IsPointInWindow(const GLWindow* window, double x, double y) const;
+    // A window above the given one contains the pointer.
+    bool IsPointCovered(uint32_t windowId) const;
+    // Routing targets of the mouse processing; x and y are the pointer.
+    void EventMouseOver(uint32_t windowId, double x, double y);
+    void EventMouseOut(uint32_t windowId);
+    // Double-click timing across windows, raising, focus, then the window.
+    void EventMouseClick(int button, uint32_t windowId, double x, double y);
+    void EventMouseRelease(int button, uint32_t windowId, double x, double y);
     // 3 zooms in by 0.1, 4 out; true when the zoom changed.
     bool StepUiZoom(int command);
     void RescaleWindows(double factor);

@@ -86,7 +86,7 @@ public:
 private:
     double MasterSeconds();
     void DrawFrame();
-    void PaceFrame(int64_t& previousNs);
+    void SleepUntilNextFrame(int64_t& previousNs, float rate);
 };
 
 // The one Core of the process; null before ProgramMain creates it and after

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class GLColor;
+struct Point2f;
 
 // Pure rules of the loading screen, exposed for tests.
 namespace loading {
@@ -29,6 +31,13 @@ Layout ComputeLayout(int width, int height);
 
 // Segments of a ring arc drawn with n segments per full turn.
 int RingArcSegments(double sweep, int n);
+
+// The triangle lists the two shapes below draw: n triangles of a disc, and
+// two triangles per segment of a ring arc (empty when r <= 0, r1 >= r2 or
+// sweep <= 0).
+std::vector<Point2f> FilledCircleTriangles(double cx, double cy, double r, int n);
+std::vector<Point2f> RingArcTriangles(double cx, double cy, double r1, double r2, double start,
+                                      double sweep, int n);
 
 } // namespace loading
 

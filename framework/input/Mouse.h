@@ -35,6 +35,10 @@ public:
 
     // Motion, button and wheel events; always true.
     bool HandleEvent(const SDL_Event& event);
+    // One wheel event at pixel (px, py) (negatives count as 0): with Ctrl it
+    // zooms the interface over a window, otherwise it pulses button 3 (up)
+    // or 4 (down) through the shell.
+    void HandleWheel(int px, int py, int amount, bool ctrl);
     // delta = current position - previous position.
     void UpdateDelta();
     // Recomputes the normalised pointer from the pixel position, the window

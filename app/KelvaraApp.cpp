@@ -1,0 +1,143 @@
+#include "app/KelvaraApp.h"
+
+#include "framework/core/Core.h"
+#include "render/GLColor.h"
+#include "ui/GLWindow.h"
+#include "ui/Vextra.h"
+
+namespace {
+
+const char* const kNoFileStorage = "Kelvara stores records in its SQLite database.";
+
+} // namespace
+
+KelvaraApp::KelvaraApp(const AppContext& context) {
+    SetContext(context);
+}
+
+void KelvaraApp::SetContext(const AppContext& context) {
+    context_ = context;
+    context_.app = this;
+}
+
+AppContext KelvaraApp::GetContext() const {
+    AppContext context = context_;
+    context.app = const_cast<KelvaraApp*>(this);
+    return context;
+}
+
+bool KelvaraApp::Init() {
+    if (context_.core != nullptr) {
+        context_.core->SetAppName("Kelvara");
+    }
+    Vextra* shell = context_.vextra;
+    if (shell == nullptr) {
+        return false;
+    }
+    shell->globalStatusBarShown = false;
+    shell->statusPanelShown = false;
+    shell->mouseHookEnabled = false;
+    shell->statusPanelResizable = false;
+    shell->globalPanX = 0.0;
+    shell->globalPanY = 0.0;
+
+    GLWindow* window = shell->CreateWindow<GLWindow>(kMainWindowId, kMainWindowId);
+    if (window == nullptr) {
+        return false;
+    }
+    mainWindow_ = window;
+    window->titleBar = false;
+    window->framed = false;
+    window->autoHideShown = false;
+    window->resizable = false;
+    window->movable = false;
+    window->opaque = true;
+    if (window->backgroundColor) {
+        *window->backgroundColor = GLColor(0.0f, 0.0f, 0.0f, 1.0f);
+    }
+    window->focused = true;
+    shell->windowList.remove(kMainWindowId);
+    shell->windowList.push_front(kMainWindowId);
+    return true;
+}
+
+bool KelvaraApp::IsReady() {
+    return true;
+}
+
+void KelvaraApp::Shutdown() {
+    mainWindow_ = nullptr;
+}
+
+bool KelvaraApp::IsShutdownComplete() {
+    return true;
+}
+
+bool KelvaraApp::Destroy() {
+    return true;
+}
+
+bool KelvaraApp::SaveTo(const std::string&, std::string* error) {
+    if (error != nullptr) {
+        *error = kNoFileStorage;
+    }
+    return false;
+}
+
+bool KelvaraApp::AutoSave(std::string* error) {
+    if (error != nullptr) {
+        error->clear();
+    }
+    return true;
+}
+
+bool KelvaraApp::LoadFrom(const std::string&, std::string* error) {
+    if (error != nullptr) {
+        *error = kNoFileStorage;
+    }
+    return false;
+}
+
+void KelvaraApp::Suspend() {}
+
+void KelvaraApp::Resume() {}
+
+void KelvaraApp::Update(double) {
+    // Whatever a drag or pan did last frame, the main window covers the screen.
+    if (context_.vextra != nullptr) {
+        context_.vextra->globalPanX = 0.0;
+        context_.vextra->globalPanY = 0.0;
+    }
+    if (mainWindow_ != nullptr) {
+        mainWindow_->x1 = -1.0;
+        mainWindow_->y1 = 1.0;
+        mainWindow_->x2 = 1.0;
+        mainWindow_->y2 = -1.0;
+    }
+}
+
+bool KelvaraApp::EventKeyDown(int key, bool, bool, bool, bool repeat) {
+    if (key != kQuitKey || repeat) {
+        return false;
+    }
+    if (context_.core != nullptr) {
+        context_.core->running = false;
+    }
+    return true;
+}
+
+void KelvaraApp::BeginFrame() {}
+
+void KelvaraApp::EndFrame() {}
+
+void* KelvaraApp::GetPrimaryView() {
+    return nullptr;
+}
+
+void* KelvaraApp::GetSecondaryView() {
+    return nullptr;
+}
+
+std::string KelvaraApp::GetDescription() const {
+    return description_;
+}

@@ -1,0 +1,431 @@
+#include "framework/core/Core.h"
+
+#include "framework/LaunchConfig.h"
+#include "framework/Timer.h"
+#include "framework/core/AppBase.h"
+#include "framework/core/FramePacing.h"
+#include "framework/core/LoadingScreen.h"
+#include "framework/input/Joystick.h"
+#include "framework/input/Keyboard.h"
+#include "framework/input/Mouse.h"
+#include "framework/jobs/JobSystem.h"
+#include "framework/log/Log.h"
+#include "framework/platform/CoreSDL.h"
+#include "render/GLColor.h"
+#include "render/Rend.h"
+#include "render/TTF.h"
+#include "ui/Vextra.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <cmath>
+#include <ctime>
+#include <thread>
+
+Core* g_core = nullptr;
+
+namespace {
+
+constexpr size_t kCallbacksPerDrain = 128;
+constexpr uint64_t kLogHistory = 4096;
+
+int64_t MonotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000000LL + static_cast<int64_t>(ts.tv_nsec);
+}
+
+void DrainMainThread(JobSystem* jobs, size_t count) {
+    if (jobs != nullptr) {
+        jobs->DrainMainThreadCallbacks(count);
+    }
+}
+
+} // namespace
+
+Core::Core() {
+    masterTimer = std::make_unique<Timer>();
+    masterTimer->Start();
+    infoLogEnabled = true;
+    Log::Init(LaunchConfig::GetLogsDir(), kLogHistory);
+    Log::Write(Level::Info, "Engine", "Core constructed");
+    const std::string infoLogPath = LaunchConfig::GetInfoLogFile();
+    infoLog = std::fopen(infoLogPath.c_str(), "w");
+    if (infoLog != nullptr) {
+        Print("Info log opened: %s\n", infoLogPath.c_str());
+    } else {
+        infoLogEnabled = false;
+        Print("<Error> Core::Core() Error opening info log '%s'\n", infoLogPath.c_str());
+    }
+    Print("Core.Core()\n");
+    running = true;
+}
+
+Core::~Core() {
+    Print("Core.~Core()\n");
+    Log::Flush();
+    Log::Shutdown();
+    infoLogEnabled = false;
+    if (infoLog != nullptr) {
+        std::fclose(infoLog);
+        infoLog = nullptr;
+    }
+    app.reset();
+    vextra.reset();
+    jobSystem.reset();
+    updateTimer.reset();
+    sleepTimer.reset();
+    spareTimer.reset();
+    workTimer.reset();
+    frameTimer.reset();
+    renderTimer.reset();
+    joystick.reset();
+    mouse.reset();
+    keyboard.reset();
+    rend.reset();
+    masterTimer.reset();
+    coreSDL.reset();
+}
+
+void Core::Print(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    PrintV(format, args);
+    va_end(args);
+}
+
+void Core::PrintV(const char* format, va_list args) {
+    // The arguments are read twice: once for the Log, once for the info log.
+    va_list forLog;
+    va_copy(forLog, args);
+    Log::WriteLegacyFV("Engine", format, forLog);
+    va_end(forLog);
+    if (!infoLogEnabled || infoLog == nullptr) {
+        return;
+    }
+    std::fprintf(infoLog, "[%16.9f] ", MasterSeconds());
+    va_list forFile;
+    va_copy(forFile, args);
+    std::vfprintf(infoLog, format, forFile);
+    va_end(forFile);
+}
+
+double Core::MasterSeconds() {
+    if (!masterTimer) {
+        return 0.0;
+    }
+    masterTimer->Stop();
+    return masterTimer->Elapsed();
+}
+
+void Core::ClampFrameRates() {
+    Rate = ClampFrameRate(Rate);
+    CaptureRate = ClampFrameRate(CaptureRate);
+}
+
+AppContext Core::GetAppContext() const {
+    AppContext context;
+    context.core = const_cast<Core*>(this);
+    context.coreSDL = coreSDL.get();
+    context.rend = rend.get();
+    context.mouse = mouse.get();
+    context.keyboard = keyboard.get();
+    context.joystick = joystick.get();
+    context.vextra = vextra.get();
+    context.jobSystem = jobSystem.get();
+    context.app = app.get();
+    return context;
+}
+
+bool Core::Init() {
+    Print("Core.Init()\n");
+    ClampFrameRates();
+
+    coreSDL = std::make_unique<CoreSDL>();
+    mouse = std::make_unique<Mouse>();
+    rend = std::make_unique<Rend>();
+    joystick = std::make_unique<Joystick>();
+    keyboard = std::make_unique<Keyboard>();
+    renderTimer = std::make_unique<Timer>();
+    frameTimer = std::make_unique<Timer>();
+    workTimer = std::make_unique<Timer>();
+    spareTimer = std::make_unique<Timer>();
+    sleepTimer = std::make_unique<Timer>();
+    updateTimer = std::make_unique<Timer>();
+    jobSystem = std::make_unique<JobSystem>();
+    jobSystem->Start(0);
+    vextra = std::make_unique<Vextra>();
+
+    app = CreateApp(GetAppContext());
+    if (!app) {
+        Print("<Error> Core.Init() the application factory gave no application\n");
+        return false;
+    }
+
+    if (!coreSDL->Init(false)) {
+        return false;
+    }
+    SetLoadingProgress("Preparing renderer", 0.05);
+    if (!joystick->Init()) {
+        return false;
+    }
+    SetLoadingProgress("Preparing renderer", 0.10);
+    if (!rend->Init()) {
+        return false;
+    }
+    SetLoadingProgress("Preparing application", 0.15);
+    if (!vextra->Init()) {
+        return false;
+    }
+    SetLoadingProgress("Preparing application", 0.20);
+    if (!app->Init()) {
+        return false;
+    }
+    if (app->IsReady()) {
+        EndLoading();
+    }
+    return true;
+}
+
+void Core::SetAppName(const std::string& name) {
+    appName = name.empty() ? std::string("Vextra") : name;
+    if (coreSDL && coreSDL->window != nullptr) {
+        SDL_SetWindowTitle(coreSDL->window, appName.c_str());
+    }
+}
+
+void Core::SetLoadingProgress(const std::string& text, double fraction) {
+    loadingText = text;
+    loadingTarget = loading::ClampFraction(fraction);
+    if (!loading) {
+        loadingShown = loadingTarget;
+    }
+    loading = true;
+    // Before the frame loop runs nothing else draws the loading screen.
+    if (!mainLoopStarted) {
+        DrawLoadingScreen();
+    }
+}
+
+void Core::EndLoading() {
+    loading = false;
+    loadingText.clear();
+    loadingShown = 0.0;
+    loadingTarget = 0.0;
+    if (coreSDL && coreSDL->window != nullptr) {
+        SDL_SetWindowTitle(coreSDL->window, appName.c_str());
+    }
+}
+
+bool Core::IsLoadingComplete() const {
+    return !loading || loadingTarget <= loadingShown + 1e-4;
+}
+
+void Core::DrawLoadingScreen() {
+    if (!loading || !coreSDL || coreSDL->window == nullptr) {
+        return;
+    }
+    loadingShown = loading::CreepShown(loadingShown, loadingTarget);
+
+    // Nothing but quitting and resizing matters while loading.
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_QUIT) {
+            running = false;
+            return;
+        }
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            coreSDL->currentWidth = event.window.data1;
+            coreSDL->currentHeight = event.window.data2;
+        }
+    }
+
+    const int percent = loading::Percent(loadingShown);
+    SDL_SetWindowTitle(coreSDL->window, loading::WindowTitle(loadingText, percent).c_str());
+
+    const int w = std::max(coreSDL->currentWidth, 1);
+    const int h = std::max(coreSDL->currentHeight, 1);
+    const loading::Layout layout = loading::ComputeLayout(w, h);
+    const double r = layout.discRadius;
+    const double t = masterTimer ? masterTimer->Elapsed() : 0.0;
+    const double ms = static_cast<double>(SDL_GetTicks());
+
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glClearColor(0.02f, 0.03f, 0.05f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    DrawFilledCircle(0.0, 0.0, 0.92 * r, GLColor(0.04f, 0.06f, 0.10f, 0.96f), 80);
+    const double angle = (t + ms / 1000.0) * 1.7 - M_PI / 2.0;
+    const double sweep = std::max(loadingShown * 2.0 * M_PI, 0.7539822368615503);
+    DrawRingArc(0.0, 0.0, 0.62 * r, 0.92 * r, angle, sweep, GLColor(0.2f, 0.74f, 1.0f, 0.95f), 96);
+    DrawRingArc(0.0, 0.0, 0.58 * r, 0.66 * r, angle + sweep - 0.22, 0.28,
+                GLColor(1.0f, 1.0f, 1.0f, 0.92f), 48);
+
+    const float bw = static_cast<float>(layout.barWidth);
+    const float bh = static_cast<float>(layout.barHeight);
+    const float top = -0.36f;
+    const auto fill = [this](float fx1, float fy1, float fx2, float fy2, const GLColor& color) {
+        if (rend && rend->BeginDraw()) {
+            rend->FillRect(fx1, fy1, fx2, fy2, color);
+            rend->EndDraw();
+        }
+    };
+    fill(-bw / 2, top, bw / 2, top - bh, GLColor(0.10f, 0.12f, 0.18f, 0.94f));
+    fill(-bw / 2, top, -bw / 2 + bw * static_cast<float>(loadingShown), top - bh,
+         GLColor(0.18f, 0.78f, 1.0f, 0.96f));
+    fill(-bw / 2, top, bw / 2, top - 0.14f * bh, GLColor(1.0f, 1.0f, 1.0f, 0.18f));
+
+    if (rend && rend->font != nullptr) {
+        const GLboolean textured = glIsEnabled(GL_TEXTURE_2D);
+        glEnable(GL_TEXTURE_2D);
+        const char* stage = loadingText.empty() ? "Loading" : loadingText.c_str();
+        char percentText[32];
+        std::snprintf(percentText, sizeof(percentText), "%d%%", percent);
+        rend->font->DrawText("Vextra", -0.6f, 0.18f, 0.45f, layout.titleSize,
+                             GLColor(0.96f, 0.97f, 1.0f, 0.96f));
+        rend->font->DrawText(stage, -0.6f, 0.1f, 0.45f, layout.textSize,
+                             GLColor(0.88f, 0.92f, 0.98f, 0.92f));
+        rend->font->DrawText(percentText, 0.2f, 0.1f, 0.45f, layout.textSize,
+                             GLColor(0.94f, 0.97f, 1.0f, 0.95f));
+        if (textured == GL_FALSE) {
+            glDisable(GL_TEXTURE_2D);
+        }
+    }
+
+    if (coreSDL->doubleBuffered) {
+        coreSDL->SwapWindow();
+    } else {
+        glFinish();
+    }
+}
+
+void Core::MainLoop() {
+    Print("Core.MainLoop()\n");
+    mainLoopStarted = true;
+    int64_t previous = MonotonicNs();
+    if (!running) {
+        return;
+    }
+    for (uint64_t frame = 1;; ++frame) {
+        Log::SetFrame(frame);
+        const float rate = Rate;
+        workTimer->Start();
+        updateTimer->Start();
+        masterTimer->Stop();
+
+        DrainMainThread(jobSystem.get(), kCallbacksPerDrain);
+        if (app && masterTimer) {
+            app->Update(masterTimer->Elapsed());
+        }
+        DrainMainThread(jobSystem.get(), kCallbacksPerDrain);
+        if (!loading && vextra) {
+            vextra->RelayoutWindows();
+        }
+        if (coreSDL) {
+            coreSDL->PumpEvents();
+        }
+        if (joystick) {
+            joystick->Update();
+        }
+        if (!loading && vextra) {
+            const bool pointerBusy = (mouse && mouse->AnyButtonDown()) || vextra->dragState != 0 ||
+                                     vextra->leftDragActive;
+            if (pointerBusy) {
+                vextra->MouseProcessing();
+                vextra->UpdateWindowDrag();
+            } else {
+                vextra->ExpireToasts();
+            }
+        }
+        updateTimer->Stop();
+
+        DrawFrame();
+
+        workTimer->Stop();
+        sleepTimer->CopyElapsed(Timer());
+        SleepUntilNextFrame(previous, rate);
+        frameTimer->CopyElapsed(*workTimer);
+        frameTimer->AddElapsed(*sleepTimer);
+
+        if (!running) {
+            break;
+        }
+    }
+}
+
+void Core::DrawFrame() {
+    if (loading) {
+        renderTimer->Start();
+        DrawLoadingScreen();
+        renderTimer->Stop();
+    } else if (rend && rend->rendererActive) {
+        renderTimer->Start();
+        rend->Render();
+        renderTimer->Stop();
+    } else if (rend) {
+        rend->uiSeconds = 0.0;
+        rend->submitSeconds = 0.0;
+        rend->swapSeconds = 0.0;
+    }
+}
+
+void Core::SleepUntilNextFrame(int64_t& previousNs, float rate) {
+    const FramePace pace = PaceFrame(previousNs, FramePeriodNs(rate), MonotonicNs());
+    if (pace.sleep) {
+        sleepTimer->Start();
+        std::this_thread::sleep_for(
+            std::chrono::nanoseconds(SleepNsUntil(pace.deadline, MonotonicNs())));
+        sleepTimer->Stop();
+    }
+    previousNs = pace.nextStart;
+}
+
+void Core::Destroy() {
+    Print("Core.Destroy()\n");
+    if (jobSystem) {
+        jobSystem->Stop(false);
+        jobSystem->DrainMainThreadCallbacks(0);
+    }
+    if (app) {
+        app->Shutdown();
+        app->Destroy();
+    }
+    if (vextra) {
+        vextra->SaveWindowState(LaunchConfig::GetWindowStateFile());
+    }
+    if (coreSDL && coreSDL->GetModeValue() != 0) {
+        coreSDL->SetModeValue(0);
+    }
+    if (rend) {
+        rend->Destroy();
+    }
+    if (vextra) {
+        vextra->DestroyWindows();
+    }
+    if (coreSDL) {
+        coreSDL->Destroy();
+    }
+    if (joystick) {
+        joystick->Destroy();
+    }
+    app.reset();
+    rend.reset();
+    vextra.reset();
+    jobSystem.reset();
+    keyboard.reset();
+    mouse.reset();
+    joystick.reset();
+    coreSDL.reset();
+    renderTimer.reset();
+    frameTimer.reset();
+    workTimer.reset();
+    spareTimer.reset();
+    sleepTimer.reset();
+    updateTimer.reset();
+}

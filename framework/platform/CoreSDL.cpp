@@ -1,0 +1,329 @@
+#include "framework/platform/CoreSDL.h"
+
+#include "framework/LaunchConfig.h"
+#include "framework/core/Core.h"
+#include "framework/input/Keyboard.h"
+#include "framework/input/Mouse.h"
+#include "render/Rend.h"
+
+#include <SDL_opengl.h>
+
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kDefaultWidth = 2560;
+constexpr int kDefaultHeight = 1440;
+
+const SDL_SystemCursor kCursorShapes[kCursorCount] = {
+    SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZENESW,
+    SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZEWE,
+    SDL_SYSTEM_CURSOR_SIZEWE,   SDL_SYSTEM_CURSOR_SIZENS,   SDL_SYSTEM_CURSOR_SIZENS,
+    SDL_SYSTEM_CURSOR_SIZEALL,  SDL_SYSTEM_CURSOR_HAND,
+};
+
+// Core::Print when there is a Core (tests may drive the layer without one).
+void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Print(const char* format, ...) {
+    if (g_core == nullptr) {
+        return;
+    }
+    va_list args;
+    va_start(args, format);
+    g_core->PrintV(format, args);
+    va_end(args);
+}
+
+const char* GLText(GLenum name) {
+    const GLubyte* text = glGetString(name);
+    return text != nullptr ? reinterpret_cast<const char*>(text) : "?";
+}
+
+const char* ProfileName(int mask) {
+    if ((mask & SDL_GL_CONTEXT_PROFILE_CORE) != 0) {
+        return "core";
+    }
+    if ((mask & SDL_GL_CONTEXT_PROFILE_COMPATIBILITY) != 0) {
+        return "compatibility";
+    }
+    return "unknown";
+}
+
+} // namespace
+
+bool IsPlatformSwitchOn(const char* value) {
+    if (value == nullptr) {
+        return false;
+    }
+    return std::strcmp(value, "1") == 0 || std::strcmp(value, "true") == 0 ||
+           std::strcmp(value, "TRUE") == 0 || std::strcmp(value, "yes") == 0;
+}
+
+CoreSDL::CoreSDL() {
+    int width = 0;
+    int height = 0;
+    if (!LaunchConfig::GetWindowSize(width, height)) {
+        width = kDefaultWidth;
+        height = kDefaultHeight;
+    }
+    currentWidth = windowedWidth = width;
+    currentHeight = windowedHeight = height;
+}
+
+bool CoreSDL::Init(bool startFullscreen) {
+    Print("CoreSDL.Init()\n");
+    fullscreen = false;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER |
+                 SDL_INIT_EVENTS) != 0) {
+        Print("<Error> SDL_Init failed: %s\n", SDL_GetError());
+        return false;
+    }
+    const bool coreRequested = IsPlatformSwitchOn(std::getenv("VEXTRA_GL_CORE46"));
+    const int profile = coreRequested ? kGLProfileCore : kGLProfileCompatibility;
+    SetGLAttributes(4, 6, profile);
+
+    currentWidth = windowedWidth;
+    currentHeight = windowedHeight;
+    const std::string title = g_core != nullptr ? g_core->GetAppName() : std::string("Vextra");
+    window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         windowedWidth, windowedHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    if (window == nullptr) {
+        Print("<Error> SDL_CreateWindow failed: %s\n", SDL_GetError());
+        return false;
+    }
+
+    context = SDL_GL_CreateContext(window);
+    if (context == nullptr) {
+        Print("(WW) SDL_GL_CreateContext failed for OpenGL 4.6 %s profile: %s\n",
+              coreRequested ? "core" : "compatibility", SDL_GetError());
+        Print("(WW) Falling back to OpenGL 3.0 compatibility profile for legacy renderer "
+              "support.\n");
+        SetGLAttributes(3, 0, kGLProfileCompatibility);
+        context = SDL_GL_CreateContext(window);
+        if (context == nullptr) {
+            Print("<Error> SDL_GL_CreateContext failed: %s\n", SDL_GetError());
+            return false;
+        }
+    }
+    SDL_GL_MakeCurrent(window, context);
+
+    int mask = 0;
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &mask);
+    Print("OpenGL context: version=%s renderer=%s profile=%s%s\n", GLText(GL_VERSION),
+          GLText(GL_RENDERER), ProfileName(mask),
+          coreRequested ? " (VEXTRA_GL_CORE46 requested)" : "");
+
+    SetVSync(IsPlatformSwitchOn(std::getenv("VEXTRA_VSYNC")));
+    SDL_StartTextInput();
+    SetCursor(0);
+
+    SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
+    currentWidth = windowedWidth;
+    currentHeight = windowedHeight;
+
+    if (startFullscreen) {
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            Print("(WW) Initial fullscreen request failed: %s\n", SDL_GetError());
+        } else {
+            fullscreen = true;
+            SDL_GetWindowSize(window, &currentWidth, &currentHeight);
+            ResizeRenderer();
+        }
+    }
+    return true;
+}
+
+void CoreSDL::SetGLAttributes(int major, int minor, int profile) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, minor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, profile);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, doubleBuffered ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+}
+
+void CoreSDL::SetVSync(bool on) {
+    Print("CoreSDL.SetVSync(%d)\n", on ? 1 : 0);
+    if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0) {
+        Print("(WW) SDL_GL_SetSwapInterval failed: %s\n", SDL_GetError());
+    }
+    const int interval = SDL_GL_GetSwapInterval();
+    vsync = interval > 0;
+    if (on && interval <= 0) {
+        Print("(WW) VSync requested but swap interval is %d; using software frame pacing "
+              "only.\n",
+              interval);
+    } else {
+        Print("CoreSDL swap interval = %d\n", interval);
+    }
+}
+
+void CoreSDL::SetCursor(int index) {
+    const int i = (index >= 0 && index < kCursorCount) ? index : 0;
+    if (i == currentCursorIndex && currentCursor != nullptr) {
+        return;
+    }
+    SDL_Cursor* cursor = cursorCache[i];
+    if (cursor == nullptr) {
+        cursor = SDL_CreateSystemCursor(kCursorShapes[i]);
+        if (cursor == nullptr) {
+            Print("(WW) SDL_CreateSystemCursor(%d) failed: %s\n", i, SDL_GetError());
+            return;
+        }
+        cursorCache[i] = cursor;
+    }
+    SDL_SetCursor(cursor);
+    currentCursor = cursor;
+    currentCursorIndex = i;
+}
+
+void CoreSDL::PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        HandleEvent(event);
+    }
+}
+
+void CoreSDL::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            if (g_core != nullptr) {
+                g_core->running = false;
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                HandleResize(event.window.data1, event.window.data2);
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (g_core != nullptr && g_core->keyboard) {
+                g_core->keyboard->HandleKeyEvent(event);
+            }
+            break;
+        case SDL_TEXTINPUT:
+            if (g_core != nullptr && g_core->keyboard) {
+                g_core->keyboard->HandleTextInput(event.text.text);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+            if (g_core != nullptr && g_core->mouse) {
+                g_core->mouse->HandleEvent(event);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void CoreSDL::HandleResize(int width, int height) {
+    if (width == currentWidth && height == currentHeight) {
+        return;
+    }
+    currentWidth = width;
+    currentHeight = height;
+    if (!fullscreen) {
+        windowedWidth = width;
+        windowedHeight = height;
+    }
+    ResizeRenderer();
+}
+
+void CoreSDL::ResizeRenderer() {
+    if (g_core != nullptr && g_core->rend) {
+        g_core->rend->Resize(currentWidth, currentHeight);
+    }
+}
+
+void CoreSDL::SwapWindow() {
+    if (window != nullptr) {
+        SDL_GL_SwapWindow(window);
+    }
+}
+
+void CoreSDL::ToggleFullScreen() {
+    if (window == nullptr) {
+        return;
+    }
+    if (fullscreen) {
+        if (SDL_SetWindowFullscreen(window, 0) != 0) {
+            Print("(WW) ToggleFullScreen(disable) failed: %s\n", SDL_GetError());
+            return;
+        }
+        fullscreen = false;
+        if (windowedWidth > 0 && windowedHeight > 0) {
+            SDL_SetWindowSize(window, windowedWidth, windowedHeight);
+        }
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        SDL_GetWindowSize(window, &currentWidth, &currentHeight);
+        windowedWidth = currentWidth;
+        windowedHeight = currentHeight;
+        ResizeRenderer();
+        Print("CoreSDL fullscreen: OFF (%dx%d)\n", currentWidth, currentHeight);
+        return;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    if (width > 0 && height > 0) {
+        windowedWidth = width;
+        windowedHeight = height;
+    }
+    if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        Print("(WW) ToggleFullScreen(enable) failed: %s\n", SDL_GetError());
+        return;
+    }
+    fullscreen = true;
+    SDL_GetWindowSize(window, &currentWidth, &currentHeight);
+    ResizeRenderer();
+    Print("CoreSDL fullscreen: ON (%dx%d)\n", currentWidth, currentHeight);
+}
+
+void CoreSDL::PrintModes() {
+    Print("CoreSDL.PrintModes()\n");
+    const int displays = SDL_GetNumVideoDisplays();
+    for (int d = 0; d < displays; ++d) {
+        const int modes = SDL_GetNumDisplayModes(d);
+        for (int m = 0; m < modes; ++m) {
+            SDL_DisplayMode mode{};
+            if (SDL_GetDisplayMode(d, m, &mode) == 0) {
+                Print("Display %d Mode %d: %dx%d @ %dhz\n", d, m, mode.w, mode.h,
+                      mode.refresh_rate);
+            }
+        }
+    }
+}
+
+void CoreSDL::Destroy() {
+    Print("CoreSDL.Destroy()\n");
+    for (SDL_Cursor*& cursor : cursorCache) {
+        if (cursor != nullptr) {
+            SDL_FreeCursor(cursor);
+            cursor = nullptr;
+        }
+    }
+    currentCursor = nullptr;
+    currentCursorIndex = -1;
+    if (context != nullptr) {
+        SDL_GL_DeleteContext(context);
+        context = nullptr;
+    }
+    if (window != nullptr) {
+        SDL_DestroyWindow(window);
+        window = nullptr;
+    }
+    SDL_StopTextInput();
+    SDL_Quit();
+}

@@ -1,0 +1,462 @@
+#include "ui/GLChildWindow.h"
+
+#include "framework/core/Core.h"
+#include "framework/platform/CoreSDL.h"
+#include "render/GLColor.h"
+#include "render/Rend.h"
+#include "render/TTF.h"
+#include "ui/GLWindow.h"
+#include "ui/Vextra.h"
+
+#include <SDL_opengl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+namespace {
+
+constexpr double kDoubleClickSeconds = 0.3;
+
+double MonotonicSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+Vextra* Shell() {
+    return g_core != nullptr ? g_core->vextra.get() : nullptr;
+}
+
+void ScreenSize(double& width, double& height) {
+    width = 1.0;
+    height = 1.0;
+    if (g_core != nullptr && g_core->coreSDL) {
+        width = std::max(g_core->coreSDL->currentWidth, 1);
+        height = std::max(g_core->coreSDL->currentHeight, 1);
+    }
+}
+
+} // namespace
+
+GLChildWindow::GLChildWindow() = default;
+
+GLChildWindow::~GLChildWindow() = default;
+
+bool GLChildWindow::Init() {
+    background = std::make_unique<GLColor>();
+    const std::string prefix = parent != nullptr ? parent->childLabelPrefix : std::string();
+    debugLabel = prefix + std::to_string(id) + ":";
+    return true;
+}
+
+void GLChildWindow::Destroy() {
+    background.reset();
+}
+
+void GLChildWindow::Draw(double dx1, double dy1, double dx2, double dy2, double offsetX,
+                         double offsetY) {
+    if (!visible || !background || background->a <= 0.0f || !(dx1 < dx2) || !(dy1 > dy2)) {
+        return;
+    }
+    if (g_core == nullptr || !g_core->rend || !g_core->rend->BeginDraw()) {
+        return;
+    }
+    g_core->rend->FillRect(static_cast<float>(dx1 + offsetX), static_cast<float>(dy1 + offsetY),
+                           static_cast<float>(dx2 + offsetX), static_cast<float>(dy2 + offsetY),
+                           *background);
+    g_core->rend->EndDraw();
+}
+
+void GLChildWindow::DrawOverlay(double, double, double, double, double, double) {}
+
+void GLChildWindow::DrawRelative(double offsetX, double offsetY) {
+    if (!visible || parent == nullptr || !background || background->a <= 0.0f) {
+        return;
+    }
+    double screenW = 1.0;
+    double screenH = 1.0;
+    ScreenSize(screenW, screenH);
+    const double ix = parent->framed ? parent->frameWidthPx * 0.5 / screenW : 0.0;
+    const double iy = parent->framed ? parent->frameWidthPx * 0.5 / screenH : 0.0;
+    const double L = parent->x1;
+    const double T = parent->y1;
+    const double R = parent->x2;
+    const double B = parent->y2;
+    const double left = (R - L) * sx1 + (ix + L);
+    const double right = (R - ix - L) * sx2 + L;
+    const double top = parent->titleBar ? (B - T) * sy1 + T - parent->titleButtonSizeFactor
+                                        : (B - T) * sy1 + (T - iy);
+    const double bottom = (iy + B - T) * sy2 + T;
+    if (!(top > bottom) || !(left < right)) {
+        return;
+    }
+    if (g_core == nullptr || !g_core->rend || !g_core->rend->BeginDraw()) {
+        return;
+    }
+    g_core->rend->FillRect(static_cast<float>(left + offsetX), static_cast<float>(top + offsetY),
+                           static_cast<float>(right + offsetX),
+                           static_cast<float>(bottom + offsetY), *background);
+    g_core->rend->EndDraw();
+}
+
+void GLChildWindow::EventMouseOver() {
+    hovered = true;
+}
+
+void GLChildWindow::EventMouseOut() {
+    if (g_core != nullptr) {
+        g_core->Print("GLChildWindow::EventMouseOut(), ChildWindowID = %ld\n",
+                      static_cast<long>(id));
+    }
+    hovered = false;
+}
+
+void GLChildWindow::EventMouseClick(int button, double, double) {
+    if (g_core != nullptr) {
+        g_core->Print("GLChildWindow::EventMouseClick(), ChildWindowID = %ld\n",
+                      static_cast<long>(id));
+    }
+    if (parent != nullptr) {
+        parent->RearmAutoHide();
+    }
+    const double now = MonotonicSeconds();
+    const bool doubleClick = button == lastClickButton && lastClickTime >= 0.0 &&
+                             now - lastClickTime <= kDoubleClickSeconds;
+    lastClickButton = button;
+    lastClickTime = now;
+
+    Vextra* shell = Shell();
+    if (button == 0 && shell != nullptr && !shell->pointerOnWindowEdge) {
+        shell->ClearWindowFocus();
+        focused = true;
+        if (parent != nullptr) {
+            auto& list = shell->windowList;
+            auto it = std::find(list.begin(), list.end(), parent->id);
+            if (it != list.end() && it != list.begin()) {
+                list.erase(it);
+                list.push_front(parent->id);
+            }
+        }
+    }
+    if (doubleClick) {
+        EventMouseDoubleClick(button);
+    }
+}
+
+void GLChildWindow::EventMouseRelease(int, double, double) {
+    if (g_core != nullptr) {
+        g_core->Print("GLChildWindow::EventMouseRelease(), ChildWindowID = %ld\n",
+                      static_cast<long>(id));
+    }
+}
+
+void GLChildWindow::EventMouseDoubleClick(int) {
+    if (g_core != nullptr) {
+        g_core->Print("GLChildWindow::EventMouseDoubleClick(), ChildWindowID = %ld\n",
+                      static_cast<long>(id));
+    }
+}
+
+bool GLChildWindow::EventKeyDown(int, bool, bool, bool) {
+    return false;
+}
+
+bool GLChildWindow::EventChar(unsigned char) {
+    return false;
+}
+
+bool GLChildWindow::CapturesKey(int, bool, bool, bool) {
+    return false;
+}
+
+bool GLChildWindow::DispatchKeyDown(int key, bool shift, bool ctrl, bool alt) {
+    if (!visible || !active) {
+        return false;
+    }
+    return EventKeyDown(key, shift, ctrl, alt);
+}
+
+bool GLChildWindow::DispatchChar(unsigned char c) {
+    if (!visible || !active) {
+        return false;
+    }
+    return EventChar(c);
+}
+
+void GLChildWindow::ForEachChild(const ChildVisitor&) {}
+
+void GLChildWindow::ForEachChildConst(const ChildVisitor&) const {}
+
+void GLChildWindow::SaveState(nlohmann::json& out, const SaveChildFn&) {
+    if (!HasState()) {
+        out = nullptr;
+        return;
+    }
+    const unsigned flags = GetStateFlags();
+    out["id"] = id;
+    out["type"] = GetStateType();
+    out["state_version"] = GetStateVersion();
+    if ((flags & StateFlagRect) != 0) {
+        out["sx1"] = sx1;
+        out["sy1"] = sy1;
+        out["sx2"] = sx2;
+        out["sy2"] = sy2;
+    }
+    if ((flags & StateFlagActive) != 0) {
+        out["active"] = active;
+    }
+    if ((flags & StateFlagVisible) != 0) {
+        out["visible"] = visible;
+    }
+    if ((flags & StateFlagDebugOverlay) != 0) {
+        out["debug_overlay"] = debug_overlay;
+    }
+    if ((flags & StateFlagExtra) != 0) {
+        SaveExtraState(out);
+    }
+}
+
+namespace {
+
+// "state_version" as an integer; 1 when missing, null or of another type.
+int SavedStateVersion(const nlohmann::json& in) {
+    if (!in.is_object()) {
+        return 1;
+    }
+    const auto it = in.find("state_version");
+    if (it == in.end()) {
+        return 1;
+    }
+    if (it->is_boolean()) {
+        return it->get<bool>() ? 1 : 0;
+    }
+    if (it->is_number_integer()) {
+        return static_cast<int>(it->get<int64_t>());
+    }
+    if (it->is_number_unsigned()) {
+        return static_cast<int>(it->get<uint64_t>());
+    }
+    if (it->is_number_float()) {
+        return static_cast<int>(std::trunc(it->get<double>()));
+    }
+    return 1;
+}
+
+} // namespace
+
+void GLChildWindow::ApplyState(const nlohmann::json& in, const ApplyChildFn&) {
+    const unsigned flags = GetStateFlags();
+    if ((flags & StateFlagRect) != 0) {
+        sx1 = JsonDoubleOr(in, "sx1", sx1);
+        sy1 = JsonDoubleOr(in, "sy1", sy1);
+        sx2 = JsonDoubleOr(in, "sx2", sx2);
+        sy2 = JsonDoubleOr(in, "sy2", sy2);
+    }
+    if ((flags & StateFlagActive) != 0) {
+        active = JsonBoolOr(in, "active", active);
+    }
+    if ((flags & StateFlagVisible) != 0) {
+        visible = JsonBoolOr(in, "visible", visible);
+    }
+    if ((flags & StateFlagDebugOverlay) != 0) {
+        debug_overlay = JsonBoolOr(in, "debug_overlay", debug_overlay);
+    }
+    if ((flags & StateFlagExtra) == 0) {
+        return;
+    }
+    const int saved = SavedStateVersion(in);
+    const int current = GetStateVersion();
+    if (saved == current) {
+        ApplyExtraState(in);
+        return;
+    }
+    nlohmann::json copy = in;
+    if (MigrateState(copy, saved)) {
+        if (g_core != nullptr) {
+            g_core->Print("(II) GLChildWindow::ApplyState() migrated widget state type='%s' "
+                          "id=%lu from v%d to v%d\n",
+                          GetStateType(), static_cast<unsigned long>(id), saved, current);
+        }
+        ApplyExtraState(copy);
+    } else if (g_core != nullptr) {
+        g_core->Print("(WW) GLChildWindow::ApplyState() skipped incompatible widget state "
+                      "type='%s' id=%lu saved_v=%d current_v=%d\n",
+                      GetStateType(), static_cast<unsigned long>(id), saved, current);
+    }
+}
+
+const char* GLChildWindow::GetStateType() const {
+    return "widget";
+}
+
+unsigned GLChildWindow::GetStateFlags() const {
+    return StateFlagAll;
+}
+
+bool GLChildWindow::HasState() const {
+    return GetStateFlags() != 0;
+}
+
+int GLChildWindow::GetStateVersion() const {
+    return 1;
+}
+
+bool GLChildWindow::CanMigrateState(int from) const {
+    return from == GetStateVersion();
+}
+
+bool GLChildWindow::MigrateState(nlohmann::json& state, int from) {
+    if (!CanMigrateState(from)) {
+        return false;
+    }
+    if (state.is_object()) {
+        state["state_version"] = GetStateVersion();
+    }
+    return true;
+}
+
+void GLChildWindow::SaveExtraState(nlohmann::json&) {}
+
+void GLChildWindow::ApplyExtraState(const nlohmann::json&) {}
+
+bool GLChildWindow::HitTest(double x, double y) {
+    return BaseHitTest(x, y);
+}
+
+bool GLChildWindow::BaseHitTest(double x, double y) const {
+    double ox = 0.0;
+    double oy = 0.0;
+    GetScrollOffset(ox, oy);
+    return x1 + ox <= x && x <= x2 + ox && y2 + oy <= y && y <= y1 + oy;
+}
+
+void GLChildWindow::MouseProcessing() {}
+
+void GLChildWindow::DrawDebugOverlay(double dx1, double dy1, double dx2, double dy2, double offsetX,
+                                     double offsetY) {
+    if (!debug_overlay || !visible || !(dy1 > dy2) || !(dx1 < dx2)) {
+        return;
+    }
+    if (g_core == nullptr || !g_core->rend) {
+        return;
+    }
+    Rend& rend = *g_core->rend;
+    const GLboolean textured = glIsEnabled(GL_TEXTURE_2D);
+    const GLboolean depth = glIsEnabled(GL_DEPTH_TEST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+
+    double screenW = 1.0;
+    double screenH = 1.0;
+    ScreenSize(screenW, screenH);
+    const double px = 2.0 / screenW;
+    const double py = 2.0 / screenH;
+    const float l = static_cast<float>(dx1 + offsetX + px);
+    const float t = static_cast<float>(dy1 + offsetY - py);
+    const float r = static_cast<float>(dx2 + offsetX - px);
+    const float b = static_cast<float>(dy2 + offsetY + py);
+    if (l < r && t > b) {
+        const GLColor outline(0.72f, 0.8f, 0.92f, 0.88f);
+        rend.DrawLine(l, t, r, t, outline, 3.5f);
+        rend.DrawLine(r, t, r, b, outline, 3.5f);
+        rend.DrawLine(r, b, l, b, outline, 3.5f);
+        rend.DrawLine(l, b, l, t, outline, 3.5f);
+    }
+    if (rend.font != nullptr) {
+        glEnable(GL_TEXTURE_2D);
+        rend.font->DrawText(debugLabel.c_str(), static_cast<float>(l + px),
+                            static_cast<float>(t - 2.5 * py), 0.0f, rend.defaultTextSize,
+                            GLColor(1.0f, 1.0f, 1.0f, 1.0f));
+        glDisable(GL_TEXTURE_2D);
+    }
+    if (depth == GL_TRUE) {
+        glEnable(GL_DEPTH_TEST);
+    }
+    if (textured == GL_TRUE) {
+        glEnable(GL_TEXTURE_2D);
+    }
+}
+
+void GLChildWindow::GetScrollOffset(double& x, double& y) const {
+    x = 0.0;
+    y = 0.0;
+    Vextra* shell = Shell();
+    if (parent != nullptr && parent->dragPreview && shell != nullptr) {
+        x = shell->windowDragOffsetX;
+        y = shell->windowDragOffsetY;
+    }
+}
+
+void GLChildWindow::GetScreenRect(double& outX1, double& outY1, double& outX2,
+                                  double& outY2) const {
+    double ox = 0.0;
+    double oy = 0.0;
+    GetScrollOffset(ox, oy);
+    outX1 = x1 + ox;
+    outY1 = y1 + oy;
+    outX2 = x2 + ox;
+    outY2 = y2 + oy;
+}
+
+void GLChildWindow::SetBackgroundColor(const GLColor& color) {
+    if (background) {
+        background->Set(color);
+    }
+}
+
+void PropagateParentWindowRecursive(GLChildWindow* widget, GLWindow* window) {
+    if (widget == nullptr) {
+        return;
+    }
+    widget->parent = window;
+    widget->ForEachChild(
+        [window](GLChildWindow* child) { PropagateParentWindowRecursive(child, window); });
+}
+
+ChildHit FindChildAt(const std::vector<int>& keys, const std::function<GLChildWindow*(int)>& lookup,
+                     const std::function<void(GLChildWindow*)>& layout, double x, double y) {
+    ChildHit candidate;
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+        GLChildWindow* child = lookup ? lookup(*it) : nullptr;
+        if (child == nullptr || !child->visible || !child->active) {
+            continue;
+        }
+        if (layout) {
+            layout(child);
+        }
+        if (!child->HitTest(x, y)) {
+            continue;
+        }
+        if (!child->BaseHitTest(x, y)) {
+            return {*it, child, true};
+        }
+        if (candidate.child == nullptr) {
+            candidate = {*it, child, false};
+        }
+    }
+    return candidate;
+}
+
+double JsonDoubleOr(const nlohmann::json& object, const char* key, double fallback) {
+    if (!object.is_object()) {
+        return fallback;
+    }
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_number()) {
+        return fallback;
+    }
+    return it->get<double>();
+}
+
+bool JsonBoolOr(const nlohmann::json& object, const char* key, bool fallback) {
+    if (!object.is_object()) {
+        return fallback;
+    }
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_boolean()) {
+        return fallback;
+    }
+    return it->get<bool>();
+}

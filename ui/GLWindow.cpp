@@ -1,0 +1,671 @@
+#include "ui/GLWindow.h"
+
+#include "framework/core/Core.h"
+#include "framework/input/Mouse.h"
+#include "framework/platform/CoreSDL.h"
+#include "render/GLColor.h"
+#include "render/Rend.h"
+#include "render/Theme.h"
+#include "ui/Vextra.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+void ScreenSize(double& width, double& height) {
+    width = 1.0;
+    height = 1.0;
+    if (g_core != nullptr && g_core->coreSDL) {
+        width = std::max(g_core->coreSDL->currentWidth, 1);
+        height = std::max(g_core->coreSDL->currentHeight, 1);
+    }
+}
+
+Rend* Renderer() {
+    return g_core != nullptr ? g_core->rend.get() : nullptr;
+}
+
+Vextra* Shell() {
+    return g_core != nullptr ? g_core->vextra.get() : nullptr;
+}
+
+std::string Trim(const std::string& text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])) != 0) {
+        ++begin;
+    }
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])) != 0) {
+        --end;
+    }
+    return text.substr(begin, end - begin);
+}
+
+void FillRect(double rx1, double ry1, double rx2, double ry2, const GLColor& color) {
+    Rend* rend = Renderer();
+    if (rend != nullptr && color.a > 0.0f) {
+        rend->FillRect(static_cast<float>(rx1), static_cast<float>(ry1), static_cast<float>(rx2),
+                       static_cast<float>(ry2), color);
+    }
+}
+
+// Four sides, with the corners closed by small triangles so thick lines meet.
+void DrawFrame(double fx1, double fy1, double fx2, double fy2, const GLColor& color,
+               double widthPx) {
+    Rend* rend = Renderer();
+    if (rend == nullptr || color.a <= 0.0f) {
+        return;
+    }
+    double screenW = 1.0;
+    double screenH = 1.0;
+    ScreenSize(screenW, screenH);
+    const float w = static_cast<float>(widthPx);
+    const float l = static_cast<float>(fx1);
+    const float t = static_cast<float>(fy1);
+    const float r = static_cast<float>(fx2);
+    const float b = static_cast<float>(fy2);
+    rend->DrawLine(l, t, r, t, color, w);
+    rend->DrawLine(r, t, r, b, color, w);
+    rend->DrawLine(r, b, l, b, color, w);
+    rend->DrawLine(l, b, l, t, color, w);
+    const double v = 0.15 * widthPx < 0.5 ? 1.0 : 2.0 * std::min(0.15 * widthPx, 1.25);
+    const float vx = static_cast<float>(v / screenW);
+    const float vy = static_cast<float>(v / screenH);
+    const Point2f corners[12] = {
+        {l - vx, t}, {l, t + vy}, {l - vx, t + vy}, {r + vx, t}, {r, t + vy}, {r + vx, t + vy},
+        {r + vx, b}, {r, b - vy}, {r + vx, b - vy}, {l - vx, b}, {l, b - vy}, {l - vx, b - vy},
+    };
+    rend->FillTriangles(corners, color);
+}
+
+} // namespace
+
+GLWindow::GLWindow(uint32_t windowId) : id(windowId) {}
+
+GLWindow::~GLWindow() = default;
+
+bool GLWindow::Init() {
+    backgroundColor = std::make_unique<GLColor>();
+    frameColor = std::make_unique<GLColor>(0.5f, 0.5f, 0.5f, 1.0f);
+    accentColor = std::make_unique<GLColor>(ThemeFocusColor());
+    titleBarColor = std::make_unique<GLColor>(0.75f, 0.75f, 0.0f, 1.0f);
+    titleTextColor = std::make_unique<GLColor>(0.0f, 0.0f, 0.0f, 1.0f);
+    statusBackgroundColor = std::make_unique<GLColor>(0.1f, 0.1f, 0.14f, 0.95f);
+    statusBorderColor = std::make_unique<GLColor>(0.55f, 0.55f, 0.62f, 1.0f);
+    statusTextColor = std::make_unique<GLColor>(0.92f, 0.92f, 0.96f, 1.0f);
+    title = "WindowID = " + std::to_string(id);
+    childLabelPrefix = std::to_string(id) + ":";
+    return true;
+}
+
+void GLWindow::Destroy() {
+    for (auto& [key, child] : children) {
+        if (child) {
+            child->Destroy();
+        }
+    }
+    children.clear();
+    backgroundColor.reset();
+    frameColor.reset();
+    accentColor.reset();
+    titleBarColor.reset();
+    titleTextColor.reset();
+    statusBackgroundColor.reset();
+    statusBorderColor.reset();
+    statusTextColor.reset();
+}
+
+void GLWindow::Draw(double offsetX, double offsetY) {
+    if (!visible) {
+        return;
+    }
+    UpdateAutoHide();
+    Rend* rend = Renderer();
+    if (rend == nullptr || !rend->BeginDraw()) {
+        return;
+    }
+    const Vextra* shell = Shell();
+    const double ox = offsetX + (shell != nullptr ? shell->globalPanX : 0.0);
+    const double oy = offsetY + (shell != nullptr ? shell->globalPanY : 0.0);
+    double screenW = 1.0;
+    double screenH = 1.0;
+    ScreenSize(screenW, screenH);
+    const double d = GetFrameWidthPx();
+    const double ix = GetFrameInsetX();
+    const double iy = GetFrameInsetY();
+    const double s = GetTitleButtonSize();
+
+    glEnable(GL_STENCIL_TEST);
+    if (!iconified) {
+        rend->BeginClip(static_cast<float>(x1 - ix + ox), static_cast<float>(y1 + iy + oy),
+                        static_cast<float>(x2 + ix + ox), static_cast<float>(y2 - iy + oy));
+        if (backgroundColor && x1 < x2 && y1 > y2) {
+            FillRect(x1 + ox, y1 + oy, x2 + ox, y2 + oy, *backgroundColor);
+        }
+    } else {
+        rend->BeginClip(static_cast<float>(x1 - ix + ox), static_cast<float>(y1 + iy + oy),
+                        static_cast<float>(x2 + ix + ox),
+                        static_cast<float>(y1 - s - 2.0 * d / screenH + oy));
+        if (backgroundColor) {
+            FillRect(x1 + ox, y1 + oy, x2 + ox, y1 - s + oy, *backgroundColor);
+        }
+    }
+    if (titleBar && titleBarColor) {
+        FillRect(x1 + ix + ox, y1 - iy + oy, x2 - ix + ox, y1 - iy - s + oy, *titleBarColor);
+    }
+    double sl = 0.0, st = 0.0, sr = 0.0, sb = 0.0;
+    if (!iconified && statusBackgroundColor && GetStatusBarRect(sl, st, sr, sb)) {
+        FillRect(sl + ox, st + oy, sr + ox, sb + oy, *statusBackgroundColor);
+    }
+    rend->EndClip();
+    glDisable(GL_STENCIL_TEST);
+
+    if (autoHideShown) {
+        const GLColor* color = focused ? accentColor.get() : frameColor.get();
+        if (color != nullptr) {
+            const double bottom = iconified ? y1 - s - d / screenH : y2;
+            DrawFrame(x1 + ox, y1 + oy, x2 + ox, bottom + oy, *color, d);
+        }
+    }
+
+    if (!iconified) {
+        // First pass clipped to the window, then the unclipped overlays.
+        for (auto& [key, child] : children) {
+            if (!child || !child->visible) {
+                continue;
+            }
+            double cx1 = 0.0, cy1 = 0.0, cx2 = 0.0, cy2 = 0.0;
+            LayoutChild(child.get(), cx1, cy1, cx2, cy2);
+            child->x1 = cx1;
+            child->y1 = cy1;
+            child->x2 = cx2;
+            child->y2 = cy2;
+            if (!(cx1 < cx2) || !(cy1 > cy2)) {
+                continue;
+            }
+            glEnable(GL_STENCIL_TEST);
+            rend->BeginClip(static_cast<float>(x1 + ox), static_cast<float>(y1 + oy),
+                            static_cast<float>(x2 + ox), static_cast<float>(y2 + oy));
+            const bool forced = debug_overlay && !child->debug_overlay;
+            if (forced) {
+                child->debug_overlay = true;
+            }
+            child->Draw(cx1, cy1, cx2, cy2, ox, oy);
+            child->DrawDebugOverlay(cx1, cy1, cx2, cy2, ox, oy);
+            if (forced) {
+                child->debug_overlay = false;
+            }
+            rend->EndClip();
+            glDisable(GL_STENCIL_TEST);
+        }
+        for (auto& [key, child] : children) {
+            if (child && child->visible && child->x1 < child->x2 && child->y1 > child->y2) {
+                child->DrawOverlay(child->x1, child->y1, child->x2, child->y2, ox, oy);
+            }
+        }
+    }
+    rend->EndDraw();
+}
+
+void GLWindow::EventMouseOver() {
+    hovered = true;
+}
+
+void GLWindow::EventMouseOut() {
+    if (g_core != nullptr) {
+        g_core->Print("GLWindow::EventMouseOut(), WindowID = %ld\n", static_cast<long>(id));
+    }
+    if (frameColor) {
+        *frameColor = GLColor(0.5f, 0.5f, 0.5f, 1.0f);
+    }
+    hovered = false;
+}
+
+void GLWindow::EventMouseClick(int button, double x, double y) {
+    if (g_core != nullptr) {
+        g_core->Print("GLWindow::EventMouseClick(), WindowID = %ld\n", static_cast<long>(id));
+    }
+    RearmAutoHide();
+    if (button != 0) {
+        return;
+    }
+    std::vector<int> keys;
+    for (const auto& [key, child] : children) {
+        keys.push_back(key);
+    }
+    const ChildHit hit = FindChildAt(
+        keys, [this](int key) { return GetChild(key); },
+        [this](GLChildWindow* child) {
+            LayoutChild(child, child->x1, child->y1, child->x2, child->y2);
+        },
+        x, y);
+    if (hit.child == nullptr) {
+        focused = true;
+    }
+}
+
+void GLWindow::EventMouseRelease(int, double, double) {
+    if (g_core != nullptr) {
+        g_core->Print("GLWindow::EventMouseRelease(), WindowID = %ld\n", static_cast<long>(id));
+    }
+}
+
+void GLWindow::EventMouseDoubleClick(int) {
+    if (g_core != nullptr) {
+        g_core->Print("GLWindow::EventMouseDoubleClick(), WindowID = %ld\n", static_cast<long>(id));
+    }
+}
+
+bool GLWindow::EventKeyDown(int, bool, bool, bool) {
+    return false;
+}
+
+void GLWindow::SaveExtraState(nlohmann::json&) {}
+
+void GLWindow::ApplyExtraState(const nlohmann::json&) {}
+
+void GLWindow::MouseProcessing() {
+    if (!active || !visible) {
+        return;
+    }
+    if (iconified) {
+        for (auto& [key, child] : children) {
+            if (child && child->hovered) {
+                child->EventMouseOut();
+            }
+        }
+        return;
+    }
+    const Mouse* mouse = g_core != nullptr ? g_core->mouse.get() : nullptr;
+    Vextra* shell = Shell();
+    if (mouse == nullptr) {
+        return;
+    }
+    const double px = mouse->pointerX;
+    const double py = mouse->pointerY;
+    std::vector<int> keys;
+    for (const auto& [key, child] : children) {
+        keys.push_back(key);
+    }
+    const auto layout = [this](GLChildWindow* child) {
+        LayoutChild(child, child->x1, child->y1, child->x2, child->y2);
+    };
+    const ChildHit hit = FindChildAt(
+        keys, [this](int key) { return GetChild(key); }, layout, px, py);
+    const bool leftDragActive = shell != nullptr && shell->leftDragActive;
+    const bool moved = mouse->x != mouse->previousX || mouse->y != mouse->previousY;
+    for (auto& [key, child] : children) {
+        if (!child || !child->active) {
+            continue;
+        }
+        layout(child.get());
+        const bool under = child->HitTest(px, py);
+        const bool covered = under && hit.key >= 0 && hit.key != key;
+        if (!child->visible) {
+            continue;
+        }
+        if (!leftDragActive && (!under || covered) && child->hovered) {
+            child->EventMouseOut();
+        } else if (under && !covered) {
+            if (moved) {
+                child->EventMouseOver();
+            }
+            for (int b = 0; b < kMouseButtonCount; ++b) {
+                if (mouse->ButtonClicked(b)) {
+                    child->EventMouseClick(b, px, py);
+                }
+            }
+            for (int b = 0; b < kMouseButtonCount; ++b) {
+                if (mouse->ButtonReleased(b)) {
+                    child->EventMouseRelease(b, px, py);
+                }
+            }
+            child->MouseProcessing();
+            if (shell != nullptr) {
+                shell->mouseConsumed = true;
+            }
+        } else if (!covered) {
+            child->MouseProcessing();
+        }
+    }
+}
+
+double GLWindow::GetFrameWidthPx() const {
+    return ZoomScaled(frameWidthPx, 1.0, 256.0);
+}
+
+double GLWindow::GetFrameInsetX() const {
+    double screenW = 1.0;
+    double screenH = 1.0;
+    ScreenSize(screenW, screenH);
+    return GetFrameWidthPx() * 0.5 / screenW;
+}
+
+double GLWindow::GetFrameInsetY() const {
+    double screenW = 1.0;
+    double screenH = 1.0;
+    ScreenSize(screenW, screenH);
+    return GetFrameWidthPx() * 0.5 / screenH;
+}
+
+double GLWindow::GetTitleBarUnitX() const {
+    return GetFrameInsetX();
+}
+
+double GLWindow::GetTitleBarUnitY() const {
+    return GetFrameInsetY();
+}
+
+double GLWindow::GetBorderWidthPx() const {
+    return ZoomScaled(borderPx, 2.0, 128.0);
+}
+
+double GLWindow::GetTitleButtonSize() const {
+    const double size = std::min(GetUiZoom() * std::max(titleButtonSizeFactor, 0.0),
+                                 std::max(0.45 * std::fabs(y1 - y2), 0.0));
+    return size < 0.0 ? 0.0 : size;
+}
+
+double GLWindow::GetMinimumWidth() const {
+    double screenW = 1.0;
+    double screenH = 1.0;
+    ScreenSize(screenW, screenH);
+    return 2.0 / screenW * std::max(minWidthPx, 0.0);
+}
+
+double GLWindow::GetMinimumHeight() const {
+    double screenW = 1.0;
+    double screenH = 1.0;
+    ScreenSize(screenW, screenH);
+    return 2.0 / screenH * std::max(minHeightPx, 0.0);
+}
+
+void GLWindow::GetClientRect(double& left, double& top, double& right, double& bottom) const {
+    const double ix = framed ? GetFrameInsetX() : 0.0;
+    const double iy = framed ? GetFrameInsetY() : 0.0;
+    double screenW = 1.0;
+    double screenH = 1.0;
+    ScreenSize(screenW, screenH);
+    const double statusHeight =
+        statusBarOn ? 2.0 / screenH * ZoomScaled(std::max(statusHeightPx, 0.0), 0.0, 512.0) : 0.0;
+    left = x1 + ix;
+    right = x2 - ix;
+    top = y1 - (titleBar ? GetTitleButtonSize() : iy);
+    bottom = y2 + iy + statusHeight;
+}
+
+void GLWindow::LayoutChild(GLChildWindow* child, double& outX1, double& outY1, double& outX2,
+                           double& outY2) const {
+    if (child == nullptr) {
+        outX1 = outY1 = outX2 = outY2 = 0.0;
+        return;
+    }
+    double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+    GetClientRect(l, t, r, b);
+    outX1 = child->sx1 * (r - l) + l;
+    outY1 = child->sy1 * (b - t) + t;
+    outX2 = child->sx2 * (r - l) + l;
+    outY2 = child->sy2 * (b - t) + t;
+}
+
+bool GLWindow::GetStatusBarRect(double& left, double& top, double& right, double& bottom) const {
+    double screenW = 1.0;
+    double screenH = 1.0;
+    ScreenSize(screenW, screenH);
+    const double height = 2.0 / screenH * ZoomScaled(std::max(statusHeightPx, 0.0), 0.0, 512.0);
+    if (!statusBarOn || iconified || !(height > 0.0)) {
+        return false;
+    }
+    left = x1 + GetFrameInsetX();
+    right = x2 - GetFrameInsetX();
+    bottom = y2 + GetFrameInsetY();
+    top = bottom + height;
+    return right > left && top > bottom;
+}
+
+bool GLWindow::GetTitleButtonRect(int index, double& left, double& top, double& right,
+                                  double& bottom) const {
+    const double s = GetTitleButtonSize();
+    if (!titleBar || !visible || !(s > 0.0)) {
+        return false;
+    }
+    int slot = -1;
+    if (index == 0) {
+        slot = 0;
+    } else if (index == 2) {
+        slot = 1;
+    } else if (index == 3) {
+        slot = 2;
+    } else {
+        return false;
+    }
+    right = x2 - GetFrameInsetX() - (0.56 * slot + 0.18) * s;
+    left = right - 0.55 * s;
+    top = y1 - GetFrameInsetY() - 0.18 * s;
+    bottom = y1 - GetFrameInsetY() - s + 0.18 * s;
+    return true;
+}
+
+void GLWindow::GetWorkArea(double& left, double& top, double& right, double& bottom) const {
+    double screenW = 1.0;
+    double screenH = 1.0;
+    ScreenSize(screenW, screenH);
+    const Vextra* shell = Shell();
+    const double margin = ClampRange(8.0, 4.0, 24.0);
+    const double topPanel = shell != nullptr ? shell->GetTopPanelHeightPx() : 0.0;
+    const double statusPanel = ClampRange(
+        std::max(shell != nullptr ? shell->statusPanelHeightPx : 69.0, 44.0), 44.0, 256.0);
+    left = 2.0 * margin / screenW - 1.0;
+    right = 1.0 - 2.0 * margin / screenW;
+    top = 1.0 - (topPanel + margin) * 2.0 / screenH;
+    bottom = (statusPanel + margin) * 2.0 / screenH - 1.0;
+}
+
+void GLWindow::SetWindowedRect(double wx1, double wy1, double wx2, double wy2) {
+    windowedX1 = wx1;
+    windowedY1 = wy1;
+    windowedX2 = wx2;
+    windowedY2 = wy2;
+    windowedRectValid = true;
+}
+
+void GLWindow::GetWindowedRect(double& wx1, double& wy1, double& wx2, double& wy2) const {
+    wx1 = windowedX1;
+    wy1 = windowedY1;
+    wx2 = windowedX2;
+    wy2 = windowedY2;
+}
+
+namespace {
+
+// Keeps [low, high] of one axis inside [areaLow, areaHigh], at most that size.
+void ClampAxis(double& low, double& high, double areaLow, double areaHigh) {
+    const double size = std::min(std::max(high - low, 0.0), areaHigh - areaLow);
+    low = std::clamp(low, areaLow, areaHigh - size);
+    high = low + size;
+}
+
+// A rectangle stored left, top, right, bottom, clamped into an area.
+void ClampRect(double& left, double& top, double& right, double& bottom, double areaLeft,
+               double areaTop, double areaRight, double areaBottom) {
+    ClampAxis(left, right, areaLeft, areaRight);
+    ClampAxis(bottom, top, areaBottom, areaTop);
+}
+
+} // namespace
+
+void GLWindow::ClampToWorkArea() {
+    if (g_core == nullptr || !g_core->coreSDL || g_core->coreSDL->window == nullptr) {
+        return;
+    }
+    double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+    GetWorkArea(l, t, r, b);
+    if (r <= l || t <= b) {
+        return;
+    }
+    ClampRect(x1, y1, x2, y2, l, t, r, b);
+    if (windowedRectValid) {
+        ClampRect(windowedX1, windowedY1, windowedX2, windowedY2, l, t, r, b);
+    }
+    relayout = false;
+}
+
+void GLWindow::ClampToScreen() {
+    ClampRect(x1, y1, x2, y2, -1.0, 1.0, 1.0, -1.0);
+    if (windowedRectValid) {
+        ClampRect(windowedX1, windowedY1, windowedX2, windowedY2, -1.0, 1.0, 1.0, -1.0);
+    }
+    relayout = false;
+}
+
+void GLWindow::SetMaximized(bool on) {
+    if (on) {
+        if (!maximised) {
+            SetWindowedRect(x1, y1, x2, y2);
+        }
+        GetWorkArea(x1, y1, x2, y2);
+        maximised = true;
+        iconified = false;
+        return;
+    }
+    if (maximised && windowedRectValid) {
+        GetWindowedRect(x1, y1, x2, y2);
+        EnforceMinimumSize();
+        ClampToWorkArea();
+    }
+    maximised = false;
+}
+
+void GLWindow::EnforceMinimumSize() {
+    const double width = std::fabs(x1 - x2);
+    const double height = std::fabs(y1 - y2);
+    const double minWidth = GetMinimumWidth();
+    const double minHeight = GetMinimumHeight();
+    if (width >= minWidth && height >= minHeight) {
+        return;
+    }
+    const double cx = (x1 + x2) / 2.0;
+    const double cy = (y1 + y2) / 2.0;
+    const double hw = std::max(minWidth, width) / 2.0;
+    const double hh = std::max(minHeight, height) / 2.0;
+    x1 = cx - hw;
+    y1 = cy + hh;
+    x2 = cx + hw;
+    y2 = cy - hh;
+}
+
+void GLWindow::SetBackgroundColor(const GLColor& color) {
+    if (backgroundColor) {
+        backgroundColor->Set(color);
+    }
+}
+
+GLChildWindow* GLWindow::GetChild(int key) const {
+    const auto it = children.find(key);
+    return it != children.end() ? it->second.get() : nullptr;
+}
+
+void GLWindow::StoreChild(int key, std::unique_ptr<GLChildWindow> child) {
+    auto it = children.find(key);
+    if (it != children.end()) {
+        std::unique_ptr<GLChildWindow> old = std::move(it->second);
+        if (old) {
+            old->Destroy();
+        }
+        it->second = std::move(child);
+        return;
+    }
+    children.emplace(key, std::move(child));
+}
+
+void GLWindow::SetAutoHide(bool enabled, double seconds) {
+    autoHideEnabled = enabled;
+    autoHideSeconds = std::max(seconds, 0.0);
+    if (!enabled) {
+        autoHideDeadline = 0;
+        autoHideShown = true;
+    }
+}
+
+void GLWindow::RearmAutoHide() {
+    if (!autoHideEnabled) {
+        return;
+    }
+    autoHideDeadline = static_cast<int64_t>(SDL_GetTicks64()) +
+                       static_cast<int64_t>(std::llround(std::max(autoHideSeconds, 0.0) * 1000.0));
+    autoHideShown = true;
+}
+
+void GLWindow::UpdateAutoHide() {
+    if (autoHideEnabled) {
+        autoHideShown =
+            autoHideDeadline != 0 && autoHideDeadline >= static_cast<int64_t>(SDL_GetTicks64());
+    }
+}
+
+void GLWindow::SetStatusText(const std::string& text) {
+    statusText = text;
+    statusSegments.erase("__legacy_left");
+    statusSegments.erase("__legacy_center");
+    statusSegments.erase("__legacy_right");
+    if (text.empty() || text.find('\n') != std::string::npos) {
+        return;
+    }
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        const size_t bar = text.find('|', start);
+        const std::string part =
+            Trim(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (!part.empty()) {
+            parts.push_back(part);
+        }
+        if (bar == std::string::npos) {
+            break;
+        }
+        start = bar + 1;
+    }
+    if (parts.empty()) {
+        return;
+    }
+    SetStatusSegment("__legacy_left", parts[0], 0, 0);
+    if (parts.size() == 2) {
+        SetStatusSegment("__legacy_right", parts[1], 2, 0);
+    } else if (parts.size() >= 3) {
+        SetStatusSegment("__legacy_center", parts[1], 1, 0);
+        std::string right = parts[2];
+        for (size_t i = 3; i < parts.size(); ++i) {
+            right += " | " + parts[i];
+        }
+        SetStatusSegment("__legacy_right", right, 2, 0);
+    }
+}
+
+void GLWindow::SetStatusSegment(const std::string& key, const std::string& text, int alignment,
+                                int order) {
+    if (key.empty()) {
+        return;
+    }
+    StatusSegment& segment = statusSegments[key];
+    segment.key = key;
+    segment.text = text;
+    segment.alignment = alignment;
+    segment.order = order;
+    segment.hasText = !text.empty();
+}
+
+void GLWindow::RemoveStatusSegment(const std::string& key) {
+    if (!key.empty()) {
+        statusSegments.erase(key);
+    }
+}
+
+void GLWindow::ClearStatusSegments() {
+    statusSegments.clear();
+}

@@ -1,0 +1,621 @@
+#include "ui/Vextra.h"
+
+#include "framework/LaunchConfig.h"
+#include "framework/Timer.h"
+#include "framework/WriteJsonFileAtomic.h"
+#include "framework/core/Core.h"
+#include "framework/input/Mouse.h"
+#include "framework/platform/CoreSDL.h"
+#include "render/GLColor.h"
+#include "render/Theme.h"
+#include "ui/GLWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace {
+
+constexpr double kDoubleClickSeconds = static_cast<double>(0.3f);
+constexpr int kLayoutRevision = 24;
+constexpr int kLayoutSchema = 4;
+
+void ScreenSize(double& width, double& height) {
+    width = 1.0;
+    height = 1.0;
+    if (g_core != nullptr && g_core->coreSDL) {
+        width = std::max(g_core->coreSDL->currentWidth, 1);
+        height = std::max(g_core->coreSDL->currentHeight, 1);
+    }
+}
+
+Mouse* CoreMouse() {
+    return g_core != nullptr ? g_core->mouse.get() : nullptr;
+}
+
+bool IsShown(const GLWindow* window) {
+    return window != nullptr && window->visible && window->active && !window->iconified;
+}
+
+bool HasFocusedChild(const GLWindow* window) {
+    return std::any_of(window->children.begin(), window->children.end(),
+                       [](const auto& entry) { return entry.second && entry.second->focused; });
+}
+
+void ClearFocusRecursive(GLChildWindow* widget) {
+    widget->ForEachChild([](GLChildWindow* child) {
+        if (child != nullptr) {
+            child->focused = false;
+            ClearFocusRecursive(child);
+        }
+    });
+}
+
+nlohmann::json CaptureChildState(GLChildWindow* widget) {
+    if (widget == nullptr || !widget->HasState()) {
+        return nullptr;
+    }
+    nlohmann::json state = nlohmann::json::object();
+    widget->SaveState(state, CaptureChildState);
+    return state;
+}
+
+std::string LowerAscii(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+} // namespace
+
+bool IsToastExpired(const Toast& toast, uint64_t nowMs) {
+    return nowMs >= toast.start && nowMs - toast.start > toast.duration;
+}
+
+bool HasModifier(int32_t modifiers, int32_t mask) {
+    return (modifiers & mask) != 0;
+}
+
+int LookupKeyAction(const KeyChord&) {
+    return 0;
+}
+
+bool RunKeyAction(int, const KeyChord&) {
+    return false;
+}
+
+int LookupKeyCommandFirst(const KeyChord&) {
+    return 0;
+}
+
+int LookupKeyCommandSecond(const KeyChord&) {
+    return 0;
+}
+
+int LookupKeyCommandThird(const KeyChord&) {
+    return 0;
+}
+
+bool RunKeyCommand(int) {
+    return false;
+}
+
+double TopPanelHeightForRows(int rows) {
+    const int n = std::clamp(rows, 1, 6);
+    return n * 28.0 + 2 * 4.0 + 2 * 7.0 + (n - 1) * 6.0;
+}
+
+Vextra::Vextra() = default;
+
+Vextra::~Vextra() = default;
+
+bool Vextra::Init() {
+    clickTimer = std::make_unique<Timer>();
+    return true;
+}
+
+void Vextra::StoreWindow(uint32_t windowId, std::unique_ptr<GLWindow> window) {
+    auto it = windows.find(windowId);
+    if (it != windows.end()) {
+        std::unique_ptr<GLWindow> old = std::move(it->second);
+        it->second = std::move(window);
+        if (old) {
+            old->Destroy();
+        }
+        return;
+    }
+    windows.emplace(windowId, std::move(window));
+}
+
+GLWindow* Vextra::GetWindow(uint32_t windowId) const {
+    const auto it = windows.find(windowId);
+    return it != windows.end() ? it->second.get() : nullptr;
+}
+
+void Vextra::RelayoutWindows() {
+    for (auto& [windowId, window] : windows) {
+        if (window && window->relayout) {
+            window->ClampToWorkArea();
+        }
+    }
+}
+
+bool Vextra::ActivateWindow(uint32_t windowId, bool unhide, bool show, bool toast) {
+    GLWindow* window = GetWindow(windowId);
+    if (window == nullptr) {
+        return false;
+    }
+    if (!show && !(window->visible && window->active)) {
+        return false;
+    }
+    if (!unhide && window->iconified) {
+        return false;
+    }
+    if (show) {
+        window->active = true;
+        window->visible = true;
+    }
+    if (unhide) {
+        window->iconified = false;
+    }
+    if (window->relayout) {
+        window->ClampToWorkArea();
+    }
+    ClearWindowFocus();
+    window->focused = true;
+    hoveredWindowId = windowId;
+    windowList.remove(windowId);
+    windowList.push_front(windowId);
+    if (toast) {
+        ShowToast(0, "Window Activated",
+                  window->title.empty() ? "Window " + std::to_string(windowId) : window->title,
+                  1300);
+    }
+    return true;
+}
+
+void Vextra::ClearWindowFocus() {
+    for (auto& [windowId, window] : windows) {
+        if (!window) {
+            continue;
+        }
+        window->focused = false;
+        for (auto& [key, child] : window->children) {
+            if (child) {
+                child->focused = false;
+                ClearFocusRecursive(child.get());
+            }
+        }
+    }
+}
+
+GLWindow* Vextra::FindFocusedWindow() const {
+    for (uint32_t windowId : windowList) {
+        GLWindow* window = GetWindow(windowId);
+        if (IsShown(window) && (window->focused || HasFocusedChild(window))) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+bool Vextra::IsPointInWindow(const GLWindow* window, double x, double y) const {
+    if (!IsShown(window)) {
+        return false;
+    }
+    double gx = 0.0;
+    double gy = 0.0;
+    if (transformMode && window->resizable && !window->maximised) {
+        double screenW = 1.0;
+        double screenH = 1.0;
+        ScreenSize(screenW, screenH);
+        gx = window->GetBorderWidthPx() * 2.0 / screenW;
+        gy = window->GetBorderWidthPx() * 2.0 / screenH;
+    }
+    return window->x1 - gx <= x && x <= window->x2 + gx && window->y2 - gy <= y &&
+           y <= window->y1 + gy;
+}
+
+bool Vextra::IsMouseOverWindow() const {
+    const Mouse* mouse = CoreMouse();
+    if (g_core == nullptr || !g_core->coreSDL || mouse == nullptr) {
+        return false;
+    }
+    const double w = std::max(g_core->coreSDL->currentWidth, 1);
+    const double h = std::max(g_core->coreSDL->currentHeight, 1);
+    if (mouse->x > w) {
+        return false;
+    }
+    const double up = std::max(h - mouse->y, 0.0);
+    if (up > h || up >= h - GetTopPanelHeightPx() ||
+        up <= std::clamp(statusPanelHeightPx, 44.0, 256.0)) {
+        return false;
+    }
+    for (uint32_t windowId : windowList) {
+        if (IsPointInWindow(GetWindow(windowId), mouse->pointerX, mouse->pointerY)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+double Vextra::GetTopPanelHeightPx() const {
+    return globalStatusBarShown ? TopPanelHeightForRows(topPanelRows) : 0.0;
+}
+
+bool Vextra::StepUiZoom(int command) {
+    double step = 0.0;
+    if (command == 3) {
+        step = 0.1;
+    } else if (command == 4) {
+        step = -0.1;
+    } else {
+        return false;
+    }
+    const double zoom = GetUiZoom();
+    const double next = std::clamp(zoom + step, 0.2, 3.0);
+    if (std::fabs(next - zoom) < 1e-9) {
+        return false;
+    }
+    RescaleWindows(next / std::max(zoom, 0.0001));
+    SetUiZoom(next);
+    if (g_core != nullptr) {
+        g_core->Print("Vextra UI zoom: %.2f\n", next);
+    }
+    return true;
+}
+
+void Vextra::RescaleWindows(double factor) {
+    if (factor <= 0.0 || std::fabs(factor - 1.0) < 1e-9) {
+        return;
+    }
+    for (auto& [windowId, window] : windows) {
+        if (!window) {
+            continue;
+        }
+        GLWindow& w = *window;
+        const double cx = (w.x1 + w.x2) / 2.0 * factor;
+        const double cy = (w.y1 + w.y2) / 2.0 * factor;
+        const double hw = std::max(std::fabs(w.x2 - w.x1) / 2.0 * factor, w.GetMinimumWidth() / 2);
+        const double hh = std::max(std::fabs(w.y1 - w.y2) / 2.0 * factor, w.GetMinimumHeight() / 2);
+        w.x1 = cx - hw;
+        w.y1 = cy + hh;
+        w.x2 = cx + hw;
+        w.y2 = cy - hh;
+        w.ClampToWorkArea();
+    }
+    globalPanX *= factor;
+    globalPanY *= factor;
+}
+
+void Vextra::EventKeyDown(int key, bool, bool, bool) {
+    if (g_core != nullptr) {
+        g_core->Print("Key Input: KeySym = '%d'\n", key);
+    }
+}
+
+void Vextra::EventChar(unsigned char c, bool, bool, bool) {
+    if (g_core != nullptr) {
+        g_core->Print("Key Input: '%c'\n", c);
+    }
+}
+
+bool Vextra::SetCursor(int index, bool claim) {
+    if (index != cursorIndex) {
+        if (g_core != nullptr && g_core->coreSDL) {
+            g_core->coreSDL->SetCursor(index);
+        }
+        cursorIndex = index;
+    }
+    if (index != 0 && claim) {
+        cursorClaimed = true;
+    }
+    return index == 0;
+}
+
+bool Vextra::IsPointCovered(uint32_t windowId) const {
+    const Mouse* mouse = CoreMouse();
+    if (mouse == nullptr) {
+        return false;
+    }
+    bool passed = false;
+    for (auto it = windowList.rbegin(); it != windowList.rend(); ++it) {
+        if (passed && IsPointInWindow(GetWindow(*it), mouse->pointerX, mouse->pointerY)) {
+            return true;
+        }
+        if (*it == windowId) {
+            passed = true;
+        }
+    }
+    return false;
+}
+
+void Vextra::EventMouseOver(uint32_t windowId, double, double) {
+    pointerOverWindow = true;
+    hoveredWindowId = windowId;
+    if (GLWindow* window = GetWindow(windowId)) {
+        window->EventMouseOver();
+    }
+}
+
+void Vextra::EventMouseOut(uint32_t windowId) {
+    if (GLWindow* window = GetWindow(windowId)) {
+        window->EventMouseOut();
+    }
+}
+
+void Vextra::EventMouseClick(int button, uint32_t windowId, double x, double y) {
+    if (button == 0 && (dragState == 2 || pointerOnWindowEdge)) {
+        if (g_core != nullptr) {
+            g_core->Print(
+                "Vextra::EventMouseClick() suppressed during top-level resize, InWindowID = %ld\n",
+                static_cast<long>(windowId));
+        }
+        return;
+    }
+    GLWindow* window = GetWindow(windowId);
+    if (clickTimer) {
+        clickTimer->Stop();
+        if (clickTimer->Elapsed() < kDoubleClickSeconds && window != nullptr) {
+            window->EventMouseDoubleClick(button);
+        }
+    }
+    if (button == 0) {
+        auto it = std::find(windowList.begin(), windowList.end(), windowId);
+        if (it != windowList.end()) {
+            windowList.erase(it);
+            windowList.push_front(windowId);
+        }
+    }
+    if (clickTimer) {
+        clickTimer->Start();
+    }
+    ClearWindowFocus();
+    window = GetWindow(windowId);
+    if (window != nullptr) {
+        window->RearmAutoHide();
+        window->EventMouseClick(button, x, y);
+    }
+}
+
+void Vextra::EventMouseRelease(int button, uint32_t windowId, double x, double y) {
+    if (button == 0) {
+        leftDragActive = false;
+    }
+    if (GLWindow* window = GetWindow(windowId)) {
+        window->EventMouseRelease(button, x, y);
+    }
+}
+
+void Vextra::MouseProcessing() {
+    Mouse* mouse = CoreMouse();
+    if (mouse == nullptr) {
+        return;
+    }
+    cursorClaimed = false;
+    const double x = mouse->pointerX;
+    const double y = mouse->pointerY;
+
+    if (pointerOverWindow && GetWindow(hoveredWindowId) == nullptr) {
+        pointerOverWindow = false;
+    }
+    if (!leftDragActive && pointerOverWindow &&
+        !IsPointInWindow(GetWindow(hoveredWindowId), x - windowDragOffsetX,
+                         y - windowDragOffsetY)) {
+        EventMouseOut(hoveredWindowId);
+        pointerOverWindow = false;
+    }
+
+    // Every window's own processing, front first, until one takes the mouse.
+    for (uint32_t windowId : std::list<uint32_t>(windowList)) {
+        if (GLWindow* window = GetWindow(windowId)) {
+            window->MouseProcessing();
+            if (mouseConsumed) {
+                break;
+            }
+        }
+    }
+
+    // Over, click and release go to the front-most window under the pointer.
+    if (!mouseConsumed) {
+        const bool moved = mouse->x != mouse->previousX || mouse->y != mouse->previousY;
+        for (uint32_t windowId : std::list<uint32_t>(windowList)) {
+            GLWindow* window = GetWindow(windowId);
+            if (!IsShown(window) || IsPointCovered(windowId) || !IsPointInWindow(window, x, y)) {
+                continue;
+            }
+            if (moved && !leftDragActive) {
+                EventMouseOver(windowId, x, y);
+            }
+            for (int b = 0; b < kMouseButtonCount; ++b) {
+                if (mouse->ButtonClicked(b)) {
+                    EventMouseClick(b, windowId, x, y);
+                }
+            }
+            for (int b = 0; b < kMouseButtonCount; ++b) {
+                if (mouse->ButtonReleased(b)) {
+                    EventMouseRelease(b, windowId, x, y);
+                }
+            }
+            break;
+        }
+    }
+
+    if (mouse->buttons[MouseButtonLeft] != 0) {
+        if (!mouseConsumed) {
+            leftDragActive = true;
+            dragReleasePending = true;
+            if (mouse->ButtonClicked(MouseButtonLeft)) {
+                mouse->dragStartX = x;
+                mouse->dragStartY = y;
+                pressX = x;
+                pressY = y;
+            }
+        }
+    } else {
+        leftDragActive = false;
+    }
+    if (!mouseConsumed && !leftDragActive && !cursorClaimed && cursorIndex != 0) {
+        SetCursor(0, false);
+    }
+    mouseConsumed = false;
+    cursorClaimed = false;
+
+    mouse->StorePrevious();
+    if (leftDragActive) {
+        mouse->lastDragX = x;
+        mouse->lastDragY = y;
+    }
+}
+
+void Vextra::UpdateWindowDrag() {
+    if (dragReleasePending && !leftDragActive) {
+        dragReleasePending = false;
+        if (dragState == 1 || dragState == 2) {
+            dragState = 0;
+        }
+    }
+}
+
+void Vextra::ShowToast(int32_t kind, const std::string& title, const std::string& text,
+                       uint64_t durationMs) {
+    Toast toast;
+    toast.id = toastCounter++;
+    toast.kind = kind;
+    toast.title = title;
+    toast.text = text;
+    toast.start = SDL_GetTicks64();
+    toast.duration = std::max<uint64_t>(durationMs, 250);
+    toasts.push_back(std::move(toast));
+    if (toasts.size() > 4) {
+        toasts.erase(toasts.begin(), toasts.end() - 4);
+    }
+}
+
+void Vextra::ExpireToasts() {
+    const uint64_t now = SDL_GetTicks64();
+    toasts.erase(std::remove_if(toasts.begin(), toasts.end(),
+                                [now](const Toast& toast) { return IsToastExpired(toast, now); }),
+                 toasts.end());
+}
+
+std::string Vextra::ResolveWindowStatePath(const std::string& path) const {
+    const std::vector<std::string> sessions = LaunchConfig::GetWindowSessions();
+    const bool onlyAll = sessions.size() == 1 && LowerAscii(sessions.front()) == "all";
+    const bool sessionFile =
+        !LaunchConfig::GetWindowSelection().empty() || (!sessions.empty() && !onlyAll);
+    if (sessionFile && path == LaunchConfig::GetWindowStateFile()) {
+        return LaunchConfig::GetSessionWindowStateFile();
+    }
+    return path;
+}
+
+nlohmann::json Vextra::BuildWindowStateJson() const {
+    const double zoom = GetUiZoom();
+    nlohmann::json doc = nlohmann::json::object();
+    doc["schema"] = kLayoutSchema;
+    doc["layout_revision"] = kLayoutRevision;
+    doc["gfx_preset"] = LaunchConfig::GetGfxPreset();
+    doc["ui_scale"] = zoom;
+    doc["global_status_bar_height_px"] = std::clamp(statusPanelHeightPx, 44.0, 240.0);
+    doc["top_panel_rows"] = static_cast<unsigned>(std::clamp(topPanelRows, 1, 6));
+    doc["transform_edit_enabled"] = transformMode;
+
+    nlohmann::json order = nlohmann::json::array();
+    std::vector<uint32_t> listed;
+    for (uint32_t windowId : windowList) {
+        if (GetWindow(windowId) != nullptr &&
+            std::find(listed.begin(), listed.end(), windowId) == listed.end()) {
+            listed.push_back(windowId);
+        }
+    }
+    for (const auto& [windowId, window] : windows) {
+        if (window && std::find(listed.begin(), listed.end(), windowId) == listed.end()) {
+            listed.push_back(windowId);
+        }
+    }
+    for (uint32_t windowId : listed) {
+        order.push_back(windowId);
+    }
+    doc["draw_order"] = std::move(order);
+
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& [windowId, window] : windows) {
+        if (!window) {
+            continue;
+        }
+        const GLWindow& w = *window;
+        const double scale = std::fabs(zoom) > 1e-9 ? zoom : 1.0;
+        const double cx = (w.x1 + w.x2) / 2.0 / scale;
+        const double cy = (w.y1 + w.y2) / 2.0 / scale;
+        const double hw = std::fabs(w.x2 - w.x1) / 2.0 / scale;
+        const double hh = std::fabs(w.y1 - w.y2) / 2.0 / scale;
+        nlohmann::json entry = nlohmann::json::object();
+        entry["id"] = windowId;
+        entry["x1"] = cx - hw;
+        entry["y1"] = cy + hh;
+        entry["x2"] = cx + hw;
+        entry["y2"] = cy - hh;
+        entry["active"] = w.active;
+        entry["visible"] = w.visible;
+        entry["iconified"] = w.iconified;
+        entry["maximized"] = w.maximised;
+        if (w.windowedRectValid) {
+            entry["windowed_x1"] = w.windowedX1;
+            entry["windowed_y1"] = w.windowedY1;
+            entry["windowed_x2"] = w.windowedX2;
+            entry["windowed_y2"] = w.windowedY2;
+        }
+        entry["debug_overlay"] = w.debug_overlay;
+        nlohmann::json extra = nlohmann::json::object();
+        window->SaveExtraState(extra);
+        if (!extra.is_null() && !((extra.is_object() || extra.is_array()) && extra.empty())) {
+            entry["extra"] = std::move(extra);
+        }
+        nlohmann::json children = nlohmann::json::array();
+        for (const auto& [key, child] : w.children) {
+            if (!child || !child->HasState()) {
+                continue;
+            }
+            nlohmann::json state = CaptureChildState(child.get());
+            if (!state.is_null()) {
+                children.push_back({{"key", key}, {"state", std::move(state)}});
+            }
+        }
+        entry["children"] = std::move(children);
+        list.push_back(std::move(entry));
+    }
+    doc["windows"] = std::move(list);
+    return doc;
+}
+
+bool Vextra::SaveWindowState(const std::string& path) {
+    const std::string resolved = ResolveWindowStatePath(path);
+    if (resolved.empty()) {
+        return false;
+    }
+    const bool written = WriteJsonFileAtomic(resolved, BuildWindowStateJson());
+    if (!written && g_core != nullptr) {
+        g_core->Print("(WW) Vextra::SaveWindowState() failed to write '%s'\n", resolved.c_str());
+    }
+    return written;
+}
+
+void Vextra::DestroyWindows() {
+    for (auto& [windowId, window] : windows) {
+        if (window) {
+            window->Destroy();
+        }
+    }
+    windows.clear();
+    clickTimer.reset();
+}
+
+void Vextra::DrawSnapPreview() {}
+
+void Vextra::DrawGlobalStatusBar() {}
+
+void Vextra::DrawToasts() {}
