@@ -1,0 +1,468 @@
+#include "store/PlantDatabase.h"
+#include "store/PlantStore.h"
+#include "tests/store/StoreTest.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+std::set<std::string> SchemaNames(sqlite3* db, const std::string& type) {
+    std::set<std::string> names;
+    for (const auto& row : QueryRows(db, "SELECT name FROM sqlite_master WHERE type='" + type +
+                                             "' AND name NOT LIKE 'sqlite_%';")) {
+        names.insert(row[0]);
+    }
+    return names;
+}
+
+std::vector<std::string> FilesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A raw connection for building files the way older versions left them.
+class RawFile {
+public:
+    explicit RawFile(const std::string& path) {
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
+    }
+    ~RawFile() { sqlite3_close(db_); }
+    sqlite3* Db() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+TEST(PlantDatabase, OpenCreatesFoldersTablesAndIndexes) {
+    TempDir dir;
+    const std::string path = (dir / "a" / "b" / "plants.sqlite").string();
+    PlantDatabase database;
+    std::string error = "untouched";
+    ASSERT_TRUE(database.Open(path, &error)) << error;
+    EXPECT_EQ(error, "untouched");
+    EXPECT_TRUE(database.IsOpen());
+    EXPECT_EQ(database.Path(), path);
+    EXPECT_TRUE(fs::is_regular_file(path));
+
+    EXPECT_EQ(SchemaNames(database.Handle(), "table"),
+              (std::set<std::string>{"SchemaMeta", "Strains", "Plants", "PlantEvents",
+                                     "PlantCareEntries", "HarvestRecords", "PlantPhotos",
+                                     "PlantHealthObservations", "PlantJournalEntries"}));
+    EXPECT_EQ(SchemaNames(database.Handle(), "index"),
+              (std::set<std::string>{"PlantsByStrain", "PlantsByMother", "PlantEventsByPlantDate",
+                                     "PlantCareByPlantDate", "PlantPhotosByPlantDate",
+                                     "PlantHealthByPlantDate", "PlantJournalByPlantDate",
+                                     "PlantCareByTimelineEvent", "HarvestRecordsByTimelineEvent"}));
+    EXPECT_EQ(QueryInt(database.Handle(), "PRAGMA foreign_keys;"), 1);
+    EXPECT_EQ(QueryInt(database.Handle(), "PRAGMA busy_timeout;"), 2500);
+    EXPECT_EQ(QueryInt(database.Handle(), "SELECT COUNT(*) FROM SchemaMeta;"), 0);
+
+    // A deleted event must be found in the care and harvest tables by index.
+    for (const char* table : {"PlantCareEntries", "HarvestRecords"}) {
+        const Rows detail =
+            QueryRows(database.Handle(), std::string("EXPLAIN QUERY PLAN SELECT 1 FROM ") + table +
+                                             " WHERE TimelineEventID=5;");
+        ASSERT_FALSE(detail.empty());
+        EXPECT_NE(detail.back().back().find("USING COVERING INDEX"), std::string::npos)
+            << table << ": " << detail.back().back();
+    }
+    ExpectDatabaseSound(database.Handle());
+}
+
+TEST(PlantDatabase, OpeningAgainChangesNothing) {
+    TempDir dir;
+    const std::string path = (dir / "plants.sqlite").string();
+    PlantDatabase database;
+    ASSERT_TRUE(database.Open(path));
+    PlantStore store(database);
+    Plant plant;
+    plant.Name = "Mango";
+    plant.Strain = "Alpha";
+    ASSERT_TRUE(store.AddPlant(plant));
+    const std::string dump = DumpDatabase(database.Handle());
+    database.Close();
+    const std::string bytes = ReadFileBytes(path);
+
+    ASSERT_TRUE(database.Open(path));
+    EXPECT_EQ(DumpDatabase(database.Handle()), dump);
+    database.Close();
+    EXPECT_EQ(ReadFileBytes(path), bytes);
+}
+
+TEST(PlantDatabase, OpenCloseAndReopenKeepTheirState) {
+    TempDir dir;
+    PlantDatabase database;
+    ASSERT_TRUE(database.Open((dir / "one.sqlite").string()));
+    // A second open closes the first connection.
+    ASSERT_TRUE(database.Open((dir / "two.sqlite").string()));
+    EXPECT_EQ(database.Path(), (dir / "two.sqlite").string());
+
+    EXPECT_FALSE(database.Exec("SELECT * FROM NoSuchTable;"));
+    EXPECT_EQ(database.LastError(), "no such table: NoSuchTable");
+    EXPECT_TRUE(database.Exec("CREATE TABLE Extra(x); INSERT INTO Extra VALUES(1);"));
+    EXPECT_EQ(database.LastError(), "no such table: NoSuchTable"); // never cleared
+
+    database.Close();
+    EXPECT_FALSE(database.IsOpen());
+    EXPECT_EQ(database.Handle(), nullptr);
+    EXPECT_TRUE(database.Path().empty());
+    EXPECT_EQ(database.LastError(), "no such table: NoSuchTable");
+    database.Close(); // harmless when closed
+}
+
+// Runs body where the file permissions hold: as root, in a child process
+// that has given up its privileges. body returns an exit code and may write
+// a message; the parent gets both.
+int RunUnprivileged(const std::function<int(std::string&)>& body, std::string& message) {
+    if (geteuid() != 0) {
+        return body(message);
+    }
+    int channel[2];
+    if (pipe(channel) != 0) {
+        return -1;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        int code = 90;
+        if (setresgid(65534, 65534, 65534) == 0 && setresuid(65534, 65534, 65534) == 0) {
+            std::string text;
+            code = body(text);
+            if (write(channel[1], text.data(), text.size()) < 0) {
+                code = 91;
+            }
+        }
+        close(channel[1]);
+        _exit(code);
+    }
+    close(channel[1]);
+    char buffer[512];
+    ssize_t length = 0;
+    while ((length = read(channel[0], buffer, sizeof buffer)) > 0) {
+        message.append(buffer, static_cast<size_t>(length));
+    }
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(PlantDatabase, UnusableFilesAreRefusedWithTheEnginesMessage) {
+    struct Case {
+        std::string name;
+        std::function<std::string(const fs::path&)> prepare; // gives the path to open
+        std::string message;
+        bool unprivileged;
+    };
+    const std::vector<Case> cases = {
+        {"not a database",
+         [](const fs::path& folder) {
+             WriteFileBytes(folder / "plants.sqlite",
+                            "these are the notes of a grower, not a database file\n");
+             return (folder / "plants.sqlite").string();
+         },
+         "file is not a database", false},
+        {"folder is a file",
+         [](const fs::path& folder) {
+             WriteFileBytes(folder / "rhizodesk", "a file where the folder should be");
+             return (folder / "rhizodesk" / "plants.sqlite").string();
+         },
+         "unable to open database file", false},
+        {"read-only file",
+         [](const fs::path& folder) {
+             const fs::path file = folder / "plants.sqlite";
+             {
+                 PlantDatabase database;
+                 EXPECT_TRUE(database.Open(file.string()));
+             }
+             fs::permissions(file, fs::perms::owner_read | fs::perms::group_read |
+                                       fs::perms::others_read);
+             return file.string();
+         },
+         "attempt to write a readonly database", true},
+        {"file in a read-only folder",
+         [](const fs::path& folder) {
+             fs::create_directory(folder / "locked");
+             fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec |
+                                                    fs::perms::others_read |
+                                                    fs::perms::others_exec);
+             return (folder / "locked" / "plants.sqlite").string();
+         },
+         "unable to open database file", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        // The unprivileged child must reach the files.
+        fs::permissions(dir.Path(),
+                        fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+        const std::string path = c.prepare(dir.Path());
+        const auto filesBefore = FilesIn(dir.Path());
+        const std::string bytesBefore = fs::is_regular_file(path) ? ReadFileBytes(path) : "";
+
+        std::string message;
+        auto attempt = [&path](std::string& text) {
+            PlantDatabase database;
+            std::string error;
+            const bool opened = database.Open(path, &error);
+            text = error;
+            const bool consistent =
+                !database.IsOpen() && database.Path().empty() && database.LastError() == error;
+            return opened ? 1 : (consistent ? 0 : 2);
+        };
+        const int code = c.unprivileged ? RunUnprivileged(attempt, message) : attempt(message);
+        EXPECT_EQ(code, 0) << message;
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(FilesIn(dir.Path()), filesBefore);
+        if (fs::is_regular_file(path)) {
+            EXPECT_EQ(ReadFileBytes(path), bytesBefore);
+        }
+    }
+}
+
+TEST(PlantDatabase, OpenWithoutErrorTextStillRecordsTheMessage) {
+    TempDir dir;
+    WriteFileBytes(dir / "plants.sqlite", std::string(4096, 'x'));
+    PlantDatabase database;
+    EXPECT_FALSE(database.Open((dir / "plants.sqlite").string()));
+    EXPECT_EQ(database.LastError(), "file is not a database");
+}
+
+// A file as an older version wrote it: Plants without the seed date, the
+// heights and the sex, a harvest table without the seed yield, and a
+// timeline that stored topping and defoliation as notes.
+void WriteOldSchemaFile(const std::string& path) {
+    RawFile file(path);
+    ExecSql(file.Db(),
+            "CREATE TABLE Plants(ID INTEGER PRIMARY KEY,UUID TEXT NOT NULL UNIQUE,"
+            "Name TEXT NOT NULL,Strain TEXT NOT NULL DEFAULT '',"
+            "MotherPlantID INTEGER NULL REFERENCES Plants(ID) ON DELETE SET NULL,"
+            "Stage TEXT NOT NULL DEFAULT 'Veg',Tent TEXT NOT NULL DEFAULT '',"
+            "PotSize TEXT NOT NULL DEFAULT '',Medium TEXT NOT NULL DEFAULT '',"
+            "CloneDate TEXT NOT NULL DEFAULT '',TransplantDate TEXT NOT NULL DEFAULT '',"
+            "FlipDate TEXT NOT NULL DEFAULT '',HarvestDate TEXT NOT NULL DEFAULT '',"
+            "Notes TEXT NOT NULL DEFAULT '',"
+            "CHECK(Stage IN ('Seed','Clone','Veg','Flower','Dry','Cure','Harvested','Archived')));"
+            "CREATE TABLE PlantEvents(ID INTEGER PRIMARY KEY,"
+            "PlantUUID TEXT NOT NULL REFERENCES Plants(UUID) ON DELETE CASCADE,"
+            "EventDate TEXT NOT NULL DEFAULT '',EventType TEXT NOT NULL DEFAULT 'Note',"
+            "Details TEXT NOT NULL DEFAULT '',"
+            "CHECK(EventType IN ('Clone','Transplant','Flip','Harvest','Feed','Water','Stage',"
+            "'Note')));"
+            "CREATE TABLE PlantCareEntries(ID INTEGER PRIMARY KEY,"
+            "TimelineEventID INTEGER NULL REFERENCES PlantEvents(ID) ON DELETE SET NULL,"
+            "PlantUUID TEXT NOT NULL REFERENCES Plants(UUID) ON DELETE CASCADE,"
+            "CareDate TEXT NOT NULL DEFAULT '',Action TEXT NOT NULL DEFAULT 'Water',"
+            "Product TEXT NOT NULL DEFAULT '',AmountMl REAL NOT NULL DEFAULT 0,"
+            "EC REAL NOT NULL DEFAULT 0,PH REAL NOT NULL DEFAULT 0,"
+            "RunoffMl REAL NOT NULL DEFAULT 0,Notes TEXT NOT NULL DEFAULT '',"
+            "CHECK(Action IN ('Feed','Water')));"
+            "CREATE TABLE HarvestRecords(ID INTEGER PRIMARY KEY,"
+            "TimelineEventID INTEGER NULL REFERENCES PlantEvents(ID) ON DELETE SET NULL,"
+            "PlantUUID TEXT NOT NULL UNIQUE REFERENCES Plants(UUID) ON DELETE CASCADE,"
+            "HarvestDate TEXT NOT NULL DEFAULT '',WetWeightG REAL NOT NULL DEFAULT 0,"
+            "DryWeightG REAL NOT NULL DEFAULT 0,QualityRating REAL NOT NULL DEFAULT 0,"
+            "CureOutcome TEXT NOT NULL DEFAULT '',Notes TEXT NOT NULL DEFAULT '');"
+            "INSERT INTO Plants(ID,UUID,Name,Strain,Stage) VALUES"
+            "(1,'mother-uuid','Mother','Alpha','Veg');"
+            "INSERT INTO Plants(ID,UUID,Name,Strain,MotherPlantID,Stage,Notes) VALUES"
+            "(2,'clone-uuid','Clone','Alpha',1,'Harvested','kept');"
+            "PRAGMA ignore_check_constraints=ON;"
+            "INSERT INTO PlantEvents(ID,PlantUUID,EventDate,EventType,Details) VALUES"
+            "(1,'clone-uuid','2024-01-01','Note','Topped'),"
+            "(2,'clone-uuid','2024-01-02','Note','Defoliated'),"
+            "(3,'clone-uuid','2024-01-03','Feed','Fed'),"
+            "(4,'clone-uuid','2024-01-04','Pinched','pinched the tips'),"
+            "(5,'clone-uuid','2024-01-05','Note','Harvested'),"
+            "(6,'clone-uuid','2024-01-06','Harvest','Wet 100.0 g | Dry 20.0 g'),"
+            "(7,'clone-uuid','2024-01-07','Bogus','Watered'),"
+            "(8,'mother-uuid','2024-01-08','Water','by hand'),"
+            "(9,'mother-uuid','2024-01-09','Note','Topped twice');"
+            "PRAGMA ignore_check_constraints=OFF;"
+            "INSERT INTO PlantCareEntries(ID,TimelineEventID,PlantUUID,CareDate,Action,AmountMl)"
+            " VALUES(1,3,'clone-uuid','2024-01-03','Feed',250);"
+            "INSERT INTO HarvestRecords(ID,TimelineEventID,PlantUUID,HarvestDate,WetWeightG,"
+            "DryWeightG) VALUES(1,6,'clone-uuid','2024-01-06',100,20);");
+}
+
+const Rows kMigratedEvents = {
+    {"1", "clone-uuid", "2024-01-01", "Topped", ""},
+    {"2", "clone-uuid", "2024-01-02", "Defoliated", ""},
+    {"3", "clone-uuid", "2024-01-03", "Feed", ""},
+    {"4", "clone-uuid", "2024-01-04", "Note", "pinched the tips"},
+    {"5", "clone-uuid", "2024-01-05", "Note", ""},
+    {"6", "clone-uuid", "2024-01-06", "Harvest", "Wet 100.0 g | Dry 20.0 g"},
+    {"7", "clone-uuid", "2024-01-07", "Note", ""},
+    {"8", "mother-uuid", "2024-01-08", "Water", "by hand"},
+    {"9", "mother-uuid", "2024-01-09", "Note", "Topped twice"},
+};
+
+TEST(PlantDatabaseMigration, OldFileKeepsEveryRowAndLink) {
+    TempDir dir;
+    const std::string path = (dir / "plants.sqlite").string();
+    WriteOldSchemaFile(path);
+
+    PlantDatabase database;
+    std::string error;
+    ASSERT_TRUE(database.Open(path, &error)) << error;
+    sqlite3* db = database.Handle();
+
+    EXPECT_EQ(QueryRows(db, "SELECT ID,PlantUUID,EventDate,EventType,Details FROM PlantEvents "
+                            "ORDER BY ID;"),
+              kMigratedEvents);
+    EXPECT_NE(
+        QueryText(db, "SELECT sql FROM sqlite_master WHERE name='PlantEvents';").find("'Topped'"),
+        std::string::npos);
+
+    // The added columns stand at the end of their tables and read their defaults.
+    const Rows plantColumns = QueryRows(db, "SELECT name FROM pragma_table_info('Plants');");
+    ASSERT_EQ(plantColumns.size(), 18u);
+    EXPECT_EQ(plantColumns[14][0], "SeedDate");
+    EXPECT_EQ(plantColumns[15][0], "FlipHeightCm");
+    EXPECT_EQ(plantColumns[16][0], "FinalHeightCm");
+    EXPECT_EQ(plantColumns[17][0], "Sex");
+    EXPECT_TRUE(HasColumn(db, "HarvestRecords", "SeedYield"));
+
+    PlantStore store(database);
+    Plant clone;
+    ASSERT_TRUE(store.FindPlant("clone-uuid", clone));
+    EXPECT_EQ(clone.MotherUUID, "mother-uuid");
+    EXPECT_EQ(clone.Stage, PlantStage::Harvested);
+    EXPECT_EQ(clone.Sex, PlantSex::Unknown);
+    EXPECT_EQ(clone.SeedDate, "");
+    EXPECT_EQ(clone.FlipHeightCm, 0.0);
+    EXPECT_EQ(clone.FinalHeightCm, 0.0);
+    EXPECT_EQ(clone.Notes, "kept");
+
+    std::vector<CareEntry> care;
+    ASSERT_TRUE(store.ListCareEntries("clone-uuid", care));
+    ASSERT_EQ(care.size(), 1u);
+    EXPECT_EQ(care[0].TimelineEventID, 3);
+    EXPECT_EQ(care[0].AmountMl, 250.0);
+    HarvestRecord harvest;
+    ASSERT_TRUE(store.GetHarvest("clone-uuid", harvest));
+    EXPECT_EQ(harvest.TimelineEventID, 6);
+    EXPECT_EQ(harvest.SeedYield, 0);
+
+    // The rebuilt timeline takes the new types and its links still act.
+    PlantEvent topped;
+    topped.PlantUUID = "clone-uuid";
+    topped.EventType = PlantEventType::Topped;
+    EXPECT_TRUE(store.AddEvent(topped));
+    EXPECT_TRUE(store.DeleteEvent(3));
+    ASSERT_TRUE(store.ListCareEntries("clone-uuid", care));
+    EXPECT_EQ(care[0].TimelineEventID, 0);
+    EXPECT_TRUE(store.DeletePlant("clone-uuid"));
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM PlantEvents WHERE PlantUUID='clone-uuid';"), 0);
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM HarvestRecords;"), 0);
+    ExpectDatabaseSound(db);
+}
+
+TEST(PlantDatabaseMigration, SecondOpenChangesNothing) {
+    TempDir dir;
+    const std::string path = (dir / "plants.sqlite").string();
+    WriteOldSchemaFile(path);
+    PlantDatabase database;
+    ASSERT_TRUE(database.Open(path));
+    const std::string dump = DumpDatabase(database.Handle());
+    database.Close();
+    const std::string bytes = ReadFileBytes(path);
+
+    ASSERT_TRUE(database.Open(path));
+    EXPECT_EQ(DumpDatabase(database.Handle()), dump);
+    EXPECT_EQ(QueryRows(database.Handle(), "SELECT ID,PlantUUID,EventDate,EventType,Details FROM "
+                                           "PlantEvents ORDER BY ID;"),
+              kMigratedEvents);
+    database.Close();
+    EXPECT_EQ(ReadFileBytes(path), bytes);
+}
+
+std::string TimelineDump(sqlite3* db) {
+    std::string dump = QueryText(db, "SELECT sql FROM sqlite_master WHERE name='PlantEvents';");
+    for (const auto& row : QueryRows(db, "SELECT ID,PlantUUID,EventDate,EventType,Details FROM "
+                                         "PlantEvents ORDER BY ID;")) {
+        dump += "\n" + row[0] + "|" + row[1] + "|" + row[2] + "|" + row[3] + "|" + row[4];
+    }
+    return dump;
+}
+
+TEST(PlantDatabaseMigration, FailedRebuildLeavesTheTimelineAndIsTriedAgain) {
+    TempDir dir;
+    const std::string path = (dir / "plants.sqlite").string();
+    WriteOldSchemaFile(path);
+    std::string before;
+    {
+        // A table in the way of the rebuild makes it fail part-way.
+        RawFile file(path);
+        ExecSql(file.Db(), "CREATE TABLE PlantEvents_Migrated(x);");
+        before = TimelineDump(file.Db());
+    }
+    PlantDatabase database;
+    std::string error;
+    EXPECT_FALSE(database.Open(path, &error));
+    EXPECT_EQ(error, "table PlantEvents_Migrated already exists");
+    EXPECT_FALSE(database.IsOpen());
+    {
+        RawFile file(path);
+        EXPECT_EQ(TimelineDump(file.Db()), before);
+        EXPECT_TRUE(QueryRows(file.Db(), "PRAGMA foreign_key_check;").empty());
+        ExecSql(file.Db(), "DROP TABLE PlantEvents_Migrated;");
+    }
+    ASSERT_TRUE(database.Open(path, &error)) << error;
+    EXPECT_EQ(QueryRows(database.Handle(), "SELECT ID,PlantUUID,EventDate,EventType,Details FROM "
+                                           "PlantEvents ORDER BY ID;"),
+              kMigratedEvents);
+    EXPECT_EQ(QueryInt(database.Handle(), "PRAGMA foreign_keys;"), 1);
+    ExpectDatabaseSound(database.Handle());
+}
+
+TEST(PlantDatabase, HasColumnMatchesExactNames) {
+    TempDir dir;
+    PlantDatabase database;
+    ASSERT_TRUE(database.Open((dir / "plants.sqlite").string()));
+    sqlite3* db = database.Handle();
+    EXPECT_TRUE(HasColumn(db, "Plants", "SeedDate"));
+    EXPECT_TRUE(HasColumn(db, "HarvestRecords", "SeedYield"));
+    EXPECT_FALSE(HasColumn(db, "Plants", "seeddate"));
+    EXPECT_FALSE(HasColumn(db, "Plants", "SeedDat"));
+    EXPECT_FALSE(HasColumn(db, "NoSuchTable", "ID"));
+    EXPECT_FALSE(HasColumn(db, "Plants); DROP TABLE Plants; --", "ID"));
+    EXPECT_TRUE(HasColumn(db, "Plants", "ID"));
+}
+
+TEST(PlantDatabase, NewUuidIsARandomVersionFourUuid) {
+    std::set<std::string> seen;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string uuid = NewUuid();
+        ASSERT_EQ(uuid.size(), 36u) << uuid;
+        for (size_t k = 0; k < uuid.size(); ++k) {
+            if (k == 8 || k == 13 || k == 18 || k == 23) {
+                ASSERT_EQ(uuid[k], '-') << uuid;
+            } else {
+                ASSERT_NE(std::string("0123456789abcdef").find(uuid[k]), std::string::npos) << uuid;
+            }
+        }
+        ASSERT_EQ(uuid[14], '4') << uuid;
+        ASSERT_NE(std::string("89ab").find(uuid[19]), std::string::npos) << uuid;
+        seen.insert(uuid);
+    }
+    EXPECT_EQ(seen.size(), 5000u);
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+#include "tests/store/StoreTest.h"
+
+#include <sqlite3.h>
+
+void ExecSql(sqlite3* db, const std::string& sql) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    EXPECT_EQ(rc, SQLITE_OK) << sql << ": " << (message != nullptr ? message : "");
+    sqlite3_free(message);
+}
+
+std::vector<std::vector<std::string>> QueryRows(sqlite3* db, const std::string& sql) {
+    std::vector<std::vector<std::string>> rows;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
+        return rows;
+    }
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        auto& row = rows.emplace_back();
+        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+            const auto* text = sqlite3_column_text(statement, i);
+            row.push_back(text == nullptr ? "<null>" : reinterpret_cast<const char*>(text));
+        }
+    }
+    EXPECT_EQ(rc, SQLITE_DONE) << sql << ": " << sqlite3_errmsg(db);
+    sqlite3_finalize(statement);
+    return rows;
+}
+
+int64_t QueryInt(sqlite3* db, const std::string& sql) {
+    const auto rows = QueryRows(db, sql);
+    if (rows.size() != 1 || rows[0].size() != 1) {
+        ADD_FAILURE() << sql << " gave no single value";
+        return -1;
+    }
+    return std::stoll(rows[0][0]);
+}
+
+std::string QueryText(sqlite3* db, const std::string& sql) {
+    const auto rows = QueryRows(db, sql);
+    if (rows.size() != 1 || rows[0].size() != 1) {
+        ADD_FAILURE() << sql << " gave no single value";
+        return {};
+    }
+    return rows[0][0];
+}
+
+std::string DumpDatabase(sqlite3* db) {
+    std::string dump;
+    for (const auto& object : QueryRows(db, "SELECT type,name,COALESCE(sql,'') FROM "
+                                            "sqlite_master ORDER BY type,name;")) {
+        dump += object[0] + " " + object[1] + ": " + object[2] + "\n";
+        if (object[0] != "table") {
+            continue;
+        }
+        for (const auto& row : QueryRows(db, "SELECT * FROM \"" + object[1] + "\" ORDER BY 1;")) {
+            for (const auto& value : row) {
+                dump += value + "|";
+            }
+            dump += "\n";
+        }
+    }
+    return dump;
+}
+
+void ExpectDatabaseSound(sqlite3* db) {
+    EXPECT_EQ(QueryRows(db, "PRAGMA integrity_check;"),
+              (std::vector<std::vector<std::string>>{{"ok"}}));
+    EXPECT_TRUE(QueryRows(db, "PRAGMA foreign_key_check;").empty());
+}
+
+void StoreTest::SetUp() {
+    path = (dir / "rhizodesk" / "plants.sqlite").string();
+    std::string error;
+    ASSERT_TRUE(database.Open(path, &error)) << error;
+}
+
+void StoreTest::TearDown() {
+    if (database.IsOpen()) {
+        ExpectDatabaseSound(Db());
+    }
+}
+
+int64_t StoreTest::Count(const std::string& table) const {
+    return QueryInt(Db(), "SELECT COUNT(*) FROM " + table + ";");
+}
+
+Plant StoreTest::MakePlant(const std::string& name, const std::string& strain,
+                           const std::string& motherUuid) {
+    Plant plant;
+    plant.Name = name;
+    plant.Strain = strain;
+    plant.MotherUUID = motherUuid;
+    EXPECT_TRUE(store.AddPlant(plant)) << name;
+    return plant;
+}
+
+CareEntry StoreTest::MakeCare(const Plant& plant, CareAction action, const std::string& date,
+                              double amountMl) {
+    CareEntry entry;
+    entry.PlantUUID = plant.UUID;
+    entry.Action = action;
+    entry.CareDate = date;
+    entry.AmountMl = amountMl;
+    EXPECT_TRUE(store.AddCareEntry(entry));
+    return entry;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "store/PlantDatabase.h"
+#include "store/PlantStore.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+// Plain SQL on a connection, bypassing the store: for setting up files the
+// store would never write and for checking what it did write.
+void ExecSql(sqlite3* db, const std::string& sql);
+std::vector<std::vector<std::string>> QueryRows(sqlite3* db, const std::string& sql);
+int64_t QueryInt(sqlite3* db, const std::string& sql);
+std::string QueryText(sqlite3* db, const std::string& sql);
+// Every table's definition and rows as text, to see that nothing changed.
+std::string DumpDatabase(sqlite3* db);
+// integrity_check says "ok" and foreign_key_check finds nothing.
+void ExpectDatabaseSound(sqlite3* db);
+
+// A new, open database file in a temporary folder with its store. Every
+// test ends by checking the file's integrity and foreign keys.
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    sqlite3* Db() const { return database.Handle(); }
+    int64_t Count(const std::string& table) const;
+
+    // Stores a plant named name (in strain, with mother) and returns it.
+    Plant MakePlant(const std::string& name, const std::string& strain = "",
+                    const std::string& motherUuid = "");
+    CareEntry MakeCare(const Plant& plant, CareAction action, const std::string& date,
+                       double amountMl);
+
+    TempDir dir;
+    std::string path;
+    PlantDatabase database;
+    PlantStore store{database};
+};
