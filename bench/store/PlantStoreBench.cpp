@@ -1,0 +1,296 @@
+// The store's everyday queries on a large grow log, each next to the same
+// work done with plain sqlite3 calls, so the ratios show what the store adds.
+#include "bench/BenchSize.h"
+#include "store/PlantDatabase.h"
+#include "store/PlantStore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct LogSize {
+    long plants;
+    long eventsPerPlant;
+    long carePerPlant; // each care entry mirrors one of the plant's events
+    long strains;
+};
+
+LogSize Size() {
+    if (BenchTiny()) {
+        return {40, 10, 5, 4};
+    }
+    return {10000, 100, 50, 100};
+}
+
+std::string PlantUuid(long index) {
+    char text[64];
+    std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012ld", index);
+    return text;
+}
+
+void Exec(sqlite3* db, const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::fprintf(stderr, "%s: %s\n", sql, message != nullptr ? message : "");
+        std::abort();
+    }
+}
+
+sqlite3_stmt* Prepare(sqlite3* db, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(db));
+        std::abort();
+    }
+    return statement;
+}
+
+void StepDone(sqlite3* db, sqlite3_stmt* statement) {
+    if (sqlite3_step(statement) != SQLITE_DONE) {
+        std::fprintf(stderr, "insert failed: %s\n", sqlite3_errmsg(db));
+        std::abort();
+    }
+    sqlite3_reset(statement);
+}
+
+void BindText(sqlite3_stmt* statement, int position, const std::string& text) {
+    sqlite3_bind_text(statement, position, text.data(), static_cast<int>(text.size()),
+                      SQLITE_TRANSIENT);
+}
+
+// One grow log for the whole run, built with plain inserts in a single
+// transaction (the store's own writes would take minutes at this size).
+class GrowLog {
+public:
+    GrowLog() {
+        char pattern[] = "/tmp/kelvara-bench-XXXXXX";
+        if (mkdtemp(pattern) == nullptr) {
+            std::abort();
+        }
+        folder_ = pattern;
+        std::string error;
+        if (!database.Open((folder_ / "plants.sqlite").string(), &error)) {
+            std::fprintf(stderr, "open: %s\n", error.c_str());
+            std::abort();
+        }
+        Fill();
+    }
+    ~GrowLog() {
+        database.Close();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    PlantDatabase database;
+    LogSize size = Size();
+    long nextDeleted = 0; // plants are deleted from the end of the list
+
+private:
+    void Fill() {
+        sqlite3* db = database.Handle();
+        Exec(db, "PRAGMA foreign_keys=OFF; PRAGMA synchronous=OFF; BEGIN;");
+        sqlite3_stmt* strain = Prepare(db, "INSERT INTO Strains(Name,FloweringWeeks) VALUES(?,9);");
+        for (long s = 0; s < size.strains; ++s) {
+            BindText(strain, 1, "Strain " + std::to_string(s));
+            StepDone(db, strain);
+        }
+        sqlite3_finalize(strain);
+
+        sqlite3_stmt* plant =
+            Prepare(db, "INSERT INTO Plants(ID,UUID,Name,Strain,MotherPlantID,Stage,Tent,"
+                        "SeedDate,FlipDate,Notes) VALUES(?,?,?,?,?,?,'Tent 1','2024-01-01',"
+                        "'2024-03-01','bench plant');");
+        sqlite3_stmt* event = Prepare(db, "INSERT INTO PlantEvents(ID,PlantUUID,EventDate,"
+                                          "EventType,Details) VALUES(?,?,?,?,?);");
+        sqlite3_stmt* care =
+            Prepare(db, "INSERT INTO PlantCareEntries(TimelineEventID,PlantUUID,CareDate,Action,"
+                        "Product,AmountMl,EC,PH) VALUES(?,?,?,'Feed','Bloom',250,1.2,6.1);");
+        sqlite3_stmt* harvest =
+            Prepare(db, "INSERT INTO HarvestRecords(PlantUUID,HarvestDate,WetWeightG,DryWeightG,"
+                        "QualityRating) VALUES(?,'2024-06-01',400,90,8);");
+        const char* stages[] = {"Veg", "Flower", "Harvested", "Clone"};
+        long eventId = 0;
+        for (long p = 0; p < size.plants; ++p) {
+            const std::string uuid = PlantUuid(p);
+            sqlite3_bind_int64(plant, 1, p + 1);
+            BindText(plant, 2, uuid);
+            BindText(plant, 3, "Plant " + std::to_string(p));
+            BindText(plant, 4, "Strain " + std::to_string(p % size.strains));
+            if (p % 10 != 0) {
+                sqlite3_bind_int64(plant, 5, (p / 10) * 10 + 1);
+            } else {
+                sqlite3_bind_null(plant, 5);
+            }
+            BindText(plant, 6, stages[p % 4]);
+            StepDone(db, plant);
+            for (long e = 0; e < size.eventsPerPlant; ++e) {
+                const bool mirrored = e < size.carePerPlant;
+                char date[16];
+                std::snprintf(date, sizeof date, "2024-%02ld-%02ld", 1 + e / 28 % 12, 1 + e % 28);
+                sqlite3_bind_int64(event, 1, ++eventId);
+                BindText(event, 2, uuid);
+                BindText(event, 3, date);
+                BindText(event, 4, mirrored ? "Feed" : "Note");
+                BindText(event, 5, mirrored ? "Bloom | 250 ml | EC 1.20 | pH 6.10" : "looked fine");
+                StepDone(db, event);
+                if (mirrored) {
+                    sqlite3_bind_int64(care, 1, eventId);
+                    BindText(care, 2, uuid);
+                    BindText(care, 3, date);
+                    StepDone(db, care);
+                }
+            }
+            if (p % 4 == 2) {
+                BindText(harvest, 1, uuid);
+                StepDone(db, harvest);
+            }
+        }
+        for (sqlite3_stmt* statement : {plant, event, care, harvest}) {
+            sqlite3_finalize(statement);
+        }
+        Exec(db, "COMMIT; ANALYZE; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+    }
+
+    std::filesystem::path folder_;
+};
+
+GrowLog& SharedLog() {
+    static GrowLog log;
+    return log;
+}
+
+// The first plant of the log: it has clones and its own full timeline.
+const std::string kSelected = PlantUuid(1);
+
+void BM_ListPlants(benchmark::State& state) {
+    PlantStore store(SharedLog().database);
+    std::vector<Plant> plants;
+    for (auto _ : state) {
+        if (!store.ListPlants(plants)) {
+            state.SkipWithError("ListPlants failed");
+        }
+        benchmark::DoNotOptimize(plants.data());
+    }
+    state.counters["rows"] = static_cast<double>(plants.size());
+}
+
+// The same query stepped with plain sqlite3 calls, every column read.
+void BM_ListPlantsBaseline(benchmark::State& state) {
+    sqlite3* db = SharedLog().database.Handle();
+    size_t rows = 0;
+    for (auto _ : state) {
+        sqlite3_stmt* statement = Prepare(
+            db, "SELECT ID,UUID,Name,Strain,COALESCE((SELECT UUID FROM Plants m WHERE "
+                "m.ID=p.MotherPlantID),''),Stage,Sex,Tent,PotSize,Medium,SeedDate,FlipHeightCm,"
+                "FinalHeightCm,CloneDate,TransplantDate,FlipDate,HarvestDate,Notes FROM Plants p "
+                "ORDER BY Strain COLLATE NOCASE,Name COLLATE NOCASE;");
+        rows = 0;
+        size_t bytes = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int column = 0; column < 18; ++column) {
+                if (column == 0 || column == 11 || column == 12) {
+                    benchmark::DoNotOptimize(sqlite3_column_double(statement, column));
+                } else {
+                    benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
+                    bytes += static_cast<size_t>(sqlite3_column_bytes(statement, column));
+                }
+            }
+            ++rows;
+        }
+        sqlite3_finalize(statement);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+void BM_ListEventsOfOnePlant(benchmark::State& state) {
+    PlantStore store(SharedLog().database);
+    std::vector<PlantEvent> events;
+    for (auto _ : state) {
+        if (!store.ListEvents(kSelected, events)) {
+            state.SkipWithError("ListEvents failed");
+        }
+        benchmark::DoNotOptimize(events.data());
+    }
+    state.counters["rows"] = static_cast<double>(events.size());
+}
+
+void BM_SavePlantWithMother(benchmark::State& state) {
+    PlantStore store(SharedLog().database);
+    Plant plant;
+    if (!plant.Load(store, PlantUuid(5)) || plant.MotherUUID.empty()) {
+        state.SkipWithError("no plant with a mother");
+        return;
+    }
+    long edit = 0;
+    for (auto _ : state) {
+        plant.Notes = "edited " + std::to_string(++edit);
+        if (!plant.Save(store)) {
+            state.SkipWithError("Save failed");
+        }
+    }
+}
+
+void BM_GetStrainSummary(benchmark::State& state) {
+    PlantStore store(SharedLog().database);
+    StrainSummary summary;
+    for (auto _ : state) {
+        if (!store.GetStrainSummary(1, summary)) {
+            state.SkipWithError("GetStrainSummary failed");
+        }
+        benchmark::DoNotOptimize(summary.AvgDryWeightG);
+    }
+    state.counters["plants"] = summary.PlantCount;
+}
+
+// Each iteration deletes another plant with its whole timeline and care log.
+void BM_DeletePlant(benchmark::State& state) {
+    GrowLog& log = SharedLog();
+    PlantStore store(log.database);
+    for (auto _ : state) {
+        const std::string uuid = PlantUuid(log.size.plants - 1 - log.nextDeleted++);
+        if (!store.DeletePlant(uuid)) {
+            state.SkipWithError("DeletePlant failed");
+        }
+    }
+    state.counters["events_per_plant"] = static_cast<double>(log.size.eventsPerPlant);
+}
+
+// The same delete as one plain sqlite3 statement.
+void BM_DeletePlantBaseline(benchmark::State& state) {
+    GrowLog& log = SharedLog();
+    sqlite3* db = log.database.Handle();
+    for (auto _ : state) {
+        const std::string uuid = PlantUuid(log.size.plants - 1 - log.nextDeleted++);
+        sqlite3_stmt* statement = Prepare(db, "DELETE FROM Plants WHERE UUID=?;");
+        BindText(statement, 1, uuid);
+        if (sqlite3_step(statement) != SQLITE_DONE) {
+            state.SkipWithError("DELETE failed");
+        }
+        sqlite3_finalize(statement);
+    }
+}
+
+long DeleteIterations() {
+    return BenchTiny() ? 3 : 40;
+}
+
+BENCHMARK(BM_ListPlants)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListPlantsBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListEventsOfOnePlant)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SavePlantWithMother)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetStrainSummary)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeletePlant)->Unit(benchmark::kMillisecond)->Iterations(DeleteIterations());
+BENCHMARK(BM_DeletePlantBaseline)->Unit(benchmark::kMillisecond)->Iterations(DeleteIterations());
+
+} // namespace
+
+BENCHMARK_MAIN();
