@@ -252,6 +252,10 @@ void PlantDatabase::Close() {
 }
 
 bool PlantDatabase::Exec(const std::string& sql) {
+    if (handle_ == nullptr) {
+        RecordError();
+        return false;
+    }
     char* message = nullptr;
     const int rc = sqlite3_exec(handle_, sql.c_str(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {

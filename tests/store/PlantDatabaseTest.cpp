@@ -49,6 +49,19 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// Closes the open database, opens it again and checks that neither its
+// contents nor a single byte of the file changed; leaves it closed.
+void ExpectReopeningChangesNothing(PlantDatabase& database) {
+    const std::string path = database.Path();
+    const std::string dump = DumpDatabase(database.Handle());
+    database.Close();
+    const std::string bytes = ReadFileBytes(path);
+    ASSERT_TRUE(database.Open(path));
+    EXPECT_EQ(DumpDatabase(database.Handle()), dump);
+    database.Close();
+    EXPECT_EQ(ReadFileBytes(path), bytes);
+}
+
 TEST(PlantDatabase, OpenCreatesFoldersTablesAndIndexes) {
     TempDir dir;
     const std::string path = (dir / "a" / "b" / "plants.sqlite").string();
@@ -95,14 +108,7 @@ TEST(PlantDatabase, OpeningAgainChangesNothing) {
     plant.Name = "Mango";
     plant.Strain = "Alpha";
     ASSERT_TRUE(store.AddPlant(plant));
-    const std::string dump = DumpDatabase(database.Handle());
-    database.Close();
-    const std::string bytes = ReadFileBytes(path);
-
-    ASSERT_TRUE(database.Open(path));
-    EXPECT_EQ(DumpDatabase(database.Handle()), dump);
-    database.Close();
-    EXPECT_EQ(ReadFileBytes(path), bytes);
+    ExpectReopeningChangesNothing(database);
 }
 
 TEST(PlantDatabase, OpenCloseAndReopenKeepTheirState) {
@@ -126,6 +132,8 @@ TEST(PlantDatabase, OpenCloseAndReopenKeepTheirState) {
     database.Close(); // harmless when closed
 }
 
+constexpr int kCannotDropPrivileges = 90;
+
 // Runs body where the file permissions hold: as root, in a child process
 // that has given up its privileges. body returns an exit code and may write
 // a message; the parent gets both.
@@ -140,7 +148,7 @@ int RunUnprivileged(const std::function<int(std::string&)>& body, std::string& m
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        int code = 90;
+        int code = kCannotDropPrivileges;
         if (setresgid(65534, 65534, 65534) == 0 && setresuid(65534, 65534, 65534) == 0) {
             std::string text;
             code = body(text);
@@ -227,6 +235,9 @@ TEST(PlantDatabase, UnusableFilesAreRefusedWithTheEnginesMessage) {
             return opened ? 1 : (consistent ? 0 : 2);
         };
         const int code = c.unprivileged ? RunUnprivileged(attempt, message) : attempt(message);
+        if (code == kCannotDropPrivileges) {
+            GTEST_SKIP() << "running as root without the right to become another user";
+        }
         EXPECT_EQ(code, 0) << message;
         EXPECT_EQ(message, c.message);
         EXPECT_EQ(FilesIn(dir.Path()), filesBefore);
@@ -380,17 +391,11 @@ TEST(PlantDatabaseMigration, SecondOpenChangesNothing) {
     WriteOldSchemaFile(path);
     PlantDatabase database;
     ASSERT_TRUE(database.Open(path));
-    const std::string dump = DumpDatabase(database.Handle());
-    database.Close();
-    const std::string bytes = ReadFileBytes(path);
-
+    ExpectReopeningChangesNothing(database);
     ASSERT_TRUE(database.Open(path));
-    EXPECT_EQ(DumpDatabase(database.Handle()), dump);
     EXPECT_EQ(QueryRows(database.Handle(), "SELECT ID,PlantUUID,EventDate,EventType,Details FROM "
                                            "PlantEvents ORDER BY ID;"),
               kMigratedEvents);
-    database.Close();
-    EXPECT_EQ(ReadFileBytes(path), bytes);
 }
 
 std::string TimelineDump(sqlite3* db) {

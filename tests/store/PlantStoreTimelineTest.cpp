@@ -5,6 +5,16 @@
 
 namespace {
 
+template <typename Record>
+Record ById(const std::vector<Record>& rows, int64_t id) {
+    for (const Record& row : rows) {
+        if (row.ID == id) {
+            return row;
+        }
+    }
+    return Record{};
+}
+
 class TimelineTest : public StoreTest {
 protected:
     void SetUp() override {
@@ -13,26 +23,17 @@ protected:
         other = MakePlant("Other", "Alpha");
     }
 
+    // The stored row of id among the plant's rows; a default record when none.
     PlantEvent StoredEvent(int64_t id) {
         std::vector<PlantEvent> events;
         EXPECT_TRUE(store.ListEvents(plant.UUID, events));
-        for (const PlantEvent& event : events) {
-            if (event.ID == id) {
-                return event;
-            }
-        }
-        return PlantEvent{};
+        return ById(events, id);
     }
 
     CareEntry StoredCare(int64_t id) {
         std::vector<CareEntry> entries;
         EXPECT_TRUE(store.ListCareEntries(plant.UUID, entries));
-        for (const CareEntry& entry : entries) {
-            if (entry.ID == id) {
-                return entry;
-            }
-        }
-        return CareEntry{};
+        return ById(entries, id);
     }
 
     PlantEvent AddEvent(PlantEventType type, const std::string& date = "2024-05-01",
