@@ -184,20 +184,20 @@ GfxPreset ResolveGfxPreset(const std::string& value) {
 }
 
 std::string SessionFileStem(const std::string& name) {
+    // Letters and digits lower-cased, anything else one "-", runs of "-" folded.
     std::string stem;
     for (char c : name) {
         const unsigned char u = static_cast<unsigned char>(c);
+        char out = '-';
         if ((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')) {
-            stem += c;
+            out = c;
         } else if (u >= 'A' && u <= 'Z') {
-            stem += static_cast<char>(u - 'A' + 'a');
-        } else {
-            stem += '-';
+            out = static_cast<char>(u - 'A' + 'a');
         }
-    }
-    size_t pos;
-    while ((pos = stem.find("--")) != std::string::npos) {
-        stem.replace(pos, 2, "-");
+        if (out == '-' && !stem.empty() && stem.back() == '-') {
+            continue;
+        }
+        stem.push_back(out);
     }
     return stem.empty() ? std::string("session") : stem;
 }
