@@ -1,0 +1,91 @@
+#include "app/KelvaraApp.h"
+#include "framework/core/Core.h"
+#include "render/GLColor.h"
+#include "tests/framework/core/CoreTestSupport.h"
+#include "ui/GLWindow.h"
+#include "ui/Vextra.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class KelvaraAppTest : public ::testing::Test, public CoreFixtureBase {
+protected:
+    void SetUp() override {
+        core->vextra = std::make_unique<Vextra>();
+        ASSERT_TRUE(core->vextra->Init());
+    }
+    KelvaraApp MakeApp() { return KelvaraApp(core->GetAppContext()); }
+};
+
+} // namespace
+
+TEST_F(KelvaraAppTest, InitBuildsOneFullScreenMainWindow) {
+    KelvaraApp app = MakeApp();
+    EXPECT_EQ(app.GetContext().app, &app);
+    EXPECT_EQ(app.GetContext().core, core.get());
+    ASSERT_TRUE(app.Init());
+    EXPECT_TRUE(app.IsReady());
+    EXPECT_EQ(core->GetAppName(), "Kelvara");
+    Vextra& shell = *core->vextra;
+    EXPECT_FALSE(shell.globalStatusBarShown || shell.statusPanelShown || shell.mouseHookEnabled ||
+                 shell.statusPanelResizable);
+    GLWindow* window = shell.GetWindow(1);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(app.MainWindow(), window);
+    EXPECT_EQ(shell.windowList.front(), 1u);
+    EXPECT_FALSE(window->titleBar || window->framed || window->autoHideShown || window->resizable ||
+                 window->movable);
+    EXPECT_TRUE(window->opaque && window->focused);
+    EXPECT_EQ(window->backgroundColor->a, 1.0f);
+    EXPECT_EQ(window->backgroundColor->g, 0.0f);
+    EXPECT_EQ(shell.FindFocusedWindow(), window);
+
+    // Whatever moved it, the next update pins it to the screen.
+    shell.globalPanX = 0.3;
+    window->x1 = 0.2;
+    window->y2 = 0.1;
+    app.Update(1.0);
+    EXPECT_EQ(shell.globalPanX, 0.0);
+    EXPECT_EQ(window->x1, -1.0);
+    EXPECT_EQ(window->y1, 1.0);
+    EXPECT_EQ(window->x2, 1.0);
+    EXPECT_EQ(window->y2, -1.0);
+
+    app.Shutdown();
+    EXPECT_EQ(app.MainWindow(), nullptr);
+    EXPECT_NE(shell.GetWindow(1), nullptr); // the shell still owns it
+    EXPECT_TRUE(app.Destroy());
+}
+
+TEST_F(KelvaraAppTest, InitFailsWithoutAShell) {
+    AppContext context = core->GetAppContext();
+    context.vextra = nullptr;
+    KelvaraApp app(context);
+    EXPECT_FALSE(app.Init());
+    app.Update(0.5); // harmless without a window
+}
+
+TEST_F(KelvaraAppTest, OnlyAFirstF10PressEndsTheLoop) {
+    KelvaraApp app = MakeApp();
+    EXPECT_FALSE(app.EventKeyDown(KelvaraApp::kQuitKey, false, false, false, true));
+    EXPECT_TRUE(core->running);
+    EXPECT_FALSE(app.EventKeyDown('q', false, false, false, false));
+    EXPECT_TRUE(core->running);
+    EXPECT_TRUE(app.EventKeyDown(0x40000043, false, false, false, false));
+    EXPECT_FALSE(core->running);
+}
+
+TEST_F(KelvaraAppTest, FileOperationsPointToTheDatabase) {
+    KelvaraApp app = MakeApp();
+    std::string error = "old";
+    EXPECT_FALSE(app.SaveTo("x", &error));
+    EXPECT_EQ(error, "Kelvara stores records in its SQLite database.");
+    error = "old";
+    EXPECT_FALSE(app.LoadFrom("x", &error));
+    EXPECT_EQ(error, "Kelvara stores records in its SQLite database.");
+    EXPECT_TRUE(app.AutoSave(&error));
+    EXPECT_TRUE(error.empty());
+    EXPECT_TRUE(app.AutoSave(nullptr));
+    EXPECT_FALSE(app.SaveTo("x", nullptr));
+}

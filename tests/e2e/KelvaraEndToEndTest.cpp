@@ -1,0 +1,225 @@
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr auto kStartTimeout = std::chrono::seconds(60);
+constexpr auto kExitTimeout = std::chrono::milliseconds(60000);
+
+// Output of a shell command (the X tools), trailing newline removed.
+std::string RunCommand(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr) {
+            output += buffer;
+        }
+        pclose(pipe);
+    }
+    while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) {
+        output.pop_back();
+    }
+    return output;
+}
+
+// The real program with its data in a temporary folder.
+class Program {
+public:
+    explicit Program(const fs::path& dataDir, std::vector<std::string> extraEnv = {}) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry(*e);
+            if (entry.rfind("KELVARA_DATA_DIR=", 0) != 0 && entry.rfind("ASAN_OPTIONS=", 0) != 0) {
+                env.push_back(entry);
+            }
+        }
+        env.push_back("KELVARA_DATA_DIR=" + dataDir.string());
+        // The GL driver is unloaded when SDL quits, which leaves its
+        // allocations without a module name the suppressions could match.
+        env.push_back("ASAN_OPTIONS=detect_leaks=0");
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        std::vector<char*> envp;
+        for (std::string& entry : env) {
+            envp.push_back(entry.data());
+        }
+        envp.push_back(nullptr);
+        std::string path = KELVARA_EXECUTABLE;
+        char* argv[] = {path.data(), nullptr};
+        if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
+            pid_ = -1;
+        }
+    }
+    ~Program() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    bool Started() const { return pid_ > 0; }
+    void Signal(int sig) const { kill(pid_, sig); }
+
+    // The exit code, or -1 when the program did not end in time or crashed.
+    int WaitForExit(std::chrono::milliseconds timeout = kExitTimeout) {
+        if (exited_) {
+            return exitCode_;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        do {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                exited_ = true;
+                exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                return exitCode_;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } while (std::chrono::steady_clock::now() < deadline);
+        return -1;
+    }
+    bool Exited() const { return exited_; }
+
+    // The X window named "Kelvara" of this process, or empty.
+    std::string WaitForWindow() const {
+        const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::string id = RunCommand("xdotool search --pid " + std::to_string(pid_) +
+                                              " --name '^Kelvara$' 2>/dev/null | head -n 1");
+            if (!id.empty()) {
+                return id;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return {};
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    int exitCode_ = -1;
+};
+
+class EndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) {
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        }
+    }
+
+    // Starts the program, waits for its 1600 x 1000 window and hands the
+    // window id to stop, which must end the program.
+    void RunUntilStopped(const std::function<void(Program&, const std::string&)>& stop) {
+        Program program(data.Path());
+        ASSERT_TRUE(program.Started());
+        const std::string window = program.WaitForWindow();
+        ASSERT_FALSE(window.empty()) << "no window named Kelvara appeared";
+        const std::string geometry = RunCommand("xdotool getwindowgeometry " + window);
+        EXPECT_NE(geometry.find("Geometry: 1600x1000"), std::string::npos) << geometry;
+        stop(program, window);
+        EXPECT_EQ(program.WaitForExit(), 0);
+        ExpectDataFolderAndLog();
+    }
+
+    void ExpectDataFolderAndLog() {
+        for (const char* folder : {"projects", "state", "logs"}) {
+            EXPECT_TRUE(fs::is_directory(data / folder)) << folder;
+        }
+        EXPECT_TRUE(fs::is_regular_file(data / "state" / "window-state.json"));
+        const std::vector<std::string> lines = LogLines();
+        const std::regex format(
+            R"(\[ *\d+\.\d{3}\] \[F\d+\] \[(Trace|Debug|Info|Warning|Error|Critical)\] \[\w+\] .*)");
+        for (const std::string& line : lines) {
+            EXPECT_TRUE(std::regex_match(line, format)) << line;
+        }
+        size_t next = 0;
+        for (const char* expected : {"Core.Init()", "CoreSDL.Init()",
+                                     "OpenGL context:", "Core.Destroy()", "Core.~Core()"}) {
+            while (next < lines.size() && lines[next].find(expected) == std::string::npos) {
+                ++next;
+            }
+            EXPECT_LT(next, lines.size()) << expected << " missing or out of order";
+        }
+    }
+
+    // The lines of the one log file of the run.
+    std::vector<std::string> LogLines() {
+        std::vector<fs::path> logs;
+        const std::regex name(R"(vextra-\d{8}-\d{6}\.log)");
+        for (const auto& entry : fs::directory_iterator(data / "logs")) {
+            if (std::regex_match(entry.path().filename().string(), name)) {
+                logs.push_back(entry.path());
+            }
+        }
+        EXPECT_EQ(logs.size(), 1u);
+        std::vector<std::string> lines;
+        if (logs.empty()) {
+            return lines;
+        }
+        const std::string text = ReadFileBytes(logs.front());
+        size_t start = 0;
+        while (start < text.size()) {
+            const size_t end = text.find('\n', start);
+            lines.push_back(text.substr(start, end - start));
+            if (end == std::string::npos) {
+                break;
+            }
+            start = end + 1;
+        }
+        return lines;
+    }
+
+    TempDir data;
+};
+
+} // namespace
+
+TEST_F(EndToEndTest, F10EndsTheProgram) {
+    RunUntilStopped([](Program& program, const std::string& window) {
+        // Keys pressed while the loading screen is up are dropped, so press
+        // again until the running program takes one.
+        for (int attempt = 0; attempt < 60 && !program.Exited(); ++attempt) {
+            RunCommand("xdotool key --window " + window + " F10");
+            program.WaitForExit(std::chrono::milliseconds(1000));
+        }
+    });
+}
+
+TEST_F(EndToEndTest, SigtermEndsTheProgramCleanly) {
+    RunUntilStopped([](Program& program, const std::string&) { program.Signal(SIGTERM); });
+}
+
+TEST_F(EndToEndTest, NoWindowMeansExitCodeOne) {
+    Program program(data.Path(), {"SDL_VIDEODRIVER=dummy"});
+    ASSERT_TRUE(program.Started());
+    EXPECT_EQ(program.WaitForExit(), 1);
+    const std::vector<std::string> lines = LogLines();
+    const auto has = [&](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(has("<Error> SDL_CreateWindow failed: "));
+    EXPECT_TRUE(has("<Error> Kelvara Core.Init()"));
+    EXPECT_FALSE(has("Core.Destroy()"));
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "framework/core/AppBase.h"
+#include "framework/core/Core.h"
+#include "tests/support/TempDir.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Every handler a test dispatches through appends "<name>:<event>" here.
+using EventLog = std::vector<std::string>;
+
+// An application that records the calls Core and the keyboard make and
+// answers keys as told.
+class RecordingApp : public AppBase {
+public:
+    explicit RecordingApp(EventLog* log = nullptr) : log_(log) {}
+
+    void SetContext(const AppContext& context) override { context_ = context; }
+    AppContext GetContext() const override { return context_; }
+    bool Init() override;
+    bool IsReady() override { return ready; }
+    void Shutdown() override;
+    bool IsShutdownComplete() override { return true; }
+    bool Destroy() override;
+    bool SaveTo(const std::string&, std::string*) override { return false; }
+    bool AutoSave(std::string*) override { return true; }
+    bool LoadFrom(const std::string&, std::string*) override { return false; }
+    void Suspend() override {}
+    void Resume() override {}
+    void Update(double seconds) override;
+    bool EventKeyDown(int key, bool shift, bool ctrl, bool alt, bool repeat) override;
+    void BeginFrame() override {}
+    void EndFrame() override {}
+    void* GetPrimaryView() override { return nullptr; }
+    void* GetSecondaryView() override { return nullptr; }
+    std::string GetDescription() const override { return {}; }
+
+    bool initResult = true;
+    bool ready = true;
+    bool handleKeys = false;
+    // Clears Core's running flag at this many updates (0 = never).
+    int stopAfterUpdates = 0;
+    int updates = 0;
+    double lastSeconds = -1.0;
+    std::vector<int> keys;
+
+private:
+    void Record(const std::string& event);
+    EventLog* log_;
+    AppContext context_;
+};
+
+// The application CreateApp hands to the next Core::Init; a plain
+// RecordingApp when none was set.
+void SetNextTestApp(std::unique_ptr<AppBase> app);
+// The context the factory was last called with.
+AppContext LastFactoryContext();
+
+// A Core whose folders live in a temporary directory; g_core points at it
+// for the life of the object.
+class CoreFixtureBase {
+public:
+    CoreFixtureBase();
+    ~CoreFixtureBase();
+
+    TempDir dir;
+    std::unique_ptr<Core> core;
+};
+
+// Log lines whose message contains the text, in order.
+std::vector<std::string> LogMessagesContaining(const std::string& text);

@@ -1,0 +1,385 @@
+#include "framework/LaunchConfig.h"
+#include "framework/core/Core.h"
+#include "framework/input/KeyChord.h"
+#include "framework/input/Keyboard.h"
+#include "framework/input/Mouse.h"
+#include "framework/log/Log.h"
+#include "framework/platform/CoreSDL.h"
+#include "render/Theme.h"
+#include "tests/framework/core/CoreTestSupport.h"
+#include "ui/GLChildWindow.h"
+#include "ui/GLWindow.h"
+#include "ui/Vextra.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+// A window that records the keys offered to it and answers as told.
+class RecordingWindow : public GLWindow {
+public:
+    RecordingWindow(uint32_t windowId, EventLog* log) : GLWindow(windowId), log_(log) {}
+
+    bool EventKeyDown(int key, bool, bool, bool) override {
+        log_->push_back("w" + std::to_string(id) + ":key:" + std::to_string(key));
+        return handleKeys;
+    }
+    void MouseProcessing() override {
+        const Mouse& mouse = *g_core->mouse;
+        log_->push_back("w" + std::to_string(id) +
+                        ":mouse:" + std::to_string(mouse.buttons[MouseButtonWheelUp]) +
+                        std::to_string(mouse.buttons[MouseButtonWheelDown]));
+    }
+
+    bool handleKeys = false;
+
+private:
+    EventLog* log_;
+};
+
+// A widget that records keys, capture queries and bytes.
+class RecordingWidget : public GLChildWindow {
+public:
+    RecordingWidget(uint32_t widgetId, EventLog* log) : log_(log) { id = widgetId; }
+
+    bool CapturesKey(int key, bool, bool, bool) override {
+        log_->push_back("c" + std::to_string(id) + ":capture:" + std::to_string(key));
+        return captures;
+    }
+    bool EventKeyDown(int key, bool, bool, bool) override {
+        log_->push_back("c" + std::to_string(id) + ":key:" + std::to_string(key));
+        return handleKeys;
+    }
+    bool EventChar(unsigned char c) override {
+        log_->push_back("c" + std::to_string(id) + ":char:" + std::to_string(c));
+        return handleChars;
+    }
+
+    bool captures = false;
+    bool handleKeys = false;
+    bool handleChars = false;
+
+private:
+    EventLog* log_;
+};
+
+class InputTest : public ::testing::Test, public CoreFixtureBase {
+protected:
+    void SetUp() override {
+        LaunchConfig::SetWindowSize(1600, 1000);
+        core->coreSDL = std::make_unique<CoreSDL>();
+        core->mouse = std::make_unique<Mouse>();
+        core->keyboard = std::make_unique<Keyboard>();
+        core->vextra = std::make_unique<Vextra>();
+        auto app = std::make_unique<RecordingApp>(&events);
+        app_ = app.get();
+        core->app = std::move(app);
+    }
+
+    // Window id with one child widget of id id * 10 + 1; the window list
+    // follows the creation order.
+    RecordingWindow* AddWindow(uint32_t windowId) {
+        auto* window = core->vextra->CreateWindow<RecordingWindow>(windowId, windowId, &events);
+        window->x1 = -1.0;
+        window->y1 = 1.0;
+        window->x2 = 1.0;
+        window->y2 = -1.0;
+        window->CreateChild<RecordingWidget>(0, windowId * 10 + 1, &events);
+        core->vextra->windowList.push_back(windowId);
+        return window;
+    }
+    RecordingWidget* ChildOf(RecordingWindow* window) {
+        return static_cast<RecordingWidget*>(window->GetChild(0));
+    }
+    void Press(int32_t keyCode, int32_t modifiers = 0, bool repeat = false, int32_t scancode = 4) {
+        core->keyboard->DispatchKeyDown(MakeKeyChord(keyCode, scancode, modifiers, repeat));
+    }
+    // Key events recorded apart from the capture queries.
+    EventLog KeysOnly() const {
+        EventLog keys;
+        for (const std::string& e : events) {
+            if (e.find(":capture:") == std::string::npos) {
+                keys.push_back(e);
+            }
+        }
+        return keys;
+    }
+
+    EventLog events;
+    RecordingApp* app_ = nullptr;
+};
+
+} // namespace
+
+TEST(KeyChordRules, ModifierFlagsAndMediaKeys) {
+    const KeyChord plain = MakeKeyChord('v', 25, 0, false);
+    EXPECT_EQ(plain.shift + plain.ctrl + plain.alt + plain.repeat, 0);
+    const KeyChord mods = MakeKeyChord('v', 25, KMOD_RSHIFT | KMOD_LCTRL | KMOD_RALT, true);
+    EXPECT_EQ(mods.shift, 1);
+    EXPECT_EQ(mods.ctrl, 1);
+    EXPECT_EQ(mods.alt, 1);
+    EXPECT_EQ(mods.repeat, 1);
+    EXPECT_EQ(mods.modifiers, KMOD_RSHIFT | KMOD_LCTRL | KMOD_RALT);
+
+    EXPECT_EQ(DispatchKeyFor(plain), 'v');
+    // Media keys by scancode, whatever keycode the layout reported.
+    for (int32_t scancode : {128, 129, 258, 259, 260, 261, 262, 285, 286}) {
+        EXPECT_EQ(DispatchKeyFor(MakeKeyChord(12345, scancode, 0, false)), scancode | 0x40000000);
+    }
+    EXPECT_EQ(DispatchKeyFor(MakeKeyChord(0x4000003A, 58, 0, false)), 0x4000003A);
+}
+
+TEST(KeyChordRules, OnlyRepeatedCtrlClipboardKeysAreDropped) {
+    for (int32_t key : {'a', 'c', 'v', 'x'}) {
+        EXPECT_TRUE(IsSuppressedRepeat(MakeKeyChord(key, 0, KMOD_LCTRL, true))) << key;
+        EXPECT_FALSE(IsSuppressedRepeat(MakeKeyChord(key, 0, KMOD_LCTRL, false))) << key;
+        EXPECT_FALSE(IsSuppressedRepeat(MakeKeyChord(key, 0, 0, true))) << key;
+    }
+    EXPECT_FALSE(IsSuppressedRepeat(MakeKeyChord('z', 0, KMOD_LCTRL, true)));
+}
+
+TEST_F(InputTest, UnhandledKeyVisitsFocusedWindowThenOthersInIdOrderThenAppThenShell) {
+    RecordingWindow* w1 = AddWindow(1);
+    RecordingWindow* w2 = AddWindow(2);
+    AddWindow(3);
+    (void)w1;
+    w2->focused = true;
+    core->vextra->windowList = {2, 1, 3};
+    Press('q');
+    EXPECT_EQ(events, (EventLog{"c21:capture:113", "w2:key:113", "c21:key:113", "w1:key:113",
+                                "c11:key:113", "w3:key:113", "c31:key:113", "app:EventKeyDown"}));
+    EXPECT_EQ(LogMessagesContaining("Key Input: KeySym = '113'").size(), 1u);
+}
+
+TEST_F(InputTest, WithoutAFocusedWindowKeysGoToTheWindowsInIdOrder) {
+    AddWindow(2);
+    AddWindow(1);
+    core->vextra->windowList = {2, 1};
+    Press('q');
+    EXPECT_EQ(events, (EventLog{"w1:key:113", "c11:key:113", "w2:key:113", "c21:key:113",
+                                "app:EventKeyDown"}));
+}
+
+TEST_F(InputTest, FirstHandlerThatAnswersTrueEndsTheChain) {
+    struct Case {
+        const char* name;
+        int handler; // 0 capturing child, 1 focused window, 2 its child, 3 other window, 4 app
+        EventLog expected;
+    };
+    const std::vector<Case> cases = {
+        {"capturing child", 0, {"c11:key:113"}},
+        {"focused window", 1, {"w1:key:113"}},
+        {"focused child", 2, {"w1:key:113", "c11:key:113"}},
+        {"other window", 3, {"w1:key:113", "c11:key:113", "w2:key:113"}},
+        {"application",
+         4,
+         {"w1:key:113", "c11:key:113", "w2:key:113", "c21:key:113", "app:EventKeyDown"}},
+    };
+    for (const Case& c : cases) {
+        events.clear();
+        Log::ClearHistory();
+        core->vextra->windows.clear();
+        core->vextra->windowList.clear();
+        RecordingWindow* w1 = AddWindow(1);
+        RecordingWindow* w2 = AddWindow(2);
+        w1->focused = true;
+        ChildOf(w1)->captures = c.handler == 0;
+        ChildOf(w1)->handleKeys = c.handler == 0 || c.handler == 2;
+        w1->handleKeys = c.handler == 1;
+        w2->handleKeys = c.handler == 3;
+        app_->handleKeys = c.handler == 4;
+        Press('q');
+        EXPECT_EQ(KeysOnly(), c.expected) << c.name;
+        EXPECT_TRUE(LogMessagesContaining("Key Input: KeySym").empty()) << c.name;
+    }
+}
+
+TEST_F(InputTest, HiddenAndInactiveWindowsAndWidgetsAreSkipped) {
+    RecordingWindow* w1 = AddWindow(1);
+    RecordingWindow* w2 = AddWindow(2);
+    RecordingWindow* w3 = AddWindow(3);
+    w1->visible = false;
+    w2->active = false;
+    ChildOf(w3)->visible = false;
+    Press('q');
+    EXPECT_EQ(KeysOnly(), (EventLog{"w3:key:113", "app:EventKeyDown"}));
+}
+
+TEST_F(InputTest, MediaKeyReachesWidgetsAndAppAsScancodeKeyAndWindowsAsItsKeyCode) {
+    RecordingWindow* w1 = AddWindow(1);
+    w1->focused = true;
+    const int32_t volumeUp = 0x40000080;
+    Press(999, 0, false, 128);
+    EXPECT_EQ(events, (EventLog{"c11:capture:" + std::to_string(volumeUp), "w1:key:999",
+                                "c11:key:999", "app:EventKeyDown"}));
+    EXPECT_EQ(app_->keys, (std::vector<int>{volumeUp}));
+    EXPECT_EQ(LogMessagesContaining("Key Input: KeySym = '999'").size(), 1u);
+}
+
+TEST_F(InputTest, HeldCtrlVPastesOnceButHeldVRepeats) {
+    AddWindow(1);
+    Press('v', KMOD_LCTRL);
+    Press('v', KMOD_LCTRL, true);
+    Press('v', KMOD_LCTRL, true);
+    EXPECT_EQ(app_->keys.size(), 1u);
+    Press('v', 0, true);
+    Press('v', 0, true);
+    EXPECT_EQ(app_->keys.size(), 3u);
+}
+
+TEST_F(InputTest, KeyUpEventsAreNotDispatched) {
+    AddWindow(1);
+    SDL_Event up{};
+    up.type = SDL_KEYUP;
+    up.key.keysym.sym = 'q';
+    core->keyboard->HandleKeyEvent(up);
+    EXPECT_TRUE(events.empty());
+    SDL_Event down = up;
+    down.type = SDL_KEYDOWN;
+    core->keyboard->HandleKeyEvent(down);
+    EXPECT_EQ(KeysOnly().size(), 3u);
+}
+
+TEST_F(InputTest, TextGoesByteByByteToWidgetsFocusedWindowFirst) {
+    RecordingWindow* w1 = AddWindow(1);
+    RecordingWindow* w2 = AddWindow(2);
+    w2->focused = true;
+    ChildOf(w1)->handleChars = true;
+    core->keyboard->HandleTextInput("\xC3\xA9"); // e with an acute accent
+    EXPECT_EQ(events, (EventLog{"c21:char:195", "c11:char:195", "c21:char:169", "c11:char:169"}));
+    EXPECT_TRUE(LogMessagesContaining("Key Input: '").empty());
+}
+
+TEST_F(InputTest, UntakenTextEndsAtTheShell) {
+    AddWindow(1);
+    core->keyboard->HandleTextInput("k");
+    EXPECT_EQ(events, (EventLog{"c11:char:107"}));
+    EXPECT_EQ(LogMessagesContaining("Key Input: 'k'").size(), 1u);
+    core->keyboard->HandleTextInput(nullptr);
+    EXPECT_EQ(events.size(), 1u);
+}
+
+TEST(PointerConversion, PixelsToNormalisedCoordinatesLessThePan) {
+    struct Case {
+        int px, py, w, h;
+        double panX, panY;
+        double x, y;
+    };
+    for (const Case& c : {
+             Case{0, 0, 1600, 1000, 0, 0, -1.0, 1.0},
+             Case{1600, 1000, 1600, 1000, 0, 0, 1.0, -1.0},
+             Case{800, 500, 1600, 1000, 0.25, -0.5, -0.25, 0.5},
+             Case{-160, 500, 1600, 1000, 0, 0, -1.2, 0.0},
+             Case{1, 1, 0, 0, 0, 0, 1.0, -1.0},
+         }) {
+        const PointerPosition p = PixelToPointer(c.px, c.py, c.w, c.h, c.panX, c.panY);
+        EXPECT_DOUBLE_EQ(p.x, c.x) << c.px << "," << c.py;
+        EXPECT_DOUBLE_EQ(p.y, c.y) << c.px << "," << c.py;
+    }
+}
+
+TEST_F(InputTest, MouseEventsTrackPositionButtonsAndPan) {
+    core->vextra->globalPanX = 0.5;
+    Mouse& mouse = *core->mouse;
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 0;
+    motion.motion.y = 0;
+    EXPECT_TRUE(mouse.HandleEvent(motion));
+    EXPECT_DOUBLE_EQ(mouse.pointerX, -1.5);
+    EXPECT_DOUBLE_EQ(mouse.pointerY, 1.0);
+
+    SDL_Event button{};
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.x = 1600;
+    button.button.y = 1000;
+    for (uint8_t b = 1; b <= 7; ++b) {
+        button.button.button = b;
+        mouse.HandleEvent(button);
+    }
+    EXPECT_EQ(std::vector<uint8_t>(mouse.buttons, mouse.buttons + 7),
+              (std::vector<uint8_t>{1, 1, 1, 1, 1, 0, 0}));
+    EXPECT_DOUBLE_EQ(mouse.pointerX, 0.5);
+    EXPECT_DOUBLE_EQ(mouse.pointerY, -1.0);
+    button.type = SDL_MOUSEBUTTONUP;
+    button.button.button = SDL_BUTTON_RIGHT;
+    mouse.HandleEvent(button);
+    EXPECT_EQ(mouse.buttons[MouseButtonRight], 0);
+    EXPECT_EQ(mouse.buttons[MouseButtonLeft], 1);
+}
+
+TEST_F(InputTest, WheelPulsesItsButtonThroughTwoShellPasses) {
+    AddWindow(1);
+    core->vextra->windowList = {1};
+    core->mouse->HandleWheel(800, 500, 1, false);
+    EXPECT_EQ(events, (EventLog{"w1:mouse:10", "w1:mouse:00"}));
+    core->mouse->HandleWheel(800, 500, -2, false);
+    EXPECT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[2], "w1:mouse:01");
+    EXPECT_EQ(core->mouse->buttons[MouseButtonWheelDown], 0);
+    // Horizontal scrolling only moves the pointer.
+    core->mouse->HandleWheel(-5, 20, 0, false);
+    EXPECT_EQ(events.size(), 4u);
+    EXPECT_EQ(core->mouse->x, 0);
+    EXPECT_EQ(core->mouse->y, 20);
+}
+
+TEST_F(InputTest, CtrlWheelZoomsOverAWindowWithoutMouseProcessing) {
+    RecordingWindow* window = AddWindow(1);
+    window->x1 = -0.5;
+    window->x2 = 0.5;
+    core->vextra->windowList = {1};
+    ASSERT_DOUBLE_EQ(GetUiZoom(), 1.0);
+    core->mouse->HandleWheel(800, 500, 1, true);
+    EXPECT_NEAR(GetUiZoom(), 1.1, 1e-9);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(core->mouse->buttons[MouseButtonWheelUp], 0);
+    core->mouse->HandleWheel(800, 500, -1, true);
+    EXPECT_NEAR(GetUiZoom(), 1.0, 1e-9);
+    // Outside every window only the pointer moves.
+    core->mouse->HandleWheel(50, 500, 1, true);
+    EXPECT_NEAR(GetUiZoom(), 1.0, 1e-9);
+    EXPECT_LT(core->mouse->pointerX, -0.9);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST(PlatformSwitches, OnlyTheFourExactTextsSwitchOn) {
+    for (const char* on : {"1", "true", "TRUE", "yes"}) {
+        EXPECT_TRUE(IsPlatformSwitchOn(on)) << on;
+    }
+    for (const char* off : {"on", "True", "YES", "0", "", " 1", "false"}) {
+        EXPECT_FALSE(IsPlatformSwitchOn(off)) << off;
+    }
+    EXPECT_FALSE(IsPlatformSwitchOn(nullptr));
+}
+
+TEST_F(InputTest, PumpedEventsQuitAndResize) {
+    CoreSDL& sdl = *core->coreSDL;
+    EXPECT_EQ(sdl.currentWidth, 1600);
+    EXPECT_EQ(sdl.currentHeight, 1000);
+    SDL_Event resize{};
+    resize.type = SDL_WINDOWEVENT;
+    resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    resize.window.data1 = 1200;
+    resize.window.data2 = 700;
+    sdl.HandleEvent(resize);
+    EXPECT_EQ(sdl.currentWidth, 1200);
+    EXPECT_EQ(sdl.windowedWidth, 1200);
+    // While fullscreen only the current size follows.
+    sdl.fullscreen = true;
+    resize.window.data1 = 1920;
+    resize.window.data2 = 1080;
+    sdl.HandleEvent(resize);
+    EXPECT_EQ(sdl.currentWidth, 1920);
+    EXPECT_EQ(sdl.currentHeight, 1080);
+    EXPECT_EQ(sdl.windowedWidth, 1200);
+    EXPECT_EQ(sdl.windowedHeight, 700);
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_TRUE(core->running);
+    sdl.HandleEvent(quit);
+    EXPECT_FALSE(core->running);
+}

@@ -1,0 +1,373 @@
+#include "framework/LaunchConfig.h"
+#include "framework/core/Core.h"
+#include "render/GLColor.h"
+#include "render/Theme.h"
+#include "tests/framework/core/CoreTestSupport.h"
+#include "ui/GLChildWindow.h"
+#include "ui/GLPanel.h"
+#include "ui/GLWindow.h"
+#include "ui/Vextra.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+class ShellTest : public ::testing::Test, public CoreFixtureBase {
+protected:
+    void SetUp() override {
+        shell = std::make_unique<Vextra>();
+        ASSERT_TRUE(shell->Init());
+    }
+    GLWindow* Add(uint32_t windowId, double wx1 = -0.5, double wy1 = 0.5, double wx2 = 0.5,
+                  double wy2 = -0.5) {
+        GLWindow* window = shell->CreateWindow<GLWindow>(windowId, windowId);
+        window->x1 = wx1;
+        window->y1 = wy1;
+        window->x2 = wx2;
+        window->y2 = wy2;
+        shell->windowList.push_back(windowId);
+        return window;
+    }
+
+    std::unique_ptr<Vextra> shell;
+};
+
+// A widget that counts its Destroy calls into a shared log.
+class TracedWidget : public GLChildWindow {
+public:
+    TracedWidget(uint32_t widgetId, std::vector<uint32_t>* destroyed) : destroyed_(destroyed) {
+        id = widgetId;
+    }
+    void Destroy() override {
+        destroyed_->push_back(id);
+        GLChildWindow::Destroy();
+    }
+    bool EventKeyDown(int key, bool, bool, bool) override { return key == handledKey; }
+    int handledKey = -1;
+
+private:
+    std::vector<uint32_t>* destroyed_;
+};
+
+} // namespace
+
+TEST_F(ShellTest, FocusedWindowIsTheFirstEligibleOneWithFocusItselfOrInADirectChild) {
+    GLWindow* w1 = Add(1);
+    GLWindow* w2 = Add(2);
+    GLWindow* w3 = Add(3);
+    shell->windowList = {3, 2, 1};
+    EXPECT_EQ(shell->FindFocusedWindow(), nullptr);
+
+    w1->focused = true;
+    EXPECT_EQ(shell->FindFocusedWindow(), w1);
+    w3->focused = true;
+    w3->iconified = true;
+    EXPECT_EQ(shell->FindFocusedWindow(), w1);
+    w3->iconified = false;
+    w3->visible = false;
+    EXPECT_EQ(shell->FindFocusedWindow(), w1);
+
+    // A focused widget inside a panel does not count; a direct child does.
+    auto* panel = w2->CreateChild<GLPanel>(0, 44001u);
+    panel->AddChild(0, std::make_unique<GLChildWindow>(), true);
+    panel->GetChild(0)->focused = true;
+    EXPECT_EQ(shell->FindFocusedWindow(), w1);
+    panel->focused = true;
+    EXPECT_EQ(shell->FindFocusedWindow(), w2);
+
+    shell->ClearWindowFocus();
+    EXPECT_FALSE(w1->focused || w3->focused || panel->focused || panel->GetChild(0)->focused);
+}
+
+TEST_F(ShellTest, ActivationRaisesAndFocuses) {
+    GLWindow* w1 = Add(1);
+    Add(2);
+    Add(3);
+    w1->focused = true;
+    EXPECT_TRUE(shell->ActivateWindow(2, false, false, false));
+    EXPECT_EQ(shell->windowList, (std::list<uint32_t>{2, 1, 3}));
+    EXPECT_FALSE(w1->focused);
+    EXPECT_TRUE(shell->GetWindow(2)->focused);
+    EXPECT_EQ(shell->hoveredWindowId, 2u);
+
+    GLWindow* w4 = shell->CreateWindow<GLWindow>(44120, 44120);
+    w4->visible = false;
+    w4->title.clear();
+    EXPECT_FALSE(shell->ActivateWindow(44120, false, false, false));
+    EXPECT_TRUE(shell->ActivateWindow(44120, false, true, true));
+    EXPECT_EQ(shell->windowList.front(), 44120u);
+    ASSERT_EQ(shell->toasts.size(), 1u);
+    EXPECT_EQ(shell->toasts[0].text, "Window 44120");
+    EXPECT_FALSE(shell->ActivateWindow(99, true, true, false));
+}
+
+TEST_F(ShellTest, ToastsKeepTheNewestFourAndExpireAfterTheirDuration) {
+    for (int i = 0; i < 6; ++i) {
+        shell->ShowToast(0, "T", std::to_string(i), 10);
+    }
+    ASSERT_EQ(shell->toasts.size(), 4u);
+    EXPECT_EQ(shell->toasts.front().text, "2");
+    EXPECT_EQ(shell->toasts.front().duration, 250u);
+    Toast toast;
+    toast.start = 1000;
+    toast.duration = 250;
+    EXPECT_FALSE(IsToastExpired(toast, 1250));
+    EXPECT_TRUE(IsToastExpired(toast, 1251));
+    EXPECT_FALSE(IsToastExpired(toast, 10)); // a start in the future
+}
+
+TEST_F(ShellTest, ZoomStepsStopAtTheLimitsAndScaleWindowsAboutTheCentre) {
+    GLWindow* window = Add(1, -0.5, 0.5, 0.5, -0.1);
+    EXPECT_FALSE(shell->StepUiZoom(7));
+    ASSERT_TRUE(shell->StepUiZoom(3));
+    EXPECT_NEAR(GetUiZoom(), 1.1, 1e-9);
+    EXPECT_NEAR(window->x1, -0.55, 1e-9);
+    EXPECT_NEAR(window->y1, 0.55, 1e-9);
+    EXPECT_NEAR(window->y2, -0.11, 1e-9);
+    EXPECT_EQ(LogMessagesContaining("Vextra UI zoom: 1.10").size(), 1u);
+    SetUiZoom(3.0);
+    EXPECT_FALSE(shell->StepUiZoom(3));
+    SetUiZoom(0.2);
+    EXPECT_FALSE(shell->StepUiZoom(4));
+}
+
+TEST_F(ShellTest, LastHandlersOnlyLog) {
+    shell->EventKeyDown(113, false, false, false);
+    shell->EventChar('k', false, false, false);
+    EXPECT_EQ(LogMessagesContaining("Key Input: KeySym = '113'").size(), 1u);
+    EXPECT_EQ(LogMessagesContaining("Key Input: 'k'").size(), 1u);
+    EXPECT_TRUE(HasModifier(0x0001, kShiftMask));
+    EXPECT_FALSE(HasModifier(0x0001, kCtrlMask));
+    EXPECT_EQ(LookupKeyAction(KeyChord{}), 0);
+    EXPECT_FALSE(RunKeyAction(5, KeyChord{}));
+    EXPECT_FALSE(RunKeyCommand(LookupKeyCommandFirst(KeyChord{})));
+}
+
+TEST_F(ShellTest, WindowStateFileHoldsTheLayoutWithoutTheZoom) {
+    SetUiZoom(2.0);
+    shell->statusPanelHeightPx = 250.0;
+    shell->topPanelRows = 9;
+    GLWindow* w1 = Add(1, -0.5, 0.6, 0.3, -0.2);
+    GLWindow* w2 = Add(2, 0.4, -0.2, -0.4, 0.2); // mirrored
+    w2->SetWindowedRect(-0.1, 0.1, 0.1, -0.1);
+    w1->CreateChild<GLChildWindow>(3)->id = 44001;
+    shell->windowList = {2};
+    std::vector<uint32_t> destroyed;
+
+    const std::string path = (dir / "state" / "window-state.json").string();
+    ASSERT_TRUE(shell->SaveWindowState(path));
+    const nlohmann::json doc = nlohmann::json::parse(ReadFileBytes(path));
+    EXPECT_EQ(doc["schema"], 4);
+    EXPECT_EQ(doc["layout_revision"], 24);
+    EXPECT_EQ(doc["gfx_preset"], LaunchConfig::GetGfxPreset());
+    EXPECT_EQ(doc["ui_scale"], 2.0);
+    EXPECT_EQ(doc["global_status_bar_height_px"], 240.0);
+    EXPECT_EQ(doc["top_panel_rows"], 6);
+    EXPECT_EQ(doc["transform_edit_enabled"], false);
+    EXPECT_EQ(doc["draw_order"], nlohmann::json::parse("[2, 1]"));
+    ASSERT_EQ(doc["windows"].size(), 2u);
+    const nlohmann::json& first = doc["windows"][0];
+    EXPECT_EQ(first["id"], 1);
+    EXPECT_NEAR(first["x1"].get<double>(), -0.25, 1e-12);
+    EXPECT_NEAR(first["y1"].get<double>(), 0.3, 1e-12);
+    EXPECT_NEAR(first["x2"].get<double>(), 0.15, 1e-12);
+    EXPECT_NEAR(first["y2"].get<double>(), -0.1, 1e-12);
+    EXPECT_FALSE(first.contains("windowed_x1"));
+    EXPECT_FALSE(first.contains("extra"));
+    ASSERT_EQ(first["children"].size(), 1u);
+    EXPECT_EQ(first["children"][0]["key"], 3);
+    EXPECT_EQ(first["children"][0]["state"]["id"], 44001);
+    EXPECT_EQ(first["children"][0]["state"]["type"], "widget");
+    const nlohmann::json& second = doc["windows"][1];
+    EXPECT_LT(second["x1"].get<double>(), second["x2"].get<double>());
+    EXPECT_GT(second["y1"].get<double>(), second["y2"].get<double>());
+    EXPECT_EQ(second["windowed_x1"], -0.1); // stored as held
+    EXPECT_EQ(ReadFileBytes(path).back(), '\n');
+
+    shell->statusPanelHeightPx = 30.0;
+    ASSERT_TRUE(shell->SaveWindowState(path));
+    EXPECT_EQ(nlohmann::json::parse(ReadFileBytes(path))["global_status_bar_height_px"], 44.0);
+}
+
+TEST_F(ShellTest, UnwritableLayoutFileWarns) {
+    WriteFileBytes(dir / "blocker", "x");
+    EXPECT_FALSE(shell->SaveWindowState((dir / "blocker" / "window-state.json").string()));
+    EXPECT_EQ(LogMessagesContaining("(WW) Vextra::SaveWindowState() failed to write").size(), 1u);
+}
+
+TEST_F(ShellTest, DestroyWindowsTearsDownInIdOrder) {
+    std::vector<uint32_t> destroyed;
+    for (uint32_t windowId : {3u, 1u, 2u}) {
+        Add(windowId)->CreateChild<TracedWidget>(0, windowId, &destroyed);
+    }
+    shell->DestroyWindows();
+    EXPECT_EQ(destroyed, (std::vector<uint32_t>{1, 2, 3}));
+    EXPECT_TRUE(shell->windows.empty());
+    EXPECT_FALSE(shell->clickTimer);
+    EXPECT_EQ(shell->GetWindow(1), nullptr);
+}
+
+TEST_F(ShellTest, ReplacingAWindowDestroysTheOldOne) {
+    std::vector<uint32_t> destroyed;
+    Add(1)->CreateChild<TracedWidget>(0, 7, &destroyed);
+    GLWindow* replacement = shell->CreateWindow<GLWindow>(1, 1);
+    EXPECT_EQ(destroyed, (std::vector<uint32_t>{7}));
+    EXPECT_EQ(shell->GetWindow(1), replacement);
+    EXPECT_EQ(replacement->title, "WindowID = 1");
+    EXPECT_EQ(replacement->childLabelPrefix, "1:");
+}
+
+TEST(WindowStatusText, SegmentsFromBars) {
+    struct Case {
+        std::string text;
+        std::map<std::string, std::string> segments;
+    };
+    const std::vector<Case> cases = {
+        {"Saved", {{"__legacy_left", "Saved"}}},
+        {"  left |  right ", {{"__legacy_left", "left"}, {"__legacy_right", "right"}}},
+        {"a|b|c|d",
+         {{"__legacy_left", "a"}, {"__legacy_center", "b"}, {"__legacy_right", "c | d"}}},
+        {" | ", {}},
+        {"two\nlines", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        GLWindow window(1);
+        window.SetStatusText("x|y|z");
+        window.SetStatusSegment("mine", "kept", 0, 1);
+        window.SetStatusText(c.text);
+        EXPECT_EQ(window.statusText, c.text);
+        std::map<std::string, std::string> found;
+        for (const auto& [key, segment] : window.statusSegments) {
+            if (key != "mine") {
+                found[key] = segment.text;
+            }
+        }
+        EXPECT_EQ(found, c.segments) << c.text;
+        EXPECT_EQ(window.statusSegments.count("mine"), 1u);
+    }
+}
+
+TEST(WindowGeometry, TitleButtonsAndClientRectangle) {
+    GLWindow window(1);
+    window.x1 = -0.5;
+    window.y1 = 0.5;
+    window.x2 = 0.5;
+    window.y2 = -0.5;
+    double l = 0, t = 0, r = 0, b = 0;
+    EXPECT_FALSE(window.GetTitleButtonRect(1, l, t, r, b));
+    EXPECT_TRUE(window.GetTitleButtonRect(0, l, t, r, b));
+    window.statusBarOn = true;
+    window.statusHeightPx = 0.0;
+    EXPECT_FALSE(window.GetStatusBarRect(l, t, r, b));
+    double cl = 0, ct = 0, cr = 0, cb = 0;
+    window.GetClientRect(cl, ct, cr, cb);
+    window.statusBarOn = false;
+    double ol = 0, ot = 0, orr = 0, ob = 0;
+    window.GetClientRect(ol, ot, orr, ob);
+    EXPECT_EQ(cb, ob);
+    EXPECT_NEAR(ct, 0.5 - 0.0675, 1e-12);
+    // Without a core the screen counts as 1 x 1 pixel.
+    EXPECT_NEAR(window.GetTitleBarUnitX(), 10.0, 1e-12);
+}
+
+TEST(WindowGeometry, MaximiseKeepsTheFirstRestoreRectangle) {
+    GLWindow window(1);
+    window.x1 = -0.5;
+    window.y1 = 0.5;
+    window.x2 = 0.5;
+    window.y2 = -0.5;
+    window.SetMaximized(true);
+    window.x1 = -0.9;
+    window.SetMaximized(true);
+    double wx1 = 0, wy1 = 0, wx2 = 0, wy2 = 0;
+    window.GetWindowedRect(wx1, wy1, wx2, wy2);
+    EXPECT_EQ(wx1, -0.5);
+    window.SetMaximized(false);
+    EXPECT_FALSE(window.maximised);
+    EXPECT_EQ(window.x1, -0.5);
+
+    GLWindow fresh(2);
+    fresh.maximised = true;
+    fresh.SetMaximized(false);
+    EXPECT_FALSE(fresh.maximised);
+}
+
+TEST(PanelDispatch, KeysAndBytesReachTheChildrenAndTabCyclesFocus) {
+    std::vector<uint32_t> destroyed;
+    GLPanel panel(9);
+    ASSERT_TRUE(panel.Init());
+    auto first = std::make_unique<TracedWidget>(1, &destroyed);
+    auto second = std::make_unique<TracedWidget>(2, &destroyed);
+    second->handledKey = 'z';
+    TracedWidget* a = first.get();
+    TracedWidget* b = second.get();
+    panel.AddChild(0, std::move(first), true);
+    panel.AddChild(1, std::move(second), true);
+    EXPECT_TRUE(panel.DispatchKeyDown('z', false, false, false));
+    EXPECT_FALSE(panel.DispatchKeyDown('y', false, false, false));
+    b->visible = false;
+    EXPECT_FALSE(panel.DispatchKeyDown('z', false, false, false));
+    b->visible = true;
+
+    panel.SetTabOrder({a, nullptr, b});
+    ASSERT_EQ(panel.tabOrder.size(), 2u);
+    EXPECT_FALSE(panel.DispatchKeyDown(9, false, false, false)); // nobody has focus
+    a->focused = true;
+    EXPECT_TRUE(panel.DispatchKeyDown(9, false, false, false));
+    EXPECT_TRUE(b->focused);
+    EXPECT_FALSE(a->focused);
+    EXPECT_TRUE(panel.DispatchKeyDown(9, true, false, false));
+    EXPECT_TRUE(a->focused);
+    EXPECT_FALSE(panel.DispatchKeyDown(9, false, true, false)); // Ctrl+Tab
+
+    panel.Destroy();
+    EXPECT_EQ(destroyed, (std::vector<uint32_t>{1, 2}));
+    EXPECT_TRUE(panel.children.empty());
+    EXPECT_TRUE(panel.tabOrder.empty());
+}
+
+TEST(WidgetState, SaveAndTolerantApply) {
+    GLChildWindow widget;
+    widget.id = 44001;
+    widget.sx1 = 0.25;
+    nlohmann::json saved;
+    widget.SaveState(saved, {});
+    EXPECT_EQ(saved, nlohmann::json::parse(R"({"id": 44001, "type": "widget",
+        "state_version": 1, "sx1": 0.25, "sy1": 0.0, "sx2": 1.0, "sy2": 1.0,
+        "active": true, "visible": true, "debug_overlay": false})"));
+
+    widget.ApplyState(nlohmann::json::parse(R"({"sx1": "0.5", "sy1": true, "sx2": 0.75,
+        "visible": 1, "active": false})"),
+                      {});
+    EXPECT_EQ(widget.sx1, 0.25);
+    EXPECT_EQ(widget.sy1, 0.0);
+    EXPECT_EQ(widget.sx2, 0.75);
+    EXPECT_TRUE(widget.visible);
+    EXPECT_FALSE(widget.active);
+
+    // Another version with the base migration: placement applied, a warning.
+    widget.ApplyState(nlohmann::json::parse(R"({"state_version": 2, "sy2": 0.5})"), {});
+    EXPECT_EQ(widget.sy2, 0.5);
+}
+
+TEST(WidgetState, FindChildAtPrefersTheTopmostAndOverlayHits) {
+    GLChildWindow low;
+    GLChildWindow high;
+    for (GLChildWindow* w : {&low, &high}) {
+        w->x1 = -1;
+        w->y1 = 1;
+        w->x2 = 1;
+        w->y2 = -1;
+    }
+    const auto lookup = [&](int key) -> GLChildWindow* { return key == 0 ? &low : &high; };
+    ChildHit hit = FindChildAt({0, 1}, lookup, {}, 0.0, 0.0);
+    EXPECT_EQ(hit.key, 1);
+    EXPECT_FALSE(hit.overlayHit);
+    high.visible = false;
+    EXPECT_EQ(FindChildAt({0, 1}, lookup, {}, 0.0, 0.0).key, 0);
+    EXPECT_EQ(FindChildAt({}, lookup, {}, 0.0, 0.0).child, nullptr);
+    EXPECT_EQ(FindChildAt({0, 1}, lookup, {}, 2.0, 0.0).key, -1);
+}
