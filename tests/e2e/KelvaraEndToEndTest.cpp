@@ -103,7 +103,7 @@ public:
     std::string WaitForWindow() const {
         const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
         while (std::chrono::steady_clock::now() < deadline) {
-            const std::string id = RunCommand("xdotool search --pid " + std::to_string(pid_) +
+            const std::string id = RunCommand("xdotool search --all --pid " + std::to_string(pid_) +
                                               " --name '^Kelvara$' 2>/dev/null | head -n 1");
             if (!id.empty()) {
                 return id;
