@@ -2,6 +2,9 @@
 
 #include <SDL_opengl.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +33,21 @@ void SetAttributes(int major, int minor, int profile) {
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
 }
 
+// The GL driver allocates memory it never frees and is unloaded when SDL
+// closes the display; the leak checker then cannot name the library of those
+// allocations and so cannot apply the suppressions. Keeping every loaded
+// library resident until exit keeps them named.
+void KeepLoadedLibrariesResident() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+}
+
 } // namespace
 
 GLTestWindow::GLTestWindow(int width, int height) : width_(width), height_(height) {
@@ -56,6 +74,7 @@ GLTestWindow::GLTestWindow(int width, int height) : width_(width), height_(heigh
         return;
     }
     SDL_GL_MakeCurrent(window_, context_);
+    KeepLoadedLibrariesResident();
     SDL_GL_SetSwapInterval(0);
     glViewport(0, 0, width_, height_);
 }
