@@ -2,6 +2,7 @@
 
 #include "framework/core/Core.h"
 #include "framework/platform/CoreSDL.h"
+#include "render/CoreAccess.h"
 #include "render/GLColor.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
@@ -28,13 +29,13 @@ Vextra* Shell() {
     return g_core != nullptr ? g_core->vextra.get() : nullptr;
 }
 
+// The drawing area of the program window in pixels, each side at least 1.
 void ScreenSize(double& width, double& height) {
-    width = 1.0;
-    height = 1.0;
-    if (g_core != nullptr && g_core->coreSDL) {
-        width = std::max(g_core->coreSDL->currentWidth, 1);
-        height = std::max(g_core->coreSDL->currentHeight, 1);
-    }
+    int w = 1;
+    int h = 1;
+    CoreScreenSize(w, h);
+    width = w;
+    height = h;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "framework/core/Core.h"
 #include "framework/input/Mouse.h"
 #include "framework/platform/CoreSDL.h"
+#include "render/CoreAccess.h"
 #include "render/GLColor.h"
 #include "render/Rend.h"
 #include "render/Theme.h"
@@ -18,13 +19,13 @@
 
 namespace {
 
+// The drawing area of the program window in pixels, each side at least 1.
 void ScreenSize(double& width, double& height) {
-    width = 1.0;
-    height = 1.0;
-    if (g_core != nullptr && g_core->coreSDL) {
-        width = std::max(g_core->coreSDL->currentWidth, 1);
-        height = std::max(g_core->coreSDL->currentHeight, 1);
-    }
+    int w = 1;
+    int h = 1;
+    CoreScreenSize(w, h);
+    width = w;
+    height = h;
 }
 
 Rend* Renderer() {

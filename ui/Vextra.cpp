@@ -6,6 +6,7 @@
 #include "framework/core/Core.h"
 #include "framework/input/Mouse.h"
 #include "framework/platform/CoreSDL.h"
+#include "render/CoreAccess.h"
 #include "render/GLColor.h"
 #include "render/Theme.h"
 #include "ui/GLWindow.h"
@@ -22,13 +23,13 @@ constexpr double kDoubleClickSeconds = static_cast<double>(0.3f);
 constexpr int kLayoutRevision = 24;
 constexpr int kLayoutSchema = 4;
 
+// The drawing area of the program window in pixels, each side at least 1.
 void ScreenSize(double& width, double& height) {
-    width = 1.0;
-    height = 1.0;
-    if (g_core != nullptr && g_core->coreSDL) {
-        width = std::max(g_core->coreSDL->currentWidth, 1);
-        height = std::max(g_core->coreSDL->currentHeight, 1);
-    }
+    int w = 1;
+    int h = 1;
+    CoreScreenSize(w, h);
+    width = w;
+    height = h;
 }
 
 Mouse* CoreMouse() {
