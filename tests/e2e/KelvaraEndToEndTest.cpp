@@ -54,9 +54,11 @@ public:
             }
         }
         env.push_back("KELVARA_DATA_DIR=" + dataDir.string());
-        // The GL driver is unloaded when SDL quits, which leaves its
-        // allocations without a module name the suppressions could match.
-        env.push_back("ASAN_OPTIONS=detect_leaks=0");
+        // The GL driver is unloaded when SDL quits, which would leave its
+        // allocations without a library name for the leak suppressions:
+        // the preloaded shim keeps every library mapped until exit.
+        env.push_back(std::string("LD_PRELOAD=") + KELVARA_KEEP_LOADED);
+        env.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1");
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         std::vector<char*> envp;
         for (std::string& entry : env) {
