@@ -590,12 +590,27 @@ std::string PlantStore::HarvestDetailsText(const HarvestRecord& harvest) {
 }
 
 bool PlantStore::GetHarvest(const std::string& plantUuid, HarvestRecord& harvest) {
+    bool found = false;
+    return LookUpHarvest(plantUuid, harvest, found) && found;
+}
+
+bool PlantStore::LookUpHarvest(const std::string& plantUuid, HarvestRecord& harvest, bool& found) {
     harvest = HarvestRecord{};
+    found = false;
     StoreStatement get(database_->Handle(),
                        "SELECT ID,COALESCE(TimelineEventID,0),PlantUUID,HarvestDate,WetWeightG,"
                        "DryWeightG,QualityRating,SeedYield,CureOutcome,Notes FROM HarvestRecords "
                        "WHERE PlantUUID=?;");
-    return get.Bind(plantUuid) && ReadOneRow(get, harvest, ReadHarvest);
+    if (!get.Bind(plantUuid)) {
+        return false;
+    }
+    const int rc = get.Step();
+    if (rc == SQLITE_ROW) {
+        ReadHarvest(get, harvest);
+        found = true;
+        return true;
+    }
+    return rc == SQLITE_DONE;
 }
 
 bool PlantStore::SaveHarvest(Plant& plant, HarvestRecord& harvest) {

@@ -108,6 +108,9 @@ public:
     static std::string HarvestDetailsText(const HarvestRecord& harvest);
     // Resets harvest, then fills it with the plant's harvest; false when none.
     bool GetHarvest(const std::string& plantUuid, HarvestRecord& harvest);
+    // As GetHarvest, but tells a plant without a harvest (true, found false)
+    // from a query that failed (false).
+    bool LookUpHarvest(const std::string& plantUuid, HarvestRecord& harvest, bool& found);
     // Needs plant.UUID. Sets harvest.PlantUUID and an empty HarvestDate to
     // today; in one transaction writes the mirror event (as UpdateCareEntry
     // does), inserts (ID 0) or updates the record and marks the stored plant

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+class PlantStore;
+
+// Needs an open store. Merges the backup file at path into the database,
+// deleting nothing: strains by name and plants by UUID are updated or
+// added, mother links restored, and each plant's events, care entries and
+// photo links added unless an equal one is stored; a harvest replaces the
+// stored one's values. Plants keep the stage and harvest date the backup
+// gives them. All or nothing: it runs in one transaction (a savepoint when
+// the caller holds one) and any failure leaves the database as it was.
+// False, with the reason in *error (when given), for a file that cannot be
+// read, is no backup of this format ("Unsupported plant backup format."),
+// holds a member of the wrong type, or cannot be stored.
+bool ImportPlantBackup(PlantStore& store, const std::string& path, std::string* error = nullptr);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+
+class PlantStore;
+
+// The backup file: one JSON document holding strains, plants and each
+// plant's own timeline events, care entries, photo links and harvest, by
+// value (no row ids, no mirror events, no health or journal records).
+inline constexpr const char* kPlantBackupFormat = "vextra-rhizodesk";
+inline constexpr int kPlantBackupVersion = 1;
+
+// Where the next backup goes: <data directory>/rhizodesk/backups/
+// plants-YYYYMMDD-HHMMSS.json for the local time now, with "-2", "-3", ...
+// before ".json" while that name is taken. Creates nothing.
+std::string DefaultPlantBackupPath();
+// The same for a given data directory and time.
+std::string PlantBackupPathAt(const std::string& dataDir, std::time_t when);
+
+// Needs an open store. Writes the whole log to path (creating its folder)
+// through a temporary file beside it that replaces path only once it is
+// complete and on disk; path holds a whole backup or is left as it was.
+// Non-finite numbers are written as 0 and invalid UTF-8 is replaced. False,
+// with the reason in *error (when given), when any read or write fails.
+bool WritePlantBackup(PlantStore& store, const std::string& path, std::string* error = nullptr);
