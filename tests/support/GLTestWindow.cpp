@@ -35,13 +35,16 @@ void SetAttributes(int major, int minor, int profile) {
 
 // The GL driver allocates memory it never frees and is unloaded when SDL
 // closes the display; the leak checker then cannot name the library of those
-// allocations and so cannot apply the suppressions. Keeping every loaded
-// library resident until exit keeps them named.
-void KeepLoadedLibrariesResident() {
+// allocations and so cannot apply the suppressions. Keeping the driver's
+// libraries resident until exit keeps them named.
+void KeepDriverResident() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            const char* name = info->dlpi_name;
+            if (name != nullptr && (std::strstr(name, "/dri/") != nullptr ||
+                                    std::strstr(name, "libgallium") != nullptr ||
+                                    std::strstr(name, "libLLVM") != nullptr)) {
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
             }
             return 0;
         },
@@ -74,7 +77,7 @@ GLTestWindow::GLTestWindow(int width, int height) : width_(width), height_(heigh
         return;
     }
     SDL_GL_MakeCurrent(window_, context_);
-    KeepLoadedLibrariesResident();
+    KeepDriverResident();
     SDL_GL_SetSwapInterval(0);
     glViewport(0, 0, width_, height_);
 }
