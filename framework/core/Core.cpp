@@ -9,6 +9,7 @@
 #include "framework/input/Keyboard.h"
 #include "framework/input/Mouse.h"
 #include "framework/jobs/JobSystem.h"
+#include "framework/keys/KeyBindings.h"
 #include "framework/log/Log.h"
 #include "framework/platform/CoreSDL.h"
 #include "render/GLColor.h"
@@ -59,11 +60,14 @@ Core::Core() {
         Print("<Error> Core::Core() Error opening info log '%s'\n", infoLogPath.c_str());
     }
     Print("Core.Core()\n");
+    // Reads the key-binding file, or writes the defaults when there is none.
+    KeyBindings::Init(LaunchConfig::GetKeyBindingsFile());
     running = true;
 }
 
 Core::~Core() {
     Print("Core.~Core()\n");
+    Keybinds::ClearActionStates();
     Log::Flush();
     Log::Shutdown();
     infoLogEnabled = false;
@@ -327,6 +331,8 @@ void Core::MainLoop() {
         if (!loading && vextra) {
             vextra->RelayoutWindows();
         }
+        // The update above saw last frame's presses; this frame's events follow.
+        Keybinds::BeginFrame();
         if (coreSDL) {
             coreSDL->PumpEvents();
         }

@@ -2,15 +2,15 @@
 
 #include "framework/core/AppBase.h"
 #include "framework/core/Core.h"
+#include "framework/keys/KeyBindings.h"
 #include "ui/GLChildWindow.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 
 namespace {
 
-// The key is bound to "TakeScreenshot" in the key bindings.
-bool IsScreenshotChord(const KeyChord& /*chord*/) {
-    return false;
+bool IsScreenshotChord(const KeyChord& chord) {
+    return Keybinds::IsKeyBoundTo("TakeScreenshot", chord);
 }
 
 bool IsEnabled(const GLWindow* window) {
@@ -49,7 +49,7 @@ void Keyboard::HandleKeyEvent(const SDL_Event& event) {
     if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) {
         return;
     }
-    // The key bindings see key-down and key-up events alike here.
+    Keybinds::HandleKeyEvent(event);
     if (event.type == SDL_KEYUP) {
         return;
     }

@@ -1,6 +1,7 @@
 #include "framework/input/Mouse.h"
 
 #include "framework/core/Core.h"
+#include "framework/keys/KeyBindings.h"
 #include "framework/platform/CoreSDL.h"
 #include "ui/Vextra.h"
 
@@ -60,7 +61,7 @@ bool Mouse::HandleEvent(const SDL_Event& event) {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            // The key bindings see every button event here.
+            Keybinds::HandleMouseEvent(event);
             x = event.button.x;
             y = event.button.y;
             const int sdlButton = event.button.button;
@@ -72,7 +73,7 @@ bool Mouse::HandleEvent(const SDL_Event& event) {
             break;
         }
         case SDL_MOUSEWHEEL: {
-            // The key bindings see every wheel event here.
+            Keybinds::HandleMouseEvent(event);
             int mx = 0;
             int my = 0;
             SDL_GetMouseState(&mx, &my);
