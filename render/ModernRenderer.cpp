@@ -1,8 +1,8 @@
 #include "render/ModernRenderer.h"
 
+#include "render/CoreAccess.h"
 #include "render/GLLoader.h"
 #include "render/Rend.h"
-#include "render/CoreAccess.h"
 
 #include <chrono>
 #include <cstddef>
@@ -181,7 +181,7 @@ bool ModernRenderer::Build() {
                     "glDrawElements path.\n");
     } else {
         RenderPrint("Rend modern renderer initialized: GLSL 3.30 core shader (\"%s\" did not "
-                    "compile on this context), VAO/VBO/EBO, glDrawElements path.\n",
+                    "build on this context), VAO/VBO/EBO, glDrawElements path.\n",
                     kVersion460);
     }
     return true;

@@ -64,6 +64,10 @@ Rend::Rend() {
 
 Rend::~Rend() {
     RenderPrint("Rend.~Rend()\n");
+    // After Destroy this finds nothing left to release.
+    if (modern) {
+        modern->Destroy();
+    }
 }
 
 bool Rend::Init() {
@@ -536,6 +540,7 @@ void Rend::EndClip() {
 
 void Rend::ResetClipStack() {
     clipStack.clear();
+    glDisable(GL_STENCIL_TEST);
 }
 
 void Rend::ApplyClip(const ClipRect& rect) {

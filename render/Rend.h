@@ -94,7 +94,8 @@ public:
     // intersection with the outer one, and EndClip brings the outer one back.
     void BeginClip(float x1, float y1, float x2, float y2);
     void EndClip();
-    // Forgets every open clip (start of a frame and of each window).
+    // Ends every open clip and switches the stencil test off (start of a
+    // frame and of each window, so one window's open clip cannot cut the next).
     void ResetClipStack();
     size_t ClipDepth() const { return clipStack.size(); }
 

@@ -1,0 +1,371 @@
+#include "render/ModernRenderer.h"
+#include "render/Rend.h"
+#include "tests/render/RenderFixture.h"
+
+#include <SDL_opengl.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const GLColor kRed(1.0f, 0.0f, 0.0f, 1.0f);
+const GLColor kGreen(0.0f, 1.0f, 0.0f, 1.0f);
+const GLColor kBlue(0.0f, 0.0f, 1.0f, 1.0f);
+const GLColor kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+
+class RendDrawTest : public RenderFixture {
+protected:
+    // A w x h RGBA texture with nearest filtering; rows top first.
+    GLuint MakeTexture(int w, int h, const std::vector<uint8_t>& rgba) {
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        textures_.push_back(texture);
+        return texture;
+    }
+    void TearDown() override {
+        if (!textures_.empty()) {
+            glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+        }
+        RenderFixture::TearDown();
+    }
+    // Red, green / blue, white.
+    GLuint CornerTexture() {
+        return MakeTexture(2, 2,
+                           {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
+    }
+    // Fills the pixel rectangle [left, right) x [top, bottom).
+    bool Fill(int left, int top, int right, int bottom, const GLColor& c) {
+        return R().FillRect(X(left), Y(top), X(right), Y(bottom), c);
+    }
+    void ExpectOnlyBox(const std::vector<uint8_t>& px, int left, int top, int right, int bottom,
+                       const char* what) {
+        int l = 0, t = 0, r = 0, b = 0;
+        ASSERT_TRUE(LitBox(px, l, t, r, b)) << what << ": nothing drawn";
+        EXPECT_EQ(l, left) << what;
+        EXPECT_EQ(t, top) << what;
+        EXPECT_EQ(r, right - 1) << what;
+        EXPECT_EQ(b, bottom - 1) << what;
+        EXPECT_EQ(LitCount(px), (right - left) * (bottom - top)) << what;
+    }
+    std::vector<GLuint> textures_;
+};
+
+TEST_F(RendDrawTest, FillRectCoversExactlyItsPixelsWhicheverCornersComeFirst) {
+    struct Case {
+        const char* name;
+        float x1, y1, x2, y2;
+        int left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {"top-left then bottom-right", X(10), Y(20), X(50), Y(60), 10, 20, 50, 60},
+        {"bottom-right then top-left", X(50), Y(60), X(10), Y(20), 10, 20, 50, 60},
+        {"x swapped only", X(50), Y(20), X(10), Y(60), 10, 20, 50, 60},
+        {"one pixel", X(100), Y(100), X(101), Y(101), 100, 100, 101, 101},
+        {"whole screen", -1.0f, 1.0f, 1.0f, -1.0f, 0, 0, kWidth, kHeight},
+    };
+    for (const Case& c : cases) {
+        Clear();
+        EXPECT_TRUE(R().FillRect(c.x1, c.y1, c.x2, c.y2, kRed)) << c.name;
+        const auto px = Read();
+        ExpectOnlyBox(px, c.left, c.top, c.right, c.bottom, c.name);
+        EXPECT_EQ(At(px, c.left, c.top), (RGBA{255, 0, 0, 255})) << c.name;
+    }
+}
+
+TEST_F(RendDrawTest, FillRectBlendsBySourceAlpha) {
+    ASSERT_TRUE(Fill(0, 0, 64, 64, kWhite));
+    ASSERT_TRUE(Fill(32, 0, 96, 64, GLColor(1.0f, 0.0f, 0.0f, 0.5f)));
+    const auto px = Read();
+    const RGBA over = At(px, 40, 10);
+    EXPECT_EQ(over.r, 255);
+    EXPECT_NEAR(over.g, 128, 1);
+    EXPECT_NEAR(over.b, 128, 1);
+    const RGBA alone = At(px, 80, 10); // half red over black
+    EXPECT_NEAR(alone.r, 128, 1);
+    EXPECT_EQ(alone.g, 0);
+    EXPECT_EQ(At(px, 10, 10), (RGBA{255, 255, 255, 255}));
+}
+
+TEST_F(RendDrawTest, LineWidthIsAtLeastOnePixel) {
+    struct Case {
+        float width;
+        int minHeight, maxHeight;
+    };
+    const Case cases[] = {
+        {1.0f, 1, 1}, {0.0f, 1, 1}, {-3.0f, 1, 1}, {std::numeric_limits<float>::quiet_NaN(), 1, 1},
+        {4.0f, 3, 5},
+    };
+    for (const Case& c : cases) {
+        Clear();
+        EXPECT_TRUE(R().DrawLine(X(20), Y(100.5), X(200), Y(100.5), kGreen, c.width));
+        const auto px = Read();
+        int l = 0, t = 0, r = 0, b = 0;
+        ASSERT_TRUE(LitBox(px, l, t, r, b)) << "width " << c.width;
+        EXPECT_GE(b - t + 1, c.minHeight) << "width " << c.width;
+        EXPECT_LE(b - t + 1, c.maxHeight) << "width " << c.width;
+        EXPECT_NEAR(l, 20, 1);
+        EXPECT_NEAR(r, 199, 1);
+        EXPECT_EQ(At(px, 100, 100).g, 255);
+    }
+}
+
+TEST_F(RendDrawTest, PointListRules) {
+    const std::vector<Point2f> three = {{X(10), Y(10.5)}, {X(100), Y(10.5)}, {X(10), Y(50.5)}};
+    EXPECT_FALSE(R().DrawLines(three, kWhite, 1.0f)) << "odd count";
+    EXPECT_FALSE(R().DrawLines(std::span<const Point2f>(three.data(), 0), kWhite, 1.0f));
+    EXPECT_EQ(LitCount(Read()), 0);
+
+    const std::vector<Point2f> four = {
+        {X(10), Y(10.5)}, {X(100), Y(10.5)}, {X(10), Y(50.5)}, {X(100), Y(50.5)}};
+    EXPECT_TRUE(R().DrawLines(four, kWhite, 1.0f));
+    auto px = Read();
+    EXPECT_EQ(At(px, 50, 10).r, 255);
+    EXPECT_EQ(At(px, 50, 50).r, 255);
+    EXPECT_EQ(At(px, 50, 30).r, 0) << "segments are independent";
+
+    // Four points make one triangle; the leftover point draws nothing.
+    Clear();
+    const std::vector<Point2f> tri = {{X(0), Y(0)}, {X(64), Y(0)}, {X(0), Y(64)}, {X(250), Y(250)}};
+    EXPECT_TRUE(R().FillTriangles(tri, kBlue));
+    px = Read();
+    EXPECT_EQ(At(px, 5, 5).b, 255);
+    EXPECT_EQ(At(px, 60, 60).b, 0);
+    int l = 0, t = 0, r = 0, b = 0;
+    ASSERT_TRUE(LitBox(px, l, t, r, b));
+    EXPECT_LT(r, 64);
+    EXPECT_LT(b, 64);
+    EXPECT_FALSE(R().FillTriangles(std::span<const Point2f>(tri.data(), 2), kBlue));
+
+    // A closed polyline draws every side, an open one leaves the last out.
+    const std::vector<Point2f> square = {
+        {X(100.5), Y(100.5)}, {X(150.5), Y(100.5)}, {X(150.5), Y(150.5)}, {X(100.5), Y(150.5)}};
+    Clear();
+    EXPECT_TRUE(R().DrawPolyline(square, kWhite, 1.0f, false));
+    px = Read();
+    EXPECT_EQ(At(px, 125, 100).r, 255);
+    EXPECT_EQ(At(px, 150, 125).r, 255);
+    EXPECT_EQ(At(px, 100, 125).r, 0) << "open polyline";
+    Clear();
+    EXPECT_TRUE(R().DrawPolyline(square, kWhite, 1.0f, true));
+    EXPECT_EQ(At(Read(), 100, 125).r, 255) << "closed polyline";
+    EXPECT_FALSE(R().DrawPolyline(std::span<const Point2f>(square.data(), 1), kWhite, 1.0f, true));
+}
+
+TEST_F(RendDrawTest, TexturedRectMapsTexelsCornerToCorner) {
+    const GLuint texture = CornerTexture();
+    // (u1, v1) = (0, 0), the first uploaded row, goes to the top-left corner.
+    ASSERT_TRUE(R().DrawTexturedRect(texture, X(0), Y(0), X(128), Y(128), 0.0f, 0.0f, 1.0f, 1.0f,
+                                     kWhite, 0.0f, false));
+    const auto px = Read();
+    EXPECT_EQ(At(px, 10, 10), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(At(px, 117, 10), (RGBA{0, 255, 0, 255}));
+    EXPECT_EQ(At(px, 10, 117), (RGBA{0, 0, 255, 255}));
+    EXPECT_EQ(At(px, 117, 117), (RGBA{255, 255, 255, 255}));
+    EXPECT_EQ(At(px, 130, 10), (RGBA{0, 0, 0, 255}));
+
+    // The tint multiplies.
+    Clear();
+    ASSERT_TRUE(R().DrawTexturedRect(texture, X(0), Y(0), X(128), Y(128), 0.0f, 0.0f, 1.0f, 1.0f,
+                                     GLColor(0.0f, 1.0f, 1.0f, 1.0f), 0.0f, false));
+    EXPECT_EQ(At(Read(), 117, 117), (RGBA{0, 255, 255, 255}));
+}
+
+TEST_F(RendDrawTest, TexturedQuadsInOneCallEqualTheQuadsOneByOne) {
+    const GLuint texture = CornerTexture();
+    std::vector<TexturedQuad> quads;
+    for (int i = 0; i < 12; ++i) {
+        const float left = X(i * 20);
+        const float top = Y(i * 15);
+        quads.push_back({left, top, left + 0.25f, top - 0.3f, 0.0f, static_cast<float>(i % 2), 1.0f,
+                         static_cast<float>((i + 1) % 2)});
+    }
+    const GLColor tint(1.0f, 0.8f, 0.6f, 0.9f);
+    ASSERT_TRUE(R().DrawTexturedQuads(texture, quads, tint));
+    const auto batched = Read();
+
+    Clear();
+    for (const TexturedQuad& q : quads) {
+        ASSERT_TRUE(R().DrawTexturedRect(texture, q.x1, q.y1, q.x2, q.y2, q.u1, q.v1, q.u2, q.v2,
+                                         tint, 0.0f, false));
+    }
+    const auto single = Read();
+    EXPECT_GT(LitCount(single), 1000);
+    EXPECT_TRUE(batched == single);
+
+    EXPECT_FALSE(R().DrawTexturedQuads(0, quads, tint));
+    EXPECT_FALSE(R().DrawTexturedQuads(texture, {}, tint));
+}
+
+TEST_F(RendDrawTest, ScopesNestAndTextureZeroDrawsNothing) {
+    ModernRenderer& m = *R().modern;
+    ASSERT_TRUE(R().BeginDraw());
+    ASSERT_TRUE(R().BeginDraw());
+    EXPECT_EQ(m.scopeDepth, 2);
+    EXPECT_FALSE(R().DrawTexturedRect(0, -1, 1, 1, -1, 0, 0, 1, 1, kWhite, 0.0f, false));
+    EXPECT_EQ(m.scopeDepth, 2);
+    EXPECT_TRUE(Fill(0, 0, 8, 8, kRed));
+    R().EndDraw();
+    EXPECT_TRUE(m.inScope);
+    EXPECT_EQ(m.scopeDepth, 1);
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_NE(program, 0);
+    R().EndDraw();
+    EXPECT_FALSE(m.inScope);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_EQ(program, 0);
+    R().EndDraw(); // unbalanced: nothing happens
+    EXPECT_EQ(m.scopeDepth, 0);
+    EXPECT_FALSE(R().DrawTexturedRect(0, -1, 1, 1, -1, 0, 0, 1, 1, kWhite, 0.0f, false));
+    EXPECT_FALSE(R().DrawFullscreenTexture(0));
+    EXPECT_EQ(At(Read(), 4, 4), (RGBA{255, 0, 0, 255}));
+}
+
+TEST_F(RendDrawTest, BlurSigmaAboveTheThresholdBlendsNeighbours) {
+    // Left half white, right half black, all opaque.
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const uint8_t v = x < 2 ? 255 : 0;
+            rgba.insert(rgba.end(), {v, v, v, 255});
+        }
+    }
+    const GLuint texture = MakeTexture(4, 4, rgba);
+    auto draw = [&](float sigma) {
+        Clear();
+        EXPECT_TRUE(R().DrawTexturedRect(texture, X(0), Y(0), X(64), Y(64), 0, 0, 1, 1, kWhite,
+                                         sigma, false));
+        return At(Read(), 40, 30).r; // first texel right of the edge
+    };
+    EXPECT_EQ(draw(0.0f), 0);
+    EXPECT_EQ(draw(0.0001f), 0);
+    EXPECT_GT(draw(0.5f), 0);
+}
+
+TEST_F(RendDrawTest, AdditiveTexturedDrawAddsAndRestoresBlending) {
+    const GLuint texture = MakeTexture(1, 1, {0, 128, 0, 255});
+    ASSERT_TRUE(Fill(0, 0, 32, 32, GLColor(0.5f, 0.0f, 0.0f, 1.0f)));
+    ASSERT_TRUE(
+        R().DrawTexturedRect(texture, X(0), Y(0), X(32), Y(32), 0, 0, 1, 1, kWhite, 0.0f, true));
+    RGBA p = At(Read(), 10, 10);
+    EXPECT_NEAR(p.r, 128, 1);
+    EXPECT_NEAR(p.g, 128, 1);
+    // The next draw blends normally again: opaque replaces.
+    ASSERT_TRUE(Fill(0, 0, 32, 32, kBlue));
+    EXPECT_EQ(At(Read(), 10, 10), (RGBA{0, 0, 255, 255}));
+}
+
+class RendClipTest : public RendDrawTest {};
+
+TEST_F(RendClipTest, ClipCutsAFullScreenFillExactly) {
+    glEnable(GL_STENCIL_TEST);
+    R().BeginClip(X(30), Y(40), X(90), Y(70));
+    ASSERT_TRUE(Fill(0, 0, kWidth, kHeight, kGreen));
+    R().EndClip();
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+    ExpectOnlyBox(Read(), 30, 40, 90, 70, "clipped fill");
+    // Corners in any order clip the same.
+    Clear();
+    glEnable(GL_STENCIL_TEST);
+    R().BeginClip(X(90), Y(70), X(30), Y(40));
+    ASSERT_TRUE(Fill(0, 0, kWidth, kHeight, kGreen));
+    R().EndClip();
+    ExpectOnlyBox(Read(), 30, 40, 90, 70, "swapped clip corners");
+    // With the clip ended, drawing is unclipped again.
+    Clear();
+    ASSERT_TRUE(Fill(0, 0, kWidth, kHeight, kGreen));
+    EXPECT_EQ(LitCount(Read()), kWidth * kHeight);
+}
+
+TEST_F(RendClipTest, NestedClipsIntersectAndTheOuterHoldsAfterTheInnerEnds) {
+    glEnable(GL_STENCIL_TEST);
+    R().BeginClip(X(20), Y(20), X(120), Y(120));
+    R().BeginClip(X(80), Y(60), X(200), Y(200));
+    EXPECT_EQ(R().ClipDepth(), 2u);
+    ASSERT_TRUE(Fill(0, 0, kWidth, kHeight, kGreen));
+    auto px = Read();
+    ExpectOnlyBox(px, 80, 60, 120, 120, "inner clip");
+    R().EndClip();
+    EXPECT_TRUE(glIsEnabled(GL_STENCIL_TEST)) << "the outer clip is still open";
+    // A sibling drawn after the inner clip is cut by the outer one.
+    ASSERT_TRUE(Fill(0, 0, 60, 60, kRed));
+    px = Read();
+    EXPECT_EQ(At(px, 10, 10), (RGBA{0, 0, 0, 255}));
+    EXPECT_EQ(At(px, 30, 30), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(At(px, 100, 100), (RGBA{0, 255, 0, 255}));
+    R().EndClip();
+    EXPECT_EQ(R().ClipDepth(), 0u);
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+
+    // Disjoint nested clips leave nothing to draw in.
+    Clear();
+    glEnable(GL_STENCIL_TEST);
+    R().BeginClip(X(0), Y(0), X(50), Y(50));
+    R().BeginClip(X(100), Y(100), X(150), Y(150));
+    ASSERT_TRUE(Fill(0, 0, kWidth, kHeight, kGreen));
+    EXPECT_EQ(LitCount(Read()), 0);
+    R().EndClip();
+    ASSERT_TRUE(Fill(0, 0, kWidth, kHeight, kGreen));
+    ExpectOnlyBox(Read(), 0, 0, 50, 50, "outer after disjoint inner");
+    R().EndClip();
+}
+
+TEST_F(RendClipTest, BeginClipWritesNoColour) {
+    // Stencil test off, as a careless caller might leave it.
+    R().BeginClip(X(10), Y(10), X(200), Y(200));
+    EXPECT_EQ(LitCount(Read()), 0);
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST)) << "the caller's setting stays";
+    // Enabling the test afterwards still clips to the rectangle.
+    glEnable(GL_STENCIL_TEST);
+    ASSERT_TRUE(Fill(0, 0, kWidth, kHeight, kGreen));
+    R().EndClip();
+    ExpectOnlyBox(Read(), 10, 10, 200, 200, "clip set while the test was off");
+
+    Clear();
+    glEnable(GL_STENCIL_TEST);
+    R().BeginClip(X(10), Y(10), X(200), Y(200));
+    EXPECT_EQ(LitCount(Read()), 0);
+    R().EndClip();
+}
+
+TEST_F(RendClipTest, ManyClipsStayExactWithoutClearingPerClip) {
+    // More clips than stencil values: the reference wraps once or twice.
+    const int clips = 600;
+    const uint64_t clearsBefore = R().stencilClears;
+    for (int i = 0; i < clips; ++i) {
+        const int cell = i % 64;
+        const int left = (cell % 8) * 32;
+        const int top = (cell / 8) * 32;
+        glEnable(GL_STENCIL_TEST);
+        R().BeginClip(X(left + 4), Y(top + 4), X(left + 28), Y(top + 28));
+        const GLColor c(static_cast<float>(i % 3 == 0), static_cast<float>(i % 3 == 1),
+                        static_cast<float>(i % 3 == 2), 1.0f);
+        ASSERT_TRUE(Fill(left, top, left + 32, top + 32, c));
+        R().EndClip();
+    }
+    EXPECT_LE(R().stencilClears - clearsBefore, static_cast<uint64_t>(clips / 255 + 1));
+    const auto px = Read();
+    EXPECT_EQ(LitCount(px), 64 * 24 * 24);
+    for (int cell = 0; cell < 64; ++cell) {
+        const int left = (cell % 8) * 32;
+        const int top = (cell / 8) * 32;
+        EXPECT_EQ(At(px, left + 2, top + 16), (RGBA{0, 0, 0, 255})) << cell;
+        const RGBA inside = At(px, left + 16, top + 16);
+        const int last = cell + ((clips - 1 - cell) / 64) * 64; // the last clip of this cell
+        EXPECT_EQ(inside, (RGBA{static_cast<uint8_t>(last % 3 == 0 ? 255 : 0),
+                                static_cast<uint8_t>(last % 3 == 1 ? 255 : 0),
+                                static_cast<uint8_t>(last % 3 == 2 ? 255 : 0), 255}))
+            << cell;
+    }
+}
+
+} // namespace

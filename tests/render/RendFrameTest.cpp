@@ -1,0 +1,189 @@
+#include "framework/input/Mouse.h"
+#include "render/Rend.h"
+#include "tests/render/RenderFixture.h"
+#include "ui/GLWindow.h"
+#include "ui/Vextra.h"
+
+#include <SDL_opengl.h>
+
+#include <cmath>
+
+namespace {
+
+// A window that fills its rectangle (shifted as GLWindow::Draw shifts it) in
+// one colour and counts its draws.
+class SolidWindow : public GLWindow {
+public:
+    SolidWindow(uint32_t id, GLColor color) : GLWindow(id), color_(color) {}
+    void Draw(double offsetX, double offsetY) override {
+        ++draws;
+        lastOffsetX = offsetX;
+        lastOffsetY = offsetY;
+        const Vextra& shell = *g_core->vextra;
+        const double ox = offsetX + shell.globalPanX;
+        const double oy = offsetY + shell.globalPanY;
+        g_core->rend->FillRect(static_cast<float>(x1 + ox), static_cast<float>(y1 + oy),
+                               static_cast<float>(x2 + ox), static_cast<float>(y2 + oy), color_);
+    }
+    int draws = 0;
+    double lastOffsetX = 0.0;
+    double lastOffsetY = 0.0;
+
+private:
+    GLColor color_;
+};
+
+class RendFrameTest : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        C().vextra = std::make_unique<Vextra>();
+        Shell().globalStatusBarShown = false;
+    }
+    Vextra& Shell() { return *C().vextra; }
+    // Adds a window at the back of the stacking order.
+    SolidWindow* Add(uint32_t id, double left, double top, double right, double bottom,
+                     GLColor color, bool opaque = true) {
+        auto window = std::make_unique<SolidWindow>(id, color);
+        window->x1 = left;
+        window->y1 = top;
+        window->x2 = right;
+        window->y2 = bottom;
+        window->opaque = opaque;
+        SolidWindow* raw = window.get();
+        Shell().windows[id] = std::move(window);
+        Shell().windowList.push_back(id);
+        return raw;
+    }
+};
+
+TEST_F(RendFrameTest, StackedOpaqueWindowsDrawOnlyTheFrontOne) {
+    SolidWindow* front = Add(2, -1, 1, 1, -1, GLColor(0, 0, 1, 1));
+    SolidWindow* back = Add(1, -1, 1, 1, -1, GLColor(1, 0, 0, 1));
+    R().Render();
+    EXPECT_EQ(front->draws, 1);
+    EXPECT_EQ(back->draws, 0);
+    EXPECT_EQ(Shell().culledWindows, std::vector<uint32_t>{1});
+    const auto px = Read();
+    EXPECT_EQ(At(px, 128, 128), (RGBA{0, 0, 255, 255}));
+    EXPECT_EQ(At(px, 0, 0), (RGBA{0, 0, 255, 255}));
+    EXPECT_GE(R().uiSeconds, 0.0);
+    EXPECT_GE(R().swapSeconds, 0.0);
+}
+
+TEST_F(RendFrameTest, PartlyCoveredWindowsAreDrawnBackToFront) {
+    // The front window leaves 9 % of the back one showing on the right.
+    SolidWindow* front = Add(2, -1, 1, 0.82, -1, GLColor(0, 0, 1, 1));
+    SolidWindow* back = Add(1, -1, 1, 1, -1, GLColor(1, 0, 0, 1));
+    R().Render();
+    EXPECT_EQ(front->draws, 1);
+    EXPECT_EQ(back->draws, 1);
+    EXPECT_TRUE(Shell().culledWindows.empty());
+    const auto px = Read();
+    EXPECT_EQ(At(px, 10, 128), (RGBA{0, 0, 255, 255})) << "the front window is drawn last";
+    EXPECT_EQ(At(px, 250, 128), (RGBA{255, 0, 0, 255}));
+}
+
+TEST_F(RendFrameTest, HiddenIconifiedAndTranslucentWindows) {
+    SolidWindow* hidden = Add(4, -1, 1, 1, -1, GLColor(1, 1, 1, 1));
+    hidden->visible = false;
+    SolidWindow* iconified = Add(3, -1, 1, 1, -1, GLColor(1, 1, 1, 1));
+    iconified->iconified = true;
+    SolidWindow* glass = Add(2, -1, 1, 1, -1, GLColor(0, 1, 0, 0.5f), false);
+    SolidWindow* back = Add(1, -1, 1, 1, -1, GLColor(1, 0, 0, 1));
+    R().Render();
+    EXPECT_EQ(hidden->draws, 0);
+    EXPECT_EQ(iconified->draws, 0);
+    EXPECT_EQ(glass->draws, 1);
+    EXPECT_EQ(back->draws, 1) << "neither hidden windows nor glass hide what is behind";
+    const RGBA p = At(Read(), 128, 128);
+    EXPECT_NEAR(p.r, 128, 1);
+    EXPECT_NEAR(p.g, 128, 1);
+}
+
+TEST_F(RendFrameTest, CullingOffDrawsEveryWindowAndDraggedWindowsGetTheOffset) {
+    Shell().occlusionTestEnabled = false;
+    Shell().windowDragOffsetX = 0.25;
+    Shell().windowDragOffsetY = -0.5;
+    Shell().globalPanX = 0.1;
+    SolidWindow* front = Add(2, -1, 1, 1, -1, GLColor(0, 0, 1, 1));
+    SolidWindow* back = Add(1, -1, 1, 1, -1, GLColor(1, 0, 0, 1));
+    front->dragPreview = true;
+    R().Render();
+    EXPECT_EQ(front->draws, 1);
+    EXPECT_EQ(back->draws, 1);
+    EXPECT_TRUE(Shell().culledWindows.empty());
+    EXPECT_DOUBLE_EQ(front->lastOffsetX, 0.25) << "the window adds the pan itself";
+    EXPECT_DOUBLE_EQ(front->lastOffsetY, -0.5);
+    EXPECT_DOUBLE_EQ(back->lastOffsetX, 0.0);
+}
+
+TEST_F(RendFrameTest, CullingLogNamesChangesOnly) {
+    Shell().cullingLogEnabled = true;
+    Add(2, -1, 1, 1, -1, GLColor(0, 0, 1, 1));
+    SolidWindow* back = Add(1, -1, 1, 1, -1, GLColor(1, 0, 0, 1));
+    R().Render();
+    R().Render();
+    EXPECT_EQ(LogLinesWith("Vextra occlusion culling: 1").size(), 1u);
+    back->x2 = 1.5; // now it shows beside the front window
+    back->x1 = 0.5;
+    R().Render();
+    EXPECT_EQ(LogLinesWith("Vextra occlusion culling: none").size(), 1u);
+}
+
+TEST_F(RendFrameTest, FrameCounterAnglesAndMousePosition) {
+    C().mouse = std::make_unique<Mouse>();
+    C().mouse->x = kWidth + 40;
+    C().mouse->y = kHeight;
+    R().Render();
+    EXPECT_EQ(R().frameCounter, 1u);
+    EXPECT_FLOAT_EQ(R().frameSin, std::sin(3.1415927f / 180.0f));
+    EXPECT_FLOAT_EQ(R().frameCos, std::cos(3.1415927f / 180.0f));
+    EXPECT_DOUBLE_EQ(C().mouse->pointerX, 1.0);
+    EXPECT_DOUBLE_EQ(C().mouse->pointerY, -1.0);
+
+    Shell().globalPanX = 0.25;
+    Shell().globalPanY = -0.5;
+    C().mouse->x = 0;
+    C().mouse->y = 0;
+    R().UpdateMouseNdc();
+    EXPECT_DOUBLE_EQ(C().mouse->pointerX, -1.25);
+    EXPECT_DOUBLE_EQ(C().mouse->pointerY, 1.5);
+    C().mouse->x = 64;
+    C().mouse->y = 192;
+    R().UpdateMouseNdc();
+    EXPECT_DOUBLE_EQ(C().mouse->pointerX, -0.75);
+    EXPECT_DOUBLE_EQ(C().mouse->pointerY, 0.0);
+}
+
+TEST_F(RendFrameTest, AClipLeftOpenByOneWindowDoesNotCutTheNext) {
+    // A window that clips itself to a corner and never ends the clip.
+    class Careless : public SolidWindow {
+    public:
+        using SolidWindow::SolidWindow;
+        void Draw(double ox, double oy) override {
+            glEnable(GL_STENCIL_TEST);
+            g_core->rend->BeginClip(-1.0f, 1.0f, -0.5f, 0.5f);
+            SolidWindow::Draw(ox, oy);
+        }
+    };
+    auto careless = std::make_unique<Careless>(1, GLColor(1, 0, 0, 1));
+    careless->x1 = -1;
+    careless->y1 = 1;
+    careless->x2 = 0;
+    careless->y2 = 0;
+    Shell().windows[1] = std::move(careless);
+    Shell().windowList.push_back(1);
+    Add(2, 0, 0, 1, -1, GLColor(0, 1, 0, 1));
+    Shell().windowList.reverse(); // window 2 is drawn after window 1
+    glDisable(GL_STENCIL_TEST);
+    R().Render();
+    const auto px = Read();
+    EXPECT_EQ(At(px, 10, 10), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(At(px, 100, 100), (RGBA{0, 0, 0, 255})) << "outside the careless clip";
+    EXPECT_EQ(R().ClipDepth(), 0u);
+    EXPECT_EQ(At(px, 200, 200), (RGBA{0, 255, 0, 255}));
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+}
+
+} // namespace

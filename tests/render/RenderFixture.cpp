@@ -1,0 +1,80 @@
+#include "tests/render/RenderFixture.h"
+
+#include "framework/LaunchConfig.h"
+#include "framework/log/Log.h"
+#include "framework/platform/CoreSDL.h"
+#include "render/TTF.h"
+
+void RenderFixture::SetUp() {
+    KELVARA_REQUIRE_GL(window_);
+    fontEnv_.emplace("VEXTRA_FONT_FILE", KELVARA_TEST_FONT);
+    const std::string root = temp_.Path().string();
+    LaunchConfig::SetOverrideRoots(root, root + "/assets", root);
+    core_ = std::make_unique<Core>();
+    g_core = core_.get();
+    core_->coreSDL = std::make_unique<CoreSDL>();
+    core_->coreSDL->currentWidth = kWidth;
+    core_->coreSDL->currentHeight = kHeight;
+    core_->rend = std::make_unique<Rend>();
+    core_->rend->Resize(kWidth, kHeight);
+    Clear();
+}
+
+void RenderFixture::TearDown() {
+    // The renderer's GL objects go while the context is still current.
+    core_.reset();
+    g_core = nullptr;
+    LaunchConfig::SetOverrideRoots("", "", "");
+}
+
+void RenderFixture::LoadFont() {
+    Rend& rend = R();
+    rend.font = std::make_unique<TTF>();
+    rend.font->baseSize = rend.fontBaseSize;
+    rend.font->widthReference = rend.fontBaseSize / 2;
+    ASSERT_TRUE(rend.font->Init());
+}
+
+bool RenderFixture::LitBox(const std::vector<uint8_t>& pixels, int& left, int& top, int& right,
+                           int& bottom) const {
+    bool any = false;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const RGBA p = At(pixels, x, y);
+            if (p.r == 0 && p.g == 0 && p.b == 0) {
+                continue;
+            }
+            if (!any) {
+                left = right = x;
+                top = bottom = y;
+                any = true;
+            }
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return any;
+}
+
+int RenderFixture::LitCount(const std::vector<uint8_t>& pixels) const {
+    int count = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const RGBA p = At(pixels, x, y);
+            count += (p.r != 0 || p.g != 0 || p.b != 0) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+std::vector<std::string> RenderFixture::LogLinesWith(const std::string& text) const {
+    std::vector<std::string> lines;
+    for (const LogEntry& e : Log::GetHistory()) {
+        if (e.message.find(text) != std::string::npos) {
+            lines.push_back(e.message);
+        }
+    }
+    return lines;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "framework/core/Core.h"
+#include "render/GLColor.h"
+#include "render/Rend.h"
+#include "tests/support/GLTestWindow.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A GL window plus a Core with just what the renderer reaches through
+// g_core: the platform layer's size and a Rend (no SDL window of its own, no
+// shell). Logs go to a temporary folder; the font is the test font.
+class RenderFixture : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 256;
+    static constexpr int kHeight = 256;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    Rend& R() { return *core_->rend; }
+    Core& C() { return *core_; }
+    // Pixel edges (x from the left, y from the top) in normalised coordinates.
+    static float X(double px) { return static_cast<float>(-1.0 + 2.0 * px / kWidth); }
+    static float Y(double py) { return static_cast<float>(1.0 - 2.0 * py / kHeight); }
+    // Clears to opaque black (stencil 0) and reads back.
+    void Clear() { window_.Clear(0.0f, 0.0f, 0.0f, 1.0f); }
+    std::vector<uint8_t> Read() const { return window_.ReadBackBuffer(); }
+    RGBA At(const std::vector<uint8_t>& pixels, int x, int y) const {
+        return window_.At(pixels, x, y);
+    }
+    // The pixels that differ from opaque black, as a bounding box (y from the
+    // top); false when there are none.
+    bool LitBox(const std::vector<uint8_t>& pixels, int& left, int& top, int& right,
+                int& bottom) const;
+    // Number of pixels that are not opaque black.
+    int LitCount(const std::vector<uint8_t>& pixels) const;
+    // Log lines written since the fixture started that contain text.
+    std::vector<std::string> LogLinesWith(const std::string& text) const;
+    // Gives the Rend a font made from the test font at the program's sizes.
+    void LoadFont();
+
+    GLTestWindow window_{kWidth, kHeight};
+    TempDir temp_;
+    std::optional<ScopedEnv> fontEnv_;
+    std::unique_ptr<Core> core_;
+};

@@ -1,0 +1,210 @@
+#include "render/TTF.h"
+#include "tests/render/RenderFixture.h"
+
+#include <SDL_opengl.h>
+
+#include <filesystem>
+
+namespace {
+
+const GLColor kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+
+class TTFTest : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        LoadFont();
+    }
+    TTF& Font() { return *R().font; }
+    std::vector<uint8_t> Draw(const char* text, double px, double py, int size = 32) {
+        Clear();
+        Font().DrawText(text, X(px), Y(py), 0.0f, size, kWhite);
+        return Read();
+    }
+};
+
+TEST_F(TTFTest, AGlyphLightsPixelsOnlyInsideItsCell) {
+    const int cw = Font().GetCellWidth(32);
+    const int ch = Font().GetCellHeight(32);
+    EXPECT_GE(cw * 2, ch) << "a cell is never narrower than half its height";
+    for (const char* glyph : {"H", "g", "W", "|", "@"}) {
+        const auto px = Draw(glyph, 20, 100);
+        int l = 0, t = 0, r = 0, b = 0;
+        ASSERT_TRUE(LitBox(px, l, t, r, b)) << glyph;
+        EXPECT_GE(l, 20) << glyph;
+        EXPECT_LT(r, 20 + cw) << glyph;
+        EXPECT_GE(t, 100 - ch / 2) << glyph;
+        EXPECT_LT(b, 100 + ch / 2) << glyph;
+    }
+}
+
+TEST_F(TTFTest, EachByteTakesOneCell) {
+    const int cw = Font().GetCellWidth(32);
+    const auto one = Draw("H", 20, 100);
+    const auto two = Draw("HH", 20, 100);
+    for (int y = 60; y < 140; ++y) {
+        for (int x = 20; x < 20 + cw; ++x) {
+            ASSERT_EQ(At(two, x, y), At(one, x, y)) << x << "," << y;
+            ASSERT_EQ(At(two, x + cw, y), At(one, x, y)) << x << "," << y;
+        }
+    }
+    // Bytes outside ASCII and control bytes are blank cells of the same width.
+    EXPECT_TRUE(Draw("\xC3\xA9H", 20, 100) == Draw("  H", 20, 100));
+    EXPECT_TRUE(Draw("\t\n\x7fH", 20, 100) == Draw("   H", 20, 100));
+    EXPECT_EQ(LitCount(Draw("\x80\xFF\x01", 20, 100)), 0);
+    EXPECT_EQ(LitCount(Draw("", 20, 100)), 0);
+    Font().DrawText(nullptr, 0.0f, 0.0f, 0.0f, 32, kWhite);
+}
+
+TEST_F(TTFTest, AlignedTextStaysOnItsSideOfX) {
+    const int cw = Font().GetCellWidth(24);
+    Clear();
+    Font().DrawTextRight("abcd", X(200), Y(100), 0.0f, 24, kWhite);
+    auto px = Read();
+    int l = 0, t = 0, r = 0, b = 0;
+    ASSERT_TRUE(LitBox(px, l, t, r, b));
+    EXPECT_LT(r, 200);
+    EXPECT_GE(l, 200 - 4 * cw);
+
+    Clear();
+    Font().DrawTextCentered("abcd", X(128), Y(100), 0.0f, 24, kWhite);
+    px = Read();
+    ASSERT_TRUE(LitBox(px, l, t, r, b));
+    EXPECT_GE(l, 128 - 2 * cw);
+    EXPECT_LT(r, 128 + 2 * cw);
+    EXPECT_TRUE(px == Draw("abcd", 128 - 2 * cw, 100, 24)) << "centred starts two cells left";
+
+    // Pixel placement from the bottom-left: y = H puts the line's top at the
+    // upper edge.
+    Clear();
+    Font().DrawTextPixels("Hg", 10.0f, static_cast<float>(kHeight), 24, kWhite);
+    px = Read();
+    ASSERT_TRUE(LitBox(px, l, t, r, b));
+    EXPECT_GE(l, 10);
+    EXPECT_LT(b, Font().GetCellHeight(24));
+}
+
+TEST_F(TTFTest, AtlasIsWhiteWithCoverageInAlpha) {
+    const GlyphAtlas& atlas = Font().GetAtlas(32);
+    EXPECT_EQ(atlas.columns, 16);
+    EXPECT_EQ(atlas.rows, 8);
+    EXPECT_FLOAT_EQ(atlas.u1[0], 0.5f / static_cast<float>(atlas.textureWidth));
+    EXPECT_FLOAT_EQ(atlas.v1[0], 0.5f / static_cast<float>(atlas.textureHeight));
+    std::vector<uint8_t> texels(atlas.TextureBytes());
+    glBindTexture(GL_TEXTURE_2D, atlas.texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    size_t covered = 0;
+    for (size_t i = 0; i < texels.size(); i += 4) {
+        ASSERT_EQ(texels[i], 255);
+        ASSERT_EQ(texels[i + 1], 255);
+        ASSERT_EQ(texels[i + 2], 255);
+        covered += texels[i + 3] != 0 ? 1 : 0;
+    }
+    EXPECT_GT(covered, 1000u);
+    EXPECT_LT(covered, texels.size() / 4 / 2);
+    // The cell of code 0 (used for bytes without a glyph) is empty.
+    for (int y = 0; y < atlas.cellHeight; ++y) {
+        for (int x = 0; x < atlas.cellWidth; ++x) {
+            ASSERT_EQ(texels[(static_cast<size_t>(y) * atlas.textureWidth + x) * 4 + 3], 0);
+        }
+    }
+    // Sizes that normalise alike share one atlas.
+    EXPECT_EQ(Font().GetAtlasTexture(15), Font().GetAtlasTexture(16));
+    EXPECT_NE(Font().GetAtlasTexture(16), Font().GetAtlasTexture(18));
+}
+
+TEST_F(TTFTest, AtlasesOverTheBudgetAreDroppedAndRebuiltAlike) {
+    const auto before = Draw("Kelvara 42", 10, 100, 20);
+    const size_t oneAtlas = Font().GetAtlas(20).TextureBytes();
+    Font().atlasBudgetBytes = oneAtlas * 2;
+    for (int size : {24, 28, 40, 48, 56}) {
+        Draw("x", 10, 100, size);
+        EXPECT_LE(Font().cache->atlasBytes,
+                  std::max(Font().atlasBudgetBytes, Font().GetAtlas(size).TextureBytes()));
+    }
+    EXPECT_EQ(Font().cache->atlases.count(20), 0u) << "the least recently used went first";
+    EXPECT_GT(Font().cache->atlasEvictions, 0u);
+    const uint64_t builds = Font().cache->atlasBuilds;
+    EXPECT_TRUE(Draw("Kelvara 42", 10, 100, 20) == before);
+    EXPECT_EQ(Font().cache->atlasBuilds, builds + 1);
+}
+
+TEST_F(TTFTest, SingleCharactersAndCodepointsDrawInTheirCell) {
+    const int cw = Font().GetCellWidth(32);
+    Clear();
+    Font().DrawChar('H', X(20), Y(100), 0.0f, 32, kWhite);
+    EXPECT_TRUE(Read() == Draw("H", 20, 100));
+    Clear();
+    Font().Codepoint3D(0x00E9, X(20), Y(100), 0.0f, 32, kWhite); // é
+    auto px = Read();
+    int l = 0, t = 0, r = 0, b = 0;
+    ASSERT_TRUE(LitBox(px, l, t, r, b));
+    EXPECT_GE(l, 20);
+    EXPECT_LT(r, 20 + cw);
+    Clear();
+    Font().DrawCharPixels('H', 20.0, 156.0, 32, kWhite);
+    EXPECT_GT(LitCount(Read()), 0);
+}
+
+TEST_F(TTFTest, TextListDrawsEveryItemInOneCall) {
+    const std::vector<TextListItem> items = {
+        {"ab", X(10), Y(50)}, {"", X(0), Y(0)}, {"cd", X(100), Y(150)}};
+    Clear();
+    Font().DrawTextList(items, 20, kWhite);
+    const auto together = Read();
+    Clear();
+    Font().DrawText("ab", X(10), Y(50), 0.0f, 20, kWhite);
+    Font().DrawText("cd", X(100), Y(150), 0.0f, 20, kWhite);
+    EXPECT_TRUE(together == Read());
+}
+
+// The font failure paths need no drawing, but they run with the fixture's
+// temporary folders.
+class TTFFailureTest : public RenderFixture {};
+
+TEST_F(TTFFailureTest, MissingFontLogsOnceAndAnswersEstimates) {
+    TTF font;
+    font.baseSize = 32;
+    font.widthReference = 16;
+    font.fontPath = (temp_.Path() / "missing.ttf").string();
+    EXPECT_FALSE(font.Init());
+    EXPECT_EQ(LogLinesWith("Font File '" + font.fontPath + "' not found.").size(), 1u);
+    EXPECT_EQ(font.GetCellWidth(20), 10);
+    EXPECT_EQ(font.GetCellHeight(20), 20);
+    for (int frame = 0; frame < 50; ++frame) {
+        font.DrawText("status", 0.0f, 0.0f, 0.0f, 20, kWhite);
+        font.DrawText("status", 0.0f, 0.0f, 0.0f, 19, kWhite); // the same size after rounding
+    }
+    EXPECT_EQ(LogLinesWith("<Error> TTF::GetAtlasTexture() - ").size(), 1u);
+    font.DrawText("other size", 0.0f, 0.0f, 0.0f, 40, kWhite);
+    EXPECT_EQ(LogLinesWith("<Error> TTF::GetAtlasTexture() - ").size(), 2u);
+    EXPECT_EQ(LitCount(Read()), 0);
+}
+
+TEST_F(TTFFailureTest, TheAssetsFontStandsInForAMissingOne) {
+    std::filesystem::create_directories(temp_.Path() / "assets");
+    const auto fallback = temp_.Path() / "assets" / "JetBrainsMono-Medium.ttf";
+    std::filesystem::copy_file(KELVARA_TEST_FONT, fallback);
+    TTF font;
+    font.baseSize = 32;
+    font.widthReference = 16;
+    font.fontPath = (temp_.Path() / "missing.ttf").string();
+    EXPECT_TRUE(font.Init());
+    EXPECT_EQ(font.fontPath, fallback.string());
+    EXPECT_TRUE(LogLinesWith("not found").empty());
+}
+
+TEST_F(TTFFailureTest, UninitialisedFontRaisesInsideAndLogsOutside) {
+    TTF font;
+    EXPECT_THROW(font.GetAtlas(20), std::runtime_error);
+    EXPECT_THROW(font.OpenFont(20), std::runtime_error);
+    EXPECT_EQ(font.GetAtlasTexture(20), 0u);
+    float u1 = 1, v1 = 1, u2 = 1, v2 = 1;
+    font.GetGlyphUV('A', 20, u1, v1, u2, v2);
+    EXPECT_EQ(u1 + v1 + u2 + v2, 0.0f);
+    EXPECT_EQ(LogLinesWith("TTF::Init() was not called").size(), 2u);
+}
+
+} // namespace
