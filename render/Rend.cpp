@@ -6,12 +6,16 @@
 #include "framework/input/Mouse.h"
 #include "framework/log/Log.h"
 #include "framework/platform/CoreSDL.h"
+#include "render/BezierCurve.h"
+#include "render/CaptureSlot.h"
 #include "render/CoreAccess.h"
+#include "render/DebugDraw.h"
 #include "render/DirScanner.h"
 #include "render/GLLoader.h"
 #include "render/ImageDecoder.h"
 #include "render/ModernRenderer.h"
 #include "render/TTF.h"
+#include "render/TextGrid.h"
 #include "render/WindowCulling.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
@@ -58,7 +62,10 @@ ClipRect Intersect(const ClipRect& a, const ClipRect& b) {
 
 Rend::Rend() {
     RenderPrint("Rend.Rend()\n");
+    textGrid = std::make_unique<TextGrid>();
     dirScanner = std::make_unique<DirScanner>();
+    bezier = std::make_unique<BezierCurve>();
+    captureSlots = std::make_unique<CaptureSlot[]>(kCaptureSlotCount);
     modern = std::make_unique<ModernRenderer>();
 }
 
@@ -67,6 +74,9 @@ Rend::~Rend() {
     // After Destroy this finds nothing left to release.
     if (modern) {
         modern->Destroy();
+    }
+    if (captureSlots) {
+        ReleaseCaptureSlots(std::span<CaptureSlot>(captureSlots.get(), kCaptureSlotCount));
     }
 }
 
@@ -89,6 +99,7 @@ bool Rend::Init() {
     font->Init(); // a missing font only means no text
 
     SetLoadingProgress("Loading renderer assets", 0.48);
+    textGrid->Init();
     modern->Build(); // drawing reports a failed build later
     LoadImage();
 
@@ -98,6 +109,8 @@ bool Rend::Init() {
     if (!scanError.empty()) {
         Log::WriteF(Level::Error, "Renderer", "Rend.Init() directory scan: %s", scanError.c_str());
         RenderPrint("<Error> Rend.Init() - %s\n", scanError.c_str());
+    } else {
+        textGrid->text = dirScanner->JoinEntries();
     }
 
     SetLoadingProgress("Loading renderer", 0.95);
@@ -109,7 +122,9 @@ void Rend::Destroy() {
         sdl->SetCursor(0);
     }
     font.reset();
+    bezier.reset();
     dirScanner.reset();
+    textGrid.reset();
     if (modern) {
         modern->Destroy();
     }
@@ -261,14 +276,17 @@ void Rend::Render() {
     if (modern) {
         modern->submitSeconds = 0.0;
     }
+    DebugDraw::Age(DebugAgeStep());
     UpdateMouseNdc();
     DrawWindows();
+    DebugDraw::DropOneFrame();
     const int64_t t1 = NowNs();
     submitSeconds = modern ? modern->submitSeconds : 0.0;
     uiSeconds = std::max(static_cast<double>(t1 - t0) / 1e9 - submitSeconds, 0.0);
 
     if (Vextra* shell = CoreShell()) {
         shell->DrawGlobalStatusBar();
+        DebugDraw::DrawOverlay(shell);
         shell->DrawToasts();
     }
 
@@ -279,6 +297,22 @@ void Rend::Render() {
         glFinish();
     }
     swapSeconds = static_cast<double>(NowNs() - t2) / 1e9;
+}
+
+float Rend::DebugAgeStep() {
+    // One frame at 60 Hz without a clock; else the time since the last frame.
+    constexpr float kFallback = 1.0f / 60.0f;
+    if (g_core == nullptr || !g_core->masterTimer) {
+        return kFallback;
+    }
+    g_core->masterTimer->Stop();
+    const double now = g_core->masterTimer->Elapsed();
+    const double previous = lastFrameSeconds_;
+    lastFrameSeconds_ = now;
+    if (previous < 0.0 || now < previous) {
+        return kFallback;
+    }
+    return static_cast<float>(now - previous);
 }
 
 void Rend::DrawWindows() {

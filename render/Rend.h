@@ -115,9 +115,9 @@ public:
     float frameSin = 0.0f;
     float frameCos = 1.0f;
     unsigned int imageTexture = 0;
-    TextGrid* textGrid = nullptr;
+    std::unique_ptr<TextGrid> textGrid;
     std::unique_ptr<DirScanner> dirScanner;
-    BezierCurve* bezier = nullptr;
+    std::unique_ptr<BezierCurve> bezier;
     // Null until Init; without it no text is drawn.
     std::unique_ptr<TTF> font;
     int toastFontSize = 20;
@@ -128,7 +128,7 @@ public:
     double submitSeconds = 0.0;
     double swapSeconds = 0.0;
     static constexpr int kCaptureSlotCount = 3;
-    CaptureSlot* captureSlots = nullptr;
+    std::unique_ptr<CaptureSlot[]> captureSlots;
     std::unique_ptr<ModernRenderer> modern;
 
     // Clip state: the open clips (innermost last) and the stencil value of the
@@ -140,6 +140,8 @@ public:
     uint64_t stencilClears = 0;
 
 private:
+    // Seconds the timed debug drawings age this frame.
+    float DebugAgeStep();
     // Runs draw inside the open scope, or inside one of its own.
     template <typename Draw>
     bool InScope(Draw&& draw);
@@ -152,4 +154,6 @@ private:
     void ApplyClip(const ClipRect& rect);
 
     RenderProfile profile_;
+    // Master-timer seconds at the previous frame, for the debug-draw ageing.
+    double lastFrameSeconds_ = -1.0;
 };
