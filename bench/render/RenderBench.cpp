@@ -1,0 +1,527 @@
+// The renderer's drawing paths on a 1600 x 1000 software framebuffer, each
+// beside a raw-GL baseline that draws the same pixels in the plainest way
+// (one batched draw; scissor clipping), so the ratios show what the
+// renderer's interface costs. Every frame ends with glFinish.
+#include "bench/BenchSize.h"
+#include "framework/LaunchConfig.h"
+#include "framework/core/AppBase.h"
+#include "framework/core/Core.h"
+#include "framework/platform/CoreSDL.h"
+#include "render/GLLoader.h"
+#include "render/ModernRenderer.h"
+#include "render/Rend.h"
+#include "render/TTF.h"
+#include "tests/support/GLTestWindow.h"
+#include "ui/GLWindow.h"
+#include "ui/Vextra.h"
+
+#include <SDL_opengl.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+std::unique_ptr<AppBase> CreateApp(const AppContext& /*context*/) {
+    return nullptr;
+}
+
+namespace {
+
+constexpr int kWidth = 1600;
+constexpr int kHeight = 1000;
+using GL = GLLoader;
+
+// One window, one Core holding what the renderer reaches, for the whole run.
+struct Bench {
+    Bench() : window(kWidth, kHeight) {
+        if (!window.Ok()) {
+            return;
+        }
+        folder = std::filesystem::temp_directory_path() /
+                 ("kelvara-render-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        setenv("VEXTRA_FONT_FILE", KELVARA_BENCH_FONT, 1);
+        LaunchConfig::SetOverrideRoots(folder.string(), (folder / "assets").string(),
+                                       folder.string());
+        core = std::make_unique<Core>();
+        g_core = core.get();
+        core->coreSDL = std::make_unique<CoreSDL>();
+        core->coreSDL->currentWidth = kWidth;
+        core->coreSDL->currentHeight = kHeight;
+        core->rend = std::make_unique<Rend>();
+        core->rend->Resize(kWidth, kHeight);
+        core->rend->font = std::make_unique<TTF>();
+        core->rend->font->baseSize = 32;
+        core->rend->font->widthReference = 16;
+        fontOk = core->rend->font->Init();
+        core->vextra = std::make_unique<Vextra>();
+        core->vextra->globalStatusBarShown = false;
+        BuildBaselineProgram();
+    }
+    ~Bench() {
+        if (program != 0) {
+            GL::glDeleteBuffers(1, &buffer);
+            GL::glDeleteVertexArrays(1, &vertexArray);
+            GL::glDeleteProgram(program);
+        }
+        core.reset();
+        g_core = nullptr;
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    bool Ok() const { return window.Ok() && program != 0; }
+    Rend& R() { return *core->rend; }
+
+    // The same shader the renderer uses, with a plain vertex buffer.
+    void BuildBaselineProgram() {
+        const std::string vs = ModernRenderer::VertexSource("#version 330 core");
+        const std::string fs = ModernRenderer::FragmentSource("#version 330 core");
+        const GLuint v = Rend::CompileShader(GL_VERTEX_SHADER, vs.c_str(), "baseline.vs");
+        const GLuint f = Rend::CompileShader(GL_FRAGMENT_SHADER, fs.c_str(), "baseline.fs");
+        program = GL::glCreateProgram();
+        GL::glAttachShader(program, v);
+        GL::glAttachShader(program, f);
+        GL::glLinkProgram(program);
+        GL::glDeleteShader(v);
+        GL::glDeleteShader(f);
+        GL::glGenVertexArrays(1, &vertexArray);
+        GL::glGenBuffers(1, &buffer);
+        GL::glBindVertexArray(vertexArray);
+        GL::glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        for (GLuint i = 0; i < 3; ++i) {
+            GL::glEnableVertexAttribArray(i);
+        }
+        GL::glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 32, nullptr);
+        GL::glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(8));
+        GL::glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(16));
+        GL::glBindVertexArray(0);
+        const GLfloat identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
+        GL::glUseProgram(program);
+        GL::glUniformMatrix4fv(GL::glGetUniformLocation(program, "uProjection"), 1, GL_FALSE,
+                               identity);
+        GL::glUniform1i(GL::glGetUniformLocation(program, "uTex"), 0);
+        GL::glUniform1f(GL::glGetUniformLocation(program, "uBlurSigma"), 0.0f);
+        useTexture = GL::glGetUniformLocation(program, "uUseTexture");
+        GL::glUseProgram(0);
+    }
+    // Raw GL: binds the baseline program with the given texture.
+    void BeginBaseline(GLuint texture) {
+        glViewport(0, 0, kWidth, kHeight);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        GL::glUseProgram(program);
+        GL::glUniform1i(useTexture, texture != 0 ? 1 : 0);
+        GL::glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        GL::glBindVertexArray(vertexArray);
+        GL::glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    }
+    void Upload(const std::vector<UiVertex>& vertices) {
+        GL::glBufferData(GL_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)),
+                         vertices.data(), GL_DYNAMIC_DRAW);
+    }
+    void EndBaseline() {
+        GL::glBindVertexArray(0);
+        GL::glUseProgram(0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+
+    GLTestWindow window;
+    std::filesystem::path folder;
+    std::unique_ptr<Core> core;
+    bool fontOk = false;
+    GLuint program = 0;
+    GLuint vertexArray = 0;
+    GLuint buffer = 0;
+    GLint useTexture = -1;
+};
+
+Bench& B() {
+    static Bench bench;
+    return bench;
+}
+
+void Frame() {
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Finish() {
+    glFinish();
+}
+
+struct RectNdc {
+    float x1, y1, x2, y2;
+};
+
+// A grid of small widget-sized rectangles (about 30 x 16 pixels).
+std::vector<RectNdc> WidgetRects(long n) {
+    std::vector<RectNdc> rects;
+    const float w = 2.0f * 30.0f / kWidth;
+    const float h = 2.0f * 16.0f / kHeight;
+    for (long i = 0; i < n; ++i) {
+        const long column = i % 50;
+        const long row = (i / 50) % 60;
+        const float x = -1.0f + static_cast<float>(column) * 2.0f / 50.0f;
+        const float y = 1.0f - static_cast<float>(row) * 2.0f / 60.0f;
+        rects.push_back({x, y, x + w, y - h});
+    }
+    return rects;
+}
+
+void AppendRect(std::vector<UiVertex>& v, const RectNdc& r, const GLColor& c, float u1 = 0,
+                float v1 = 0, float u2 = 1, float v2 = 1) {
+    const UiVertex a{r.x1, r.y1, u1, v1, c.r, c.g, c.b, c.a};
+    const UiVertex b{r.x2, r.y1, u2, v1, c.r, c.g, c.b, c.a};
+    const UiVertex d{r.x2, r.y2, u2, v2, c.r, c.g, c.b, c.a};
+    const UiVertex e{r.x1, r.y2, u1, v2, c.r, c.g, c.b, c.a};
+    v.insert(v.end(), {a, b, d, a, d, e});
+}
+
+// Per-frame counters from the renderer's totals.
+struct Counters {
+    uint64_t draws = 0, bytes = 0, clears = 0;
+    void Start(Rend& r) {
+        draws = r.modern->drawCalls;
+        bytes = r.modern->bytesUploaded;
+        clears = r.stencilClears;
+    }
+    void Report(benchmark::State& state, Rend& r) {
+        const double frames = static_cast<double>(state.iterations());
+        state.counters["draws"] = static_cast<double>(r.modern->drawCalls - draws) / frames;
+        state.counters["bytes"] = static_cast<double>(r.modern->bytesUploaded - bytes) / frames;
+        state.counters["clears"] = static_cast<double>(r.stencilClears - clears) / frames;
+    }
+};
+
+const GLColor kFill(0.3f, 0.5f, 0.8f, 1.0f);
+
+void BM_FillRect(benchmark::State& state) {
+    if (!B().Ok()) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    const auto rects = WidgetRects(state.range(0));
+    Counters counters;
+    counters.Start(B().R());
+    for (auto _ : state) {
+        Frame();
+        B().R().BeginDraw();
+        for (const RectNdc& r : rects) {
+            B().R().FillRect(r.x1, r.y1, r.x2, r.y2, kFill);
+        }
+        B().R().EndDraw();
+        Finish();
+    }
+    counters.Report(state, B().R());
+}
+
+void BM_FillRectBaseline(benchmark::State& state) {
+    if (!B().Ok()) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    const auto rects = WidgetRects(state.range(0));
+    std::vector<UiVertex> vertices;
+    for (auto _ : state) {
+        Frame();
+        vertices.clear();
+        for (const RectNdc& r : rects) {
+            AppendRect(vertices, r, kFill);
+        }
+        B().BeginBaseline(0);
+        B().Upload(vertices);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+        B().EndBaseline();
+        Finish();
+    }
+    state.counters["draws"] = 1;
+    state.counters["bytes"] = static_cast<double>(vertices.size() * sizeof(UiVertex));
+}
+
+// 16-byte strings at the toolbar's text size.
+std::vector<std::pair<float, float>> TextPositions(long n) {
+    std::vector<std::pair<float, float>> at;
+    for (long i = 0; i < n; ++i) {
+        at.emplace_back(-1.0f + static_cast<float>(i % 10) * 0.2f,
+                        0.98f - static_cast<float>((i / 10) % 100) * 0.0195f);
+    }
+    return at;
+}
+
+constexpr const char* kText = "Plant 42 - Veg 3";
+constexpr int kTextSize = 14;
+
+void BM_DrawText(benchmark::State& state) {
+    if (!B().Ok() || !B().fontOk) {
+        state.SkipWithError("no OpenGL context or font");
+        return;
+    }
+    const auto at = TextPositions(state.range(0));
+    TTF& font = *B().R().font;
+    const GLColor white(1, 1, 1, 1);
+    Counters counters;
+    counters.Start(B().R());
+    for (auto _ : state) {
+        Frame();
+        B().R().BeginDraw();
+        for (const auto& [x, y] : at) {
+            font.DrawText(kText, x, y, 0.0f, kTextSize, white);
+        }
+        B().R().EndDraw();
+        Finish();
+    }
+    counters.Report(state, B().R());
+    state.counters["atlases"] = static_cast<double>(font.cache->atlases.size());
+}
+
+void BM_DrawTextBaseline(benchmark::State& state) {
+    if (!B().Ok() || !B().fontOk) {
+        state.SkipWithError("no OpenGL context or font");
+        return;
+    }
+    const auto at = TextPositions(state.range(0));
+    TTF& font = *B().R().font;
+    const GlyphAtlas& atlas = font.GetAtlas(kTextSize);
+    const float cw = 2.0f * static_cast<float>(atlas.cellWidth) / kWidth;
+    const float half = static_cast<float>(atlas.cellHeight) / kHeight;
+    const GLColor white(1, 1, 1, 1);
+    std::vector<UiVertex> vertices;
+    for (auto _ : state) {
+        Frame();
+        vertices.clear();
+        for (const auto& [x, y] : at) {
+            float pen = x;
+            for (const char* p = kText; *p != '\0'; ++p) {
+                const auto c = static_cast<unsigned char>(*p);
+                AppendRect(vertices, {pen, y - half, pen + cw, y + half}, white, atlas.u1[c],
+                           atlas.v2[c], atlas.u2[c], atlas.v1[c]);
+                pen += cw;
+            }
+        }
+        B().BeginBaseline(atlas.texture);
+        B().Upload(vertices);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+        B().EndBaseline();
+        Finish();
+    }
+    state.counters["draws"] = 1;
+    state.counters["bytes"] = static_cast<double>(vertices.size() * sizeof(UiVertex));
+}
+
+// Each widget: a clip to its rectangle and a fill that overhangs it.
+void ClippedWidgets(benchmark::State& state, bool clearEachClip) {
+    if (!B().Ok()) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    const auto rects = WidgetRects(state.range(0));
+    const float over = 0.01f;
+    Counters counters;
+    counters.Start(B().R());
+    for (auto _ : state) {
+        Frame();
+        B().R().BeginDraw();
+        for (const RectNdc& r : rects) {
+            if (clearEachClip) {
+                B().R().clipReference = 0; // as if every clip cleared the buffer
+            }
+            glEnable(GL_STENCIL_TEST);
+            B().R().BeginClip(r.x1, r.y1, r.x2, r.y2);
+            B().R().FillRect(r.x1 - over, r.y1 + over, r.x2 + over, r.y2 - over, kFill);
+            B().R().EndClip();
+        }
+        B().R().EndDraw();
+        Finish();
+    }
+    counters.Report(state, B().R());
+}
+
+void BM_Clip(benchmark::State& state) {
+    ClippedWidgets(state, false);
+}
+
+void BM_ClipClearingEveryTime(benchmark::State& state) {
+    ClippedWidgets(state, true);
+}
+
+void BM_ClipScissorBaseline(benchmark::State& state) {
+    if (!B().Ok()) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    const auto rects = WidgetRects(state.range(0));
+    const float over = 0.01f;
+    std::vector<UiVertex> vertices;
+    for (const RectNdc& r : rects) {
+        AppendRect(vertices, {r.x1 - over, r.y1 + over, r.x2 + over, r.y2 - over}, kFill);
+    }
+    for (auto _ : state) {
+        Frame();
+        B().BeginBaseline(0);
+        B().Upload(vertices);
+        glEnable(GL_SCISSOR_TEST);
+        for (size_t i = 0; i < rects.size(); ++i) {
+            const RectNdc& r = rects[i];
+            const auto px = [](float x) { return static_cast<GLint>((x + 1.0f) * kWidth / 2); };
+            const auto py = [](float y) { return static_cast<GLint>((y + 1.0f) * kHeight / 2); };
+            glScissor(px(r.x1), py(r.y2), px(r.x2) - px(r.x1), py(r.y1) - py(r.y2));
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(i * 6), 6);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        B().EndBaseline();
+        Finish();
+    }
+    state.counters["draws"] = static_cast<double>(rects.size());
+}
+
+// A full-screen window that draws a background and a toolbar's worth of
+// widgets.
+class BusyWindow : public GLWindow {
+public:
+    explicit BusyWindow(uint32_t id) : GLWindow(id) {
+        x1 = -1;
+        y1 = 1;
+        x2 = 1;
+        y2 = -1;
+        opaque = true;
+    }
+    void Draw(double, double) override {
+        Rend& r = *g_core->rend;
+        r.BeginDraw();
+        r.FillRect(-1, 1, 1, -1, GLColor(0.1f, 0.1f, 0.12f, 1.0f));
+        for (const RectNdc& w : widgets_) {
+            r.FillRect(w.x1, w.y1, w.x2, w.y2, kFill);
+        }
+        r.EndDraw();
+    }
+
+private:
+    std::vector<RectNdc> widgets_ = WidgetRects(50);
+};
+
+void StackedWindows(benchmark::State& state, bool culling) {
+    if (!B().Ok()) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    Vextra& shell = *g_core->vextra;
+    shell.windows.clear();
+    shell.windowList.clear();
+    const uint32_t count = BenchTiny() ? 3 : 20;
+    for (uint32_t id = 1; id <= count; ++id) {
+        shell.windows[id] = std::make_unique<BusyWindow>(id);
+        shell.windowList.push_front(id);
+    }
+    shell.occlusionTestEnabled = culling;
+    Counters counters;
+    counters.Start(B().R());
+    for (auto _ : state) {
+        Frame();
+        B().R().DrawWindows();
+        Finish();
+    }
+    counters.Report(state, B().R());
+    state.counters["culled"] = static_cast<double>(shell.culledWindows.size());
+    shell.windows.clear();
+    shell.windowList.clear();
+}
+
+void BM_WindowsCullingOn(benchmark::State& state) {
+    StackedWindows(state, true);
+}
+
+void BM_WindowsCullingOff(benchmark::State& state) {
+    StackedWindows(state, false);
+}
+
+// What the user sees of the stack: one window's drawing in one batch.
+void BM_WindowsBaseline(benchmark::State& state) {
+    if (!B().Ok()) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    std::vector<UiVertex> vertices;
+    AppendRect(vertices, {-1, 1, 1, -1}, GLColor(0.1f, 0.1f, 0.12f, 1.0f));
+    for (const RectNdc& w : WidgetRects(50)) {
+        AppendRect(vertices, w, kFill);
+    }
+    for (auto _ : state) {
+        Frame();
+        B().BeginBaseline(0);
+        B().Upload(vertices);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+        B().EndBaseline();
+        Finish();
+    }
+    state.counters["draws"] = 1;
+}
+
+// Text at every size once: the atlas bytes kept with the budget and without.
+void AtlasesAtEverySize(benchmark::State& state, size_t budget) {
+    if (!B().Ok() || !B().fontOk) {
+        state.SkipWithError("no OpenGL context or font");
+        return;
+    }
+    const int top = BenchTiny() ? 40 : 256;
+    size_t peak = 0;
+    for (auto _ : state) {
+        TTF font;
+        font.baseSize = 32;
+        font.widthReference = 16;
+        font.atlasBudgetBytes = budget;
+        font.Init();
+        for (int size = 8; size <= top; size += 2) {
+            font.DrawText("Kelvara", -1.0f, 0.0f, 0.0f, size, GLColor(1, 1, 1, 1));
+            peak = std::max(peak, font.cache->atlasBytes);
+        }
+        state.counters["atlases"] = static_cast<double>(font.cache->atlases.size());
+        state.counters["builds"] = static_cast<double>(font.cache->atlasBuilds);
+    }
+    state.counters["peak_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+}
+
+void BM_AtlasesWithBudget(benchmark::State& state) {
+    AtlasesAtEverySize(state, size_t{64} * 1024 * 1024);
+}
+
+void BM_AtlasesUnbounded(benchmark::State& state) {
+    AtlasesAtEverySize(state, SIZE_MAX);
+}
+
+long Size(long full, long tiny) {
+    return BenchSize(full, tiny);
+}
+
+BENCHMARK(BM_FillRect)->Arg(Size(1000, 10))->Arg(Size(10000, 20))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillRectBaseline)
+    ->Arg(Size(1000, 10))
+    ->Arg(Size(10000, 20))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawText)->Arg(Size(2000, 10))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawTextBaseline)->Arg(Size(2000, 10))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Clip)->Arg(Size(100, 5))->Arg(Size(1000, 10))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClipClearingEveryTime)
+    ->Arg(Size(100, 5))
+    ->Arg(Size(1000, 10))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClipScissorBaseline)
+    ->Arg(Size(100, 5))
+    ->Arg(Size(1000, 10))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowsCullingOn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowsCullingOff)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowsBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AtlasesWithBudget)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AtlasesUnbounded)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
