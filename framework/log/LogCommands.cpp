@@ -117,26 +117,26 @@ void VSync(const Args& args) {
     Log::WriteF(Level::Info, "Renderer", "vsync=%d", sdl->vsync ? 1 : 0);
 }
 
-void ReloadShaders(const Args&) {
+// Runs one of the renderer's reload operations and reports how it went.
+void Reload(const std::string& category, bool (Rend::*reload)(), const std::string& done,
+            const std::string& failed) {
     Rend* rend = CoreRend();
     if (rend == nullptr) {
-        Log::Write(Level::Error, "Shaders", "No renderer available");
-    } else if (rend->ReloadShaders()) {
-        Log::Write(Level::Info, "Shaders", "Shaders reloaded");
+        Log::Write(Level::Error, category, "No renderer available");
+    } else if ((rend->*reload)()) {
+        Log::Write(Level::Info, category, done);
     } else {
-        Log::Write(Level::Error, "Shaders", "Shader reload failed");
+        Log::Write(Level::Error, category, failed);
     }
 }
 
+void ReloadShaders(const Args&) {
+    Reload("Shaders", &Rend::ReloadShaders, "Shaders reloaded", "Shader reload failed");
+}
+
 void ReloadTextures(const Args&) {
-    Rend* rend = CoreRend();
-    if (rend == nullptr) {
-        Log::Write(Level::Error, "Textures", "No renderer available");
-    } else if (rend->ReloadTexture()) {
-        Log::Write(Level::Info, "Textures", "Renderer texture reloaded");
-    } else {
-        Log::Write(Level::Error, "Textures", "Renderer texture reload failed");
-    }
+    Reload("Textures", &Rend::ReloadTexture, "Renderer texture reloaded",
+           "Renderer texture reload failed");
 }
 
 void ListUnits(const Args&) {

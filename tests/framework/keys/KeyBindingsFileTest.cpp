@@ -2,6 +2,7 @@
 
 #include "framework/WriteJsonFileAtomic.h"
 #include "framework/log/Log.h"
+#include "tests/framework/keys/BindingMakers.h"
 #include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -18,14 +19,6 @@ using DeviceKind = KeyBindings::DeviceKind;
 using testing::ElementsAre;
 
 namespace {
-
-Binding Key(int32_t code, uint8_t ctrl = 0, uint8_t shift = 0, uint8_t alt = 0) {
-    return Binding{DeviceKind::Keyboard, code, {ctrl, shift, alt}};
-}
-
-Binding Button(int32_t code, uint8_t ctrl = 0, uint8_t shift = 0, uint8_t alt = 0) {
-    return Binding{DeviceKind::MouseButton, code, {ctrl, shift, alt}};
-}
 
 json Entry(const char* device, int code, const char* display, bool ctrl = false, bool shift = false,
            bool alt = false) {

@@ -1,6 +1,7 @@
 #include "framework/keys/KeyBindings.h"
 
 #include "framework/input/KeyChord.h"
+#include "tests/framework/keys/BindingMakers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,18 +14,6 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 namespace {
-
-Binding Key(int32_t code, uint8_t ctrl = 0, uint8_t shift = 0, uint8_t alt = 0) {
-    return Binding{DeviceKind::Keyboard, code, {ctrl, shift, alt}};
-}
-
-Binding Button(int32_t code, uint8_t ctrl = 0, uint8_t shift = 0, uint8_t alt = 0) {
-    return Binding{DeviceKind::MouseButton, code, {ctrl, shift, alt}};
-}
-
-Binding Wheel(int32_t code, uint8_t ctrl = 0, uint8_t shift = 0, uint8_t alt = 0) {
-    return Binding{DeviceKind::MouseWheel, code, {ctrl, shift, alt}};
-}
 
 TEST(KeyBindingsTextTest, ParsesChordTexts) {
     struct Case {
