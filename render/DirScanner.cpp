@@ -12,41 +12,57 @@ std::string ListingError(const fs::path& where, const std::error_code& ec) {
     return "Error, cannot list '" + where.string() + "': " + ec.message();
 }
 
-// Calls visit for every entry of the listing (direct entries, or the whole
-// tree depth first without following directory links). Unreadable
-// subdirectories count as empty. Stops at the first error and returns its
-// text; what was visited before stays visited.
-std::string Walk(const fs::path& root, bool recursive,
-                 const std::function<void(const fs::path&)>& visit) {
+using Visit = std::function<void(const fs::directory_entry&)>;
+
+// Lists one directory (and, recursive, the tree below it depth first, a
+// directory followed by its own entries, without following links to
+// directories). A directory that cannot be opened or read adds nothing and
+// keeps the first error text; the walk goes on with the rest.
+void WalkDirectory(const fs::path& dir, bool recursive, const Visit& visit, std::string& error) {
     std::error_code ec;
-    const auto options = fs::directory_options::skip_permission_denied;
-    if (recursive) {
-        fs::recursive_directory_iterator it(root, options, ec);
-        for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-            visit(it->path());
-        }
-    } else {
-        fs::directory_iterator it(root, options, ec);
-        for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-            visit(it->path());
+    fs::directory_iterator it(dir, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        visit(*it);
+        std::error_code typeError;
+        // The listing's own types: no status call for entries that are no link.
+        if (recursive && !it->is_symlink(typeError) && it->is_directory(typeError)) {
+            WalkDirectory(it->path(), recursive, visit, error);
         }
     }
-    return ec ? ListingError(root, ec) : std::string();
+    if (ec && error.empty()) {
+        error = ListingError(dir, ec);
+    }
 }
 
-// The status with symbolic links followed. A link that leads nowhere is no
-// error (it is neither a directory nor a file); a loop or an unreadable
-// status is reported.
-bool FollowedStatus(const fs::path& p, fs::file_status& status, std::string& error) {
+std::string Walk(const fs::path& root, bool recursive, const Visit& visit) {
+    std::string error;
+    WalkDirectory(root, recursive, visit, error);
+    return error;
+}
+
+// Whether the entry, with symbolic links followed, is a directory (or a
+// regular file). The listing's own type answers for entries that are no
+// link, so most need no status call. A link that leads nowhere is no error
+// (it is neither); a loop or an unreadable status is reported.
+template <typename Test>
+bool FollowedIs(const fs::directory_entry& entry, Test test, std::string& error) {
     std::error_code ec;
-    status = fs::status(p, ec);
-    if (ec && status.type() != fs::file_type::not_found) {
+    const bool is = test(entry, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) {
         if (error.empty()) {
-            error = ListingError(p, ec);
+            error = ListingError(entry.path(), ec);
         }
         return false;
     }
-    return true;
+    return is;
+}
+
+bool IsDirectory(const fs::directory_entry& e, std::error_code& ec) {
+    return e.is_directory(ec);
+}
+
+bool IsRegularFile(const fs::directory_entry& e, std::error_code& ec) {
+    return e.is_regular_file(ec);
 }
 
 void SortPaths(std::vector<fs::path>& list) {
@@ -81,17 +97,17 @@ std::string DirScanner::Scan() {
 }
 
 std::string DirScanner::ListEntries() {
-    std::string error = Walk(path, recursive, [&](const fs::path& p) { entries.push_back(p); });
+    std::string error =
+        Walk(path, recursive, [&](const fs::directory_entry& e) { entries.push_back(e.path()); });
     SortPaths(entries);
     return error;
 }
 
 std::string DirScanner::ListDirectories() {
     std::string statusError;
-    std::string error = Walk(path, recursive, [&](const fs::path& p) {
-        fs::file_status status;
-        if (FollowedStatus(p, status, statusError) && fs::is_directory(status)) {
-            directories.push_back(p);
+    std::string error = Walk(path, recursive, [&](const fs::directory_entry& e) {
+        if (FollowedIs(e, IsDirectory, statusError)) {
+            directories.push_back(e.path());
         }
     });
     SortPaths(directories);
@@ -100,15 +116,14 @@ std::string DirScanner::ListDirectories() {
 
 std::string DirScanner::ListFiles() {
     std::string statusError;
-    std::string error = Walk(path, recursive, [&](const fs::path& p) {
-        fs::file_status status;
-        if (!FollowedStatus(p, status, statusError) || !fs::is_regular_file(status)) {
+    std::string error = Walk(path, recursive, [&](const fs::directory_entry& e) {
+        if (!FollowedIs(e, IsRegularFile, statusError)) {
             return;
         }
-        if (filterByExtension && extensions.count(p.extension().string()) == 0) {
+        if (filterByExtension && extensions.count(e.path().extension().string()) == 0) {
             return;
         }
-        files.push_back(p);
+        files.push_back(e.path());
     });
     SortPaths(files);
     return error.empty() ? statusError : error;

@@ -13,12 +13,13 @@ public:
     DirScanner() = default;
 
     // Empties the lists and, when path exists, fills them. Returns "" on
-    // success; otherwise an error text, keeping whatever was listed before the
-    // failure. Never throws.
+    // success; otherwise the first error text (a folder that could not be
+    // listed, an entry whose type could not be read) with everything else that
+    // could be listed still in the lists. Never throws.
     std::string Scan();
 
     // Each runs its own listing of path, appends to its list and sorts it.
-    // They return "" or the text of the first listing error.
+    // They answer "" or the text of the first listing error.
     std::string ListEntries();
     std::string ListDirectories();
     std::string ListFiles();

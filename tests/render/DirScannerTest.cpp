@@ -269,15 +269,18 @@ TEST(DirScanner, FoldersWithoutPermission) {
     DirScanner recursive;
     recursive.path = p;
     recursive.recursive = true;
-    const std::string out = ScanAsNobody(recursive);
+    // The closed folder is listed, its contents are not; the names in the
+    // listable one are, typed by the listing itself.
     const std::string listed =
         p + "/closed\n" + p + "/listable\n" + p + "/listable/name-only.txt\n" + p + "/open.txt";
-    EXPECT_EQ(out, "Error, cannot list '" + p + "/listable/name-only.txt': Permission denied|" +
-                       listed + "|" + p + "/closed\n" + p + "/listable|" + p + "/open.txt");
+    EXPECT_EQ(ScanAsNobody(recursive), "Error, cannot list '" + p + "/closed': Permission denied|" +
+                                           listed + "|" + p + "/closed\n" + p + "/listable|" + p +
+                                           "/listable/name-only.txt\n" + p + "/open.txt");
 
+    // An unreadable folder is no empty success.
     DirScanner closed;
     closed.path = p + "/closed";
-    EXPECT_EQ(ScanAsNobody(closed), "|||");
+    EXPECT_EQ(ScanAsNobody(closed), "Error, cannot list '" + p + "/closed': Permission denied|||");
 }
 
 } // namespace
