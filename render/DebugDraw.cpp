@@ -28,7 +28,8 @@ struct DebugDrawState {
     std::set<std::string> hiddenLayers;
     std::vector<DebugLine> lines;
     std::vector<DebugLabel> labels;
-    std::vector<float> scratch;
+    // Vertex scratch, one per width group of a pass; capacity is kept.
+    std::vector<std::vector<float>> scratch;
     GLuint vertexBuffer = 0;
 };
 
@@ -190,9 +191,45 @@ int WidthGroup(const std::vector<float>& widths, float w) {
     return -1;
 }
 
+// Sorts the visible lines of one pass into width groups (first-seen order,
+// widths within the tolerance of a listed one joining it) and fills each
+// group's vertices; answers the groups' widths.
+std::vector<float> GroupLines(bool depthTested, bool fillVertices) {
+    DebugDrawState& s = State();
+    std::vector<float> widths;
+    if (fillVertices) {
+        for (auto& group : s.scratch) {
+            group.clear();
+        }
+    }
+    for (const DebugLine& line : s.lines) {
+        if (!Visible(line.depthTested, line.category, line.layer, depthTested)) {
+            continue;
+        }
+        int group = WidthGroup(widths, line.width);
+        if (group < 0) {
+            group = static_cast<int>(widths.size());
+            widths.push_back(line.width);
+        }
+        if (!fillVertices) {
+            continue;
+        }
+        if (s.scratch.size() <= static_cast<size_t>(group)) {
+            s.scratch.resize(static_cast<size_t>(group) + 1);
+        }
+        std::vector<float>& v = s.scratch[static_cast<size_t>(group)];
+        for (const Point3d* p : {&line.from, &line.to}) {
+            v.insert(v.end(),
+                     {static_cast<float>(p->x), static_cast<float>(p->y), static_cast<float>(p->z),
+                      line.color.r, line.color.g, line.color.b, line.color.a});
+        }
+    }
+    return widths;
+}
+
 void LinePass(bool depthTested) {
     DebugDrawState& s = State();
-    const std::vector<float> widths = DebugDraw::VisibleLineWidths(depthTested);
+    const std::vector<float> widths = GroupLines(depthTested, true);
     if (widths.empty()) {
         return;
     }
@@ -216,27 +253,14 @@ void LinePass(bool depthTested) {
     glColorPointer(4, GL_FLOAT, kStride, reinterpret_cast<const void*>(3 * sizeof(float)));
 
     for (size_t group = 0; group < widths.size(); ++group) {
-        s.scratch.clear();
-        for (const DebugLine& line : s.lines) {
-            if (!Visible(line.depthTested, line.category, line.layer, depthTested) ||
-                WidthGroup(widths, line.width) != static_cast<int>(group)) {
-                continue;
-            }
-            for (const Point3d* p : {&line.from, &line.to}) {
-                s.scratch.insert(s.scratch.end(),
-                                 {static_cast<float>(p->x), static_cast<float>(p->y),
-                                  static_cast<float>(p->z), line.color.r, line.color.g,
-                                  line.color.b, line.color.a});
-            }
-        }
-        if (s.scratch.empty()) {
+        const std::vector<float>& v = s.scratch[group];
+        if (v.empty()) {
             continue;
         }
         glLineWidth(widths[group]);
-        GLLoader::glBufferData(GL_ARRAY_BUFFER,
-                               static_cast<GLsizeiptr>(s.scratch.size() * sizeof(float)),
-                               s.scratch.data(), GL_DYNAMIC_DRAW);
-        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(s.scratch.size() / kFloatsPerVertex));
+        GLLoader::glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)),
+                               v.data(), GL_DYNAMIC_DRAW);
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(v.size() / kFloatsPerVertex));
     }
 
     if (!savedColorArray) {
@@ -331,7 +355,9 @@ void DebugDraw::Clear() {
     DebugDrawState& s = State();
     s.lines.clear();
     s.labels.clear();
-    s.scratch.clear();
+    for (auto& group : s.scratch) {
+        group.clear();
+    }
 }
 
 void DebugDraw::SetCategoryEnabled(uint32_t bits, bool enabled) {
@@ -439,14 +465,7 @@ void DebugDraw::DropOneFrame() {
 }
 
 std::vector<float> DebugDraw::VisibleLineWidths(bool depthTested) {
-    std::vector<float> widths;
-    for (const DebugLine& line : State().lines) {
-        if (Visible(line.depthTested, line.category, line.layer, depthTested) &&
-            WidthGroup(widths, line.width) < 0) {
-            widths.push_back(line.width);
-        }
-    }
-    return widths;
+    return GroupLines(depthTested, false);
 }
 
 void DebugDraw::Flush(bool withLabels) {
