@@ -60,6 +60,19 @@ bool Accepts(uint32_t category) {
     return s.enabled && (category & s.mask) != 0 && s.hiddenLayers.count(s.layer) == 0;
 }
 
+// The settings every queued item takes: its lifetime (timed when above 0),
+// depth flag, category and the current layer, which becomes known.
+template <typename Item>
+void Stamp(Item& item, float lifetime, bool depthTested, uint32_t category) {
+    DebugDrawState& s = State();
+    item.lifetime = std::max(lifetime, 0.0f);
+    item.timed = lifetime > 0.0f;
+    item.depthTested = depthTested;
+    item.category = category;
+    item.layer = s.layer;
+    s.knownLayers.insert(s.layer);
+}
+
 bool Visible(bool itemDepthTested, uint32_t category, const std::string& layer, bool pass) {
     const DebugDrawState& s = State();
     return itemDepthTested == pass && (category & s.mask) != 0 && s.hiddenLayers.count(layer) == 0;
@@ -574,19 +587,13 @@ void DebugDraw::AddLine(const Point3d& from, const Point3d& to, const GLColor& c
     if (!Accepts(category)) {
         return;
     }
-    DebugDrawState& s = State();
     DebugLine line;
     line.from = from;
     line.to = to;
     line.color = color;
-    line.lifetime = std::max(lifetime, 0.0f);
-    line.timed = lifetime > 0.0f;
-    line.depthTested = depthTested;
-    line.category = category;
-    line.layer = s.layer;
     line.width = ClampWidth(width);
-    s.knownLayers.insert(s.layer);
-    s.lines.push_back(std::move(line));
+    Stamp(line, lifetime, depthTested, category);
+    State().lines.push_back(std::move(line));
 }
 
 // Arrows.
@@ -856,19 +863,13 @@ void DebugDraw::AddText(const Point3d& position, const std::string& text, const 
     if (text.empty() || !Accepts(category)) {
         return;
     }
-    DebugDrawState& s = State();
     DebugLabel label;
     label.position = position;
     label.text = text;
     label.color = color;
-    label.lifetime = std::max(lifetime, 0.0f);
-    label.timed = lifetime > 0.0f;
-    label.depthTested = depthTested;
-    label.category = category;
-    label.layer = s.layer;
     label.options = options;
-    s.knownLayers.insert(s.layer);
-    s.labels.push_back(std::move(label));
+    Stamp(label, lifetime, depthTested, category);
+    State().labels.push_back(std::move(label));
 }
 
 // The demonstration scene.

@@ -36,6 +36,18 @@ void ClearImage(std::vector<uint8_t>& pixels, int& width, int& height) {
     height = 0;
 }
 
+// Converts and frees what the image library loaded (null: its error).
+bool ConvertLoaded(SDL_Surface* loaded, std::vector<uint8_t>& pixels, int& width, int& height,
+                   std::string* error) {
+    if (loaded == nullptr) {
+        SetError(error, SDL_GetError());
+        return false;
+    }
+    const bool ok = ConvertSurfaceToRgba(loaded, pixels, width, height, error);
+    SDL_FreeSurface(loaded);
+    return ok;
+}
+
 } // namespace
 
 bool DecodeImageFile(const std::string& path, std::vector<uint8_t>& pixels, int& width, int& height,
@@ -44,14 +56,7 @@ bool DecodeImageFile(const std::string& path, std::vector<uint8_t>& pixels, int&
     if (!EnsureImageLibrary(error)) {
         return false;
     }
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (loaded == nullptr) {
-        SetError(error, SDL_GetError());
-        return false;
-    }
-    const bool ok = ConvertSurfaceToRgba(loaded, pixels, width, height, error);
-    SDL_FreeSurface(loaded);
-    return ok;
+    return ConvertLoaded(IMG_Load(path.c_str()), pixels, width, height, error);
 }
 
 bool DecodeImageBytes(const void* data, uint64_t size, std::vector<uint8_t>& pixels, int& width,
@@ -74,14 +79,7 @@ bool DecodeImageBytes(const void* data, uint64_t size, std::vector<uint8_t>& pix
         return false;
     }
     // The library closes the stream.
-    SDL_Surface* loaded = IMG_Load_RW(stream, 1);
-    if (loaded == nullptr) {
-        SetError(error, SDL_GetError());
-        return false;
-    }
-    const bool ok = ConvertSurfaceToRgba(loaded, pixels, width, height, error);
-    SDL_FreeSurface(loaded);
-    return ok;
+    return ConvertLoaded(IMG_Load_RW(stream, 1), pixels, width, height, error);
 }
 
 bool ConvertSurfaceToRgba(SDL_Surface* surface, std::vector<uint8_t>& pixels, int& width,

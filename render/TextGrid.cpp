@@ -155,6 +155,14 @@ void TextGrid::CaretToLineEnd(int length) {
     }
 }
 
+void TextGrid::RowUp() {
+    if (caretRow > 0) {
+        --caretRow;
+    } else {
+        scrollLine = std::max(scrollLine - 1, 0);
+    }
+}
+
 void TextGrid::MoveLeft() {
     RebuildLines();
     blinkTimer.Start();
@@ -170,11 +178,7 @@ void TextGrid::MoveLeft() {
             return;
         }
         const int previous = LineLength(line - 1);
-        if (caretRow > 0) {
-            --caretRow;
-        } else {
-            --scrollLine;
-        }
+        RowUp();
         CaretToLineEnd(previous);
     }
     Refresh();
@@ -232,11 +236,7 @@ void TextGrid::MoveUp() {
         return;
     }
     const int previous = LineLength(line - 1);
-    if (caretRow > 0) {
-        --caretRow;
-    } else {
-        --scrollLine;
-    }
+    RowUp();
     if (scrollColumn + caretColumn >= previous) {
         CaretToLineEnd(previous);
     }
@@ -314,11 +314,7 @@ void TextGrid::Backspace() {
         MoveLeft();
         return;
     }
-    if (caretRow > 0) {
-        --caretRow;
-    } else {
-        scrollLine = std::max(scrollLine - 1, 0);
-    }
+    RowUp();
     CaretToLineEnd(previous);
     Refresh();
 }

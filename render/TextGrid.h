@@ -84,6 +84,8 @@ private:
     // The caret to the end of a line of the given length, scrolling it into
     // view when it is longer than the grid.
     void CaretToLineEnd(int length);
+    // One row up, scrolling at the top row.
+    void RowUp();
     // The caret index limited to the text.
     size_t EditIndex() const;
     // The byte shown in cell (row, column) of the visible window.
