@@ -4,16 +4,19 @@
 #include "store/PlantBackupWriter.h"
 #include "store/PlantDatabase.h"
 #include "store/PlantStore.h"
+#include "store/StoreStatement.h"
 #include "store/StoreTransaction.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <sqlite3.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -165,7 +168,8 @@ private:
     }
 
     // Records equal to a stored one are skipped; equal ones within the
-    // file are all added, since the stored list is the only reference.
+    // file are all added, since the stored list is the only reference. The
+    // new ones of a plant go in together, one prepared insert for all.
     bool MergeEvents(const json& element, const Plant& plant) {
         std::vector<PlantEvent> stored;
         if (!store_.ListEvents(plant.UUID, stored)) {
@@ -175,11 +179,15 @@ private:
         for (const PlantEvent& event : stored) {
             known.insert(EventKey(event));
         }
+        std::vector<PlantEvent> added;
         for (const json& item : JsonList(element, "events")) {
             PlantEvent event = EventFromJson(item, plant.UUID);
-            if (known.count(EventKey(event)) == 0 && !event.Save(store_)) {
-                return Fail("Could not import plant event.");
+            if (known.count(EventKey(event)) == 0) {
+                added.push_back(std::move(event));
             }
+        }
+        if (!added.empty() && !store_.AddEvents(added)) {
+            return Fail("Could not import plant event.");
         }
         return true;
     }
@@ -193,6 +201,7 @@ private:
         for (const CareEntry& entry : stored) {
             known[CareKey(entry)].push_back(ValuesOf(entry));
         }
+        std::vector<CareEntry> added;
         for (const json& item : JsonList(element, "care_entries")) {
             CareEntry entry = CareFromJson(item, plant.UUID);
             bool duplicate = false;
@@ -201,9 +210,12 @@ private:
                     duplicate = duplicate || SameValues(values, ValuesOf(entry));
                 }
             }
-            if (!duplicate && !entry.Save(store_)) {
-                return Fail("Could not import care entry.");
+            if (!duplicate) {
+                added.push_back(std::move(entry));
             }
+        }
+        if (!added.empty() && !store_.AddCareEntries(added)) {
+            return Fail("Could not import care entry.");
         }
         return true;
     }
@@ -263,6 +275,34 @@ private:
     std::string message_;
 };
 
+// Each plant's records go in under a savepoint, whose journal SQLite keeps
+// in a temporary file once it outgrows a few pages; a file per plant costs
+// more than the writes. Held in memory for the import, then as it was.
+class TempStoreInMemory {
+public:
+    explicit TempStoreInMemory(sqlite3* db) : db_(db) {
+        StoreStatement read(db_, "PRAGMA temp_store;");
+        if (read.Step() == SQLITE_ROW) {
+            previous_ = std::clamp(read.Int32(0), 0, 2);
+        }
+        Set(2);
+    }
+    ~TempStoreInMemory() { Set(previous_); }
+    TempStoreInMemory(const TempStoreInMemory&) = delete;
+    TempStoreInMemory& operator=(const TempStoreInMemory&) = delete;
+
+private:
+    // Best effort: inside a caller's transaction SQLite may refuse the change.
+    void Set(int mode) {
+        static constexpr const char* kModes[] = {
+            "PRAGMA temp_store=DEFAULT;", "PRAGMA temp_store=FILE;", "PRAGMA temp_store=MEMORY;"};
+        StoreStatement(db_, kModes[mode]).Run();
+    }
+
+    sqlite3* db_;
+    int previous_ = 0;
+};
+
 bool IsSupportedBackup(const json& root) {
     // Both reads need an object root; anything else is a type error.
     if (!root.is_object()) {
@@ -291,6 +331,7 @@ bool Import(PlantStore& store, const std::string& path, std::string& message) {
         return false;
     }
 
+    TempStoreInMemory tempStore(store.Database().Handle());
     StoreTransaction transaction(store.Database().Handle());
     if (!transaction.Begin()) {
         message = "Could not start the import.";

@@ -413,11 +413,29 @@ bool PlantStore::ListEvents(const std::string& plantUuid, std::vector<PlantEvent
 }
 
 bool PlantStore::AddEvent(PlantEvent& event) {
-    if (event.PlantUUID.empty()) {
+    StoreStatement insert(database_->Handle(), kInsertEvent);
+    return InsertEvent(insert, event);
+}
+
+bool PlantStore::AddEvents(std::span<PlantEvent> events) {
+    sqlite3* db = database_->Handle();
+    StoreTransaction transaction(db);
+    if (!transaction.Begin()) {
         return false;
     }
-    StoreStatement insert(database_->Handle(), kInsertEvent);
-    return insert.Bind(event.PlantUUID, event.EventDate, EventTypeName(event.EventType),
+    StoreStatement insert(db, kInsertEvent);
+    for (PlantEvent& event : events) {
+        insert.Reset();
+        if (!InsertEvent(insert, event)) {
+            return false;
+        }
+    }
+    return transaction.Commit();
+}
+
+bool PlantStore::InsertEvent(StoreStatement& insert, PlantEvent& event) {
+    return !event.PlantUUID.empty() &&
+           insert.Bind(event.PlantUUID, event.EventDate, EventTypeName(event.EventType),
                        event.Details) &&
            insert.RunInsert(event.ID);
 }
@@ -491,29 +509,34 @@ bool PlantStore::ListCareEntries(const std::string& plantUuid, std::vector<CareE
 }
 
 bool PlantStore::AddCareEntry(CareEntry& entry) {
-    if (entry.PlantUUID.empty()) {
-        return false;
-    }
+    return AddCareEntries(std::span<CareEntry>(&entry, 1));
+}
+
+bool PlantStore::AddCareEntries(std::span<CareEntry> entries) {
     sqlite3* db = database_->Handle();
     StoreTransaction transaction(db);
     if (!transaction.Begin()) {
         return false;
     }
-    {
-        StoreStatement mirror(db, kInsertEvent);
-        if (!mirror.Bind(entry.PlantUUID, entry.CareDate, CareEventType(entry.Action),
-                         CareDetailsText(entry)) ||
-            !mirror.RunInsert(entry.TimelineEventID)) {
-            return false;
-        }
-    }
+    StoreStatement mirror(db, kInsertEvent);
     StoreStatement insert(db, "INSERT INTO PlantCareEntries(TimelineEventID,PlantUUID,CareDate,"
                               "Action,Product,AmountMl,EC,PH,RunoffMl,Notes) "
                               "VALUES(?,?,?,?,?,?,?,?,?,?);");
-    return insert.Bind(entry.TimelineEventID, entry.PlantUUID, entry.CareDate,
-                       CareActionName(entry.Action), entry.Product, entry.AmountMl, entry.EC,
-                       entry.PH, entry.RunoffMl, entry.Notes) &&
-           insert.RunInsert(entry.ID) && transaction.Commit();
+    for (CareEntry& entry : entries) {
+        mirror.Reset();
+        insert.Reset();
+        if (entry.PlantUUID.empty() ||
+            !mirror.Bind(entry.PlantUUID, entry.CareDate, CareEventType(entry.Action),
+                         CareDetailsText(entry)) ||
+            !mirror.RunInsert(entry.TimelineEventID) ||
+            !insert.Bind(entry.TimelineEventID, entry.PlantUUID, entry.CareDate,
+                         CareActionName(entry.Action), entry.Product, entry.AmountMl, entry.EC,
+                         entry.PH, entry.RunoffMl, entry.Notes) ||
+            !insert.RunInsert(entry.ID)) {
+            return false;
+        }
+    }
+    return transaction.Commit();
 }
 
 bool PlantStore::UpdateCareEntry(CareEntry& entry) {

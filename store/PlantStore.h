@@ -3,10 +3,12 @@
 #include "store/PlantRecords.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 class PlantDatabase;
+class StoreStatement;
 
 // The statement layer over an open PlantDatabase: one operation per SQL
 // statement (or per group that must succeed together), each answering true
@@ -75,6 +77,9 @@ public:
     bool ListEvents(const std::string& plantUuid, std::vector<PlantEvent>& events);
     // Needs PlantUUID; inserts and sets event.ID.
     bool AddEvent(PlantEvent& event);
+    // AddEvent for many events at once (an import, say): one transaction and
+    // one prepared statement. False, nothing stored, when any is refused.
+    bool AddEvents(std::span<PlantEvent> events);
     // Needs ID and PlantUUID; updates date, type and details of that event
     // of that plant; false when there is none.
     bool UpdateEvent(const PlantEvent& event);
@@ -92,6 +97,9 @@ public:
     // Needs PlantUUID; in one transaction inserts the mirror event and the
     // entry; sets entry.TimelineEventID and entry.ID.
     bool AddCareEntry(CareEntry& entry);
+    // AddCareEntry for many entries at once, all in one transaction with
+    // the statements prepared once. False, nothing stored, when any is refused.
+    bool AddCareEntries(std::span<CareEntry> entries);
     // Needs ID and PlantUUID; in one transaction rewrites the mirror (or
     // inserts a new one when the linked event is gone, belongs to another
     // plant or entry, or is no care event; then sets entry.TimelineEventID)
@@ -160,6 +168,8 @@ public:
     bool DeleteJournalEntry(int64_t id);
 
 private:
+    // Runs a prepared (or reset) event INSERT for event; needs its PlantUUID.
+    static bool InsertEvent(StoreStatement& insert, PlantEvent& event);
     // Writes the mirror event of an entry inside the caller's transaction:
     // rewrites eventId when it still is this entry's mirror, else inserts a
     // new one and sets eventId.

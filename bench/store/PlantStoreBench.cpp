@@ -1,6 +1,7 @@
 // The store's everyday queries on a large grow log, each next to the same
 // work done with plain sqlite3 calls, so the ratios show what the store adds.
 #include "bench/BenchSize.h"
+#include "bench/store/BenchSql.h"
 #include "store/PlantDatabase.h"
 #include "store/PlantStore.h"
 
@@ -30,52 +31,12 @@ LogSize Size() {
     return {10000, 100, 50, 100};
 }
 
-std::string PlantUuid(long index) {
-    char text[64];
-    std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012ld", index);
-    return text;
-}
-
-void Exec(sqlite3* db, const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", sql, message != nullptr ? message : "");
-        std::abort();
-    }
-}
-
-sqlite3_stmt* Prepare(sqlite3* db, const char* sql) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(db));
-        std::abort();
-    }
-    return statement;
-}
-
-void StepDone(sqlite3* db, sqlite3_stmt* statement) {
-    if (sqlite3_step(statement) != SQLITE_DONE) {
-        std::fprintf(stderr, "insert failed: %s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-    sqlite3_reset(statement);
-}
-
-void BindText(sqlite3_stmt* statement, int position, const std::string& text) {
-    sqlite3_bind_text(statement, position, text.data(), static_cast<int>(text.size()),
-                      SQLITE_TRANSIENT);
-}
-
 // One grow log for the whole run, built with plain inserts in a single
 // transaction (the store's own writes would take minutes at this size).
 class GrowLog {
 public:
     GrowLog() {
-        char pattern[] = "/tmp/kelvara-bench-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) {
-            std::abort();
-        }
-        folder_ = pattern;
+        folder_ = MakeBenchFolder();
         std::string error;
         if (!database.Open((folder_ / "plants.sqlite").string(), &error)) {
             std::fprintf(stderr, "open: %s\n", error.c_str());

@@ -64,6 +64,7 @@ TEST_F(BackupImporterTest, RoundTripRestoresTheSameRows) {
     expected["PlantHealthObservations"].clear(); // backups leave these out
     expected["PlantJournalEntries"].clear();
     const TableRows restored = RowsIdsAside(otherDatabase->Handle());
+    EXPECT_EQ(QueryInt(otherDatabase->Handle(), "PRAGMA temp_store;"), 0);
     for (const auto& [table, rows] : expected) {
         EXPECT_EQ(restored.at(table), rows) << table;
     }

@@ -222,6 +222,50 @@ TEST_F(TimelineTest, CareEntriesWriteTheirMirrorEvent) {
     EXPECT_FALSE(store.UpdateCareEntry(unsaved));
 }
 
+// Many events or care entries at once: each gets its id (and its mirror),
+// and one refused record leaves none of the batch behind.
+TEST_F(TimelineTest, BatchesOfEventsAndCareEntriesGoInWhole) {
+    std::vector<PlantEvent> events(3);
+    for (size_t i = 0; i < events.size(); ++i) {
+        events[i].PlantUUID = plant.UUID;
+        events[i].EventDate = "2024-05-0" + std::to_string(i + 1);
+        events[i].EventType = PlantEventType::Topped;
+        events[i].Details = "batch " + std::to_string(i);
+    }
+    ASSERT_TRUE(store.AddEvents(events));
+    for (const PlantEvent& event : events) {
+        EXPECT_EQ(StoredEvent(event.ID).Details, event.Details);
+    }
+    std::vector<CareEntry> care(3);
+    for (size_t i = 0; i < care.size(); ++i) {
+        care[i].PlantUUID = plant.UUID;
+        care[i].CareDate = "2024-06-0" + std::to_string(i + 1);
+        care[i].Action = i == 0 ? CareAction::Feed : CareAction::Water;
+        care[i].AmountMl = 100.0 * double(i + 1);
+    }
+    ASSERT_TRUE(store.AddCareEntries(care));
+    for (const CareEntry& entry : care) {
+        EXPECT_EQ(StoredCare(entry.ID).AmountMl, entry.AmountMl);
+        EXPECT_EQ(StoredEvent(entry.TimelineEventID).EventDate, entry.CareDate);
+    }
+    EXPECT_EQ(StoredEvent(care[0].TimelineEventID).EventType, PlantEventType::Feed);
+    EXPECT_EQ(StoredEvent(care[2].TimelineEventID).Details, "300 ml");
+    EXPECT_TRUE(store.AddEvents({}));
+
+    const std::string before = DumpDatabase(Db());
+    for (PlantEvent& event : events) {
+        event.ID = 0;
+    }
+    events[2].PlantUUID.clear();
+    EXPECT_FALSE(store.AddEvents(events));
+    for (CareEntry& entry : care) {
+        entry.ID = 0;
+    }
+    care[1].PlantUUID = "no such plant"; // refused by the engine
+    EXPECT_FALSE(store.AddCareEntries(care));
+    EXPECT_EQ(DumpDatabase(Db()), before);
+}
+
 TEST_F(TimelineTest, ALostMirrorIsWrittenAgainOnTheNextSave) {
     CareEntry entry = MakeCare(plant, CareAction::Feed, "2024-05-01", 100);
     const int64_t oldMirror = entry.TimelineEventID;

@@ -1,0 +1,55 @@
+#pragma once
+
+// Plain sqlite3 calls for building large grow logs and for the baselines
+// the store is measured against; any failure ends the benchmark.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sqlite3.h>
+#include <string>
+
+// The UUID of the index-th plant of a benchmark log.
+inline std::string PlantUuid(long index) {
+    char text[64];
+    std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012ld", index);
+    return text;
+}
+
+inline void Exec(sqlite3* db, const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::fprintf(stderr, "%s: %s\n", sql, message != nullptr ? message : "");
+        std::abort();
+    }
+}
+
+inline sqlite3_stmt* Prepare(sqlite3* db, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(db));
+        std::abort();
+    }
+    return statement;
+}
+
+inline void StepDone(sqlite3* db, sqlite3_stmt* statement) {
+    if (sqlite3_step(statement) != SQLITE_DONE) {
+        std::fprintf(stderr, "insert failed: %s\n", sqlite3_errmsg(db));
+        std::abort();
+    }
+    sqlite3_reset(statement);
+}
+
+inline void BindText(sqlite3_stmt* statement, int position, const std::string& text) {
+    sqlite3_bind_text(statement, position, text.data(), static_cast<int>(text.size()),
+                      SQLITE_TRANSIENT);
+}
+
+// A new folder under /tmp for one benchmark run.
+inline std::filesystem::path MakeBenchFolder() {
+    char pattern[] = "/tmp/kelvara-bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        std::abort();
+    }
+    return pattern;
+}

@@ -1,0 +1,359 @@
+// Export and import of a large grow log, each beside a baseline of the
+// same work without the store: the export beside a plain sqlite3 read of
+// the same rows and beside nlohmann's dump of the whole document, the
+// import beside nlohmann's parse of the file and plain inserts of the rows.
+#include "bench/BenchSize.h"
+#include "bench/store/BenchSql.h"
+#include "framework/WriteJsonFileAtomic.h"
+#include "store/PlantBackupImporter.h"
+#include "store/PlantBackupWriter.h"
+#include "store/PlantDatabase.h"
+#include "store/PlantStore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct LogSize {
+    long plants;
+    long eventsPerPlant; // the plant's own events, written to the backup
+    long carePerPlant;   // each with its mirror event, which the backup leaves out
+    long strains;
+};
+
+LogSize Size() {
+    if (BenchTiny()) {
+        return {40, 10, 5, 4};
+    }
+    return {10000, 100, 50, 100};
+}
+
+// Memory figures of this process from /proc/self/status, in bytes.
+long long StatusBytes(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0) {
+            return std::stoll(line.substr(prefix.size())) * 1024;
+        }
+    }
+    return 0;
+}
+
+// Peak memory of one piece of work: the high-water mark is reset before
+// it, so the figure is the peak during the work above what was resident.
+class PeakMemory {
+public:
+    PeakMemory() {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        before_ = StatusBytes("VmRSS");
+    }
+    double ExtraBytes() const { return double(StatusBytes("VmHWM") - before_); }
+
+private:
+    long long before_ = 0;
+};
+
+double Megabytes(double bytes) {
+    return bytes / (1024.0 * 1024.0);
+}
+
+// Fills an empty database with plain inserts in one transaction, the same
+// rows an import of the log writes.
+void FillLog(PlantDatabase& database, const LogSize& size) {
+    sqlite3* db = database.Handle();
+    Exec(db, "BEGIN;");
+    sqlite3_stmt* strain = Prepare(db, "INSERT INTO Strains(Name,Breeder,FloweringWeeks,Notes) "
+                                       "VALUES(?,'Seedhouse',9,'bench strain');");
+    for (long s = 0; s < size.strains; ++s) {
+        BindText(strain, 1, "Strain " + std::to_string(s));
+        StepDone(db, strain);
+    }
+    sqlite3_finalize(strain);
+
+    sqlite3_stmt* plant = Prepare(
+        db, "INSERT INTO Plants(ID,UUID,Name,Strain,MotherPlantID,Stage,Sex,Tent,PotSize,Medium,"
+            "SeedDate,FlipHeightCm,FinalHeightCm,FlipDate,Notes) VALUES(?,?,?,?,?,?,'Female',"
+            "'Tent 1','11 l','Soil','2024-01-01',41.5,98.25,'2024-03-01','bench plant');");
+    sqlite3_stmt* event = Prepare(db, "INSERT INTO PlantEvents(PlantUUID,EventDate,EventType,"
+                                      "Details) VALUES(?,?,?,?);");
+    sqlite3_stmt* care =
+        Prepare(db, "INSERT INTO PlantCareEntries(TimelineEventID,PlantUUID,CareDate,Action,"
+                    "Product,AmountMl,EC,PH,RunoffMl,Notes) VALUES(?,?,?,'Feed','Bloom',?,1.2,"
+                    "6.1,25,'');");
+    sqlite3_stmt* photo = Prepare(db, "INSERT INTO PlantPhotos(UUID,PlantUUID,PhotoDate,FilePath,"
+                                      "Caption) VALUES(?,?,'2024-05-01',?,'day 30');");
+    sqlite3_stmt* harvest =
+        Prepare(db, "INSERT INTO HarvestRecords(TimelineEventID,PlantUUID,HarvestDate,WetWeightG,"
+                    "DryWeightG,QualityRating,SeedYield,CureOutcome,Notes) "
+                    "VALUES(?,?,'2024-06-01',400,90,8,0,'Smooth','');");
+    const char* stages[] = {"Veg", "Flower", "Harvested", "Clone"};
+    auto dateOf = [](long day) {
+        char date[16];
+        std::snprintf(date, sizeof date, "2024-%02ld-%02ld", 1 + day / 28 % 12, 1 + day % 28);
+        return std::string(date);
+    };
+    auto addEvent = [&](const std::string& uuid, const std::string& date, const char* type,
+                        const std::string& details) {
+        BindText(event, 1, uuid);
+        BindText(event, 2, date);
+        BindText(event, 3, type);
+        BindText(event, 4, details);
+        StepDone(db, event);
+        return sqlite3_last_insert_rowid(db);
+    };
+    for (long p = 0; p < size.plants; ++p) {
+        const std::string uuid = PlantUuid(p);
+        sqlite3_bind_int64(plant, 1, p + 1);
+        BindText(plant, 2, uuid);
+        BindText(plant, 3, "Plant " + std::to_string(p));
+        BindText(plant, 4, "Strain " + std::to_string(p % size.strains));
+        if (p % 10 != 0) {
+            sqlite3_bind_int64(plant, 5, (p / 10) * 10 + 1);
+        } else {
+            sqlite3_bind_null(plant, 5);
+        }
+        BindText(plant, 6, stages[p % 4]);
+        StepDone(db, plant);
+        for (long e = 0; e < size.eventsPerPlant; ++e) {
+            addEvent(uuid, dateOf(e), "Note", "looked fine, day " + std::to_string(e));
+        }
+        for (long c = 0; c < size.carePerPlant; ++c) {
+            CareEntry entry;
+            entry.Product = "Bloom";
+            entry.AmountMl = 250 + c;
+            entry.EC = 1.2;
+            entry.PH = 6.1;
+            entry.RunoffMl = 25;
+            const std::string date = dateOf(c * 2);
+            sqlite3_bind_int64(care, 1,
+                               addEvent(uuid, date, "Feed", PlantStore::CareDetailsText(entry)));
+            BindText(care, 2, uuid);
+            BindText(care, 3, date);
+            sqlite3_bind_double(care, 4, entry.AmountMl);
+            StepDone(db, care);
+        }
+        BindText(photo, 1, "photo-" + uuid);
+        BindText(photo, 2, uuid);
+        BindText(photo, 3, "/home/grower/Pictures/plant-" + std::to_string(p) + ".jpg");
+        StepDone(db, photo);
+        if (p % 4 == 2) {
+            sqlite3_bind_int64(harvest, 1,
+                               addEvent(uuid, "2024-06-01", "Harvest", "Wet 400.0 g | Dry 90.0 g"));
+            BindText(harvest, 2, uuid);
+            StepDone(db, harvest);
+        }
+    }
+    for (sqlite3_stmt* statement : {plant, event, care, photo, harvest}) {
+        sqlite3_finalize(statement);
+    }
+    Exec(db, "COMMIT;");
+}
+
+void OpenOrDie(PlantDatabase& database, const fs::path& path) {
+    std::string error;
+    if (!database.Open(path.string(), &error)) {
+        std::fprintf(stderr, "open %s: %s\n", path.c_str(), error.c_str());
+        std::abort();
+    }
+}
+
+// The source log and one backup of it, made once for the whole run.
+class BenchLog {
+public:
+    BenchLog() : folder_(MakeBenchFolder()) {
+        OpenOrDie(database, folder_ / "source.sqlite");
+        FillLog(database, size);
+        Exec(database.Handle(), "ANALYZE;");
+        PlantStore store(database);
+        std::string error;
+        if (!WritePlantBackup(store, BackupFile(), &error)) {
+            std::fprintf(stderr, "export: %s\n", error.c_str());
+            std::abort();
+        }
+    }
+    ~BenchLog() {
+        database.Close();
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    std::string BackupFile() const { return (folder_ / "backup.json").string(); }
+    double BackupBytes() const { return double(fs::file_size(BackupFile())); }
+    // A path for a new file of this run; an old one of that name is removed.
+    fs::path Fresh(const std::string& name) const {
+        std::error_code ignored;
+        fs::remove(folder_ / name, ignored);
+        return folder_ / name;
+    }
+
+    const LogSize size = Size();
+    PlantDatabase database;
+
+private:
+    fs::path folder_;
+};
+
+BenchLog& SharedLog() {
+    static BenchLog log;
+    return log;
+}
+
+void ReportSize(benchmark::State& state, const LogSize& size) {
+    state.counters["plants"] = double(size.plants);
+    state.counters["events"] = double(size.plants * size.eventsPerPlant);
+    state.counters["care"] = double(size.plants * size.carePerPlant);
+}
+
+void BM_Export(benchmark::State& state) {
+    BenchLog& log = SharedLog();
+    PlantStore store(log.database);
+    const std::string path = log.Fresh("export.json").string();
+    double peak = 0;
+    for (auto _ : state) {
+        PeakMemory memory;
+        std::string error;
+        if (!WritePlantBackup(store, path, &error)) {
+            state.SkipWithError(error.c_str());
+        }
+        peak = memory.ExtraBytes();
+    }
+    const double bytes = double(fs::file_size(path));
+    ReportSize(state, log.size);
+    state.counters["file_MB"] = Megabytes(bytes);
+    state.counters["peak_MB"] = Megabytes(peak);
+    state.counters["peak_per_file"] = peak / bytes;
+}
+
+// Every row the export reads, stepped with plain sqlite3 and every column
+// touched: the floor of any export.
+void BM_ExportBaselineSqliteRead(benchmark::State& state) {
+    sqlite3* db = SharedLog().database.Handle();
+    const char* queries[] = {
+        "SELECT * FROM Strains ORDER BY Name COLLATE NOCASE;",
+        "SELECT * FROM Plants ORDER BY Strain COLLATE NOCASE,Name COLLATE NOCASE;",
+        "SELECT * FROM PlantEvents ORDER BY PlantUUID,EventDate DESC,ID DESC;",
+        "SELECT * FROM PlantCareEntries ORDER BY PlantUUID,CareDate DESC,ID DESC;",
+        "SELECT * FROM PlantPhotos ORDER BY PlantUUID,PhotoDate DESC,ID DESC;",
+        "SELECT * FROM HarvestRecords;",
+    };
+    size_t rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        size_t bytes = 0;
+        for (const char* sql : queries) {
+            sqlite3_stmt* statement = Prepare(db, sql);
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+                    benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
+                    bytes += size_t(sqlite3_column_bytes(statement, column));
+                }
+                ++rows;
+            }
+            sqlite3_finalize(statement);
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["rows"] = double(rows);
+}
+
+// The same document held whole in memory and dumped in one piece, as a
+// writer that builds the document first would do.
+void BM_ExportBaselineWholeDocumentDump(benchmark::State& state) {
+    BenchLog& log = SharedLog();
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PeakMemory memory;
+        nlohmann::json document;
+        std::ifstream(log.BackupFile()) >> document;
+        state.ResumeTiming();
+        const std::string text = SerializeJsonDocument(document);
+        benchmark::DoNotOptimize(text.data());
+        peak = memory.ExtraBytes();
+    }
+    state.counters["peak_MB"] = Megabytes(peak);
+    state.counters["peak_per_file"] = peak / log.BackupBytes();
+}
+
+void BM_ImportIntoEmptyLog(benchmark::State& state) {
+    BenchLog& log = SharedLog();
+    double peak = 0;
+    long round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PlantDatabase target;
+        OpenOrDie(target, log.Fresh("import-" + std::to_string(round++) + ".sqlite"));
+        PlantStore store(target);
+        state.ResumeTiming();
+        PeakMemory memory;
+        std::string error;
+        if (!ImportPlantBackup(store, log.BackupFile(), &error)) {
+            state.SkipWithError(error.c_str());
+        }
+        peak = memory.ExtraBytes();
+    }
+    ReportSize(state, log.size);
+    state.counters["file_MB"] = Megabytes(log.BackupBytes());
+    state.counters["peak_MB"] = Megabytes(peak);
+}
+
+// The backup merged into the log it came from: every record is found
+// stored already, so this is the duplicate tests at full size.
+void BM_ImportIntoSourceLog(benchmark::State& state) {
+    BenchLog& log = SharedLog();
+    PlantStore store(log.database);
+    for (auto _ : state) {
+        std::string error;
+        if (!ImportPlantBackup(store, log.BackupFile(), &error)) {
+            state.SkipWithError(error.c_str());
+        }
+    }
+    ReportSize(state, log.size);
+}
+
+// Reading the file into one JSON value: the import's floor before any row.
+void BM_ImportBaselineParse(benchmark::State& state) {
+    BenchLog& log = SharedLog();
+    for (auto _ : state) {
+        nlohmann::json document;
+        std::ifstream(log.BackupFile()) >> document;
+        benchmark::DoNotOptimize(document.size());
+    }
+}
+
+// The rows an import writes, as plain prepared inserts in one transaction.
+void BM_ImportBaselinePlainInserts(benchmark::State& state) {
+    BenchLog& log = SharedLog();
+    long round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PlantDatabase target;
+        OpenOrDie(target, log.Fresh("plain-" + std::to_string(round++) + ".sqlite"));
+        state.ResumeTiming();
+        FillLog(target, log.size);
+    }
+    ReportSize(state, log.size);
+}
+
+BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ExportBaselineSqliteRead)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ExportBaselineWholeDocumentDump)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportIntoEmptyLog)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportIntoSourceLog)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportBaselineParse)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportBaselinePlainInserts)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();
