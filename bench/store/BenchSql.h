@@ -45,6 +45,23 @@ inline void BindText(sqlite3_stmt* statement, int position, const std::string& t
                       SQLITE_TRANSIENT);
 }
 
+// Binds the first six parameters of a plant INSERT (ID, UUID, Name,
+// Strain, MotherPlantID, Stage) for the index-th plant of a benchmark log:
+// every tenth plant is a mother, the nine after it are her clones.
+inline void BindBenchPlant(sqlite3_stmt* statement, long index, long strains) {
+    static const char* const stages[] = {"Veg", "Flower", "Harvested", "Clone"};
+    sqlite3_bind_int64(statement, 1, index + 1);
+    BindText(statement, 2, PlantUuid(index));
+    BindText(statement, 3, "Plant " + std::to_string(index));
+    BindText(statement, 4, "Strain " + std::to_string(index % strains));
+    if (index % 10 != 0) {
+        sqlite3_bind_int64(statement, 5, (index / 10) * 10 + 1);
+    } else {
+        sqlite3_bind_null(statement, 5);
+    }
+    BindText(statement, 6, stages[index % 4]);
+}
+
 // A new folder under /tmp for one benchmark run.
 inline std::filesystem::path MakeBenchFolder() {
     char pattern[] = "/tmp/kelvara-bench-XXXXXX";

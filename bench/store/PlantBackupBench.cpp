@@ -97,7 +97,6 @@ void FillLog(PlantDatabase& database, const LogSize& size) {
         Prepare(db, "INSERT INTO HarvestRecords(TimelineEventID,PlantUUID,HarvestDate,WetWeightG,"
                     "DryWeightG,QualityRating,SeedYield,CureOutcome,Notes) "
                     "VALUES(?,?,'2024-06-01',400,90,8,0,'Smooth','');");
-    const char* stages[] = {"Veg", "Flower", "Harvested", "Clone"};
     auto dateOf = [](long day) {
         char date[16];
         std::snprintf(date, sizeof date, "2024-%02ld-%02ld", 1 + day / 28 % 12, 1 + day % 28);
@@ -114,16 +113,7 @@ void FillLog(PlantDatabase& database, const LogSize& size) {
     };
     for (long p = 0; p < size.plants; ++p) {
         const std::string uuid = PlantUuid(p);
-        sqlite3_bind_int64(plant, 1, p + 1);
-        BindText(plant, 2, uuid);
-        BindText(plant, 3, "Plant " + std::to_string(p));
-        BindText(plant, 4, "Strain " + std::to_string(p % size.strains));
-        if (p % 10 != 0) {
-            sqlite3_bind_int64(plant, 5, (p / 10) * 10 + 1);
-        } else {
-            sqlite3_bind_null(plant, 5);
-        }
-        BindText(plant, 6, stages[p % 4]);
+        BindBenchPlant(plant, p, size.strains);
         StepDone(db, plant);
         for (long e = 0; e < size.eventsPerPlant; ++e) {
             addEvent(uuid, dateOf(e), "Note", "looked fine, day " + std::to_string(e));

@@ -77,20 +77,10 @@ private:
         sqlite3_stmt* harvest =
             Prepare(db, "INSERT INTO HarvestRecords(PlantUUID,HarvestDate,WetWeightG,DryWeightG,"
                         "QualityRating) VALUES(?,'2024-06-01',400,90,8);");
-        const char* stages[] = {"Veg", "Flower", "Harvested", "Clone"};
         long eventId = 0;
         for (long p = 0; p < size.plants; ++p) {
             const std::string uuid = PlantUuid(p);
-            sqlite3_bind_int64(plant, 1, p + 1);
-            BindText(plant, 2, uuid);
-            BindText(plant, 3, "Plant " + std::to_string(p));
-            BindText(plant, 4, "Strain " + std::to_string(p % size.strains));
-            if (p % 10 != 0) {
-                sqlite3_bind_int64(plant, 5, (p / 10) * 10 + 1);
-            } else {
-                sqlite3_bind_null(plant, 5);
-            }
-            BindText(plant, 6, stages[p % 4]);
+            BindBenchPlant(plant, p, size.strains);
             StepDone(db, plant);
             for (long e = 0; e < size.eventsPerPlant; ++e) {
                 const bool mirrored = e < size.carePerPlant;
