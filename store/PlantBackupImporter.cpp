@@ -114,7 +114,7 @@ private:
 
     // Only plants with both a UUID and a name are written.
     bool ReadPlants() {
-        for (const json& element : root_["plants"]) {
+        for (const json& element : root_.at("plants")) {
             Plant plant = PlantFromJson(element);
             if (!plant.UUID.empty() && !plant.Name.empty()) {
                 plants_.push_back(std::move(plant));
@@ -153,7 +153,7 @@ private:
 
     // Every element, also those without a name, adds to a stored plant.
     bool MergeChildRecords() {
-        for (const json& element : root_["plants"]) {
+        for (const json& element : root_.at("plants")) {
             const std::string uuid = JsonString(element, "uuid", "");
             Plant plant;
             if (uuid.empty() || !store_.FindPlant(uuid, plant)) {
@@ -250,7 +250,11 @@ private:
         }
         HarvestRecord harvest = HarvestFromJson(*it, plant.UUID);
         HarvestRecord stored;
-        if (store_.GetHarvest(plant.UUID, stored)) {
+        bool hasStored = false;
+        if (!store_.LookUpHarvest(plant.UUID, stored, hasStored)) {
+            return Fail("Could not import harvest record.");
+        }
+        if (hasStored) {
             harvest.ID = stored.ID;
             harvest.TimelineEventID = stored.TimelineEventID;
         }
