@@ -1,10 +1,30 @@
-/* Preloaded into the program by the end-to-end tests: libraries are never
-   unloaded, so the leak checker can still name the system library (the GL
-   driver, which SDL unloads at exit) that a leftover allocation came from
-   and apply the suppressions. */
-#include <stddef.h>
+/* Preloaded into the program by the end-to-end tests. SDL unloads the GL
+   driver at exit; its leftover allocations then have no library name the
+   leak suppressions could match. This keeps the driver's libraries mapped
+   until exit and unloads everything else as usual (keeping every library
+   makes the leak checker's thread scan trip over stale thread data). */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <link.h>
+#include <string.h>
+
+static int IsDriverLibrary(void* handle) {
+    struct link_map* map = NULL;
+    if (handle == NULL || dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || map == NULL ||
+        map->l_name == NULL) {
+        return 0;
+    }
+    return strstr(map->l_name, "/dri/") != NULL || strstr(map->l_name, "libgallium") != NULL ||
+           strstr(map->l_name, "libLLVM") != NULL;
+}
 
 int dlclose(void* handle) {
-    (void)handle;
-    return 0;
+    static int (*real_dlclose)(void*) = NULL;
+    if (IsDriverLibrary(handle)) {
+        return 0;
+    }
+    if (real_dlclose == NULL) {
+        real_dlclose = (int (*)(void*))dlsym(RTLD_NEXT, "dlclose");
+    }
+    return real_dlclose != NULL ? real_dlclose(handle) : 0;
 }
