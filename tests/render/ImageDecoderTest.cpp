@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -231,16 +232,21 @@ TEST(ImageDecoder, InstalledImagesDecodeToTheirKnownSizes) {
         const char* path;
         int w;
         int h;
+        bool required;
     } cases[] = {
-        // From the git package (palette PNGs).
-        {"/usr/share/gitweb/static/git-logo.png", 72, 27},
-        {"/usr/share/gitweb/static/git-favicon.png", 16, 16},
-        // From the nodejs package (progressive JPEGs of odd width).
-        {"/usr/share/doc/nodejs/thin-white-stripe.jpg", 493, 58},
-        {"/usr/share/doc/nodejs/full-white-stripe.jpg", 493, 312},
+        // From the git package, which the build needs anyway (palette PNGs).
+        {"/usr/share/gitweb/static/git-logo.png", 72, 27, true},
+        {"/usr/share/gitweb/static/git-favicon.png", 16, 16, true},
+        // From the nodejs package where it is installed (progressive JPEGs
+        // of odd width).
+        {"/usr/share/doc/nodejs/thin-white-stripe.jpg", 493, 58, false},
+        {"/usr/share/doc/nodejs/full-white-stripe.jpg", 493, 312, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
+        if (!c.required && !std::filesystem::exists(c.path)) {
+            continue;
+        }
         std::vector<uint8_t> pixels;
         int w = 0, h = 0;
         std::string error;
