@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 #include <string>
@@ -50,11 +51,13 @@ long long StatusBytes(const char* key) {
     return 0;
 }
 
-// Peak memory of one piece of work: the high-water mark is reset before
-// it, so the figure is the peak during the work above what was resident.
+// Peak memory of one piece of work: freed heap is handed back and the
+// high-water mark reset before it, so the figure is the peak during the
+// work above what was resident.
 class PeakMemory {
 public:
     PeakMemory() {
+        malloc_trim(0);
         std::ofstream("/proc/self/clear_refs") << "5";
         before_ = StatusBytes("VmRSS");
     }
