@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -205,6 +206,7 @@ void ModernRenderer::Destroy() {
         program = 0;
     }
     locProjection = locUseTexture = locTex = locBlurSigma = -1;
+    uploadedIndices_.clear();
     available = false;
     inScope = false;
     scopeDepth = 0;
@@ -262,8 +264,14 @@ bool ModernRenderer::DrawElements(unsigned int mode, const UiVertex* vertices, i
     GL::glBindVertexArray(vertexArray);
     GL::glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     GL::glBufferData(GL_ARRAY_BUFFER, vertexBytes, vertices, GL_DYNAMIC_DRAW);
-    GL::glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-    GL::glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, indices, GL_DYNAMIC_DRAW);
+    const auto count = static_cast<size_t>(indexCount);
+    if (uploadedIndices_.size() != count ||
+        std::memcmp(uploadedIndices_.data(), indices, count * sizeof(uint32_t)) != 0) {
+        GL::glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        GL::glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, indices, GL_DYNAMIC_DRAW);
+        uploadedIndices_.assign(indices, indices + count);
+        bytesUploaded += static_cast<uint64_t>(indexBytes);
+    }
 
     GL::glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -283,7 +291,7 @@ bool ModernRenderer::DrawElements(unsigned int mode, const UiVertex* vertices, i
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
     ++drawCalls;
-    bytesUploaded += static_cast<uint64_t>(vertexBytes) + static_cast<uint64_t>(indexBytes);
+    bytesUploaded += static_cast<uint64_t>(vertexBytes);
     submitSeconds += static_cast<double>(NowNs() - t0) / 1e9;
     return true;
 }

@@ -70,4 +70,8 @@ public:
 
 private:
     bool BuildProgram(const char* versionLine);
+
+    // What the index buffer holds: most draws repeat the previous indices
+    // (every rectangle has the same six), and then nothing is uploaded.
+    std::vector<uint32_t> uploadedIndices_;
 };

@@ -136,7 +136,7 @@ void Rend::Resize(int width, int height) {
     windowHeight = height;
     glViewport(0, 0, width, height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // A resized buffer keeps no stencil values we could rely on.
+    // A resized buffer keeps no stencil values to rely on.
     clipReference = 0;
 }
 
@@ -263,14 +263,14 @@ void Rend::Render() {
     CoreSDL* sdl = CorePlatform();
     const bool doubleBuffered = sdl == nullptr || sdl->doubleBuffered;
     glDrawBuffer(doubleBuffered ? GL_BACK : GL_FRONT);
+    ResetClipStack();
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    // The stencil goes with depth in one packed clear, so every frame's clips
+    // The stencil goes with depth in one packed clear, so the frame's clips
     // start from known values.
     glStencilMask(0xFF);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     clipReference = 0;
-    ResetClipStack();
 
     const int64_t t0 = NowNs();
     if (modern) {
@@ -404,6 +404,9 @@ template <typename Draw>
 bool Rend::InScope(Draw&& draw) {
     if (!modern) {
         return false;
+    }
+    if (!clipStack.empty()) {
+        CheckClipStillOn();
     }
     if (modern->inScope) {
         return draw();
@@ -553,6 +556,9 @@ bool Rend::DrawFullscreenTexture(unsigned int texture) {
 }
 
 void Rend::BeginClip(float x1, float y1, float x2, float y2) {
+    if (!clipStack.empty()) {
+        CheckClipStillOn();
+    }
     ClipRect rect = Normalized(x1, y1, x2, y2);
     if (!clipStack.empty()) {
         rect = Intersect(rect, clipStack.back());
@@ -577,9 +583,13 @@ void Rend::ResetClipStack() {
     glDisable(GL_STENCIL_TEST);
 }
 
+void Rend::CheckClipStillOn() {
+    if (!glIsEnabled(GL_STENCIL_TEST)) {
+        clipStack.clear();
+    }
+}
+
 void Rend::ApplyClip(const ClipRect& rect) {
-    // Each clip marks its rectangle with a value no earlier clip used since
-    // the last clear, so nothing has to be cleared until the values wrap.
     if (clipReference == 0 || clipReference >= 255) {
         const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
         glDisable(GL_SCISSOR_TEST);

@@ -89,9 +89,12 @@ public:
     bool DrawFullscreenTexture(unsigned int texture);
 
     // Stencil clipping. The caller enables GL_STENCIL_TEST, calls BeginClip,
-    // draws, and then calls EndClip (which switches the stencil test off
-    // again once no clip is left). Clips nest: an inner clip keeps only its
-    // intersection with the outer one, and EndClip brings the outer one back.
+    // draws, and then calls EndClip, which brings the outer clip back or,
+    // when none is left, switches the stencil test off again. Clips nest: an
+    // inner clip keeps only its intersection with the outer one. A clip acts
+    // only while the stencil test is on; a caller that switches the test off
+    // itself stops clipping as well, and Rend forgets the open clips at its
+    // next drawing call.
     void BeginClip(float x1, float y1, float x2, float y2);
     void EndClip();
     // Ends every open clip and switches the stencil test off (start of a
@@ -131,9 +134,10 @@ public:
     std::unique_ptr<CaptureSlot[]> captureSlots;
     std::unique_ptr<ModernRenderer> modern;
 
-    // Clip state: the open clips (innermost last) and the stencil value of the
-    // current clip; values only grow until they wrap, so a new clip never
-    // needs the stencil cleared except after 255 clips.
+    // Clip state: the open clips (innermost last) and the stencil value that
+    // marks the current one. Every clip marks its rectangle with a value not
+    // used since the last clear, so the stencil buffer is cleared only once
+    // every 255 clips (and with each frame's clear), not for every clip.
     std::vector<ClipRect> clipStack;
     uint32_t clipReference = 0;
     // Whole-buffer stencil clears done by clipping (for the benchmarks).
@@ -149,9 +153,12 @@ private:
     // the (i - 1, i) pairs of a polyline when pairs is set.
     bool DrawPoints(unsigned int mode, std::span<const Point2f> points, const GLColor& color,
                     float width, size_t indexCount, bool pairs, bool closed);
-    // Writes rect into the stencil buffer under a fresh reference value and
-    // makes only that value pass.
+    // Marks rect in the stencil buffer under a fresh value and lets only
+    // that value pass.
     void ApplyClip(const ClipRect& rect);
+    // Before a draw with clips open: a stencil test switched off by the
+    // caller has ended them.
+    void CheckClipStillOn();
 
     RenderProfile profile_;
     // Master-timer seconds at the previous frame, for the debug-draw ageing.

@@ -17,6 +17,7 @@
 
 #include <SDL_opengl.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,8 +37,21 @@ constexpr int kHeight = 1000;
 using GL = GLLoader;
 
 // One window, one Core holding what the renderer reaches, for the whole run.
+// The software rasteriser allocates and frees its per-frame memory in big
+// blocks; with the C library's default thresholds that memory goes back to
+// the system every frame and comes back as page faults, which on a virtual
+// machine cost more than the drawing and swamp every figure. Keeping it
+// mapped measures the drawing itself, for the renderer and the baselines
+// alike.
+bool KeepFreedMemory() {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_TOP_PAD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    return true;
+}
+
 struct Bench {
-    Bench() : window(kWidth, kHeight) {
+    Bench() : keptMemory(KeepFreedMemory()), window(kWidth, kHeight) {
         if (!window.Ok()) {
             return;
         }
@@ -132,6 +146,7 @@ struct Bench {
         glBindTexture(GL_TEXTURE_2D, 0);
     }
 
+    bool keptMemory;
     GLTestWindow window;
     std::filesystem::path folder;
     std::unique_ptr<Core> core;
@@ -317,7 +332,7 @@ void BM_DrawTextBaseline(benchmark::State& state) {
 }
 
 // Each widget: a clip to its rectangle and a fill that overhangs it.
-void ClippedWidgets(benchmark::State& state, bool clearEachClip) {
+void BM_Clip(benchmark::State& state) {
     if (!B().Ok()) {
         state.SkipWithError("no OpenGL context");
         return;
@@ -330,9 +345,6 @@ void ClippedWidgets(benchmark::State& state, bool clearEachClip) {
         Frame();
         B().R().BeginDraw();
         for (const RectNdc& r : rects) {
-            if (clearEachClip) {
-                B().R().clipReference = 0; // as if every clip cleared the buffer
-            }
             glEnable(GL_STENCIL_TEST);
             B().R().BeginClip(r.x1, r.y1, r.x2, r.y2);
             B().R().FillRect(r.x1 - over, r.y1 + over, r.x2 + over, r.y2 - over, kFill);
@@ -344,12 +356,42 @@ void ClippedWidgets(benchmark::State& state, bool clearEachClip) {
     counters.Report(state, B().R());
 }
 
-void BM_Clip(benchmark::State& state) {
-    ClippedWidgets(state, false);
-}
-
-void BM_ClipClearingEveryTime(benchmark::State& state) {
-    ClippedWidgets(state, true);
+// The same widgets clipped with a whole-buffer stencil clear for every clip
+// (the rectangle marked by a draw, then the fill): what clipping cost before
+// clips shared one clear.
+void BM_ClipStencilMask(benchmark::State& state) {
+    if (!B().Ok()) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    const auto rects = WidgetRects(state.range(0));
+    const float over = 0.01f;
+    const GLColor white(1, 1, 1, 1);
+    Counters counters;
+    counters.Start(B().R());
+    for (auto _ : state) {
+        Frame();
+        B().R().BeginDraw();
+        glEnable(GL_STENCIL_TEST);
+        for (const RectNdc& r : rects) {
+            glStencilMask(0xFF);
+            glClearStencil(0);
+            glClear(GL_STENCIL_BUFFER_BIT);
+            glStencilFunc(GL_NEVER, 1, 0xFF);
+            glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            B().R().FillRect(r.x1, r.y1, r.x2, r.y2, white);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glStencilFunc(GL_EQUAL, 1, 0xFF);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            B().R().FillRect(r.x1 - over, r.y1 + over, r.x2 + over, r.y2 - over, kFill);
+        }
+        glDisable(GL_STENCIL_TEST);
+        B().R().EndDraw();
+        Finish();
+    }
+    counters.Report(state, B().R());
+    state.counters["clears"] = static_cast<double>(rects.size());
 }
 
 void BM_ClipScissorBaseline(benchmark::State& state) {
@@ -508,7 +550,7 @@ BENCHMARK(BM_FillRectBaseline)
 BENCHMARK(BM_DrawText)->Arg(Size(2000, 10))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawTextBaseline)->Arg(Size(2000, 10))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Clip)->Arg(Size(100, 5))->Arg(Size(1000, 10))->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ClipClearingEveryTime)
+BENCHMARK(BM_ClipStencilMask)
     ->Arg(Size(100, 5))
     ->Arg(Size(1000, 10))
     ->Unit(benchmark::kMillisecond);

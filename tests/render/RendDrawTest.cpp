@@ -319,6 +319,26 @@ TEST_F(RendClipTest, NestedClipsIntersectAndTheOuterHoldsAfterTheInnerEnds) {
     R().EndClip();
 }
 
+TEST_F(RendClipTest, SwitchingTheStencilTestOffEndsTheClips) {
+    glEnable(GL_STENCIL_TEST);
+    R().BeginClip(X(0), Y(0), X(50), Y(50));
+    ASSERT_TRUE(Fill(0, 0, kWidth, kHeight, kGreen));
+    glDisable(GL_STENCIL_TEST);
+    ASSERT_TRUE(Fill(100, 100, 110, 110, kRed)) << "drawn unclipped";
+    EXPECT_EQ(R().ClipDepth(), 0u);
+    // A clip begun afterwards is not cut by the forgotten one.
+    glEnable(GL_STENCIL_TEST);
+    R().BeginClip(X(200), Y(200), X(220), Y(220));
+    ASSERT_TRUE(Fill(0, 0, kWidth, kHeight, kBlue));
+    R().EndClip();
+    const auto px = Read();
+    EXPECT_EQ(At(px, 10, 10), (RGBA{0, 255, 0, 255}));
+    EXPECT_EQ(At(px, 60, 60), (RGBA{0, 0, 0, 255}));
+    EXPECT_EQ(At(px, 105, 105), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(At(px, 210, 210), (RGBA{0, 0, 255, 255}));
+    EXPECT_EQ(LitCount(px), 50 * 50 + 10 * 10 + 20 * 20);
+}
+
 TEST_F(RendClipTest, BeginClipWritesNoColour) {
     // Stencil test off, as a careless caller might leave it.
     R().BeginClip(X(10), Y(10), X(200), Y(200));
@@ -337,8 +357,8 @@ TEST_F(RendClipTest, BeginClipWritesNoColour) {
     R().EndClip();
 }
 
-TEST_F(RendClipTest, ManyClipsStayExactWithoutClearingPerClip) {
-    // More clips than stencil values: the reference wraps once or twice.
+TEST_F(RendClipTest, ManyClipsStayExact) {
+    // More clips than a stencil buffer has values: they wrap twice.
     const int clips = 600;
     const uint64_t clearsBefore = R().stencilClears;
     for (int i = 0; i < clips; ++i) {
@@ -352,7 +372,7 @@ TEST_F(RendClipTest, ManyClipsStayExactWithoutClearingPerClip) {
         ASSERT_TRUE(Fill(left, top, left + 32, top + 32, c));
         R().EndClip();
     }
-    EXPECT_LE(R().stencilClears - clearsBefore, static_cast<uint64_t>(clips / 255 + 1));
+    EXPECT_EQ(R().stencilClears - clearsBefore, 3u) << "one clear per 254 clips";
     const auto px = Read();
     EXPECT_EQ(LitCount(px), 64 * 24 * 24);
     for (int cell = 0; cell < 64; ++cell) {
