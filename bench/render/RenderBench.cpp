@@ -218,29 +218,52 @@ struct Counters {
 
 const GLColor kFill(0.3f, 0.5f, 0.8f, 1.0f);
 
-void BM_FillRect(benchmark::State& state) {
-    if (!B().Ok()) {
-        state.SkipWithError("no OpenGL context");
-        return;
+// False (the benchmark skipped) without a context, or a font when needed.
+bool Ready(benchmark::State& state, bool needFont = false) {
+    if (!B().Ok() || (needFont && !B().fontOk)) {
+        state.SkipWithError(needFont ? "no OpenGL context or font" : "no OpenGL context");
+        return false;
     }
-    const auto rects = WidgetRects(state.range(0));
+    return true;
+}
+
+// Frames drawn through the renderer in one scope, with its counters.
+template <typename DrawFrame>
+void RendererFrames(benchmark::State& state, DrawFrame&& draw) {
     Counters counters;
     counters.Start(B().R());
     for (auto _ : state) {
         Frame();
         B().R().BeginDraw();
-        for (const RectNdc& r : rects) {
-            B().R().FillRect(r.x1, r.y1, r.x2, r.y2, kFill);
-        }
+        draw();
         B().R().EndDraw();
         Finish();
     }
     counters.Report(state, B().R());
 }
 
+// A baseline frame: the vertices uploaded and drawn in one call.
+void DrawBatch(const std::vector<UiVertex>& vertices, GLuint texture) {
+    B().BeginBaseline(texture);
+    B().Upload(vertices);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    B().EndBaseline();
+}
+
+void BM_FillRect(benchmark::State& state) {
+    if (!Ready(state)) {
+        return;
+    }
+    const auto rects = WidgetRects(state.range(0));
+    RendererFrames(state, [&] {
+        for (const RectNdc& r : rects) {
+            B().R().FillRect(r.x1, r.y1, r.x2, r.y2, kFill);
+        }
+    });
+}
+
 void BM_FillRectBaseline(benchmark::State& state) {
-    if (!B().Ok()) {
-        state.SkipWithError("no OpenGL context");
+    if (!Ready(state)) {
         return;
     }
     const auto rects = WidgetRects(state.range(0));
@@ -251,10 +274,7 @@ void BM_FillRectBaseline(benchmark::State& state) {
         for (const RectNdc& r : rects) {
             AppendRect(vertices, r, kFill);
         }
-        B().BeginBaseline(0);
-        B().Upload(vertices);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
-        B().EndBaseline();
+        DrawBatch(vertices, 0);
         Finish();
     }
     state.counters["draws"] = 1;
@@ -275,31 +295,22 @@ constexpr const char* kText = "Plant 42 - Veg 3";
 constexpr int kTextSize = 14;
 
 void BM_DrawText(benchmark::State& state) {
-    if (!B().Ok() || !B().fontOk) {
-        state.SkipWithError("no OpenGL context or font");
+    if (!Ready(state, true)) {
         return;
     }
     const auto at = TextPositions(state.range(0));
     TTF& font = *B().R().font;
     const GLColor white(1, 1, 1, 1);
-    Counters counters;
-    counters.Start(B().R());
-    for (auto _ : state) {
-        Frame();
-        B().R().BeginDraw();
+    RendererFrames(state, [&] {
         for (const auto& [x, y] : at) {
             font.DrawText(kText, x, y, 0.0f, kTextSize, white);
         }
-        B().R().EndDraw();
-        Finish();
-    }
-    counters.Report(state, B().R());
+    });
     state.counters["atlases"] = static_cast<double>(font.cache->atlases.size());
 }
 
 void BM_DrawTextBaseline(benchmark::State& state) {
-    if (!B().Ok() || !B().fontOk) {
-        state.SkipWithError("no OpenGL context or font");
+    if (!Ready(state, true)) {
         return;
     }
     const auto at = TextPositions(state.range(0));
@@ -321,10 +332,7 @@ void BM_DrawTextBaseline(benchmark::State& state) {
                 pen += cw;
             }
         }
-        B().BeginBaseline(atlas.texture);
-        B().Upload(vertices);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
-        B().EndBaseline();
+        DrawBatch(vertices, atlas.texture);
         Finish();
     }
     state.counters["draws"] = 1;
@@ -332,46 +340,34 @@ void BM_DrawTextBaseline(benchmark::State& state) {
 }
 
 // Each widget: a clip to its rectangle and a fill that overhangs it.
+constexpr float kOverhang = 0.01f;
+
 void BM_Clip(benchmark::State& state) {
-    if (!B().Ok()) {
-        state.SkipWithError("no OpenGL context");
+    if (!Ready(state)) {
         return;
     }
     const auto rects = WidgetRects(state.range(0));
-    const float over = 0.01f;
-    Counters counters;
-    counters.Start(B().R());
-    for (auto _ : state) {
-        Frame();
-        B().R().BeginDraw();
+    RendererFrames(state, [&] {
         for (const RectNdc& r : rects) {
             glEnable(GL_STENCIL_TEST);
             B().R().BeginClip(r.x1, r.y1, r.x2, r.y2);
-            B().R().FillRect(r.x1 - over, r.y1 + over, r.x2 + over, r.y2 - over, kFill);
+            B().R().FillRect(r.x1 - kOverhang, r.y1 + kOverhang, r.x2 + kOverhang, r.y2 - kOverhang,
+                             kFill);
             B().R().EndClip();
         }
-        B().R().EndDraw();
-        Finish();
-    }
-    counters.Report(state, B().R());
+    });
 }
 
 // The same widgets clipped with a whole-buffer stencil clear for every clip
 // (the rectangle marked by a draw, then the fill): what clipping cost before
 // clips shared one clear.
 void BM_ClipStencilMask(benchmark::State& state) {
-    if (!B().Ok()) {
-        state.SkipWithError("no OpenGL context");
+    if (!Ready(state)) {
         return;
     }
     const auto rects = WidgetRects(state.range(0));
-    const float over = 0.01f;
     const GLColor white(1, 1, 1, 1);
-    Counters counters;
-    counters.Start(B().R());
-    for (auto _ : state) {
-        Frame();
-        B().R().BeginDraw();
+    RendererFrames(state, [&] {
         glEnable(GL_STENCIL_TEST);
         for (const RectNdc& r : rects) {
             glStencilMask(0xFF);
@@ -384,26 +380,23 @@ void BM_ClipStencilMask(benchmark::State& state) {
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             glStencilFunc(GL_EQUAL, 1, 0xFF);
             glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-            B().R().FillRect(r.x1 - over, r.y1 + over, r.x2 + over, r.y2 - over, kFill);
+            B().R().FillRect(r.x1 - kOverhang, r.y1 + kOverhang, r.x2 + kOverhang, r.y2 - kOverhang,
+                             kFill);
         }
         glDisable(GL_STENCIL_TEST);
-        B().R().EndDraw();
-        Finish();
-    }
-    counters.Report(state, B().R());
+    });
     state.counters["clears"] = static_cast<double>(rects.size());
 }
 
 void BM_ClipScissorBaseline(benchmark::State& state) {
-    if (!B().Ok()) {
-        state.SkipWithError("no OpenGL context");
+    if (!Ready(state)) {
         return;
     }
     const auto rects = WidgetRects(state.range(0));
-    const float over = 0.01f;
     std::vector<UiVertex> vertices;
     for (const RectNdc& r : rects) {
-        AppendRect(vertices, {r.x1 - over, r.y1 + over, r.x2 + over, r.y2 - over}, kFill);
+        AppendRect(vertices,
+                   {r.x1 - kOverhang, r.y1 + kOverhang, r.x2 + kOverhang, r.y2 - kOverhang}, kFill);
     }
     for (auto _ : state) {
         Frame();
@@ -450,8 +443,7 @@ private:
 };
 
 void StackedWindows(benchmark::State& state, bool culling) {
-    if (!B().Ok()) {
-        state.SkipWithError("no OpenGL context");
+    if (!Ready(state)) {
         return;
     }
     Vextra& shell = *g_core->vextra;
@@ -486,8 +478,7 @@ void BM_WindowsCullingOff(benchmark::State& state) {
 
 // What the user sees of the stack: one window's drawing in one batch.
 void BM_WindowsBaseline(benchmark::State& state) {
-    if (!B().Ok()) {
-        state.SkipWithError("no OpenGL context");
+    if (!Ready(state)) {
         return;
     }
     std::vector<UiVertex> vertices;
@@ -497,10 +488,7 @@ void BM_WindowsBaseline(benchmark::State& state) {
     }
     for (auto _ : state) {
         Frame();
-        B().BeginBaseline(0);
-        B().Upload(vertices);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
-        B().EndBaseline();
+        DrawBatch(vertices, 0);
         Finish();
     }
     state.counters["draws"] = 1;
@@ -508,8 +496,7 @@ void BM_WindowsBaseline(benchmark::State& state) {
 
 // Text at every size once: the atlas bytes kept with the budget and without.
 void AtlasesAtEverySize(benchmark::State& state, size_t budget) {
-    if (!B().Ok() || !B().fontOk) {
-        state.SkipWithError("no OpenGL context or font");
+    if (!Ready(state, true)) {
         return;
     }
     const int top = BenchTiny() ? 40 : 256;
