@@ -58,6 +58,10 @@ ClipRect Intersect(const ClipRect& a, const ClipRect& b) {
     return {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
 }
 
+ClipRect Union(const ClipRect& a, const ClipRect& b) {
+    return {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
+}
+
 } // namespace
 
 Rend::Rend() {
@@ -270,7 +274,9 @@ void Rend::Render() {
     glStencilMask(0xFF);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    clipReference = 0;
+    // Known to be zero: the first clip need not clear again.
+    clipReference = 1;
+    markedBounds_ = {};
 
     const int64_t t0 = NowNs();
     if (modern) {
@@ -589,18 +595,46 @@ void Rend::CheckClipStillOn() {
     }
 }
 
+void Rend::ClearStencilMarks() {
+    // After a clear only the clips since then wrote values, so a wrap needs
+    // to clear just the pixels they can have touched; an unknown buffer
+    // (first clip, after a resize) is cleared whole.
+    const GLboolean scissorWasOn = glIsEnabled(GL_SCISSOR_TEST);
+    GLint scissor[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    if (clipReference == 0 || markedBounds_.Empty()) {
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        const int w = std::max(windowWidth, 1);
+        const int h = std::max(windowHeight, 1);
+        const auto px = [](float v, int size) {
+            return std::clamp((static_cast<double>(v) + 1.0) * size / 2.0, 0.0,
+                              static_cast<double>(size));
+        };
+        const int left = static_cast<int>(std::floor(px(markedBounds_.x1, w)));
+        const int bottom = static_cast<int>(std::floor(px(markedBounds_.y1, h)));
+        const int right = static_cast<int>(std::ceil(px(markedBounds_.x2, w)));
+        const int top = static_cast<int>(std::ceil(px(markedBounds_.y2, h)));
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(left, bottom, right - left, top - bottom);
+    }
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+    if (scissorWasOn) {
+        glEnable(GL_SCISSOR_TEST);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    ++stencilClears;
+    clipReference = 0;
+    markedBounds_ = {};
+}
+
 void Rend::ApplyClip(const ClipRect& rect) {
     if (clipReference == 0 || clipReference >= 255) {
-        const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-        glDisable(GL_SCISSOR_TEST);
-        glStencilMask(0xFF);
-        glClearStencil(0);
-        glClear(GL_STENCIL_BUFFER_BIT);
-        if (scissor) {
-            glEnable(GL_SCISSOR_TEST);
-        }
-        ++stencilClears;
-        clipReference = 0;
+        ClearStencilMarks();
     }
     ++clipReference;
     const auto reference = static_cast<GLint>(clipReference);
@@ -619,6 +653,7 @@ void Rend::ApplyClip(const ClipRect& rect) {
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     if (!rect.Empty()) {
         FillRect(rect.x1, rect.y1, rect.x2, rect.y2, GLColor(1.0f, 1.0f, 1.0f, 1.0f));
+        markedBounds_ = markedBounds_.Empty() ? rect : Union(markedBounds_, rect);
     }
     glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
     glStencilFunc(GL_EQUAL, reference, 0xFF);

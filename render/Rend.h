@@ -135,9 +135,10 @@ public:
     std::unique_ptr<ModernRenderer> modern;
 
     // Clip state: the open clips (innermost last) and the stencil value that
-    // marks the current one. Every clip marks its rectangle with a value not
-    // used since the last clear, so the stencil buffer is cleared only once
-    // every 255 clips (and with each frame's clear), not for every clip.
+    // marks the current one (0: the buffer's content is unknown). Every clip
+    // marks its rectangle with a value not used since the last clear, so the
+    // stencil is cleared only once every 254 clips, and then only where those
+    // clips wrote, not for every clip.
     std::vector<ClipRect> clipStack;
     uint32_t clipReference = 0;
     // Whole-buffer stencil clears done by clipping (for the benchmarks).
@@ -156,11 +157,15 @@ private:
     // Marks rect in the stencil buffer under a fresh value and lets only
     // that value pass.
     void ApplyClip(const ClipRect& rect);
+    // Zeroes the stencil values the clips have written and restarts them.
+    void ClearStencilMarks();
     // Before a draw with clips open: a stencil test switched off by the
     // caller has ended them.
     void CheckClipStillOn();
 
     RenderProfile profile_;
+    // Union of the rectangles marked since the stencil was last cleared.
+    ClipRect markedBounds_;
     // Master-timer seconds at the previous frame, for the debug-draw ageing.
     double lastFrameSeconds_ = -1.0;
 };
