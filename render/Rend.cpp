@@ -26,7 +26,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -226,26 +225,17 @@ bool Rend::IsModernRendererAvailable() const {
     return modern && modern->available;
 }
 
-Point2f Rend::PixelToNdc(double mx, double my, int w, int h) {
-    const double width = static_cast<double>(std::max(w, 1));
-    const double height = static_cast<double>(std::max(h, 1));
-    return {static_cast<float>(2.0 * std::min(width, mx) / width - 1.0),
-            static_cast<float>(1.0 - 2.0 * std::min(height, my) / height)};
-}
-
 void Rend::UpdateMouseNdc() {
     if (g_core == nullptr || !g_core->mouse) {
         return;
     }
     int w = 1;
     int h = 1;
-    if (CoreSDL* sdl = CorePlatform()) {
-        w = sdl->currentWidth;
-        h = sdl->currentHeight;
-    }
+    CoreScreenSize(w, h);
     Mouse& mouse = *g_core->mouse;
-    const double width = static_cast<double>(std::max(w, 1));
-    const double height = static_cast<double>(std::max(h, 1));
+    const auto width = static_cast<double>(w);
+    const auto height = static_cast<double>(h);
+    // The pixel position counts from the top left; y grows upwards here.
     double x = 2.0 * std::min(width, static_cast<double>(mouse.x)) / width - 1.0;
     double y = 1.0 - 2.0 * std::min(height, static_cast<double>(mouse.y)) / height;
     if (Vextra* shell = CoreShell()) {

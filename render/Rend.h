@@ -104,9 +104,6 @@ public:
 
     // Compiles one shader stage; 0 (with a warning) when it does not compile.
     static unsigned int CompileShader(unsigned int type, const char* source, const char* name);
-    // The pointer position in normalised device coordinates for a w x h
-    // window (each at least 1), before the pan is taken off.
-    static Point2f PixelToNdc(double mx, double my, int w, int h);
 
     bool rendererActive = true;
     bool blend = true;
@@ -141,7 +138,7 @@ public:
     // clips wrote, not for every clip.
     std::vector<ClipRect> clipStack;
     uint32_t clipReference = 0;
-    // Whole-buffer stencil clears done by clipping (for the benchmarks).
+    // Stencil clears done by clipping (for the benchmarks).
     uint64_t stencilClears = 0;
 
 private:

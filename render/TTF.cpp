@@ -350,48 +350,45 @@ void TTF::LogThrottled(const char* op, int size, const char* message) {
     RenderPrint("<Error> TTF::%s() - %s\n", op, message);
 }
 
-unsigned int TTF::GetAtlasTexture(int size) {
+const GlyphAtlas* TTF::FindAtlas(int size, const char* op) {
     try {
-        return GetAtlas(size).texture;
+        return &GetAtlas(size);
     } catch (const std::exception& e) {
-        LogThrottled("GetAtlasTexture", size, e.what());
-        return 0;
+        LogThrottled(op, size, e.what());
+        return nullptr;
     }
+}
+
+unsigned int TTF::GetAtlasTexture(int size) {
+    const GlyphAtlas* atlas = FindAtlas(size, "GetAtlasTexture");
+    return atlas != nullptr ? atlas->texture : 0;
 }
 
 void TTF::GetGlyphUV(int character, int size, float& u1, float& v1, float& u2, float& v2) {
-    try {
-        const GlyphAtlas& atlas = GetAtlas(size);
-        unsigned int c = static_cast<unsigned int>(character) & 0xFFu;
-        if (c >= 128) {
-            c = 0; // no cell: the empty cell of code 0
-        }
-        u1 = atlas.u1[c];
-        v1 = atlas.v1[c];
-        u2 = atlas.u2[c];
-        v2 = atlas.v2[c];
-    } catch (const std::exception& e) {
-        LogThrottled("GetGlyphUV", size, e.what());
+    const GlyphAtlas* atlas = FindAtlas(size, "GetGlyphUV");
+    if (atlas == nullptr) {
         u1 = v1 = u2 = v2 = 0.0f;
+        return;
     }
+    unsigned int c = static_cast<unsigned int>(character) & 0xFFu;
+    if (c >= 128) {
+        c = 0; // no cell: the empty cell of code 0
+    }
+    u1 = atlas->u1[c];
+    v1 = atlas->v1[c];
+    u2 = atlas->u2[c];
+    v2 = atlas->v2[c];
 }
 
 int TTF::GetCellWidth(int size) {
-    try {
-        return std::max(1, GetAtlas(size).cellWidth);
-    } catch (const std::exception& e) {
-        LogThrottled("GetCellWidth", size, e.what());
-        return EstimateCellWidth(size, widthReference, baseSize);
-    }
+    const GlyphAtlas* atlas = FindAtlas(size, "GetCellWidth");
+    return atlas != nullptr ? std::max(1, atlas->cellWidth)
+                            : EstimateCellWidth(size, widthReference, baseSize);
 }
 
 int TTF::GetCellHeight(int size) {
-    try {
-        return std::max(1, GetAtlas(size).cellHeight);
-    } catch (const std::exception& e) {
-        LogThrottled("GetCellHeight", size, e.what());
-        return std::max(1, size);
-    }
+    const GlyphAtlas* atlas = FindAtlas(size, "GetCellHeight");
+    return atlas != nullptr ? std::max(1, atlas->cellHeight) : std::max(1, size);
 }
 
 void TTF::AppendQuads(const unsigned char* text, size_t n, double x, double y,
@@ -443,26 +440,30 @@ void TTF::AppendQuads(const unsigned char* text, size_t n, double x, double y,
     }
 }
 
-void TTF::DrawString(const char* text, float x, float y, int size, const GLColor& color,
-                     Anchor anchor) {
-    if (text == nullptr || *text == '\0') {
-        return;
-    }
-    const unsigned int texture = GetAtlasTexture(size);
-    if (texture == 0) {
-        return;
-    }
-    const GlyphAtlas& atlas = GetAtlas(size); // cached: the texture lookup built it
-    const size_t n = std::strlen(text);
-    std::vector<TexturedQuad>& quads = QuadScratch();
-    quads.clear();
-    quads.reserve(n);
-    AppendQuads(reinterpret_cast<const unsigned char*>(text), n, x, y, atlas, anchor, quads);
+void TTF::Submit(unsigned int texture, const std::vector<TexturedQuad>& quads,
+                 const GLColor& color) {
     Rend* rend = CoreRenderer();
     if (rend != nullptr && !quads.empty() && rend->BeginDraw()) {
         rend->DrawTexturedQuads(texture, quads, color);
         rend->EndDraw();
     }
+}
+
+void TTF::DrawString(const char* text, float x, float y, int size, const GLColor& color,
+                     Anchor anchor) {
+    if (text == nullptr || *text == '\0') {
+        return;
+    }
+    const GlyphAtlas* atlas = FindAtlas(size, "GetAtlasTexture");
+    if (atlas == nullptr || atlas->texture == 0) {
+        return;
+    }
+    const size_t n = std::strlen(text);
+    std::vector<TexturedQuad>& quads = QuadScratch();
+    quads.clear();
+    quads.reserve(n);
+    AppendQuads(reinterpret_cast<const unsigned char*>(text), n, x, y, *atlas, anchor, quads);
+    Submit(atlas->texture, quads, color);
 }
 
 void TTF::DrawText(const char* text, float x, float y, float, int size, const GLColor& color) {
@@ -499,25 +500,20 @@ void TTF::DrawTextList(const std::vector<TextListItem>& items, int size, const G
     if (total == 0) {
         return;
     }
-    const unsigned int texture = GetAtlasTexture(size);
-    if (texture == 0) {
+    const GlyphAtlas* atlas = FindAtlas(size, "GetAtlasTexture");
+    if (atlas == nullptr || atlas->texture == 0) {
         return;
     }
-    const GlyphAtlas& atlas = GetAtlas(size);
     std::vector<TexturedQuad>& quads = QuadScratch();
     quads.clear();
     quads.reserve(total);
     for (const TextListItem& item : items) {
         if (!item.text.empty()) {
             AppendQuads(reinterpret_cast<const unsigned char*>(item.text.data()), item.text.size(),
-                        item.x, item.y, atlas, Anchor::Left, quads);
+                        item.x, item.y, *atlas, Anchor::Left, quads);
         }
     }
-    Rend* rend = CoreRenderer();
-    if (rend != nullptr && !quads.empty() && rend->BeginDraw()) {
-        rend->DrawTexturedQuads(texture, quads, color);
-        rend->EndDraw();
-    }
+    Submit(atlas->texture, quads, color);
 }
 
 void TTF::DrawSingle(int character, double x, double y, int size, const GLColor& color,
@@ -526,18 +522,17 @@ void TTF::DrawSingle(int character, double x, double y, int size, const GLColor&
     if (rend == nullptr) {
         return;
     }
-    const unsigned int texture = GetAtlasTexture(size);
-    if (texture == 0) {
+    const GlyphAtlas* atlas = FindAtlas(size, "GetAtlasTexture");
+    if (atlas == nullptr || atlas->texture == 0) {
         return;
     }
-    const GlyphAtlas& atlas = GetAtlas(size);
     const auto byte = static_cast<unsigned char>(static_cast<unsigned int>(character) & 0xFFu);
     std::vector<TexturedQuad> one;
-    AppendQuads(&byte, 1, x, y, atlas, anchor, one);
+    AppendQuads(&byte, 1, x, y, *atlas, anchor, one);
     const TexturedQuad& q = one.front();
     if (rend->BeginDraw()) {
-        rend->DrawTexturedRect(texture, q.x1, q.y1, q.x2, q.y2, q.u1, q.v1, q.u2, q.v2, color, 0.0f,
-                               false);
+        rend->DrawTexturedRect(atlas->texture, q.x1, q.y1, q.x2, q.y2, q.u1, q.v1, q.u2, q.v2,
+                               color, 0.0f, false);
         rend->EndDraw();
     }
 }

@@ -159,6 +159,11 @@ private:
     // Appends the quads of n bytes laid out from (x, y) as the anchor says.
     static void AppendQuads(const unsigned char* text, size_t n, double x, double y,
                             const GlyphAtlas& atlas, Anchor anchor, std::vector<TexturedQuad>& out);
+    // The whole batch in one draw, when there is a renderer.
+    static void Submit(unsigned int texture, const std::vector<TexturedQuad>& quads,
+                       const GLColor& color);
+    // The atlas of the size, or null after logging the failure under op.
+    const GlyphAtlas* FindAtlas(int size, const char* op);
     // One character as its own textured rectangle.
     void DrawSingle(int character, double x, double y, int size, const GLColor& color,
                     Anchor anchor);
