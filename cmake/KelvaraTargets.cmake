@@ -17,3 +17,16 @@ function(kelvara_project_target target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE kelvara_warnings)
 endfunction()
+
+# kelvara_keep_gl_driver_loaded(<target>): in sanitizer builds, links the
+# dlclose override that keeps the GL driver mapped until exit, so that the
+# leak checker can still name (and the suppressions match) the driver's own
+# leftover allocations. The program's dlclose wins over libc's for every
+# library, SDL's unloading of the driver included.
+function(kelvara_keep_gl_driver_loaded target)
+  if(KELVARA_SANITIZE)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/KeepLibrariesLoaded.c)
+    target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
+    target_link_options(${target} PRIVATE -Wl,--export-dynamic-symbol=dlclose)
+  endif()
+endfunction()

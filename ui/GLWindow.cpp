@@ -165,7 +165,6 @@ void GLWindow::Draw(double offsetX, double offsetY) {
         FillRect(sl + ox, st + oy, sr + ox, sb + oy, *statusBackgroundColor);
     }
     rend->EndClip();
-    glDisable(GL_STENCIL_TEST);
 
     if (autoHideShown) {
         const GLColor* color = focused ? accentColor.get() : frameColor.get();
@@ -203,7 +202,6 @@ void GLWindow::Draw(double offsetX, double offsetY) {
                 child->debug_overlay = false;
             }
             rend->EndClip();
-            glDisable(GL_STENCIL_TEST);
         }
         for (auto& [key, child] : children) {
             if (child && child->visible && child->x1 < child->x2 && child->y1 > child->y2) {

@@ -2,9 +2,6 @@
 
 #include <SDL_opengl.h>
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,24 +30,6 @@ void SetAttributes(int major, int minor, int profile) {
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
 }
 
-// The GL driver allocates memory it never frees and is unloaded when SDL
-// closes the display; the leak checker then cannot name the library of those
-// allocations and so cannot apply the suppressions. Keeping the driver's
-// libraries resident until exit keeps them named.
-void KeepDriverResident() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            const char* name = info->dlpi_name;
-            if (name != nullptr && (std::strstr(name, "/dri/") != nullptr ||
-                                    std::strstr(name, "libgallium") != nullptr ||
-                                    std::strstr(name, "libLLVM") != nullptr)) {
-                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            }
-            return 0;
-        },
-        nullptr);
-}
-
 } // namespace
 
 GLTestWindow::GLTestWindow(int width, int height) : width_(width), height_(height) {
@@ -77,7 +56,6 @@ GLTestWindow::GLTestWindow(int width, int height) : width_(width), height_(heigh
         return;
     }
     SDL_GL_MakeCurrent(window_, context_);
-    KeepDriverResident();
     SDL_GL_SetSwapInterval(0);
     glViewport(0, 0, width_, height_);
 }

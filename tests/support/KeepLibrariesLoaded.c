@@ -1,8 +1,9 @@
-/* Preloaded into the program by the end-to-end tests. SDL unloads the GL
-   driver at exit; its leftover allocations then have no library name the
-   leak suppressions could match. This keeps the driver's libraries mapped
-   until exit and unloads everything else as usual (keeping every library
-   makes the leak checker's thread scan trip over stale thread data). */
+/* Linked into the GL test programs and preloaded into the real program by
+   the end-to-end tests. SDL unloads the GL driver at exit; its leftover
+   allocations then have no library name the leak suppressions could match.
+   This keeps the driver's libraries mapped until exit and unloads everything
+   else as usual (keeping every library makes the leak checker's thread scan
+   trip over stale thread data). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <link.h>
