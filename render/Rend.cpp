@@ -63,6 +63,20 @@ ClipRect Union(const ClipRect& a, const ClipRect& b) {
 
 } // namespace
 
+ClipPixelBox ClipPixels(const ClipRect& rect, int windowWidth, int windowHeight) {
+    // Pixel i is covered when its centre i + 0.5 lies in [a, b).
+    const auto first = [](double a) { return static_cast<int>(std::ceil(a - 0.5)); };
+    const auto to = [](float v, int size) {
+        return std::clamp((static_cast<double>(v) + 1.0) * size / 2.0, 0.0,
+                          static_cast<double>(size));
+    };
+    const int left = first(to(rect.x1, windowWidth));
+    const int right = first(to(rect.x2, windowWidth));
+    const int bottom = first(to(rect.y1, windowHeight));
+    const int top = first(to(rect.y2, windowHeight));
+    return {left, bottom, std::max(right - left, 0), std::max(top - bottom, 0)};
+}
+
 Rend::Rend() {
     RenderPrint("Rend.Rend()\n");
     textGrid = std::make_unique<TextGrid>();
@@ -629,28 +643,29 @@ void Rend::ApplyClip(const ClipRect& rect) {
     ++clipReference;
     const auto reference = static_cast<GLint>(clipReference);
 
-    // Stencil writes need the test on; the caller's setting comes back after.
-    const GLboolean stencilWasOn = glIsEnabled(GL_STENCIL_TEST);
-    if (!stencilWasOn) {
-        glEnable(GL_STENCIL_TEST);
-    }
-    GLboolean colorMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
-    glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
-    glStencilMask(0xFF);
-    glStencilFunc(GL_ALWAYS, reference, 0xFF);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    // Only the stencil is written: the mask rectangle itself never shows.
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    // The mark is a stencil-only clear of the clip's own pixels: no colour is
+    // written, so a clip never paints, and no geometry has to be sent.
     if (!rect.Empty()) {
-        FillRect(rect.x1, rect.y1, rect.x2, rect.y2, GLColor(1.0f, 1.0f, 1.0f, 1.0f));
+        const ClipPixelBox box =
+            ClipPixels(rect, std::max(windowWidth, 1), std::max(windowHeight, 1));
+        const GLboolean scissorWasOn = glIsEnabled(GL_SCISSOR_TEST);
+        GLint scissor[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_SCISSOR_BOX, scissor);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(box.x, box.y, box.width, box.height);
+        glStencilMask(0xFF);
+        glClearStencil(reference);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        glClearStencil(0);
+        ++stencilMarks;
+        glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+        if (!scissorWasOn) {
+            glDisable(GL_SCISSOR_TEST);
+        }
         markedBounds_ = markedBounds_.Empty() ? rect : Union(markedBounds_, rect);
     }
-    glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
     glStencilFunc(GL_EQUAL, reference, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    if (!stencilWasOn) {
-        glDisable(GL_STENCIL_TEST);
-    }
 }
 
 unsigned int Rend::CompileShader(unsigned int type, const char* source, const char* name) {

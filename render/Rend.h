@@ -36,6 +36,13 @@ struct ClipRect {
     bool Empty() const { return !(x1 < x2 && y1 < y2); }
 };
 
+// The window pixels of a clip rectangle: those whose centres lie inside it,
+// as the rasteriser would cover them with a quad of that rectangle.
+struct ClipPixelBox {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+ClipPixelBox ClipPixels(const ClipRect& rect, int windowWidth, int windowHeight);
+
 // The one OpenGL renderer: set-once GL state, the 2-D drawing operations of
 // the user interface, stencil clipping, the font, and the per-frame render
 // that composites the shell's windows. Main thread only, context current.
@@ -133,13 +140,14 @@ public:
 
     // Clip state: the open clips (innermost last) and the stencil value that
     // marks the current one (0: the buffer's content is unknown). Every clip
-    // marks its rectangle with a value not used since the last clear, so the
-    // stencil is cleared only once every 254 clips, and then only where those
-    // clips wrote, not for every clip.
+    // marks its own pixels (a stencil clear scissored to its rectangle) with
+    // a value not used since the last reset, so the stencil is reset only
+    // once every 254 clips, and then only where those clips wrote.
     std::vector<ClipRect> clipStack;
     uint32_t clipReference = 0;
-    // Stencil clears done by clipping (for the benchmarks).
+    // Stencil resets and per-clip marks done by clipping (for the benchmarks).
     uint64_t stencilClears = 0;
+    uint64_t stencilMarks = 0;
 
 private:
     // Seconds the timed debug drawings age this frame.

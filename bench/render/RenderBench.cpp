@@ -202,17 +202,19 @@ void AppendRect(std::vector<UiVertex>& v, const RectNdc& r, const GLColor& c, fl
 
 // Per-frame counters from the renderer's totals.
 struct Counters {
-    uint64_t draws = 0, bytes = 0, clears = 0;
+    uint64_t draws = 0, bytes = 0, clears = 0, marks = 0;
     void Start(Rend& r) {
         draws = r.modern->drawCalls;
         bytes = r.modern->bytesUploaded;
         clears = r.stencilClears;
+        marks = r.stencilMarks;
     }
     void Report(benchmark::State& state, Rend& r) {
         const double frames = static_cast<double>(state.iterations());
         state.counters["draws"] = static_cast<double>(r.modern->drawCalls - draws) / frames;
         state.counters["bytes"] = static_cast<double>(r.modern->bytesUploaded - bytes) / frames;
         state.counters["clears"] = static_cast<double>(r.stencilClears - clears) / frames;
+        state.counters["marks"] = static_cast<double>(r.stencilMarks - marks) / frames;
     }
 };
 

@@ -286,6 +286,26 @@ TEST_F(RendClipTest, ClipCutsAFullScreenFillExactly) {
     EXPECT_EQ(LitCount(Read()), kWidth * kHeight);
 }
 
+TEST_F(RendClipTest, ClipAtFractionalPixelsCoversWhatAFillOfTheSameRectangleCovers) {
+    const float rects[][4] = {
+        {X(10) + 0.3f * (X(1) - X(0)), Y(12) - 0.6f * (Y(0) - Y(1)), X(41) + 0.5f * (X(1) - X(0)),
+         Y(47) - 0.49f * (Y(0) - Y(1))},
+        {X(3) - 0.2f * (X(1) - X(0)), Y(100) - 0.51f * (Y(0) - Y(1)), X(4) + 0.7f * (X(1) - X(0)),
+         Y(101) + 0.1f * (Y(0) - Y(1))},
+    };
+    for (const auto& r : rects) {
+        Clear();
+        ASSERT_TRUE(R().FillRect(r[0], r[1], r[2], r[3], kGreen));
+        const auto filled = Read();
+        Clear();
+        glEnable(GL_STENCIL_TEST);
+        R().BeginClip(r[0], r[1], r[2], r[3]);
+        ASSERT_TRUE(Fill(0, 0, kWidth, kHeight, kGreen));
+        R().EndClip();
+        EXPECT_EQ(Read(), filled);
+    }
+}
+
 TEST_F(RendClipTest, NestedClipsIntersectAndTheOuterHoldsAfterTheInnerEnds) {
     glEnable(GL_STENCIL_TEST);
     R().BeginClip(X(20), Y(20), X(120), Y(120));
