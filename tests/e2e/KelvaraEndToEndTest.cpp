@@ -201,7 +201,8 @@ TEST_F(EndToEndTest, F10EndsTheProgram) {
         // Keys pressed while the loading screen is up are dropped, so press
         // again until the running program takes one.
         for (int attempt = 0; attempt < 60 && !program.Exited(); ++attempt) {
-            RunCommand("xdotool key --window " + window + " F10");
+            // A real key press through the X server to the focused window.
+            RunCommand("xdotool windowfocus --sync " + window + " key F10");
             program.WaitForExit(std::chrono::milliseconds(1000));
         }
     });
