@@ -30,6 +30,14 @@ void CoreScreenSize(int& width, int& height) {
     }
 }
 
+void CoreScreenSize(double& width, double& height) {
+    int w = 1;
+    int h = 1;
+    CoreScreenSize(w, h);
+    width = w;
+    height = h;
+}
+
 void RenderPrint(const char* format, ...) {
     va_list args;
     va_start(args, format);

@@ -11,6 +11,8 @@ Rend* CoreRenderer();
 Vextra* CoreShell();
 // The drawing area in pixels from the platform layer, each side at least 1.
 void CoreScreenSize(int& width, int& height);
+// The same as doubles, for pixel-to-device-coordinate arithmetic.
+void CoreScreenSize(double& width, double& height);
 
 // The renderer's printf-style log call: Core::Print when a Core exists, else
 // straight into the Log (so the renderer can be used and tested on its own).

@@ -29,15 +29,6 @@ Vextra* Shell() {
     return g_core != nullptr ? g_core->vextra.get() : nullptr;
 }
 
-// The drawing area of the program window in pixels, each side at least 1.
-void ScreenSize(double& width, double& height) {
-    int w = 1;
-    int h = 1;
-    CoreScreenSize(w, h);
-    width = w;
-    height = h;
-}
-
 } // namespace
 
 GLChildWindow::GLChildWindow() = default;
@@ -77,7 +68,7 @@ void GLChildWindow::DrawRelative(double offsetX, double offsetY) {
     }
     double screenW = 1.0;
     double screenH = 1.0;
-    ScreenSize(screenW, screenH);
+    CoreScreenSize(screenW, screenH);
     const double ix = parent->framed ? parent->frameWidthPx * 0.5 / screenW : 0.0;
     const double iy = parent->framed ? parent->frameWidthPx * 0.5 / screenH : 0.0;
     const double L = parent->x1;
@@ -351,7 +342,7 @@ void GLChildWindow::DrawDebugOverlay(double dx1, double dy1, double dx2, double 
 
     double screenW = 1.0;
     double screenH = 1.0;
-    ScreenSize(screenW, screenH);
+    CoreScreenSize(screenW, screenH);
     const double px = 2.0 / screenW;
     const double py = 2.0 / screenH;
     const float l = static_cast<float>(dx1 + offsetX + px);

@@ -19,15 +19,6 @@
 
 namespace {
 
-// The drawing area of the program window in pixels, each side at least 1.
-void ScreenSize(double& width, double& height) {
-    int w = 1;
-    int h = 1;
-    CoreScreenSize(w, h);
-    width = w;
-    height = h;
-}
-
 Rend* Renderer() {
     return g_core != nullptr ? g_core->rend.get() : nullptr;
 }
@@ -65,7 +56,7 @@ void DrawFrame(double fx1, double fy1, double fx2, double fy2, const GLColor& co
     }
     double screenW = 1.0;
     double screenH = 1.0;
-    ScreenSize(screenW, screenH);
+    CoreScreenSize(screenW, screenH);
     const float w = static_cast<float>(widthPx);
     const float l = static_cast<float>(fx1);
     const float t = static_cast<float>(fy1);
@@ -136,7 +127,7 @@ void GLWindow::Draw(double offsetX, double offsetY) {
     const double oy = offsetY + (shell != nullptr ? shell->globalPanY : 0.0);
     double screenW = 1.0;
     double screenH = 1.0;
-    ScreenSize(screenW, screenH);
+    CoreScreenSize(screenW, screenH);
     const double d = GetFrameWidthPx();
     const double ix = GetFrameInsetX();
     const double iy = GetFrameInsetY();
@@ -342,14 +333,14 @@ double GLWindow::GetFrameWidthPx() const {
 double GLWindow::GetFrameInsetX() const {
     double screenW = 1.0;
     double screenH = 1.0;
-    ScreenSize(screenW, screenH);
+    CoreScreenSize(screenW, screenH);
     return GetFrameWidthPx() * 0.5 / screenW;
 }
 
 double GLWindow::GetFrameInsetY() const {
     double screenW = 1.0;
     double screenH = 1.0;
-    ScreenSize(screenW, screenH);
+    CoreScreenSize(screenW, screenH);
     return GetFrameWidthPx() * 0.5 / screenH;
 }
 
@@ -374,14 +365,14 @@ double GLWindow::GetTitleButtonSize() const {
 double GLWindow::GetMinimumWidth() const {
     double screenW = 1.0;
     double screenH = 1.0;
-    ScreenSize(screenW, screenH);
+    CoreScreenSize(screenW, screenH);
     return 2.0 / screenW * std::max(minWidthPx, 0.0);
 }
 
 double GLWindow::GetMinimumHeight() const {
     double screenW = 1.0;
     double screenH = 1.0;
-    ScreenSize(screenW, screenH);
+    CoreScreenSize(screenW, screenH);
     return 2.0 / screenH * std::max(minHeightPx, 0.0);
 }
 
@@ -390,7 +381,7 @@ void GLWindow::GetClientRect(double& left, double& top, double& right, double& b
     const double iy = framed ? GetFrameInsetY() : 0.0;
     double screenW = 1.0;
     double screenH = 1.0;
-    ScreenSize(screenW, screenH);
+    CoreScreenSize(screenW, screenH);
     const double statusHeight =
         statusBarOn ? 2.0 / screenH * ZoomScaled(std::max(statusHeightPx, 0.0), 0.0, 512.0) : 0.0;
     left = x1 + ix;
@@ -416,7 +407,7 @@ void GLWindow::LayoutChild(GLChildWindow* child, double& outX1, double& outY1, d
 bool GLWindow::GetStatusBarRect(double& left, double& top, double& right, double& bottom) const {
     double screenW = 1.0;
     double screenH = 1.0;
-    ScreenSize(screenW, screenH);
+    CoreScreenSize(screenW, screenH);
     const double height = 2.0 / screenH * ZoomScaled(std::max(statusHeightPx, 0.0), 0.0, 512.0);
     if (!statusBarOn || iconified || !(height > 0.0)) {
         return false;
@@ -454,7 +445,7 @@ bool GLWindow::GetTitleButtonRect(int index, double& left, double& top, double& 
 void GLWindow::GetWorkArea(double& left, double& top, double& right, double& bottom) const {
     double screenW = 1.0;
     double screenH = 1.0;
-    ScreenSize(screenW, screenH);
+    CoreScreenSize(screenW, screenH);
     const Vextra* shell = Shell();
     const double margin = ClampRange(8.0, 4.0, 24.0);
     const double topPanel = shell != nullptr ? shell->GetTopPanelHeightPx() : 0.0;

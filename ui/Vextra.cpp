@@ -23,15 +23,6 @@ constexpr double kDoubleClickSeconds = static_cast<double>(0.3f);
 constexpr int kLayoutRevision = 24;
 constexpr int kLayoutSchema = 4;
 
-// The drawing area of the program window in pixels, each side at least 1.
-void ScreenSize(double& width, double& height) {
-    int w = 1;
-    int h = 1;
-    CoreScreenSize(w, h);
-    width = w;
-    height = h;
-}
-
 Mouse* CoreMouse() {
     return g_core != nullptr ? g_core->mouse.get() : nullptr;
 }
@@ -212,7 +203,7 @@ bool Vextra::IsPointInWindow(const GLWindow* window, double x, double y) const {
     if (transformMode && window->resizable && !window->maximised) {
         double screenW = 1.0;
         double screenH = 1.0;
-        ScreenSize(screenW, screenH);
+        CoreScreenSize(screenW, screenH);
         gx = window->GetBorderWidthPx() * 2.0 / screenW;
         gy = window->GetBorderWidthPx() * 2.0 / screenH;
     }
