@@ -1,9 +1,9 @@
 /* Linked into the GL test programs and preloaded into the real program by
-   the end-to-end tests. SDL unloads the GL driver at exit; its leftover
-   allocations then have no library name the leak suppressions could match.
-   This keeps the driver's libraries mapped until exit and unloads everything
-   else as usual (keeping every library makes the leak checker's thread scan
-   trip over stale thread data). */
+   the end-to-end tests. SDL unloads the GL library and its driver at exit;
+   their leftover allocations then have no library name the leak
+   suppressions could match. This keeps those libraries mapped until exit and
+   unloads everything else as usual (keeping every library makes the leak
+   checker's thread scan trip over stale thread data). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <link.h>
@@ -15,8 +15,14 @@ static int IsDriverLibrary(void* handle) {
         map->l_name == NULL) {
         return 0;
     }
-    return strstr(map->l_name, "/dri/") != NULL || strstr(map->l_name, "libgallium") != NULL ||
-           strstr(map->l_name, "libLLVM") != NULL;
+    static const char* const kDriverParts[] = {"/dri/",  "libgallium",    "libLLVM", "libGL.so",
+                                               "libGLX", "libGLdispatch", "libglapi"};
+    for (size_t i = 0; i < sizeof(kDriverParts) / sizeof(kDriverParts[0]); ++i) {
+        if (strstr(map->l_name, kDriverParts[i]) != NULL) {
+            return 1;
+        }
+    }
+    return 0;
 }
 
 int dlclose(void* handle) {
