@@ -139,5 +139,5 @@ void* KelvaraApp::GetSecondaryView() {
 }
 
 std::string KelvaraApp::GetDescription() const {
-    return description_;
+    return {};
 }

@@ -45,5 +45,4 @@ public:
 private:
     AppContext context_;
     GLWindow* mainWindow_ = nullptr;
-    std::string description_;
 };

@@ -1,5 +1,7 @@
 #include "framework/LaunchConfig.h"
 
+#include "framework/AsciiText.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -86,15 +88,6 @@ std::string EnvValue(const char* name) {
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
-std::string LowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
 }
 
 void CreateDir(const fs::path& dir) {

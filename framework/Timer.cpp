@@ -9,6 +9,11 @@ Timer::TimePoint Timer::Now() {
     return {static_cast<int64_t>(ts.tv_sec), static_cast<int64_t>(ts.tv_nsec)};
 }
 
+int64_t Timer::MonotonicNs() {
+    const TimePoint t = Now();
+    return t.seconds * 1000000000LL + t.nanoseconds;
+}
+
 double Timer::ToSeconds(const TimePoint& t) {
     return static_cast<double>(t.seconds) + static_cast<double>(t.nanoseconds) / 1e9;
 }

@@ -19,6 +19,9 @@ public:
 
     double Elapsed() const { return elapsed_; }
 
+    // Nanoseconds on the same clock, for time stamps kept as plain numbers.
+    static int64_t MonotonicNs();
+
 private:
     struct TimePoint {
         int64_t seconds = 0;

@@ -525,11 +525,11 @@ bool DebugDraw::ProjectLabel(const DebugLabel& label, const double modelview[16]
                              const double projection[16], const int viewport[4], int windowWidth,
                              int windowHeight, float& x, float& y, float& alpha) {
     const double position[4] = {label.position.x, label.position.y, label.position.z, 1.0};
+    double eye[4];
+    Transform(modelview, position, eye);
     alpha = label.color.a;
     const double fade = label.options.fadeDistance;
     if (fade > 0.0) {
-        double eye[4];
-        Transform(modelview, position, eye);
         const double d = std::sqrt(eye[0] * eye[0] + eye[1] * eye[1] + eye[2] * eye[2]);
         if (d > fade) {
             return false;
@@ -539,9 +539,7 @@ bool DebugDraw::ProjectLabel(const DebugLabel& label, const double modelview[16]
             alpha = static_cast<float>(alpha * std::clamp(k, 0.0, 1.0));
         }
     }
-    double eye[4];
     double clip[4];
-    Transform(modelview, position, eye);
     Transform(projection, eye, clip);
     const double w = clip[3];
     if (std::fabs(w) < 1e-12) {

@@ -61,6 +61,30 @@ ClipRect Union(const ClipRect& a, const ClipRect& b) {
     return {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
 }
 
+// Writes value into the stencil of box (the whole buffer when box is null)
+// and leaves the caller's scissor as it was.
+void ClearStencil(const ClipPixelBox* box, GLint value) {
+    const GLboolean scissorWasOn = glIsEnabled(GL_SCISSOR_TEST);
+    GLint scissor[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    if (box != nullptr) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(box->x, box->y, box->width, box->height);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    glStencilMask(0xFF);
+    glClearStencil(value);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glClearStencil(0);
+    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+    if (scissorWasOn) {
+        glEnable(GL_SCISSOR_TEST);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
 } // namespace
 
 ClipPixelBox ClipPixels(const ClipRect& rect, int windowWidth, int windowHeight) {
@@ -247,17 +271,13 @@ void Rend::UpdateMouseNdc() {
     int h = 1;
     CoreScreenSize(w, h);
     Mouse& mouse = *g_core->mouse;
-    const auto width = static_cast<double>(w);
-    const auto height = static_cast<double>(h);
-    // The pixel position counts from the top left; y grows upwards here.
-    double x = 2.0 * std::min(width, static_cast<double>(mouse.x)) / width - 1.0;
-    double y = 1.0 - 2.0 * std::min(height, static_cast<double>(mouse.y)) / height;
-    if (Vextra* shell = CoreShell()) {
-        x -= shell->globalPanX;
-        y -= shell->globalPanY;
-    }
-    mouse.pointerX = x;
-    mouse.pointerY = y;
+    const Vextra* shell = CoreShell();
+    // A pointer past the right or bottom edge counts as on it.
+    const PointerPosition p = PixelToPointer(std::min(w, mouse.x), std::min(h, mouse.y), w, h,
+                                             shell != nullptr ? shell->globalPanX : 0.0,
+                                             shell != nullptr ? shell->globalPanY : 0.0);
+    mouse.pointerX = p.x;
+    mouse.pointerY = p.y;
     mouse.pointerZ = 0.0;
 }
 
@@ -601,35 +621,14 @@ void Rend::CheckClipStillOn() {
 
 void Rend::ClearStencilMarks() {
     // After a clear only the clips since then wrote values, so a wrap needs
-    // to clear just the pixels they can have touched; an unknown buffer
-    // (first clip, after a resize) is cleared whole.
-    const GLboolean scissorWasOn = glIsEnabled(GL_SCISSOR_TEST);
-    GLint scissor[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    // to clear just the pixels of their union, which holds every mark; an
+    // unknown buffer (first clip, after a resize) is cleared whole.
     if (clipReference == 0 || markedBounds_.Empty()) {
-        glDisable(GL_SCISSOR_TEST);
+        ClearStencil(nullptr, 0);
     } else {
-        const int w = std::max(windowWidth, 1);
-        const int h = std::max(windowHeight, 1);
-        const auto px = [](float v, int size) {
-            return std::clamp((static_cast<double>(v) + 1.0) * size / 2.0, 0.0,
-                              static_cast<double>(size));
-        };
-        const int left = static_cast<int>(std::floor(px(markedBounds_.x1, w)));
-        const int bottom = static_cast<int>(std::floor(px(markedBounds_.y1, h)));
-        const int right = static_cast<int>(std::ceil(px(markedBounds_.x2, w)));
-        const int top = static_cast<int>(std::ceil(px(markedBounds_.y2, h)));
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(left, bottom, right - left, top - bottom);
-    }
-    glStencilMask(0xFF);
-    glClearStencil(0);
-    glClear(GL_STENCIL_BUFFER_BIT);
-    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
-    if (scissorWasOn) {
-        glEnable(GL_SCISSOR_TEST);
-    } else {
-        glDisable(GL_SCISSOR_TEST);
+        const ClipPixelBox box =
+            ClipPixels(markedBounds_, std::max(windowWidth, 1), std::max(windowHeight, 1));
+        ClearStencil(&box, 0);
     }
     ++stencilClears;
     clipReference = 0;
@@ -648,20 +647,8 @@ void Rend::ApplyClip(const ClipRect& rect) {
     if (!rect.Empty()) {
         const ClipPixelBox box =
             ClipPixels(rect, std::max(windowWidth, 1), std::max(windowHeight, 1));
-        const GLboolean scissorWasOn = glIsEnabled(GL_SCISSOR_TEST);
-        GLint scissor[4] = {0, 0, 0, 0};
-        glGetIntegerv(GL_SCISSOR_BOX, scissor);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(box.x, box.y, box.width, box.height);
-        glStencilMask(0xFF);
-        glClearStencil(reference);
-        glClear(GL_STENCIL_BUFFER_BIT);
-        glClearStencil(0);
+        ClearStencil(&box, reference);
         ++stencilMarks;
-        glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
-        if (!scissorWasOn) {
-            glDisable(GL_SCISSOR_TEST);
-        }
         markedBounds_ = markedBounds_.Empty() ? rect : Union(markedBounds_, rect);
     }
     glStencilFunc(GL_EQUAL, reference, 0xFF);

@@ -25,15 +25,13 @@ cmake -S "$ROOT" -B "$ASAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVARA_SA
 cmake --build "$ASAN_BUILD" -j "$JOBS"
 "${XVFB[@]}" ctest --test-dir "$ASAN_BUILD" --output-on-failure -j "$JOBS" -LE bench
 
-if [ -d "$ROOT/tests/framework/jobs" ]; then
-  echo "== thread sanitizer build of the job system"
-  TSAN_BUILD="$ROOT/build/tsan"
-  cmake -S "$ROOT" -B "$TSAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVARA_TSAN=ON \
-        -DKELVARA_BUILD_BENCH=OFF
-  cmake --build "$TSAN_BUILD" -j "$JOBS" --target job_system_tests
-  TSAN_OPTIONS="halt_on_error=1" ctest --test-dir "$TSAN_BUILD" --output-on-failure -j "$JOBS" \
-      -R '^JobSystem'
-fi
+echo "== thread sanitizer build of the job system"
+TSAN_BUILD="$ROOT/build/tsan"
+cmake -S "$ROOT" -B "$TSAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVARA_TSAN=ON \
+      -DKELVARA_BUILD_BENCH=OFF
+cmake --build "$TSAN_BUILD" -j "$JOBS" --target job_system_tests
+TSAN_OPTIONS="halt_on_error=1" ctest --test-dir "$TSAN_BUILD" --output-on-failure -j "$JOBS" \
+    -R '^JobSystem'
 
 echo "== optimised build and benchmarks (tiny size)"
 REL_BUILD="$ROOT/build/release"

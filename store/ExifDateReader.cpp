@@ -72,6 +72,32 @@ std::string DateAt(std::span<const uint8_t> bytes, uint64_t pos) {
     return date;
 }
 
+// Hands the position of each 12-byte entry of tag in the IFD at ifd to
+// visit, in order, until visit answers a text that is not empty; "" when
+// none does. The walk ends at the first entry that does not fit in bytes.
+template <typename Visit>
+std::string FirstOfTag(std::span<const uint8_t> bytes, uint64_t ifd, bool littleEndian,
+                       uint16_t tag, Visit visit) {
+    if (!Fits(bytes, ifd, 2)) {
+        return {};
+    }
+    const uint16_t count = ReadU16(bytes, ifd, littleEndian);
+    for (uint64_t k = 0; k < count; ++k) {
+        const uint64_t entry = ifd + 2 + 12 * k;
+        if (!Fits(bytes, entry, 12)) {
+            break;
+        }
+        if (ReadU16(bytes, entry, littleEndian) != tag) {
+            continue;
+        }
+        std::string found = visit(entry);
+        if (!found.empty()) {
+            return found;
+        }
+    }
+    return {};
+}
+
 // The DateTime of IFD0, unless an Exif sub-IFD it points to has DateTimeOriginal.
 std::string DateFromTiff(std::span<const uint8_t> bytes, uint64_t tiffStart) {
     if (!Fits(bytes, tiffStart, 8)) {
@@ -84,30 +110,16 @@ std::string DateFromTiff(std::span<const uint8_t> bytes, uint64_t tiffStart) {
         return {};
     }
     const uint32_t ifdOffset = ReadExifU32(bytes, tiffStart + 4, littleEndian);
-    const std::string dateTime =
-        FindExifDateTag(bytes, tiffStart, ifdOffset, littleEndian, ExifDateTag::DateTime);
-
-    const uint64_t ifd = tiffStart + ifdOffset;
-    if (!Fits(bytes, ifd, 2)) {
-        return dateTime;
+    std::string original = FirstOfTag(
+        bytes, tiffStart + ifdOffset, littleEndian, kExifPointerTag, [&](uint64_t entry) {
+            const uint32_t subIfd = ReadExifU32(bytes, entry + 8, littleEndian);
+            return FindExifDateTag(bytes, tiffStart, subIfd, littleEndian,
+                                   ExifDateTag::DateTimeOriginal);
+        });
+    if (!original.empty()) {
+        return original;
     }
-    const uint16_t count = ReadU16(bytes, ifd, littleEndian);
-    for (uint64_t k = 0; k < count; ++k) {
-        const uint64_t entry = ifd + 2 + 12 * k;
-        if (!Fits(bytes, entry, 12)) {
-            break;
-        }
-        if (ReadU16(bytes, entry, littleEndian) != kExifPointerTag) {
-            continue;
-        }
-        const uint32_t subIfd = ReadExifU32(bytes, entry + 8, littleEndian);
-        std::string original =
-            FindExifDateTag(bytes, tiffStart, subIfd, littleEndian, ExifDateTag::DateTimeOriginal);
-        if (!original.empty()) {
-            return original;
-        }
-    }
-    return dateTime;
+    return FindExifDateTag(bytes, tiffStart, ifdOffset, littleEndian, ExifDateTag::DateTime);
 }
 
 bool IsExifHeader(const FilePrefix& file, size_t pos) {
@@ -137,18 +149,7 @@ uint32_t ReadExifU32(std::span<const uint8_t> bytes, size_t offset, bool littleE
 std::string FindExifDateTag(std::span<const uint8_t> bytes, size_t tiffStart, uint32_t ifdOffset,
                             bool littleEndian, ExifDateTag tag) {
     const uint64_t ifd = static_cast<uint64_t>(tiffStart) + ifdOffset;
-    if (!Fits(bytes, ifd, 2)) {
-        return {};
-    }
-    const uint16_t count = ReadU16(bytes, ifd, littleEndian);
-    for (uint64_t k = 0; k < count; ++k) {
-        const uint64_t entry = ifd + 2 + 12 * k;
-        if (!Fits(bytes, entry, 12)) {
-            break;
-        }
-        if (ReadU16(bytes, entry, littleEndian) != static_cast<uint16_t>(tag)) {
-            continue;
-        }
+    return FirstOfTag(bytes, ifd, littleEndian, static_cast<uint16_t>(tag), [&](uint64_t entry) {
         const uint16_t type = ReadU16(bytes, entry + 2, littleEndian);
         const uint32_t valueCount = ReadExifU32(bytes, entry + 4, littleEndian);
         // Texts of up to four bytes live in the entry itself.
@@ -156,12 +157,8 @@ std::string FindExifDateTag(std::span<const uint8_t> bytes, size_t tiffStart, ui
             type == kAsciiType && valueCount < 5
                 ? entry + 8
                 : tiffStart + uint64_t{ReadExifU32(bytes, entry + 8, littleEndian)};
-        std::string date = DateAt(bytes, text);
-        if (!date.empty()) {
-            return date;
-        }
-    }
-    return {};
+        return DateAt(bytes, text);
+    });
 }
 
 std::string ReadExifDate(const std::string& path) {

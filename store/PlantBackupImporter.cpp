@@ -140,7 +140,8 @@ private:
     bool RestoreMothers() {
         for (const Plant& plant : plants_) {
             Plant stored;
-            if (!store_.FindPlant(plant.UUID, stored)) {
+            // Most plants have no mother: their row already stands as the backup has it.
+            if (!store_.FindPlant(plant.UUID, stored) || stored.MotherUUID == plant.MotherUUID) {
                 continue;
             }
             stored.MotherUUID = plant.MotherUUID;

@@ -1,6 +1,7 @@
 #include "store/PlantBackupWriter.h"
 
 #include "framework/LaunchConfig.h"
+#include "framework/WriteJsonFileAtomic.h"
 #include "store/PlantStore.h"
 
 #include <nlohmann/json.hpp>
@@ -142,11 +143,12 @@ bool ReadPlantJson(PlantStore& store, const Plant& plant, json& out) {
     return true;
 }
 
-// Appends value as it stands at depth in a document dumped with indent 2
-// (the first line's indent included). Raw line feeds occur only between
+// Appends value as it stands at depth in a document of the program's JSON
+// form (the first line's indent included). Raw line feeds occur only between
 // tokens, since strings escape theirs.
 void AppendIndented(std::string& out, const json& value, int depth) {
-    const std::string text = value.dump(2, ' ', false, json::error_handler_t::replace);
+    std::string text = SerializeJsonDocument(value);
+    text.pop_back(); // the document's final line feed
     const std::string pad(static_cast<size_t>(2 * depth), ' ');
     out += pad;
     for (const char c : text) {

@@ -184,8 +184,28 @@ int32_t ClampSeverity(int32_t severity) {
     return std::clamp(severity, 1, 5);
 }
 
-const char* CareEventType(CareAction action) {
-    return action == CareAction::Feed ? "Feed" : "Water";
+// Deletes a care entry or harvest by its keyed DELETE, then its mirror event
+// (none when eventId is 0), in one transaction; false, nothing deleted, when
+// no row has that key or a statement fails.
+template <typename Key>
+bool DeleteWithMirror(sqlite3* db, const char* deleteSql, const Key& key, int64_t eventId) {
+    StoreTransaction transaction(db);
+    if (!transaction.Begin()) {
+        return false;
+    }
+    {
+        StoreStatement remove(db, deleteSql);
+        if (!remove.Bind(key) || !remove.RunChangingRow()) {
+            return false;
+        }
+    }
+    if (eventId != 0) {
+        StoreStatement removeMirror(db, "DELETE FROM PlantEvents WHERE ID=?;");
+        if (!removeMirror.Bind(eventId) || !removeMirror.Run()) {
+            return false;
+        }
+    }
+    return transaction.Commit();
 }
 
 } // namespace
@@ -522,11 +542,12 @@ bool PlantStore::AddCareEntries(std::span<CareEntry> entries) {
     StoreStatement insert(db, "INSERT INTO PlantCareEntries(TimelineEventID,PlantUUID,CareDate,"
                               "Action,Product,AmountMl,EC,PH,RunoffMl,Notes) "
                               "VALUES(?,?,?,?,?,?,?,?,?,?);");
+    // The mirror's event type is the action's own name, "Feed" or "Water".
     for (CareEntry& entry : entries) {
         mirror.Reset();
         insert.Reset();
         if (entry.PlantUUID.empty() ||
-            !mirror.Bind(entry.PlantUUID, entry.CareDate, CareEventType(entry.Action),
+            !mirror.Bind(entry.PlantUUID, entry.CareDate, CareActionName(entry.Action),
                          CareDetailsText(entry)) ||
             !mirror.RunInsert(entry.TimelineEventID) ||
             !insert.Bind(entry.TimelineEventID, entry.PlantUUID, entry.CareDate,
@@ -547,7 +568,7 @@ bool PlantStore::UpdateCareEntry(CareEntry& entry) {
     StoreTransaction transaction(db);
     if (!transaction.Begin() ||
         !WriteMirrorEvent(kUpdateCareMirror, entry.ID, entry.TimelineEventID, entry.PlantUUID,
-                          entry.CareDate, CareEventType(entry.Action), CareDetailsText(entry))) {
+                          entry.CareDate, CareActionName(entry.Action), CareDetailsText(entry))) {
         return false;
     }
     StoreStatement update(db, "UPDATE PlantCareEntries SET TimelineEventID=?,CareDate=?,Action=?,"
@@ -573,23 +594,7 @@ bool PlantStore::DeleteCareEntry(int64_t id) {
         }
         eventId = link.Int64(0);
     }
-    StoreTransaction transaction(db);
-    if (!transaction.Begin()) {
-        return false;
-    }
-    {
-        StoreStatement remove(db, "DELETE FROM PlantCareEntries WHERE ID=?;");
-        if (!remove.Bind(id) || !remove.RunChangingRow()) {
-            return false;
-        }
-    }
-    if (eventId != 0) {
-        StoreStatement removeMirror(db, "DELETE FROM PlantEvents WHERE ID=?;");
-        if (!removeMirror.Bind(eventId) || !removeMirror.Run()) {
-            return false;
-        }
-    }
-    return transaction.Commit();
+    return DeleteWithMirror(db, "DELETE FROM PlantCareEntries WHERE ID=?;", id, eventId);
 }
 
 // --- Harvests ---
@@ -692,24 +697,8 @@ bool PlantStore::DeleteHarvest(const std::string& plantUuid) {
     if (!GetHarvest(plantUuid, stored)) {
         return false;
     }
-    sqlite3* db = database_->Handle();
-    StoreTransaction transaction(db);
-    if (!transaction.Begin()) {
-        return false;
-    }
-    {
-        StoreStatement remove(db, "DELETE FROM HarvestRecords WHERE PlantUUID=?;");
-        if (!remove.Bind(plantUuid) || !remove.RunChangingRow()) {
-            return false;
-        }
-    }
-    if (stored.TimelineEventID != 0) {
-        StoreStatement removeMirror(db, "DELETE FROM PlantEvents WHERE ID=?;");
-        if (!removeMirror.Bind(stored.TimelineEventID) || !removeMirror.Run()) {
-            return false;
-        }
-    }
-    return transaction.Commit();
+    return DeleteWithMirror(database_->Handle(), "DELETE FROM HarvestRecords WHERE PlantUUID=?;",
+                            plantUuid, stored.TimelineEventID);
 }
 
 // --- Photo links ---

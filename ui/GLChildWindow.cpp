@@ -1,7 +1,6 @@
 #include "ui/GLChildWindow.h"
 
 #include "framework/core/Core.h"
-#include "framework/platform/CoreSDL.h"
 #include "render/CoreAccess.h"
 #include "render/GLColor.h"
 #include "render/Rend.h"
@@ -11,7 +10,6 @@
 
 #include <SDL_opengl.h>
 
-#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -23,10 +21,6 @@ double MonotonicSeconds() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
-Vextra* Shell() {
-    return g_core != nullptr ? g_core->vextra.get() : nullptr;
 }
 
 } // namespace
@@ -51,13 +45,14 @@ void GLChildWindow::Draw(double dx1, double dy1, double dx2, double dy2, double 
     if (!visible || !background || background->a <= 0.0f || !(dx1 < dx2) || !(dy1 > dy2)) {
         return;
     }
-    if (g_core == nullptr || !g_core->rend || !g_core->rend->BeginDraw()) {
+    Rend* rend = CoreRenderer();
+    if (rend == nullptr || !rend->BeginDraw()) {
         return;
     }
-    g_core->rend->FillRect(static_cast<float>(dx1 + offsetX), static_cast<float>(dy1 + offsetY),
-                           static_cast<float>(dx2 + offsetX), static_cast<float>(dy2 + offsetY),
-                           *background);
-    g_core->rend->EndDraw();
+    rend->FillRect(static_cast<float>(dx1 + offsetX), static_cast<float>(dy1 + offsetY),
+                   static_cast<float>(dx2 + offsetX), static_cast<float>(dy2 + offsetY),
+                   *background);
+    rend->EndDraw();
 }
 
 void GLChildWindow::DrawOverlay(double, double, double, double, double, double) {}
@@ -83,13 +78,14 @@ void GLChildWindow::DrawRelative(double offsetX, double offsetY) {
     if (!(top > bottom) || !(left < right)) {
         return;
     }
-    if (g_core == nullptr || !g_core->rend || !g_core->rend->BeginDraw()) {
+    Rend* rend = CoreRenderer();
+    if (rend == nullptr || !rend->BeginDraw()) {
         return;
     }
-    g_core->rend->FillRect(static_cast<float>(left + offsetX), static_cast<float>(top + offsetY),
-                           static_cast<float>(right + offsetX),
-                           static_cast<float>(bottom + offsetY), *background);
-    g_core->rend->EndDraw();
+    rend->FillRect(static_cast<float>(left + offsetX), static_cast<float>(top + offsetY),
+                   static_cast<float>(right + offsetX), static_cast<float>(bottom + offsetY),
+                   *background);
+    rend->EndDraw();
 }
 
 void GLChildWindow::EventMouseOver() {
@@ -118,17 +114,12 @@ void GLChildWindow::EventMouseClick(int button, double, double) {
     lastClickButton = button;
     lastClickTime = now;
 
-    Vextra* shell = Shell();
+    Vextra* shell = CoreShell();
     if (button == 0 && shell != nullptr && !shell->pointerOnWindowEdge) {
         shell->ClearWindowFocus();
         focused = true;
         if (parent != nullptr) {
-            auto& list = shell->windowList;
-            auto it = std::find(list.begin(), list.end(), parent->id);
-            if (it != list.end() && it != list.begin()) {
-                list.erase(it);
-                list.push_front(parent->id);
-            }
+            shell->RaiseWindow(parent->id);
         }
     }
     if (doubleClick) {
@@ -330,10 +321,10 @@ void GLChildWindow::DrawDebugOverlay(double dx1, double dy1, double dx2, double 
     if (!debug_overlay || !visible || !(dy1 > dy2) || !(dx1 < dx2)) {
         return;
     }
-    if (g_core == nullptr || !g_core->rend) {
+    Rend* rend = CoreRenderer();
+    if (rend == nullptr) {
         return;
     }
-    Rend& rend = *g_core->rend;
     const GLboolean textured = glIsEnabled(GL_TEXTURE_2D);
     const GLboolean depth = glIsEnabled(GL_DEPTH_TEST);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -351,16 +342,16 @@ void GLChildWindow::DrawDebugOverlay(double dx1, double dy1, double dx2, double 
     const float b = static_cast<float>(dy2 + offsetY + py);
     if (l < r && t > b) {
         const GLColor outline(0.72f, 0.8f, 0.92f, 0.88f);
-        rend.DrawLine(l, t, r, t, outline, 3.5f);
-        rend.DrawLine(r, t, r, b, outline, 3.5f);
-        rend.DrawLine(r, b, l, b, outline, 3.5f);
-        rend.DrawLine(l, b, l, t, outline, 3.5f);
+        rend->DrawLine(l, t, r, t, outline, 3.5f);
+        rend->DrawLine(r, t, r, b, outline, 3.5f);
+        rend->DrawLine(r, b, l, b, outline, 3.5f);
+        rend->DrawLine(l, b, l, t, outline, 3.5f);
     }
-    if (rend.font != nullptr) {
+    if (rend->font != nullptr) {
         glEnable(GL_TEXTURE_2D);
-        rend.font->DrawText(debugLabel.c_str(), static_cast<float>(l + px),
-                            static_cast<float>(t - 2.5 * py), 0.0f, rend.defaultTextSize,
-                            GLColor(1.0f, 1.0f, 1.0f, 1.0f));
+        rend->font->DrawText(debugLabel.c_str(), static_cast<float>(l + px),
+                             static_cast<float>(t - 2.5 * py), 0.0f, rend->defaultTextSize,
+                             GLColor(1.0f, 1.0f, 1.0f, 1.0f));
         glDisable(GL_TEXTURE_2D);
     }
     if (depth == GL_TRUE) {
@@ -374,7 +365,7 @@ void GLChildWindow::DrawDebugOverlay(double dx1, double dy1, double dx2, double 
 void GLChildWindow::GetScrollOffset(double& x, double& y) const {
     x = 0.0;
     y = 0.0;
-    Vextra* shell = Shell();
+    Vextra* shell = CoreShell();
     if (parent != nullptr && parent->dragPreview && shell != nullptr) {
         x = shell->windowDragOffsetX;
         y = shell->windowDragOffsetY;

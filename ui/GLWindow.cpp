@@ -19,14 +19,6 @@
 
 namespace {
 
-Rend* Renderer() {
-    return g_core != nullptr ? g_core->rend.get() : nullptr;
-}
-
-Vextra* Shell() {
-    return g_core != nullptr ? g_core->vextra.get() : nullptr;
-}
-
 std::string Trim(const std::string& text) {
     size_t begin = 0;
     size_t end = text.size();
@@ -40,17 +32,25 @@ std::string Trim(const std::string& text) {
 }
 
 void FillRect(double rx1, double ry1, double rx2, double ry2, const GLColor& color) {
-    Rend* rend = Renderer();
+    Rend* rend = CoreRenderer();
     if (rend != nullptr && color.a > 0.0f) {
         rend->FillRect(static_cast<float>(rx1), static_cast<float>(ry1), static_cast<float>(rx2),
                        static_cast<float>(ry2), color);
     }
 }
 
+// The status bar's height in device coordinates, zoom-scaled.
+double StatusBarHeight(double heightPx) {
+    double screenW = 1.0;
+    double screenH = 1.0;
+    CoreScreenSize(screenW, screenH);
+    return 2.0 / screenH * ZoomScaled(std::max(heightPx, 0.0), 0.0, 512.0);
+}
+
 // Four sides, with the corners closed by small triangles so thick lines meet.
 void DrawFrame(double fx1, double fy1, double fx2, double fy2, const GLColor& color,
                double widthPx) {
-    Rend* rend = Renderer();
+    Rend* rend = CoreRenderer();
     if (rend == nullptr || color.a <= 0.0f) {
         return;
     }
@@ -118,11 +118,11 @@ void GLWindow::Draw(double offsetX, double offsetY) {
         return;
     }
     UpdateAutoHide();
-    Rend* rend = Renderer();
+    Rend* rend = CoreRenderer();
     if (rend == nullptr || !rend->BeginDraw()) {
         return;
     }
-    const Vextra* shell = Shell();
+    const Vextra* shell = CoreShell();
     const double ox = offsetX + (shell != nullptr ? shell->globalPanX : 0.0);
     const double oy = offsetY + (shell != nullptr ? shell->globalPanY : 0.0);
     double screenW = 1.0;
@@ -171,12 +171,8 @@ void GLWindow::Draw(double offsetX, double offsetY) {
             if (!child || !child->visible) {
                 continue;
             }
-            double cx1 = 0.0, cy1 = 0.0, cx2 = 0.0, cy2 = 0.0;
-            LayoutChild(child.get(), cx1, cy1, cx2, cy2);
-            child->x1 = cx1;
-            child->y1 = cy1;
-            child->x2 = cx2;
-            child->y2 = cy2;
+            PlaceChild(child.get());
+            const double cx1 = child->x1, cy1 = child->y1, cx2 = child->x2, cy2 = child->y2;
             if (!(cx1 < cx2) || !(cy1 > cy2)) {
                 continue;
             }
@@ -225,17 +221,7 @@ void GLWindow::EventMouseClick(int button, double x, double y) {
     if (button != 0) {
         return;
     }
-    std::vector<int> keys;
-    for (const auto& [key, child] : children) {
-        keys.push_back(key);
-    }
-    const ChildHit hit = FindChildAt(
-        keys, [this](int key) { return GetChild(key); },
-        [this](GLChildWindow* child) {
-            LayoutChild(child, child->x1, child->y1, child->x2, child->y2);
-        },
-        x, y);
-    if (hit.child == nullptr) {
+    if (ChildAt(x, y).child == nullptr) {
         focused = true;
     }
 }
@@ -273,28 +259,20 @@ void GLWindow::MouseProcessing() {
         return;
     }
     const Mouse* mouse = g_core != nullptr ? g_core->mouse.get() : nullptr;
-    Vextra* shell = Shell();
+    Vextra* shell = CoreShell();
     if (mouse == nullptr) {
         return;
     }
     const double px = mouse->pointerX;
     const double py = mouse->pointerY;
-    std::vector<int> keys;
-    for (const auto& [key, child] : children) {
-        keys.push_back(key);
-    }
-    const auto layout = [this](GLChildWindow* child) {
-        LayoutChild(child, child->x1, child->y1, child->x2, child->y2);
-    };
-    const ChildHit hit = FindChildAt(
-        keys, [this](int key) { return GetChild(key); }, layout, px, py);
+    const ChildHit hit = ChildAt(px, py);
     const bool leftDragActive = shell != nullptr && shell->leftDragActive;
     const bool moved = mouse->x != mouse->previousX || mouse->y != mouse->previousY;
     for (auto& [key, child] : children) {
         if (!child || !child->active) {
             continue;
         }
-        layout(child.get());
+        PlaceChild(child.get());
         const bool under = child->HitTest(px, py);
         const bool covered = under && hit.key >= 0 && hit.key != key;
         if (!child->visible) {
@@ -379,11 +357,7 @@ double GLWindow::GetMinimumHeight() const {
 void GLWindow::GetClientRect(double& left, double& top, double& right, double& bottom) const {
     const double ix = framed ? GetFrameInsetX() : 0.0;
     const double iy = framed ? GetFrameInsetY() : 0.0;
-    double screenW = 1.0;
-    double screenH = 1.0;
-    CoreScreenSize(screenW, screenH);
-    const double statusHeight =
-        statusBarOn ? 2.0 / screenH * ZoomScaled(std::max(statusHeightPx, 0.0), 0.0, 512.0) : 0.0;
+    const double statusHeight = statusBarOn ? StatusBarHeight(statusHeightPx) : 0.0;
     left = x1 + ix;
     right = x2 - ix;
     top = y1 - (titleBar ? GetTitleButtonSize() : iy);
@@ -404,11 +378,23 @@ void GLWindow::LayoutChild(GLChildWindow* child, double& outX1, double& outY1, d
     outY2 = child->sy2 * (b - t) + t;
 }
 
+void GLWindow::PlaceChild(GLChildWindow* child) const {
+    LayoutChild(child, child->x1, child->y1, child->x2, child->y2);
+}
+
+ChildHit GLWindow::ChildAt(double x, double y) const {
+    std::vector<int> keys;
+    keys.reserve(children.size());
+    for (const auto& [key, child] : children) {
+        keys.push_back(key);
+    }
+    return FindChildAt(
+        keys, [this](int key) { return GetChild(key); },
+        [this](GLChildWindow* child) { PlaceChild(child); }, x, y);
+}
+
 bool GLWindow::GetStatusBarRect(double& left, double& top, double& right, double& bottom) const {
-    double screenW = 1.0;
-    double screenH = 1.0;
-    CoreScreenSize(screenW, screenH);
-    const double height = 2.0 / screenH * ZoomScaled(std::max(statusHeightPx, 0.0), 0.0, 512.0);
+    const double height = StatusBarHeight(statusHeightPx);
     if (!statusBarOn || iconified || !(height > 0.0)) {
         return false;
     }
@@ -446,7 +432,7 @@ void GLWindow::GetWorkArea(double& left, double& top, double& right, double& bot
     double screenW = 1.0;
     double screenH = 1.0;
     CoreScreenSize(screenW, screenH);
-    const Vextra* shell = Shell();
+    const Vextra* shell = CoreShell();
     const double margin = ClampRange(8.0, 4.0, 24.0);
     const double topPanel = shell != nullptr ? shell->GetTopPanelHeightPx() : 0.0;
     const double statusPanel = ClampRange(
@@ -491,7 +477,8 @@ void ClampRect(double& left, double& top, double& right, double& bottom, double 
 } // namespace
 
 void GLWindow::ClampToWorkArea() {
-    if (g_core == nullptr || !g_core->coreSDL || g_core->coreSDL->window == nullptr) {
+    const CoreSDL* sdl = CorePlatform();
+    if (sdl == nullptr || sdl->window == nullptr) {
         return;
     }
     double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
@@ -562,16 +549,11 @@ GLChildWindow* GLWindow::GetChild(int key) const {
 }
 
 void GLWindow::StoreChild(int key, std::unique_ptr<GLChildWindow> child) {
-    auto it = children.find(key);
-    if (it != children.end()) {
-        std::unique_ptr<GLChildWindow> old = std::move(it->second);
-        if (old) {
-            old->Destroy();
-        }
-        it->second = std::move(child);
-        return;
+    std::unique_ptr<GLChildWindow>& slot = children[key];
+    if (slot) {
+        slot->Destroy();
     }
-    children.emplace(key, std::move(child));
+    slot = std::move(child);
 }
 
 void GLWindow::SetAutoHide(bool enabled, double seconds) {

@@ -158,4 +158,8 @@ public:
 
 private:
     void StoreChild(int key, std::unique_ptr<GLChildWindow> child);
+    // Writes the child's rectangle from its fractions (LayoutChild in place).
+    void PlaceChild(GLChildWindow* child) const;
+    // The topmost child under a point, every child laid out on the way.
+    ChildHit ChildAt(double x, double y) const;
 };

@@ -36,13 +36,12 @@ bool HasFocusedChild(const GLWindow* window) {
                        [](const auto& entry) { return entry.second && entry.second->focused; });
 }
 
+// The widget and everything nested in it at any depth.
 void ClearFocusRecursive(GLChildWindow* widget) {
-    widget->ForEachChild([](GLChildWindow* child) {
-        if (child != nullptr) {
-            child->focused = false;
-            ClearFocusRecursive(child);
-        }
-    });
+    if (widget != nullptr) {
+        widget->focused = false;
+        widget->ForEachChild(ClearFocusRecursive);
+    }
 }
 
 nlohmann::json CaptureChildState(GLChildWindow* widget) {
@@ -110,16 +109,11 @@ bool Vextra::Init() {
 }
 
 void Vextra::StoreWindow(uint32_t windowId, std::unique_ptr<GLWindow> window) {
-    auto it = windows.find(windowId);
-    if (it != windows.end()) {
-        std::unique_ptr<GLWindow> old = std::move(it->second);
-        it->second = std::move(window);
-        if (old) {
-            old->Destroy();
-        }
-        return;
+    std::unique_ptr<GLWindow>& slot = windows[windowId];
+    if (slot) {
+        slot->Destroy();
     }
-    windows.emplace(windowId, std::move(window));
+    slot = std::move(window);
 }
 
 GLWindow* Vextra::GetWindow(uint32_t windowId) const {
@@ -169,6 +163,13 @@ bool Vextra::ActivateWindow(uint32_t windowId, bool unhide, bool show, bool toas
     return true;
 }
 
+void Vextra::RaiseWindow(uint32_t windowId) {
+    const auto it = std::find(windowList.begin(), windowList.end(), windowId);
+    if (it != windowList.end()) {
+        windowList.splice(windowList.begin(), windowList, it);
+    }
+}
+
 void Vextra::ClearWindowFocus() {
     for (auto& [windowId, window] : windows) {
         if (!window) {
@@ -176,10 +177,7 @@ void Vextra::ClearWindowFocus() {
         }
         window->focused = false;
         for (auto& [key, child] : window->children) {
-            if (child) {
-                child->focused = false;
-                ClearFocusRecursive(child.get());
-            }
+            ClearFocusRecursive(child.get());
         }
     }
 }
@@ -213,11 +211,12 @@ bool Vextra::IsPointInWindow(const GLWindow* window, double x, double y) const {
 
 bool Vextra::IsMouseOverWindow() const {
     const Mouse* mouse = CoreMouse();
-    if (g_core == nullptr || !g_core->coreSDL || mouse == nullptr) {
+    if (CorePlatform() == nullptr || mouse == nullptr) {
         return false;
     }
-    const double w = std::max(g_core->coreSDL->currentWidth, 1);
-    const double h = std::max(g_core->coreSDL->currentHeight, 1);
+    double w = 1.0;
+    double h = 1.0;
+    CoreScreenSize(w, h);
     if (mouse->x > w) {
         return false;
     }
@@ -297,8 +296,8 @@ void Vextra::EventChar(unsigned char c, bool, bool, bool) {
 
 bool Vextra::SetCursor(int index, bool claim) {
     if (index != cursorIndex) {
-        if (g_core != nullptr && g_core->coreSDL) {
-            g_core->coreSDL->SetCursor(index);
+        if (CoreSDL* sdl = CorePlatform()) {
+            sdl->SetCursor(index);
         }
         cursorIndex = index;
     }
@@ -356,11 +355,7 @@ void Vextra::EventMouseClick(int button, uint32_t windowId, double x, double y) 
         }
     }
     if (button == 0) {
-        auto it = std::find(windowList.begin(), windowList.end(), windowId);
-        if (it != windowList.end()) {
-            windowList.erase(it);
-            windowList.push_front(windowId);
-        }
+        RaiseWindow(windowId);
     }
     if (clickTimer) {
         clickTimer->Start();
@@ -516,7 +511,7 @@ nlohmann::json Vextra::BuildWindowStateJson() const {
     doc["top_panel_rows"] = static_cast<unsigned>(std::clamp(topPanelRows, 1, 6));
     doc["transform_edit_enabled"] = transformMode;
 
-    nlohmann::json order = nlohmann::json::array();
+    // The stacking list first, then the windows it does not name yet.
     std::vector<uint32_t> listed;
     for (uint32_t windowId : windowList) {
         if (GetWindow(windowId) != nullptr &&
@@ -529,10 +524,7 @@ nlohmann::json Vextra::BuildWindowStateJson() const {
             listed.push_back(windowId);
         }
     }
-    for (uint32_t windowId : listed) {
-        order.push_back(windowId);
-    }
-    doc["draw_order"] = std::move(order);
+    doc["draw_order"] = listed;
 
     nlohmann::json list = nlohmann::json::array();
     for (const auto& [windowId, window] : windows) {
@@ -564,14 +556,11 @@ nlohmann::json Vextra::BuildWindowStateJson() const {
         entry["debug_overlay"] = w.debug_overlay;
         nlohmann::json extra = nlohmann::json::object();
         window->SaveExtraState(extra);
-        if (!extra.is_null() && !((extra.is_object() || extra.is_array()) && extra.empty())) {
+        if (!extra.empty()) {
             entry["extra"] = std::move(extra);
         }
         nlohmann::json children = nlohmann::json::array();
         for (const auto& [key, child] : w.children) {
-            if (!child || !child->HasState()) {
-                continue;
-            }
             nlohmann::json state = CaptureChildState(child.get());
             if (!state.is_null()) {
                 children.push_back({{"key", key}, {"state", std::move(state)}});

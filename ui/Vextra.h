@@ -93,6 +93,9 @@ public:
     void EventChar(unsigned char c, bool shift, bool ctrl, bool alt);
     GLWindow* GetWindow(uint32_t windowId) const;
     bool ActivateWindow(uint32_t windowId, bool unhide, bool show, bool toast);
+    // Moves the id to the front of the window list; an id not in the list
+    // stays out of it.
+    void RaiseWindow(uint32_t windowId);
     void ClearWindowFocus();
     bool SetCursor(int index, bool claim);
     double GetTopPanelHeightPx() const;

@@ -2,6 +2,8 @@
 
 // Plain sqlite3 calls for building large grow logs and for the baselines
 // the store is measured against; any failure ends the benchmark.
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -43,6 +45,23 @@ inline void StepDone(sqlite3* db, sqlite3_stmt* statement) {
 inline void BindText(sqlite3_stmt* statement, int position, const std::string& text) {
     sqlite3_bind_text(statement, position, text.data(), static_cast<int>(text.size()),
                       SQLITE_TRANSIENT);
+}
+
+// Steps statement to its end, touching every column of every row as text,
+// and finalizes it; answers the number of rows.
+inline size_t StepAllRows(sqlite3_stmt* statement) {
+    size_t rows = 0;
+    size_t bytes = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+            benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
+            bytes += static_cast<size_t>(sqlite3_column_bytes(statement, column));
+        }
+        ++rows;
+    }
+    sqlite3_finalize(statement);
+    benchmark::DoNotOptimize(bytes);
+    return rows;
 }
 
 // Binds the first six parameters of a plant INSERT (ID, UUID, Name,

@@ -243,19 +243,9 @@ void BM_ExportBaselineSqliteRead(benchmark::State& state) {
     size_t rows = 0;
     for (auto _ : state) {
         rows = 0;
-        size_t bytes = 0;
         for (const char* sql : queries) {
-            sqlite3_stmt* statement = Prepare(db, sql);
-            while (sqlite3_step(statement) == SQLITE_ROW) {
-                for (int column = 0; column < sqlite3_column_count(statement); ++column) {
-                    benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
-                    bytes += size_t(sqlite3_column_bytes(statement, column));
-                }
-                ++rows;
-            }
-            sqlite3_finalize(statement);
+            rows += StepAllRows(Prepare(db, sql));
         }
-        benchmark::DoNotOptimize(bytes);
     }
     state.counters["rows"] = double(rows);
 }

@@ -174,6 +174,20 @@ void BM_ListEventsOfOnePlant(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(events.size());
 }
 
+// The same query for the same plant with plain sqlite3 calls.
+void BM_ListEventsOfOnePlantBaseline(benchmark::State& state) {
+    sqlite3* db = SharedLog().database.Handle();
+    size_t rows = 0;
+    for (auto _ : state) {
+        sqlite3_stmt* statement =
+            Prepare(db, "SELECT ID,PlantUUID,EventDate,EventType,Details FROM PlantEvents WHERE "
+                        "PlantUUID=? ORDER BY EventDate DESC,ID DESC;");
+        BindText(statement, 1, kSelected);
+        rows = StepAllRows(statement);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
 void BM_SavePlantWithMother(benchmark::State& state) {
     PlantStore store(SharedLog().database);
     Plant plant;
@@ -190,6 +204,23 @@ void BM_SavePlantWithMother(benchmark::State& state) {
     }
 }
 
+// The row update alone, as one plain statement: what the store adds is its
+// strain upsert and the walk up the mother chain.
+void BM_SavePlantWithMotherBaseline(benchmark::State& state) {
+    sqlite3* db = SharedLog().database.Handle();
+    const std::string uuid = PlantUuid(5);
+    long edit = 0;
+    for (auto _ : state) {
+        sqlite3_stmt* statement = Prepare(db, "UPDATE Plants SET Notes=? WHERE UUID=?;");
+        BindText(statement, 1, "edited " + std::to_string(++edit));
+        BindText(statement, 2, uuid);
+        if (sqlite3_step(statement) != SQLITE_DONE) {
+            state.SkipWithError("UPDATE failed");
+        }
+        sqlite3_finalize(statement);
+    }
+}
+
 void BM_GetStrainSummary(benchmark::State& state) {
     PlantStore store(SharedLog().database);
     StrainSummary summary;
@@ -200,6 +231,29 @@ void BM_GetStrainSummary(benchmark::State& state) {
         benchmark::DoNotOptimize(summary.AvgDryWeightG);
     }
     state.counters["plants"] = summary.PlantCount;
+}
+
+// The same aggregate over the strain's plants and harvests with plain
+// sqlite3 calls.
+void BM_GetStrainSummaryBaseline(benchmark::State& state) {
+    sqlite3* db = SharedLog().database.Handle();
+    for (auto _ : state) {
+        sqlite3_stmt* statement =
+            Prepare(db, "SELECT s.ID,s.Name,COUNT(p.ID),COALESCE(SUM(p.Stage='Seed'),0),"
+                        "COALESCE(SUM(p.Stage='Clone'),0),COALESCE(SUM(p.Stage='Veg'),0),"
+                        "COALESCE(SUM(p.Stage='Flower'),0),COALESCE(SUM(p.Stage='Dry'),0),"
+                        "COALESCE(SUM(p.Stage='Cure'),0),COALESCE(SUM(p.Stage='Harvested'),0),"
+                        "COALESCE(SUM(p.Stage='Archived'),0),COUNT(h.ID),"
+                        "COALESCE(AVG(NULLIF(h.DryWeightG,0)),0),"
+                        "COALESCE(AVG(NULLIF(h.QualityRating,0)),0) "
+                        "FROM Strains s LEFT JOIN Plants p ON p.Strain=s.Name "
+                        "LEFT JOIN HarvestRecords h ON h.PlantUUID=p.UUID "
+                        "WHERE s.ID=? GROUP BY s.ID,s.Name;");
+        sqlite3_bind_int64(statement, 1, 1);
+        if (StepAllRows(statement) != 1) {
+            state.SkipWithError("summary query failed");
+        }
+    }
 }
 
 // Each iteration deletes another plant with its whole timeline and care log.
@@ -231,14 +285,17 @@ void BM_DeletePlantBaseline(benchmark::State& state) {
 }
 
 long DeleteIterations() {
-    return BenchTiny() ? 3 : 40;
+    return BenchSize(40, 3);
 }
 
 BENCHMARK(BM_ListPlants)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListPlantsBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListEventsOfOnePlant)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ListEventsOfOnePlantBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SavePlantWithMother)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SavePlantWithMotherBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GetStrainSummary)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetStrainSummaryBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DeletePlant)->Unit(benchmark::kMillisecond)->Iterations(DeleteIterations());
 BENCHMARK(BM_DeletePlantBaseline)->Unit(benchmark::kMillisecond)->Iterations(DeleteIterations());
 

@@ -20,8 +20,8 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <thread>
 
 Core* g_core = nullptr;
@@ -30,12 +30,6 @@ namespace {
 
 constexpr size_t kCallbacksPerDrain = 128;
 constexpr uint64_t kLogHistory = 4096;
-
-int64_t MonotonicNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000000000LL + static_cast<int64_t>(ts.tv_nsec);
-}
 
 void DrainMainThread(JobSystem* jobs, size_t count) {
     if (jobs != nullptr) {
@@ -312,7 +306,7 @@ void Core::DrawLoadingScreen() {
 void Core::MainLoop() {
     Print("Core.MainLoop()\n");
     mainLoopStarted = true;
-    int64_t previous = MonotonicNs();
+    int64_t previous = Timer::MonotonicNs();
     if (!running) {
         return;
     }
@@ -382,11 +376,11 @@ void Core::DrawFrame() {
 }
 
 void Core::SleepUntilNextFrame(int64_t& previousNs, float rate) {
-    const FramePace pace = PaceFrame(previousNs, FramePeriodNs(rate), MonotonicNs());
+    const FramePace pace = PaceFrame(previousNs, FramePeriodNs(rate), Timer::MonotonicNs());
     if (pace.sleep) {
         sleepTimer->Start();
         std::this_thread::sleep_for(
-            std::chrono::nanoseconds(SleepNsUntil(pace.deadline, MonotonicNs())));
+            std::chrono::nanoseconds(SleepNsUntil(pace.deadline, Timer::MonotonicNs())));
         sleepTimer->Stop();
     }
     previousNs = pace.nextStart;

@@ -9,7 +9,7 @@
 
 int ProgramMain(int argc, const char* const* argv) {
     const std::filesystem::path executableDir = GetExecutableDir();
-    const std::filesystem::path dataDir = ResolveDataDir();
+    const std::filesystem::path dataDir = ResolveDataDirBeside(executableDir);
     std::error_code ec;
     // This also brings the data directory itself into being.
     std::filesystem::create_directories(dataDir / "projects", ec);

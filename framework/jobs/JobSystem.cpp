@@ -1,19 +1,14 @@
 #include "framework/jobs/JobSystem.h"
 
+#include "framework/Timer.h"
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <system_error>
 #include <utility>
 
 namespace {
-
-int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // Milliseconds from start to end; 0 for an unset start or a clock that went back.
 double SpanMs(int64_t startNs, int64_t endNs) {
@@ -61,7 +56,7 @@ void JobSystem::Start(unsigned workerCount) {
     }
     const unsigned n = workerCount == 0 ? DefaultWorkerCount() : workerCount;
     stopping_.exchange(false);
-    startNs_.store(NowNs());
+    startNs_.store(Timer::MonotonicNs());
     {
         std::lock_guard<std::mutex> lock(statsMutex_);
         workerSlots_.assign(n, JobWorkerSlot{});
@@ -120,7 +115,8 @@ uint64_t JobSystem::Submit(std::function<void()> work, const char* name) {
         if (stopping_.load()) {
             return 0;
         }
-        jobQueue_.push_back(Job{id, std::move(work), name != nullptr ? name : "", NowNs()});
+        jobQueue_.push_back(
+            Job{id, std::move(work), name != nullptr ? name : "", Timer::MonotonicNs()});
     }
     {
         std::lock_guard<std::mutex> lock(statsMutex_);
@@ -198,7 +194,7 @@ void JobSystem::WorkerMain(int32_t index) {
             jobQueue_.pop_front();
         }
 
-        const int64_t start = NowNs();
+        const int64_t start = Timer::MonotonicNs();
         const size_t slot = static_cast<size_t>(index);
         {
             std::lock_guard<std::mutex> lock(statsMutex_);
@@ -228,7 +224,7 @@ void JobSystem::WorkerMain(int32_t index) {
         // The work's captures go before the statistics say the job is done.
         job.work = nullptr;
 
-        const double duration = SpanMs(start, NowNs());
+        const double duration = SpanMs(start, Timer::MonotonicNs());
         std::lock_guard<std::mutex> lock(statsMutex_);
         if (slot < workerSlots_.size()) {
             workerSlots_[slot] = JobWorkerSlot{};
@@ -246,7 +242,7 @@ void JobSystem::WorkerMain(int32_t index) {
 }
 
 JobSystemSnapshot JobSystem::GetSnapshot() const {
-    const int64_t now = NowNs();
+    const int64_t now = Timer::MonotonicNs();
     JobSystemSnapshot snap;
     snap.running = running_.load();
     snap.workerCount = workerCount_.load();

@@ -1,5 +1,6 @@
 #include "framework/keys/KeyBindings.h"
 
+#include "framework/AsciiText.h"
 #include "framework/WriteJsonFileAtomic.h"
 #include "framework/input/KeyChord.h"
 #include "framework/log/Log.h"
@@ -119,15 +120,6 @@ std::vector<KeyBindings::Action> DefaultActionTable() {
          {Key(SDLK_HOME, kAlt)}},
         {"ToggleMiniViewport", "Toggle Mini Viewport", "Misc", {Key(SDLK_f, kCtrl)}},
     };
-}
-
-std::string LowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
 }
 
 std::string Trim(const std::string& text) {

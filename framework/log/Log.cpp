@@ -1,9 +1,10 @@
 #include "framework/log/Log.h"
 
+#include "framework/AsciiText.h"
+#include "framework/Timer.h"
 #include "framework/WriteJsonFileAtomic.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -18,21 +19,6 @@ namespace {
 
 constexpr uint64_t kMinHistoryCapacity = 1000;
 constexpr uint32_t kLinesPerFlush = 16;
-
-int64_t MonotonicNanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-std::string LowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
 
 bool Contains(const std::string& text, const char* word) {
     return text.find(word) != std::string::npos;
@@ -50,7 +36,7 @@ struct LogState {
     bool echo = false;
     uint64_t nextId = 1;
     uint64_t frame = 0;
-    int64_t startNs = MonotonicNanoseconds();
+    int64_t startNs = Timer::MonotonicNs();
     uint32_t linesSinceFlush = 0;
 };
 
@@ -124,7 +110,7 @@ void Log::Init(const std::string& logDir, uint64_t historyCapacity) {
             return;
         }
         s.capacity = historyCapacity > kMinHistoryCapacity ? historyCapacity : kMinHistoryCapacity;
-        s.startNs = MonotonicNanoseconds();
+        s.startNs = Timer::MonotonicNs();
         s.echo = EchoFromEnvironment();
         std::error_code ec;
         std::filesystem::create_directories(logDir, ec);
@@ -196,7 +182,7 @@ void Log::Write(Level level, const std::string& category, const std::string& mes
     LogEntry entry;
     entry.id = s.nextId++;
     entry.frame = s.frame;
-    entry.time = static_cast<double>(MonotonicNanoseconds() - s.startNs) / 1e9;
+    entry.time = static_cast<double>(Timer::MonotonicNs() - s.startNs) / 1e9;
     entry.level = level;
     entry.category = category.empty() ? std::string("Engine") : category;
     entry.message = message;

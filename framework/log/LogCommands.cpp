@@ -1,5 +1,6 @@
 #include "framework/log/Log.h"
 
+#include "framework/AsciiText.h"
 #include "framework/LaunchConfig.h"
 #include "framework/Timer.h"
 #include "framework/core/Core.h"
@@ -14,20 +15,11 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-std::string Lower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
-
 // The new state of an on/off switch: the first word decides when it is one
 // of the known words, anything else toggles the current state.
 bool SwitchState(const Args& args, bool current) {
     if (!args.empty()) {
-        const std::string word = Lower(args.front());
+        const std::string word = LowerAscii(args.front());
         if (word == "1" || word == "on" || word == "true") {
             return true;
         }

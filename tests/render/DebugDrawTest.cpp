@@ -342,7 +342,7 @@ TEST_F(DebugDrawTest, DemoQueuesItsScene) {
     EXPECT_EQ(stats.oneFrameLabels, 0u);
     EXPECT_EQ(stats.hiddenLayers, 0u);
     EXPECT_LE(stats.knownLayers, before.knownLayers + 1);
-    EXPECT_FALSE(DebugDraw::IsLayerVisible("debugdraw.demo") == false);
+    EXPECT_TRUE(DebugDraw::IsLayerVisible("debugdraw.demo"));
 
     const DebugLabel& label = DebugDraw::Labels()[0];
     EXPECT_EQ(label.text, "DebugDraw demo");
@@ -412,7 +412,6 @@ TEST(DebugDrawLabels, ProjectToNormalisedWindowCoordinates) {
 }
 
 TEST(DebugDrawLabels, FadeWithEyeDistance) {
-    const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     // The eye sees the label 10 units down -z; the projection keeps z in range.
     double modelview[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const double squash[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.01, 0, 0, 0, 0, 1};
@@ -440,7 +439,6 @@ TEST(DebugDrawLabels, FadeWithEyeDistance) {
             EXPECT_NEAR(alpha, c.alpha, 1e-6);
         }
     }
-    (void)identity;
 }
 
 } // namespace

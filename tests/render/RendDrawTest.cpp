@@ -408,4 +408,28 @@ TEST_F(RendClipTest, ManyClipsStayExact) {
     }
 }
 
+TEST_F(RendClipTest, AWrappedStencilForgetsEveryEarlierMark) {
+    // The first clip, at fractional pixels, takes the first stencil value;
+    // the clips after it use up the rest elsewhere, so the next clip gets
+    // the first value again after the clear that the wrap does.
+    const float px = X(1) - X(0);
+    const float first[4] = {X(10) + 0.6f * px, Y(20) - 0.4f * px, X(40) + 0.4f * px,
+                            Y(50) - 0.6f * px};
+    glEnable(GL_STENCIL_TEST);
+    R().BeginClip(first[0], first[1], first[2], first[3]);
+    R().EndClip();
+    for (int i = 1; i < 255; ++i) {
+        glEnable(GL_STENCIL_TEST);
+        R().BeginClip(X(150), Y(150), X(200), Y(200));
+        R().EndClip();
+    }
+    const uint64_t clearsBefore = R().stencilClears;
+    glEnable(GL_STENCIL_TEST);
+    R().BeginClip(X(100), Y(100), X(120), Y(120));
+    EXPECT_EQ(R().stencilClears - clearsBefore, 1u) << "the wrap clears";
+    ASSERT_TRUE(Fill(0, 0, kWidth, kHeight, kGreen));
+    R().EndClip();
+    ExpectOnlyBox(Read(), 100, 100, 120, 120, "the clip after the wrap");
+}
+
 } // namespace

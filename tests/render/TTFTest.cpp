@@ -145,7 +145,11 @@ TEST_F(TTFTest, SingleCharactersAndCodepointsDrawInTheirCell) {
     EXPECT_LT(r, 20 + cw);
     Clear();
     Font().DrawCharPixels('H', 20.0, 156.0, 32, kWhite);
-    EXPECT_GT(LitCount(Read()), 0);
+    const auto single = Read();
+    EXPECT_GT(LitCount(single), 0);
+    Clear();
+    Font().DrawTextPixels("H", 20.0f, 156.0f, 32, kWhite);
+    EXPECT_TRUE(single == Read()) << "a character in pixels sits where a one-byte text does";
 }
 
 TEST_F(TTFTest, TextListDrawsEveryItemInOneCall) {

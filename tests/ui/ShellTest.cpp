@@ -1,5 +1,7 @@
 #include "framework/LaunchConfig.h"
 #include "framework/core/Core.h"
+#include "framework/input/Mouse.h"
+#include "framework/platform/CoreSDL.h"
 #include "render/GLColor.h"
 #include "render/Theme.h"
 #include "tests/framework/core/CoreTestSupport.h"
@@ -14,24 +16,37 @@
 
 namespace {
 
+void Place(GLWindow& window, double left, double top, double right, double bottom) {
+    window.x1 = left;
+    window.y1 = top;
+    window.x2 = right;
+    window.y2 = bottom;
+}
+
 class ShellTest : public ::testing::Test, public CoreFixtureBase {
 protected:
+    // The core owns the shell, as in the program, so that windows and
+    // widgets reach it through g_core.
     void SetUp() override {
-        shell = std::make_unique<Vextra>();
+        core->vextra = std::make_unique<Vextra>();
+        shell = core->vextra.get();
         ASSERT_TRUE(shell->Init());
     }
     GLWindow* Add(uint32_t windowId, double wx1 = -0.5, double wy1 = 0.5, double wx2 = 0.5,
                   double wy2 = -0.5) {
         GLWindow* window = shell->CreateWindow<GLWindow>(windowId, windowId);
-        window->x1 = wx1;
-        window->y1 = wy1;
-        window->x2 = wx2;
-        window->y2 = wy2;
+        Place(*window, wx1, wy1, wx2, wy2);
         shell->windowList.push_back(windowId);
         return window;
     }
+    // A platform layer of that size (no SDL window), for pixel-based geometry.
+    void Screen(int width, int height) {
+        core->coreSDL = std::make_unique<CoreSDL>();
+        core->coreSDL->currentWidth = width;
+        core->coreSDL->currentHeight = height;
+    }
 
-    std::unique_ptr<Vextra> shell;
+    Vextra* shell = nullptr;
 };
 
 // A widget that counts its Destroy calls into a shared log.
@@ -103,6 +118,47 @@ TEST_F(ShellTest, ActivationRaisesAndFocuses) {
     EXPECT_FALSE(shell->ActivateWindow(99, true, true, false));
 }
 
+TEST_F(ShellTest, LeftClicksRaiseAndFocusWhatIsUnderThePointer) {
+    Screen(1600, 1000);
+    core->mouse = std::make_unique<Mouse>();
+    Mouse& mouse = *core->mouse;
+    GLWindow* left = Add(1, -0.9, 0.5, -0.1, -0.5);
+    GLWindow* right = Add(2, 0.1, 0.5, 0.9, -0.5);
+    GLChildWindow* widget = left->CreateChild<GLChildWindow>(0);
+    shell->windowList = {2, 1};
+    const auto click = [&](double x, double y) {
+        mouse.pointerX = x;
+        mouse.pointerY = y;
+        mouse.buttons[MouseButtonLeft] = 1;
+        shell->MouseProcessing();
+        mouse.buttons[MouseButtonLeft] = 0;
+        shell->MouseProcessing();
+    };
+
+    // A widget of the back window takes focus and raises its window.
+    right->focused = true;
+    click(-0.5, 0.0);
+    EXPECT_TRUE(widget->focused);
+    EXPECT_FALSE(left->focused || right->focused);
+    EXPECT_EQ(shell->windowList, (std::list<uint32_t>{1, 2}));
+    EXPECT_TRUE(LogMessagesContaining("GLWindow::EventMouseClick()").empty());
+
+    // The empty area of the other window: raised, focused, the widget's focus
+    // cleared; a second click soon after is a double click on the window.
+    click(0.5, 0.0);
+    EXPECT_TRUE(right->focused);
+    EXPECT_FALSE(widget->focused);
+    EXPECT_EQ(shell->windowList, (std::list<uint32_t>{2, 1}));
+    EXPECT_TRUE(LogMessagesContaining("GLWindow::EventMouseDoubleClick()").empty());
+    click(0.5, 0.0);
+    EXPECT_EQ(LogMessagesContaining("GLWindow::EventMouseDoubleClick(), WindowID = 2").size(), 1u);
+
+    // Outside every window nothing changes.
+    click(0.0, 0.9);
+    EXPECT_TRUE(right->focused);
+    EXPECT_EQ(shell->windowList, (std::list<uint32_t>{2, 1}));
+}
+
 TEST_F(ShellTest, ToastsKeepTheNewestFourAndExpireAfterTheirDuration) {
     for (int i = 0; i < 6; ++i) {
         shell->ShowToast(0, "T", std::to_string(i), 10);
@@ -154,7 +210,6 @@ TEST_F(ShellTest, WindowStateFileHoldsTheLayoutWithoutTheZoom) {
     w2->SetWindowedRect(-0.1, 0.1, 0.1, -0.1);
     w1->CreateChild<GLChildWindow>(3)->id = 44001;
     shell->windowList = {2};
-    std::vector<uint32_t> destroyed;
 
     const std::string path = (dir / "state" / "window-state.json").string();
     ASSERT_TRUE(shell->SaveWindowState(path));
@@ -252,10 +307,7 @@ TEST(WindowStatusText, SegmentsFromBars) {
 
 TEST(WindowGeometry, TitleButtonsAndClientRectangle) {
     GLWindow window(1);
-    window.x1 = -0.5;
-    window.y1 = 0.5;
-    window.x2 = 0.5;
-    window.y2 = -0.5;
+    Place(window, -0.5, 0.5, 0.5, -0.5);
     double l = 0, t = 0, r = 0, b = 0;
     EXPECT_FALSE(window.GetTitleButtonRect(1, l, t, r, b));
     EXPECT_TRUE(window.GetTitleButtonRect(0, l, t, r, b));
@@ -273,12 +325,33 @@ TEST(WindowGeometry, TitleButtonsAndClientRectangle) {
     EXPECT_NEAR(window.GetTitleBarUnitX(), 10.0, 1e-12);
 }
 
+TEST_F(ShellTest, TitleButtonsSitRightToLeftInsideTheTitleBand) {
+    Screen(1600, 1000);
+    GLWindow* window = Add(1);
+    const double bandTop = window->y1 - window->GetFrameInsetY();
+    const double bandBottom = bandTop - window->GetTitleButtonSize();
+    double nextRight = window->x2 - window->GetFrameInsetX();
+    double l = 0, t = 0, r = 0, b = 0;
+    for (int index : {0, 2, 3}) { // close, windowed, maximise
+        ASSERT_TRUE(window->GetTitleButtonRect(index, l, t, r, b)) << index;
+        EXPECT_LT(r, nextRight) << index;
+        EXPECT_GT(l, window->x1) << index;
+        EXPECT_LT(l, r) << index;
+        EXPECT_LT(t, bandTop) << index;
+        EXPECT_GT(b, bandBottom) << index;
+        EXPECT_GT(t, b) << index;
+        nextRight = l;
+    }
+    window->visible = false;
+    EXPECT_FALSE(window->GetTitleButtonRect(0, l, t, r, b));
+    window->visible = true;
+    window->titleBar = false;
+    EXPECT_FALSE(window->GetTitleButtonRect(0, l, t, r, b));
+}
+
 TEST(WindowGeometry, MaximiseKeepsTheFirstRestoreRectangle) {
     GLWindow window(1);
-    window.x1 = -0.5;
-    window.y1 = 0.5;
-    window.x2 = 0.5;
-    window.y2 = -0.5;
+    Place(window, -0.5, 0.5, 0.5, -0.5);
     window.SetMaximized(true);
     window.x1 = -0.9;
     window.SetMaximized(true);
@@ -330,6 +403,7 @@ TEST(PanelDispatch, KeysAndBytesReachTheChildrenAndTabCyclesFocus) {
 }
 
 TEST(WidgetState, SaveAndTolerantApply) {
+    CoreFixtureBase fixture; // takes the migration messages
     GLChildWindow widget;
     widget.id = 44001;
     widget.sx1 = 0.25;
@@ -351,6 +425,29 @@ TEST(WidgetState, SaveAndTolerantApply) {
     // Another version with the base migration: placement applied, a warning.
     widget.ApplyState(nlohmann::json::parse(R"({"state_version": 2, "sy2": 0.5})"), {});
     EXPECT_EQ(widget.sy2, 0.5);
+    EXPECT_EQ(LogMessagesContaining("(WW) GLChildWindow::ApplyState() skipped incompatible widget "
+                                    "state type='widget' id=44001 saved_v=2 current_v=1")
+                  .size(),
+              1u);
+
+    // A panel migrates a first-version state and hands each listed child its
+    // own state; keys it does not hold are passed over.
+    GLPanel panel(7);
+    ASSERT_TRUE(panel.Init());
+    panel.AddChild(3, std::make_unique<GLChildWindow>(), true);
+    const ApplyChildFn applyChild = [](GLChildWindow* child, const nlohmann::json& state) {
+        child->ApplyState(state, {});
+    };
+    panel.ApplyState(nlohmann::json::parse(R"({"sx1": 0.5, "children": [
+        {"key": 3, "state": {"sx2": 0.75}}, {"key": 4, "state": {"sx2": 0.1}}]})"),
+                     applyChild);
+    EXPECT_EQ(panel.sx1, 0.5);
+    EXPECT_EQ(panel.GetChild(3)->sx2, 0.75);
+    EXPECT_EQ(LogMessagesContaining("(II) GLChildWindow::ApplyState() migrated widget state "
+                                    "type='widget' id=7 from v1 to v2")
+                  .size(),
+              1u);
+    panel.Destroy();
 }
 
 TEST(WidgetState, FindChildAtPrefersTheTopmostAndOverlayHits) {
@@ -370,4 +467,28 @@ TEST(WidgetState, FindChildAtPrefersTheTopmostAndOverlayHits) {
     EXPECT_EQ(FindChildAt({0, 1}, lookup, {}, 0.0, 0.0).key, 0);
     EXPECT_EQ(FindChildAt({}, lookup, {}, 0.0, 0.0).child, nullptr);
     EXPECT_EQ(FindChildAt({0, 1}, lookup, {}, 2.0, 0.0).key, -1);
+
+    // A panel below whose own child reaches out of it under the point wins
+    // over the higher widget that contains the point.
+    high.visible = true;
+    GLPanel panel(5);
+    ASSERT_TRUE(panel.Init());
+    panel.x1 = -1;
+    panel.y1 = 1;
+    panel.x2 = -0.5;
+    panel.y2 = 0.5;
+    auto reach = std::make_unique<GLChildWindow>();
+    reach->x1 = -1;
+    reach->y1 = 1;
+    reach->x2 = 1;
+    reach->y2 = -1;
+    panel.AddChild(0, std::move(reach), true);
+    const auto withPanel = [&](int key) -> GLChildWindow* { return key == 0 ? &panel : &high; };
+    hit = FindChildAt({0, 1}, withPanel, {}, 0.0, 0.0);
+    EXPECT_EQ(hit.key, 0);
+    EXPECT_EQ(hit.child, &panel);
+    EXPECT_TRUE(hit.overlayHit);
+    // On the panel's own rectangle the higher widget stays on top.
+    EXPECT_EQ(FindChildAt({0, 1}, withPanel, {}, -0.75, 0.75).key, 1);
+    panel.Destroy();
 }
