@@ -1,7 +1,10 @@
 // Export and import of a large grow log, each beside a baseline of the
 // same work without the store: the export beside a plain sqlite3 read of
 // the same rows and beside nlohmann's dump of the whole document, the
-// import beside nlohmann's parse of the file and plain inserts of the rows.
+// import beside nlohmann's parse of the file, plain inserts of the rows and
+// the sqlite3 command-line tool loading the file with its JSON functions.
+// The import also runs on a log a tenth the size: its memory must not grow
+// with the file.
 #include "bench/BenchSize.h"
 #include "bench/store/BenchSql.h"
 #include "framework/WriteJsonFileAtomic.h"
@@ -12,13 +15,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
 #include <nlohmann/json.hpp>
+#include <spawn.h>
 #include <sqlite3.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -31,11 +40,12 @@ struct LogSize {
     long strains;
 };
 
-LogSize Size() {
-    if (BenchTiny()) {
-        return {40, 10, 5, 4};
-    }
-    return {10000, 100, 50, 100};
+// The log of the run, with a divisor's share of its plants and strains.
+LogSize Size(long divisor) {
+    LogSize size = BenchTiny() ? LogSize{40, 10, 5, 4} : LogSize{10000, 100, 50, 100};
+    size.plants = std::max(1L, size.plants / divisor);
+    size.strains = std::max(1L, size.strains / divisor);
+    return size;
 }
 
 // Memory figures of this process from /proc/self/status, in bytes.
@@ -164,7 +174,7 @@ void OpenOrDie(PlantDatabase& database, const fs::path& path) {
 // The source log and one backup of it, made once for the whole run.
 class BenchLog {
 public:
-    BenchLog() : folder_(MakeBenchFolder()) {
+    explicit BenchLog(long divisor) : size(Size(divisor)), folder_(MakeBenchFolder()) {
         OpenOrDie(database, folder_ / "source.sqlite");
         FillLog(database, size);
         Exec(database.Handle(), "ANALYZE;");
@@ -190,16 +200,21 @@ public:
         return folder_ / name;
     }
 
-    const LogSize size = Size();
+    const LogSize size;
     PlantDatabase database;
 
 private:
     fs::path folder_;
 };
 
-BenchLog& SharedLog() {
-    static BenchLog log;
-    return log;
+// The full log, or the one a divisor smaller.
+BenchLog& SharedLog(long divisor = 1) {
+    if (divisor == 1) {
+        static BenchLog full(1);
+        return full;
+    }
+    static BenchLog smaller(divisor);
+    return smaller;
 }
 
 void ReportSize(benchmark::State& state, const LogSize& size) {
@@ -269,14 +284,32 @@ void BM_ExportBaselineWholeDocumentDump(benchmark::State& state) {
     state.counters["peak_per_file"] = peak / log.BackupBytes();
 }
 
+// The rows of a loaded log, mother links counted as rows too, to show a
+// baseline wrote as much as the import.
+long CountRows(const fs::path& database) {
+    PlantDatabase loaded;
+    OpenOrDie(loaded, database);
+    sqlite3_stmt* count = Prepare(
+        loaded.Handle(),
+        "SELECT (SELECT COUNT(*) FROM Strains)+(SELECT COUNT(*) FROM Plants)+(SELECT "
+        "COUNT(MotherPlantID) FROM Plants)+(SELECT COUNT(*) FROM PlantEvents)+(SELECT COUNT(*) "
+        "FROM PlantCareEntries)+(SELECT COUNT(*) FROM PlantPhotos)+(SELECT COUNT(*) FROM "
+        "HarvestRecords);");
+    const long rows = sqlite3_step(count) == SQLITE_ROW ? long(sqlite3_column_int64(count, 0)) : 0;
+    sqlite3_finalize(count);
+    return rows;
+}
+
+// Argument: the divisor of the log's size.
 void BM_ImportIntoEmptyLog(benchmark::State& state) {
-    BenchLog& log = SharedLog();
+    BenchLog& log = SharedLog(state.range(0));
     double peak = 0;
     long round = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        const fs::path path = log.Fresh("import-" + std::to_string(round++) + ".sqlite");
         PlantDatabase target;
-        OpenOrDie(target, log.Fresh("import-" + std::to_string(round++) + ".sqlite"));
+        OpenOrDie(target, path);
         PlantStore store(target);
         state.ResumeTiming();
         PeakMemory memory;
@@ -285,6 +318,9 @@ void BM_ImportIntoEmptyLog(benchmark::State& state) {
             state.SkipWithError(error.c_str());
         }
         peak = memory.ExtraBytes();
+        state.PauseTiming();
+        state.counters["rows"] = double(CountRows(path));
+        state.ResumeTiming();
     }
     ReportSize(state, log.size);
     state.counters["file_MB"] = Megabytes(log.BackupBytes());
@@ -329,13 +365,127 @@ void BM_ImportBaselinePlainInserts(benchmark::State& state) {
     ReportSize(state, log.size);
 }
 
+// The sqlite3 command-line tool's own load of the file into the same
+// schema, with its JSON functions: each plant's text parsed once into a
+// temporary table, then every row inserted as the import writes it (care
+// entries and harvests after their mirror events, mothers as a second step),
+// in one transaction with foreign keys checked as the store has them.
+std::string SqliteCliLoadScript(const std::string& backupFile) {
+    std::string quoted;
+    for (const char c : backupFile) {
+        quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    }
+    return "PRAGMA foreign_keys=ON;\n"
+           "BEGIN;\n"
+           "CREATE TEMP TABLE doc AS SELECT CAST(readfile('" +
+           quoted +
+           "') AS TEXT) AS j;\n"
+           "CREATE TEMP TABLE p AS SELECT value AS v FROM doc, json_each(doc.j, '$.plants');\n"
+           "INSERT INTO Strains(Name,Breeder,FloweringWeeks,Notes) SELECT value->>'name',"
+           "value->>'breeder',value->>'flowering_weeks',value->>'notes' "
+           "FROM doc, json_each(doc.j, '$.strains');\n"
+           "DROP TABLE doc;\n"
+           "INSERT INTO Plants(UUID,Name,Strain,Stage,Sex,Tent,PotSize,Medium,SeedDate,"
+           "FlipHeightCm,FinalHeightCm,CloneDate,TransplantDate,FlipDate,HarvestDate,Notes) "
+           "SELECT v->>'uuid',v->>'name',v->>'strain',v->>'stage',v->>'sex',v->>'tent',"
+           "v->>'pot_size',v->>'medium',v->>'seed_date',v->>'flip_height_cm',"
+           "v->>'final_height_cm',v->>'clone_date',v->>'transplant_date',v->>'flip_date',"
+           "v->>'harvest_date',v->>'notes' FROM p ORDER BY rowid;\n"
+           "CREATE TEMP TABLE pm AS SELECT v->>'uuid' AS u, v->>'mother_uuid' AS m FROM p "
+           "WHERE m<>'';\n"
+           "UPDATE Plants SET MotherPlantID=(SELECT x.ID FROM Plants x WHERE x.UUID=pm.m) "
+           "FROM pm WHERE pm.u=Plants.UUID;\n"
+           "INSERT INTO PlantEvents(PlantUUID,EventDate,EventType,Details) SELECT v->>'uuid',"
+           "e.value->>'date',e.value->>'type',e.value->>'details' "
+           "FROM p, json_each(p.v, '$.events') e;\n"
+           "CREATE TEMP TABLE c AS SELECT v->>'uuid' AS u, e.value AS cv "
+           "FROM p, json_each(p.v, '$.care_entries') e;\n"
+           "CREATE TEMP TABLE cb AS SELECT COALESCE(MAX(ID),0) AS b FROM PlantEvents;\n"
+           "INSERT INTO PlantEvents(PlantUUID,EventDate,EventType,Details) SELECT u,"
+           "cv->>'date',cv->>'action',printf('%s | %g ml | EC %g | pH %g | Runoff %g ml',"
+           "cv->>'product',cv->>'amount_ml',cv->>'ec',cv->>'ph',cv->>'runoff_ml') "
+           "FROM c ORDER BY rowid;\n"
+           "INSERT INTO PlantCareEntries(TimelineEventID,PlantUUID,CareDate,Action,Product,"
+           "AmountMl,EC,PH,RunoffMl,Notes) SELECT cb.b+c.rowid,u,cv->>'date',cv->>'action',"
+           "cv->>'product',cv->>'amount_ml',cv->>'ec',cv->>'ph',cv->>'runoff_ml',cv->>'notes' "
+           "FROM c, cb;\n"
+           "CREATE TEMP TABLE h AS SELECT v->>'uuid' AS u, v->'harvest' AS hv FROM p "
+           "WHERE hv IS NOT NULL;\n"
+           "CREATE TEMP TABLE hb AS SELECT COALESCE(MAX(ID),0) AS b FROM PlantEvents;\n"
+           "INSERT INTO PlantEvents(PlantUUID,EventDate,EventType,Details) SELECT u,"
+           "hv->>'date','Harvest',printf('Wet %g g | Dry %g g',hv->>'wet_weight_g',"
+           "hv->>'dry_weight_g') FROM h ORDER BY rowid;\n"
+           "INSERT INTO HarvestRecords(TimelineEventID,PlantUUID,HarvestDate,WetWeightG,"
+           "DryWeightG,QualityRating,SeedYield,CureOutcome,Notes) SELECT hb.b+h.rowid,u,"
+           "hv->>'date',hv->>'wet_weight_g',hv->>'dry_weight_g',hv->>'quality_rating',"
+           "hv->>'seed_yield',hv->>'cure_outcome',hv->>'notes' FROM h, hb;\n"
+           "INSERT INTO PlantPhotos(UUID,PlantUUID,PhotoDate,FilePath,Caption) SELECT "
+           "e.value->>'uuid',v->>'uuid',e.value->>'date',e.value->>'file_path',"
+           "e.value->>'caption' FROM p, json_each(p.v, '$.photos') e;\n"
+           "COMMIT;\n";
+}
+
+// Runs the sqlite3 tool on database with script as its input; false when
+// it cannot start or does not succeed. Sets the tool's peak resident memory.
+bool RunSqliteCli(const fs::path& database, const fs::path& script, double& peakBytes) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, script.c_str(), O_RDONLY, 0);
+    std::string tool = "sqlite3";
+    std::string bail = "-bail";
+    std::string target = database.string();
+    char* argv[] = {tool.data(), bail.data(), target.data(), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "sqlite3", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        return false;
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) {
+        return false;
+    }
+    peakBytes = double(usage.ru_maxrss) * 1024.0;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_ImportBaselineSqliteCli(benchmark::State& state) {
+    BenchLog& log = SharedLog();
+    const fs::path script = log.Fresh("cli-load.sql");
+    std::ofstream(script) << SqliteCliLoadScript(log.BackupFile());
+    double peak = 0;
+    long round = 0;
+    for (auto _ : state) {
+        const fs::path target = log.Fresh("cli-" + std::to_string(round++) + ".sqlite");
+        {
+            PlantDatabase schema; // the store's own tables, then left to the tool
+            OpenOrDie(schema, target);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        if (!RunSqliteCli(target, script, peak)) {
+            state.SkipWithError("the sqlite3 tool failed");
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.counters["rows"] = double(CountRows(target));
+    }
+    ReportSize(state, log.size);
+    state.counters["file_MB"] = Megabytes(log.BackupBytes());
+    state.counters["peak_MB"] = Megabytes(peak);
+}
+
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ExportBaselineSqliteRead)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ExportBaselineWholeDocumentDump)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ImportIntoEmptyLog)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportIntoEmptyLog)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportIntoSourceLog)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportBaselineParse)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportBaselinePlainInserts)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportBaselineSqliteCli)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 } // namespace
 

@@ -43,6 +43,29 @@ protected:
         throw std::runtime_error("no plant " + name);
     }
 
+    // A root object with its members written in the order given, as no
+    // JSON value would (it sorts keys), a member twice if so listed.
+    static std::string InOrder(const std::vector<std::pair<std::string, json>>& members) {
+        std::string text = "{";
+        for (const auto& [key, value] : members) {
+            text += (text.size() > 1 ? ",\n" : "\n") + json(key).dump() + ": " + value.dump(1);
+        }
+        return text + "\n}\n";
+    }
+
+    bool ImportText(const std::string& text, std::string* error) {
+        const std::string file = BackupPath("text.json");
+        fs::create_directories(fs::path(file).parent_path());
+        WriteFileBytes(file, text);
+        return ImportPlantBackup(store, file, error);
+    }
+
+    // The database file as it stands on disk, with no journal beside it.
+    std::string DatabaseBytes() {
+        EXPECT_FALSE(fs::exists(path + "-journal"));
+        return ReadFileBytes(path);
+    }
+
     // A minimal backup with one plant.
     static json OnePlant(const std::string& uuid = "11111111-2222-4333-8444-555555555555") {
         return {{"format", "vextra-rhizodesk"},
@@ -229,7 +252,7 @@ TEST_F(BackupImporterTest, MergeRulesForPlantsAndStrains) {
     document["plants"].push_back({{"name", "no uuid"}});
     std::string error;
     const std::string path = WriteBackupFile(document);
-    WriteFileBytes(path, ReadFileBytes(path) + "\n{ this is not read");
+    WriteFileBytes(path, ReadFileBytes(path) + "\n \t\r\n"); // white space may follow
     ASSERT_TRUE(ImportPlantBackup(store, path, &error)) << error;
 
     std::vector<Strain> strains;
@@ -280,6 +303,238 @@ TEST_F(BackupImporterTest, ImportInsideACallersTransaction) {
     EXPECT_EQ(Count("Plants"), 1);
     Plant found;
     EXPECT_TRUE(store.FindPlant(before.UUID, found));
+}
+
+// Plants merge one at a time as the file is read, yet what they refer to
+// may come later: a mother, the named element of a plant, the strain
+// list, the format and version.
+TEST_F(BackupImporterTest, PlantsMayComeBeforeWhatTheyReferTo) {
+    const json grandClone = {{"uuid", "grand"}, {"name", "Grand"}, {"mother_uuid", "clone"}};
+    const json clone = {
+        {"uuid", "clone"}, {"name", "Clone"}, {"mother_uuid", "mother"}, {"strain", "Late"}};
+    // No name: its records go to the plant the next element writes.
+    const json nameless = {
+        {"uuid", "mother"},
+        {"events", json::array({{{"date", "2024-01-01"}, {"details", "early"}}})},
+        {"harvest", {{"date", "2024-02-02"}, {"dry_weight_g", 5.0}}}};
+    const json mother = {{"uuid", "mother"},
+                         {"name", "Mother"},
+                         {"stage", "Flower"},
+                         {"events", json::array({{{"date", "2024-01-02"}, {"details", "late"}}})}};
+    const std::string text =
+        InOrder({{"plants", json::array({grandClone, clone, nameless, mother})},
+                 {"strains", json::array({{{"name", "Late"}, {"breeder", "Seedhouse"}}})},
+                 {"version", 1},
+                 {"format", "vextra-rhizodesk"}});
+    std::string error;
+    ASSERT_TRUE(ImportText(text, &error)) << error;
+
+    Plant stored;
+    ASSERT_TRUE(store.FindPlant("grand", stored));
+    EXPECT_EQ(stored.MotherUUID, "clone");
+    ASSERT_TRUE(store.FindPlant("clone", stored));
+    EXPECT_EQ(stored.MotherUUID, "mother");
+    ASSERT_TRUE(store.FindPlant("mother", stored));
+    EXPECT_EQ(stored.Stage, PlantStage::Flower);
+    std::vector<PlantEvent> events;
+    ASSERT_TRUE(store.ListEvents("mother", events));
+    ASSERT_EQ(events.size(), 3u); // both notes and the harvest's mirror
+    HarvestRecord harvest;
+    ASSERT_TRUE(store.GetHarvest("mother", harvest));
+    EXPECT_EQ(harvest.DryWeightG, 5.0);
+    std::vector<Strain> strains;
+    ASSERT_TRUE(store.ListStrains(strains));
+    ASSERT_EQ(strains.size(), 1u);
+    EXPECT_EQ(strains[0].Breeder, "Seedhouse");
+
+    const std::string before = DumpDatabase(Db());
+    ASSERT_TRUE(ImportText(text, &error)) << error;
+    EXPECT_EQ(DumpDatabase(Db()), before);
+}
+
+// A mother link fails only in the second step, after every plant and its
+// records went in: all of it comes out again, also the pages SQLite had
+// already written to the file for want of cache.
+TEST_F(BackupImporterTest, UnknownMotherOfTheLastPlantUndoesALargeImport) {
+    PopulateLog();
+    ExecSql(Db(), "PRAGMA cache_size=20;");
+    json plants = json::array();
+    for (int p = 0; p < 400; ++p) {
+        json plant = {{"uuid", "bulk-" + std::to_string(p)},
+                      {"name", "Bulk " + std::to_string(p)},
+                      {"mother_uuid", p % 10 == 0 ? "" : "bulk-" + std::to_string(p - p % 10)},
+                      {"events", json::array()},
+                      {"care_entries", json::array()}};
+        for (int e = 0; e < 20; ++e) {
+            plant["events"].push_back({{"date", "2024-03-" + std::to_string(10 + e)},
+                                       {"details", "day " + std::to_string(e)}});
+        }
+        for (int c = 0; c < 5; ++c) {
+            plant["care_entries"].push_back({{"date", "2024-04-1" + std::to_string(c)},
+                                             {"action", "Feed"},
+                                             {"amount_ml", 250.0 + c}});
+        }
+        plants.push_back(std::move(plant));
+    }
+    plants.back()["mother_uuid"] = "no-such-plant";
+    json document = ExportedLog();
+    for (json& plant : plants) {
+        document["plants"].push_back(std::move(plant));
+    }
+    const std::string before = DatabaseBytes();
+    std::string error;
+    EXPECT_FALSE(Import(store, document, &error));
+    EXPECT_EQ(error, "Could not restore plant genealogy.");
+    EXPECT_TRUE(DatabaseBytes() == before);
+
+    document["plants"].back()["mother_uuid"] = "bulk-0";
+    ASSERT_TRUE(Import(store, document, &error)) << error;
+    EXPECT_EQ(Count("Plants"), 405);
+    EXPECT_EQ(QueryInt(Db(), "SELECT COUNT(*) FROM Plants WHERE MotherPlantID IS NOT NULL;"), 362);
+}
+
+TEST_F(BackupImporterTest, DamagedDocumentsAreRejectedWhole) {
+    PopulateLog();
+    const std::string good = ReadFileBytes(WriteBackupFile(ExportedLog(), "good.json"));
+    const std::string before = DatabaseBytes();
+    auto expectRejected = [&](const std::string& text, const std::string& message) {
+        std::string error;
+        EXPECT_FALSE(ImportText(text, &error));
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+        EXPECT_TRUE(DatabaseBytes() == before);
+    };
+
+    // Cut anywhere, also after most plants went in.
+    for (size_t k = 1; k < 16; ++k) {
+        SCOPED_TRACE("cut at " + std::to_string(k) + "/16");
+        expectRejected(good.substr(0, good.size() * k / 16), "parse_error");
+    }
+
+    for (const char* tail : {"x", "{}", "]", " 1", "\n\"more\""}) {
+        SCOPED_TRACE(std::string("trailing ") + tail);
+        expectRejected(good + tail, "expected end of input");
+    }
+    // The JSON library ends its input at a NUL byte.
+    for (const std::string tail : {"", "x", "\n"}) {
+        SCOPED_TRACE("NUL and " + tail);
+        expectRejected(good + std::string(1, '\0') + tail,
+                       "Unexpected bytes after the end of the backup document.");
+    }
+
+    // A member twice, at any depth, in known members and others.
+    const json document = ExportedLog();
+    const std::string compact = document.dump();
+    auto inserted = [&](const std::string& after, const std::string& text) {
+        const size_t at = compact.find(after);
+        EXPECT_NE(at, std::string::npos) << after;
+        return compact.substr(0, at + after.size()) + text + compact.substr(at + after.size());
+    };
+    struct Case {
+        std::string text;
+        std::string message; // the whole text, or a part of it
+    };
+    const std::vector<Case> cases = {
+        {InOrder({{"format", "vextra-rhizodesk"},
+                  {"version", 1},
+                  {"plants", json::array()},
+                  {"version", 1}}),
+         "Duplicate member \"version\" in the backup file."},
+        {InOrder({{"format", "vextra-rhizodesk"},
+                  {"version", 1},
+                  {"plants", document["plants"]},
+                  {"plants", json::array()}}),
+         "Duplicate member \"plants\" in the backup file."},
+        {inserted("\"plants\":[{", "\"name\":\"again\","),
+         "Duplicate member \"name\" in the backup file (element 1 of \"plants\")."},
+        {inserted("\"events\":[{", "\"date\":\"2024-01-01\","), "Duplicate member \"date\""},
+        {inserted("\"strains\":[", "{\"notes\":\"n\",\"notes\":\"m\"},"),
+         "Duplicate member \"notes\" in the backup file (element 1 of \"strains\")."},
+        {inserted("{", "\"extra\":{\"a\":1,\"a\":2},"),
+         "Duplicate member \"a\" in the backup file (within \"extra\")."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        expectRejected(c.text, c.message);
+        std::string error;
+        ImportText(c.text, &error);
+        if (c.message.back() == '.') {
+            EXPECT_EQ(error, c.message);
+        }
+    }
+}
+
+// The writer puts "version" after the plants, and a hand-made file may
+// put "format" there too: wherever they stand, the answer is the one a
+// whole-document check gives, and it comes before any member's error.
+TEST_F(BackupImporterTest, FormatAndVersionAreCheckedWhereverTheyStand) {
+    PopulateLog();
+    const json plants = ExportedLog()["plants"];
+    json badPlants = plants;
+    badPlants[1]["flip_height_cm"] = "tall";
+    auto typeError = [](const json& value, const std::function<void(const json&)>& read) {
+        try {
+            read(value);
+        } catch (const std::exception& e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    const std::string formatNumber =
+        typeError(json{{"format", 1}}, [](const json& v) { JsonString(v, "format", ""); });
+    const std::string versionText =
+        typeError(json{{"version", "1"}}, [](const json& v) { JsonInt(v, "version", 0); });
+    const std::string heightText = typeError(json{{"flip_height_cm", "tall"}}, [](const json& v) {
+        JsonDouble(v, "flip_height_cm", 0);
+    });
+    const json format = "vextra-rhizodesk";
+    auto cut = [](const std::string& text) { return text.substr(0, text.size() * 3 / 4); };
+    const std::string unsupported = "Unsupported plant backup format.";
+    struct Case {
+        std::string name;
+        std::string text;
+        std::string message; // empty: the import succeeds
+    };
+    const std::vector<Case> cases = {
+        {"format last", InOrder({{"plants", plants}, {"version", 1}, {"format", format}}), ""},
+        {"version first, format last",
+         InOrder({{"version", 1}, {"plants", plants}, {"format", format}}), ""},
+        {"format last, wrong",
+         InOrder({{"plants", plants}, {"version", 1}, {"format", "vextra-rhizodesk2"}}),
+         unsupported},
+        {"format last, missing", InOrder({{"plants", plants}, {"version", 1}}), unsupported},
+        {"version last, 2", InOrder({{"format", format}, {"plants", plants}, {"version", 2}}),
+         unsupported},
+        {"version last, missing", InOrder({{"format", format}, {"plants", plants}}), unsupported},
+        {"format last, a number", InOrder({{"plants", plants}, {"version", 1}, {"format", 1}}),
+         formatNumber},
+        {"version last, a text",
+         InOrder({{"format", format}, {"plants", plants}, {"version", "1"}}), versionText},
+        {"plants last, an object",
+         InOrder({{"format", format}, {"version", 1}, {"plants", json::object()}}), unsupported},
+        {"a bad plant, then version 2",
+         InOrder({{"format", format}, {"plants", badPlants}, {"version", 2}}), unsupported},
+        {"a bad plant, then version 1",
+         InOrder({{"format", format}, {"plants", badPlants}, {"version", 1}}), heightText},
+        {"a bad plant, then a cut", cut(InOrder({{"format", format}, {"plants", badPlants}})),
+         "parse_error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = DatabaseBytes();
+        std::string error;
+        const bool imported = ImportText(c.text, &error);
+        if (c.message.empty()) {
+            EXPECT_TRUE(imported) << error;
+            continue;
+        }
+        EXPECT_FALSE(imported);
+        if (c.message == "parse_error") {
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        } else {
+            EXPECT_EQ(error, c.message);
+        }
+        EXPECT_TRUE(DatabaseBytes() == before);
+    }
 }
 
 TEST(BackupReaders, MembersByTypeWithDefaults) {
