@@ -80,7 +80,7 @@ bool IsSupportedBackup(const json& root) {
 
 // The merge of a backup as it is read, one strain or plant element at a
 // time; mother links wait for a second step once every plant is in. The
-// first failure stops the merge with its text in Message(), and the
+// first failure stops the merge, keeping its text for Finish, and the
 // caller's transaction undoes what came before; the file is still read to
 // its end, since a damaged document or an unsupported format outranks it.
 class BackupMerge : public PlantBackupStream::Visitor {
@@ -99,6 +99,7 @@ public:
             refused_ = refused_ || !HeaderSoFarSupported();
         } else if (key == "plants") {
             header_[key] = json(value.type()); // only its type counts
+            refused_ = refused_ || !value.is_array();
         } else if (key == "strains" && !Stopped()) {
             // An array came element by element; an object goes in key order.
             Guard([&] {
@@ -308,7 +309,7 @@ private:
         std::vector<PlantEvent> added;
         for (const json& item : JsonList(element, "events")) {
             PlantEvent event = EventFromJson(item, plant.UUID);
-            if (known.count(EventKey(event)) == 0) {
+            if (known.empty() || known.count(EventKey(event)) == 0) {
                 added.push_back(std::move(event));
             }
         }
@@ -331,7 +332,8 @@ private:
         for (const json& item : JsonList(element, "care_entries")) {
             CareEntry entry = CareFromJson(item, plant.UUID);
             bool duplicate = false;
-            if (const auto it = known.find(CareKey(entry)); it != known.end()) {
+            if (const auto it = known.empty() ? known.end() : known.find(CareKey(entry));
+                it != known.end()) {
                 for (const CareValues& values : it->second) {
                     duplicate = duplicate || SameValues(values, ValuesOf(entry));
                 }

@@ -43,11 +43,11 @@ public:
             member_ = std::move(name);
             return true;
         }
-        json& object = *open_.back();
-        if (object.contains(name)) {
+        const auto [it, added] = open_.back()->emplace(name, nullptr);
+        if (!added) {
             return Duplicate(name);
         }
-        slot_ = &object[name];
+        slot_ = &it.value();
         return true;
     }
 
