@@ -22,6 +22,8 @@
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -207,14 +209,14 @@ private:
     fs::path folder_;
 };
 
-// The full log, or the one a divisor smaller.
+// The log of a divisor, made at its first use.
 BenchLog& SharedLog(long divisor = 1) {
-    if (divisor == 1) {
-        static BenchLog full(1);
-        return full;
+    static std::map<long, std::unique_ptr<BenchLog>> logs;
+    std::unique_ptr<BenchLog>& log = logs[divisor];
+    if (!log) {
+        log = std::make_unique<BenchLog>(divisor);
     }
-    static BenchLog smaller(divisor);
-    return smaller;
+    return *log;
 }
 
 void ReportSize(benchmark::State& state, const LogSize& size) {
