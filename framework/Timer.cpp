@@ -1,17 +1,12 @@
 #include "framework/Timer.h"
 
+#include "framework/Clock.h"
+
 #include <cstdio>
-#include <ctime>
 
 Timer::TimePoint Timer::Now() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return {static_cast<int64_t>(ts.tv_sec), static_cast<int64_t>(ts.tv_nsec)};
-}
-
-int64_t Timer::MonotonicNs() {
-    const TimePoint t = Now();
-    return t.seconds * 1000000000LL + t.nanoseconds;
+    const int64_t ns = Clock::NowNs();
+    return {ns / 1000000000LL, ns % 1000000000LL};
 }
 
 double Timer::ToSeconds(const TimePoint& t) {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <functional>
 
-// Stopwatch on the monotonic clock. Stop samples the clock and measures from
-// the same start each time; it does not stop anything.
+// Stopwatch on the program's clock (Clock). Stop samples the clock and
+// measures from the same start each time; it does not stop anything.
 class Timer {
 public:
     Timer() = default;
@@ -18,9 +18,6 @@ public:
     void Benchmark(const std::function<void()>& fn);
 
     double Elapsed() const { return elapsed_; }
-
-    // Nanoseconds on the same clock, for time stamps kept as plain numbers.
-    static int64_t MonotonicNs();
 
 private:
     struct TimePoint {

@@ -1,6 +1,6 @@
 #include "render/BezierCurve.h"
 
-#include "render/CoreAccess.h"
+#include "framework/core/CoreAccess.h"
 #include "render/Rend.h"
 
 #include <cstddef>

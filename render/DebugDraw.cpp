@@ -1,6 +1,7 @@
 #include "render/DebugDraw.h"
 
-#include "render/CoreAccess.h"
+#include "framework/core/CoreAccess.h"
+#include "framework/platform/CoreSDL.h"
 #include "render/GLLoader.h"
 #include "render/Rend.h"
 #include "render/TTF.h"

@@ -1,10 +1,10 @@
 #include "render/Grid2I.h"
 
-#include "render/CoreAccess.h"
+#include "framework/core/CoreAccess.h"
 
 void Grid2I::CalcGrid() {
     if (cellWidth == 0 || cellHeight == 0) {
-        RenderPrint("<Error> Grid2I::CalcGrid() - Invalid Cell Size\n");
+        CorePrint("<Error> Grid2I::CalcGrid() - Invalid Cell Size\n");
         return;
     }
     columns = width / cellWidth;

@@ -1,10 +1,11 @@
 #include "render/ModernRenderer.h"
 
-#include "render/CoreAccess.h"
+#include "framework/AsciiText.h"
+#include "framework/Clock.h"
+#include "framework/core/CoreAccess.h"
 #include "render/GLLoader.h"
 #include "render/Rend.h"
 
-#include <chrono>
 #include <cstddef>
 #include <cstring>
 
@@ -67,12 +68,6 @@ constexpr GLfloat kProjection[16] = {
     1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f,
 };
 
-int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 } // namespace
 
 std::string ModernRenderer::VertexSource(const char* versionLine) {
@@ -109,7 +104,9 @@ bool ModernRenderer::BuildProgram(const char* versionLine) {
         if (status != 1) {
             GLchar info[1024] = {};
             GL::glGetProgramInfoLog(linked, sizeof(info), nullptr, info);
-            RenderPrint("(WW) Rend shader link failed (%s): %s\n", "modern_ui", info);
+            // Drivers end their logs with a line break; the line here has its own.
+            CorePrint("(WW) Rend shader link failed (%s): %s\n", "modern_ui",
+                      TrimTrailingLineBreaks(info).c_str());
             GL::glDeleteProgram(linked);
             linked = 0;
         }
@@ -133,9 +130,9 @@ bool ModernRenderer::Build() {
         }
     }
     if (version == nullptr) {
-        RenderPrint("<Error> Rend modern renderer: no shader program could be built (tried "
-                    "\"%s\" and \"%s\"); nothing will be drawn.\n",
-                    kVersion460, kVersion330);
+        CorePrint("<Error> Rend modern renderer: no shader program could be built (tried "
+                  "\"%s\" and \"%s\"); nothing will be drawn.\n",
+                  kVersion460, kVersion330);
         return false;
     }
 
@@ -144,9 +141,9 @@ bool ModernRenderer::Build() {
     locTex = GL::glGetUniformLocation(program, "uTex");
     locBlurSigma = GL::glGetUniformLocation(program, "uBlurSigma");
     if (locProjection < 0 || locUseTexture < 0 || locTex < 0 || locBlurSigma < 0) {
-        RenderPrint("(WW) Rend modern renderer shader uniforms missing (projection=%d useTex=%d "
-                    "tex=%d blur=%d)\n",
-                    locProjection, locUseTexture, locTex, locBlurSigma);
+        CorePrint("(WW) Rend modern renderer shader uniforms missing (projection=%d useTex=%d "
+                  "tex=%d blur=%d)\n",
+                  locProjection, locUseTexture, locTex, locBlurSigma);
         Destroy();
         return false;
     }
@@ -155,7 +152,7 @@ bool ModernRenderer::Build() {
     GL::glGenBuffers(1, &vertexBuffer);
     GL::glGenBuffers(1, &indexBuffer);
     if (vertexArray == 0 || vertexBuffer == 0 || indexBuffer == 0) {
-        RenderPrint("(WW) Rend modern renderer failed to allocate VAO/VBO/EBO.\n");
+        CorePrint("(WW) Rend modern renderer failed to allocate VAO/VBO/EBO.\n");
         Destroy();
         return false;
     }
@@ -178,12 +175,12 @@ bool ModernRenderer::Build() {
     available = true;
     shaderVersion = version;
     if (version == kVersion460) {
-        RenderPrint("Rend modern renderer initialized: OpenGL 4.6 core shader, VAO/VBO/EBO, "
-                    "glDrawElements path.\n");
+        CorePrint("Rend modern renderer initialized: OpenGL 4.6 core shader, VAO/VBO/EBO, "
+                  "glDrawElements path.\n");
     } else {
-        RenderPrint("Rend modern renderer initialized: GLSL 3.30 core shader (\"%s\" did not "
-                    "build on this context), VAO/VBO/EBO, glDrawElements path.\n",
-                    kVersion460);
+        CorePrint("Rend modern renderer initialized: GLSL 3.30 core shader (\"%s\" did not "
+                  "build on this context), VAO/VBO/EBO, glDrawElements path.\n",
+                  kVersion460);
     }
     return true;
 }
@@ -258,7 +255,7 @@ bool ModernRenderer::DrawElements(unsigned int mode, const UiVertex* vertices, i
         indices == nullptr || !available) {
         return false;
     }
-    const int64_t t0 = NowNs();
+    const int64_t t0 = Clock::NowNs();
     const auto vertexBytes = static_cast<GLsizeiptr>(vertexCount) * GLsizeiptr{sizeof(UiVertex)};
     const auto indexBytes = static_cast<GLsizeiptr>(indexCount) * GLsizeiptr{sizeof(uint32_t)};
     GL::glBindVertexArray(vertexArray);
@@ -292,6 +289,6 @@ bool ModernRenderer::DrawElements(unsigned int mode, const UiVertex* vertices, i
     }
     ++drawCalls;
     bytesUploaded += static_cast<uint64_t>(vertexBytes);
-    submitSeconds += static_cast<double>(NowNs() - t0) / 1e9;
+    submitSeconds += static_cast<double>(Clock::NowNs() - t0) / 1e9;
     return true;
 }

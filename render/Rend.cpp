@@ -1,14 +1,17 @@
 #include "render/Rend.h"
 
+#include "framework/AsciiText.h"
+#include "framework/Clock.h"
 #include "framework/LaunchConfig.h"
 #include "framework/Timer.h"
 #include "framework/core/Core.h"
+#include "framework/core/CoreAccess.h"
+#include "framework/core/LayerHooks.h"
 #include "framework/input/Mouse.h"
 #include "framework/log/Log.h"
 #include "framework/platform/CoreSDL.h"
 #include "render/BezierCurve.h"
 #include "render/CaptureSlot.h"
-#include "render/CoreAccess.h"
 #include "render/DebugDraw.h"
 #include "render/DirScanner.h"
 #include "render/GLLoader.h"
@@ -16,29 +19,16 @@
 #include "render/ModernRenderer.h"
 #include "render/TTF.h"
 #include "render/TextGrid.h"
-#include "render/WindowCulling.h"
-#include "ui/GLWindow.h"
-#include "ui/Vextra.h"
 
-#include <SDL.h>
 #include <SDL_opengl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 namespace {
 
-int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 void SetLoadingProgress(const char* text, double fraction) {
-    if (g_core != nullptr) {
-        g_core->SetLoadingProgress(text, fraction);
-    }
+    Hooks().LoadingProgress(text, fraction);
 }
 
 // Counts below this keep every index of a draw inside a signed 32-bit count.
@@ -102,7 +92,7 @@ ClipPixelBox ClipPixels(const ClipRect& rect, int windowWidth, int windowHeight)
 }
 
 Rend::Rend() {
-    RenderPrint("Rend.Rend()\n");
+    CorePrint("Rend.Rend()\n");
     textGrid = std::make_unique<TextGrid>();
     dirScanner = std::make_unique<DirScanner>();
     bezier = std::make_unique<BezierCurve>();
@@ -111,7 +101,7 @@ Rend::Rend() {
 }
 
 Rend::~Rend() {
-    RenderPrint("Rend.~Rend()\n");
+    CorePrint("Rend.~Rend()\n");
     // After Destroy this finds nothing left to release.
     if (modern) {
         modern->Destroy();
@@ -122,7 +112,7 @@ Rend::~Rend() {
 }
 
 bool Rend::Init() {
-    RenderPrint("Rend.Init()\n");
+    CorePrint("Rend.Init()\n");
     SetLoadingProgress("Loading renderer", 0.12);
 
     if (CoreSDL* sdl = CorePlatform()) {
@@ -149,7 +139,7 @@ bool Rend::Init() {
     const std::string scanError = dirScanner->Scan();
     if (!scanError.empty()) {
         Log::WriteF(Level::Error, "Renderer", "Rend.Init() directory scan: %s", scanError.c_str());
-        RenderPrint("<Error> Rend.Init() - %s\n", scanError.c_str());
+        CorePrint("<Error> Rend.Init() - %s\n", scanError.c_str());
     } else {
         textGrid->text = dirScanner->JoinEntries();
     }
@@ -169,7 +159,7 @@ void Rend::Destroy() {
     if (modern) {
         modern->Destroy();
     }
-    RenderPrint("Rend.Destroy()\n");
+    CorePrint("Rend.Destroy()\n");
 }
 
 void Rend::Resize(int width, int height) {
@@ -182,7 +172,7 @@ void Rend::Resize(int width, int height) {
 }
 
 void Rend::SetBlend(bool on) {
-    RenderPrint("Rend.SetBlend(%d)\n", on ? 1 : 0);
+    CorePrint("Rend.SetBlend(%d)\n", on ? 1 : 0);
     blend = on;
     if (on) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -195,7 +185,7 @@ void Rend::SetBlend(bool on) {
 }
 
 void Rend::SetDepthTest(bool on) {
-    RenderPrint("Rend.SetDepthTest(%d)\n", on ? 1 : 0);
+    CorePrint("Rend.SetDepthTest(%d)\n", on ? 1 : 0);
     depthTest = on;
     if (on) {
         glEnable(GL_DEPTH_TEST);
@@ -205,7 +195,7 @@ void Rend::SetDepthTest(bool on) {
 }
 
 void Rend::SetWireframe(bool on) {
-    RenderPrint("Rend.SetWireframe(%d)\n", on ? 1 : 0);
+    CorePrint("Rend.SetWireframe(%d)\n", on ? 1 : 0);
     wireframe = on;
     glPolygonMode(GL_FRONT_AND_BACK, on ? GL_LINE : GL_FILL);
 }
@@ -224,7 +214,7 @@ void Rend::LoadImage() {
         }
     }
     if (!error.empty()) {
-        RenderPrint("(WW) Rend::LoadImage() failed: %s (%s)\n", runtimePath.c_str(), error.c_str());
+        CorePrint("(WW) Rend::LoadImage() failed: %s (%s)\n", runtimePath.c_str(), error.c_str());
         imageTexture = 0;
         return;
     }
@@ -241,7 +231,7 @@ void Rend::LoadImage() {
 }
 
 bool Rend::ReloadTexture() {
-    RenderPrint("Rend.ReloadTexture()\n");
+    CorePrint("Rend.ReloadTexture()\n");
     if (imageTexture != 0) {
         glDeleteTextures(1, &imageTexture);
         imageTexture = 0;
@@ -251,7 +241,7 @@ bool Rend::ReloadTexture() {
 }
 
 bool Rend::ReloadShaders() {
-    RenderPrint("Rend.ReloadShaders()\n");
+    CorePrint("Rend.ReloadShaders()\n");
     if (modern) {
         modern->Destroy();
     }
@@ -264,18 +254,20 @@ bool Rend::IsModernRendererAvailable() const {
 }
 
 void Rend::UpdateMouseNdc() {
-    if (g_core == nullptr || !g_core->mouse) {
+    Mouse* pointer = CoreMouse();
+    if (pointer == nullptr) {
         return;
     }
     int w = 1;
     int h = 1;
     CoreScreenSize(w, h);
-    Mouse& mouse = *g_core->mouse;
-    const Vextra* shell = CoreShell();
+    Mouse& mouse = *pointer;
+    double panX = 0.0;
+    double panY = 0.0;
+    Hooks().GlobalPan(panX, panY);
     // A pointer past the right or bottom edge counts as on it.
-    const PointerPosition p = PixelToPointer(std::min(w, mouse.x), std::min(h, mouse.y), w, h,
-                                             shell != nullptr ? shell->globalPanX : 0.0,
-                                             shell != nullptr ? shell->globalPanY : 0.0);
+    const PointerPosition p =
+        PixelToPointer(std::min(w, mouse.x), std::min(h, mouse.y), w, h, panX, panY);
     mouse.pointerX = p.x;
     mouse.pointerY = p.y;
     mouse.pointerZ = 0.0;
@@ -302,7 +294,7 @@ void Rend::Render() {
     clipReference = 1;
     markedBounds_ = {};
 
-    const int64_t t0 = NowNs();
+    const int64_t t0 = Clock::NowNs();
     if (modern) {
         modern->submitSeconds = 0.0;
     }
@@ -310,23 +302,23 @@ void Rend::Render() {
     UpdateMouseNdc();
     DrawWindows();
     DebugDraw::DropOneFrame();
-    const int64_t t1 = NowNs();
+    const int64_t t1 = Clock::NowNs();
     submitSeconds = modern ? modern->submitSeconds : 0.0;
     uiSeconds = std::max(static_cast<double>(t1 - t0) / 1e9 - submitSeconds, 0.0);
 
+    Hooks().DrawStatusBar();
     if (Vextra* shell = CoreShell()) {
-        shell->DrawGlobalStatusBar();
         DebugDraw::DrawOverlay(shell);
-        shell->DrawToasts();
     }
+    Hooks().DrawToasts();
 
-    const int64_t t2 = NowNs();
+    const int64_t t2 = Clock::NowNs();
     if (doubleBuffered && sdl != nullptr) {
         sdl->SwapWindow();
     } else {
         glFinish();
     }
-    swapSeconds = static_cast<double>(NowNs() - t2) / 1e9;
+    swapSeconds = static_cast<double>(Clock::NowNs() - t2) / 1e9;
 }
 
 float Rend::DebugAgeStep() {
@@ -346,78 +338,7 @@ float Rend::DebugAgeStep() {
 }
 
 void Rend::DrawWindows() {
-    Vextra* shell = CoreShell();
-    if (shell == nullptr) {
-        return;
-    }
-    shell->culledWindows.clear();
-
-    if (shell->occlusionTestEnabled && !shell->windowList.empty()) {
-        std::vector<CullCandidate> candidates;
-        candidates.reserve(shell->windowList.size());
-        for (uint32_t id : shell->windowList) {
-            const GLWindow* window = shell->GetWindow(id);
-            if (window == nullptr || !window->visible || window->iconified) {
-                continue;
-            }
-            double px = shell->globalPanX;
-            double py = shell->globalPanY;
-            if (window->dragPreview) {
-                px += shell->windowDragOffsetX;
-                py += shell->windowDragOffsetY;
-            }
-            const double ux = window->GetTitleBarUnitX();
-            const double uy = window->GetTitleBarUnitY();
-            CullCandidate c;
-            c.id = id;
-            c.rect = {window->x1 - ux + px, window->y1 + uy + py, window->x2 + ux + px,
-                      window->y2 - uy + py};
-            c.occludes =
-                window->opaque || (window->backgroundColor && window->backgroundColor->a >= 0.95f);
-            candidates.push_back(c);
-        }
-        shell->culledWindows = CullWindows(candidates);
-    }
-
-    if (shell->cullingLogEnabled && shell->culledWindows != shell->lastLoggedCulledWindows) {
-        std::string text = "Vextra occlusion culling:";
-        if (shell->culledWindows.empty()) {
-            text += " none";
-        }
-        for (uint32_t id : shell->culledWindows) {
-            text += " " + std::to_string(id);
-        }
-        RenderPrint("%s\n", text.c_str());
-        shell->lastLoggedCulledWindows = shell->culledWindows;
-    }
-
-    const auto& culled = shell->culledWindows;
-    for (auto it = shell->windowList.rbegin(); it != shell->windowList.rend(); ++it) {
-        const uint32_t id = *it;
-        GLWindow* window = shell->GetWindow(id);
-        if (window == nullptr || !window->visible || window->iconified ||
-            std::find(culled.begin(), culled.end(), id) != culled.end()) {
-            continue;
-        }
-        // The window adds the global pan itself; only a dragged window moves.
-        const double ox = window->dragPreview ? shell->windowDragOffsetX : 0.0;
-        const double oy = window->dragPreview ? shell->windowDragOffsetY : 0.0;
-        // A window that left a clip open must not clip the next one.
-        ResetClipStack();
-        const int64_t start = NowNs();
-        window->Draw(ox, oy);
-        const double ms = static_cast<double>(NowNs() - start) / 1e6;
-        profile_.Add(id, window->title, ms);
-    }
-    ResetClipStack();
-
-    shell->DrawSnapPreview();
-
-    std::string report;
-    if (profile_.TakeReport(SDL_GetTicks64(), culled.size(), &report) && !report.empty() &&
-        g_core != nullptr) {
-        RenderPrint("%s\n", report.c_str());
-    }
+    Hooks().DrawWindows(*this);
 }
 
 bool Rend::BeginDraw() {
@@ -613,6 +534,41 @@ void Rend::ResetClipStack() {
     glDisable(GL_STENCIL_TEST);
 }
 
+void Rend::SetStencilTest(bool on) {
+    if (on) {
+        glEnable(GL_STENCIL_TEST);
+    } else {
+        glDisable(GL_STENCIL_TEST);
+    }
+}
+
+void Rend::SetTexture2D(bool on) {
+    if (on) {
+        glEnable(GL_TEXTURE_2D);
+    } else {
+        glDisable(GL_TEXTURE_2D);
+    }
+}
+
+Rend::FlatState Rend::BeginFlat() {
+    FlatState state;
+    state.texture2D = glIsEnabled(GL_TEXTURE_2D) == GL_TRUE;
+    state.depthTest = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    return state;
+}
+
+void Rend::EndFlat(const FlatState& state) {
+    if (state.depthTest) {
+        glEnable(GL_DEPTH_TEST);
+    }
+    if (state.texture2D) {
+        glEnable(GL_TEXTURE_2D);
+    }
+}
+
 void Rend::CheckClipStillOn() {
     if (!glIsEnabled(GL_STENCIL_TEST)) {
         clipStack.clear();
@@ -669,7 +625,9 @@ unsigned int Rend::CompileShader(unsigned int type, const char* source, const ch
     }
     GLchar info[1024] = {};
     GLLoader::glGetShaderInfoLog(shader, sizeof(info) - 1, nullptr, info);
-    RenderPrint("(WW) Rend shader compile failed (%s): %s\n", name != nullptr ? name : "?", info);
+    // Drivers end their logs with a line break; the line here has its own.
+    CorePrint("(WW) Rend shader compile failed (%s): %s\n", name != nullptr ? name : "?",
+              TrimTrailingLineBreaks(info).c_str());
     GLLoader::glDeleteShader(shader);
     return 0;
 }

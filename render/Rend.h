@@ -44,8 +44,10 @@ struct ClipPixelBox {
 ClipPixelBox ClipPixels(const ClipRect& rect, int windowWidth, int windowHeight);
 
 // The one OpenGL renderer: set-once GL state, the 2-D drawing operations of
-// the user interface, stencil clipping, the font, and the per-frame render
-// that composites the shell's windows. Main thread only, context current.
+// the user interface, stencil clipping, the font, and the per-frame render.
+// The window system draws into it through hooks (framework/core/LayerHooks.h):
+// the compositor of the shell's windows, the global status bar and the
+// toasts. Main thread only, context current.
 class Rend {
 public:
     Rend();
@@ -69,6 +71,7 @@ public:
     // One frame: clear, composite the windows, status bar and toasts, present.
     void Render();
     void UpdateMouseNdc();
+    // The window compositor's hook (ui/Compositor.h); nothing without it.
     void DrawWindows();
 
     // Drawing scope (nestable). Every drawing call opens its own scope when
@@ -109,6 +112,19 @@ public:
     void ResetClipStack();
     size_t ClipDepth() const { return clipStack.size(); }
 
+    // The fixed-function switches the widgets set around their drawing: the
+    // stencil test that their clips need and 2-D texturing for text.
+    void SetStencilTest(bool on);
+    void SetTexture2D(bool on);
+    // Flat drawing (a debug overlay): no texture bound, 2-D texturing and the
+    // depth test off; EndFlat switches on again what BeginFlat found on.
+    struct FlatState {
+        bool texture2D = false;
+        bool depthTest = false;
+    };
+    FlatState BeginFlat();
+    void EndFlat(const FlatState& state);
+
     // Compiles one shader stage; 0 (with a warning) when it does not compile.
     static unsigned int CompileShader(unsigned int type, const char* source, const char* name);
 
@@ -148,6 +164,8 @@ public:
     // Stencil resets and per-clip marks done by clipping (for the benchmarks).
     uint64_t stencilClears = 0;
     uint64_t stencilMarks = 0;
+    // Drawing times of the windows between the compositor's reports.
+    RenderProfile windowProfile;
 
 private:
     // Seconds the timed debug drawings age this frame.
@@ -168,7 +186,6 @@ private:
     // caller has ended them.
     void CheckClipStillOn();
 
-    RenderProfile profile_;
     // Union of the rectangles marked since the stencil was last cleared.
     ClipRect markedBounds_;
     // Master-timer seconds at the previous frame, for the debug-draw ageing.

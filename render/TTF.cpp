@@ -1,7 +1,9 @@
 #include "render/TTF.h"
 
+#include "framework/Clock.h"
 #include "framework/LaunchConfig.h"
-#include "render/CoreAccess.h"
+#include "framework/core/CoreAccess.h"
+#include "framework/platform/CoreSDL.h"
 #include "render/Rend.h"
 
 #include <SDL.h>
@@ -9,7 +11,6 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,11 +21,6 @@ namespace {
 constexpr const char* kNotInitialised = "TTF::Init() was not called";
 constexpr SDL_Color kWhite = {255, 255, 255, 255};
 const GLColor kOpaqueWhite(1.0f, 1.0f, 1.0f, 1.0f);
-
-double SteadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 bool FileOpens(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -108,7 +104,7 @@ bool TTF::Init() {
     if (TTF_WasInit() > 0) {
         cache->initialised = true;
     } else if (TTF_Init() != 0) {
-        RenderPrint("<Error> TTF_Init() failed: %s\n", SDL_GetError());
+        CorePrint("<Error> TTF_Init() failed: %s\n", SDL_GetError());
         cache->initialised = false;
         return false;
     } else {
@@ -123,14 +119,14 @@ bool TTF::Init() {
             fontPath = fallback;
         } else {
             const std::string message = "<Error> Font File '" + configured + "' not found.\n";
-            RenderPrint("%s", message.c_str());
+            CorePrint("%s", message.c_str());
             return false;
         }
     }
     try {
         GetAtlas(baseSize);
     } catch (const std::exception& e) {
-        RenderPrint("<Error> TTF::Init() - %s\n", e.what());
+        CorePrint("<Error> TTF::Init() - %s\n", e.what());
         return false;
     }
     return true;
@@ -340,14 +336,14 @@ void TTF::EvictAtlases(int keep) {
 }
 
 void TTF::LogThrottled(const char* op, int size, const char* message) {
-    const double now = SteadySeconds();
+    const double now = Clock::NowSeconds();
     const auto key = std::make_pair(std::string(op), NormalizeSize(size));
     auto it = lastErrorLog_.find(key);
     if (it != lastErrorLog_.end() && now - it->second < errorLogInterval) {
         return;
     }
     lastErrorLog_[key] = now;
-    RenderPrint("<Error> TTF::%s() - %s\n", op, message);
+    CorePrint("<Error> TTF::%s() - %s\n", op, message);
 }
 
 const GlyphAtlas* TTF::FindAtlas(int size, const char* op) {

@@ -1,8 +1,8 @@
 #include "render/TextGrid.h"
 
-#include "framework/core/Core.h"
+#include "framework/core/CoreAccess.h"
 #include "framework/input/Joystick.h"
-#include "render/CoreAccess.h"
+#include "framework/platform/CoreSDL.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
 
@@ -17,10 +17,11 @@ namespace {
 
 // Joystick axis i, 0 without a joystick.
 float Axis(size_t i) {
-    if (g_core == nullptr || !g_core->joystick || i >= g_core->joystick->axes.size()) {
+    const Joystick* joystick = CoreJoystick();
+    if (joystick == nullptr || i >= joystick->axes.size()) {
         return 0.0f;
     }
-    return g_core->joystick->axes[i];
+    return joystick->axes[i];
 }
 
 // The font and the atlas texture for the cell height, or false.
@@ -342,16 +343,16 @@ char TextGrid::CharAtCaret() const {
 bool TextGrid::SaveToFile() const {
     FILE* file = std::fopen("trivex.txt", "wt");
     if (file == nullptr) {
-        RenderPrint("<Error> TextGrid::SaveToFile() - cannot open trivex.txt\n");
+        CorePrint("<Error> TextGrid::SaveToFile() - cannot open trivex.txt\n");
         return false;
     }
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) {
-        RenderPrint("<Error> TextGrid::SaveToFile() - writing trivex.txt failed\n");
+        CorePrint("<Error> TextGrid::SaveToFile() - writing trivex.txt failed\n");
         return false;
     }
-    RenderPrint("trivex.txt saved\n");
+    CorePrint("trivex.txt saved\n");
     return true;
 }
 

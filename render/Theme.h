@@ -2,12 +2,6 @@
 
 #include "render/GLColor.h"
 
-class GLPanel;
-class GLLabel;
-class GLButton;
-class GLTextInput;
-class GLToggleButton;
-
 // Shared theme colours, created on first use and alive until process exit.
 GLColor& ThemeFocusColor();
 GLColor& ThemeTextColor();
@@ -26,19 +20,6 @@ GLColor& ThemeKindBackgroundColor(GLColor& out, unsigned int kind);
 // Called by widgets just before they draw their border; a place for themes to
 // hook in later, it does nothing now.
 void BorderDrawHook(const GLColor& color, bool focused = false);
-
-// Style presets. They write widget fields, so they are defined beside the
-// widget classes (vextra_widgets); each does nothing for a null widget.
-void ApplyPanelStyle(GLPanel* panel);
-void ApplyThemePanelStyle(GLPanel* panel);
-void ApplyLabelStyle(GLLabel* label, bool title, bool muted, int size);
-// border and text may be null: the theme's border and text colours are used.
-void ApplyButtonStyle(GLButton* button, const GLColor& face, const GLColor& hover,
-                      const GLColor* border, const GLColor* text);
-void ApplyDialogButtonStyle(GLButton* button);
-void ApplyTextInputStyle(GLTextInput* input);
-void ApplyToggleButtonStyle(GLToggleButton* button, const GLColor& on, const GLColor& off,
-                            const GLColor* border);
 
 // UI scale: a base scale (0.25..4, nothing changes it in this program) and the
 // zoom that the shell steps (0.2..3). Both start at 1. Main thread only.

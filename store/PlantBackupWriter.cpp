@@ -1,7 +1,5 @@
 #include "store/PlantBackupWriter.h"
 
-#include "framework/LaunchConfig.h"
-#include "framework/WriteJsonFileAtomic.h"
 #include "store/PlantStore.h"
 
 #include <nlohmann/json.hpp>
@@ -144,11 +142,11 @@ bool ReadPlantJson(PlantStore& store, const Plant& plant, json& out) {
 }
 
 // Appends value as it stands at depth in a document of the program's JSON
-// form (the first line's indent included). Raw line feeds occur only between
-// tokens, since strings escape theirs.
+// form (indent 2, non-ASCII kept, invalid UTF-8 replaced; the first line's
+// indent included). Raw line feeds occur only between tokens, since strings
+// escape theirs.
 void AppendIndented(std::string& out, const json& value, int depth) {
-    std::string text = SerializeJsonDocument(value);
-    text.pop_back(); // the document's final line feed
+    const std::string text = value.dump(2, ' ', false, json::error_handler_t::replace);
     const std::string pad(static_cast<size_t>(2 * depth), ' ');
     out += pad;
     for (const char c : text) {
@@ -315,8 +313,8 @@ std::string PlantBackupPathAt(const std::string& dataDir, std::time_t when) {
     return candidate.string();
 }
 
-std::string DefaultPlantBackupPath() {
-    return PlantBackupPathAt(LaunchConfig::GetDataDir(), std::time(nullptr));
+std::string DefaultPlantBackupPath(const std::string& dataDir) {
+    return PlantBackupPathAt(dataDir, std::time(nullptr));
 }
 
 bool WritePlantBackup(PlantStore& store, const std::string& path, std::string* error) {

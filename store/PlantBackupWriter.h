@@ -11,10 +11,11 @@ class PlantStore;
 inline constexpr const char* kPlantBackupFormat = "vextra-rhizodesk";
 inline constexpr int kPlantBackupVersion = 1;
 
-// Where the next backup goes: <data directory>/rhizodesk/backups/
+// Where the next backup goes: <dataDir>/rhizodesk/backups/
 // plants-YYYYMMDD-HHMMSS.json for the local time now, with "-2", "-3", ...
-// before ".json" while that name is taken. Creates nothing.
-std::string DefaultPlantBackupPath();
+// before ".json" while that name is taken; the caller passes the program's
+// data directory (LaunchConfig::GetDataDir). Creates nothing.
+std::string DefaultPlantBackupPath(const std::string& dataDir);
 // The same for a given data directory and time.
 std::string PlantBackupPathAt(const std::string& dataDir, std::time_t when);
 

@@ -201,6 +201,22 @@ std::mt19937_64 MakeSeededEngine() {
     return std::mt19937_64(seed);
 }
 
+// Whether the table has a column of exactly that name (false for a table
+// that does not exist).
+bool HasColumn(sqlite3* db, const std::string& table, const std::string& column) {
+    // The table name is bound, not pasted into the pragma's text.
+    StoreStatement statement(db, "SELECT name FROM pragma_table_info(?);");
+    if (!statement.Bind(table)) {
+        return false;
+    }
+    while (statement.Step() == SQLITE_ROW) {
+        if (statement.Text(0) == column) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 PlantDatabase::~PlantDatabase() {
@@ -321,29 +337,6 @@ bool PlantDatabase::RebuildTimelineIfNeeded() {
         }
     }
     return true;
-}
-
-bool HasColumn(sqlite3* db, const std::string& table, const std::string& column) {
-    // The table name is bound, not pasted into the pragma's text.
-    StoreStatement statement(db, "SELECT name FROM pragma_table_info(?);");
-    if (!statement.Bind(table)) {
-        return false;
-    }
-    while (statement.Step() == SQLITE_ROW) {
-        if (statement.Text(0) == column) {
-            return true;
-        }
-    }
-    return false;
-}
-
-std::string ColumnText(sqlite3_stmt* statement, int column) {
-    const unsigned char* text = sqlite3_column_text(statement, column);
-    if (text == nullptr) {
-        return std::string();
-    }
-    return std::string(reinterpret_cast<const char*>(text),
-                       static_cast<size_t>(sqlite3_column_bytes(statement, column)));
 }
 
 std::string NewUuid() {

@@ -3,7 +3,6 @@
 #include <string>
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 // The open SQLite connection of the grow log. Open creates or migrates the
 // schema on every start; the statement layer (PlantStore) prepares its own
@@ -42,13 +41,6 @@ private:
     std::string path_;
     std::string lastError_;
 };
-
-// Whether the table has a column of exactly that name (false for a table
-// that does not exist).
-bool HasColumn(sqlite3* db, const std::string& table, const std::string& column);
-
-// The text of a result column of the current row; NULL gives "".
-std::string ColumnText(sqlite3_stmt* statement, int column);
 
 // A new random version-4 UUID, 36 lower-case characters (8-4-4-4-12).
 std::string NewUuid();

@@ -1,9 +1,21 @@
 #include "store/StoreStatement.h"
 
-#include "store/PlantDatabase.h"
-
 #include <algorithm>
 #include <sqlite3.h>
+
+namespace {
+
+// The text of a result column of the current row; NULL gives "".
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    if (text == nullptr) {
+        return std::string();
+    }
+    return std::string(reinterpret_cast<const char*>(text),
+                       static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+}
+
+} // namespace
 
 StoreStatement::StoreStatement(sqlite3* db, const char* sql) : db_(db) {
     ok_ = db != nullptr && sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) == SQLITE_OK &&

@@ -1,29 +1,15 @@
 #include "ui/GLChildWindow.h"
 
-#include "framework/core/Core.h"
-#include "render/CoreAccess.h"
+#include "framework/Clock.h"
+#include "framework/core/CoreAccess.h"
+#include "framework/platform/CoreSDL.h"
 #include "render/GLColor.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 
-#include <SDL_opengl.h>
-
 #include <cmath>
-#include <ctime>
-
-namespace {
-
-constexpr double kDoubleClickSeconds = 0.3;
-
-double MonotonicSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
-} // namespace
 
 GLChildWindow::GLChildWindow() = default;
 
@@ -93,22 +79,16 @@ void GLChildWindow::EventMouseOver() {
 }
 
 void GLChildWindow::EventMouseOut() {
-    if (g_core != nullptr) {
-        g_core->Print("GLChildWindow::EventMouseOut(), ChildWindowID = %ld\n",
-                      static_cast<long>(id));
-    }
+    CorePrint("GLChildWindow::EventMouseOut(), ChildWindowID = %ld\n", static_cast<long>(id));
     hovered = false;
 }
 
 void GLChildWindow::EventMouseClick(int button, double, double) {
-    if (g_core != nullptr) {
-        g_core->Print("GLChildWindow::EventMouseClick(), ChildWindowID = %ld\n",
-                      static_cast<long>(id));
-    }
+    CorePrint("GLChildWindow::EventMouseClick(), ChildWindowID = %ld\n", static_cast<long>(id));
     if (parent != nullptr) {
         parent->RearmAutoHide();
     }
-    const double now = MonotonicSeconds();
+    const double now = Clock::NowSeconds();
     const bool doubleClick = button == lastClickButton && lastClickTime >= 0.0 &&
                              now - lastClickTime <= kDoubleClickSeconds;
     lastClickButton = button;
@@ -128,17 +108,12 @@ void GLChildWindow::EventMouseClick(int button, double, double) {
 }
 
 void GLChildWindow::EventMouseRelease(int, double, double) {
-    if (g_core != nullptr) {
-        g_core->Print("GLChildWindow::EventMouseRelease(), ChildWindowID = %ld\n",
-                      static_cast<long>(id));
-    }
+    CorePrint("GLChildWindow::EventMouseRelease(), ChildWindowID = %ld\n", static_cast<long>(id));
 }
 
 void GLChildWindow::EventMouseDoubleClick(int) {
-    if (g_core != nullptr) {
-        g_core->Print("GLChildWindow::EventMouseDoubleClick(), ChildWindowID = %ld\n",
-                      static_cast<long>(id));
-    }
+    CorePrint("GLChildWindow::EventMouseDoubleClick(), ChildWindowID = %ld\n",
+              static_cast<long>(id));
 }
 
 bool GLChildWindow::EventKeyDown(int, bool, bool, bool) {
@@ -256,16 +231,14 @@ void GLChildWindow::ApplyState(const nlohmann::json& in, const ApplyChildFn&) {
     }
     nlohmann::json copy = in;
     if (MigrateState(copy, saved)) {
-        if (g_core != nullptr) {
-            g_core->Print("(II) GLChildWindow::ApplyState() migrated widget state type='%s' "
-                          "id=%lu from v%d to v%d\n",
-                          GetStateType(), static_cast<unsigned long>(id), saved, current);
-        }
+        CorePrint("(II) GLChildWindow::ApplyState() migrated widget state type='%s' "
+                  "id=%lu from v%d to v%d\n",
+                  GetStateType(), static_cast<unsigned long>(id), saved, current);
         ApplyExtraState(copy);
-    } else if (g_core != nullptr) {
-        g_core->Print("(WW) GLChildWindow::ApplyState() skipped incompatible widget state "
-                      "type='%s' id=%lu saved_v=%d current_v=%d\n",
-                      GetStateType(), static_cast<unsigned long>(id), saved, current);
+    } else {
+        CorePrint("(WW) GLChildWindow::ApplyState() skipped incompatible widget state "
+                  "type='%s' id=%lu saved_v=%d current_v=%d\n",
+                  GetStateType(), static_cast<unsigned long>(id), saved, current);
     }
 }
 
@@ -325,11 +298,7 @@ void GLChildWindow::DrawDebugOverlay(double dx1, double dy1, double dx2, double 
     if (rend == nullptr) {
         return;
     }
-    const GLboolean textured = glIsEnabled(GL_TEXTURE_2D);
-    const GLboolean depth = glIsEnabled(GL_DEPTH_TEST);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_DEPTH_TEST);
+    const Rend::FlatState saved = rend->BeginFlat();
 
     double screenW = 1.0;
     double screenH = 1.0;
@@ -348,18 +317,13 @@ void GLChildWindow::DrawDebugOverlay(double dx1, double dy1, double dx2, double 
         rend->DrawLine(l, b, l, t, outline, 3.5f);
     }
     if (rend->font != nullptr) {
-        glEnable(GL_TEXTURE_2D);
+        rend->SetTexture2D(true);
         rend->font->DrawText(debugLabel.c_str(), static_cast<float>(l + px),
                              static_cast<float>(t - 2.5 * py), 0.0f, rend->defaultTextSize,
                              GLColor(1.0f, 1.0f, 1.0f, 1.0f));
-        glDisable(GL_TEXTURE_2D);
+        rend->SetTexture2D(false);
     }
-    if (depth == GL_TRUE) {
-        glEnable(GL_DEPTH_TEST);
-    }
-    if (textured == GL_TRUE) {
-        glEnable(GL_TEXTURE_2D);
-    }
+    rend->EndFlat(saved);
 }
 
 void GLChildWindow::GetScrollOffset(double& x, double& y) const {

@@ -12,6 +12,11 @@ class GLColor;
 class GLWindow;
 class GLChildWindow;
 
+// A second click of the same button within this many seconds is a double
+// click (the widget base compares inclusively; the shell's window clicks
+// compare against its single-precision value).
+constexpr double kDoubleClickSeconds = 0.3;
+
 // Groups of a widget's saved state.
 enum StateFlag : unsigned {
     StateFlagNone = 0,

@@ -1,16 +1,13 @@
 #include "ui/GLWindow.h"
 
-#include "framework/core/Core.h"
+#include "framework/Clock.h"
+#include "framework/core/CoreAccess.h"
 #include "framework/input/Mouse.h"
 #include "framework/platform/CoreSDL.h"
-#include "render/CoreAccess.h"
 #include "render/GLColor.h"
 #include "render/Rend.h"
 #include "render/Theme.h"
 #include "ui/Vextra.h"
-
-#include <SDL.h>
-#include <SDL_opengl.h>
 
 #include <algorithm>
 #include <cctype>
@@ -133,7 +130,7 @@ void GLWindow::Draw(double offsetX, double offsetY) {
     const double iy = GetFrameInsetY();
     const double s = GetTitleButtonSize();
 
-    glEnable(GL_STENCIL_TEST);
+    rend->SetStencilTest(true);
     if (!iconified) {
         rend->BeginClip(static_cast<float>(x1 - ix + ox), static_cast<float>(y1 + iy + oy),
                         static_cast<float>(x2 + ix + ox), static_cast<float>(y2 - iy + oy));
@@ -176,7 +173,7 @@ void GLWindow::Draw(double offsetX, double offsetY) {
             if (!(cx1 < cx2) || !(cy1 > cy2)) {
                 continue;
             }
-            glEnable(GL_STENCIL_TEST);
+            rend->SetStencilTest(true);
             rend->BeginClip(static_cast<float>(x1 + ox), static_cast<float>(y1 + oy),
                             static_cast<float>(x2 + ox), static_cast<float>(y2 + oy));
             const bool forced = debug_overlay && !child->debug_overlay;
@@ -204,9 +201,7 @@ void GLWindow::EventMouseOver() {
 }
 
 void GLWindow::EventMouseOut() {
-    if (g_core != nullptr) {
-        g_core->Print("GLWindow::EventMouseOut(), WindowID = %ld\n", static_cast<long>(id));
-    }
+    CorePrint("GLWindow::EventMouseOut(), WindowID = %ld\n", static_cast<long>(id));
     if (frameColor) {
         *frameColor = GLColor(0.5f, 0.5f, 0.5f, 1.0f);
     }
@@ -214,9 +209,7 @@ void GLWindow::EventMouseOut() {
 }
 
 void GLWindow::EventMouseClick(int button, double x, double y) {
-    if (g_core != nullptr) {
-        g_core->Print("GLWindow::EventMouseClick(), WindowID = %ld\n", static_cast<long>(id));
-    }
+    CorePrint("GLWindow::EventMouseClick(), WindowID = %ld\n", static_cast<long>(id));
     RearmAutoHide();
     if (button != 0) {
         return;
@@ -227,15 +220,11 @@ void GLWindow::EventMouseClick(int button, double x, double y) {
 }
 
 void GLWindow::EventMouseRelease(int, double, double) {
-    if (g_core != nullptr) {
-        g_core->Print("GLWindow::EventMouseRelease(), WindowID = %ld\n", static_cast<long>(id));
-    }
+    CorePrint("GLWindow::EventMouseRelease(), WindowID = %ld\n", static_cast<long>(id));
 }
 
 void GLWindow::EventMouseDoubleClick(int) {
-    if (g_core != nullptr) {
-        g_core->Print("GLWindow::EventMouseDoubleClick(), WindowID = %ld\n", static_cast<long>(id));
-    }
+    CorePrint("GLWindow::EventMouseDoubleClick(), WindowID = %ld\n", static_cast<long>(id));
 }
 
 bool GLWindow::EventKeyDown(int, bool, bool, bool) {
@@ -258,7 +247,7 @@ void GLWindow::MouseProcessing() {
         }
         return;
     }
-    const Mouse* mouse = g_core != nullptr ? g_core->mouse.get() : nullptr;
+    const Mouse* mouse = CoreMouse();
     Vextra* shell = CoreShell();
     if (mouse == nullptr) {
         return;
@@ -569,7 +558,7 @@ void GLWindow::RearmAutoHide() {
     if (!autoHideEnabled) {
         return;
     }
-    autoHideDeadline = static_cast<int64_t>(SDL_GetTicks64()) +
+    autoHideDeadline = static_cast<int64_t>(Clock::Ticks()) +
                        static_cast<int64_t>(std::llround(std::max(autoHideSeconds, 0.0) * 1000.0));
     autoHideShown = true;
 }
@@ -577,7 +566,7 @@ void GLWindow::RearmAutoHide() {
 void GLWindow::UpdateAutoHide() {
     if (autoHideEnabled) {
         autoHideShown =
-            autoHideDeadline != 0 && autoHideDeadline >= static_cast<int64_t>(SDL_GetTicks64());
+            autoHideDeadline != 0 && autoHideDeadline >= static_cast<int64_t>(Clock::Ticks());
     }
 }
 

@@ -1,31 +1,28 @@
 #include "ui/Vextra.h"
 
+#include "framework/AsciiText.h"
+#include "framework/Clock.h"
 #include "framework/LaunchConfig.h"
 #include "framework/Timer.h"
 #include "framework/WriteJsonFileAtomic.h"
-#include "framework/core/Core.h"
+#include "framework/core/CoreAccess.h"
 #include "framework/input/Mouse.h"
 #include "framework/platform/CoreSDL.h"
-#include "render/CoreAccess.h"
 #include "render/GLColor.h"
 #include "render/Theme.h"
 #include "ui/GLWindow.h"
 
-#include <SDL.h>
-
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace {
 
-constexpr double kDoubleClickSeconds = static_cast<double>(0.3f);
+// The shell compares the click timer with the single-precision 0.3 (as a
+// double 0.30000001192092896), the widget base with the double itself.
+constexpr double kShellDoubleClickSeconds =
+    static_cast<double>(static_cast<float>(kDoubleClickSeconds));
 constexpr int kLayoutRevision = 24;
 constexpr int kLayoutSchema = 4;
-
-Mouse* CoreMouse() {
-    return g_core != nullptr ? g_core->mouse.get() : nullptr;
-}
 
 bool IsShown(const GLWindow* window) {
     return window != nullptr && window->visible && window->active && !window->iconified;
@@ -53,45 +50,10 @@ nlohmann::json CaptureChildState(GLChildWindow* widget) {
     return state;
 }
 
-std::string LowerAscii(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
 } // namespace
 
 bool IsToastExpired(const Toast& toast, uint64_t nowMs) {
     return nowMs >= toast.start && nowMs - toast.start > toast.duration;
-}
-
-bool HasModifier(int32_t modifiers, int32_t mask) {
-    return (modifiers & mask) != 0;
-}
-
-int LookupKeyAction(const KeyChord&) {
-    return 0;
-}
-
-bool RunKeyAction(int, const KeyChord&) {
-    return false;
-}
-
-int LookupKeyCommandFirst(const KeyChord&) {
-    return 0;
-}
-
-int LookupKeyCommandSecond(const KeyChord&) {
-    return 0;
-}
-
-int LookupKeyCommandThird(const KeyChord&) {
-    return 0;
-}
-
-bool RunKeyCommand(int) {
-    return false;
 }
 
 double TopPanelHeightForRows(int rows) {
@@ -253,9 +215,7 @@ bool Vextra::StepUiZoom(int command) {
     }
     RescaleWindows(next / std::max(zoom, 0.0001));
     SetUiZoom(next);
-    if (g_core != nullptr) {
-        g_core->Print("Vextra UI zoom: %.2f\n", next);
-    }
+    CorePrint("Vextra UI zoom: %.2f\n", next);
     return true;
 }
 
@@ -283,15 +243,11 @@ void Vextra::RescaleWindows(double factor) {
 }
 
 void Vextra::EventKeyDown(int key, bool, bool, bool) {
-    if (g_core != nullptr) {
-        g_core->Print("Key Input: KeySym = '%d'\n", key);
-    }
+    CorePrint("Key Input: KeySym = '%d'\n", key);
 }
 
 void Vextra::EventChar(unsigned char c, bool, bool, bool) {
-    if (g_core != nullptr) {
-        g_core->Print("Key Input: '%c'\n", c);
-    }
+    CorePrint("Key Input: '%c'\n", c);
 }
 
 bool Vextra::SetCursor(int index, bool claim) {
@@ -340,17 +296,15 @@ void Vextra::EventMouseOut(uint32_t windowId) {
 
 void Vextra::EventMouseClick(int button, uint32_t windowId, double x, double y) {
     if (button == 0 && (dragState == 2 || pointerOnWindowEdge)) {
-        if (g_core != nullptr) {
-            g_core->Print(
-                "Vextra::EventMouseClick() suppressed during top-level resize, InWindowID = %ld\n",
-                static_cast<long>(windowId));
-        }
+        CorePrint(
+            "Vextra::EventMouseClick() suppressed during top-level resize, InWindowID = %ld\n",
+            static_cast<long>(windowId));
         return;
     }
     GLWindow* window = GetWindow(windowId);
     if (clickTimer) {
         clickTimer->Stop();
-        if (clickTimer->Elapsed() < kDoubleClickSeconds && window != nullptr) {
+        if (clickTimer->Elapsed() < kShellDoubleClickSeconds && window != nullptr) {
             window->EventMouseDoubleClick(button);
         }
     }
@@ -474,7 +428,7 @@ void Vextra::ShowToast(int32_t kind, const std::string& title, const std::string
     toast.kind = kind;
     toast.title = title;
     toast.text = text;
-    toast.start = SDL_GetTicks64();
+    toast.start = Clock::Ticks();
     toast.duration = std::max<uint64_t>(durationMs, 250);
     toasts.push_back(std::move(toast));
     if (toasts.size() > 4) {
@@ -483,7 +437,7 @@ void Vextra::ShowToast(int32_t kind, const std::string& title, const std::string
 }
 
 void Vextra::ExpireToasts() {
-    const uint64_t now = SDL_GetTicks64();
+    const uint64_t now = Clock::Ticks();
     toasts.erase(std::remove_if(toasts.begin(), toasts.end(),
                                 [now](const Toast& toast) { return IsToastExpired(toast, now); }),
                  toasts.end());
@@ -579,8 +533,8 @@ bool Vextra::SaveWindowState(const std::string& path) {
         return false;
     }
     const bool written = WriteJsonFileAtomic(resolved, BuildWindowStateJson());
-    if (!written && g_core != nullptr) {
-        g_core->Print("(WW) Vextra::SaveWindowState() failed to write '%s'\n", resolved.c_str());
+    if (!written) {
+        CorePrint("(WW) Vextra::SaveWindowState() failed to write '%s'\n", resolved.c_str());
     }
     return written;
 }

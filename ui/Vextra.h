@@ -1,7 +1,5 @@
 #pragma once
 
-#include "framework/input/KeyChord.h"
-
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -21,22 +19,13 @@ struct Toast {
     int32_t kind = 0;
     std::string title;
     std::string text;
-    uint64_t start = 0;       // SDL milliseconds at push time
+    uint64_t start = 0;       // Clock::Ticks at push time (milliseconds)
     uint64_t duration = 5000; // milliseconds
 };
 
 // A toast has expired once more than its duration has passed since its
 // start (a start in the future never expires).
 bool IsToastExpired(const Toast& toast, uint64_t nowMs);
-
-// Key hooks of the dispatch chain; this system binds nothing to them.
-bool HasModifier(int32_t modifiers, int32_t mask);
-int LookupKeyAction(const KeyChord& chord);
-bool RunKeyAction(int action, const KeyChord& chord);
-int LookupKeyCommandFirst(const KeyChord& chord);
-int LookupKeyCommandSecond(const KeyChord& chord);
-int LookupKeyCommandThird(const KeyChord& chord);
-bool RunKeyCommand(int command);
 
 // Height in pixels of the top panel for a row count (clamped to 1..6).
 double TopPanelHeightForRows(int rows);
@@ -121,7 +110,7 @@ public:
     std::list<uint32_t> windowList;
     bool occlusionTestEnabled = true;
     bool cullingLogEnabled = false;
-    // Written by the renderer's compositor.
+    // Written by the window compositor (ui/Compositor.h).
     std::vector<uint32_t> culledWindows;
     std::vector<uint32_t> lastLoggedCulledWindows;
     uint32_t hoveredWindowId = 0;

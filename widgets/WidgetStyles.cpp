@@ -1,5 +1,5 @@
-// The style presets declared with the theme; they live beside the widget
-// classes whose fields they write.
+#include "widgets/WidgetStyles.h"
+
 #include "render/Theme.h"
 #include "ui/GLPanel.h"
 #include "widgets/GLButton.h"

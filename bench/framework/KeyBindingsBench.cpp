@@ -1,7 +1,6 @@
 // Reading the key-binding file against parsing the same file as plain JSON,
 // and one key press and release against the bare change of the held set.
 #include "bench/BenchSize.h"
-#include "framework/core/AppBase.h"
 #include "framework/keys/KeyBindings.h"
 
 #include <benchmark/benchmark.h>
@@ -13,10 +12,6 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-
-std::unique_ptr<AppBase> CreateApp(const AppContext& /*context*/) {
-    return nullptr;
-}
 
 namespace {
 

@@ -1,7 +1,6 @@
 // Flushing queued debug lines against a raw-GL baseline that draws the same
 // vertices with one upload and one draw call per width.
 #include "bench/BenchSize.h"
-#include "framework/core/AppBase.h"
 #include "render/DebugDraw.h"
 #include "render/GLLoader.h"
 
@@ -11,10 +10,6 @@
 
 #include <cstdio>
 #include <vector>
-
-std::unique_ptr<AppBase> CreateApp(const AppContext& /*context*/) {
-    return nullptr;
-}
 
 namespace {
 

@@ -1,7 +1,6 @@
 // Scanning a project tree against a baseline of one plain recursive listing
 // sorted once (the scanner lists three times, once per list).
 #include "bench/BenchSize.h"
-#include "framework/core/AppBase.h"
 #include "render/DirScanner.h"
 
 #include <benchmark/benchmark.h>
@@ -12,10 +11,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-std::unique_ptr<AppBase> CreateApp(const AppContext& /*context*/) {
-    return nullptr;
-}
 
 namespace {
 

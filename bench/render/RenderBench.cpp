@@ -4,7 +4,6 @@
 // renderer's interface costs. Every frame ends with glFinish.
 #include "bench/BenchSize.h"
 #include "framework/LaunchConfig.h"
-#include "framework/core/AppBase.h"
 #include "framework/core/Core.h"
 #include "framework/platform/CoreSDL.h"
 #include "render/GLLoader.h"
@@ -25,10 +24,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-std::unique_ptr<AppBase> CreateApp(const AppContext& /*context*/) {
-    return nullptr;
-}
 
 namespace {
 
@@ -63,6 +58,8 @@ struct Bench {
                                        folder.string());
         core = std::make_unique<Core>();
         g_core = core.get();
+        // The compositor is reached through the layer hooks, as in the program.
+        Core::ConnectLayers();
         core->coreSDL = std::make_unique<CoreSDL>();
         core->coreSDL->currentWidth = kWidth;
         core->coreSDL->currentHeight = kHeight;

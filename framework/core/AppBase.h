@@ -40,6 +40,7 @@ public:
     virtual std::string GetDescription() const = 0;
 };
 
-// The application factory: defined by the program beside its entry point
-// (and by the tests). Called once by Core::Init after the shell exists.
-std::unique_ptr<AppBase> CreateApp(const AppContext& context);
+// The application factory: the program's is CreateApp beside its entry point,
+// handed to Core::SetAppFactory. Called once by Core::Init after the shell
+// exists.
+using AppFactory = std::unique_ptr<AppBase> (*)(const AppContext& context);

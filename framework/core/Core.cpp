@@ -1,9 +1,13 @@
 #include "framework/core/Core.h"
 
+#include "framework/Clock.h"
 #include "framework/LaunchConfig.h"
 #include "framework/Timer.h"
 #include "framework/core/AppBase.h"
+#include "framework/core/ConsoleCommands.h"
+#include "framework/core/CoreAccess.h"
 #include "framework/core/FramePacing.h"
+#include "framework/core/LayerHooks.h"
 #include "framework/core/LoadingScreen.h"
 #include "framework/input/Joystick.h"
 #include "framework/input/Keyboard.h"
@@ -15,6 +19,8 @@
 #include "render/GLColor.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
+#include "ui/Compositor.h"
+#include "ui/KeyRouting.h"
 #include "ui/Vextra.h"
 
 #include <SDL.h>
@@ -22,27 +28,112 @@
 
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <thread>
-
-Core* g_core = nullptr;
 
 namespace {
 
 constexpr size_t kCallbacksPerDrain = 128;
 constexpr uint64_t kLogHistory = 4096;
 
-void DrainMainThread(JobSystem* jobs, size_t count) {
-    if (jobs != nullptr) {
-        jobs->DrainMainThreadCallbacks(count);
+AppFactory g_appFactory = nullptr;
+
+// Where events enter a frame: a standard exception thrown on the way is one
+// "<Error> " line naming the entry point, and the frame goes on.
+template <typename Event>
+void Guarded(const char* where, Event&& event) {
+    try {
+        event();
+    } catch (const std::exception& e) {
+        CorePrint("<Error> %s threw: %s\n", where, e.what());
     }
 }
 
+void DrainMainThread(JobSystem* jobs, size_t count) {
+    if (jobs != nullptr) {
+        Guarded("JobSystem::DrainMainThreadCallbacks",
+                [&] { jobs->DrainMainThreadCallbacks(count); });
+    }
+}
+
+// The shell's mouse processing and window drag, for the Mouse and the loop.
+void MousePass() {
+    if (Vextra* shell = CoreShell()) {
+        Guarded("Vextra::MouseProcessing", [shell] {
+            shell->MouseProcessing();
+            shell->UpdateWindowDrag();
+        });
+    }
+}
+
+bool AppKeyDown(int key, bool shift, bool ctrl, bool alt, bool repeat) {
+    return g_core != nullptr && g_core->app &&
+           g_core->app->EventKeyDown(key, shift, ctrl, alt, repeat);
+}
+
 } // namespace
+
+void Core::SetAppFactory(AppFactory factory) {
+    g_appFactory = factory;
+}
+
+void Core::ConnectLayers() {
+    LayerHooks& hooks = Hooks();
+    hooks.mousePass = MousePass;
+    hooks.wheelZoom = [](int command) {
+        if (Vextra* shell = CoreShell()) {
+            shell->StepUiZoom(command);
+        }
+    };
+    hooks.pointerOverWindow = [] {
+        const Vextra* shell = CoreShell();
+        return shell != nullptr && shell->IsMouseOverWindow();
+    };
+    hooks.globalPan = [](double& x, double& y) {
+        if (const Vextra* shell = CoreShell()) {
+            x = shell->globalPanX;
+            y = shell->globalPanY;
+        }
+    };
+    hooks.keyRoute = [](const KeyChord& chord) {
+        Guarded("Keyboard::DispatchKeyDown", [&] { RouteKeyDown(CoreShell(), chord, AppKeyDown); });
+    };
+    hooks.textRoute = [](unsigned char c) {
+        Guarded("Keyboard::DispatchChar", [&] { RouteChar(CoreShell(), c); });
+    };
+    hooks.resize = [](int width, int height) {
+        if (Rend* rend = CoreRenderer()) {
+            rend->Resize(width, height);
+        }
+    };
+    hooks.drawWindows = [](Rend& rend) {
+        if (Vextra* shell = CoreShell()) {
+            CompositeWindows(*shell, rend);
+        }
+    };
+    hooks.drawStatusBar = [] {
+        if (Vextra* shell = CoreShell()) {
+            shell->DrawGlobalStatusBar();
+        }
+    };
+    hooks.drawToasts = [] {
+        if (Vextra* shell = CoreShell()) {
+            shell->DrawToasts();
+        }
+    };
+    hooks.loadingProgress = [](const char* text, double fraction) {
+        if (g_core != nullptr) {
+            g_core->SetLoadingProgress(text, fraction);
+        }
+    };
+}
 
 Core::Core() {
     masterTimer = std::make_unique<Timer>();
     masterTimer->Start();
     infoLogEnabled = true;
+    // The console commands reach every layer, so the Core hands them in.
+    Log::SetDefaultCommands(DefaultConsoleCommands());
     Log::Init(LaunchConfig::GetLogsDir(), kLogHistory);
     Log::Write(Level::Info, "Engine", "Core constructed");
     const std::string infoLogPath = LaunchConfig::GetInfoLogFile();
@@ -86,37 +177,6 @@ Core::~Core() {
     coreSDL.reset();
 }
 
-void Core::Print(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    PrintV(format, args);
-    va_end(args);
-}
-
-void Core::PrintV(const char* format, va_list args) {
-    // The arguments are read twice: once for the Log, once for the info log.
-    va_list forLog;
-    va_copy(forLog, args);
-    Log::WriteLegacyFV("Engine", format, forLog);
-    va_end(forLog);
-    if (!infoLogEnabled || infoLog == nullptr) {
-        return;
-    }
-    std::fprintf(infoLog, "[%16.9f] ", MasterSeconds());
-    va_list forFile;
-    va_copy(forFile, args);
-    std::vfprintf(infoLog, format, forFile);
-    va_end(forFile);
-}
-
-double Core::MasterSeconds() {
-    if (!masterTimer) {
-        return 0.0;
-    }
-    masterTimer->Stop();
-    return masterTimer->Elapsed();
-}
-
 void Core::ClampFrameRates() {
     Rate = ClampFrameRate(Rate);
     CaptureRate = ClampFrameRate(CaptureRate);
@@ -138,6 +198,7 @@ AppContext Core::GetAppContext() const {
 
 bool Core::Init() {
     Print("Core.Init()\n");
+    ConnectLayers();
     ClampFrameRates();
 
     coreSDL = std::make_unique<CoreSDL>();
@@ -155,7 +216,7 @@ bool Core::Init() {
     jobSystem->Start(0);
     vextra = std::make_unique<Vextra>();
 
-    app = CreateApp(GetAppContext());
+    app = g_appFactory != nullptr ? g_appFactory(GetAppContext()) : nullptr;
     if (!app) {
         Print("<Error> Core.Init() the application factory gave no application\n");
         return false;
@@ -306,7 +367,7 @@ void Core::DrawLoadingScreen() {
 void Core::MainLoop() {
     Print("Core.MainLoop()\n");
     mainLoopStarted = true;
-    int64_t previous = Timer::MonotonicNs();
+    int64_t previous = Clock::NowNs();
     if (!running) {
         return;
     }
@@ -319,7 +380,7 @@ void Core::MainLoop() {
 
         DrainMainThread(jobSystem.get(), kCallbacksPerDrain);
         if (app && masterTimer) {
-            app->Update(masterTimer->Elapsed());
+            Guarded("AppBase::Update", [this] { app->Update(masterTimer->Elapsed()); });
         }
         DrainMainThread(jobSystem.get(), kCallbacksPerDrain);
         if (!loading && vextra) {
@@ -337,8 +398,7 @@ void Core::MainLoop() {
             const bool pointerBusy = (mouse && mouse->AnyButtonDown()) || vextra->dragState != 0 ||
                                      vextra->leftDragActive;
             if (pointerBusy) {
-                vextra->MouseProcessing();
-                vextra->UpdateWindowDrag();
+                MousePass();
             } else {
                 vextra->ExpireToasts();
             }
@@ -376,11 +436,11 @@ void Core::DrawFrame() {
 }
 
 void Core::SleepUntilNextFrame(int64_t& previousNs, float rate) {
-    const FramePace pace = PaceFrame(previousNs, FramePeriodNs(rate), Timer::MonotonicNs());
+    const FramePace pace = PaceFrame(previousNs, FramePeriodNs(rate), Clock::NowNs());
     if (pace.sleep) {
         sleepTimer->Start();
         std::this_thread::sleep_for(
-            std::chrono::nanoseconds(SleepNsUntil(pace.deadline, Timer::MonotonicNs())));
+            std::chrono::nanoseconds(SleepNsUntil(pace.deadline, Clock::NowNs())));
         sleepTimer->Stop();
     }
     previousNs = pace.nextStart;

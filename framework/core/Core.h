@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/AppBase.h"
 #include "framework/core/AppContext.h"
 
 #include <cstdarg>
@@ -13,7 +14,9 @@ class Timer;
 // renderer, the job system, the frame timers, the shell and the application
 // for the life of the process, runs start-up, the frame loop and shutdown,
 // and provides the log call every subsystem uses. Main thread only; every
-// other part reaches it through g_core and reads its pointers directly.
+// other part reaches it through g_core (framework/core/CoreAccess.h).
+// Print, PrintV and g_core are compiled into vextra_base, so that every layer
+// can log; the life cycle sits in vextra_core, above the window system.
 class Core {
 public:
     Core();
@@ -21,8 +24,16 @@ public:
     Core(const Core&) = delete;
     Core& operator=(const Core&) = delete;
 
-    // Creates and initialises every owned object and the application; false
-    // aborts start-up (what was created stays owned until the destructor).
+    // The application factory of every later Init; the program hands in its
+    // own before it runs, each test its own.
+    static void SetAppFactory(AppFactory factory);
+    // Points the hooks of the lower layers (framework/core/LayerHooks.h) at
+    // the shell, the renderer and the Core, through g_core when they run.
+    static void ConnectLayers();
+
+    // Connects the layers, creates and initialises every owned object and the
+    // application; false aborts start-up (what was created stays owned until
+    // the destructor).
     bool Init();
     // Runs frames until running is cleared.
     void MainLoop();

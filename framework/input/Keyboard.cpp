@@ -1,49 +1,10 @@
 #include "framework/input/Keyboard.h"
 
-#include "framework/core/AppBase.h"
-#include "framework/core/Core.h"
+#include "framework/core/CoreAccess.h"
+#include "framework/core/LayerHooks.h"
 #include "framework/keys/KeyBindings.h"
-#include "ui/GLChildWindow.h"
-#include "ui/GLWindow.h"
-#include "ui/Vextra.h"
 
-namespace {
-
-bool IsScreenshotChord(const KeyChord& chord) {
-    return Keybinds::IsKeyBoundTo("TakeScreenshot", chord);
-}
-
-bool IsEnabled(const GLWindow* window) {
-    return window != nullptr && window->visible && window->active;
-}
-
-bool IsEnabled(const GLChildWindow* child) {
-    return child != nullptr && child->visible && child->active;
-}
-
-// The window's own handler, then each child's dispatch in key order.
-bool OfferKeyToWindow(GLWindow* window, int key, bool shift, bool ctrl, bool alt) {
-    if (window->EventKeyDown(key, shift, ctrl, alt)) {
-        return true;
-    }
-    for (auto& [childKey, child] : window->children) {
-        if (child && child->DispatchKeyDown(key, shift, ctrl, alt)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool OfferCharToWindow(GLWindow* window, unsigned char c) {
-    for (auto& [childKey, child] : window->children) {
-        if (child && child->DispatchChar(c)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
+#include <SDL.h>
 
 void Keyboard::HandleKeyEvent(const SDL_Event& event) {
     if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) {
@@ -62,64 +23,11 @@ void Keyboard::DispatchKeyDown(const KeyChord& chord) {
     if (IsSuppressedRepeat(chord)) {
         return;
     }
-    const bool shift = chord.shift != 0;
-    const bool ctrl = chord.ctrl != 0;
-    const bool alt = chord.alt != 0;
-    if (debugPrint == 1 && g_core != nullptr) {
-        g_core->Print("Key Pressed key=%d Shift=(%d) Alt=(%d) Control=(%d)\n", chord.keyCode,
-                      chord.shift, chord.alt, chord.ctrl);
+    if (debugPrint == 1) {
+        CorePrint("Key Pressed key=%d Shift=(%d) Alt=(%d) Control=(%d)\n", chord.keyCode,
+                  chord.shift, chord.alt, chord.ctrl);
     }
-    const int k = DispatchKeyFor(chord);
-
-    // The screenshot binding takes the key whatever its action answers.
-    if (!ctrl && !alt && IsScreenshotChord(chord)) {
-        RunKeyAction(5, chord);
-        return;
-    }
-
-    Vextra* shell = g_core != nullptr ? g_core->vextra.get() : nullptr;
-    GLWindow* focusedWindow = shell != nullptr ? shell->FindFocusedWindow() : nullptr;
-    if (IsEnabled(focusedWindow)) {
-        for (auto& [childKey, child] : focusedWindow->children) {
-            if (IsEnabled(child.get()) && child->CapturesKey(k, shift, ctrl, alt) &&
-                child->DispatchKeyDown(k, shift, ctrl, alt)) {
-                return;
-            }
-        }
-    }
-
-    if (RunKeyAction(LookupKeyAction(chord), chord)) {
-        return;
-    }
-
-    // Windows get the event's own key code, not the media-key mapping.
-    if (shell != nullptr) {
-        if (IsEnabled(focusedWindow) &&
-            OfferKeyToWindow(focusedWindow, chord.keyCode, shift, ctrl, alt)) {
-            return;
-        }
-        for (auto& [windowId, window] : shell->windows) {
-            if (window.get() != focusedWindow && IsEnabled(window.get()) &&
-                OfferKeyToWindow(window.get(), chord.keyCode, shift, ctrl, alt)) {
-                return;
-            }
-        }
-    }
-
-    if (g_core != nullptr && g_core->app &&
-        g_core->app->EventKeyDown(k, shift, ctrl, alt, chord.repeat != 0)) {
-        return;
-    }
-
-    if (RunKeyCommand(LookupKeyCommandFirst(chord)) ||
-        RunKeyCommand(LookupKeyCommandSecond(chord)) ||
-        RunKeyCommand(LookupKeyCommandThird(chord))) {
-        return;
-    }
-
-    if (shell != nullptr) {
-        shell->EventKeyDown(chord.keyCode, shift, ctrl, alt);
-    }
+    Hooks().KeyRoute(chord);
 }
 
 void Keyboard::HandleTextInput(const char* text) {
@@ -132,19 +40,5 @@ void Keyboard::HandleTextInput(const char* text) {
 }
 
 void Keyboard::DispatchChar(unsigned char c) {
-    Vextra* shell = g_core != nullptr ? g_core->vextra.get() : nullptr;
-    if (shell == nullptr) {
-        return;
-    }
-    GLWindow* focusedWindow = shell->FindFocusedWindow();
-    if (IsEnabled(focusedWindow) && OfferCharToWindow(focusedWindow, c)) {
-        return;
-    }
-    for (auto& [windowId, window] : shell->windows) {
-        if (window.get() != focusedWindow && IsEnabled(window.get()) &&
-            OfferCharToWindow(window.get(), c)) {
-            return;
-        }
-    }
-    shell->EventChar(c, false, false, false);
+    Hooks().TextRoute(c);
 }

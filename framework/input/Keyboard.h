@@ -2,13 +2,14 @@
 
 #include "framework/input/KeyChord.h"
 
-#include <SDL.h>
-
 #include <cstdint>
 
-// Routes key presses along the handler chain (key bindings, capturing
-// widgets, windows and their widgets, the application, the shell) and typed
-// bytes to the widgets.
+union SDL_Event;
+
+// Takes key presses and typed text from the platform layer and starts them
+// along their handler chains: the key bindings here, then the shell's key
+// route and text route (ui/KeyRouting.h), reached through the Keyboard's
+// hooks (framework/core/LayerHooks.h).
 class Keyboard {
 public:
     Keyboard() = default;

@@ -1,9 +1,11 @@
 #include "framework/input/Mouse.h"
 
-#include "framework/core/Core.h"
+#include "framework/core/CoreAccess.h"
+#include "framework/core/LayerHooks.h"
 #include "framework/keys/KeyBindings.h"
 #include "framework/platform/CoreSDL.h"
-#include "ui/Vextra.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 
@@ -19,16 +21,13 @@ PointerPosition PixelToPointer(int px, int py, int width, int height, double pan
 void Mouse::RefreshPointer() {
     int width = 1;
     int height = 1;
+    if (const CoreSDL* sdl = CorePlatform()) {
+        width = sdl->currentWidth;
+        height = sdl->currentHeight;
+    }
     double panX = 0.0;
     double panY = 0.0;
-    if (g_core != nullptr && g_core->coreSDL) {
-        width = g_core->coreSDL->currentWidth;
-        height = g_core->coreSDL->currentHeight;
-    }
-    if (g_core != nullptr && g_core->vextra) {
-        panX = g_core->vextra->globalPanX;
-        panY = g_core->vextra->globalPanY;
-    }
+    Hooks().GlobalPan(panX, panY);
     const PointerPosition p = PixelToPointer(x, y, width, height, panX, panY);
     pointerX = p.x;
     pointerY = p.y;
@@ -36,10 +35,7 @@ void Mouse::RefreshPointer() {
 }
 
 void Mouse::ShellMouseProcessing() {
-    if (g_core != nullptr && g_core->vextra) {
-        g_core->vextra->MouseProcessing();
-        g_core->vextra->UpdateWindowDrag();
-    }
+    Hooks().MousePass();
 }
 
 void Mouse::WheelPulse(int button) {
@@ -83,10 +79,10 @@ bool Mouse::HandleEvent(const SDL_Event& event) {
         default:
             break;
     }
-    if (debugPrint == 1 && g_core != nullptr) {
-        g_core->Print("<Mouse> X:%6d Y:%6d    B1:%2d B2:%2d B3:%2d B4:%2d B5:%2d B6:%2d B7:%2d\n",
-                      x, y, buttons[0], buttons[1], buttons[2], buttons[3], buttons[4], buttons[5],
-                      buttons[6]);
+    if (debugPrint == 1) {
+        CorePrint("<Mouse> X:%6d Y:%6d    B1:%2d B2:%2d B3:%2d B4:%2d B5:%2d B6:%2d B7:%2d\n", x, y,
+                  buttons[0], buttons[1], buttons[2], buttons[3], buttons[4], buttons[5],
+                  buttons[6]);
     }
     return true;
 }
@@ -97,11 +93,11 @@ void Mouse::HandleWheel(int px, int py, int amount, bool ctrl) {
     if (ctrl) {
         // Ctrl+wheel zooms the interface over a window and is no button.
         RefreshPointer();
-        if (g_core != nullptr && g_core->vextra && g_core->vextra->IsMouseOverWindow()) {
+        if (Hooks().PointerOverWindow()) {
             if (amount > 0) {
-                g_core->vextra->StepUiZoom(3);
+                Hooks().WheelZoom(3);
             } else if (amount < 0) {
-                g_core->vextra->StepUiZoom(4);
+                Hooks().WheelZoom(4);
             }
         }
         return;

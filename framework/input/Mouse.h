@@ -1,8 +1,8 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
+
+union SDL_Event;
 
 // Button indices of the mouse: the fourth and fifth buttons double as the
 // one-pass wheel pulses.
@@ -37,12 +37,13 @@ public:
     bool HandleEvent(const SDL_Event& event);
     // One wheel event at pixel (px, py) (negatives count as 0): with Ctrl it
     // zooms the interface over a window, otherwise it pulses button 3 (up)
-    // or 4 (down) through the shell.
+    // or 4 (down) through the shell. The shell is reached through the
+    // Mouse's hooks (framework/core/LayerHooks.h), as in every pass.
     void HandleWheel(int px, int py, int amount, bool ctrl);
     // delta = current position - previous position.
     void UpdateDelta();
     // Recomputes the normalised pointer from the pixel position, the window
-    // size and the shell's global pan.
+    // size and the shell's global pan (through its hook).
     void RefreshPointer();
     // Copies buttons, pixels and pointer into their previous-pass values.
     void StorePrevious();

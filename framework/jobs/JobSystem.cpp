@@ -1,6 +1,6 @@
 #include "framework/jobs/JobSystem.h"
 
-#include "framework/Timer.h"
+#include "framework/Clock.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -56,7 +56,7 @@ void JobSystem::Start(unsigned workerCount) {
     }
     const unsigned n = workerCount == 0 ? DefaultWorkerCount() : workerCount;
     stopping_.exchange(false);
-    startNs_.store(Timer::MonotonicNs());
+    startNs_.store(Clock::NowNs());
     {
         std::lock_guard<std::mutex> lock(statsMutex_);
         workerSlots_.assign(n, JobWorkerSlot{});
@@ -115,8 +115,7 @@ uint64_t JobSystem::Submit(std::function<void()> work, const char* name) {
         if (stopping_.load()) {
             return 0;
         }
-        jobQueue_.push_back(
-            Job{id, std::move(work), name != nullptr ? name : "", Timer::MonotonicNs()});
+        jobQueue_.push_back(Job{id, std::move(work), name != nullptr ? name : "", Clock::NowNs()});
     }
     {
         std::lock_guard<std::mutex> lock(statsMutex_);
@@ -194,7 +193,7 @@ void JobSystem::WorkerMain(int32_t index) {
             jobQueue_.pop_front();
         }
 
-        const int64_t start = Timer::MonotonicNs();
+        const int64_t start = Clock::NowNs();
         const size_t slot = static_cast<size_t>(index);
         {
             std::lock_guard<std::mutex> lock(statsMutex_);
@@ -224,7 +223,7 @@ void JobSystem::WorkerMain(int32_t index) {
         // The work's captures go before the statistics say the job is done.
         job.work = nullptr;
 
-        const double duration = SpanMs(start, Timer::MonotonicNs());
+        const double duration = SpanMs(start, Clock::NowNs());
         std::lock_guard<std::mutex> lock(statsMutex_);
         if (slot < workerSlots_.size()) {
             workerSlots_[slot] = JobWorkerSlot{};
@@ -242,7 +241,7 @@ void JobSystem::WorkerMain(int32_t index) {
 }
 
 JobSystemSnapshot JobSystem::GetSnapshot() const {
-    const int64_t now = Timer::MonotonicNs();
+    const int64_t now = Clock::NowNs();
     JobSystemSnapshot snap;
     snap.running = running_.load();
     snap.workerCount = workerCount_.load();

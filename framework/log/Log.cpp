@@ -1,7 +1,7 @@
 #include "framework/log/Log.h"
 
 #include "framework/AsciiText.h"
-#include "framework/Timer.h"
+#include "framework/Clock.h"
 #include "framework/WriteJsonFileAtomic.h"
 
 #include <algorithm>
@@ -31,12 +31,13 @@ struct LogState {
     uint64_t capacity = kMinHistoryCapacity;
     std::deque<LogEntry> history;
     std::map<std::string, Log::Command> commands;
+    std::vector<std::pair<std::string, Log::Command>> defaultCommands;
     std::string filePath;
     std::unique_ptr<std::ofstream> file;
     bool echo = false;
     uint64_t nextId = 1;
     uint64_t frame = 0;
-    int64_t startNs = Timer::MonotonicNs();
+    int64_t startNs = Clock::NowNs();
     uint32_t linesSinceFlush = 0;
 };
 
@@ -110,7 +111,7 @@ void Log::Init(const std::string& logDir, uint64_t historyCapacity) {
             return;
         }
         s.capacity = historyCapacity > kMinHistoryCapacity ? historyCapacity : kMinHistoryCapacity;
-        s.startNs = Timer::MonotonicNs();
+        s.startNs = Clock::NowNs();
         s.echo = EchoFromEnvironment();
         std::error_code ec;
         std::filesystem::create_directories(logDir, ec);
@@ -182,7 +183,7 @@ void Log::Write(Level level, const std::string& category, const std::string& mes
     LogEntry entry;
     entry.id = s.nextId++;
     entry.frame = s.frame;
-    entry.time = static_cast<double>(Timer::MonotonicNs() - s.startNs) / 1e9;
+    entry.time = static_cast<double>(Clock::NowNs() - s.startNs) / 1e9;
     entry.level = level;
     entry.category = category.empty() ? std::string("Engine") : category;
     entry.message = message;
@@ -268,27 +269,9 @@ void Log::Critical(const std::string& category, const std::string& message) {
 }
 
 std::string Log::FormatV(const char* format, va_list args) {
-    if (format == nullptr) {
-        return {};
-    }
-    // The arguments are read twice: once to measure, once to format.
-    va_list measure;
-    va_copy(measure, args);
-    const int length = std::vsnprintf(nullptr, 0, format, measure);
-    va_end(measure);
-    if (length <= 0) {
-        return {};
-    }
-    std::string buffer(static_cast<size_t>(length) + 1, '\0');
-    va_list copy;
-    va_copy(copy, args);
-    std::vsnprintf(buffer.data(), buffer.size(), format, copy);
-    va_end(copy);
-    std::string text(buffer.c_str());
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
-        text.pop_back();
-    }
-    return text;
+    // Up to the first NUL, as the formatted C string reads.
+    const std::string text = FormatTextV(format, args);
+    return TrimTrailingLineBreaks(text.substr(0, text.find('\0')));
 }
 
 std::string Log::FormatEntry(const LogEntry& entry, bool withTime, bool withFrame, bool withLevel,
@@ -413,6 +396,22 @@ void Log::RegisterCommand(const std::string& name, const std::string& help,
     LogState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.commands[key] = Command{help, std::move(handler)};
+}
+
+void Log::SetDefaultCommands(std::vector<std::pair<std::string, Command>> commands) {
+    LogState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.defaultCommands = std::move(commands);
+}
+
+void Log::RegisterDefaultCommands() {
+    std::vector<std::pair<std::string, Command>> commands;
+    {
+        LogState& s = State();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        commands = s.defaultCommands;
+    }
+    RegisterCommandsIfEmpty(std::move(commands));
 }
 
 bool Log::RegisterCommandsIfEmpty(std::vector<std::pair<std::string, Command>> commands) {

@@ -26,7 +26,8 @@ struct LogEntry {
 };
 
 // Process-wide logger: bounded history, one file per run, optional echo to
-// standard output, and the console command registry. Every operation that
+// standard output, and the console command registry (the commands
+// themselves belong to the Core, framework/core/ConsoleCommands.h). Every operation that
 // touches state takes the one (non-recursive) mutex, so any thread may log.
 class Log {
 public:
@@ -85,7 +86,11 @@ public:
                                 std::function<void(const std::vector<std::string>&)> handler);
     static bool ExecuteCommand(const std::string& line, std::string* result = nullptr);
     static std::vector<std::pair<std::string, std::string>> GetCommands();
-    // Registers the default commands when the registry is empty.
+    // The table RegisterDefaultCommands registers: the console commands of
+    // the layers above, handed in by the Core before it starts the Log.
+    static void SetDefaultCommands(std::vector<std::pair<std::string, Command>> commands);
+    // Registers the default commands when the registry is empty (nothing
+    // before a table was set).
     static void RegisterDefaultCommands();
     // Under the mutex: registers all of them only when the registry is empty.
     static bool RegisterCommandsIfEmpty(std::vector<std::pair<std::string, Command>> commands);

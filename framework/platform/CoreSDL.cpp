@@ -2,13 +2,15 @@
 
 #include "framework/LaunchConfig.h"
 #include "framework/core/Core.h"
+#include "framework/core/CoreAccess.h"
+#include "framework/core/LayerHooks.h"
 #include "framework/input/Keyboard.h"
 #include "framework/input/Mouse.h"
-#include "render/Rend.h"
 
+#include <SDL.h>
 #include <SDL_opengl.h>
 
-#include <cstdarg>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -24,18 +26,6 @@ const SDL_SystemCursor kCursorShapes[kCursorCount] = {
     SDL_SYSTEM_CURSOR_SIZEWE,   SDL_SYSTEM_CURSOR_SIZENS,   SDL_SYSTEM_CURSOR_SIZENS,
     SDL_SYSTEM_CURSOR_SIZEALL,  SDL_SYSTEM_CURSOR_HAND,
 };
-
-// Core::Print when there is a Core (tests may drive the layer without one).
-void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Print(const char* format, ...) {
-    if (g_core == nullptr) {
-        return;
-    }
-    va_list args;
-    va_start(args, format);
-    g_core->PrintV(format, args);
-    va_end(args);
-}
 
 const char* GLText(GLenum name) {
     const GLubyte* text = glGetString(name);
@@ -74,11 +64,11 @@ CoreSDL::CoreSDL() {
 }
 
 bool CoreSDL::Init(bool startFullscreen) {
-    Print("CoreSDL.Init()\n");
+    CorePrint("CoreSDL.Init()\n");
     fullscreen = false;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER |
                  SDL_INIT_EVENTS) != 0) {
-        Print("<Error> SDL_Init failed: %s\n", SDL_GetError());
+        CorePrint("<Error> SDL_Init failed: %s\n", SDL_GetError());
         return false;
     }
     const bool coreRequested = IsPlatformSwitchOn(std::getenv("VEXTRA_GL_CORE46"));
@@ -92,20 +82,20 @@ bool CoreSDL::Init(bool startFullscreen) {
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          windowedWidth, windowedHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     if (window == nullptr) {
-        Print("<Error> SDL_CreateWindow failed: %s\n", SDL_GetError());
+        CorePrint("<Error> SDL_CreateWindow failed: %s\n", SDL_GetError());
         return false;
     }
 
     context = SDL_GL_CreateContext(window);
     if (context == nullptr) {
-        Print("(WW) SDL_GL_CreateContext failed for OpenGL 4.6 %s profile: %s\n",
-              coreRequested ? "core" : "compatibility", SDL_GetError());
-        Print("(WW) Falling back to OpenGL 3.0 compatibility profile for legacy renderer "
-              "support.\n");
+        CorePrint("(WW) SDL_GL_CreateContext failed for OpenGL 4.6 %s profile: %s\n",
+                  coreRequested ? "core" : "compatibility", SDL_GetError());
+        CorePrint("(WW) Falling back to OpenGL 3.0 compatibility profile for legacy renderer "
+                  "support.\n");
         SetGLAttributes(3, 0, kGLProfileCompatibility);
         context = SDL_GL_CreateContext(window);
         if (context == nullptr) {
-            Print("<Error> SDL_GL_CreateContext failed: %s\n", SDL_GetError());
+            CorePrint("<Error> SDL_GL_CreateContext failed: %s\n", SDL_GetError());
             return false;
         }
     }
@@ -113,9 +103,9 @@ bool CoreSDL::Init(bool startFullscreen) {
 
     int mask = 0;
     SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &mask);
-    Print("OpenGL context: version=%s renderer=%s profile=%s%s\n", GLText(GL_VERSION),
-          GLText(GL_RENDERER), ProfileName(mask),
-          coreRequested ? " (VEXTRA_GL_CORE46 requested)" : "");
+    CorePrint("OpenGL context: version=%s renderer=%s profile=%s%s\n", GLText(GL_VERSION),
+              GLText(GL_RENDERER), ProfileName(mask),
+              coreRequested ? " (VEXTRA_GL_CORE46 requested)" : "");
 
     SetVSync(IsPlatformSwitchOn(std::getenv("VEXTRA_VSYNC")));
     SDL_StartTextInput();
@@ -127,7 +117,7 @@ bool CoreSDL::Init(bool startFullscreen) {
 
     if (startFullscreen) {
         if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-            Print("(WW) Initial fullscreen request failed: %s\n", SDL_GetError());
+            CorePrint("(WW) Initial fullscreen request failed: %s\n", SDL_GetError());
         } else {
             fullscreen = true;
             SDL_GetWindowSize(window, &currentWidth, &currentHeight);
@@ -151,18 +141,18 @@ void CoreSDL::SetGLAttributes(int major, int minor, int profile) {
 }
 
 void CoreSDL::SetVSync(bool on) {
-    Print("CoreSDL.SetVSync(%d)\n", on ? 1 : 0);
+    CorePrint("CoreSDL.SetVSync(%d)\n", on ? 1 : 0);
     if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0) {
-        Print("(WW) SDL_GL_SetSwapInterval failed: %s\n", SDL_GetError());
+        CorePrint("(WW) SDL_GL_SetSwapInterval failed: %s\n", SDL_GetError());
     }
     const int interval = SDL_GL_GetSwapInterval();
     vsync = interval > 0;
     if (on && interval <= 0) {
-        Print("(WW) VSync requested but swap interval is %d; using software frame pacing "
-              "only.\n",
-              interval);
+        CorePrint("(WW) VSync requested but swap interval is %d; using software frame pacing "
+                  "only.\n",
+                  interval);
     } else {
-        Print("CoreSDL swap interval = %d\n", interval);
+        CorePrint("CoreSDL swap interval = %d\n", interval);
     }
 }
 
@@ -175,7 +165,7 @@ void CoreSDL::SetCursor(int index) {
     if (cursor == nullptr) {
         cursor = SDL_CreateSystemCursor(kCursorShapes[i]);
         if (cursor == nullptr) {
-            Print("(WW) SDL_CreateSystemCursor(%d) failed: %s\n", i, SDL_GetError());
+            CorePrint("(WW) SDL_CreateSystemCursor(%d) failed: %s\n", i, SDL_GetError());
             return;
         }
         cursorCache[i] = cursor;
@@ -206,21 +196,21 @@ void CoreSDL::HandleEvent(const SDL_Event& event) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            if (g_core != nullptr && g_core->keyboard) {
-                g_core->keyboard->HandleKeyEvent(event);
+            if (Keyboard* keyboard = CoreKeyboard()) {
+                keyboard->HandleKeyEvent(event);
             }
             break;
         case SDL_TEXTINPUT:
-            if (g_core != nullptr && g_core->keyboard) {
-                g_core->keyboard->HandleTextInput(event.text.text);
+            if (Keyboard* keyboard = CoreKeyboard()) {
+                keyboard->HandleTextInput(event.text.text);
             }
             break;
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
         case SDL_MOUSEWHEEL:
-            if (g_core != nullptr && g_core->mouse) {
-                g_core->mouse->HandleEvent(event);
+            if (Mouse* mouse = CoreMouse()) {
+                mouse->HandleEvent(event);
             }
             break;
         default:
@@ -242,9 +232,7 @@ void CoreSDL::HandleResize(int width, int height) {
 }
 
 void CoreSDL::ResizeRenderer() {
-    if (g_core != nullptr && g_core->rend) {
-        g_core->rend->Resize(currentWidth, currentHeight);
-    }
+    Hooks().Resize(currentWidth, currentHeight);
 }
 
 void CoreSDL::SwapWindow() {
@@ -259,7 +247,7 @@ void CoreSDL::ToggleFullScreen() {
     }
     if (fullscreen) {
         if (SDL_SetWindowFullscreen(window, 0) != 0) {
-            Print("(WW) ToggleFullScreen(disable) failed: %s\n", SDL_GetError());
+            CorePrint("(WW) ToggleFullScreen(disable) failed: %s\n", SDL_GetError());
             return;
         }
         fullscreen = false;
@@ -271,7 +259,7 @@ void CoreSDL::ToggleFullScreen() {
         windowedWidth = currentWidth;
         windowedHeight = currentHeight;
         ResizeRenderer();
-        Print("CoreSDL fullscreen: OFF (%dx%d)\n", currentWidth, currentHeight);
+        CorePrint("CoreSDL fullscreen: OFF (%dx%d)\n", currentWidth, currentHeight);
         return;
     }
     int width = 0;
@@ -282,32 +270,32 @@ void CoreSDL::ToggleFullScreen() {
         windowedHeight = height;
     }
     if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-        Print("(WW) ToggleFullScreen(enable) failed: %s\n", SDL_GetError());
+        CorePrint("(WW) ToggleFullScreen(enable) failed: %s\n", SDL_GetError());
         return;
     }
     fullscreen = true;
     SDL_GetWindowSize(window, &currentWidth, &currentHeight);
     ResizeRenderer();
-    Print("CoreSDL fullscreen: ON (%dx%d)\n", currentWidth, currentHeight);
+    CorePrint("CoreSDL fullscreen: ON (%dx%d)\n", currentWidth, currentHeight);
 }
 
 void CoreSDL::PrintModes() {
-    Print("CoreSDL.PrintModes()\n");
+    CorePrint("CoreSDL.PrintModes()\n");
     const int displays = SDL_GetNumVideoDisplays();
     for (int d = 0; d < displays; ++d) {
         const int modes = SDL_GetNumDisplayModes(d);
         for (int m = 0; m < modes; ++m) {
             SDL_DisplayMode mode{};
             if (SDL_GetDisplayMode(d, m, &mode) == 0) {
-                Print("Display %d Mode %d: %dx%d @ %dhz\n", d, m, mode.w, mode.h,
-                      mode.refresh_rate);
+                CorePrint("Display %d Mode %d: %dx%d @ %dhz\n", d, m, mode.w, mode.h,
+                          mode.refresh_rate);
             }
         }
     }
 }
 
 void CoreSDL::Destroy() {
-    Print("CoreSDL.Destroy()\n");
+    CorePrint("CoreSDL.Destroy()\n");
     for (SDL_Cursor*& cursor : cursorCache) {
         if (cursor != nullptr) {
             SDL_FreeCursor(cursor);
@@ -326,4 +314,21 @@ void CoreSDL::Destroy() {
     }
     SDL_StopTextInput();
     SDL_Quit();
+}
+
+void CoreScreenSize(int& width, int& height) {
+    width = 1;
+    height = 1;
+    if (const CoreSDL* sdl = CorePlatform()) {
+        width = std::max(sdl->currentWidth, 1);
+        height = std::max(sdl->currentHeight, 1);
+    }
+}
+
+void CoreScreenSize(double& width, double& height) {
+    int w = 1;
+    int h = 1;
+    CoreScreenSize(w, h);
+    width = w;
+    height = h;
 }

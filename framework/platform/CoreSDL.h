@@ -1,8 +1,13 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
+
+// SDL's own declarations of these types, so that the layers above can use
+// the platform layer without SDL's headers.
+struct SDL_Window;
+struct SDL_Cursor;
+union SDL_Event;
+typedef void* SDL_GLContext;
 
 // True for exactly "1", "true", "TRUE" or "yes" (the platform switches
 // VEXTRA_GL_CORE46 and VEXTRA_VSYNC); false for null.
@@ -62,5 +67,12 @@ public:
 private:
     // A window-size change as the pump reports it.
     void HandleResize(int width, int height);
+    // The renderer follows through the resize hook (LayerHooks).
     void ResizeRenderer();
 };
+
+// The drawing area in pixels of the Core's platform layer, each side at
+// least 1 (1 x 1 without a Core or a platform layer).
+void CoreScreenSize(int& width, int& height);
+// The same as doubles, for pixel-to-device-coordinate arithmetic.
+void CoreScreenSize(double& width, double& height);

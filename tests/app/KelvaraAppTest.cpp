@@ -1,7 +1,7 @@
 #include "app/KelvaraApp.h"
 #include "framework/core/Core.h"
 #include "render/GLColor.h"
-#include "tests/framework/core/CoreTestSupport.h"
+#include "tests/support/CoreTestSupport.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 

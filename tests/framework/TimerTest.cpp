@@ -34,19 +34,3 @@ TEST(Timer, CopyAndAddElapsed) {
     b.AddElapsed(b);
     EXPECT_EQ(b.Elapsed(), 3.0);
 }
-
-TEST(Timer, MonotonicNsIsTheTimersClock) {
-    Timer t;
-    t.Start();
-    const int64_t before = Timer::MonotonicNs();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const int64_t after = Timer::MonotonicNs();
-    t.Stop();
-    EXPECT_GE(after - before, 10000000);
-    // The stamps lie inside the interval the timer measured around them.
-    EXPECT_LE(static_cast<double>(after - before) / 1e9, t.Elapsed());
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    EXPECT_NEAR(static_cast<double>(Timer::MonotonicNs()) / 1e9,
-                static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9, 1.0);
-}

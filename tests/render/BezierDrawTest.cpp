@@ -2,7 +2,7 @@
 
 #include "render/TTF.h"
 
-#include "tests/render/RenderFixture.h"
+#include "tests/support/RenderFixture.h"
 
 namespace {
 

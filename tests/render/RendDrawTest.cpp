@@ -1,6 +1,6 @@
 #include "render/ModernRenderer.h"
 #include "render/Rend.h"
-#include "tests/render/RenderFixture.h"
+#include "tests/support/RenderFixture.h"
 
 #include <SDL_opengl.h>
 

@@ -1,6 +1,6 @@
 #include "framework/input/Mouse.h"
 #include "render/Rend.h"
-#include "tests/render/RenderFixture.h"
+#include "tests/support/RenderFixture.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 

@@ -4,7 +4,7 @@
 #include "render/ModernRenderer.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
-#include "tests/render/RenderFixture.h"
+#include "tests/support/RenderFixture.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>

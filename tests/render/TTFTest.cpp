@@ -1,5 +1,5 @@
 #include "render/TTF.h"
-#include "tests/render/RenderFixture.h"
+#include "tests/support/RenderFixture.h"
 
 #include <SDL_opengl.h>
 

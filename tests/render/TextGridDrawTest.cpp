@@ -3,7 +3,7 @@
 #include "framework/input/Joystick.h"
 #include "render/GLLoader.h"
 #include "render/TTF.h"
-#include "tests/render/RenderFixture.h"
+#include "tests/support/RenderFixture.h"
 
 #include <SDL_opengl.h>
 

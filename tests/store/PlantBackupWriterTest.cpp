@@ -1,5 +1,4 @@
 #include "store/PlantBackupWriter.h"
-#include "framework/LaunchConfig.h"
 #include "framework/WriteJsonFileAtomic.h"
 #include "store/PlantBackupImporter.h"
 #include "tests/store/BackupTest.h"
@@ -68,10 +67,7 @@ TEST_F(BackupWriterTest, EmptyLogGivesTheBareDocument) {
 }
 
 TEST_F(BackupWriterTest, DefaultPathIsTimeStampedInTheBackupsFolder) {
-    ScopedEnv runtime("VEXTRA_RUNTIME_DIR", std::nullopt);
-    LaunchConfig::SetCreateDirectories(false);
-    LaunchConfig::SetOverrideRoots(dir.Path().string(), "", (dir / "data").string());
-    const std::string path = DefaultPlantBackupPath();
+    const std::string path = DefaultPlantBackupPath((dir / "data").string());
     const std::string folder = (dir / "data" / "rhizodesk" / "backups").string();
     EXPECT_EQ(fs::path(path).parent_path().string(), folder);
     EXPECT_TRUE(std::regex_match(fs::path(path).filename().string(),

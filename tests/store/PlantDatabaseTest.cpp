@@ -348,7 +348,9 @@ TEST(PlantDatabaseMigration, OldFileKeepsEveryRowAndLink) {
     EXPECT_EQ(plantColumns[15][0], "FlipHeightCm");
     EXPECT_EQ(plantColumns[16][0], "FinalHeightCm");
     EXPECT_EQ(plantColumns[17][0], "Sex");
-    EXPECT_TRUE(HasColumn(db, "HarvestRecords", "SeedYield"));
+    EXPECT_EQ(QueryText(db, "SELECT name FROM pragma_table_info('HarvestRecords') "
+                            "WHERE name = 'SeedYield';"),
+              "SeedYield");
 
     PlantStore store(database);
     Plant clone;
@@ -437,18 +439,43 @@ TEST(PlantDatabaseMigration, FailedRebuildLeavesTheTimelineAndIsTriedAgain) {
     ExpectDatabaseSound(database.Handle());
 }
 
-TEST(PlantDatabase, HasColumnMatchesExactNames) {
+// The added columns are looked up by their exact names: a database that has
+// them all gets none a second time, one that lacks one gets just that one.
+TEST(PlantDatabase, ColumnAdditionsFollowTheColumnsThatExist) {
     TempDir dir;
+    const std::string path = (dir / "plants.sqlite").string();
+    const std::string columns = "SELECT name FROM pragma_table_info('Plants') UNION ALL "
+                                "SELECT name FROM pragma_table_info('HarvestRecords');";
+    Rows before;
+    {
+        PlantDatabase database;
+        ASSERT_TRUE(database.Open(path));
+        before = QueryRows(database.Handle(), columns);
+        for (const char* name : {"ID", "SeedDate", "Sex", "SeedYield"}) {
+            EXPECT_NE(std::find(before.begin(), before.end(), std::vector<std::string>{name}),
+                      before.end())
+                << name;
+        }
+    }
+    {
+        PlantDatabase database;
+        std::string error;
+        ASSERT_TRUE(database.Open(path, &error)) << error;
+        EXPECT_EQ(QueryRows(database.Handle(), columns), before);
+    }
+    {
+        RawFile file(path);
+        ExecSql(file.Db(), "ALTER TABLE HarvestRecords DROP COLUMN SeedYield;");
+    }
+    // The one missing column comes back, once, at the end of its table.
+    Rows expected = before;
+    expected.erase(
+        std::find(expected.begin(), expected.end(), std::vector<std::string>{"SeedYield"}));
+    expected.push_back({"SeedYield"});
     PlantDatabase database;
-    ASSERT_TRUE(database.Open((dir / "plants.sqlite").string()));
-    sqlite3* db = database.Handle();
-    EXPECT_TRUE(HasColumn(db, "Plants", "SeedDate"));
-    EXPECT_TRUE(HasColumn(db, "HarvestRecords", "SeedYield"));
-    EXPECT_FALSE(HasColumn(db, "Plants", "seeddate"));
-    EXPECT_FALSE(HasColumn(db, "Plants", "SeedDat"));
-    EXPECT_FALSE(HasColumn(db, "NoSuchTable", "ID"));
-    EXPECT_FALSE(HasColumn(db, "Plants); DROP TABLE Plants; --", "ID"));
-    EXPECT_TRUE(HasColumn(db, "Plants", "ID"));
+    std::string error;
+    ASSERT_TRUE(database.Open(path, &error)) << error;
+    EXPECT_EQ(QueryRows(database.Handle(), columns), expected);
 }
 
 TEST(PlantDatabase, NewUuidIsARandomVersionFourUuid) {

@@ -4,10 +4,11 @@
 #include "framework/platform/CoreSDL.h"
 #include "render/GLColor.h"
 #include "render/Theme.h"
-#include "tests/framework/core/CoreTestSupport.h"
+#include "tests/support/CoreTestSupport.h"
 #include "ui/GLChildWindow.h"
 #include "ui/GLPanel.h"
 #include "ui/GLWindow.h"
+#include "ui/KeyHooks.h"
 #include "ui/Vextra.h"
 
 #include <gtest/gtest.h>

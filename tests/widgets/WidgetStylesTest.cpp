@@ -1,3 +1,5 @@
+#include "widgets/WidgetStyles.h"
+
 #include "render/Theme.h"
 #include "ui/GLPanel.h"
 #include "widgets/GLButton.h"

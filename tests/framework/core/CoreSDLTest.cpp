@@ -1,8 +1,10 @@
 #include "framework/platform/CoreSDL.h"
 #include "framework/LaunchConfig.h"
-#include "tests/framework/core/CoreTestSupport.h"
+#include "tests/support/CoreTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <SDL.h>
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "framework/log/Log.h"
 #include "framework/platform/CoreSDL.h"
 #include "render/Rend.h"
-#include "tests/framework/core/CoreTestSupport.h"
+#include "tests/support/CoreTestSupport.h"
 #include "ui/Vextra.h"
 
 #include <gtest/gtest.h>

@@ -6,12 +6,14 @@
 #include "framework/log/Log.h"
 #include "framework/platform/CoreSDL.h"
 #include "render/Theme.h"
-#include "tests/framework/core/CoreTestSupport.h"
+#include "tests/support/CoreTestSupport.h"
 #include "ui/GLChildWindow.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 
 #include <gtest/gtest.h>
+
+#include <SDL.h>
 
 #include <set>
 

@@ -4,7 +4,7 @@
 #include "framework/input/Keyboard.h"
 #include "framework/input/Mouse.h"
 #include "framework/keys/KeyBindings.h"
-#include "tests/framework/core/CoreTestSupport.h"
+#include "tests/support/CoreTestSupport.h"
 #include "ui/Vextra.h"
 
 #include <gmock/gmock.h>

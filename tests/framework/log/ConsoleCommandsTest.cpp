@@ -1,3 +1,4 @@
+#include "framework/core/ConsoleCommands.h"
 #include "framework/LaunchConfig.h"
 #include "framework/core/Core.h"
 #include "framework/log/Log.h"
@@ -23,6 +24,7 @@ protected:
     void SetUp() override {
         LaunchConfig::SetOverrideRoots((dir / "app").string(), (dir / "app" / "assets").string(),
                                        (dir / "data").string());
+        Log::SetDefaultCommands(DefaultConsoleCommands());
         Log::RegisterDefaultCommands();
     }
     void TearDown() override { LaunchConfig::SetOverrideRoots("", "", ""); }

@@ -1,3 +1,4 @@
+#include "framework/core/ConsoleCommands.h"
 #include "framework/log/Log.h"
 
 #include <gmock/gmock.h>
@@ -82,6 +83,7 @@ TEST_F(ConsoleRegistryTest, HandlerErrorsReachTheCaller) {
 
 TEST_F(ConsoleRegistryTest, DefaultsOnlyIntoAnEmptyRegistry) {
     Log::RegisterCommand("mine", "registered first", [](const Args&) {});
+    Log::SetDefaultCommands(DefaultConsoleCommands());
     Log::RegisterDefaultCommands();
     EXPECT_THAT(Log::GetCommands(), ElementsAre(Pair("mine", "registered first")));
 }

@@ -1,9 +1,10 @@
-#include "framework/log/Log.h"
+#include "framework/core/ConsoleCommands.h"
 
 #include "framework/AsciiText.h"
 #include "framework/LaunchConfig.h"
 #include "framework/Timer.h"
 #include "framework/core/Core.h"
+#include "framework/core/CoreAccess.h"
 #include "framework/platform/CoreSDL.h"
 #include "render/Rend.h"
 #include "ui/GLWindow.h"
@@ -28,10 +29,6 @@ bool SwitchState(const Args& args, bool current) {
         }
     }
     return !current;
-}
-
-Rend* CoreRend() {
-    return g_core != nullptr ? g_core->rend.get() : nullptr;
 }
 
 double Seconds(const std::unique_ptr<Timer>& timer) {
@@ -64,7 +61,7 @@ void Fps(const Args&) {
 void Renderer(const Args&) {
     int active = 0, modern = 0, wireframe = 0, blend = 0, depth = 0;
     double ui = 0.0, submit = 0.0, swap = 0.0;
-    if (const Rend* rend = CoreRend()) {
+    if (const Rend* rend = CoreRenderer()) {
         active = rend->rendererActive ? 1 : 0;
         modern = rend->IsModernRendererAvailable() ? 1 : 0;
         wireframe = rend->wireframe ? 1 : 0;
@@ -89,7 +86,7 @@ void DebugSamples(const Args&) {
 }
 
 void Wireframe(const Args& args) {
-    Rend* rend = CoreRend();
+    Rend* rend = CoreRenderer();
     if (rend == nullptr) {
         Log::Write(Level::Error, "Renderer", "No renderer available");
         return;
@@ -99,7 +96,7 @@ void Wireframe(const Args& args) {
 }
 
 void VSync(const Args& args) {
-    CoreSDL* sdl = g_core != nullptr ? g_core->coreSDL.get() : nullptr;
+    CoreSDL* sdl = CorePlatform();
     if (sdl == nullptr) {
         Log::Write(Level::Error, "Renderer", "No SDL context available");
         return;
@@ -112,7 +109,7 @@ void VSync(const Args& args) {
 // Runs one of the renderer's reload operations and reports how it went.
 void Reload(const std::string& category, bool (Rend::*reload)(), const std::string& done,
             const std::string& failed) {
-    Rend* rend = CoreRend();
+    Rend* rend = CoreRenderer();
     if (rend == nullptr) {
         Log::Write(Level::Error, category, "No renderer available");
     } else if ((rend->*reload)()) {
@@ -145,8 +142,8 @@ void ListResources(const Args&) {
 }
 
 void Camera(const Args&) {
-    const GLWindow* window =
-        g_core != nullptr && g_core->vextra ? g_core->vextra->FindFocusedWindow() : nullptr;
+    const Vextra* shell = CoreShell();
+    const GLWindow* window = shell != nullptr ? shell->FindFocusedWindow() : nullptr;
     if (window == nullptr) {
         Log::Write(Level::Info, "Camera", "No focused window");
         return;
@@ -156,7 +153,7 @@ void Camera(const Args&) {
 }
 
 void Scene(const Args&) {
-    const Vextra* shell = g_core != nullptr ? g_core->vextra.get() : nullptr;
+    const Vextra* shell = CoreShell();
     if (shell == nullptr) {
         Log::Write(Level::Error, "UI", "No Vextra shell available");
         return;
@@ -196,8 +193,8 @@ void Memory(const Args&) {
 
 } // namespace
 
-void Log::RegisterDefaultCommands() {
-    std::vector<std::pair<std::string, Command>> commands = {
+std::vector<std::pair<std::string, Log::Command>> DefaultConsoleCommands() {
+    return {
         {"help", {"List available console commands", Help}},
         {"clear", {"Clear in-memory console history", [](const Args&) { Log::ClearHistory(); }}},
         {"quit", {"Exit the application", Quit}},
@@ -219,5 +216,4 @@ void Log::RegisterDefaultCommands() {
         {"stats", {"Print runtime performance stats", Stats}},
         {"memory", {"Print process memory usage when available", Memory}},
     };
-    RegisterCommandsIfEmpty(std::move(commands));
 }

@@ -52,14 +52,18 @@ private:
     AppContext context_;
 };
 
-// The application CreateApp hands to the next Core::Init; a plain
-// RecordingApp when none was set.
+// The factory every Core fixture hands to the Core: it gives the application
+// set by SetNextTestApp, else a plain RecordingApp.
+std::unique_ptr<AppBase> TestAppFactory(const AppContext& context);
+// The application the factory hands to the next Core::Init.
 void SetNextTestApp(std::unique_ptr<AppBase> app);
 // The context the factory was last called with.
 AppContext LastFactoryContext();
 
-// A Core whose folders live in a temporary directory; g_core points at it
-// for the life of the object.
+// A Core whose folders live in a temporary directory, with the test factory
+// and the layers connected as Core::Init connects them (tests add the
+// objects they need by hand); g_core points at it for the life of the
+// object.
 class CoreFixtureBase {
 public:
     CoreFixtureBase();

@@ -1,4 +1,4 @@
-#include "tests/render/RenderFixture.h"
+#include "tests/support/RenderFixture.h"
 
 #include "framework/LaunchConfig.h"
 #include "framework/log/Log.h"
@@ -10,6 +10,7 @@ void RenderFixture::SetUp() {
     fontEnv_.emplace("VEXTRA_FONT_FILE", KELVARA_TEST_FONT);
     const std::string root = temp_.Path().string();
     LaunchConfig::SetOverrideRoots(root, root + "/assets", root);
+    Core::ConnectLayers();
     core_ = std::make_unique<Core>();
     g_core = core_.get();
     core_->coreSDL = std::make_unique<CoreSDL>();

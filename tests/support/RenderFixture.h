@@ -15,7 +15,8 @@
 
 // A GL window plus a Core with just what the renderer reaches through
 // g_core: the platform layer's size and a Rend (no SDL window of its own, no
-// shell). Logs go to a temporary folder; the font is the test font.
+// shell), with the layers connected as Core::Init connects them. Logs go to
+// a temporary folder; the font is the test font.
 class RenderFixture : public ::testing::Test {
 protected:
     static constexpr int kWidth = 256;

@@ -1,4 +1,4 @@
-#include "tests/framework/core/CoreTestSupport.h"
+#include "tests/support/CoreTestSupport.h"
 
 #include "framework/LaunchConfig.h"
 #include "framework/log/Log.h"
@@ -10,7 +10,7 @@ AppContext g_lastContext;
 
 } // namespace
 
-std::unique_ptr<AppBase> CreateApp(const AppContext& context) {
+std::unique_ptr<AppBase> TestAppFactory(const AppContext& context) {
     g_lastContext = context;
     if (g_nextApp) {
         return std::move(g_nextApp);
@@ -64,6 +64,8 @@ CoreFixtureBase::CoreFixtureBase() {
     LaunchConfig::SetCreateDirectories(false);
     LaunchConfig::SetOverrideRoots(dir.Path().string(), (dir.Path() / "assets").string(),
                                    dir.Path().string());
+    Core::SetAppFactory(&TestAppFactory);
+    Core::ConnectLayers();
     core = std::make_unique<Core>();
     g_core = core.get();
 }

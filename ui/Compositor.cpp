@@ -1,0 +1,91 @@
+#include "ui/Compositor.h"
+
+#include "framework/Clock.h"
+#include "framework/core/CoreAccess.h"
+#include "render/Rend.h"
+#include "render/WindowCulling.h"
+#include "ui/GLWindow.h"
+#include "ui/Vextra.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The rectangles the occlusion test compares: each shown window grown by its
+// frame, shifted by the pan and, while dragged, the drag offset.
+std::vector<CullCandidate> CullCandidates(const Vextra& shell) {
+    std::vector<CullCandidate> candidates;
+    candidates.reserve(shell.windowList.size());
+    for (uint32_t id : shell.windowList) {
+        const GLWindow* window = shell.GetWindow(id);
+        if (window == nullptr || !window->visible || window->iconified) {
+            continue;
+        }
+        double px = shell.globalPanX;
+        double py = shell.globalPanY;
+        if (window->dragPreview) {
+            px += shell.windowDragOffsetX;
+            py += shell.windowDragOffsetY;
+        }
+        const double ux = window->GetTitleBarUnitX();
+        const double uy = window->GetTitleBarUnitY();
+        CullCandidate c;
+        c.id = id;
+        c.rect = {window->x1 - ux + px, window->y1 + uy + py, window->x2 + ux + px,
+                  window->y2 - uy + py};
+        c.occludes =
+            window->opaque || (window->backgroundColor && window->backgroundColor->a >= 0.95f);
+        candidates.push_back(c);
+    }
+    return candidates;
+}
+
+} // namespace
+
+void CompositeWindows(Vextra& shell, Rend& rend) {
+    shell.culledWindows.clear();
+    if (shell.occlusionTestEnabled && !shell.windowList.empty()) {
+        shell.culledWindows = CullWindows(CullCandidates(shell));
+    }
+
+    if (shell.cullingLogEnabled && shell.culledWindows != shell.lastLoggedCulledWindows) {
+        std::string text = "Vextra occlusion culling:";
+        if (shell.culledWindows.empty()) {
+            text += " none";
+        }
+        for (uint32_t id : shell.culledWindows) {
+            text += " " + std::to_string(id);
+        }
+        CorePrint("%s\n", text.c_str());
+        shell.lastLoggedCulledWindows = shell.culledWindows;
+    }
+
+    const auto& culled = shell.culledWindows;
+    for (auto it = shell.windowList.rbegin(); it != shell.windowList.rend(); ++it) {
+        const uint32_t id = *it;
+        GLWindow* window = shell.GetWindow(id);
+        if (window == nullptr || !window->visible || window->iconified ||
+            std::find(culled.begin(), culled.end(), id) != culled.end()) {
+            continue;
+        }
+        // The window adds the global pan itself; only a dragged window moves.
+        const double ox = window->dragPreview ? shell.windowDragOffsetX : 0.0;
+        const double oy = window->dragPreview ? shell.windowDragOffsetY : 0.0;
+        // A window that left a clip open must not clip the next one.
+        rend.ResetClipStack();
+        const int64_t start = Clock::NowNs();
+        window->Draw(ox, oy);
+        const double ms = static_cast<double>(Clock::NowNs() - start) / 1e6;
+        rend.windowProfile.Add(id, window->title, ms);
+    }
+    rend.ResetClipStack();
+
+    shell.DrawSnapPreview();
+
+    std::string report;
+    if (rend.windowProfile.TakeReport(Clock::Ticks(), culled.size(), &report) && !report.empty()) {
+        CorePrint("%s\n", report.c_str());
+    }
+}
