@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks formatting, builds with AddressSanitizer
-# and UndefinedBehaviorSanitizer and runs every test (under xvfb-run, since
-# the rendering, window and end-to-end tests need a display), runs the job
-# system's tests under ThreadSanitizer, then builds the optimised
-# configuration and runs each benchmark once at a tiny size.
+# Installs what is missing, checks formatting and the layering of the
+# libraries, builds with AddressSanitizer and UndefinedBehaviorSanitizer
+# (checking that no library needs a symbol from above it) and runs every test
+# (under xvfb-run, since the rendering, window and end-to-end tests need a
+# display), runs the job system's tests under ThreadSanitizer, then builds
+# the optimised configuration and runs each benchmark once at a tiny size.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$ROOT/scripts/install-deps.sh"
@@ -14,6 +15,9 @@ XVFB=(xvfb-run -a -s "-screen 0 1920x1200x24")
 echo "== format check"
 "$ROOT/scripts/check-format.sh"
 
+echo "== layering check"
+"$ROOT/scripts/check-layering.sh"
+
 export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -23,6 +27,7 @@ ASAN_BUILD="$ROOT/build/asan"
 cmake -S "$ROOT" -B "$ASAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVARA_SANITIZE=ON \
       -DKELVARA_BUILD_BENCH=OFF
 cmake --build "$ASAN_BUILD" -j "$JOBS"
+"$ROOT/scripts/check-library-symbols.sh" "$ASAN_BUILD"
 "${XVFB[@]}" ctest --test-dir "$ASAN_BUILD" --output-on-failure -j "$JOBS" -LE bench
 
 echo "== thread sanitizer build of the job system"
