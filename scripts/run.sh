@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the optimised program and starts it.
-# Without a display it runs under xvfb-run.
+# Without a display it runs on a virtual X display of its own
+# (scripts/run-on-virtual-display.sh), which Ctrl+C ends cleanly.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$ROOT/scripts/install-deps.sh"
@@ -13,5 +14,5 @@ cmake --build "$BUILD" --target kelvara kelvara_assets
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$BUILD/app/kelvara" "$@"
 else
-  exec xvfb-run -a -s "-screen 0 1920x1200x24" "$BUILD/app/kelvara" "$@"
+  exec "$ROOT/scripts/run-on-virtual-display.sh" "$BUILD/app/kelvara" "$@"
 fi

@@ -1,6 +1,6 @@
 #include "framework/core/LoadingScreen.h"
 
-#include "framework/core/Core.h"
+#include "framework/core/CoreAccess.h"
 #include "render/Rend.h"
 
 #include <algorithm>
@@ -14,10 +14,11 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr double kCreepPerFrame = 0.006;
 
 void FillTriangleList(const std::vector<Point2f>& points, const GLColor& color) {
-    if (g_core == nullptr || !g_core->rend || points.empty()) {
+    Rend* renderer = CoreRenderer();
+    if (renderer == nullptr || points.empty()) {
         return;
     }
-    Rend& rend = *g_core->rend;
+    Rend& rend = *renderer;
     if (!rend.BeginDraw()) {
         return;
     }

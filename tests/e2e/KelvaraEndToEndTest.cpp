@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -42,14 +43,38 @@ std::string RunCommand(const std::string& command) {
     return output;
 }
 
+// How a Program is started: by default the real program itself; with a
+// command, that command (a script that starts the program).
+struct Launch {
+    std::vector<std::string> command;
+    std::vector<std::string> extraEnv;
+    // Leaves DISPLAY and WAYLAND_DISPLAY out of the environment.
+    bool withoutDisplay = false;
+    // Its own process group, as a terminal's foreground job has.
+    bool ownProcessGroup = false;
+    // Standard output and error go to this file when set.
+    std::string outputFile;
+};
+
+Launch WithEnvironment(std::vector<std::string> extraEnv) {
+    Launch launch;
+    launch.extraEnv = std::move(extraEnv);
+    return launch;
+}
+
 // The real program with its data in a temporary folder.
 class Program {
 public:
-    explicit Program(const fs::path& dataDir, std::vector<std::string> extraEnv = {}) {
+    explicit Program(const fs::path& dataDir, std::vector<std::string> extraEnv = {})
+        : Program(dataDir, WithEnvironment(std::move(extraEnv))) {}
+    Program(const fs::path& dataDir, const Launch& launch) {
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry(*e);
-            if (entry.rfind("KELVARA_DATA_DIR=", 0) != 0 && entry.rfind("ASAN_OPTIONS=", 0) != 0) {
+            const bool display =
+                entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0;
+            if (entry.rfind("KELVARA_DATA_DIR=", 0) != 0 && entry.rfind("ASAN_OPTIONS=", 0) != 0 &&
+                !(display && launch.withoutDisplay)) {
                 env.push_back(entry);
             }
         }
@@ -59,19 +84,56 @@ public:
         // the preloaded shim keeps every library mapped until exit.
         env.push_back(std::string("LD_PRELOAD=") + KELVARA_KEEP_LOADED);
         env.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1");
-        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        env.insert(env.end(), launch.extraEnv.begin(), launch.extraEnv.end());
         std::vector<char*> envp;
         for (std::string& entry : env) {
             envp.push_back(entry.data());
         }
         envp.push_back(nullptr);
-        std::string path = KELVARA_EXECUTABLE;
-        char* argv[] = {path.data(), nullptr};
-        if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
+        std::vector<std::string> command = launch.command;
+        if (command.empty()) {
+            command.push_back(KELVARA_EXECUTABLE);
+        }
+        std::vector<char*> argv;
+        for (std::string& word : command) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        // Ctrl+C and TERM act as they do in a terminal, whatever this test
+        // process inherited.
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGINT);
+        sigaddset(&defaults, SIGTERM);
+        posix_spawnattr_setsigdefault(&attr, &defaults);
+        short flags = POSIX_SPAWN_SETSIGDEF;
+        if (launch.ownProcessGroup) {
+            posix_spawnattr_setpgroup(&attr, 0);
+            flags |= POSIX_SPAWN_SETPGROUP;
+        }
+        posix_spawnattr_setflags(&attr, flags);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        if (!launch.outputFile.empty()) {
+            posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, launch.outputFile.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
+        }
+        if (posix_spawn(&pid_, argv[0], &files, &attr, argv.data(), envp.data()) != 0) {
             pid_ = -1;
         }
+        posix_spawn_file_actions_destroy(&files);
+        posix_spawnattr_destroy(&attr);
+        group_ = launch.ownProcessGroup ? pid_ : -1;
     }
     ~Program() {
+        // Whatever the group still holds goes too (a server the script left).
+        if (group_ > 0) {
+            kill(-group_, SIGKILL);
+        }
         if (pid_ > 0) {
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
@@ -80,6 +142,8 @@ public:
 
     bool Started() const { return pid_ > 0; }
     void Signal(int sig) const { kill(pid_, sig); }
+    // To every process of its group, as a terminal sends Ctrl+C.
+    void SignalGroup(int sig) const { kill(-pid_, sig); }
 
     // The exit code, or -1 when the program did not end in time or crashed.
     int WaitForExit(std::chrono::milliseconds timeout = kExitTimeout) {
@@ -117,6 +181,8 @@ public:
 
 private:
     pid_t pid_ = -1;
+    // The process group of its own, or -1.
+    pid_t group_ = -1;
     bool exited_ = false;
     int exitCode_ = -1;
 };
@@ -225,4 +291,54 @@ TEST_F(EndToEndTest, NoWindowMeansExitCodeOne) {
     EXPECT_TRUE(has("<Error> SDL_CreateWindow failed: "));
     EXPECT_TRUE(has("<Error> Kelvara Core.Init()"));
     EXPECT_FALSE(has("Core.Destroy()"));
+}
+
+// scripts/run.sh on a machine without a display: the program runs on a
+// virtual display of the script's own, the script says so, and Ctrl+C in the
+// terminal (SIGINT to its foreground process group) ends the program as
+// cleanly as closing it would, before the virtual display goes.
+TEST_F(EndToEndTest, CtrlCOnAVirtualDisplayEndsTheProgramCleanly) {
+    const fs::path output = data / "run-output.txt";
+    Launch launch;
+    launch.command = {"/bin/bash", KELVARA_RUN_ON_VIRTUAL_DISPLAY, KELVARA_EXECUTABLE};
+    launch.withoutDisplay = true;
+    launch.ownProcessGroup = true;
+    launch.outputFile = output.string();
+    Program script(data.Path(), launch);
+    ASSERT_TRUE(script.Started());
+
+    // The script names the display once its X server accepts clients.
+    const std::regex announced(R"(virtual X display :(\d+) .*Ctrl\+C)");
+    std::smatch match;
+    std::string said;
+    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    while (std::chrono::steady_clock::now() < deadline && !script.Exited()) {
+        said = fs::exists(output) ? ReadFileBytes(output) : std::string();
+        if (std::regex_search(said, match, announced)) {
+            break;
+        }
+        script.WaitForExit(std::chrono::milliseconds(50));
+    }
+    ASSERT_FALSE(match.empty()) << said;
+    const std::string display = match[1].str();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+
+    std::string window;
+    while (std::chrono::steady_clock::now() < deadline && window.empty() && !script.Exited()) {
+        window = RunCommand("DISPLAY=:" + display +
+                            " xdotool search --name '^Kelvara$' 2>/dev/null | head -n 1");
+        if (window.empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    ASSERT_FALSE(window.empty()) << "no window named Kelvara on the virtual display";
+
+    script.SignalGroup(SIGINT);
+    EXPECT_EQ(script.WaitForExit(), 0) << ReadFileBytes(output);
+    ExpectDataFolderAndLog();
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("Core.~Core()"), std::string::npos) << lines.back();
+    // The virtual display was stopped, after the program.
+    EXPECT_FALSE(fs::exists("/tmp/.X" + display + "-lock"));
 }
