@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <regex>
 
 namespace {
 
@@ -39,6 +40,27 @@ protected:
     std::optional<ScopedEnv> runtimeEnv_;
     std::optional<ScopedEnv> demoEnv_;
 };
+
+// The driver's log of a rejected shader ends in a line break of its own; the
+// info log still gets one stamped line for it and no bare line after it.
+TEST_F(RendLifecycleTest, ARejectedShaderIsStampedLinesOfTheInfoLog) {
+    const char* broken = "#version 330 core\nvoid main() { no_such_function(); }\n";
+    EXPECT_EQ(Rend::CompileShader(GL_FRAGMENT_SHADER, broken, "broken.fs"), 0u);
+    std::fflush(C().infoLog);
+    const std::string text = ReadFileBytes(LaunchConfig::GetInfoLogFile());
+    size_t failures = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        const std::string line = text.substr(start, end - start);
+        EXPECT_TRUE(std::regex_match(line, std::regex(R"(\[ *\d+\.\d{9}\] .+)")))
+            << "'" << line << "'";
+        failures += line.find("(WW) Rend shader compile failed (broken.fs): ") != std::string::npos;
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    EXPECT_EQ(failures, 1u);
+    EXPECT_EQ(text.back(), '\n');
+}
 
 TEST_F(RendLifecycleTest, InitLoadsFontAndRendererAndReportsProgress) {
     EXPECT_TRUE(R().Init());

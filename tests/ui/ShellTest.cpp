@@ -1,10 +1,12 @@
 #include "framework/LaunchConfig.h"
 #include "framework/core/Core.h"
 #include "framework/input/Mouse.h"
+#include "framework/log/Log.h"
 #include "framework/platform/CoreSDL.h"
 #include "render/GLColor.h"
 #include "render/Theme.h"
 #include "tests/support/CoreTestSupport.h"
+#include "tests/support/TestClock.h"
 #include "ui/GLChildWindow.h"
 #include "ui/GLPanel.h"
 #include "ui/GLWindow.h"
@@ -158,6 +160,50 @@ TEST_F(ShellTest, LeftClicksRaiseAndFocusWhatIsUnderThePointer) {
     click(0.0, 0.9);
     EXPECT_TRUE(right->focused);
     EXPECT_EQ(shell->windowList, (std::list<uint32_t>{2, 1}));
+}
+
+// The shell times clicks on windows against the single-precision 0.3 s, the
+// widget base clicks on a widget against the double 0.3 s (inclusive).
+TEST_F(ShellTest, DoubleClicksOfWindowsAndWidgetsFollowTheClock) {
+    TestClock clock;
+    Screen(1600, 1000);
+    core->mouse = std::make_unique<Mouse>();
+    Mouse& mouse = *core->mouse;
+    GLWindow* window = Add(1, -0.9, 0.9, 0.9, -0.9);
+    GLChildWindow* widget = window->CreateChild<GLChildWindow>(0);
+    widget->id = 7;
+    widget->sx2 = 0.5;
+    const auto click = [&](double x, double y) {
+        mouse.pointerX = x;
+        mouse.pointerY = y;
+        mouse.buttons[MouseButtonLeft] = 1;
+        shell->MouseProcessing();
+        mouse.buttons[MouseButtonLeft] = 0;
+        shell->MouseProcessing();
+    };
+    struct Case {
+        double gap;
+        bool windowDouble;
+        bool widgetDouble;
+    };
+    for (const Case& c :
+         {Case{0.25, true, true}, Case{0.300000005, true, false}, Case{0.31, false, false}}) {
+        SCOPED_TRACE(c.gap);
+        for (const double x : {0.5, -0.5}) { // the window's empty half, then the widget
+            clock.AdvanceSeconds(10.0);
+            Log::ClearHistory();
+            click(x, 0.0);
+            clock.AdvanceSeconds(c.gap);
+            click(x, 0.0);
+            const bool onWidget = x < 0.0;
+            EXPECT_EQ(LogMessagesContaining("GLWindow::EventMouseDoubleClick()").size(),
+                      !onWidget && c.windowDouble ? 1u : 0u);
+            EXPECT_EQ(LogMessagesContaining("GLChildWindow::EventMouseDoubleClick(), "
+                                            "ChildWindowID = 7")
+                          .size(),
+                      onWidget && c.widgetDouble ? 1u : 0u);
+        }
+    }
 }
 
 TEST_F(ShellTest, ToastsKeepTheNewestFourAndExpireAfterTheirDuration) {

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <filesystem>
 #include <regex>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -195,6 +196,39 @@ TEST_F(CoreTest, ConstructionOpensTheLogAndTheInfoLog) {
     EXPECT_EQ(LogMessagesContaining("(II) hello 7 %s").size(), 1u);
 }
 
+// Text with line breaks of its own, as a driver's shader log, leaves no bare
+// line: every line of the info log starts with its stamp.
+TEST_F(CoreTest, EveryInfoLogLineCarriesItsStamp) {
+    core->Print("(WW) Rend shader compile failed (x.fs): %s\n",
+                "0:1(10): error: one\n0:2(3): error: two\n");
+    core->Print("Core.Done()\n");
+    std::fflush(core->infoLog);
+    const std::vector<std::string> lines = Lines(ReadFileBytes(LaunchConfig::GetInfoLogFile()));
+    ASSERT_EQ(lines.size(), 6u);
+    const std::regex stamped(R"(\[ {0,7}\d+\.\d{9}\] (.*))");
+    std::vector<std::string> texts;
+    for (const std::string& line : lines) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, stamped)) << "'" << line << "'";
+        texts.push_back(m[1].str());
+    }
+    EXPECT_EQ(texts[2], "(WW) Rend shader compile failed (x.fs): 0:1(10): error: one");
+    EXPECT_EQ(texts[3], "0:2(3): error: two");
+    EXPECT_EQ(texts[4], "");
+    EXPECT_EQ(texts[5], "Core.Done()");
+}
+
+// An application whose update throws once: the loop logs it and goes on.
+class ThrowingApp : public RecordingApp {
+public:
+    void Update(double seconds) override {
+        RecordingApp::Update(seconds);
+        if (updates == 1) {
+            throw std::runtime_error("update broke");
+        }
+    }
+};
+
 TEST(CoreConstruction, UnwritableInfoLogStillLogs) {
     TempDir dir;
     // A folder where the info-log file should be cannot be opened as a file.
@@ -311,6 +345,17 @@ TEST_F(CoreLoopTest, FramesArePacedAndEndWhenRunningIsCleared) {
     EXPECT_GT(core->frameTimer->Elapsed(), 0.0);
     EXPECT_NEAR(core->frameTimer->Elapsed(),
                 core->workTimer->Elapsed() + core->sleepTimer->Elapsed(), 1e-12);
+}
+
+TEST_F(CoreLoopTest, AThrowingUpdateIsOneErrorLineAndTheLoopGoesOn) {
+    auto app = std::make_unique<ThrowingApp>();
+    ThrowingApp* throwing = app.get();
+    throwing->stopAfterUpdates = 3;
+    core->app = std::move(app);
+    core->Rate = 1000.0f;
+    core->MainLoop();
+    EXPECT_EQ(throwing->updates, 3);
+    EXPECT_EQ(LogMessagesContaining("<Error> AppBase::Update threw: update broke").size(), 1u);
 }
 
 TEST_F(CoreLoopTest, DestroySavesTheLayoutAndReleasesEverythingButTheMasterTimer) {

@@ -16,6 +16,7 @@
 #include <SDL.h>
 
 #include <set>
+#include <stdexcept>
 
 namespace {
 
@@ -65,6 +66,19 @@ public:
 
 private:
     EventLog* log_;
+};
+
+// A window and a widget whose handlers throw, as a fault in their code would.
+class ThrowingWindow : public GLWindow {
+public:
+    using GLWindow::GLWindow;
+    bool EventKeyDown(int, bool, bool, bool) override { throw std::runtime_error("key broke"); }
+    void MouseProcessing() override { throw std::runtime_error("mouse broke"); }
+};
+
+class ThrowingWidget : public GLChildWindow {
+public:
+    bool EventChar(unsigned char) override { throw std::out_of_range("text broke"); }
 };
 
 class InputTest : public ::testing::Test, public CoreFixtureBase {
@@ -384,4 +398,36 @@ TEST_F(InputTest, PumpedEventsQuitAndResize) {
     ASSERT_TRUE(core->running);
     sdl.HandleEvent(quit);
     EXPECT_FALSE(core->running);
+}
+
+// Where events enter a frame a standard exception is one "<Error> " line
+// naming the entry, and the next event is handled as usual.
+TEST_F(InputTest, AThrowingHandlerCostsOneErrorLineAndTheNextEventsGoOn) {
+    ThrowingWindow* broken = core->vextra->CreateWindow<ThrowingWindow>(5, 5u);
+    broken->CreateChild<ThrowingWidget>(0);
+    core->vextra->windowList.push_back(5);
+
+    Press('q');
+    core->keyboard->HandleTextInput("k");
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 10;
+    motion.motion.y = 10;
+    core->mouse->HandleEvent(motion);
+    EXPECT_EQ(LogMessagesContaining("<Error> Keyboard::DispatchKeyDown threw: key broke").size(),
+              1u);
+    EXPECT_EQ(LogMessagesContaining("<Error> Keyboard::DispatchChar threw: text broke").size(), 1u);
+    EXPECT_EQ(LogMessagesContaining("<Error> Vextra::MouseProcessing threw: mouse broke").size(),
+              1u);
+    EXPECT_EQ(LogMessagesContaining("threw:").size(), 3u);
+
+    core->vextra->windows.erase(5);
+    core->vextra->windowList.remove(5);
+    AddWindow(1);
+    Press('q');
+    core->keyboard->HandleTextInput("k");
+    core->mouse->HandleEvent(motion);
+    EXPECT_EQ(events, (EventLog{"w1:key:113", "c11:key:113", "app:EventKeyDown", "c11:char:107",
+                                "w1:mouse:00"}));
+    EXPECT_EQ(LogMessagesContaining("threw:").size(), 3u);
 }
