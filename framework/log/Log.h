@@ -26,8 +26,8 @@ struct LogEntry {
 };
 
 // Process-wide logger: bounded history, one file per run, optional echo to
-// standard output, and the console command registry (the commands
-// themselves belong to the Core, framework/core/ConsoleCommands.h). Every operation that
+// standard output, and the console command registry (the commands themselves
+// belong to the Core, framework/core/ConsoleCommands.h). Every operation that
 // touches state takes the one (non-recursive) mutex, so any thread may log.
 class Log {
 public:

@@ -48,6 +48,21 @@ protected:
         core->coreSDL->currentWidth = width;
         core->coreSDL->currentHeight = height;
     }
+    // A 1600 x 1000 screen and a Mouse, for clicks.
+    void Pointer() {
+        Screen(1600, 1000);
+        core->mouse = std::make_unique<Mouse>();
+    }
+    // A left press and release at the pointer position, each one mouse pass.
+    void Click(double x, double y) {
+        Mouse& mouse = *core->mouse;
+        mouse.pointerX = x;
+        mouse.pointerY = y;
+        mouse.buttons[MouseButtonLeft] = 1;
+        shell->MouseProcessing();
+        mouse.buttons[MouseButtonLeft] = 0;
+        shell->MouseProcessing();
+    }
 
     Vextra* shell = nullptr;
 };
@@ -122,25 +137,15 @@ TEST_F(ShellTest, ActivationRaisesAndFocuses) {
 }
 
 TEST_F(ShellTest, LeftClicksRaiseAndFocusWhatIsUnderThePointer) {
-    Screen(1600, 1000);
-    core->mouse = std::make_unique<Mouse>();
-    Mouse& mouse = *core->mouse;
+    Pointer();
     GLWindow* left = Add(1, -0.9, 0.5, -0.1, -0.5);
     GLWindow* right = Add(2, 0.1, 0.5, 0.9, -0.5);
     GLChildWindow* widget = left->CreateChild<GLChildWindow>(0);
     shell->windowList = {2, 1};
-    const auto click = [&](double x, double y) {
-        mouse.pointerX = x;
-        mouse.pointerY = y;
-        mouse.buttons[MouseButtonLeft] = 1;
-        shell->MouseProcessing();
-        mouse.buttons[MouseButtonLeft] = 0;
-        shell->MouseProcessing();
-    };
 
     // A widget of the back window takes focus and raises its window.
     right->focused = true;
-    click(-0.5, 0.0);
+    Click(-0.5, 0.0);
     EXPECT_TRUE(widget->focused);
     EXPECT_FALSE(left->focused || right->focused);
     EXPECT_EQ(shell->windowList, (std::list<uint32_t>{1, 2}));
@@ -148,16 +153,16 @@ TEST_F(ShellTest, LeftClicksRaiseAndFocusWhatIsUnderThePointer) {
 
     // The empty area of the other window: raised, focused, the widget's focus
     // cleared; a second click soon after is a double click on the window.
-    click(0.5, 0.0);
+    Click(0.5, 0.0);
     EXPECT_TRUE(right->focused);
     EXPECT_FALSE(widget->focused);
     EXPECT_EQ(shell->windowList, (std::list<uint32_t>{2, 1}));
     EXPECT_TRUE(LogMessagesContaining("GLWindow::EventMouseDoubleClick()").empty());
-    click(0.5, 0.0);
+    Click(0.5, 0.0);
     EXPECT_EQ(LogMessagesContaining("GLWindow::EventMouseDoubleClick(), WindowID = 2").size(), 1u);
 
     // Outside every window nothing changes.
-    click(0.0, 0.9);
+    Click(0.0, 0.9);
     EXPECT_TRUE(right->focused);
     EXPECT_EQ(shell->windowList, (std::list<uint32_t>{2, 1}));
 }
@@ -166,21 +171,11 @@ TEST_F(ShellTest, LeftClicksRaiseAndFocusWhatIsUnderThePointer) {
 // widget base clicks on a widget against the double 0.3 s (inclusive).
 TEST_F(ShellTest, DoubleClicksOfWindowsAndWidgetsFollowTheClock) {
     TestClock clock;
-    Screen(1600, 1000);
-    core->mouse = std::make_unique<Mouse>();
-    Mouse& mouse = *core->mouse;
+    Pointer();
     GLWindow* window = Add(1, -0.9, 0.9, 0.9, -0.9);
     GLChildWindow* widget = window->CreateChild<GLChildWindow>(0);
     widget->id = 7;
     widget->sx2 = 0.5;
-    const auto click = [&](double x, double y) {
-        mouse.pointerX = x;
-        mouse.pointerY = y;
-        mouse.buttons[MouseButtonLeft] = 1;
-        shell->MouseProcessing();
-        mouse.buttons[MouseButtonLeft] = 0;
-        shell->MouseProcessing();
-    };
     struct Case {
         double gap;
         bool windowDouble;
@@ -192,9 +187,9 @@ TEST_F(ShellTest, DoubleClicksOfWindowsAndWidgetsFollowTheClock) {
         for (const double x : {0.5, -0.5}) { // the window's empty half, then the widget
             clock.AdvanceSeconds(10.0);
             Log::ClearHistory();
-            click(x, 0.0);
+            Click(x, 0.0);
             clock.AdvanceSeconds(c.gap);
-            click(x, 0.0);
+            Click(x, 0.0);
             const bool onWidget = x < 0.0;
             EXPECT_EQ(LogMessagesContaining("GLWindow::EventMouseDoubleClick()").size(),
                       !onWidget && c.windowDouble ? 1u : 0u);
