@@ -1,7 +1,10 @@
 // The renderer's drawing paths on a 1600 x 1000 software framebuffer, each
-// beside a raw-GL baseline that draws the same pixels in the plainest way
-// (one batched draw; scissor clipping), so the ratios show what the
-// renderer's interface costs. Every frame ends with glFinish.
+// beside raw-GL baselines that draw the same pixels in the plainest way (one
+// batched draw; scissor clipping): the "Baseline" ones with the renderer's
+// own UI shader source, so the ratios show what the renderer's interface
+// costs, and the "Floor" ones with a shader that only writes the vertex
+// colour (times the texel for text), so the ratios show what the shading
+// costs as well. Every frame ends with glFinish.
 #include "bench/BenchSize.h"
 #include "framework/LaunchConfig.h"
 #include "framework/core/Core.h"
@@ -11,6 +14,7 @@
 #include "render/Rend.h"
 #include "render/TTF.h"
 #include "tests/support/GLTestWindow.h"
+#include "ui/GLChildWindow.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 
@@ -45,6 +49,30 @@ bool KeepFreedMemory() {
     return true;
 }
 
+// A raw-GL program over the UiVertex layout.
+struct BaselineProgram {
+    GLuint program = 0;
+    GLint useTexture = -1;
+};
+
+// The floor: nothing but the vertex colour, or the texel times it.
+constexpr const char* kFloorColour = R"(#version 330 core
+in vec4 vColor;
+out vec4 FragColor;
+void main() {
+    FragColor = vColor;
+}
+)";
+constexpr const char* kFloorTextured = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 FragColor;
+void main() {
+    FragColor = texture(uTex, vUV) * vColor;
+}
+)";
+
 struct Bench {
     Bench() : keptMemory(KeepFreedMemory()), window(kWidth, kHeight) {
         if (!window.Ok()) {
@@ -71,34 +99,60 @@ struct Bench {
         fontOk = core->rend->font->Init();
         core->vextra = std::make_unique<Vextra>();
         core->vextra->globalStatusBarShown = false;
-        BuildBaselineProgram();
+        ui = BuildProgram(ModernRenderer::FragmentSource("#version 330 core"));
+        colourFloor = BuildProgram(kFloorColour);
+        textureFloor = BuildProgram(kFloorTextured);
+        BuildVertexArray();
     }
     ~Bench() {
-        if (program != 0) {
-            GL::glDeleteBuffers(1, &buffer);
-            GL::glDeleteVertexArrays(1, &vertexArray);
-            GL::glDeleteProgram(program);
+        for (const BaselineProgram* p : {&ui, &colourFloor, &textureFloor}) {
+            if (p->program != 0) {
+                GL::glDeleteProgram(p->program);
+            }
         }
+        GL::glDeleteBuffers(1, &buffer);
+        GL::glDeleteVertexArrays(1, &vertexArray);
         core.reset();
         g_core = nullptr;
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
-    bool Ok() const { return window.Ok() && program != 0; }
+    bool Ok() const {
+        return window.Ok() && ui.program != 0 && colourFloor.program != 0 &&
+               textureFloor.program != 0 && vertexArray != 0;
+    }
     Rend& R() { return *core->rend; }
 
-    // The same shader the renderer uses, with a plain vertex buffer.
-    void BuildBaselineProgram() {
+    // The renderer's vertex stage with the given fragment stage, its
+    // projection and texture unit set.
+    static BaselineProgram BuildProgram(const std::string& fragment) {
         const std::string vs = ModernRenderer::VertexSource("#version 330 core");
-        const std::string fs = ModernRenderer::FragmentSource("#version 330 core");
         const GLuint v = Rend::CompileShader(GL_VERTEX_SHADER, vs.c_str(), "baseline.vs");
-        const GLuint f = Rend::CompileShader(GL_FRAGMENT_SHADER, fs.c_str(), "baseline.fs");
-        program = GL::glCreateProgram();
-        GL::glAttachShader(program, v);
-        GL::glAttachShader(program, f);
-        GL::glLinkProgram(program);
+        const GLuint f = Rend::CompileShader(GL_FRAGMENT_SHADER, fragment.c_str(), "baseline.fs");
+        BaselineProgram built;
+        built.program = GL::glCreateProgram();
+        GL::glAttachShader(built.program, v);
+        GL::glAttachShader(built.program, f);
+        GL::glLinkProgram(built.program);
         GL::glDeleteShader(v);
         GL::glDeleteShader(f);
+        GLint linked = 0;
+        GL::glGetProgramiv(built.program, GL_LINK_STATUS, &linked);
+        if (linked != 1) {
+            GL::glDeleteProgram(built.program);
+            return {};
+        }
+        const GLfloat identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
+        GL::glUseProgram(built.program);
+        GL::glUniformMatrix4fv(GL::glGetUniformLocation(built.program, "uProjection"), 1, GL_FALSE,
+                               identity);
+        GL::glUniform1i(GL::glGetUniformLocation(built.program, "uTex"), 0);
+        GL::glUniform1f(GL::glGetUniformLocation(built.program, "uBlurSigma"), 0.0f);
+        built.useTexture = GL::glGetUniformLocation(built.program, "uUseTexture");
+        GL::glUseProgram(0);
+        return built;
+    }
+    void BuildVertexArray() {
         GL::glGenVertexArrays(1, &vertexArray);
         GL::glGenBuffers(1, &buffer);
         GL::glBindVertexArray(vertexArray);
@@ -110,23 +164,21 @@ struct Bench {
         GL::glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(8));
         GL::glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(16));
         GL::glBindVertexArray(0);
-        const GLfloat identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
-        GL::glUseProgram(program);
-        GL::glUniformMatrix4fv(GL::glGetUniformLocation(program, "uProjection"), 1, GL_FALSE,
-                               identity);
-        GL::glUniform1i(GL::glGetUniformLocation(program, "uTex"), 0);
-        GL::glUniform1f(GL::glGetUniformLocation(program, "uBlurSigma"), 0.0f);
-        useTexture = GL::glGetUniformLocation(program, "uUseTexture");
-        GL::glUseProgram(0);
     }
-    // Raw GL: binds the baseline program with the given texture.
-    void BeginBaseline(GLuint texture) {
+    // The floor program for a draw with or without a texture.
+    const BaselineProgram& Floor(GLuint texture) const {
+        return texture != 0 ? textureFloor : colourFloor;
+    }
+    // Raw GL: binds a baseline program with the given texture, blending on.
+    void BeginBaseline(const BaselineProgram& p, GLuint texture) {
         glViewport(0, 0, kWidth, kHeight);
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        GL::glUseProgram(program);
-        GL::glUniform1i(useTexture, texture != 0 ? 1 : 0);
+        GL::glUseProgram(p.program);
+        if (p.useTexture >= 0) {
+            GL::glUniform1i(p.useTexture, texture != 0 ? 1 : 0);
+        }
         GL::glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture);
         GL::glBindVertexArray(vertexArray);
@@ -148,10 +200,12 @@ struct Bench {
     std::filesystem::path folder;
     std::unique_ptr<Core> core;
     bool fontOk = false;
-    GLuint program = 0;
+    // The renderer's UI shader source, and the floors.
+    BaselineProgram ui;
+    BaselineProgram colourFloor;
+    BaselineProgram textureFloor;
     GLuint vertexArray = 0;
     GLuint buffer = 0;
-    GLint useTexture = -1;
 };
 
 Bench& B() {
@@ -242,8 +296,9 @@ void RendererFrames(benchmark::State& state, DrawFrame&& draw) {
 }
 
 // A baseline frame: the vertices uploaded and drawn in one call.
-void DrawBatch(const std::vector<UiVertex>& vertices, GLuint texture) {
-    B().BeginBaseline(texture);
+void DrawBatch(const BaselineProgram& program, const std::vector<UiVertex>& vertices,
+               GLuint texture) {
+    B().BeginBaseline(program, texture);
     B().Upload(vertices);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
     B().EndBaseline();
@@ -261,7 +316,7 @@ void BM_FillRect(benchmark::State& state) {
     });
 }
 
-void BM_FillRectBaseline(benchmark::State& state) {
+void FillRectBatch(benchmark::State& state, const BaselineProgram& program) {
     if (!Ready(state)) {
         return;
     }
@@ -273,11 +328,19 @@ void BM_FillRectBaseline(benchmark::State& state) {
         for (const RectNdc& r : rects) {
             AppendRect(vertices, r, kFill);
         }
-        DrawBatch(vertices, 0);
+        DrawBatch(program, vertices, 0);
         Finish();
     }
     state.counters["draws"] = 1;
     state.counters["bytes"] = static_cast<double>(vertices.size() * sizeof(UiVertex));
+}
+
+void BM_FillRectBaseline(benchmark::State& state) {
+    FillRectBatch(state, B().ui);
+}
+
+void BM_FillRectFloor(benchmark::State& state) {
+    FillRectBatch(state, B().colourFloor);
 }
 
 // 16-byte strings at the toolbar's text size.
@@ -308,7 +371,7 @@ void BM_DrawText(benchmark::State& state) {
     state.counters["atlases"] = static_cast<double>(font.cache->atlases.size());
 }
 
-void BM_DrawTextBaseline(benchmark::State& state) {
+void DrawTextBatch(benchmark::State& state, bool floor) {
     if (!Ready(state, true)) {
         return;
     }
@@ -331,11 +394,19 @@ void BM_DrawTextBaseline(benchmark::State& state) {
                 pen += cw;
             }
         }
-        DrawBatch(vertices, atlas.texture);
+        DrawBatch(floor ? B().textureFloor : B().ui, vertices, atlas.texture);
         Finish();
     }
     state.counters["draws"] = 1;
     state.counters["bytes"] = static_cast<double>(vertices.size() * sizeof(UiVertex));
+}
+
+void BM_DrawTextBaseline(benchmark::State& state) {
+    DrawTextBatch(state, false);
+}
+
+void BM_DrawTextFloor(benchmark::State& state) {
+    DrawTextBatch(state, true);
 }
 
 // Each widget: a clip to its rectangle and a fill that overhangs it.
@@ -387,7 +458,7 @@ void BM_ClipStencilMask(benchmark::State& state) {
     state.counters["clears"] = static_cast<double>(rects.size());
 }
 
-void BM_ClipScissorBaseline(benchmark::State& state) {
+void ClipScissor(benchmark::State& state, const BaselineProgram& program) {
     if (!Ready(state)) {
         return;
     }
@@ -399,7 +470,7 @@ void BM_ClipScissorBaseline(benchmark::State& state) {
     }
     for (auto _ : state) {
         Frame();
-        B().BeginBaseline(0);
+        B().BeginBaseline(program, 0);
         B().Upload(vertices);
         glEnable(GL_SCISSOR_TEST);
         for (size_t i = 0; i < rects.size(); ++i) {
@@ -414,6 +485,14 @@ void BM_ClipScissorBaseline(benchmark::State& state) {
         Finish();
     }
     state.counters["draws"] = static_cast<double>(rects.size());
+}
+
+void BM_ClipScissorBaseline(benchmark::State& state) {
+    ClipScissor(state, B().ui);
+}
+
+void BM_ClipScissorFloor(benchmark::State& state) {
+    ClipScissor(state, B().colourFloor);
 }
 
 // A full-screen window that draws a background and a toolbar's worth of
@@ -476,7 +555,7 @@ void BM_WindowsCullingOff(benchmark::State& state) {
 }
 
 // What the user sees of the stack: one window's drawing in one batch.
-void BM_WindowsBaseline(benchmark::State& state) {
+void WindowsBatch(benchmark::State& state, const BaselineProgram& program) {
     if (!Ready(state)) {
         return;
     }
@@ -487,10 +566,164 @@ void BM_WindowsBaseline(benchmark::State& state) {
     }
     for (auto _ : state) {
         Frame();
-        DrawBatch(vertices, 0);
+        DrawBatch(program, vertices, 0);
         Finish();
     }
     state.counters["draws"] = 1;
+}
+
+void BM_WindowsBaseline(benchmark::State& state) {
+    WindowsBatch(state, B().ui);
+}
+
+void BM_WindowsFloor(benchmark::State& state) {
+    WindowsBatch(state, B().colourFloor);
+}
+
+// A widget in the frame benchmark: clipped to its rectangle, an opaque
+// background (the base class) and a one-line label.
+class LabelChild : public GLChildWindow {
+public:
+    void Draw(double cx1, double cy1, double cx2, double cy2, double ox, double oy) override {
+        Rend& r = *g_core->rend;
+        glEnable(GL_STENCIL_TEST);
+        r.BeginClip(static_cast<float>(cx1 + ox), static_cast<float>(cy1 + oy),
+                    static_cast<float>(cx2 + ox), static_cast<float>(cy2 + oy));
+        GLChildWindow::Draw(cx1, cy1, cx2, cy2, ox, oy);
+        r.font->DrawText(kText, static_cast<float>(cx1 + ox) + 0.01f,
+                         static_cast<float>((cy1 + cy2) / 2.0 + oy), 0.0f, kTextSize,
+                         GLColor(1, 1, 1, 1));
+        r.EndClip();
+    }
+};
+
+constexpr uint32_t kMainWindowId = 1;
+const GLColor kPanel(0.16f, 0.18f, 0.22f, 1.0f);
+
+// The application's main window: full screen, opaque, black, with no frame,
+// title bar or status bar, and children in a grid of columns x rows cells,
+// each child 80 % of its cell.
+void MainWindow(int columns, int rows) {
+    Vextra& shell = *g_core->vextra;
+    shell.windows.clear();
+    shell.windowList.clear();
+    GLWindow* window = shell.CreateWindow<GLWindow>(kMainWindowId, kMainWindowId);
+    window->x1 = -1;
+    window->y1 = 1;
+    window->x2 = 1;
+    window->y2 = -1;
+    window->titleBar = false;
+    window->framed = false;
+    window->autoHideShown = false;
+    window->opaque = true;
+    *window->backgroundColor = GLColor(0.0f, 0.0f, 0.0f, 1.0f);
+    window->focused = true;
+    shell.windowList.push_front(kMainWindowId);
+    for (int i = 0; i < columns * rows; ++i) {
+        auto* child = window->CreateChild<LabelChild>(i);
+        const double cx = static_cast<double>(i % columns) / columns;
+        const double cy = static_cast<double>(i / columns) / rows;
+        child->sx1 = cx + 0.1 / columns;
+        child->sx2 = cx + 0.9 / columns;
+        child->sy1 = cy + 0.1 / rows;
+        child->sy2 = cy + 0.9 / rows;
+        child->SetBackgroundColor(kPanel);
+    }
+}
+
+// Whole frames through Rend::Render: clear, compositor, present.
+void RenderedFrames(benchmark::State& state) {
+    Counters counters;
+    counters.Start(B().R());
+    for (auto _ : state) {
+        B().R().Render();
+        Finish();
+    }
+    counters.Report(state, B().R());
+    g_core->vextra->windows.clear();
+    g_core->vextra->windowList.clear();
+}
+
+// A frame of the main window alone.
+void BM_OpaqueWindowFrame(benchmark::State& state) {
+    if (!Ready(state)) {
+        return;
+    }
+    MainWindow(0, 0);
+    RenderedFrames(state);
+}
+
+// The same pixels: a clear and one full-screen quad, blended.
+void BM_OpaqueWindowFloor(benchmark::State& state) {
+    if (!Ready(state)) {
+        return;
+    }
+    std::vector<UiVertex> vertices;
+    AppendRect(vertices, {-1, 1, 1, -1}, GLColor(0.0f, 0.0f, 0.0f, 1.0f));
+    for (auto _ : state) {
+        Frame();
+        DrawBatch(B().colourFloor, vertices, 0);
+        Finish();
+    }
+    state.counters["draws"] = 1;
+}
+
+constexpr int kGridColumns = 10;
+
+int GridRows() {
+    return static_cast<int>(BenchSize(10, 1));
+}
+
+// The main window with 100 clipped children, each with a label.
+void BM_ChildrenFrame(benchmark::State& state) {
+    if (!Ready(state, true)) {
+        return;
+    }
+    MainWindow(kGridColumns, GridRows());
+    RenderedFrames(state);
+}
+
+// The same picture in the plainest way: the clear, the background and the
+// child panels in one colour batch, every label in one textured batch (the
+// labels fit their panels, so nothing needs clipping).
+void BM_ChildrenFloor(benchmark::State& state) {
+    if (!Ready(state, true)) {
+        return;
+    }
+    const GlyphAtlas& atlas = B().R().font->GetAtlas(kTextSize);
+    const float cw = 2.0f * static_cast<float>(atlas.cellWidth) / kWidth;
+    const float half = static_cast<float>(atlas.cellHeight) / kHeight;
+    const GLColor white(1, 1, 1, 1);
+    const int rows = GridRows();
+    std::vector<UiVertex> panels;
+    std::vector<UiVertex> glyphs;
+    for (auto _ : state) {
+        Frame();
+        panels.clear();
+        glyphs.clear();
+        AppendRect(panels, {-1, 1, 1, -1}, GLColor(0.0f, 0.0f, 0.0f, 1.0f));
+        for (int i = 0; i < kGridColumns * rows; ++i) {
+            const float cx = static_cast<float>(i % kGridColumns) / kGridColumns;
+            const float cy = static_cast<float>(i / kGridColumns) / static_cast<float>(rows);
+            const RectNdc r{-1.0f + 2.0f * (cx + 0.1f / kGridColumns),
+                            1.0f - 2.0f * (cy + 0.1f / static_cast<float>(rows)),
+                            -1.0f + 2.0f * (cx + 0.9f / kGridColumns),
+                            1.0f - 2.0f * (cy + 0.9f / static_cast<float>(rows))};
+            AppendRect(panels, r, kPanel);
+            float pen = r.x1 + 0.01f;
+            const float y = (r.y1 + r.y2) / 2.0f;
+            for (const char* p = kText; *p != '\0'; ++p) {
+                const auto c = static_cast<unsigned char>(*p);
+                AppendRect(glyphs, {pen, y - half, pen + cw, y + half}, white, atlas.u1[c],
+                           atlas.v2[c], atlas.u2[c], atlas.v1[c]);
+                pen += cw;
+            }
+        }
+        DrawBatch(B().colourFloor, panels, 0);
+        DrawBatch(B().textureFloor, glyphs, atlas.texture);
+        Finish();
+    }
+    state.counters["draws"] = 2;
 }
 
 // Text at every size once: the atlas bytes kept with the budget and without.
@@ -533,8 +766,13 @@ BENCHMARK(BM_FillRectBaseline)
     ->Arg(Size(1000, 10))
     ->Arg(Size(10000, 20))
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillRectFloor)
+    ->Arg(Size(1000, 10))
+    ->Arg(Size(10000, 20))
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawText)->Arg(Size(2000, 10))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawTextBaseline)->Arg(Size(2000, 10))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawTextFloor)->Arg(Size(2000, 10))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Clip)->Arg(Size(100, 5))->Arg(Size(1000, 10))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClipStencilMask)
     ->Arg(Size(100, 5))
@@ -544,9 +782,18 @@ BENCHMARK(BM_ClipScissorBaseline)
     ->Arg(Size(100, 5))
     ->Arg(Size(1000, 10))
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClipScissorFloor)
+    ->Arg(Size(100, 5))
+    ->Arg(Size(1000, 10))
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowsCullingOn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowsCullingOff)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowsBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowsFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpaqueWindowFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpaqueWindowFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChildrenFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChildrenFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AtlasesWithBudget)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AtlasesUnbounded)->Iterations(1)->Unit(benchmark::kMillisecond);
 
