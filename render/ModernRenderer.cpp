@@ -32,7 +32,14 @@ void main() {
 }
 )";
 
+// One source for every variant: UI_VARIANT (a UiShaderVariant value) is
+// defined before it, the conditions on it are constant, and the compiler
+// drops the branches (and the uniforms) a variant has no use for. The whole
+// program branches on uUseTexture and uBlurSigma.
 constexpr const char* kFragmentBody = R"(
+#define COLOUR_ONLY (UI_VARIANT == 0)
+#define TEXTURED (UI_VARIANT == 1)
+#define WHOLE_PROGRAM (UI_VARIANT == 2)
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTex;
@@ -40,11 +47,11 @@ uniform int uUseTexture;
 uniform float uBlurSigma;
 out vec4 FragColor;
 void main() {
-    if (uUseTexture == 0) {
+    if (COLOUR_ONLY || (WHOLE_PROGRAM && uUseTexture == 0)) {
         FragColor = vColor;
         return;
     }
-    if (uBlurSigma <= 0.0001) {
+    if (TEXTURED || uBlurSigma <= 0.0001) {
         FragColor = texture(uTex, vUV) * vColor;
         return;
     }
@@ -63,6 +70,15 @@ void main() {
 }
 )";
 
+// The whole program first, so that a context that cannot compile a version
+// logs what the single program logged; then the cheap variants.
+constexpr UiShaderVariant kBuildOrder[kUiShaderVariantCount] = {
+    UiShaderVariant::TexturedBlur, UiShaderVariant::ColourOnly, UiShaderVariant::Textured};
+
+constexpr size_t Index(UiShaderVariant variant) {
+    return static_cast<size_t>(variant);
+}
+
 // Orthographic projection for (-1, 1, -1, 1, -1, 1): positions pass through.
 constexpr GLfloat kProjection[16] = {
     1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f,
@@ -74,25 +90,40 @@ std::string ModernRenderer::VertexSource(const char* versionLine) {
     return std::string(versionLine) + kVertexBody;
 }
 
-std::string ModernRenderer::FragmentSource(const char* versionLine) {
-    return std::string(versionLine) + kFragmentBody;
+std::string ModernRenderer::FragmentSource(const char* versionLine, UiShaderVariant variant) {
+    return std::string(versionLine) + "\n#define UI_VARIANT " +
+           std::to_string(static_cast<int>(variant)) + kFragmentBody;
 }
 
-// Compiles and links one version of the program; 0 when it does not build.
-bool ModernRenderer::BuildProgram(const char* versionLine) {
-    const std::string vs = VertexSource(versionLine);
-    const std::string fs = FragmentSource(versionLine);
-    // Both stages are compiled so that both logs show up.
-    const GLuint vertex = Rend::CompileShader(GL_VERTEX_SHADER, vs.c_str(), "modern_ui.vs");
+UiShaderVariant ModernRenderer::VariantFor(unsigned int texture, float blurSigma) {
+    if (texture == 0) {
+        return UiShaderVariant::ColourOnly;
+    }
+    return blurSigma <= 0.0001f ? UiShaderVariant::Textured : UiShaderVariant::TexturedBlur;
+}
+
+bool ModernRenderer::ReplacesDestination(unsigned int mode, const UiVertex* vertices,
+                                         int vertexCount, unsigned int texture) {
+    if (mode != GL_TRIANGLES || texture != 0 || vertices == nullptr) {
+        return false;
+    }
+    for (int i = 0; i < vertexCount; ++i) {
+        if (!(vertices[i].a >= 1.0f)) { // NaN blends as it always did
+            return false;
+        }
+    }
+    return true;
+}
+
+unsigned int ModernRenderer::LinkVariant(unsigned int vertex, const char* versionLine,
+                                         UiShaderVariant variant) {
+    const std::string fs = fragmentSource(versionLine, variant);
     const GLuint fragment = Rend::CompileShader(GL_FRAGMENT_SHADER, fs.c_str(), "modern_ui.fs");
     if (vertex == 0 || fragment == 0) {
-        if (vertex != 0) {
-            GL::glDeleteShader(vertex);
-        }
         if (fragment != 0) {
             GL::glDeleteShader(fragment);
         }
-        return false;
+        return 0;
     }
     GLuint linked = GL::glCreateProgram();
     if (linked != 0) {
@@ -111,10 +142,39 @@ bool ModernRenderer::BuildProgram(const char* versionLine) {
             linked = 0;
         }
     }
-    GL::glDeleteShader(vertex);
     GL::glDeleteShader(fragment);
-    program = linked;
-    return program != 0;
+    return linked;
+}
+
+bool ModernRenderer::BuildPrograms(const char* versionLine) {
+    const std::string vs = VertexSource(versionLine);
+    // The vertex stage is shared; the first variant's fragment stage is
+    // compiled even when it fails, so that both logs show up.
+    const GLuint vertex = Rend::CompileShader(GL_VERTEX_SHADER, vs.c_str(), "modern_ui.vs");
+    bool ok = true;
+    for (UiShaderVariant variant : kBuildOrder) {
+        programs[Index(variant)].program = LinkVariant(vertex, versionLine, variant);
+        if (programs[Index(variant)].program == 0) {
+            ok = false;
+            break;
+        }
+    }
+    if (vertex != 0) {
+        GL::glDeleteShader(vertex);
+    }
+    if (!ok) {
+        DeletePrograms();
+    }
+    return ok;
+}
+
+void ModernRenderer::DeletePrograms() {
+    for (UiProgram& p : programs) {
+        if (p.program != 0) {
+            GL::glDeleteProgram(p.program);
+        }
+        p = UiProgram{};
+    }
 }
 
 bool ModernRenderer::Build() {
@@ -124,7 +184,7 @@ bool ModernRenderer::Build() {
     built = true;
     const char* version = nullptr;
     for (const char* candidate : {kVersion460, kVersion330}) {
-        if (BuildProgram(candidate)) {
+        if (BuildPrograms(candidate)) {
             version = candidate;
             break;
         }
@@ -136,17 +196,31 @@ bool ModernRenderer::Build() {
         return false;
     }
 
-    locProjection = GL::glGetUniformLocation(program, "uProjection");
-    locUseTexture = GL::glGetUniformLocation(program, "uUseTexture");
-    locTex = GL::glGetUniformLocation(program, "uTex");
-    locBlurSigma = GL::glGetUniformLocation(program, "uBlurSigma");
-    if (locProjection < 0 || locUseTexture < 0 || locTex < 0 || locBlurSigma < 0) {
-        CorePrint("(WW) Rend modern renderer shader uniforms missing (projection=%d useTex=%d "
-                  "tex=%d blur=%d)\n",
-                  locProjection, locUseTexture, locTex, locBlurSigma);
-        Destroy();
-        return false;
+    // Each variant needs the projection, the textured ones the sampler, the
+    // whole program all four; the uniforms that never change are set here.
+    for (UiShaderVariant variant : kBuildOrder) {
+        UiProgram& p = programs[Index(variant)];
+        p.locProjection = GL::glGetUniformLocation(p.program, "uProjection");
+        p.locUseTexture = GL::glGetUniformLocation(p.program, "uUseTexture");
+        p.locTex = GL::glGetUniformLocation(p.program, "uTex");
+        p.locBlurSigma = GL::glGetUniformLocation(p.program, "uBlurSigma");
+        const bool textured = variant != UiShaderVariant::ColourOnly;
+        const bool whole = variant == UiShaderVariant::TexturedBlur;
+        if (p.locProjection < 0 || (textured && p.locTex < 0) ||
+            (whole && (p.locUseTexture < 0 || p.locBlurSigma < 0))) {
+            CorePrint("(WW) Rend modern renderer shader uniforms missing (projection=%d "
+                      "useTex=%d tex=%d blur=%d)\n",
+                      p.locProjection, p.locUseTexture, p.locTex, p.locBlurSigma);
+            Destroy();
+            return false;
+        }
+        GL::glUseProgram(p.program);
+        GL::glUniformMatrix4fv(p.locProjection, 1, GL_FALSE, kProjection);
+        if (textured) {
+            GL::glUniform1i(p.locTex, 0);
+        }
     }
+    GL::glUseProgram(0);
 
     GL::glGenVertexArrays(1, &vertexArray);
     GL::glGenBuffers(1, &vertexBuffer);
@@ -198,11 +272,7 @@ void ModernRenderer::Destroy() {
         GL::glDeleteVertexArrays(1, &vertexArray);
         vertexArray = 0;
     }
-    if (program != 0) {
-        GL::glDeleteProgram(program);
-        program = 0;
-    }
-    locProjection = locUseTexture = locTex = locBlurSigma = -1;
+    DeletePrograms();
     uploadedIndices_.clear();
     available = false;
     inScope = false;
@@ -224,13 +294,38 @@ bool ModernRenderer::Begin(int width, int height) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    GL::glUseProgram(program);
+    blending_ = true;
+    GLint polygonMode[2] = {GL_FILL, GL_FILL};
+    glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+    solidTriangles_ = polygonMode[0] == GL_FILL && polygonMode[1] == GL_FILL &&
+                      glIsEnabled(GL_POLYGON_SMOOTH) == GL_FALSE;
+    // Fills come first in most windows; the projection and sampler of every
+    // variant were set when it was built.
+    boundVariant_ = -1;
+    UseVariant(UiShaderVariant::ColourOnly);
     GL::glBindVertexArray(vertexArray);
-    GL::glUniformMatrix4fv(locProjection, 1, GL_FALSE, kProjection);
-    GL::glUniform1i(locTex, 0);
     inScope = true;
     scopeDepth = 1;
     return true;
+}
+
+void ModernRenderer::UseVariant(UiShaderVariant variant) {
+    if (boundVariant_ != static_cast<int>(variant)) {
+        GL::glUseProgram(programs[Index(variant)].program);
+        boundVariant_ = static_cast<int>(variant);
+    }
+}
+
+void ModernRenderer::SetBlending(bool on) {
+    if (blending_ == on) {
+        return;
+    }
+    if (on) {
+        glEnable(GL_BLEND);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    blending_ = on;
 }
 
 void ModernRenderer::End() {
@@ -238,9 +333,12 @@ void ModernRenderer::End() {
         return;
     }
     if (scopeDepth < 2) {
+        // Blending stays on after a scope, as the scope found it set.
+        SetBlending(true);
         glBindTexture(GL_TEXTURE_2D, 0);
         GL::glBindVertexArray(0);
         GL::glUseProgram(0);
+        boundVariant_ = -1;
         inScope = false;
         scopeDepth = 0;
     } else {
@@ -270,10 +368,19 @@ bool ModernRenderer::DrawElements(unsigned int mode, const UiVertex* vertices, i
         bytesUploaded += static_cast<uint64_t>(indexBytes);
     }
 
+    const UiShaderVariant variant =
+        singleProgram ? UiShaderVariant::TexturedBlur : VariantFor(texture, blurSigma);
+    UseVariant(variant);
     GL::glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
-    GL::glUniform1i(locUseTexture, texture != 0 ? 1 : 0);
-    GL::glUniform1f(locBlurSigma, blurSigma);
+    if (variant == UiShaderVariant::TexturedBlur) {
+        const UiProgram& whole = programs[Index(variant)];
+        GL::glUniform1i(whole.locUseTexture, texture != 0 ? 1 : 0);
+        GL::glUniform1f(whole.locBlurSigma, blurSigma);
+    }
+    const bool opaque = !singleProgram && solidTriangles_ &&
+                        ReplacesDestination(mode, vertices, vertexCount, texture);
+    SetBlending(!opaque);
     const bool addBlend = additive && texture != 0;
     if (addBlend) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -288,6 +395,8 @@ bool ModernRenderer::DrawElements(unsigned int mode, const UiVertex* vertices, i
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
     ++drawCalls;
+    ++variantDraws[Index(variant)];
+    unblendedDraws += opaque ? 1 : 0;
     bytesUploaded += static_cast<uint64_t>(vertexBytes);
     submitSeconds += static_cast<double>(Clock::NowNs() - t0) / 1e9;
     return true;

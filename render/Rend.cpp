@@ -51,9 +51,9 @@ ClipRect Union(const ClipRect& a, const ClipRect& b) {
     return {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
 }
 
-// Writes value into the stencil of box (the whole buffer when box is null)
+// Clears the buffers of mask within box (the whole buffer when box is null)
 // and leaves the caller's scissor as it was.
-void ClearStencil(const ClipPixelBox* box, GLint value) {
+void ClearWithin(const ClipPixelBox* box, GLbitfield mask) {
     const GLboolean scissorWasOn = glIsEnabled(GL_SCISSOR_TEST);
     GLint scissor[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_SCISSOR_BOX, scissor);
@@ -63,16 +63,21 @@ void ClearStencil(const ClipPixelBox* box, GLint value) {
     } else {
         glDisable(GL_SCISSOR_TEST);
     }
-    glStencilMask(0xFF);
-    glClearStencil(value);
-    glClear(GL_STENCIL_BUFFER_BIT);
-    glClearStencil(0);
+    glClear(mask);
     glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
     if (scissorWasOn) {
         glEnable(GL_SCISSOR_TEST);
     } else {
         glDisable(GL_SCISSOR_TEST);
     }
+}
+
+// Writes value into the stencil of box (the whole buffer when box is null).
+void ClearStencil(const ClipPixelBox* box, GLint value) {
+    glStencilMask(0xFF);
+    glClearStencil(value);
+    ClearWithin(box, GL_STENCIL_BUFFER_BIT);
+    glClearStencil(0);
 }
 
 } // namespace
@@ -286,10 +291,12 @@ void Rend::Render() {
     ResetClipStack();
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     // The stencil goes with depth in one packed clear, so the frame's clips
-    // start from known values.
+    // start from known values. The colour clear waits for the first draw: an
+    // opaque full-screen window replaces every pixel and needs none.
     glStencilMask(0xFF);
     glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    colourClearPending_ = true;
     // Known to be zero: the first clip need not clear again.
     clipReference = 1;
     markedBounds_ = {};
@@ -301,6 +308,7 @@ void Rend::Render() {
     DebugDraw::Age(DebugAgeStep());
     UpdateMouseNdc();
     DrawWindows();
+    SettleFrameClear(false);
     DebugDraw::DropOneFrame();
     const int64_t t1 = Clock::NowNs();
     submitSeconds = modern ? modern->submitSeconds : 0.0;
@@ -352,12 +360,15 @@ void Rend::EndDraw() {
 }
 
 template <typename Draw>
-bool Rend::InScope(Draw&& draw) {
+bool Rend::InScope(Draw&& draw, bool replacesFrame) {
     if (!modern) {
         return false;
     }
     if (!clipStack.empty()) {
         CheckClipStillOn();
+    }
+    if (colourClearPending_) {
+        SettleFrameClear(replacesFrame);
     }
     if (modern->inScope) {
         return draw();
@@ -381,11 +392,42 @@ constexpr uint32_t kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 } // namespace
 
 bool Rend::FillRect(float x1, float y1, float x2, float y2, const GLColor& color) {
-    return InScope([&] {
-        const UiVertex v[4] = {Vertex(x1, y1, 0, 0, color), Vertex(x2, y1, 1, 0, color),
-                               Vertex(x2, y2, 1, 1, color), Vertex(x1, y2, 0, 1, color)};
-        return modern->DrawElements(GL_TRIANGLES, v, 4, kQuadIndices, 6, 0, 1.0f, 0.0f, false);
-    });
+    return InScope(
+        [&] {
+            const UiVertex v[4] = {Vertex(x1, y1, 0, 0, color), Vertex(x2, y1, 1, 0, color),
+                                   Vertex(x2, y2, 1, 1, color), Vertex(x1, y2, 0, 1, color)};
+            return modern->DrawElements(GL_TRIANGLES, v, 4, kQuadIndices, 6, 0, 1.0f, 0.0f, false);
+        },
+        colourClearPending_ && FillReplacesFrame(x1, y1, x2, y2, color));
+}
+
+bool Rend::CoversFrame(const ClipRect& rect) const {
+    const int w = std::max(windowWidth, 1);
+    const int h = std::max(windowHeight, 1);
+    const ClipPixelBox box = ClipPixels(rect, w, h);
+    return box.x == 0 && box.y == 0 && box.width == w && box.height == h;
+}
+
+bool Rend::FillReplacesFrame(float x1, float y1, float x2, float y2, const GLColor& color) const {
+    if (!(color.a >= 1.0f) || wireframe || !CoversFrame(Normalized(x1, y1, x2, y2)) ||
+        glIsEnabled(GL_SCISSOR_TEST) || glIsEnabled(GL_POLYGON_SMOOTH)) {
+        return false;
+    }
+    // With the stencil test on, only a clip of Rend's own that covers the
+    // frame lets every pixel through.
+    return !glIsEnabled(GL_STENCIL_TEST) || (!clipStack.empty() && CoversFrame(clipStack.back()));
+}
+
+void Rend::SettleFrameClear(bool replacesFrame) {
+    if (!colourClearPending_) {
+        return;
+    }
+    colourClearPending_ = false;
+    if (replacesFrame && modern && modern->Build()) {
+        ++colourClearsSkipped;
+        return;
+    }
+    ClearWithin(nullptr, GL_COLOR_BUFFER_BIT);
 }
 
 bool Rend::DrawLine(float x1, float y1, float x2, float y2, const GLColor& color, float width) {
@@ -592,6 +634,14 @@ void Rend::ClearStencilMarks() {
 }
 
 void Rend::ApplyClip(const ClipRect& rect) {
+    // A clip as large as the frame (a full-screen window's) cuts nothing:
+    // every pixel passes without a mark, which would cost a stencil clear of
+    // the whole buffer.
+    if (CoversFrame(rect)) {
+        glStencilFunc(GL_ALWAYS, 0, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        return;
+    }
     if (clipReference == 0 || clipReference >= 255) {
         ClearStencilMarks();
     }

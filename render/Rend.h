@@ -166,13 +166,26 @@ public:
     uint64_t stencilMarks = 0;
     // Drawing times of the windows between the compositor's reports.
     RenderProfile windowProfile;
+    // Frames whose colour clear was left out because their first draw
+    // replaced every pixel (for the benchmarks and tests).
+    uint64_t colourClearsSkipped = 0;
 
 private:
     // Seconds the timed debug drawings age this frame.
     float DebugAgeStep();
-    // Runs draw inside the open scope, or inside one of its own.
+    // Runs draw inside the open scope, or inside one of its own; replaces
+    // tells a pending frame clear that the draw covers every pixel opaquely.
     template <typename Draw>
-    bool InScope(Draw&& draw);
+    bool InScope(Draw&& draw, bool replacesFrame = false);
+    // Whether a fill of the rectangle writes every pixel of the frame with an
+    // opaque colour: unclipped (or in a clip as large), no scissor, filled
+    // polygons.
+    bool FillReplacesFrame(float x1, float y1, float x2, float y2, const GLColor& color) const;
+    bool CoversFrame(const ClipRect& rect) const;
+    // The frame's colour clear waits for its first draw: it is left out when
+    // that draw replaces every pixel, and made otherwise (or after the
+    // windows when nothing was drawn).
+    void SettleFrameClear(bool replacesFrame);
     // One draw of a point list: sequential indices (indexCount of them), or
     // the (i - 1, i) pairs of a polyline when pairs is set.
     bool DrawPoints(unsigned int mode, std::span<const Point2f> points, const GLColor& color,
@@ -186,6 +199,7 @@ private:
     // caller has ended them.
     void CheckClipStillOn();
 
+    bool colourClearPending_ = false;
     // Union of the rectangles marked since the stencil was last cleared.
     ClipRect markedBounds_;
     // Master-timer seconds at the previous frame, for the debug-draw ageing.

@@ -377,6 +377,38 @@ TEST_F(RendClipTest, BeginClipWritesNoColour) {
     R().EndClip();
 }
 
+TEST_F(RendClipTest, AClipAsLargeAsTheFrameMarksNothingAndInnerClipsStillCut) {
+    glEnable(GL_STENCIL_TEST);
+    const uint64_t marks = R().stencilMarks;
+    R().BeginClip(-1.2f, 1.1f, 1.0f, -1.0f);
+    EXPECT_EQ(R().stencilMarks, marks);
+    ASSERT_TRUE(Fill(0, 0, kWidth, kHeight, kRed));
+    EXPECT_EQ(LitCount(Read()), kWidth * kHeight);
+    R().BeginClip(X(40), Y(50), X(90), Y(70));
+    EXPECT_EQ(R().stencilMarks, marks + 1);
+    ASSERT_TRUE(Fill(0, 0, kWidth, kHeight, kGreen));
+    R().EndClip();
+    // Back in the frame-sized clip, everything passes again.
+    ASSERT_TRUE(Fill(0, 0, kWidth, 20, kBlue));
+    R().EndClip();
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+    const auto px = Read();
+    EXPECT_EQ(At(px, 60, 60), (RGBA{0, 255, 0, 255}));
+    EXPECT_EQ(At(px, 39, 60), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(At(px, 90, 60), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(At(px, 200, 10), (RGBA{0, 0, 255, 255}));
+    EXPECT_EQ(At(px, 200, 200), (RGBA{255, 0, 0, 255}));
+
+    // A clip one pixel short of the frame is marked and cuts that pixel.
+    Clear();
+    glEnable(GL_STENCIL_TEST);
+    R().BeginClip(X(1), 1.0f, 1.0f, -1.0f);
+    EXPECT_EQ(R().stencilMarks, marks + 2);
+    ASSERT_TRUE(Fill(0, 0, kWidth, kHeight, kGreen));
+    R().EndClip();
+    ExpectOnlyBox(Read(), 1, 0, kWidth, kHeight, "clip short of the left edge");
+}
+
 TEST_F(RendClipTest, ManyClipsStayExact) {
     // More clips than a stencil buffer has values: they wrap twice.
     const int clips = 600;

@@ -156,6 +156,79 @@ TEST_F(RendFrameTest, FrameCounterAnglesAndMousePosition) {
     EXPECT_DOUBLE_EQ(C().mouse->pointerY, 0.0);
 }
 
+TEST_F(RendFrameTest, TheColourClearIsLeftOutOnlyUnderAWindowThatReplacesEveryPixel) {
+    struct Case {
+        const char* name;
+        double left, top, right, bottom;
+        GLColor color;
+        double panX;
+        bool skipped;
+        RGBA inside; // at (128, 128)
+        RGBA corner; // at (0, 0), outside the window unless it covers the frame
+    };
+    const RGBA blue{0, 0, 255, 255};
+    const RGBA black{0, 0, 0, 255};
+    const Case cases[] = {
+        {"full-screen opaque window", -1, 1, 1, -1, GLColor(0, 0, 1, 1), 0.0, true, blue, blue},
+        {"larger than the screen", -1.5, 1.2, 1.1, -1.3, GLColor(0, 0, 1, 1), 0.0, true, blue,
+         blue},
+        {"smaller window", -0.5, 0.5, 0.5, -0.5, GLColor(0, 0, 1, 1), 0.0, false, blue, black},
+        {"one pixel short of the left edge", X(1), 1, 1, -1, GLColor(0, 0, 1, 1), 0.0, false, blue,
+         black},
+        {"panned off the left edge", -1, 1, 1, -1, GLColor(0, 0, 1, 1), 0.25, false, blue, black},
+        {"translucent full-screen window", -1, 1, 1, -1, GLColor(0, 0, 1, 0.5f), 0.0, false,
+         RGBA{0, 0, 128, 255}, RGBA{0, 0, 128, 255}},
+    };
+    for (const Case& c : cases) {
+        Shell().windows.clear();
+        Shell().windowList.clear();
+        Shell().globalPanX = c.panX;
+        Add(1, c.left, c.top, c.right, c.bottom, c.color);
+        // Last frame's pixels: none of them may survive this frame.
+        window_.Clear(1.0f, 0.0f, 1.0f, 1.0f);
+        const uint64_t skippedBefore = R().colourClearsSkipped;
+        R().Render();
+        EXPECT_EQ(R().colourClearsSkipped - skippedBefore, c.skipped ? 1u : 0u) << c.name;
+        const auto px = Read();
+        const RGBA inside = At(px, 128, 128);
+        EXPECT_NEAR(inside.b, c.inside.b, 1) << c.name;
+        EXPECT_EQ(inside.r, c.inside.r) << c.name;
+        const RGBA corner = At(px, 0, 0);
+        EXPECT_EQ(corner.r, c.corner.r) << c.name;
+        EXPECT_NEAR(corner.b, c.corner.b, 1) << c.name;
+    }
+}
+
+TEST_F(RendFrameTest, TheMainWindowReplacesTheClearAndAnEmptyFrameIsCleared) {
+    // With no window at all the frame is the clear colour.
+    window_.Clear(1.0f, 0.0f, 1.0f, 1.0f);
+    R().Render();
+    EXPECT_EQ(R().colourClearsSkipped, 0u);
+    EXPECT_EQ(At(Read(), 100, 100), (RGBA{0, 0, 0, 255}));
+
+    // The application's main window: full screen, opaque, no frame or title.
+    GLWindow* main = Shell().CreateWindow<GLWindow>(1, 1);
+    main->x1 = -1;
+    main->y1 = 1;
+    main->x2 = 1;
+    main->y2 = -1;
+    main->titleBar = false;
+    main->framed = false;
+    main->autoHideShown = false;
+    main->opaque = true;
+    *main->backgroundColor = GLColor(0.2f, 0.4f, 0.6f, 1.0f);
+    Shell().windowList.push_front(1);
+    window_.Clear(1.0f, 0.0f, 1.0f, 1.0f);
+    const uint64_t marks = R().stencilMarks;
+    R().Render();
+    EXPECT_EQ(R().colourClearsSkipped, 1u);
+    EXPECT_EQ(R().stencilMarks, marks) << "a clip as large as the screen marks nothing";
+    const auto px = Read();
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{255, 255}, std::pair{128, 7}}) {
+        EXPECT_EQ(At(px, x, y), (RGBA{51, 102, 153, 255})) << x << ", " << y;
+    }
+}
+
 TEST_F(RendFrameTest, AClipLeftOpenByOneWindowDoesNotCutTheNext) {
     // A window that clips itself to a corner and never ends the clip.
     class Careless : public SolidWindow {

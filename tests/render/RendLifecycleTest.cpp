@@ -9,7 +9,6 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -196,27 +195,10 @@ TEST(GLLoaderTest, MissingEntryPointsAnswerTheirDefaults) {
 // The shader program builds with the version the context offers. Each case
 // creates its own context so the environment applies to it.
 struct ShaderContext {
-    explicit ShaderContext(bool override46) {
-        if (override46) {
-            version_.emplace("MESA_GL_VERSION_OVERRIDE", "4.6");
-            glsl_.emplace("MESA_GLSL_VERSION_OVERRIDE", "460");
-        } else {
-            version_.emplace("MESA_GL_VERSION_OVERRIDE", std::nullopt);
-            glsl_.emplace("MESA_GLSL_VERSION_OVERRIDE", std::nullopt);
-        }
-        window = std::make_unique<GLTestWindow>(64, 64);
-    }
-    // The GLSL version the context reports, as 100 x major + minor.
-    int GlslVersion() const {
-        const auto* text = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
-        int major = 0, minor = 0;
-        if (text == nullptr || std::sscanf(text, "%d.%d", &major, &minor) != 2) {
-            return 0;
-        }
-        return major * 100 + minor;
-    }
-    std::optional<ScopedEnv> version_;
-    std::optional<ScopedEnv> glsl_;
+    explicit ShaderContext(bool override46)
+        : glsl(override46), window(std::make_unique<GLTestWindow>(64, 64)) {}
+    int GlslVersion() const { return ContextGlslVersion(); }
+    GlslVersionOverride glsl;
     std::unique_ptr<GLTestWindow> window;
 };
 

@@ -5,6 +5,29 @@
 #include "framework/platform/CoreSDL.h"
 #include "render/TTF.h"
 
+#include <SDL_opengl.h>
+
+#include <cstdio>
+
+GlslVersionOverride::GlslVersionOverride(bool version460) {
+    if (version460) {
+        version.emplace("MESA_GL_VERSION_OVERRIDE", "4.6");
+        glsl.emplace("MESA_GLSL_VERSION_OVERRIDE", "460");
+    } else {
+        version.emplace("MESA_GL_VERSION_OVERRIDE", std::nullopt);
+        glsl.emplace("MESA_GLSL_VERSION_OVERRIDE", std::nullopt);
+    }
+}
+
+int ContextGlslVersion() {
+    const auto* text = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
+    int major = 0, minor = 0;
+    if (text == nullptr || std::sscanf(text, "%d.%d", &major, &minor) != 2) {
+        return 0;
+    }
+    return major * 100 + minor;
+}
+
 void RenderFixture::SetUp() {
     KELVARA_REQUIRE_GL(window_);
     fontEnv_.emplace("VEXTRA_FONT_FILE", KELVARA_TEST_FONT);

@@ -13,6 +13,17 @@
 #include <string>
 #include <vector>
 
+// While it lives, new contexts are Mesa's 4.6 ones that compile "#version
+// 460 core" (version460), or Mesa's default ones.
+struct GlslVersionOverride {
+    explicit GlslVersionOverride(bool version460);
+    std::optional<ScopedEnv> version;
+    std::optional<ScopedEnv> glsl;
+};
+
+// The GLSL version of the current context, as 100 x major + minor.
+int ContextGlslVersion();
+
 // A GL window plus a Core with just what the renderer reaches through
 // g_core: the platform layer's size and a Rend (no SDL window of its own, no
 // shell), with the layers connected as Core::Init connects them. Logs go to
