@@ -16,27 +16,6 @@ const GLColor kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
 class RendDrawTest : public RenderFixture {
 protected:
-    // A w x h RGBA texture with nearest filtering; rows top first.
-    GLuint MakeTexture(int w, int h, const std::vector<uint8_t>& rgba) {
-        GLuint texture = 0;
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        glBindTexture(GL_TEXTURE_2D, 0);
-        textures_.push_back(texture);
-        return texture;
-    }
-    void TearDown() override {
-        if (!textures_.empty()) {
-            glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
-        }
-        RenderFixture::TearDown();
-    }
     // Red, green / blue, white.
     GLuint CornerTexture() {
         return MakeTexture(2, 2,
@@ -56,7 +35,6 @@ protected:
         EXPECT_EQ(b, bottom - 1) << what;
         EXPECT_EQ(LitCount(px), (right - left) * (bottom - top)) << what;
     }
-    std::vector<GLuint> textures_;
 };
 
 TEST_F(RendDrawTest, FillRectCoversExactlyItsPixelsWhicheverCornersComeFirst) {

@@ -95,26 +95,6 @@ protected:
             ASSERT_EQ(R().modern->shaderVersion, "#version 330 core");
         }
     }
-    void TearDown() override {
-        if (!textures_.empty()) {
-            glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
-        }
-        RenderFixture::TearDown();
-    }
-    GLuint MakeTexture(int w, int h, const std::vector<uint8_t>& rgba, GLint filter) {
-        GLuint texture = 0;
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        glBindTexture(GL_TEXTURE_2D, 0);
-        textures_.push_back(texture);
-        return texture;
-    }
     // 8 x 8 texels of varied colour and alpha, smoothly filtered, so that
     // the image, the tint and the blur all show in the pixels.
     GLuint Picture() {
@@ -126,9 +106,8 @@ protected:
                                          static_cast<uint8_t>(x < 4 ? 255 : 60 + y * 20)});
             }
         }
-        return MakeTexture(8, 8, rgba, GL_LINEAR);
+        return MakeTexture(8, 8, rgba, true);
     }
-    std::vector<GLuint> textures_;
 };
 
 // One case: what it draws (in one scope, as a window does), the variant and

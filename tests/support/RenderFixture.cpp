@@ -45,6 +45,9 @@ void RenderFixture::SetUp() {
 }
 
 void RenderFixture::TearDown() {
+    if (!textures_.empty()) {
+        glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+    }
     // The renderer's GL objects go while the context is still current.
     core_.reset();
     g_core = nullptr;
@@ -57,6 +60,23 @@ void RenderFixture::LoadFont() {
     rend.font->baseSize = rend.fontBaseSize;
     rend.font->widthReference = rend.fontBaseSize / 2;
     ASSERT_TRUE(rend.font->Init());
+}
+
+unsigned int RenderFixture::MakeTexture(int w, int h, const std::vector<uint8_t>& rgba,
+                                        bool smooth) {
+    const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    textures_.push_back(texture);
+    return texture;
 }
 
 bool RenderFixture::LitBox(const std::vector<uint8_t>& pixels, int& left, int& top, int& right,

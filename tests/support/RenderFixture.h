@@ -57,9 +57,13 @@ protected:
     std::vector<std::string> LogLinesWith(const std::string& text) const;
     // Gives the Rend a font made from the test font at the program's sizes.
     void LoadFont();
+    // A w x h RGBA texture (rows top first, edges clamped), filtered nearest
+    // or linear; deleted when the test ends.
+    unsigned int MakeTexture(int w, int h, const std::vector<uint8_t>& rgba, bool smooth = false);
 
     GLTestWindow window_{kWidth, kHeight};
     TempDir temp_;
     std::optional<ScopedEnv> fontEnv_;
     std::unique_ptr<Core> core_;
+    std::vector<unsigned int> textures_;
 };
