@@ -1,13 +1,32 @@
 #include "app/KelvaraApp.h"
 
+#include "framework/LaunchConfig.h"
+#include "framework/TemporaryFileSweep.h"
+#include "framework/WriteJsonFileAtomic.h"
 #include "framework/core/Core.h"
 #include "render/GLColor.h"
+#include "store/PlantBackupWriter.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
+
+#include <filesystem>
 
 namespace {
 
 const char* const kNoFileStorage = "Kelvara stores records in its SQLite database.";
+
+std::string FolderOf(const std::string& file) {
+    return std::filesystem::path(file).parent_path().string();
+}
+
+// What writes that a crash or a kill cut short left behind: the JSON files
+// of the state folder and the backup exports.
+void RemoveStaleTemporaryFiles() {
+    RemoveStaleTemporaries(
+        {{FolderOf(LaunchConfig::GetKeyBindingsFile()), IsJsonTemporaryName},
+         {FolderOf(LaunchConfig::GetWindowStateFile()), IsJsonTemporaryName},
+         {PlantBackupFolder(LaunchConfig::GetDataDir()), IsPlantBackupTemporaryName}});
+}
 
 } // namespace
 
@@ -27,6 +46,7 @@ AppContext KelvaraApp::GetContext() const {
 }
 
 bool KelvaraApp::Init() {
+    RemoveStaleTemporaryFiles();
     if (context_.core != nullptr) {
         context_.core->SetAppName("Kelvara");
     }

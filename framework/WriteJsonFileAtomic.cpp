@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/syscall.h>
@@ -26,6 +27,7 @@ bool WriteAll(int fd, const std::string& bytes) {
             return false;
         }
         if (n == 0) {
+            errno = EIO;
             return false;
         }
         done += static_cast<size_t>(n);
@@ -42,6 +44,22 @@ void SyncDirectory(const fs::path& dir) {
     }
 }
 
+// Leaves the reason of the last failed system call in *error.
+bool Fail(std::string* error, int code) {
+    if (error != nullptr) {
+        *error = std::strerror(code);
+    }
+    return false;
+}
+
+// Where the run of decimal digits that starts at at ends.
+size_t DigitsEnd(const std::string& text, size_t at) {
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+        ++at;
+    }
+    return at;
+}
+
 } // namespace
 
 unsigned long long CurrentThreadId() {
@@ -52,9 +70,30 @@ std::string SerializeJsonDocument(const nlohmann::json& value) {
     return value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
-bool WriteJsonFileAtomic(const std::string& path, const nlohmann::json& value) {
-    if (path.empty()) {
+std::string JsonTemporaryName(const std::string& path, unsigned long long threadId,
+                              unsigned long long counter) {
+    return path + ".tmp.pid." + std::to_string(threadId) + "." + std::to_string(counter);
+}
+
+bool IsJsonTemporaryName(const std::string& fileName) {
+    static const std::string kMarker = ".json.tmp.pid.";
+    const size_t marker = fileName.rfind(kMarker);
+    if (marker == std::string::npos || marker == 0) {
         return false;
+    }
+    const size_t id = marker + kMarker.size();
+    const size_t idEnd = DigitsEnd(fileName, id);
+    if (idEnd == id || idEnd >= fileName.size() || fileName[idEnd] != '.') {
+        return false;
+    }
+    const size_t counterEnd = DigitsEnd(fileName, idEnd + 1);
+    return counterEnd > idEnd + 1 && counterEnd == fileName.size();
+}
+
+bool WriteJsonFileAtomic(const std::string& path, const nlohmann::json& value,
+                         std::string* error) {
+    if (path.empty()) {
+        return Fail(error, ENOENT);
     }
     const fs::path target(path);
     const fs::path parent = target.parent_path();
@@ -62,7 +101,7 @@ bool WriteJsonFileAtomic(const std::string& path, const nlohmann::json& value) {
     if (!parent.empty()) {
         fs::create_directories(parent, ec);
         if (ec) {
-            return false;
+            return Fail(error, ec.value());
         }
     }
 
@@ -70,23 +109,33 @@ bool WriteJsonFileAtomic(const std::string& path, const nlohmann::json& value) {
     std::string text;
     try {
         text = SerializeJsonDocument(value);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        if (error != nullptr) {
+            *error = e.what();
+        }
         return false;
     }
 
-    const std::string temp = path + ".tmp.pid." + std::to_string(CurrentThreadId()) + "." +
-                             std::to_string(g_tempCounter.fetch_add(1));
+    const std::string temp =
+        JsonTemporaryName(path, CurrentThreadId(), g_tempCounter.fetch_add(1));
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        return false;
+        return Fail(error, errno);
     }
-    bool ok = WriteAll(fd, text);
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && std::rename(temp.c_str(), path.c_str()) == 0) {
-        SyncDirectory(parent);
-        return true;
+    int failure = 0;
+    if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
+        failure = errno;
+    }
+    if (::close(fd) != 0 && failure == 0) {
+        failure = errno;
+    }
+    if (failure == 0) {
+        if (std::rename(temp.c_str(), path.c_str()) == 0) {
+            SyncDirectory(parent);
+            return true;
+        }
+        failure = errno;
     }
     ::unlink(temp.c_str());
-    return false;
+    return Fail(error, failure);
 }

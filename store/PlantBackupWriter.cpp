@@ -167,8 +167,7 @@ public:
     TempBackupFile& operator=(const TempBackupFile&) = delete;
 
     bool Open() {
-        path_ = target_ + ".tmp-" + std::to_string(::getpid()) + "-" +
-                std::to_string(g_tempCounter.fetch_add(1));
+        path_ = PlantBackupTemporaryName(target_, ::getpid(), g_tempCounter.fetch_add(1));
         fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         return fd_ >= 0;
     }
@@ -298,12 +297,38 @@ bool WriteBackup(PlantStore& store, const std::string& path, std::string* error)
 
 } // namespace
 
+std::string PlantBackupFolder(const std::string& dataDir) {
+    return (fs::path(dataDir) / "rhizodesk" / "backups").string();
+}
+
+std::string PlantBackupTemporaryName(const std::string& target, long long processId,
+                                     unsigned long long counter) {
+    return target + ".tmp-" + std::to_string(processId) + "-" + std::to_string(counter);
+}
+
+bool IsPlantBackupTemporaryName(const std::string& fileName) {
+    static constexpr std::string_view kMarker = ".json.tmp-";
+    const size_t marker = fileName.rfind(kMarker);
+    if (marker == std::string::npos || marker == 0) {
+        return false;
+    }
+    // Two runs of digits joined by one "-" and nothing after them.
+    const std::string_view rest = std::string_view(fileName).substr(marker + kMarker.size());
+    const size_t dash = rest.find('-');
+    const auto digitsOnly = [](std::string_view part) {
+        return !part.empty() &&
+               part.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    return dash != std::string_view::npos && digitsOnly(rest.substr(0, dash)) &&
+           digitsOnly(rest.substr(dash + 1));
+}
+
 std::string PlantBackupPathAt(const std::string& dataDir, std::time_t when) {
     std::tm local{};
     localtime_r(&when, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const fs::path folder = fs::path(dataDir) / "rhizodesk" / "backups";
+    const fs::path folder = PlantBackupFolder(dataDir);
     const std::string base = std::string("plants-") + stamp;
     fs::path candidate = folder / (base + ".json");
     std::error_code ignored;

@@ -11,6 +11,18 @@ class PlantStore;
 inline constexpr const char* kPlantBackupFormat = "vextra-rhizodesk";
 inline constexpr int kPlantBackupVersion = 1;
 
+// The backups folder: <dataDir>/rhizodesk/backups.
+std::string PlantBackupFolder(const std::string& dataDir);
+
+// The temporary file a backup is written to before it takes the target's
+// name: target + ".tmp-" + process id + "-" + a process-wide counter.
+std::string PlantBackupTemporaryName(const std::string& target, long long processId,
+                                     unsigned long long counter);
+// Whether a bare file name is one PlantBackupTemporaryName gives for a
+// ".json" target, so that a start-up sweep removes only the writer's own
+// leftovers of interrupted exports.
+bool IsPlantBackupTemporaryName(const std::string& fileName);
+
 // Where the next backup goes: <dataDir>/rhizodesk/backups/
 // plants-YYYYMMDD-HHMMSS.json for the local time now, with "-2", "-3", ...
 // before ".json" while that name is taken; the caller passes the program's

@@ -3,8 +3,11 @@
 #include "store/StoreStatement.h"
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <random>
 #include <sqlite3.h>
@@ -217,6 +220,19 @@ bool HasColumn(sqlite3* db, const std::string& table, const std::string& column)
     return false;
 }
 
+// Empty when the engine may create its journal beside the file; else the
+// reason, naming the folder. A folder that is missing is left to the open,
+// which then fails with the engine's own words.
+std::string FolderWriteProblem(const std::filesystem::path& folder) {
+    const std::string shown = folder.empty() ? std::string(".") : folder.string();
+    if (::faccessat(AT_FDCWD, shown.c_str(), W_OK | X_OK, AT_EACCESS) == 0 || errno == ENOENT ||
+        errno == ENOTDIR) {
+        return {};
+    }
+    return "Cannot write in the folder '" + shown + "' (" + std::strerror(errno) +
+           "); the grow log needs it to save changes.";
+}
+
 } // namespace
 
 PlantDatabase::~PlantDatabase() {
@@ -236,8 +252,14 @@ bool PlantDatabase::Open(const std::string& path, std::string* error) {
         std::filesystem::create_directories(parent, ignored);
     }
 
-    bool opened = sqlite3_open_v2(path.c_str(), &handle_, kOpenFlags, nullptr) == SQLITE_OK;
-    if (opened && sqlite3_db_readonly(handle_, "main") == 1) {
+    // Every write needs a journal file beside the database: a folder that
+    // cannot take one would let the open succeed and every save fail.
+    const std::string folderProblem = FolderWriteProblem(parent);
+    bool opened = folderProblem.empty() &&
+                  sqlite3_open_v2(path.c_str(), &handle_, kOpenFlags, nullptr) == SQLITE_OK;
+    if (!folderProblem.empty()) {
+        lastError_ = folderProblem;
+    } else if (opened && sqlite3_db_readonly(handle_, "main") == 1) {
         // The engine falls back to reading a file it may not write; every
         // later save would fail, so refuse it here with the engine's words.
         lastError_ = sqlite3_errstr(SQLITE_READONLY);

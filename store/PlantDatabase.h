@@ -18,7 +18,8 @@ public:
     // opens or creates the file read-write and brings its schema up to date.
     // False, closed, with the engine's message in LastError() and *error
     // (when given), when the file cannot be opened for writing or the schema
-    // cannot be set up.
+    // cannot be set up; false with a text naming the folder, the file not
+    // touched, when the folder cannot take the journal that every write needs.
     bool Open(const std::string& path, std::string* error = nullptr);
     // Closes the connection when open and clears the path; LastError() stays.
     void Close();

@@ -8,10 +8,15 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using json = nlohmann::json;
 
@@ -209,6 +214,76 @@ bool BindingFromElement(const json& element, Binding& binding) {
     return true;
 }
 
+// What a path that is not a regular file holds, for the warning about it.
+const char* FileKindText(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a directory";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a named pipe";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    if (S_ISCHR(mode)) {
+        return "a character device";
+    }
+    if (S_ISBLK(mode)) {
+        return "a block device";
+    }
+    return "not a regular file";
+}
+
+enum class FileRead { Read, Missing, NotAFile, Unreadable };
+
+// Reads path whole when it is a regular file once links are followed. The
+// type is checked before opening and again on the open file, so a pipe or a
+// device never blocks the start; reason says what went wrong otherwise.
+FileRead ReadRegularFile(const std::string& path, std::string& bytes, std::string& reason) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        const int error = errno;
+        struct stat link {};
+        if (error == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            reason = "a link to a missing file";
+            return FileRead::NotAFile;
+        }
+        if (error == ENOENT || error == ENOTDIR) {
+            return FileRead::Missing;
+        }
+        reason = std::strerror(error);
+        return FileRead::Unreadable;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        reason = FileKindText(info.st_mode);
+        return FileRead::NotAFile;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return FileRead::Unreadable;
+    }
+    FileRead result = FileRead::Read;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        reason = FileKindText(info.st_mode);
+        result = FileRead::NotAFile;
+    }
+    char buffer[16384];
+    while (result == FileRead::Read) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.append(buffer, static_cast<size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            reason = std::strerror(errno);
+            result = FileRead::Unreadable;
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
 } // namespace
 
 bool KeyBindings::Modifiers::Matches(bool withCtrl, bool withShift, bool withAlt) const {
@@ -277,17 +352,41 @@ bool KeyBindings::LoadOrCreate(const std::string& path) {
     profileName_ = "Default";
     bindings_.clear();
     FillMissingDefaults();
-    switch (Read(path_)) {
+    std::string reason;
+    switch (Read(path_, reason)) {
         case ReadResult::Loaded:
             break;
         case ReadResult::Missing:
-            Save();
+            SaveDefaults();
             break;
         case ReadResult::Broken:
             KeepBrokenFile();
             break;
+        case ReadResult::Unreadable:
+            Log::WriteF(Level::Warning, "Input",
+                        "(WW) Key bindings file '%s' could not be read (%s); using the defaults "
+                        "without saving",
+                        path_.c_str(), reason.c_str());
+            break;
+        case ReadResult::NotAFile:
+            // A special file may be the user's own plumbing: never replace it.
+            Log::WriteF(Level::Warning, "Input",
+                        "(WW) Key bindings file '%s' is %s, not a file; left it in place and "
+                        "using the defaults without saving",
+                        path_.c_str(), reason.c_str());
+            break;
     }
     return true;
+}
+
+bool KeyBindings::SaveDefaults() const {
+    std::string reason;
+    if (Save(path_, &reason)) {
+        return true;
+    }
+    Log::WriteF(Level::Warning, "Input", "(WW) Could not write the default key bindings to '%s': %s",
+                path_.c_str(), reason.c_str());
+    return false;
 }
 
 // The user's file is never overwritten unseen: it moves aside first, and when
@@ -295,25 +394,32 @@ bool KeyBindings::LoadOrCreate(const std::string& path) {
 void KeyBindings::KeepBrokenFile() const {
     const std::string kept = path_ + ".broken";
     std::error_code ec;
-    if (std::filesystem::is_regular_file(path_, ec)) {
-        std::filesystem::rename(path_, kept, ec);
-        if (!ec) {
-            Log::WriteF(Level::Warning, "Input",
-                        "(WW) Key bindings file '%s' could not be read as a JSON object; kept it "
-                        "as '%s' and wrote the defaults",
-                        path_.c_str(), kept.c_str());
-            Save();
-            return;
-        }
+    std::filesystem::rename(path_, kept, ec);
+    if (ec) {
+        Log::WriteF(Level::Warning, "Input",
+                    "(WW) Key bindings file '%s' could not be read as a JSON object nor kept as "
+                    "'%s' (%s); using the defaults without saving",
+                    path_.c_str(), kept.c_str(), ec.message().c_str());
+        return;
+    }
+    std::string reason;
+    if (Save(path_, &reason)) {
+        Log::WriteF(Level::Warning, "Input",
+                    "(WW) Key bindings file '%s' could not be read as a JSON object; kept it "
+                    "as '%s' and wrote the defaults",
+                    path_.c_str(), kept.c_str());
+        return;
     }
     Log::WriteF(Level::Warning, "Input",
-                "(WW) Key bindings file '%s' could not be read as a JSON object nor kept as "
-                "'%s'; using the defaults without saving",
+                "(WW) Key bindings file '%s' could not be read as a JSON object; kept it as '%s'",
                 path_.c_str(), kept.c_str());
+    Log::WriteF(Level::Warning, "Input", "(WW) Could not write the default key bindings to '%s': %s",
+                path_.c_str(), reason.c_str());
 }
 
 bool KeyBindings::Load() {
-    return Read(path_) == ReadResult::Loaded;
+    std::string reason;
+    return Read(path_, reason) == ReadResult::Loaded;
 }
 
 bool KeyBindings::LoadFrom(const std::string& path) {
@@ -324,17 +430,24 @@ bool KeyBindings::LoadFrom(const std::string& path) {
     return loaded;
 }
 
-KeyBindings::ReadResult KeyBindings::Read(const std::string& path) {
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::exists(path, ec)) {
+KeyBindings::ReadResult KeyBindings::Read(const std::string& path, std::string& reason) {
+    if (path.empty()) {
         return ReadResult::Missing;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return ReadResult::Broken;
+    std::string bytes;
+    switch (ReadRegularFile(path, bytes, reason)) {
+        case FileRead::Read:
+            break;
+        case FileRead::Missing:
+            return ReadResult::Missing;
+        case FileRead::NotAFile:
+            return ReadResult::NotAFile;
+        case FileRead::Unreadable:
+            return ReadResult::Unreadable;
     }
     json document;
     try {
+        std::istringstream in(bytes);
         in >> document; // text after the first value is not examined
     } catch (const json::exception&) {
         return ReadResult::Broken;
@@ -369,7 +482,7 @@ KeyBindings::ReadResult KeyBindings::Read(const std::string& path) {
     return ReadResult::Loaded;
 }
 
-bool KeyBindings::Save(const std::string& path) const {
+bool KeyBindings::Save(const std::string& path, std::string* error) const {
     json document = {{"schema", 1}, {"profile", profileName_}, {"actions", json::object()}};
     json& actions = document["actions"];
     for (const Action& action : actions_) {
@@ -389,7 +502,7 @@ bool KeyBindings::Save(const std::string& path) const {
         }
         actions[action.id] = std::move(list);
     }
-    return WriteJsonFileAtomic(path, document);
+    return WriteJsonFileAtomic(path, document, error);
 }
 
 std::string KeyBindings::DeviceKindName(DeviceKind kind) {

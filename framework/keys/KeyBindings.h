@@ -77,16 +77,22 @@ public:
     // The file.
     // Resets to the defaults and reads path over them. A missing file gets
     // the defaults written; a file that cannot be read as a JSON object is
-    // first kept beside it as "<path>.broken". Always true.
+    // first kept beside it as "<path>.broken". A path that is no regular
+    // file (a directory, a pipe, a device, a dangling link) or that cannot be
+    // read is left as it is, with the defaults in memory. Each case but a
+    // good file or a first start that could save logs one "(WW) " line per
+    // thing that happened. Always true; never blocks on a special file.
     bool LoadOrCreate(const std::string& path);
     // Reads the file at the current path over the current state. False, with
-    // the state unchanged, when it cannot be opened or is not a JSON object;
-    // members of the wrong type take their defaults one by one.
+    // the state unchanged, when it is no regular file, cannot be read or is
+    // not a JSON object; members of the wrong type take their defaults one
+    // by one.
     bool Load();
     // Load from another file; the current path stays.
     bool LoadFrom(const std::string& path);
-    // Writes every action's bound bindings; the answer of the atomic write.
-    bool Save(const std::string& path) const;
+    // Writes every action's bound bindings; the answer of the atomic write,
+    // with its reason in *error (when given) on failure.
+    bool Save(const std::string& path, std::string* error = nullptr) const;
     bool Save() const { return Save(path_); }
     const std::string& GetPath() const { return path_; }
     int32_t GetSchema() const { return schema_; }
@@ -143,8 +149,11 @@ public:
     Profile SnapshotProfile(const std::string& name) const;
 
 private:
-    enum class ReadResult { Loaded, Missing, Broken };
-    ReadResult Read(const std::string& path);
+    enum class ReadResult { Loaded, Missing, Broken, Unreadable, NotAFile };
+    // reason: what the path is, or the system's reason, for the last two.
+    ReadResult Read(const std::string& path, std::string& reason);
+    // Writes the current state to the path; a failure is logged.
+    bool SaveDefaults() const;
     void KeepBrokenFile() const;
 
     std::string path_;

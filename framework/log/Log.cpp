@@ -5,8 +5,10 @@
 #include "framework/WriteJsonFileAtomic.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <filesystem>
@@ -33,7 +35,9 @@ struct LogState {
     std::map<std::string, Log::Command> commands;
     std::vector<std::pair<std::string, Log::Command>> defaultCommands;
     std::string filePath;
-    std::unique_ptr<std::ofstream> file;
+    std::FILE* file = nullptr;
+    // Standard error has been told that the file cannot be written.
+    bool fileErrorReported = false;
     bool echo = false;
     uint64_t nextId = 1;
     uint64_t frame = 0;
@@ -44,6 +48,25 @@ struct LogState {
 LogState& State() {
     static LogState state;
     return state;
+}
+
+// With no log file there is nowhere else to say it: one line on standard
+// error, the first time only, and the program goes on.
+void ReportFileError(LogState& s, int error) {
+    if (s.fileErrorReported) {
+        return;
+    }
+    s.fileErrorReported = true;
+    std::fprintf(stderr, "(WW) Cannot write the log file '%s': %s\n", s.filePath.c_str(),
+                 std::strerror(error));
+    std::fflush(stderr);
+}
+
+void FlushFile(LogState& s) {
+    if (s.file != nullptr && std::fflush(s.file) != 0) {
+        ReportFileError(s, errno);
+    }
+    s.linesSinceFlush = 0;
 }
 
 // Static initialisation fixes the start time before the entry point runs.
@@ -117,9 +140,13 @@ void Log::Init(const std::string& logDir, uint64_t historyCapacity) {
         std::filesystem::create_directories(logDir, ec);
         s.filePath =
             (std::filesystem::path(logDir) / ("vextra-" + LocalTimeStamp() + ".log")).string();
+        s.fileErrorReported = false;
         // Appending keeps the log of an earlier run started in the same second.
-        auto file = std::make_unique<std::ofstream>(s.filePath, std::ios::out | std::ios::app);
-        s.file = file->is_open() ? std::move(file) : nullptr;
+        s.file = std::fopen(s.filePath.c_str(), "ae");
+        if (s.file == nullptr) {
+            // A folder that could not be made is the better reason.
+            ReportFileError(s, ec ? ec.value() : errno);
+        }
         s.linesSinceFlush = 0;
         s.initialised = true;
     }
@@ -129,10 +156,12 @@ void Log::Init(const std::string& logDir, uint64_t historyCapacity) {
 void Log::Shutdown() {
     LogState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.file) {
-        s.file->flush();
-        s.file->close();
-        s.file.reset();
+    if (s.file != nullptr) {
+        FlushFile(s);
+        if (std::fclose(s.file) != 0) {
+            ReportFileError(s, errno);
+        }
+        s.file = nullptr;
     }
     s.initialised = false;
 }
@@ -140,9 +169,8 @@ void Log::Shutdown() {
 void Log::Flush() {
     LogState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.file) {
-        s.file->flush();
-        s.linesSinceFlush = 0;
+    if (s.file != nullptr) {
+        FlushFile(s);
     }
 }
 
@@ -201,14 +229,14 @@ void Log::Write(Level level, const std::string& category, const std::string& mes
     if (s.echo) {
         std::cout << line << '\n';
     }
-    if (s.file) {
-        *s.file << line << '\n';
-        if (Contains(message, "Startup begin:") || Contains(message, "Startup profile:")) {
-            s.file->flush();
-            s.linesSinceFlush = 0;
-        } else if (++s.linesSinceFlush >= kLinesPerFlush) {
-            s.file->flush();
-            s.linesSinceFlush = 0;
+    if (s.file != nullptr) {
+        if (std::fwrite(line.data(), 1, line.size(), s.file) != line.size() ||
+            std::fputc('\n', s.file) == EOF) {
+            ReportFileError(s, errno);
+        }
+        if (Contains(message, "Startup begin:") || Contains(message, "Startup profile:") ||
+            ++s.linesSinceFlush >= kLinesPerFlush) {
+            FlushFile(s);
         }
     }
 }
