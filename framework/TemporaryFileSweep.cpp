@@ -38,8 +38,7 @@ TemporarySweepResult RemoveStaleTemporaries(const std::vector<TemporaryFolder>& 
     }
     if (result.failed == 0) {
         Log::WriteF(Level::Info, "Filesystem",
-                    "(II) Removed %zu stale temporary files of interrupted writes",
-                    result.removed);
+                    "(II) Removed %zu stale temporary files of interrupted writes", result.removed);
     } else {
         Log::WriteF(Level::Info, "Filesystem",
                     "(II) Removed %zu stale temporary files of interrupted writes; %zu could not "

@@ -90,8 +90,7 @@ bool IsJsonTemporaryName(const std::string& fileName) {
     return counterEnd > idEnd + 1 && counterEnd == fileName.size();
 }
 
-bool WriteJsonFileAtomic(const std::string& path, const nlohmann::json& value,
-                         std::string* error) {
+bool WriteJsonFileAtomic(const std::string& path, const nlohmann::json& value, std::string* error) {
     if (path.empty()) {
         return Fail(error, ENOENT);
     }
@@ -116,8 +115,7 @@ bool WriteJsonFileAtomic(const std::string& path, const nlohmann::json& value,
         return false;
     }
 
-    const std::string temp =
-        JsonTemporaryName(path, CurrentThreadId(), g_tempCounter.fetch_add(1));
+    const std::string temp = JsonTemporaryName(path, CurrentThreadId(), g_tempCounter.fetch_add(1));
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         return Fail(error, errno);

@@ -316,8 +316,7 @@ bool IsPlantBackupTemporaryName(const std::string& fileName) {
     const std::string_view rest = std::string_view(fileName).substr(marker + kMarker.size());
     const size_t dash = rest.find('-');
     const auto digitsOnly = [](std::string_view part) {
-        return !part.empty() &&
-               part.find_first_not_of("0123456789") == std::string_view::npos;
+        return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
     };
     return dash != std::string_view::npos && digitsOnly(rest.substr(0, dash)) &&
            digitsOnly(rest.substr(dash + 1));

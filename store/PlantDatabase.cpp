@@ -221,12 +221,13 @@ bool HasColumn(sqlite3* db, const std::string& table, const std::string& column)
 }
 
 // Empty when the engine may create its journal beside the file; else the
-// reason, naming the folder. A folder that is missing is left to the open,
-// which then fails with the engine's own words.
+// reason, naming the folder. A folder that is missing (or is no folder) is
+// left to the open, which then fails with the engine's own words.
 std::string FolderWriteProblem(const std::filesystem::path& folder) {
     const std::string shown = folder.empty() ? std::string(".") : folder.string();
-    if (::faccessat(AT_FDCWD, shown.c_str(), W_OK | X_OK, AT_EACCESS) == 0 || errno == ENOENT ||
-        errno == ENOTDIR) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(shown, ec) ||
+        ::faccessat(AT_FDCWD, shown.c_str(), W_OK | X_OK, AT_EACCESS) == 0) {
         return {};
     }
     return "Cannot write in the folder '" + shown + "' (" + std::strerror(errno) +

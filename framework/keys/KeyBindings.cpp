@@ -384,8 +384,9 @@ bool KeyBindings::SaveDefaults() const {
     if (Save(path_, &reason)) {
         return true;
     }
-    Log::WriteF(Level::Warning, "Input", "(WW) Could not write the default key bindings to '%s': %s",
-                path_.c_str(), reason.c_str());
+    Log::WriteF(Level::Warning, "Input",
+                "(WW) Could not write the default key bindings to '%s': %s", path_.c_str(),
+                reason.c_str());
     return false;
 }
 
@@ -413,8 +414,9 @@ void KeyBindings::KeepBrokenFile() const {
     Log::WriteF(Level::Warning, "Input",
                 "(WW) Key bindings file '%s' could not be read as a JSON object; kept it as '%s'",
                 path_.c_str(), kept.c_str());
-    Log::WriteF(Level::Warning, "Input", "(WW) Could not write the default key bindings to '%s': %s",
-                path_.c_str(), reason.c_str());
+    Log::WriteF(Level::Warning, "Input",
+                "(WW) Could not write the default key bindings to '%s': %s", path_.c_str(),
+                reason.c_str());
 }
 
 bool KeyBindings::Load() {

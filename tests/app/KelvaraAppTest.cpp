@@ -1,11 +1,15 @@
 #include "app/KelvaraApp.h"
 #include "framework/core/Core.h"
+#include "framework/log/Log.h"
 #include "render/GLColor.h"
 #include "tests/support/CoreTestSupport.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -88,4 +92,44 @@ TEST_F(KelvaraAppTest, FileOperationsPointToTheDatabase) {
     EXPECT_TRUE(error.empty());
     EXPECT_TRUE(app.AutoSave(nullptr));
     EXPECT_FALSE(app.SaveTo("x", nullptr));
+}
+
+// Writes that a kill cut short leave their temporaries behind; the next
+// start removes the old ones from the state and backups folders, and nothing
+// else there.
+TEST_F(KelvaraAppTest, InitRemovesStaleTemporariesOfInterruptedWrites) {
+    namespace fs = std::filesystem;
+    const fs::path state = dir / "state";
+    const fs::path backups = dir / "rhizodesk" / "backups";
+    fs::create_directories(state);
+    fs::create_directories(backups);
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    const auto write = [](const fs::path& path, fs::file_time_type when) {
+        WriteFileBytes(path, "{\"partial\": ");
+        fs::last_write_time(path, when);
+    };
+    const auto fresh = fs::file_time_type::clock::now();
+    write(state / "keybindings.json.tmp.pid.4242.3", old);
+    write(state / "window-state.json.tmp.pid.4242.4", fresh);
+    write(state / "keybindings.json.tmp.pid.x.3", old);
+    write(backups / "plants-20240101-101010.json.tmp-4242-0", old);
+    write(backups / "plants-20240101-101011.json.tmp-4242-1", old);
+    write(backups / "plants-20240101-101012.json.tmp-4243-0", fresh);
+    write(backups / "plants-20240101-101010.json", old);
+    write(backups / "plants-20240101-101010.json.tmp", old);
+
+    Log::ClearHistory();
+    KelvaraApp app = MakeApp();
+    ASSERT_TRUE(app.Init());
+    EXPECT_FALSE(fs::exists(state / "keybindings.json.tmp.pid.4242.3"));
+    EXPECT_FALSE(fs::exists(backups / "plants-20240101-101010.json.tmp-4242-0"));
+    EXPECT_FALSE(fs::exists(backups / "plants-20240101-101011.json.tmp-4242-1"));
+    for (const fs::path& kept :
+         {state / "window-state.json.tmp.pid.4242.4", state / "keybindings.json.tmp.pid.x.3",
+          backups / "plants-20240101-101012.json.tmp-4243-0",
+          backups / "plants-20240101-101010.json", backups / "plants-20240101-101010.json.tmp"}) {
+        EXPECT_TRUE(fs::exists(kept)) << kept;
+    }
+    EXPECT_THAT(LogMessagesContaining("stale temporary"),
+                testing::ElementsAre("(II) Removed 3 stale temporary files of interrupted writes"));
 }

@@ -13,6 +13,7 @@
 #include <regex>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -262,16 +263,57 @@ protected:
 
 } // namespace
 
+// Keys pressed while the loading screen is up are dropped, so press again
+// until the running program takes one.
+void PressF10UntilItEnds(Program& program, const std::string& window) {
+    for (int attempt = 0; attempt < 60 && !program.Exited(); ++attempt) {
+        // A real key press through the X server to the focused window.
+        RunCommand("xdotool windowfocus --sync " + window + " key F10");
+        program.WaitForExit(std::chrono::milliseconds(1000));
+    }
+}
+
 TEST_F(EndToEndTest, F10EndsTheProgram) {
-    RunUntilStopped([](Program& program, const std::string& window) {
-        // Keys pressed while the loading screen is up are dropped, so press
-        // again until the running program takes one.
-        for (int attempt = 0; attempt < 60 && !program.Exited(); ++attempt) {
-            // A real key press through the X server to the focused window.
-            RunCommand("xdotool windowfocus --sync " + window + " key F10");
-            program.WaitForExit(std::chrono::milliseconds(1000));
-        }
-    });
+    RunUntilStopped(PressF10UntilItEnds);
+}
+
+// A key-binding path that holds no file must neither stop nor hang the
+// start: the window opens, F10 ends the program, the path is left as it was
+// and the log says what it is.
+TEST_F(EndToEndTest, KeyBindingsPathThatIsNoFileIsLeftInPlace) {
+    const fs::path keys = data / "state" / "keybindings.json";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::function<bool()> stillThere;
+    };
+    const std::vector<Case> cases = {
+        {"a directory",
+         [&] {
+             fs::create_directories(keys);
+             WriteFileBytes(keys / "inside", "kept");
+         },
+         [&] { return fs::is_directory(keys) && ReadFileBytes(keys / "inside") == "kept"; }},
+        {"a named pipe", [&] { ASSERT_EQ(mkfifo(keys.c_str(), 0644), 0); },
+         [&] { return fs::is_fifo(fs::symlink_status(keys)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(data.Path());
+        fs::create_directories(keys.parent_path());
+        c.make();
+        RunUntilStopped(PressF10UntilItEnds);
+        EXPECT_TRUE(c.stillThere());
+        const std::string warning =
+            "(WW) Key bindings file '" + keys.string() + "' is " + c.what + ", not a file";
+        const std::vector<std::string> lines = LogLines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) {
+                                    return line.find(warning) != std::string::npos;
+                                }),
+                  1)
+            << warning;
+    }
 }
 
 TEST_F(EndToEndTest, SigtermEndsTheProgramCleanly) {

@@ -1,11 +1,10 @@
 #include "framework/WriteJsonFileAtomic.h"
 
+#include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -26,27 +25,6 @@ std::vector<std::string> Entries(const fs::path& dir) {
 json BigValue(size_t bytes) {
     return json{{"payload", std::string(bytes, 'x')}};
 }
-
-// Lowers the file-size limit for the life of the object; SIGXFSZ is ignored
-// so that an over-long write fails with EFBIG instead of killing the test.
-class ScopedFileSizeLimit {
-public:
-    explicit ScopedFileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~ScopedFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 } // namespace
 
@@ -73,8 +51,11 @@ TEST(WriteJsonFileAtomic, RejectedTargetsLeaveNothingBehind) {
     TempDir dir;
     WriteFileBytes(dir / "afile", "x");
     EXPECT_FALSE(WriteJsonFileAtomic("", json::object()));
-    // A parent that is a file cannot be created.
-    EXPECT_FALSE(WriteJsonFileAtomic((dir / "afile" / "sub" / "a.json").string(), json::object()));
+    // A parent that is a file cannot be created; the reason is the system's.
+    std::string error;
+    EXPECT_FALSE(
+        WriteJsonFileAtomic((dir / "afile" / "sub" / "a.json").string(), json::object(), &error));
+    EXPECT_EQ(error, "Not a directory");
     EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"afile"});
     EXPECT_EQ(ReadFileBytes(dir / "afile"), "x");
 }
@@ -86,7 +67,9 @@ TEST(WriteJsonFileAtomic, WriteFailingPartWayKeepsOldFileIntact) {
     WriteFileBytes(target, old);
     {
         ScopedFileSizeLimit limit(4096);
-        EXPECT_FALSE(WriteJsonFileAtomic(target.string(), BigValue(64 * 1024)));
+        std::string error;
+        EXPECT_FALSE(WriteJsonFileAtomic(target.string(), BigValue(64 * 1024), &error));
+        EXPECT_EQ(error, "File too large");
     }
     EXPECT_EQ(ReadFileBytes(target), old);
     EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"window-state.json"});
@@ -97,7 +80,9 @@ TEST(WriteJsonFileAtomic, FailedRenameKeepsTargetAndRemovesTemporary) {
     const fs::path target = dir / "a.json";
     fs::create_directories(target);
     WriteFileBytes(target / "keep", "inside");
-    EXPECT_FALSE(WriteJsonFileAtomic(target.string(), json{{"k", 1}}));
+    std::string error;
+    EXPECT_FALSE(WriteJsonFileAtomic(target.string(), json{{"k", 1}}, &error));
+    EXPECT_EQ(error, "Is a directory");
     EXPECT_TRUE(fs::is_directory(target));
     EXPECT_EQ(ReadFileBytes(target / "keep"), "inside");
     EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"a.json"});
@@ -119,4 +104,22 @@ TEST(WriteJsonFileAtomic, ConcurrentWritersAlwaysLeaveOneCompleteFile) {
     const json back = json::parse(ReadFileBytes(target));
     EXPECT_EQ(back["i"], 39);
     EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"shared.json"});
+}
+
+// The start-up sweep removes what this test accepts, so it must take the
+// writer's own names and nothing that merely looks like them.
+TEST(WriteJsonFileAtomic, TemporaryNamesAreTheWritersOwn) {
+    EXPECT_EQ(JsonTemporaryName("state/a.json", 1234, 0), "state/a.json.tmp.pid.1234.0");
+    EXPECT_TRUE(IsJsonTemporaryName(
+        fs::path(JsonTemporaryName("state/keybindings.json", 98765, 17)).filename().string()));
+    for (const char* own : {"a.json.tmp.pid.1234.0", "window-state-session-x.json.tmp.pid.7.12"}) {
+        EXPECT_TRUE(IsJsonTemporaryName(own)) << own;
+    }
+    for (const char* other :
+         {"keybindings.json", "keybindings.json.tmp", "keybindings.json.tmp.pid.12",
+          "keybindings.json.tmp.pid.12.", "keybindings.json.tmp.pid..3",
+          "keybindings.json.tmp.pid.12.3.swp", "keybindings.json.tmp.pid.1x.3",
+          "notes.txt.tmp.pid.1.2", ".json.tmp.pid.1.2", "a.json.tmp-12-3"}) {
+        EXPECT_FALSE(IsJsonTemporaryName(other)) << other;
+    }
 }

@@ -91,6 +91,24 @@ TEST_F(BackupWriterTest, DefaultPathIsTimeStampedInTheBackupsFolder) {
               (fs::path(folder) / "plants-20231114-221320-3.json").string());
 }
 
+// The start-up sweep removes what this test accepts in the backups folder:
+// the writer's own temporary names, never a name that only looks alike.
+TEST(PlantBackupTemporaryNames, AreTheWritersOwn) {
+    EXPECT_EQ(PlantBackupFolder("data"), (fs::path("data") / "rhizodesk" / "backups").string());
+    const std::string name = PlantBackupTemporaryName("b/plants-20240101-101010.json", 4242, 7);
+    EXPECT_EQ(name, "b/plants-20240101-101010.json.tmp-4242-7");
+    EXPECT_TRUE(IsPlantBackupTemporaryName(fs::path(name).filename().string()));
+    EXPECT_TRUE(IsPlantBackupTemporaryName("plants-20240101-101010-2.json.tmp-1-0"));
+    for (const char* other :
+         {"plants-20240101-101010.json", "plants-20240101-101010.json.tmp",
+          "plants-20240101-101010.json.tmp-12", "plants-20240101-101010.json.tmp-12-",
+          "plants-20240101-101010.json.tmp--3", "plants-20240101-101010.json.tmp-1-2-3",
+          "plants-20240101-101010.json.tmp-1x-2", "photo.jpg.tmp-1-2", ".json.tmp-1-2",
+          "plants.json.tmp.pid.1.2"}) {
+        EXPECT_FALSE(IsPlantBackupTemporaryName(other)) << other;
+    }
+}
+
 TEST_F(BackupWriterTest, PopulatedLogIsWrittenByValue) {
     PopulateLog();
     // A care entry whose mirror was deleted on its own is still written,

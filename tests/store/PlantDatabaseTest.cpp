@@ -1,16 +1,17 @@
 #include "store/PlantDatabase.h"
 #include "store/PlantStore.h"
 #include "tests/store/StoreTest.h"
+#include "tests/support/ScopedUnwritableFolder.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Unprivileged.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -132,45 +133,6 @@ TEST(PlantDatabase, OpenCloseAndReopenKeepTheirState) {
     database.Close(); // harmless when closed
 }
 
-constexpr int kCannotDropPrivileges = 90;
-
-// Runs body where the file permissions hold: as root, in a child process
-// that has given up its privileges. body returns an exit code and may write
-// a message; the parent gets both.
-int RunUnprivileged(const std::function<int(std::string&)>& body, std::string& message) {
-    if (geteuid() != 0) {
-        return body(message);
-    }
-    int channel[2];
-    if (pipe(channel) != 0) {
-        return -1;
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        int code = kCannotDropPrivileges;
-        if (setresgid(65534, 65534, 65534) == 0 && setresuid(65534, 65534, 65534) == 0) {
-            std::string text;
-            code = body(text);
-            if (write(channel[1], text.data(), text.size()) < 0) {
-                code = 91;
-            }
-        }
-        close(channel[1]);
-        _exit(code);
-    }
-    close(channel[1]);
-    char buffer[512];
-    ssize_t length = 0;
-    while ((length = read(channel[0], buffer, sizeof buffer)) > 0) {
-        message.append(buffer, static_cast<size_t>(length));
-    }
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(PlantDatabase, UnusableFilesAreRefusedWithTheEnginesMessage) {
     struct Case {
         std::string name;
@@ -201,6 +163,8 @@ TEST(PlantDatabase, UnusableFilesAreRefusedWithTheEnginesMessage) {
              }
              fs::permissions(file, fs::perms::owner_read | fs::perms::group_read |
                                        fs::perms::others_read);
+             // Only the file refuses writes here; the folder would take a journal.
+             fs::permissions(folder, fs::perms::all);
              return file.string();
          },
          "attempt to write a readonly database", true},
@@ -212,7 +176,9 @@ TEST(PlantDatabase, UnusableFilesAreRefusedWithTheEnginesMessage) {
                                                     fs::perms::others_exec);
              return (folder / "locked" / "plants.sqlite").string();
          },
-         "unable to open database file", true},
+         "Cannot write in the folder '<dir>/locked' (Permission denied); the grow log needs it "
+         "to save changes.",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,12 +205,47 @@ TEST(PlantDatabase, UnusableFilesAreRefusedWithTheEnginesMessage) {
             GTEST_SKIP() << "running as root without the right to become another user";
         }
         EXPECT_EQ(code, 0) << message;
-        EXPECT_EQ(message, c.message);
+        std::string expected = c.message;
+        if (const size_t at = expected.find("<dir>"); at != std::string::npos) {
+            expected.replace(at, 5, dir.Path().string());
+        }
+        EXPECT_EQ(message, expected);
         EXPECT_EQ(FilesIn(dir.Path()), filesBefore);
         if (fs::is_regular_file(path)) {
             EXPECT_EQ(ReadFileBytes(path), bytesBefore);
         }
     }
+}
+
+// A grow log whose folder cannot take the journal would open and then fail
+// every save without a word: it is refused at open, and nothing is touched.
+TEST(PlantDatabase, ExistingFileInAFolderThatCannotBeWrittenIsRefused) {
+    TempDir dir;
+    const fs::path folder = dir / "rhizodesk";
+    const fs::path file = folder / "plants.sqlite";
+    {
+        PlantDatabase database;
+        ASSERT_TRUE(database.Open(file.string()));
+        PlantStore store(database);
+        ASSERT_TRUE(store.EnsureStrain("Northern Lights"));
+    }
+    const std::string bytes = ReadFileBytes(file);
+    const auto files = FilesIn(folder);
+    ScopedUnwritableFolder locked(folder);
+    if (!locked.Ok()) {
+        GTEST_SKIP() << "cannot make a folder unwritable here: " << locked.Why();
+    }
+    PlantDatabase database;
+    std::string error;
+    EXPECT_FALSE(database.Open(file.string(), &error));
+    EXPECT_FALSE(database.IsOpen());
+    EXPECT_THAT(error, testing::MatchesRegex("Cannot write in the folder '" + folder.string() +
+                                             "' \\((Permission denied|Operation not "
+                                             "permitted)\\); the grow log needs it to save "
+                                             "changes\\."));
+    EXPECT_EQ(database.LastError(), error);
+    EXPECT_EQ(ReadFileBytes(file), bytes);
+    EXPECT_EQ(FilesIn(folder), files);
 }
 
 TEST(PlantDatabase, OpenWithoutErrorTextStillRecordsTheMessage) {

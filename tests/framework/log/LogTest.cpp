@@ -1,11 +1,14 @@
 #include "framework/log/Log.h"
 
+#include "tests/support/FullDisk.h"
+#include "tests/support/ScopedUnwritableFolder.h"
 #include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -260,6 +263,65 @@ TEST(Log, SaveHistoryReportsFailures) {
 
     ASSERT_TRUE(Log::SaveHistory((dir / "h.txt").string(), &error));
     EXPECT_THAT(ReadFileBytes(dir / "h.txt"), testing::EndsWith("[Info] [T] saved line\n"));
+}
+
+// A run whose log cannot be written says so once on standard error, naming
+// the file and the reason, and goes on; a log that works says nothing there.
+std::string StandardErrorOfARun(const fs::path& logs, const std::function<void()>& beforeWrites,
+                                std::string& logPath) {
+    testing::internal::CaptureStderr();
+    Log::Init(logs.string(), 4096);
+    logPath = Log::GetLogFilePath();
+    beforeWrites();
+    for (int i = 0; i < 100; ++i) {
+        Log::Write(Level::Info, "T", "line " + std::to_string(i) + " " + std::string(60, 'x'));
+    }
+    Log::Flush();
+    Log::Shutdown();
+    return testing::internal::GetCapturedStderr();
+}
+
+TEST(Log, AWorkingLogFileSaysNothingOnStandardError) {
+    TempDir dir;
+    std::string path;
+    EXPECT_EQ(StandardErrorOfARun(
+                  dir / "logs", [] {}, path),
+              "");
+    EXPECT_EQ(Lines(ReadFileBytes(path)).size(), 100u);
+}
+
+TEST(Log, UnwritableLogsFolderIsSaidOnceOnStandardError) {
+    TempDir dir;
+    fs::create_directories(dir / "logs");
+    ScopedUnwritableFolder locked(dir / "logs");
+    if (!locked.Ok()) {
+        GTEST_SKIP() << "cannot make a folder unwritable here: " << locked.Why();
+    }
+    std::string path;
+    const std::string said = StandardErrorOfARun(
+        dir / "logs", [] {}, path);
+    const std::vector<std::string> lines = Lines(said);
+    ASSERT_EQ(lines.size(), 1u) << said;
+    EXPECT_THAT(lines[0],
+                testing::MatchesRegex("\\(WW\\) Cannot write the log file '.*': (Permission denied|"
+                                      "Operation not permitted)"));
+    EXPECT_THAT(lines[0], testing::HasSubstr("'" + path + "'"));
+    EXPECT_TRUE(fs::is_empty(dir / "logs"));
+    EXPECT_EQ(Log::GetHistory().back().message.substr(0, 5), "line ");
+}
+
+TEST(Log, LogOnAFullDiskIsSaidOnceOnStandardError) {
+    TempDir dir;
+    FullDisk disk(dir / "disk");
+    SCOPED_TRACE(disk.Describe());
+    std::string path;
+    const std::string said = StandardErrorOfARun(
+        dir / "disk" / "logs", [&] { disk.Fill(); }, path);
+    const std::vector<std::string> lines = Lines(said);
+    ASSERT_EQ(lines.size(), 1u) << said;
+    EXPECT_THAT(lines[0], testing::HasSubstr("(WW) Cannot write the log file '" + path + "': "));
+    EXPECT_THAT(lines[0], testing::AnyOf(testing::EndsWith("No space left on device"),
+                                         testing::EndsWith("File too large")));
 }
 
 TEST(Log, CategoriesAreBuiltinsPlusHistorySorted) {
