@@ -234,6 +234,12 @@ const char* FileKindText(mode_t mode) {
     return "not a regular file";
 }
 
+void WarnDefaultsNotSaved(const std::string& path, const std::string& reason) {
+    Log::WriteF(Level::Warning, "Input",
+                "(WW) Could not write the default key bindings to '%s': %s", path.c_str(),
+                reason.c_str());
+}
+
 enum class FileRead { Read, Missing, NotAFile, Unreadable };
 
 // Reads path whole when it is a regular file once links are followed. The
@@ -384,9 +390,7 @@ bool KeyBindings::SaveDefaults() const {
     if (Save(path_, &reason)) {
         return true;
     }
-    Log::WriteF(Level::Warning, "Input",
-                "(WW) Could not write the default key bindings to '%s': %s", path_.c_str(),
-                reason.c_str());
+    WarnDefaultsNotSaved(path_, reason);
     return false;
 }
 
@@ -414,9 +418,7 @@ void KeyBindings::KeepBrokenFile() const {
     Log::WriteF(Level::Warning, "Input",
                 "(WW) Key bindings file '%s' could not be read as a JSON object; kept it as '%s'",
                 path_.c_str(), kept.c_str());
-    Log::WriteF(Level::Warning, "Input",
-                "(WW) Could not write the default key bindings to '%s': %s", path_.c_str(),
-                reason.c_str());
+    WarnDefaultsNotSaved(path_, reason);
 }
 
 bool KeyBindings::Load() {
