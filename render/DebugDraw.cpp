@@ -271,7 +271,7 @@ void LinePass(bool depthTested) {
         if (v.empty()) {
             continue;
         }
-        glLineWidth(widths[group]);
+        Rend::SetLineWidth(widths[group]);
         GLLoader::glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)),
                                v.data(), GL_DYNAMIC_DRAW);
         glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(v.size() / kFloatsPerVertex));
@@ -313,9 +313,9 @@ void LabelPass(bool depthTested) {
     int windowHeight = 1;
     CoreScreenSize(windowWidth, windowHeight);
     const bool savedDepth = glIsEnabled(GL_DEPTH_TEST);
-    const bool savedTexture = glIsEnabled(GL_TEXTURE_2D);
+    const bool savedTexture = Rend::IsTexture2DEnabled();
     SetEnabledState(GL_DEPTH_TEST, depthTested);
-    glEnable(GL_TEXTURE_2D);
+    Rend::SetTexture2D(true);
     const int size = std::max(rend->toastFontSize, 8);
     for (const DebugLabel& label : State().labels) {
         if (!Visible(label.depthTested, label.category, label.layer, depthTested)) {
@@ -341,7 +341,7 @@ void LabelPass(bool depthTested) {
                 break;
         }
     }
-    SetEnabledState(GL_TEXTURE_2D, savedTexture);
+    Rend::SetTexture2D(savedTexture);
     SetEnabledState(GL_DEPTH_TEST, savedDepth);
 }
 
@@ -490,18 +490,18 @@ void DebugDraw::Flush(bool withLabels) {
     const bool savedDepth = glIsEnabled(GL_DEPTH_TEST);
     const bool savedBlend = glIsEnabled(GL_BLEND);
     const bool savedLighting = glIsEnabled(GL_LIGHTING);
-    const bool savedTexture = glIsEnabled(GL_TEXTURE_2D);
+    const bool savedTexture = Rend::IsTexture2DEnabled();
     GLboolean savedDepthMask = GL_TRUE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &savedDepthMask);
     GLfloat savedLineWidth = 1.0f;
     glGetFloatv(GL_LINE_WIDTH, &savedLineWidth);
 
     glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
+    Rend::SetTexture2D(false);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    glLineWidth(s.lineWidth);
+    Rend::SetLineWidth(s.lineWidth);
 
     glEnable(GL_DEPTH_TEST);
     LinePass(true);
@@ -512,9 +512,9 @@ void DebugDraw::Flush(bool withLabels) {
         LabelPass(false);
     }
 
-    glLineWidth(savedLineWidth);
+    Rend::SetLineWidth(savedLineWidth);
     glDepthMask(savedDepthMask);
-    SetEnabledState(GL_TEXTURE_2D, savedTexture);
+    Rend::SetTexture2D(savedTexture);
     SetEnabledState(GL_LIGHTING, savedLighting);
     SetEnabledState(GL_BLEND, savedBlend);
     SetEnabledState(GL_DEPTH_TEST, savedDepth);

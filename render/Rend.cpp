@@ -15,6 +15,7 @@
 #include "render/DebugDraw.h"
 #include "render/DirScanner.h"
 #include "render/GLLoader.h"
+#include "render/GLProfile.h"
 #include "render/ImageDecoder.h"
 #include "render/ModernRenderer.h"
 #include "render/TTF.h"
@@ -585,6 +586,9 @@ void Rend::SetStencilTest(bool on) {
 }
 
 void Rend::SetTexture2D(bool on) {
+    if (GLProfile::IsCore()) {
+        return;
+    }
     if (on) {
         glEnable(GL_TEXTURE_2D);
     } else {
@@ -592,12 +596,24 @@ void Rend::SetTexture2D(bool on) {
     }
 }
 
+bool Rend::IsTexture2DEnabled() {
+    return !GLProfile::IsCore() && glIsEnabled(GL_TEXTURE_2D) == GL_TRUE;
+}
+
+void Rend::SetLineWidth(float width) {
+    glLineWidth(LineWidth(width));
+    // A forward-compatible core context refuses widths above 1.
+    if (GLProfile::IsCore()) {
+        GLProfile::DrainErrors();
+    }
+}
+
 Rend::FlatState Rend::BeginFlat() {
     FlatState state;
-    state.texture2D = glIsEnabled(GL_TEXTURE_2D) == GL_TRUE;
+    state.texture2D = IsTexture2DEnabled();
     state.depthTest = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
     glBindTexture(GL_TEXTURE_2D, 0);
-    glDisable(GL_TEXTURE_2D);
+    SetTexture2D(false);
     glDisable(GL_DEPTH_TEST);
     return state;
 }
@@ -607,8 +623,42 @@ void Rend::EndFlat(const FlatState& state) {
         glEnable(GL_DEPTH_TEST);
     }
     if (state.texture2D) {
-        glEnable(GL_TEXTURE_2D);
+        SetTexture2D(true);
     }
+}
+
+Rend::OverlayState Rend::BeginOverlay() {
+    OverlayState state;
+    state.texture2D = IsTexture2DEnabled();
+    state.depthTest = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+    state.blend = glIsEnabled(GL_BLEND) == GL_TRUE;
+    GLint source = GL_ONE;
+    GLint destination = GL_ZERO;
+    glGetIntegerv(GL_BLEND_SRC_RGB, &source);
+    glGetIntegerv(GL_BLEND_DST_RGB, &destination);
+    state.blendSource = source;
+    state.blendDestination = destination;
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    SetTexture2D(false);
+    return state;
+}
+
+void Rend::EndOverlay(const OverlayState& state) {
+    if (state.depthTest) {
+        glEnable(GL_DEPTH_TEST);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    if (state.blend) {
+        glEnable(GL_BLEND);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    glBlendFunc(static_cast<GLenum>(state.blendSource),
+                static_cast<GLenum>(state.blendDestination));
+    SetTexture2D(state.texture2D);
 }
 
 void Rend::CheckClipStillOn() {

@@ -115,7 +115,14 @@ public:
     // The fixed-function switches the widgets set around their drawing: the
     // stencil test that their clips need and 2-D texturing for text.
     void SetStencilTest(bool on);
-    void SetTexture2D(bool on);
+    // Every caller toggles 2-D texturing and sets the line width through
+    // these, which are guarded once here: in a core profile, which has no
+    // GL_TEXTURE_2D switch, the texture calls do nothing (and it counts as
+    // off), and an error of a refused line width is drained.
+    static void SetTexture2D(bool on);
+    static bool IsTexture2DEnabled();
+    // width in pixels; anything not above 1 counts as 1.
+    static void SetLineWidth(float width);
     // Flat drawing (a debug overlay): no texture bound, 2-D texturing and the
     // depth test off; EndFlat switches on again what BeginFlat found on.
     struct FlatState {
@@ -124,6 +131,19 @@ public:
     };
     FlatState BeginFlat();
     void EndFlat(const FlatState& state);
+    // Shell overlays drawn over everything (toasts, the snap preview): the
+    // depth test and 2-D texturing off, blending on with source alpha / one
+    // minus source alpha; EndOverlay puts the three switches and the blend
+    // factors back as BeginOverlay found them.
+    struct OverlayState {
+        bool texture2D = false;
+        bool depthTest = false;
+        bool blend = false;
+        int blendSource = 0;
+        int blendDestination = 0;
+    };
+    OverlayState BeginOverlay();
+    void EndOverlay(const OverlayState& state);
 
     // Compiles one shader stage; 0 (with a warning) when it does not compile.
     static unsigned int CompileShader(unsigned int type, const char* source, const char* name);

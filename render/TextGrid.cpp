@@ -408,15 +408,15 @@ void TextGrid::Draw2D() {
 
     if (caretEnabled && elapsed < blinkOnTime) {
         const double x = cw * caretColumn + 1.0;
-        glLineWidth(1.0f);
+        Rend::SetLineWidth(1.0f);
         glBegin(GL_LINES);
         glVertex2d(x, -caretRow * ch);
         glVertex2d(x, -(caretRow + 1.0) * ch);
         glEnd();
     }
 
-    const GLboolean texturing = glIsEnabled(GL_TEXTURE_2D);
-    glEnable(GL_TEXTURE_2D);
+    const bool texturing = Rend::IsTexture2DEnabled();
+    Rend::SetTexture2D(true);
     glBindTexture(GL_TEXTURE_2D, texture);
     glBegin(GL_QUADS);
     for (int k = 0; k < grid.rows; ++k) {
@@ -438,7 +438,7 @@ void TextGrid::Draw2D() {
     glEnd();
     glBindTexture(GL_TEXTURE_2D, 0);
     if (!texturing) {
-        glDisable(GL_TEXTURE_2D);
+        Rend::SetTexture2D(false);
     }
     glPopMatrix();
     glFinish();
@@ -488,15 +488,15 @@ void TextGrid::Draw3D() {
         const Point3d lift = {normal.x / 50.0, normal.y / 50.0, normal.z / 50.0};
         const Point3d& a = at(caretRow, caretColumn);
         const Point3d& b = at(caretRow + 1, caretColumn);
-        glLineWidth(2.0f);
+        Rend::SetLineWidth(2.0f);
         glBegin(GL_LINES);
         glVertex3d(a.x + lift.x, a.y + lift.y, a.z + lift.z);
         glVertex3d(b.x + lift.x, b.y + lift.y, b.z + lift.z);
         glEnd();
     }
 
-    const GLboolean texturing = glIsEnabled(GL_TEXTURE_2D);
-    glEnable(GL_TEXTURE_2D);
+    const bool texturing = Rend::IsTexture2DEnabled();
+    Rend::SetTexture2D(true);
     glBindTexture(GL_TEXTURE_2D, texture);
     glBegin(GL_QUADS);
     for (int k = 0; k < rows; ++k) {
@@ -520,7 +520,7 @@ void TextGrid::Draw3D() {
     glEnd();
     glBindTexture(GL_TEXTURE_2D, 0);
     if (!texturing) {
-        glDisable(GL_TEXTURE_2D);
+        Rend::SetTexture2D(false);
     }
     glPopMatrix();
     glFinish();

@@ -8,7 +8,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 BUILD="$ROOT/build/release"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DKELVARA_BUILD_TESTS=OFF
+      -DKELVARA_BUILD_TESTS=OFF -DKELVARA_WARNINGS_AS_ERRORS=OFF
 cmake --build "$BUILD" --target kelvara kelvara_assets
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

@@ -25,7 +25,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 echo "== sanitizer build and tests"
 ASAN_BUILD="$ROOT/build/asan"
 cmake -S "$ROOT" -B "$ASAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVARA_SANITIZE=ON \
-      -DKELVARA_BUILD_BENCH=OFF
+      -DKELVARA_BUILD_BENCH=OFF -DKELVARA_WARNINGS_AS_ERRORS=ON
 cmake --build "$ASAN_BUILD" -j "$JOBS"
 "$ROOT/scripts/check-library-symbols.sh" "$ASAN_BUILD"
 "${XVFB[@]}" ctest --test-dir "$ASAN_BUILD" --output-on-failure -j "$JOBS" -LE bench
@@ -33,14 +33,17 @@ cmake --build "$ASAN_BUILD" -j "$JOBS"
 echo "== thread sanitizer build of the job system"
 TSAN_BUILD="$ROOT/build/tsan"
 cmake -S "$ROOT" -B "$TSAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVARA_TSAN=ON \
-      -DKELVARA_BUILD_BENCH=OFF
+      -DKELVARA_BUILD_BENCH=OFF -DKELVARA_WARNINGS_AS_ERRORS=ON
 cmake --build "$TSAN_BUILD" -j "$JOBS" --target job_system_tests
 TSAN_OPTIONS="halt_on_error=1" ctest --test-dir "$TSAN_BUILD" --output-on-failure -j "$JOBS" \
     -R '^JobSystem'
 
-echo "== optimised build and benchmarks (tiny size)"
+echo "== optimised build (tests included) and benchmarks (tiny size)"
+# The tests are compiled here too, so that -O3's own warnings in them show;
+# they run in the sanitizer build above.
 REL_BUILD="$ROOT/build/release"
-cmake -S "$ROOT" -B "$REL_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVARA_BUILD_TESTS=OFF
+cmake -S "$ROOT" -B "$REL_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVARA_BUILD_TESTS=ON \
+      -DKELVARA_WARNINGS_AS_ERRORS=ON
 cmake --build "$REL_BUILD" -j "$JOBS"
 unset LSAN_OPTIONS ASAN_OPTIONS UBSAN_OPTIONS
 "${XVFB[@]}" ctest --test-dir "$REL_BUILD" --output-on-failure -L bench

@@ -23,20 +23,10 @@ std::vector<CullCandidate> CullCandidates(const Vextra& shell) {
         if (window == nullptr || !window->visible || window->iconified) {
             continue;
         }
-        double px = shell.globalPanX;
-        double py = shell.globalPanY;
-        if (window->dragPreview) {
-            px += shell.windowDragOffsetX;
-            py += shell.windowDragOffsetY;
-        }
-        const double ux = window->GetTitleBarUnitX();
-        const double uy = window->GetTitleBarUnitY();
         CullCandidate c;
         c.id = id;
-        c.rect = {window->x1 - ux + px, window->y1 + uy + py, window->x2 + ux + px,
-                  window->y2 - uy + py};
-        c.occludes =
-            window->opaque || (window->backgroundColor && window->backgroundColor->a >= 0.95f);
+        c.rect = shell.ScreenCoverRect(*window);
+        c.occludes = window->IsOpaque();
         candidates.push_back(c);
     }
     return candidates;

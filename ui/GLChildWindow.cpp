@@ -175,34 +175,6 @@ void GLChildWindow::SaveState(nlohmann::json& out, const SaveChildFn&) {
     }
 }
 
-namespace {
-
-// "state_version" as an integer; 1 when missing, null or of another type.
-int SavedStateVersion(const nlohmann::json& in) {
-    if (!in.is_object()) {
-        return 1;
-    }
-    const auto it = in.find("state_version");
-    if (it == in.end()) {
-        return 1;
-    }
-    if (it->is_boolean()) {
-        return it->get<bool>() ? 1 : 0;
-    }
-    if (it->is_number_integer()) {
-        return static_cast<int>(it->get<int64_t>());
-    }
-    if (it->is_number_unsigned()) {
-        return static_cast<int>(it->get<uint64_t>());
-    }
-    if (it->is_number_float()) {
-        return static_cast<int>(std::trunc(it->get<double>()));
-    }
-    return 1;
-}
-
-} // namespace
-
 void GLChildWindow::ApplyState(const nlohmann::json& in, const ApplyChildFn&) {
     const unsigned flags = GetStateFlags();
     if ((flags & StateFlagRect) != 0) {
@@ -223,22 +195,31 @@ void GLChildWindow::ApplyState(const nlohmann::json& in, const ApplyChildFn&) {
     if ((flags & StateFlagExtra) == 0) {
         return;
     }
-    const int saved = SavedStateVersion(in);
+    const std::optional<int> saved = SavedStateVersion(in);
     const int current = GetStateVersion();
     if (saved == current) {
         ApplyExtraState(in);
         return;
     }
+    if (!saved) {
+        // Out of the range of int: no class can migrate it.
+        const nlohmann::json* value = JsonMember(in, "state_version");
+        const std::string text = value != nullptr ? value->dump() : std::string("?");
+        CorePrint("(WW) GLChildWindow::ApplyState() skipped incompatible widget state "
+                  "type='%s' id=%lu saved_v=%s current_v=%d\n",
+                  GetStateType(), static_cast<unsigned long>(id), text.c_str(), current);
+        return;
+    }
     nlohmann::json copy = in;
-    if (MigrateState(copy, saved)) {
+    if (MigrateState(copy, *saved)) {
         CorePrint("(II) GLChildWindow::ApplyState() migrated widget state type='%s' "
                   "id=%lu from v%d to v%d\n",
-                  GetStateType(), static_cast<unsigned long>(id), saved, current);
+                  GetStateType(), static_cast<unsigned long>(id), *saved, current);
         ApplyExtraState(copy);
     } else {
         CorePrint("(WW) GLChildWindow::ApplyState() skipped incompatible widget state "
                   "type='%s' id=%lu saved_v=%d current_v=%d\n",
-                  GetStateType(), static_cast<unsigned long>(id), saved, current);
+                  GetStateType(), static_cast<unsigned long>(id), *saved, current);
     }
 }
 
@@ -384,26 +365,4 @@ ChildHit FindChildAt(const std::vector<int>& keys, const std::function<GLChildWi
         }
     }
     return candidate;
-}
-
-double JsonDoubleOr(const nlohmann::json& object, const char* key, double fallback) {
-    if (!object.is_object()) {
-        return fallback;
-    }
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_number()) {
-        return fallback;
-    }
-    return it->get<double>();
-}
-
-bool JsonBoolOr(const nlohmann::json& object, const char* key, bool fallback) {
-    if (!object.is_object()) {
-        return fallback;
-    }
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_boolean()) {
-        return fallback;
-    }
-    return it->get<bool>();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/StateJson.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -127,8 +129,3 @@ struct ChildHit {
 // at once.
 ChildHit FindChildAt(const std::vector<int>& keys, const std::function<GLChildWindow*(int)>& lookup,
                      const std::function<void(GLChildWindow*)>& layout, double x, double y);
-
-// Tolerant readers of saved state: the fallback unless the value has the
-// right type.
-double JsonDoubleOr(const nlohmann::json& object, const char* key, double fallback);
-bool JsonBoolOr(const nlohmann::json& object, const char* key, bool fallback);

@@ -1,9 +1,9 @@
 #include "ui/GLPanel.h"
 
+#include "framework/Graveyard.h"
 #include "render/GLColor.h"
 
 #include <algorithm>
-#include <charconv>
 
 GLPanel::GLPanel() = default;
 
@@ -34,6 +34,8 @@ void GLPanel::AddChild(int key, std::unique_ptr<GLChildWindow> child, bool init)
     RemoveChild(key);
     GLChildWindow* raw = child.get();
     children[key] = std::move(child);
+    // BringToFront may have listed the key before it named a child.
+    zOrder.erase(std::remove(zOrder.begin(), zOrder.end(), key), zOrder.end());
     zOrder.push_back(key);
     PropagateParentWindowRecursive(raw, parent);
     if (init) {
@@ -52,22 +54,23 @@ void GLPanel::RemoveChild(int key) {
     layoutWeights.erase(key);
     layoutFixedPx.erase(key);
     tabOrder.erase(std::remove(tabOrder.begin(), tabOrder.end(), child.get()), tabOrder.end());
-    if (child) {
-        child->Destroy();
-    }
     if (dragChildKey == key) {
         editDragState = 0;
         dragChildKey = -1;
         dragEdgeFlags = 0;
     }
+    if (child) {
+        child->Destroy();
+    }
+    // The child may be the one whose handler removes it: it is deleted at
+    // the next flush, once no handler runs.
+    Graveyard::Bury(std::move(child));
 }
 
 void GLPanel::RemoveAllChildren() {
-    for (auto& [key, child] : children) {
-        if (child) {
-            child->Destroy();
-        }
-    }
+    // Detached first, so that a Destroy that reaches back into the panel
+    // finds it already empty.
+    std::map<int, std::unique_ptr<GLChildWindow>> removed = std::move(children);
     children.clear();
     zOrder.clear();
     layoutWeights.clear();
@@ -75,6 +78,21 @@ void GLPanel::RemoveAllChildren() {
     tabOrder.clear();
     editDragState = 0;
     dragChildKey = -1;
+    for (auto& [key, child] : removed) {
+        if (child) {
+            child->Destroy();
+        }
+        Graveyard::Bury(std::move(child));
+    }
+}
+
+std::vector<int> GLPanel::ChildKeys() const {
+    std::vector<int> keys;
+    keys.reserve(children.size());
+    for (const auto& [key, child] : children) {
+        keys.push_back(key);
+    }
+    return keys;
 }
 
 GLChildWindow* GLPanel::GetChild(int key) const {
@@ -149,8 +167,11 @@ bool GLPanel::DispatchKeyDown(int key, bool shift, bool ctrl, bool alt) {
     if (GLChildWindow::DispatchKeyDown(key, shift, ctrl, alt)) {
         return true;
     }
-    for (auto& [childKey, child] : children) {
-        if (child && child->DispatchKeyDown(key, shift, ctrl, alt)) {
+    // A handler may remove or replace children: walk the keys as they were
+    // and look each one up again.
+    for (const int childKey : ChildKeys()) {
+        GLChildWindow* child = GetChild(childKey);
+        if (child != nullptr && child->DispatchKeyDown(key, shift, ctrl, alt)) {
             return true;
         }
     }
@@ -161,8 +182,9 @@ bool GLPanel::DispatchChar(unsigned char c) {
     if (GLChildWindow::DispatchChar(c)) {
         return true;
     }
-    for (auto& [childKey, child] : children) {
-        if (child && child->DispatchChar(c)) {
+    for (const int childKey : ChildKeys()) {
+        GLChildWindow* child = GetChild(childKey);
+        if (child != nullptr && child->DispatchChar(c)) {
             return true;
         }
     }
@@ -207,22 +229,22 @@ void GLPanel::ApplyState(const nlohmann::json& in, const ApplyChildFn& applyChil
     if (!in.is_object() || !applyChild) {
         return;
     }
-    const auto list = in.find("children");
-    if (list == in.end() || !list->is_array()) {
+    const nlohmann::json* list = JsonMember(in, "children");
+    if (list == nullptr || !list->is_array()) {
         return;
     }
     for (const nlohmann::json& entry : *list) {
         if (!entry.is_object()) {
             continue;
         }
-        const auto key = entry.find("key");
-        const auto state = entry.find("state");
-        if (key == entry.end() || !key->is_number_integer() || state == entry.end() ||
-            !state->is_object()) {
+        const nlohmann::json* key = JsonMember(entry, "key");
+        const nlohmann::json* state = JsonMember(entry, "state");
+        // A key outside int (4294967296) names no child, not child 0.
+        const std::optional<int> childKey = key != nullptr ? JsonInt32(*key) : std::nullopt;
+        if (!childKey || state == nullptr || !state->is_object()) {
             continue;
         }
-        GLChildWindow* child = GetChild(key->get<int>());
-        if (child != nullptr) {
+        if (GLChildWindow* child = GetChild(*childKey)) {
             applyChild(child, *state);
         }
     }
@@ -246,7 +268,7 @@ bool GLPanel::HitTest(double x, double y) {
     if (BaseHitTest(x, y)) {
         return true;
     }
-    for (int key : zOrder) {
+    for (const int key : std::vector<int>(zOrder)) {
         GLChildWindow* child = GetChild(key);
         if (child != nullptr && child->visible && child->active && child->HitTest(x, y)) {
             return true;

@@ -34,8 +34,13 @@ public:
     // Replaces a child under key, puts it on top and gives it the panel's
     // window; calls its Init when init is true.
     void AddChild(int key, std::unique_ptr<GLChildWindow> child, bool init);
+    // Detach at once (Destroy called) and delete at the next Graveyard flush,
+    // so that a child may remove itself, or all of them, from its handler.
     void RemoveChild(int key);
     void RemoveAllChildren();
+    // The keys of the children now, in ascending order: what a loop that
+    // calls handlers walks (looking each key up again).
+    std::vector<int> ChildKeys() const;
     GLChildWindow* GetChild(int key) const;
     void BringToFront(int key);
     void SendToBack(int key);

@@ -1,11 +1,13 @@
 #include "ui/GLWindow.h"
 
 #include "framework/Clock.h"
+#include "framework/Graveyard.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/Mouse.h"
 #include "framework/platform/CoreSDL.h"
 #include "render/GLColor.h"
 #include "render/Rend.h"
+#include "render/TTF.h"
 #include "render/Theme.h"
 #include "ui/Vextra.h"
 
@@ -44,7 +46,8 @@ double StatusBarHeight(double heightPx) {
     return 2.0 / screenH * ZoomScaled(std::max(heightPx, 0.0), 0.0, 512.0);
 }
 
-// Four sides, with the corners closed by small triangles so thick lines meet.
+} // namespace
+
 void DrawFrame(double fx1, double fy1, double fx2, double fy2, const GLColor& color,
                double widthPx) {
     Rend* rend = CoreRenderer();
@@ -73,8 +76,6 @@ void DrawFrame(double fx1, double fy1, double fx2, double fy2, const GLColor& co
     rend->FillTriangles(corners, color);
 }
 
-} // namespace
-
 GLWindow::GLWindow(uint32_t windowId) : id(windowId) {}
 
 GLWindow::~GLWindow() = default;
@@ -94,12 +95,16 @@ bool GLWindow::Init() {
 }
 
 void GLWindow::Destroy() {
-    for (auto& [key, child] : children) {
+    // Detached first: a child whose handler destroys this window is deleted
+    // at the next Graveyard flush, not under its own feet.
+    std::map<int, std::unique_ptr<GLChildWindow>> removed = std::move(children);
+    children.clear();
+    for (auto& [key, child] : removed) {
         if (child) {
             child->Destroy();
         }
+        Graveyard::Bury(std::move(child));
     }
-    children.clear();
     backgroundColor.reset();
     frameColor.reset();
     accentColor.reset();
@@ -109,6 +114,23 @@ void GLWindow::Destroy() {
     statusBorderColor.reset();
     statusTextColor.reset();
 }
+
+namespace {
+
+// Texturing on for text drawn by fn, then back as it was.
+template <typename Fn>
+void WithTexture(Fn&& fn) {
+    const bool was = Rend::IsTexture2DEnabled();
+    Rend::SetTexture2D(true);
+    fn();
+    Rend::SetTexture2D(was);
+}
+
+float F(double v) {
+    return static_cast<float>(v);
+}
+
+} // namespace
 
 void GLWindow::Draw(double offsetX, double offsetY) {
     if (!visible) {
@@ -130,27 +152,26 @@ void GLWindow::Draw(double offsetX, double offsetY) {
     const double iy = GetFrameInsetY();
     const double s = GetTitleButtonSize();
 
+    // Background, title bar and status bar inside the window's clip; the
+    // clip ends through Rend so that an outer clip would come back.
     rend->SetStencilTest(true);
     if (!iconified) {
-        rend->BeginClip(static_cast<float>(x1 - ix + ox), static_cast<float>(y1 + iy + oy),
-                        static_cast<float>(x2 + ix + ox), static_cast<float>(y2 - iy + oy));
+        rend->BeginClip(F(x1 - ix + ox), F(y1 + iy + oy), F(x2 + ix + ox), F(y2 - iy + oy));
         if (backgroundColor && x1 < x2 && y1 > y2) {
             FillRect(x1 + ox, y1 + oy, x2 + ox, y2 + oy, *backgroundColor);
         }
     } else {
-        rend->BeginClip(static_cast<float>(x1 - ix + ox), static_cast<float>(y1 + iy + oy),
-                        static_cast<float>(x2 + ix + ox),
-                        static_cast<float>(y1 - s - 2.0 * d / screenH + oy));
+        rend->BeginClip(F(x1 - ix + ox), F(y1 + iy + oy), F(x2 + ix + ox),
+                        F(y1 - s - 2.0 * d / screenH + oy));
         if (backgroundColor) {
             FillRect(x1 + ox, y1 + oy, x2 + ox, y1 - s + oy, *backgroundColor);
         }
     }
-    if (titleBar && titleBarColor) {
-        FillRect(x1 + ix + ox, y1 - iy + oy, x2 - ix + ox, y1 - iy - s + oy, *titleBarColor);
+    if (titleBar) {
+        DrawTitleBar(ox, oy);
     }
-    double sl = 0.0, st = 0.0, sr = 0.0, sb = 0.0;
-    if (!iconified && statusBackgroundColor && GetStatusBarRect(sl, st, sr, sb)) {
-        FillRect(sl + ox, st + oy, sr + ox, sb + oy, *statusBackgroundColor);
+    if (!iconified) {
+        DrawStatusBar(ox, oy);
     }
     rend->EndClip();
 
@@ -163,19 +184,226 @@ void GLWindow::Draw(double offsetX, double offsetY) {
     }
 
     if (!iconified) {
-        // First pass clipped to the window, then the unclipped overlays.
-        for (auto& [key, child] : children) {
-            if (!child || !child->visible) {
-                continue;
+        DrawChildren(ox, oy);
+    }
+    if (debug_overlay) {
+        DrawWindowDebugOverlay(ox, oy);
+    }
+    rend->EndDraw();
+}
+
+void GLWindow::DrawTitleBar(double ox, double oy) {
+    Rend* rend = CoreRenderer();
+    if (rend == nullptr) {
+        return;
+    }
+    double screenW = 1.0;
+    double screenH = 1.0;
+    CoreScreenSize(screenW, screenH);
+    const double ix = GetFrameInsetX();
+    const double iy = GetFrameInsetY();
+    const double s = GetTitleButtonSize();
+    if (titleBarColor) {
+        FillRect(x1 + ix + ox, y1 - iy + oy, x2 - ix + ox, y1 - iy - s + oy, *titleBarColor);
+    }
+
+    double b[4][4] = {};
+    const bool has0 = GetTitleButtonRect(0, b[0][0], b[0][1], b[0][2], b[0][3]);
+    const bool has2 = GetTitleButtonRect(2, b[2][0], b[2][1], b[2][2], b[2][3]);
+    const bool has3 = GetTitleButtonRect(3, b[3][0], b[3][1], b[3][2], b[3][3]);
+
+    if (rend->font != nullptr && titleTextColor) {
+        TTF& font = *rend->font;
+        const double bandPx = screenH * s * 0.5;
+        const double spanLeft = x1 + ix;
+        const double spanRight = has3 ? b[3][0] : x2 - ix;
+        const int size = FitTitleFontSize(
+            title.size(), bandPx, (spanRight - spanLeft) * screenW / 2.0,
+            [&font](int n) { return font.GetCellWidth(n); },
+            [&font](int n) { return font.GetCellHeight(n); });
+        WithTexture([&] {
+            font.DrawTextCentered(title.c_str(), F((spanLeft + spanRight) / 2.0 + ox),
+                                  F(y1 - s / 2.0 - iy + oy), 0.0f, size, *titleTextColor);
+        });
+    }
+
+    rend->SetLineWidth(5.0f);
+    if (has0 && has3 && titleBarColor) {
+        FillRect(b[3][0] + ox, y1 - iy + oy, b[0][2] + ox, y1 - iy - s + oy, *titleBarColor);
+    }
+    const Vextra* shell = CoreShell();
+    const bool hoveredHere = shell != nullptr && shell->hoveredWindowId == id;
+    const auto glyphColor = [&](bool over) -> const GLColor* {
+        return hoveredHere && over ? accentColor.get() : frameColor.get();
+    };
+    // The inset rectangle of a button: 16 % of its size off every side.
+    const auto inset = [&](const double* r, double& l, double& t, double& rr, double& bb) {
+        const double w = r[2] - r[0];
+        const double h = r[1] - r[3];
+        l = r[0] + 0.16 * w + ox;
+        rr = r[2] - 0.16 * w + ox;
+        t = r[1] - 0.16 * h + oy;
+        bb = r[3] + 0.16 * h + oy;
+    };
+    double l = 0.0, t = 0.0, r = 0.0, bt = 0.0;
+    if (has0) {
+        if (const GLColor* c = glyphColor(shell != nullptr && shell->overClose)) {
+            inset(b[0], l, t, r, bt);
+            rend->DrawLine(F(l), F(t), F(r), F(bt), *c, 5.0f);
+            rend->DrawLine(F(r), F(t), F(l), F(bt), *c, 5.0f);
+        }
+    }
+    if (has2) {
+        if (const GLColor* c = glyphColor(shell != nullptr && shell->overWindowed)) {
+            inset(b[2], l, t, r, bt);
+            DrawFrame(l, t, r, bt, *c, 5.0);
+        }
+    }
+    if (has3) {
+        if (const GLColor* c = glyphColor(shell != nullptr && shell->overMaximize)) {
+            inset(b[3], l, t, r, bt);
+            const double cx = (l + r) / 2.0;
+            const double cy = (t + bt) / 2.0;
+            const double h = 0.24 * (t - bt);
+            rend->DrawLine(F(l), F(cy - h), F(cx), F(cy + h), *c, 5.0f);
+            rend->DrawLine(F(cx), F(cy + h), F(r), F(cy - h), *c, 5.0f);
+        }
+    }
+}
+
+void GLWindow::DrawStatusBar(double ox, double oy) {
+    double L = 0.0, T = 0.0, R = 0.0, B = 0.0;
+    Rend* rend = CoreRenderer();
+    if (rend == nullptr || !GetStatusBarRect(L, T, R, B)) {
+        return;
+    }
+    L += ox;
+    R += ox;
+    T += oy;
+    B += oy;
+    double screenW = 1.0;
+    double screenH = 1.0;
+    CoreScreenSize(screenW, screenH);
+
+    const bool textured = Rend::IsTexture2DEnabled();
+    Rend::SetTexture2D(false);
+    if (statusBackgroundColor && L < R && T > B) {
+        FillRect(L, T, R, B, *statusBackgroundColor);
+    }
+    const GLColor* border = focused ? accentColor.get() : statusBorderColor.get();
+    if (border != nullptr) {
+        DrawFrame(L, T, R, B, *border, ZoomScaled(statusBorderPx, 1.0, 128.0));
+    }
+    Rend::SetTexture2D(textured);
+
+    if (rend->font == nullptr || !statusTextColor) {
+        return;
+    }
+    TTF& font = *rend->font;
+    const int basePx = statusFontPx >= 1
+                           ? statusFontPx
+                           : static_cast<int>(std::floor(screenH * std::fabs(T - B) / 2.0 * 0.6));
+    StatusTextStyle style;
+    style.top = T;
+    style.bottom = B;
+    style.size = ScaledFontPx(basePx, 8, 256);
+    style.margin = ZoomScaled(statusTextMarginPx, 0.0, 256.0) / screenW;
+    style.lineStep = 2.0 / screenH * std::max(font.GetCellHeight(style.size), 1) * 1.15;
+
+    if (statusSegments.empty()) {
+        if (statusText.empty()) {
+            return;
+        }
+        const double x = L + style.margin;
+        const double cy = (T + B) / 2.0;
+        rend->SetStencilTest(true);
+        rend->BeginClip(F(L), F(T), F(R), F(B));
+        WithTexture([&] {
+            std::string before;
+            if (SplitRecMarker(statusText, before)) {
+                if (!before.empty()) {
+                    font.DrawText(before.c_str(), F(x), F(cy), 0.0f, style.size, *statusTextColor);
+                }
+                const double markerX = x + static_cast<double>(before.size()) *
+                                               font.GetCellWidth(style.size) * 2.0 / screenW;
+                const GLColor marker = RecMarkerDark(rend->frameCounter)
+                                           ? GLColor(0.02f, 0.02f, 0.02f, 1.0f)
+                                           : GLColor(1.0f, 0.14f, 0.14f, 1.0f);
+                font.DrawText("REC", F(markerX), F(cy), 0.0f, style.size, marker);
+                return;
             }
-            PlaceChild(child.get());
-            const double cx1 = child->x1, cy1 = child->y1, cx2 = child->x2, cy2 = child->y2;
-            if (!(cx1 < cx2) || !(cy1 > cy2)) {
-                continue;
+            const std::vector<std::string> lines = SplitStatusLines(statusText);
+            const double n = static_cast<double>(lines.size());
+            for (size_t i = 0; i < lines.size(); ++i) {
+                const double y = cy + ((n - 1.0) / 2.0 - static_cast<double>(i)) * style.lineStep;
+                font.DrawText(lines[i].c_str(), F(x), F(y), 0.0f, style.size, *statusTextColor);
             }
-            rend->SetStencilTest(true);
-            rend->BeginClip(static_cast<float>(x1 + ox), static_cast<float>(y1 + oy),
-                            static_cast<float>(x2 + ox), static_cast<float>(y2 + oy));
+        });
+        rend->EndClip();
+        return;
+    }
+
+    const double p = style.margin;
+    const double lx = L + p;
+    const double rx = R - p;
+    const double w = std::max(rx - lx, 0.0);
+    const double cell = 2.0 / screenW * std::max(font.GetCellWidth(style.size), 1);
+    const auto columns = StatusColumns(statusSegments);
+    DrawAlignedLines(JoinSegments(cell, columns[0], 0.38 * w - p), lx, lx + 0.38 * w, 0, style);
+    DrawAlignedLines(JoinSegments(cell, columns[1], 0.52 * w - 2.0 * p), lx + 0.24 * w,
+                     rx - 0.24 * w, 1, style);
+    DrawAlignedLines(JoinSegments(cell, columns[2], 0.38 * w - p), rx - 0.38 * w, rx, 2, style);
+}
+
+void GLWindow::DrawAlignedLines(const std::string& text, double left, double right, int alignment,
+                                const StatusTextStyle& style) {
+    Rend* rend = CoreRenderer();
+    if (text.empty() || rend == nullptr || rend->font == nullptr || !statusTextColor) {
+        return;
+    }
+    TTF& font = *rend->font;
+    rend->SetStencilTest(true);
+    rend->BeginClip(F(left), F(style.top), F(right), F(style.bottom));
+    WithTexture([&] {
+        const std::vector<std::string> lines = SplitStatusLines(text);
+        const double n = static_cast<double>(lines.size());
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const double y = (style.top + style.bottom) / 2.0 +
+                             ((n - 1.0) / 2.0 - static_cast<double>(i)) * style.lineStep;
+            const char* line = lines[i].c_str();
+            if (alignment == 2) {
+                font.DrawTextRight(line, F(right - style.margin), F(y), 0.0f, style.size,
+                                   *statusTextColor);
+            } else if (alignment == 1) {
+                font.DrawTextCentered(line, F((left + right) / 2.0), F(y), 0.0f, style.size,
+                                      *statusTextColor);
+            } else {
+                font.DrawText(line, F(left), F(y), 0.0f, style.size, *statusTextColor);
+            }
+        }
+    });
+    rend->EndClip();
+}
+
+void GLWindow::DrawChildren(double ox, double oy) {
+    Rend* rend = CoreRenderer();
+    if (rend == nullptr) {
+        return;
+    }
+    // First pass, each child clipped to the window, then the unclipped
+    // overlays (open lists, calendars) over everything drawn before. A child
+    // that draws its own clips ends them through Rend, which brings the
+    // window's clip back for the rest of its drawing.
+    for (const int key : ChildKeys()) {
+        GLChildWindow* child = GetChild(key);
+        if (child == nullptr || !child->visible) {
+            continue;
+        }
+        rend->SetStencilTest(true);
+        rend->BeginClip(F(x1 + ox), F(y1 + oy), F(x2 + ox), F(y2 + oy));
+        PlaceChild(child);
+        const double cx1 = child->x1, cy1 = child->y1, cx2 = child->x2, cy2 = child->y2;
+        if (cx1 < cx2 && cy1 > cy2) {
             const bool forced = debug_overlay && !child->debug_overlay;
             if (forced) {
                 child->debug_overlay = true;
@@ -185,15 +413,55 @@ void GLWindow::Draw(double offsetX, double offsetY) {
             if (forced) {
                 child->debug_overlay = false;
             }
-            rend->EndClip();
         }
-        for (auto& [key, child] : children) {
-            if (child && child->visible && child->x1 < child->x2 && child->y1 > child->y2) {
-                child->DrawOverlay(child->x1, child->y1, child->x2, child->y2, ox, oy);
-            }
+        rend->EndClip();
+    }
+    for (const int key : ChildKeys()) {
+        GLChildWindow* child = GetChild(key);
+        if (child != nullptr && child->visible && child->x1 < child->x2 && child->y1 > child->y2) {
+            child->DrawOverlay(child->x1, child->y1, child->x2, child->y2, ox, oy);
         }
     }
-    rend->EndDraw();
+}
+
+void GLWindow::DrawWindowDebugOverlay(double ox, double oy) {
+    Rend* rend = CoreRenderer();
+    if (rend == nullptr) {
+        return;
+    }
+    double screenW = 1.0;
+    double screenH = 1.0;
+    CoreScreenSize(screenW, screenH);
+    const Rend::FlatState saved = rend->BeginFlat();
+    const GLColor color = focused && hovered ? GLColor(1.0f, 0.9f, 0.2f, 1.0f)
+                          : focused          ? GLColor(0.2f, 1.0f, 0.35f, 1.0f)
+                          : hovered          ? GLColor(0.2f, 1.0f, 1.0f, 1.0f)
+                                             : GLColor(1.0f, 0.1f, 1.0f, 1.0f);
+    const double bottom = iconified ? y1 - GetTitleButtonSize() - GetFrameWidthPx() / screenH : y2;
+    const double px = 1.0 / screenW;
+    const double py = 1.0 / screenH;
+    double l = x1 + ox + 5.0 * px;
+    double t = y1 + oy - 5.0 * py;
+    double r = x2 + ox - 5.0 * px;
+    double b = bottom + oy + 5.0 * py;
+    if (l < r && t > b) {
+        DrawFrame(l, t, r, b, color, 4.0);
+    }
+    l += 3.0 * px;
+    t -= 3.0 * py;
+    r -= 3.0 * px;
+    b += 3.0 * py;
+    if (l < r && t > b) {
+        DrawFrame(l, t, r, b, GLColor(1.0f, 1.0f, 1.0f, 0.95f), 1.6);
+    }
+    if (rend->font != nullptr) {
+        const std::string label = "DBG W" + std::to_string(id);
+        WithTexture([&] {
+            rend->font->DrawText(label.c_str(), F(l + 5.0 * px), F(t - 12.5 * py), 0.0f,
+                                 rend->defaultTextSize, GLColor(1.0f, 1.0f, 1.0f, 1.0f));
+        });
+    }
+    rend->EndFlat(saved);
 }
 
 void GLWindow::EventMouseOver() {
@@ -239,9 +507,13 @@ void GLWindow::MouseProcessing() {
     if (!active || !visible) {
         return;
     }
+    // Handlers may remove, replace or add children: walk the keys as they
+    // were and look each up again; a child replaced by its own handler gets
+    // no further events in this pass.
     if (iconified) {
-        for (auto& [key, child] : children) {
-            if (child && child->hovered) {
+        for (const int key : ChildKeys()) {
+            GLChildWindow* child = GetChild(key);
+            if (child != nullptr && child->hovered) {
                 child->EventMouseOut();
             }
         }
@@ -257,11 +529,13 @@ void GLWindow::MouseProcessing() {
     const ChildHit hit = ChildAt(px, py);
     const bool leftDragActive = shell != nullptr && shell->leftDragActive;
     const bool moved = mouse->x != mouse->previousX || mouse->y != mouse->previousY;
-    for (auto& [key, child] : children) {
-        if (!child || !child->active) {
+    for (const int key : ChildKeys()) {
+        GLChildWindow* child = GetChild(key);
+        if (child == nullptr || !child->active) {
             continue;
         }
-        PlaceChild(child.get());
+        const auto current = [&] { return GetChild(key) == child; };
+        PlaceChild(child);
         const bool under = child->HitTest(px, py);
         const bool covered = under && hit.key >= 0 && hit.key != key;
         if (!child->visible) {
@@ -273,17 +547,19 @@ void GLWindow::MouseProcessing() {
             if (moved) {
                 child->EventMouseOver();
             }
-            for (int b = 0; b < kMouseButtonCount; ++b) {
+            for (int b = 0; b < kMouseButtonCount && current(); ++b) {
                 if (mouse->ButtonClicked(b)) {
                     child->EventMouseClick(b, px, py);
                 }
             }
-            for (int b = 0; b < kMouseButtonCount; ++b) {
+            for (int b = 0; b < kMouseButtonCount && current(); ++b) {
                 if (mouse->ButtonReleased(b)) {
                     child->EventMouseRelease(b, px, py);
                 }
             }
-            child->MouseProcessing();
+            if (current()) {
+                child->MouseProcessing();
+            }
             if (shell != nullptr) {
                 shell->mouseConsumed = true;
             }
@@ -372,13 +648,8 @@ void GLWindow::PlaceChild(GLChildWindow* child) const {
 }
 
 ChildHit GLWindow::ChildAt(double x, double y) const {
-    std::vector<int> keys;
-    keys.reserve(children.size());
-    for (const auto& [key, child] : children) {
-        keys.push_back(key);
-    }
     return FindChildAt(
-        keys, [this](int key) { return GetChild(key); },
+        ChildKeys(), [this](int key) { return GetChild(key); },
         [this](GLChildWindow* child) { PlaceChild(child); }, x, y);
 }
 
@@ -532,6 +803,10 @@ void GLWindow::SetBackgroundColor(const GLColor& color) {
     }
 }
 
+bool GLWindow::IsOpaque() const {
+    return opaque || (backgroundColor && backgroundColor->a >= 0.95f);
+}
+
 GLChildWindow* GLWindow::GetChild(int key) const {
     const auto it = children.find(key);
     return it != children.end() ? it->second.get() : nullptr;
@@ -539,10 +814,22 @@ GLChildWindow* GLWindow::GetChild(int key) const {
 
 void GLWindow::StoreChild(int key, std::unique_ptr<GLChildWindow> child) {
     std::unique_ptr<GLChildWindow>& slot = children[key];
-    if (slot) {
-        slot->Destroy();
-    }
+    std::unique_ptr<GLChildWindow> old = std::move(slot);
     slot = std::move(child);
+    if (old) {
+        old->Destroy();
+    }
+    // The old child may be the one whose click creates its successor.
+    Graveyard::Bury(std::move(old));
+}
+
+std::vector<int> GLWindow::ChildKeys() const {
+    std::vector<int> keys;
+    keys.reserve(children.size());
+    for (const auto& [key, child] : children) {
+        keys.push_back(key);
+    }
+    return keys;
 }
 
 void GLWindow::SetAutoHide(bool enabled, double seconds) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/GLChildWindow.h"
+#include "ui/WindowText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -9,17 +10,15 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 class GLColor;
 
-// A named piece of a window's status bar.
-struct StatusSegment {
-    std::string key;
-    std::string text;
-    int32_t alignment = 0; // 1 centre, 2 right, anything else left
-    int32_t order = 0;
-    bool hasText = false;
-};
+// Four sides of width widthPx (pixels) through Rend::DrawLine, the corners
+// closed by small triangles so that thick lines meet; nothing without a
+// renderer or for a colour whose alpha is 0 or less.
+void DrawFrame(double fx1, double fy1, double fx2, double fy2, const GLColor& color,
+               double widthPx);
 
 // A top-level window owned by the shell: rectangle in normalised device
 // coordinates, frame, optional title bar and status bar, and its child
@@ -35,8 +34,9 @@ public:
     virtual bool Init();
     // Destroys and deletes every child, then the colours.
     virtual void Destroy();
-    // Draws the window shifted by the offset plus the shell's global pan;
-    // nothing when not visible.
+    // Draws the window shifted by the offset plus the shell's global pan:
+    // background, title bar with title and buttons, status bar, frame,
+    // children in two passes, debug overlay. Nothing when not visible.
     virtual void Draw(double offsetX, double offsetY);
     virtual void EventMouseOver();
     virtual void EventMouseOut();
@@ -77,6 +77,9 @@ public:
     void SetMaximized(bool on);
     void EnforceMinimumSize();
     void SetBackgroundColor(const GLColor& color);
+    // Hides what lies behind it: the opaque flag, or a background alpha of
+    // at least 0.95.
+    bool IsOpaque() const;
 
     GLChildWindow* GetChild(int key) const;
     // Constructs a T with the arguments (the widget id first), replaces a
@@ -94,6 +97,10 @@ public:
     void SetAutoHide(bool enabled, double seconds);
     void RearmAutoHide();
     void UpdateAutoHide();
+
+    // Parts of Draw, with the offsets already including the global pan.
+    void DrawStatusBar(double ox, double oy);
+    void DrawChildren(double ox, double oy);
 
     void SetStatusText(const std::string& text);
     void SetStatusSegment(const std::string& key, const std::string& text, int alignment,
@@ -156,7 +163,25 @@ public:
     double windowedX1 = 0.0, windowedY1 = 0.0, windowedX2 = 0.0, windowedY2 = 0.0;
     int64_t autoHideDeadline = 0;
 
+    // The keys of the children now, ascending: what a loop that calls
+    // handlers walks (looking each key up again, since a handler may remove
+    // or replace children).
+    std::vector<int> ChildKeys() const;
+
 private:
+    // The status bar's text geometry for DrawAlignedLines.
+    struct StatusTextStyle {
+        double top = 0.0, bottom = 0.0;
+        double lineStep = 0.0;
+        double margin = 0.0;
+        int size = 8;
+    };
+    void DrawTitleBar(double ox, double oy);
+    void DrawAlignedLines(const std::string& text, double left, double right, int alignment,
+                          const StatusTextStyle& style);
+    void DrawWindowDebugOverlay(double ox, double oy);
+    // Replaces the child under key; the old one is destroyed and buried
+    // (framework/Graveyard.h), since its own handler may be running.
     void StoreChild(int key, std::unique_ptr<GLChildWindow> child);
     // Writes the child's rectangle from its fractions (LayoutChild in place).
     void PlaceChild(GLChildWindow* child) const;

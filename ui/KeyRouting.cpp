@@ -6,6 +6,9 @@
 #include "ui/KeyHooks.h"
 #include "ui/Vextra.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace {
 
 bool IsScreenshotChord(const KeyChord& chord) {
@@ -20,13 +23,18 @@ bool IsEnabled(const GLChildWindow* child) {
     return child != nullptr && child->visible && child->active;
 }
 
+// Handlers may remove or replace windows and widgets (what they remove is
+// buried until the keyboard's flush), so every loop here walks the ids or keys
+// as they were and looks each one up again.
+
 // The window's own handler, then each child's dispatch in key order.
 bool OfferKeyToWindow(GLWindow* window, int key, bool shift, bool ctrl, bool alt) {
     if (window->EventKeyDown(key, shift, ctrl, alt)) {
         return true;
     }
-    for (auto& [childKey, child] : window->children) {
-        if (child && child->DispatchKeyDown(key, shift, ctrl, alt)) {
+    for (const int childKey : window->ChildKeys()) {
+        GLChildWindow* child = window->GetChild(childKey);
+        if (child != nullptr && child->DispatchKeyDown(key, shift, ctrl, alt)) {
             return true;
         }
     }
@@ -34,12 +42,22 @@ bool OfferKeyToWindow(GLWindow* window, int key, bool shift, bool ctrl, bool alt
 }
 
 bool OfferCharToWindow(GLWindow* window, unsigned char c) {
-    for (auto& [childKey, child] : window->children) {
-        if (child && child->DispatchChar(c)) {
+    for (const int childKey : window->ChildKeys()) {
+        GLChildWindow* child = window->GetChild(childKey);
+        if (child != nullptr && child->DispatchChar(c)) {
             return true;
         }
     }
     return false;
+}
+
+std::vector<uint32_t> WindowIds(const Vextra& shell) {
+    std::vector<uint32_t> ids;
+    ids.reserve(shell.windows.size());
+    for (const auto& [windowId, window] : shell.windows) {
+        ids.push_back(windowId);
+    }
+    return ids;
 }
 
 } // namespace
@@ -58,8 +76,9 @@ void RouteKeyDown(Vextra* shell, const KeyChord& chord, AppKeyHandler applicatio
 
     GLWindow* focusedWindow = shell != nullptr ? shell->FindFocusedWindow() : nullptr;
     if (IsEnabled(focusedWindow)) {
-        for (auto& [childKey, child] : focusedWindow->children) {
-            if (IsEnabled(child.get()) && child->CapturesKey(k, shift, ctrl, alt) &&
+        for (const int childKey : focusedWindow->ChildKeys()) {
+            GLChildWindow* child = focusedWindow->GetChild(childKey);
+            if (IsEnabled(child) && child->CapturesKey(k, shift, ctrl, alt) &&
                 child->DispatchKeyDown(k, shift, ctrl, alt)) {
                 return;
             }
@@ -76,9 +95,10 @@ void RouteKeyDown(Vextra* shell, const KeyChord& chord, AppKeyHandler applicatio
             OfferKeyToWindow(focusedWindow, chord.keyCode, shift, ctrl, alt)) {
             return;
         }
-        for (auto& [windowId, window] : shell->windows) {
-            if (window.get() != focusedWindow && IsEnabled(window.get()) &&
-                OfferKeyToWindow(window.get(), chord.keyCode, shift, ctrl, alt)) {
+        for (const uint32_t windowId : WindowIds(*shell)) {
+            GLWindow* window = shell->GetWindow(windowId);
+            if (window != focusedWindow && IsEnabled(window) &&
+                OfferKeyToWindow(window, chord.keyCode, shift, ctrl, alt)) {
                 return;
             }
         }
@@ -107,9 +127,9 @@ void RouteChar(Vextra* shell, unsigned char c) {
     if (IsEnabled(focusedWindow) && OfferCharToWindow(focusedWindow, c)) {
         return;
     }
-    for (auto& [windowId, window] : shell->windows) {
-        if (window.get() != focusedWindow && IsEnabled(window.get()) &&
-            OfferCharToWindow(window.get(), c)) {
+    for (const uint32_t windowId : WindowIds(*shell)) {
+        GLWindow* window = shell->GetWindow(windowId);
+        if (window != focusedWindow && IsEnabled(window) && OfferCharToWindow(window, c)) {
             return;
         }
     }

@@ -2,13 +2,17 @@
 
 #include "framework/AsciiText.h"
 #include "framework/Clock.h"
+#include "framework/Graveyard.h"
 #include "framework/LaunchConfig.h"
 #include "framework/Timer.h"
 #include "framework/WriteJsonFileAtomic.h"
+#include "framework/core/Core.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/Mouse.h"
 #include "framework/platform/CoreSDL.h"
 #include "render/GLColor.h"
+#include "render/Rend.h"
+#include "render/TTF.h"
 #include "render/Theme.h"
 #include "ui/GLWindow.h"
 
@@ -52,8 +56,52 @@ nlohmann::json CaptureChildState(GLChildWindow* widget) {
 
 } // namespace
 
-bool IsToastExpired(const Toast& toast, uint64_t nowMs) {
-    return nowMs >= toast.start && nowMs - toast.start > toast.duration;
+namespace {
+
+bool Between(double v, double a, double b) {
+    return std::min(a, b) <= v && v <= std::max(a, b);
+}
+
+// The first focused widget nested in widget at any depth (widget itself not
+// counted), or null.
+GLChildWindow* FindFocusedChildRecursive(GLChildWindow* widget) {
+    GLChildWindow* found = nullptr;
+    if (widget != nullptr) {
+        widget->ForEachChild([&found](GLChildWindow* child) {
+            if (found == nullptr && child != nullptr) {
+                found = child->focused ? child : FindFocusedChildRecursive(child);
+            }
+        });
+    }
+    return found;
+}
+
+std::string WindowLabel(const GLWindow& window) {
+    return window.title.empty() ? "Window " + std::to_string(window.id) : window.title;
+}
+
+// A rectangle (left, top, right, bottom) scaled about the screen centre by
+// factor, each half size at least half the minimum.
+void ScaleAboutCentre(double& left, double& top, double& right, double& bottom, double factor,
+                      double minWidth, double minHeight) {
+    const double cx = (left + right) / 2.0 * factor;
+    const double cy = (top + bottom) / 2.0 * factor;
+    const double hw = std::max(std::fabs(right - left) / 2.0 * factor, minWidth / 2.0);
+    const double hh = std::max(std::fabs(top - bottom) / 2.0 * factor, minHeight / 2.0);
+    left = cx - hw;
+    top = cy + hh;
+    right = cx + hw;
+    bottom = cy - hh;
+}
+
+} // namespace
+
+bool StatusPanelControl::InA(double x, double y) const {
+    return Between(x, ax1, ax2) && Between(y, ay1, ay2);
+}
+
+bool StatusPanelControl::InB(double x, double y) const {
+    return Between(x, bx1, bx2) && Between(y, by1, by2);
 }
 
 double TopPanelHeightForRows(int rows) {
@@ -72,10 +120,12 @@ bool Vextra::Init() {
 
 void Vextra::StoreWindow(uint32_t windowId, std::unique_ptr<GLWindow> window) {
     std::unique_ptr<GLWindow>& slot = windows[windowId];
-    if (slot) {
-        slot->Destroy();
-    }
+    std::unique_ptr<GLWindow> old = std::move(slot);
     slot = std::move(window);
+    if (old) {
+        old->Destroy();
+    }
+    Graveyard::Bury(std::move(old));
 }
 
 GLWindow* Vextra::GetWindow(uint32_t windowId) const {
@@ -118,9 +168,7 @@ bool Vextra::ActivateWindow(uint32_t windowId, bool unhide, bool show, bool toas
     windowList.remove(windowId);
     windowList.push_front(windowId);
     if (toast) {
-        ShowToast(0, "Window Activated",
-                  window->title.empty() ? "Window " + std::to_string(windowId) : window->title,
-                  1300);
+        ShowToast(0, "Window Activated", WindowLabel(*window), 1300);
     }
     return true;
 }
@@ -228,14 +276,15 @@ void Vextra::RescaleWindows(double factor) {
             continue;
         }
         GLWindow& w = *window;
-        const double cx = (w.x1 + w.x2) / 2.0 * factor;
-        const double cy = (w.y1 + w.y2) / 2.0 * factor;
-        const double hw = std::max(std::fabs(w.x2 - w.x1) / 2.0 * factor, w.GetMinimumWidth() / 2);
-        const double hh = std::max(std::fabs(w.y1 - w.y2) / 2.0 * factor, w.GetMinimumHeight() / 2);
-        w.x1 = cx - hw;
-        w.y1 = cy + hh;
-        w.x2 = cx + hw;
-        w.y2 = cy - hh;
+        const double minWidth = w.GetMinimumWidth();
+        const double minHeight = w.GetMinimumHeight();
+        ScaleAboutCentre(w.x1, w.y1, w.x2, w.y2, factor, minWidth, minHeight);
+        // The restore rectangle follows, or a restore after a zoom would
+        // bring back the old scale.
+        if (w.windowedRectValid) {
+            ScaleAboutCentre(w.windowedX1, w.windowedY1, w.windowedX2, w.windowedY2, factor,
+                             minWidth, minHeight);
+        }
         w.ClampToWorkArea();
     }
     globalPanX *= factor;
@@ -410,6 +459,8 @@ void Vextra::MouseProcessing() {
         mouse->lastDragX = x;
         mouse->lastDragY = y;
     }
+    // What the handlers of this pass removed goes now that none runs.
+    Graveyard::Flush();
 }
 
 void Vextra::UpdateWindowDrag() {
@@ -547,10 +598,288 @@ void Vextra::DestroyWindows() {
     }
     windows.clear();
     clickTimer.reset();
+    Graveyard::Flush();
 }
 
 void Vextra::DrawSnapPreview() {}
 
 void Vextra::DrawGlobalStatusBar() {}
 
-void Vextra::DrawToasts() {}
+void Vextra::DrawToasts() {
+    if (toasts.empty()) {
+        return;
+    }
+    Rend* rend = CoreRenderer();
+    if (rend == nullptr || rend->font == nullptr || CorePlatform() == nullptr) {
+        return;
+    }
+    TTF& font = *rend->font;
+    int w = 1;
+    int h = 1;
+    CoreScreenSize(w, h);
+    const ToastMetrics metrics =
+        ComputeToastMetrics(rend->defaultTextSize, font.widthReference, font.baseSize, w);
+    const std::vector<ToastBox> boxes = LayoutToasts(toasts, metrics, w, h, Clock::Ticks());
+    const auto nx = [w](double px) { return static_cast<float>(px * 2.0 / w - 1.0); };
+    const auto ny = [h](double py) { return static_cast<float>(py * 2.0 / h - 1.0); };
+    const auto fill = [&](double l, double b, double r, double t, const GLColor& color) {
+        if (rend->BeginDraw()) {
+            rend->FillRect(nx(l), ny(b), nx(r), ny(t), color);
+            rend->EndDraw();
+        }
+    };
+
+    const Rend::OverlayState saved = rend->BeginOverlay();
+    for (const ToastBox& box : boxes) {
+        const float a = static_cast<float>(box.alpha);
+        GLColor accent;
+        GLColor body;
+        ToastKindColors(toasts[box.index].kind, accent, body);
+        fill(box.left + 3.0, box.bottom - 3.0, box.right + 3.0, box.top - 3.0,
+             GLColor(0.0f, 0.0f, 0.0f, 0.22f * a));
+        fill(box.left, box.bottom, box.right, box.top, GLColor(body.r, body.g, body.b, 0.98f * a));
+        fill(box.left, box.bottom, box.left + 6.0, box.top,
+             GLColor(accent.r, accent.g, accent.b, a));
+        if (rend->BeginDraw()) {
+            const GLColor edge(0.85f, 0.9f, 0.98f, 0.88f * a);
+            const float l = nx(box.left + 0.5);
+            const float b = ny(box.bottom + 0.5);
+            const float r = nx(box.right - 0.5);
+            const float t = ny(box.top - 0.5);
+            rend->DrawLine(l, b, r, b, edge, 1.0f);
+            rend->DrawLine(r, b, r, t, edge, 1.0f);
+            rend->DrawLine(r, t, l, t, edge, 1.0f);
+            rend->DrawLine(l, t, l, b, edge, 1.0f);
+            rend->EndDraw();
+        }
+        Rend::SetTexture2D(true);
+        const float x = static_cast<float>(box.left + 30.0);
+        font.DrawTextPixels(box.title.c_str(), x, static_cast<float>(box.top - 10.0),
+                            metrics.titleSize, GLColor(0.98f, 0.98f, 1.0f, a));
+        double lineTop = box.top - 10.0 - (metrics.titleSize + 8.0);
+        for (const std::string& line : box.lines) {
+            if (!line.empty()) {
+                font.DrawTextPixels(line.c_str(), x, static_cast<float>(lineTop), metrics.textSize,
+                                    GLColor(0.86f, 0.89f, 0.96f, a));
+            }
+            lineTop -= metrics.textSize + 8.0;
+        }
+        Rend::SetTexture2D(false);
+    }
+    rend->EndOverlay(saved);
+}
+
+void Vextra::SetTransformMode(bool on, bool save) {
+    if (on == transformMode) {
+        return;
+    }
+    transformMode = on;
+    if (g_core != nullptr) {
+        ShowToast(0, "Transform Mode", on ? "Enabled" : "Disabled", 1600);
+    }
+    if (save) {
+        SaveWindowState(LaunchConfig::GetWindowStateFile());
+    }
+}
+
+bool Vextra::CycleWindowFocus(bool reverse) {
+    std::vector<uint32_t> shown;
+    for (const uint32_t windowId : windowList) {
+        if (IsShown(GetWindow(windowId))) {
+            shown.push_back(windowId);
+        }
+    }
+    if (shown.empty()) {
+        return false;
+    }
+    const int count = static_cast<int>(shown.size());
+    int next = 0;
+    for (int i = 0; i < count; ++i) {
+        const GLWindow* window = GetWindow(shown[static_cast<size_t>(i)]);
+        if (window->focused || HasFocusedChild(window)) {
+            next = ((count + i + (reverse ? -1 : 1)) % count + count) % count;
+            break;
+        }
+    }
+    std::rotate(shown.begin(), shown.begin() + next, shown.end());
+    const uint32_t target = shown.front();
+    if (!ActivateWindow(target, false, false, false)) {
+        return false;
+    }
+    std::list<uint32_t> reordered(shown.begin(), shown.end());
+    for (const uint32_t windowId : windowList) {
+        if (std::find(shown.begin(), shown.end(), windowId) == shown.end()) {
+            reordered.push_back(windowId);
+        }
+    }
+    windowList = std::move(reordered);
+    if (const GLWindow* window = GetWindow(target)) {
+        ShowToast(0, "Window Focus", WindowLabel(*window), 1400);
+    }
+    CorePrint("Vextra cycle window focus: id=%lu reverse=%d\n", static_cast<unsigned long>(target),
+              reverse ? 1 : 0);
+    return true;
+}
+
+bool Vextra::SnapFocusedWindow(int kind) {
+    GLWindow* window = FindFocusedWindow();
+    if (window == nullptr) {
+        for (const uint32_t windowId : windowList) {
+            if (IsShown(GetWindow(windowId))) {
+                window = GetWindow(windowId);
+                break;
+            }
+        }
+    }
+    if (window == nullptr) {
+        return false;
+    }
+    if (kind == 3) {
+        if (!window->maximised) {
+            return false;
+        }
+        window->SetMaximized(false);
+        return true;
+    }
+    double w = 1.0;
+    double h = 1.0;
+    CoreScreenSize(w, h);
+    const double m = ClampRange(8.0, 4.0, 24.0);
+    const double top = 1.0 - 2.0 * (GetTopPanelHeightPx() + m) / h;
+    const double bottom = 2.0 * (std::clamp(statusPanelHeightPx, 44.0, 256.0) + m) / h - 1.0;
+    const double left = 2.0 * m / w - 1.0;
+    const double right = 1.0 - 2.0 * m / w;
+    if (window->maximised) {
+        window->SetMaximized(false);
+    } else {
+        window->SetWindowedRect(window->x1, window->y1, window->x2, window->y2);
+    }
+    if (kind == 0 || kind == 1) {
+        window->maximised = false;
+        window->x1 = kind == 0 ? left : 0.0;
+        window->y1 = top;
+        window->x2 = kind == 0 ? 0.0 : right;
+        window->y2 = bottom;
+    } else if (kind == 2) {
+        window->SetMaximized(true);
+    }
+    return true;
+}
+
+void Vextra::ResetGlobalPanZoom() {
+    const double zoom = GetUiZoom();
+    if (zoom > 0.0 && std::fabs(zoom - 1.0) > 1e-9) {
+        RescaleWindows(1.0 / zoom);
+        SetUiZoom(1.0);
+    }
+    dragState = 0;
+    pressPxX = 0.0;
+    pressPxY = 0.0;
+    startPanX = 0.0;
+    startPanY = 0.0;
+    globalPanX = 0.0;
+    globalPanY = 0.0;
+    if (cursorIndex != 0) {
+        if (CoreSDL* sdl = CorePlatform()) {
+            sdl->SetCursor(0);
+        }
+        cursorIndex = 0;
+    }
+    CorePrint("Vextra global pan/zoom reset\n");
+    ShowToast(0, "Global Pan", "Reset to zero and zoom 100%", 1800);
+    SaveWindowState(LaunchConfig::GetWindowStateFile());
+}
+
+bool Vextra::ToggleDebugOverlay() {
+    for (auto& [windowId, window] : windows) {
+        if (!window) {
+            continue;
+        }
+        for (auto& [key, child] : window->children) {
+            GLChildWindow* widget =
+                child && child->focused ? child.get() : FindFocusedChildRecursive(child.get());
+            if (widget == nullptr) {
+                continue;
+            }
+            widget->debug_overlay = !widget->debug_overlay;
+            window->debug_overlay = widget->debug_overlay;
+            CorePrint("Debug overlay widget[%s] = %d, window[%lu] = %d\n",
+                      widget->debugLabel.c_str(), widget->debug_overlay ? 1 : 0,
+                      static_cast<unsigned long>(windowId), window->debug_overlay ? 1 : 0);
+            return true;
+        }
+    }
+    GLWindow* target = nullptr;
+    for (auto& [windowId, window] : windows) {
+        if (window && window->focused) {
+            target = window.get();
+            break;
+        }
+    }
+    if (target == nullptr) {
+        for (const uint32_t windowId : windowList) {
+            if ((target = GetWindow(windowId)) != nullptr) {
+                break;
+            }
+        }
+    }
+    if (target == nullptr) {
+        return false;
+    }
+    target->debug_overlay = !target->debug_overlay;
+    CorePrint("Debug overlay window[%lu] = %d\n", static_cast<unsigned long>(target->id),
+              target->debug_overlay ? 1 : 0);
+    return true;
+}
+
+OcclusionRect Vextra::ScreenCoverRect(const GLWindow& window) const {
+    double px = globalPanX;
+    double py = globalPanY;
+    if (window.dragPreview) {
+        px += windowDragOffsetX;
+        py += windowDragOffsetY;
+    }
+    const double ux = window.GetFrameInsetX();
+    const double uy = window.GetFrameInsetY();
+    return {window.x1 - ux + px, window.y1 + uy + py, window.x2 + ux + px, window.y2 - uy + py};
+}
+
+bool Vextra::IsRectOccluded(uint32_t windowId, double rx1, double ry1, double rx2, double ry2,
+                            bool strict) const {
+    if (!occlusionTestEnabled) {
+        return false;
+    }
+    const OcclusionRect rect{rx1, ry1, rx2, ry2};
+    const double area = OcclusionArea(rect);
+    if (area <= 1e-9) {
+        return true;
+    }
+    std::vector<OcclusionRect> covers;
+    for (const uint32_t id : windowList) {
+        if (id == windowId) {
+            break;
+        }
+        const GLWindow* window = GetWindow(id);
+        if (window != nullptr && window->visible && !window->iconified && window->IsOpaque()) {
+            covers.push_back(ScreenCoverRect(*window));
+        }
+    }
+    if (covers.empty()) {
+        return false;
+    }
+    return VisibleArea(rect, covers) / area <= (strict ? 0.06 : 0.1);
+}
+
+void Vextra::UpdateAll() {
+    RelayoutWindows();
+    ExpireToasts();
+    UpdateWindowDrag();
+}
+
+void Vextra::SetStringList(const std::vector<std::string>& list) {
+    stringList = list;
+}
+
+const std::vector<std::string>& Vextra::GetStringList() const {
+    return stringList;
+}

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "render/WindowCulling.h"
+#include "ui/Toast.h"
+
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -13,19 +17,29 @@
 class GLWindow;
 class Timer;
 
-// A short notice stacked in the top-right corner.
-struct Toast {
-    uint64_t id = 0;
-    int32_t kind = 0;
-    std::string title;
-    std::string text;
-    uint64_t start = 0;       // Clock::Ticks at push time (milliseconds)
-    uint64_t duration = 5000; // milliseconds
+// A control of the status panel along the bottom of the program window:
+// rectangle A is its off (decrease) side, B its on (increase) side, each in
+// pixels with x from the left and y up from the bottom. Nothing fills them in
+// this program, so they stay hidden.
+struct StatusPanelControl {
+    bool shown = false;
+    double ax1 = 0.0, ay1 = 0.0, ax2 = 0.0, ay2 = 0.0;
+    double bx1 = 0.0, by1 = 0.0, bx2 = 0.0, by2 = 0.0;
+    // Between the two x values and the two y values, whatever their order.
+    bool InA(double x, double y) const;
+    bool InB(double x, double y) const;
 };
 
-// A toast has expired once more than its duration has passed since its
-// start (a start in the future never expires).
-bool IsToastExpired(const Toast& toast, uint64_t nowMs);
+// The status panel's controls, in order.
+enum StatusPanelControlIndex : int {
+    StatusControlTransform = 0,
+    StatusControlSwallowFirst = 1,
+    StatusControlSwallowSecond = 2,
+    StatusControlUiZoom = 3,
+    StatusControlCaptureRate = 4,
+    StatusControlFrameRate = 5,
+    kStatusPanelControlCount = 6,
+};
 
 // Height in pixels of the top panel for a row count (clamped to 1..6).
 double TopPanelHeightForRows(int rows);
@@ -52,12 +66,40 @@ public:
     void ShowToast(int32_t kind, const std::string& title, const std::string& text,
                    uint64_t durationMs);
     void ExpireToasts();
+    // Transform (layout-edit) mode on or off; a change shows a toast and, with
+    // save, writes the window layout.
+    void SetTransformMode(bool on, bool save);
+    // Activates the next (previous) shown window of the window list and
+    // rotates the list so that it is first; false when none is shown.
+    bool CycleWindowFocus(bool reverse);
+    // The focused (else the front-most shown) window: 0 left half, 1 right
+    // half of the work area, 2 maximised, 3 restored; false without a window
+    // (or kind 3 on a window that is not maximised).
+    bool SnapFocusedWindow(int kind);
+    // Zoom back to 100 %, pan and pan drag to zero, arrow cursor, a toast,
+    // then the window layout written.
+    void ResetGlobalPanZoom();
+    // Flips the debug overlay of the focused widget (and its window), else of
+    // the focused window, else of the front window; false when there is none.
+    bool ToggleDebugOverlay();
+    // Whether the opaque windows in front of windowId cover the rectangle
+    // (all but 6 % when strict, 10 % otherwise); an empty rectangle counts as
+    // covered, a disabled test as not.
+    bool IsRectOccluded(uint32_t windowId, double rx1, double ry1, double rx2, double ry2,
+                        bool strict) const;
+    // The rectangle a window covers on screen: grown by its frame insets,
+    // shifted by the global pan and, while it is moved, the drag offset.
+    OcclusionRect ScreenCoverRect(const GLWindow& window) const;
+    // Relayout, toast expiry and the window drag in one call.
+    void UpdateAll();
+    void SetStringList(const std::vector<std::string>& list);
+    const std::vector<std::string>& GetStringList() const;
     // Writes the window layout; a "(WW) " line when that fails.
     bool SaveWindowState(const std::string& path);
     nlohmann::json BuildWindowStateJson() const;
     std::string ResolveWindowStatePath(const std::string& path) const;
     // Destroys every window in id order, empties the map, frees the click
-    // timer.
+    // timer and flushes the Graveyard.
     void DestroyWindows();
     // The first window of the focus list that is active, visible, not
     // iconified and has focus itself or in a direct child; null if none.
@@ -76,6 +118,8 @@ public:
     void EventMouseRelease(int button, uint32_t windowId, double x, double y);
     // 3 zooms in by 0.1, 4 out; true when the zoom changed.
     bool StepUiZoom(int command);
+    // Scales every window (and its valid restore rectangle) about the screen
+    // centre, at least to its minimum size, and the global pan.
     void RescaleWindows(double factor);
     // The last handlers of the key and text chains: they only log.
     void EventKeyDown(int key, bool shift, bool ctrl, bool alt);
@@ -90,11 +134,15 @@ public:
     double GetTopPanelHeightPx() const;
     void DrawSnapPreview();
     void DrawGlobalStatusBar();
+    // The toasts in the top-right corner, newest on top, over everything;
+    // touches no GL state when there is nothing to draw.
     void DrawToasts();
 
     // Constructs a T with the arguments, stores windowId as its id, replaces
-    // (destroying) a window already under windowId, calls Init. The id is
-    // not put into the window list; ActivateWindow does that.
+    // a window already under windowId (destroyed at once, deleted at the next
+    // Graveyard flush, since it may be running the handler that replaces
+    // it), calls Init. The id is not put into the window list;
+    // ActivateWindow does that.
     template <typename T, typename... Args>
     T* CreateWindow(uint32_t windowId, Args&&... args) {
         auto window = std::make_unique<T>(std::forward<Args>(args)...);
@@ -131,6 +179,15 @@ public:
     double pressPxX = 0.0, pressPxY = 0.0;
     double startHeight = 0.0;
     double startPanX = 0.0, startPanY = 0.0;
+    std::array<StatusPanelControl, kStatusPanelControlCount> statusPanelControls{};
+    // The control whose action repeats while the left button stays on it
+    // (0 none), its direction (true = B) and the next repeat (Clock::Ticks).
+    int32_t heldControl = 0;
+    bool heldDirection = false;
+    uint64_t nextRepeatMs = 0;
+    // The last click dispatched to a window: its button (-1 none) and window.
+    int32_t lastClickButton = -1;
+    uint32_t lastClickWindowId = 0;
     bool transformMode = false;
     bool globalStatusBarShown = true;
     bool statusPanelShown = true;
@@ -146,6 +203,9 @@ public:
     // Live offset of the window being moved.
     double windowDragOffsetX = 0.0;
     double windowDragOffsetY = 0.0;
+    // Where the window being moved would snap to (normalised coordinates).
+    bool snapPreviewActive = false;
+    double snapPreviewX1 = 0.0, snapPreviewY1 = 0.0, snapPreviewX2 = 0.0, snapPreviewY2 = 0.0;
     std::vector<std::string> stringList;
     // Per-pass flags of the mouse processing.
     bool leftDragActive = false;

@@ -1,6 +1,7 @@
 #include "framework/core/Core.h"
 
 #include "framework/Clock.h"
+#include "framework/Graveyard.h"
 #include "framework/LaunchConfig.h"
 #include "framework/Timer.h"
 #include "framework/core/AppBase.h"
@@ -312,7 +313,7 @@ void Core::DrawLoadingScreen() {
 
     glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_2D);
+    Rend::SetTexture2D(false);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -341,8 +342,8 @@ void Core::DrawLoadingScreen() {
     fill(-bw / 2, top, bw / 2, top - 0.14f * bh, GLColor(1.0f, 1.0f, 1.0f, 0.18f));
 
     if (rend && rend->font != nullptr) {
-        const GLboolean textured = glIsEnabled(GL_TEXTURE_2D);
-        glEnable(GL_TEXTURE_2D);
+        const bool textured = Rend::IsTexture2DEnabled();
+        Rend::SetTexture2D(true);
         const char* stage = loadingText.empty() ? "Loading" : loadingText.c_str();
         char percentText[32];
         std::snprintf(percentText, sizeof(percentText), "%d%%", percent);
@@ -352,8 +353,8 @@ void Core::DrawLoadingScreen() {
                              GLColor(0.88f, 0.92f, 0.98f, 0.92f));
         rend->font->DrawText(percentText, 0.2f, 0.1f, 0.45f, layout.textSize,
                              GLColor(0.94f, 0.97f, 1.0f, 0.95f));
-        if (textured == GL_FALSE) {
-            glDisable(GL_TEXTURE_2D);
+        if (!textured) {
+            Rend::SetTexture2D(false);
         }
     }
 
@@ -406,6 +407,9 @@ void Core::MainLoop() {
         updateTimer->Stop();
 
         DrawFrame();
+        // What a handler of this frame removed (the update, callbacks, the
+        // drawing) goes now that none of them runs.
+        Graveyard::Flush();
 
         workTimer->Stop();
         sleepTimer->CopyElapsed(Timer());

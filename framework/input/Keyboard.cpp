@@ -1,5 +1,6 @@
 #include "framework/input/Keyboard.h"
 
+#include "framework/Graveyard.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/core/LayerHooks.h"
 #include "framework/keys/KeyBindings.h"
@@ -28,6 +29,8 @@ void Keyboard::DispatchKeyDown(const KeyChord& chord) {
                   chord.shift, chord.alt, chord.ctrl);
     }
     Hooks().KeyRoute(chord);
+    // A handler may have removed its own widget or window.
+    Graveyard::Flush();
 }
 
 void Keyboard::HandleTextInput(const char* text) {
@@ -41,4 +44,5 @@ void Keyboard::HandleTextInput(const char* text) {
 
 void Keyboard::DispatchChar(unsigned char c) {
     Hooks().TextRoute(c);
+    Graveyard::Flush();
 }

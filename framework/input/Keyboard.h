@@ -20,10 +20,11 @@ public:
     void HandleTextInput(const char* text);
 
     // The chain for one built chord, from the screenshot binding on; the
-    // first handler that answers true ends it.
+    // first handler that answers true ends it. What the handlers removed is
+    // deleted at the end (framework/Graveyard.h).
     void DispatchKeyDown(const KeyChord& chord);
     // One typed byte: the focused window's widgets, the other windows'
-    // widgets, then the shell.
+    // widgets, then the shell; a Graveyard flush at the end.
     void DispatchChar(unsigned char c);
 
     uint8_t debugPrint = 0;

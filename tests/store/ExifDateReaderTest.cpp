@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <optional>
@@ -80,10 +81,16 @@ Bytes Tiff(bool littleEndian, std::optional<std::string> written,
     return w.bytes;
 }
 
+// The marker, the big-endian length (the payload and the length's two
+// bytes) and the payload, appended byte by byte into one sized buffer.
 Bytes Segment(uint8_t marker, const Bytes& payload) {
     const size_t length = payload.size() + 2;
-    Bytes out = {0xFF, marker, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
-    out.insert(out.end(), payload.begin(), payload.end());
+    Bytes out(payload.size() + 4);
+    out[0] = 0xFF;
+    out[1] = marker;
+    out[2] = static_cast<uint8_t>(length >> 8);
+    out[3] = static_cast<uint8_t>(length & 0xFF);
+    std::copy(payload.begin(), payload.end(), out.begin() + 4);
     return out;
 }
 

@@ -1,0 +1,132 @@
+#include "ui/Toast.h"
+
+#include <algorithm>
+#include <cmath>
+
+bool IsToastExpired(const Toast& toast, uint64_t nowMs) {
+    return nowMs >= toast.start && nowMs - toast.start > toast.duration;
+}
+
+double ToastAlpha(const Toast& toast, uint64_t nowMs) {
+    const uint64_t elapsed = nowMs > toast.start ? nowMs - toast.start : 0;
+    const uint64_t remaining = toast.duration > elapsed ? toast.duration - elapsed : 0;
+    return std::min(
+        {1.0, static_cast<double>(remaining) / 260.0, static_cast<double>(elapsed) / 140.0});
+}
+
+std::string ShortenToLimit(const std::string& text, size_t limit) {
+    if (text.size() <= limit) {
+        return text;
+    }
+    if (limit <= 3) {
+        return text.substr(0, limit);
+    }
+    return text.substr(0, limit - 3) + "...";
+}
+
+std::vector<std::string> SplitToastLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        const size_t newline = text.find('\n', start);
+        if (newline == std::string::npos) {
+            lines.push_back(text.substr(start));
+            return lines;
+        }
+        lines.push_back(text.substr(start, newline - start));
+        start = newline + 1;
+    }
+}
+
+void ToastKindColors(int32_t kind, GLColor& accent, GLColor& body) {
+    switch (kind) {
+        case 1:
+            accent = GLColor(0.22f, 0.8f, 0.46f, 1.0f);
+            body = GLColor(0.08f, 0.14f, 0.11f, 1.0f);
+            break;
+        case 2:
+            accent = GLColor(0.95f, 0.7f, 0.18f, 1.0f);
+            body = GLColor(0.17f, 0.12f, 0.05f, 1.0f);
+            break;
+        case 3:
+            accent = GLColor(0.92f, 0.3f, 0.3f, 1.0f);
+            body = GLColor(0.18f, 0.08f, 0.08f, 1.0f);
+            break;
+        default:
+            accent = GLColor(0.28f, 0.62f, 0.96f, 1.0f);
+            body = GLColor(0.08f, 0.11f, 0.16f, 1.0f);
+            break;
+    }
+}
+
+namespace {
+
+// max(12, floor(room / max(1, size x ratio))) as a byte count.
+size_t ByteLimit(double room, double charWidth) {
+    const double fit = std::floor(room / std::max(1.0, charWidth));
+    return fit > 12.0 ? static_cast<size_t>(std::min(fit, 1e9)) : 12;
+}
+
+} // namespace
+
+ToastMetrics ComputeToastMetrics(int baseTextSize, int widthReference, int fontBaseSize,
+                                 int windowWidth) {
+    ToastMetrics m;
+    m.titleSize = std::max(16, baseTextSize + 2);
+    m.textSize = std::max(14, baseTextSize - 2);
+    const double ratio =
+        fontBaseSize < 1
+            ? 0.56
+            : std::clamp(static_cast<double>(widthReference) / fontBaseSize, 0.35, 1.0);
+    const double w = std::max(windowWidth, 1);
+    m.upperWidth = std::min(w - 36.0, 1100.0);
+    m.lowerWidth = std::min(w - 36.0, 560.0);
+    const double room = m.upperWidth - 52.0;
+    m.titleLimit = ByteLimit(room, m.titleSize * ratio);
+    m.lineLimit = ByteLimit(room, m.textSize * ratio);
+    m.advance = std::max(1.0, m.textSize * ratio + 4.0);
+    return m;
+}
+
+std::vector<ToastBox> LayoutToasts(const std::vector<Toast>& toasts, const ToastMetrics& metrics,
+                                   int windowWidth, int windowHeight, uint64_t nowMs) {
+    std::vector<ToastBox> boxes;
+    const double w = std::max(windowWidth, 1);
+    const double h = std::max(windowHeight, 1);
+    double top = h - 18.0;
+    const double right = w - 18.0;
+    for (size_t i = toasts.size(); i-- > 0;) {
+        const Toast& toast = toasts[i];
+        const double alpha = ToastAlpha(toast, nowMs);
+        if (alpha <= 0.0) {
+            continue;
+        }
+        ToastBox box;
+        box.index = i;
+        box.alpha = alpha;
+        box.title = ShortenToLimit(toast.title, metrics.titleLimit);
+        size_t longest = box.title.size();
+        for (const std::string& line : SplitToastLines(toast.text)) {
+            box.lines.push_back(ShortenToLimit(line, metrics.lineLimit));
+            longest = std::max(longest, box.lines.back().size());
+        }
+        double width = static_cast<double>(longest) * metrics.advance + 64.0;
+        if (width < metrics.lowerWidth) {
+            width = metrics.lowerWidth;
+        } else if (width > metrics.upperWidth) {
+            width = metrics.upperWidth;
+        }
+        const double height = metrics.titleSize + 28.0 +
+                              static_cast<double>(box.lines.size()) * (metrics.textSize + 8.0);
+        box.right = right;
+        box.left = right - width;
+        box.top = top;
+        box.bottom = top - height;
+        boxes.push_back(std::move(box));
+        top = boxes.back().bottom - 12.0;
+        if (top < 18.0) {
+            break;
+        }
+    }
+    return boxes;
+}

@@ -1,0 +1,98 @@
+#include "ui/WindowText.h"
+
+#include <algorithm>
+#include <cmath>
+
+std::vector<std::string> SplitStatusLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (lines.size() < 3) {
+        const size_t newline = text.find('\n', start);
+        if (newline == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, newline - start));
+        start = newline + 1;
+    }
+    return lines;
+}
+
+std::string JoinSegments(double cellWidth, const std::vector<StatusSegment>& segments,
+                         double width) {
+    if (segments.empty()) {
+        return {};
+    }
+    std::string joined;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        if (i > 0) {
+            joined += " | ";
+        }
+        joined += segments[i].text;
+    }
+    const double fit = std::floor(std::max(width, 0.0) / std::max(cellWidth, 1e-9));
+    // Compared as doubles first: a huge width must not overflow the count.
+    const size_t maxChars =
+        fit >= 1e9 ? static_cast<size_t>(1e9) : static_cast<size_t>(std::max(fit, 4.0));
+    std::string out;
+    const std::vector<std::string> lines = SplitStatusLines(joined);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            out += '\n';
+        }
+        out += lines[i].size() > maxChars ? lines[i].substr(0, maxChars - 3) + "..." : lines[i];
+    }
+    return out;
+}
+
+std::array<std::vector<StatusSegment>, 3>
+StatusColumns(const std::map<std::string, StatusSegment>& segments) {
+    std::array<std::vector<StatusSegment>, 3> columns;
+    for (const auto& [key, segment] : segments) {
+        if (!segment.hasText) {
+            continue;
+        }
+        const int column = segment.alignment == 1 ? 1 : segment.alignment == 2 ? 2 : 0;
+        columns[static_cast<size_t>(column)].push_back(segment);
+    }
+    for (std::vector<StatusSegment>& column : columns) {
+        std::stable_sort(column.begin(), column.end(),
+                         [](const StatusSegment& a, const StatusSegment& b) {
+                             return a.order != b.order ? a.order < b.order : a.key < b.key;
+                         });
+    }
+    return columns;
+}
+
+bool SplitRecMarker(const std::string& text, std::string& before) {
+    if (text.size() < 3 || text.compare(text.size() - 3, 3, "REC") != 0) {
+        return false;
+    }
+    before = text.substr(0, text.size() - 3);
+    return true;
+}
+
+bool RecMarkerDark(uint32_t frameCounter) {
+    return (frameCounter / 24) % 2 == 1;
+}
+
+int FitTitleFontSize(size_t titleLength, double bandPx, double spanPx,
+                     const std::function<int(int)>& cellWidth,
+                     const std::function<int(int)>& cellHeight) {
+    const double rounded = std::round(0.54 * bandPx);
+    const int r = rounded > 256.0 ? 257 : rounded < 0.0 ? 0 : static_cast<int>(rounded);
+    const int start = std::max(std::min(r, 256), 8);
+    if (r <= 8) {
+        return start;
+    }
+    const double margin = std::max(0.18 * bandPx, 6.0);
+    const double available = std::max(std::max(spanPx, 24.0) - 2.0 * margin, 24.0);
+    for (int n = start; n >= 9; --n) {
+        const int height = std::max(cellHeight ? cellHeight(n) : 1, 1);
+        const int width = std::max(cellWidth ? cellWidth(n) : 1, 1);
+        if (height <= 0.82 * bandPx && static_cast<double>(titleLength) * width <= available) {
+            return n;
+        }
+    }
+    return 8;
+}
