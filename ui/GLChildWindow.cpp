@@ -89,8 +89,11 @@ void GLChildWindow::EventMouseClick(int button, double, double) {
         parent->RearmAutoHide();
     }
     const double now = Clock::NowSeconds();
+    // The clock counts whole nanoseconds, but seconds as doubles carry a
+    // rounding error of their magnitude: a gap within a nanosecond of the
+    // limit is the limit.
     const bool doubleClick = button == lastClickButton && lastClickTime >= 0.0 &&
-                             now - lastClickTime <= kDoubleClickSeconds;
+                             now - lastClickTime <= kDoubleClickSeconds + 1e-9;
     lastClickButton = button;
     lastClickTime = now;
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <functional>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -20,8 +21,9 @@ void ReportListenerError(const char* listName, const char* what);
 //   the widget that owns it (see framework/Graveyard.h) without disturbing
 //   this walk;
 // - empty entries are skipped;
-// - each listener gets its own copy of every argument (a text listener that
-//   changes its text changes nobody else's);
+// - the arguments are copied once before the first call and each listener
+//   gets its own copy of those (a text listener that changes its text, or
+//   the owner's, changes what no other listener sees);
 // - an exception never leaves this call: a throwing listener gives one
 //   "<Error> " line naming listName and the next listener still runs.
 // Example: NotifyListeners("GLButton::onClick", onClick, this);
@@ -29,13 +31,17 @@ template <typename... Params, typename... Args>
 void NotifyListeners(const char* listName, const Listeners<Params...>& listeners,
                      const Args&... args) {
     static_assert(sizeof...(Params) == sizeof...(Args), "one argument per listener parameter");
+    // Both taken before the first call: a listener may change the list or
+    // the values the arguments refer to.
     const Listeners<Params...> snapshot = listeners;
+    const std::tuple<std::decay_t<Params>...> values(args...);
     for (const std::function<void(Params...)>& listener : snapshot) {
         if (!listener) {
             continue;
         }
         try {
-            listener(std::decay_t<Params>(args)...);
+            std::apply([&listener](const auto&... v) { listener(std::decay_t<decltype(v)>(v)...); },
+                       values);
         } catch (const std::exception& e) {
             ReportListenerError(listName, e.what());
         } catch (...) {

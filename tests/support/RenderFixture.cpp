@@ -4,6 +4,7 @@
 #include "framework/log/Log.h"
 #include "framework/platform/CoreSDL.h"
 #include "render/TTF.h"
+#include "ui/Vextra.h"
 
 #include <SDL_opengl.h>
 
@@ -48,6 +49,9 @@ void RenderFixture::TearDown() {
     if (!textures_.empty()) {
         glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
     }
+    if (core_ && core_->vextra) {
+        core_->vextra->DestroyWindows();
+    }
     // The renderer's GL objects go while the context is still current.
     core_.reset();
     g_core = nullptr;
@@ -77,6 +81,14 @@ unsigned int RenderFixture::MakeTexture(int w, int h, const std::vector<uint8_t>
     glBindTexture(GL_TEXTURE_2D, 0);
     textures_.push_back(texture);
     return texture;
+}
+
+Vextra& RenderFixture::AddShell() {
+    if (!core_->vextra) {
+        core_->vextra = std::make_unique<Vextra>();
+        core_->vextra->Init();
+    }
+    return *core_->vextra;
 }
 
 bool RenderFixture::LitBox(const std::vector<uint8_t>& pixels, int& left, int& top, int& right,

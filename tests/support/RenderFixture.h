@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+class Vextra;
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +62,10 @@ protected:
     // A w x h RGBA texture (rows top first, edges clamped), filtered nearest
     // or linear; deleted when the test ends.
     unsigned int MakeTexture(int w, int h, const std::vector<uint8_t>& rgba, bool smooth = false);
+    // Gives the Core an initialised shell (Vextra) for window and widget
+    // drawing tests (the windows' Draw reads its pan, hover and title-button
+    // flags); its windows are destroyed with the fixture.
+    Vextra& AddShell();
 
     GLTestWindow window_{kWidth, kHeight};
     TempDir temp_;

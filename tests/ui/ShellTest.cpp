@@ -6,6 +6,7 @@
 #include "render/GLColor.h"
 #include "render/Theme.h"
 #include "tests/support/CoreTestSupport.h"
+#include "tests/support/HeadlessCore.h"
 #include "tests/support/TestClock.h"
 #include "ui/GLChildWindow.h"
 #include "ui/GLPanel.h"
@@ -26,45 +27,15 @@ void Place(GLWindow& window, double left, double top, double right, double botto
     window.y2 = bottom;
 }
 
-class ShellTest : public ::testing::Test, public CoreFixtureBase {
+// The headless core: a 1600 x 1000 screen, a Mouse and the shell.
+class ShellTest : public HeadlessCoreTest {
 protected:
-    // The core owns the shell, as in the program, so that windows and
-    // widgets reach it through g_core.
-    void SetUp() override {
-        core->vextra = std::make_unique<Vextra>();
-        shell = core->vextra.get();
-        ASSERT_TRUE(shell->Init());
-    }
     GLWindow* Add(uint32_t windowId, double wx1 = -0.5, double wy1 = 0.5, double wx2 = 0.5,
                   double wy2 = -0.5) {
-        GLWindow* window = shell->CreateWindow<GLWindow>(windowId, windowId);
-        Place(*window, wx1, wy1, wx2, wy2);
-        shell->windowList.push_back(windowId);
-        return window;
-    }
-    // A platform layer of that size (no SDL window), for pixel-based geometry.
-    void Screen(int width, int height) {
-        core->coreSDL = std::make_unique<CoreSDL>();
-        core->coreSDL->currentWidth = width;
-        core->coreSDL->currentHeight = height;
-    }
-    // A 1600 x 1000 screen and a Mouse, for clicks.
-    void Pointer() {
-        Screen(1600, 1000);
-        core->mouse = std::make_unique<Mouse>();
-    }
-    // A left press and release at the pointer position, each one mouse pass.
-    void Click(double x, double y) {
-        Mouse& mouse = *core->mouse;
-        mouse.pointerX = x;
-        mouse.pointerY = y;
-        mouse.buttons[MouseButtonLeft] = 1;
-        shell->MouseProcessing();
-        mouse.buttons[MouseButtonLeft] = 0;
-        shell->MouseProcessing();
+        return AddWindow(windowId, wx1, wy1, wx2, wy2);
     }
 
-    Vextra* shell = nullptr;
+    Vextra* shell = &Shell();
 };
 
 // A widget that counts its Destroy calls into a shared log.
@@ -137,7 +108,6 @@ TEST_F(ShellTest, ActivationRaisesAndFocuses) {
 }
 
 TEST_F(ShellTest, LeftClicksRaiseAndFocusWhatIsUnderThePointer) {
-    Pointer();
     GLWindow* left = Add(1, -0.9, 0.5, -0.1, -0.5);
     GLWindow* right = Add(2, 0.1, 0.5, 0.9, -0.5);
     GLChildWindow* widget = left->CreateChild<GLChildWindow>(0);
@@ -171,7 +141,6 @@ TEST_F(ShellTest, LeftClicksRaiseAndFocusWhatIsUnderThePointer) {
 // widget base clicks on a widget against the double 0.3 s (inclusive).
 TEST_F(ShellTest, DoubleClicksOfWindowsAndWidgetsFollowTheClock) {
     TestClock clock;
-    Pointer();
     GLWindow* window = Add(1, -0.9, 0.9, 0.9, -0.9);
     GLChildWindow* widget = window->CreateChild<GLChildWindow>(0);
     widget->id = 7;
@@ -368,7 +337,6 @@ TEST(WindowGeometry, TitleButtonsAndClientRectangle) {
 }
 
 TEST_F(ShellTest, TitleButtonsSitRightToLeftInsideTheTitleBand) {
-    Screen(1600, 1000);
     GLWindow* window = Add(1);
     const double bandTop = window->y1 - window->GetFrameInsetY();
     const double bandBottom = bandTop - window->GetTitleButtonSize();

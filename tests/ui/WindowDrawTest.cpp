@@ -1,0 +1,278 @@
+// A window's drawing and the toasts, read back from the framebuffer: a
+// 256 x 256 render fixture with the shell and the test font.
+#include "render/Rend.h"
+#include "render/Theme.h"
+#include "tests/support/RenderFixture.h"
+#include "tests/support/TestClock.h"
+#include "ui/GLWindow.h"
+#include "ui/Vextra.h"
+
+#include <SDL_opengl.h>
+
+#include <functional>
+
+namespace {
+
+const GLColor kRed(1.0f, 0.0f, 0.0f, 1.0f);
+const GLColor kBlue(0.0f, 0.0f, 1.0f, 1.0f);
+const GLColor kMagenta(1.0f, 0.0f, 1.0f, 1.0f);
+
+// Draws through a hook: its own clip inside its rectangle, or an overlay.
+class HookWidget : public GLChildWindow {
+public:
+    using Hook = std::function<void(double, double, double, double)>;
+    void Draw(double l, double t, double r, double b, double, double) override {
+        if (draw) {
+            draw(l, t, r, b);
+        }
+    }
+    void DrawOverlay(double l, double t, double r, double b, double, double) override {
+        if (overlay) {
+            overlay(l, t, r, b);
+        }
+    }
+    Hook draw;
+    Hook overlay;
+};
+
+class WindowDrawTest : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        LoadFont();
+        shell = &AddShell();
+        // Pixels 40..216 on both axes; a 4 px frame (2 px inset) and a 32 px
+        // title bar, so that the parts are large enough to sample.
+        window = shell->CreateWindow<GLWindow>(1, 1u);
+        window->x1 = X(40);
+        window->y1 = Y(40);
+        window->x2 = X(216);
+        window->y2 = Y(216);
+        window->frameWidthPx = 4.0;
+        window->titleButtonSizeFactor = 0.25;
+        window->title.clear();
+        shell->windowList.push_back(1);
+    }
+    std::vector<uint8_t> DrawWindow() {
+        Clear();
+        window->Draw(0.0, 0.0);
+        return Read();
+    }
+    // Pixels of a region (y from the top) for which the test holds.
+    int Count(const std::vector<uint8_t>& px, int left, int top, int right, int bottom,
+              const std::function<bool(const RGBA&)>& test) const {
+        int n = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                n += test(At(px, x, y)) ? 1 : 0;
+            }
+        }
+        return n;
+    }
+    Vextra* shell = nullptr;
+    GLWindow* window = nullptr;
+};
+
+// The pixel is the colour, to 3 of 255 in each channel.
+::testing::AssertionResult IsRgb(const RGBA& p, int r, int g, int b) {
+    if (std::abs(p.r - r) <= 3 && std::abs(p.g - g) <= 3 && std::abs(p.b - b) <= 3) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "got " << int(p.r) << "," << int(p.g) << "," << int(p.b)
+                                         << " for " << r << "," << g << "," << b;
+}
+
+} // namespace
+
+TEST_F(WindowDrawTest, BackgroundTitleBandAndFrame) {
+    const auto px = DrawWindow();
+    EXPECT_TRUE(IsRgb(At(px, 128, 150), 0, 191, 0));    // background (0, 0.75, 0)
+    EXPECT_TRUE(IsRgb(At(px, 60, 58), 191, 191, 0));    // title band (0.75, 0.75, 0)
+    EXPECT_TRUE(IsRgb(At(px, 40, 128), 128, 128, 128)); // frame, not focused
+    EXPECT_TRUE(IsRgb(At(px, 20, 128), 0, 0, 0));
+    window->focused = true;
+    EXPECT_TRUE(IsRgb(At(DrawWindow(), 40, 128), 255, 255, 0)); // the accent colour
+    // The global pan moves everything.
+    shell->globalPanX = X(20) - X(0);
+    const auto panned = DrawWindow();
+    EXPECT_TRUE(IsRgb(At(panned, 60, 128), 255, 255, 0));
+    EXPECT_TRUE(IsRgb(At(panned, 40, 128), 0, 0, 0));
+}
+
+TEST_F(WindowDrawTest, TheHoveredTitleButtonGlyphTakesTheAccentColour) {
+    double l = 0, t = 0, r = 0, b = 0;
+    ASSERT_TRUE(window->GetTitleButtonRect(0, l, t, r, b));
+    // The crossing of the close glyph's diagonals.
+    const int cx = static_cast<int>((l + r) / 2.0 * 128.0 + 128.0);
+    const int cy = static_cast<int>(128.0 - (t + b) / 2.0 * 128.0);
+    EXPECT_TRUE(IsRgb(At(DrawWindow(), cx, cy), 128, 128, 128));
+    shell->overClose = true;
+    shell->hoveredWindowId = 2; // another window is hovered
+    EXPECT_TRUE(IsRgb(At(DrawWindow(), cx, cy), 128, 128, 128));
+    shell->hoveredWindowId = 1;
+    const auto px = DrawWindow();
+    EXPECT_TRUE(IsRgb(At(px, cx, cy), 255, 255, 0));
+    // The glyph's inset corner stays the band colour beside the line.
+    EXPECT_TRUE(IsRgb(At(px, cx, static_cast<int>(128.0 - t * 128.0) + 1), 191, 191, 0));
+}
+
+TEST_F(WindowDrawTest, StatusBarSegmentsLeftAndRight) {
+    window->statusBarOn = true;
+    window->statusHeightPx = 24.0; // pixels 190..214
+    window->SetStatusText("Saved | 3 plants");
+    const auto px = DrawWindow();
+    // 0.95 of (0.1, 0.1, 0.14) over the window's green.
+    EXPECT_TRUE(IsRgb(At(px, 128, 208), 24, 34, 34));
+    EXPECT_TRUE(IsRgb(At(px, 128, 191), 140, 140, 158)); // the bar's border
+    const auto text = [](const RGBA& p) { return p.r > 150 && p.b > 150; };
+    EXPECT_GT(Count(px, 42, 193, 100, 212, text), 10);  // "Saved"
+    EXPECT_GT(Count(px, 156, 193, 214, 212, text), 10); // "3 plants"
+    EXPECT_EQ(Count(px, 110, 193, 146, 212, text), 0);  // nothing in the centre
+    EXPECT_EQ(Count(px, 42, 100, 214, 180, text), 0);   // nor above the bar
+}
+
+TEST_F(WindowDrawTest, RecBlinksEvery24Frames) {
+    window->statusBarOn = true;
+    window->statusHeightPx = 24.0;
+    window->statusText = "REC"; // no segments: the text itself
+    const auto red = [](const RGBA& p) { return p.r > 150 && p.g < 90 && p.b < 90; };
+    const auto dark = [](const RGBA& p) { return p.r < 12 && p.g < 12 && p.b < 12; };
+    R().frameCounter = 0;
+    auto px = DrawWindow();
+    EXPECT_GT(Count(px, 42, 193, 100, 212, red), 10);
+    EXPECT_EQ(Count(px, 42, 193, 100, 212, dark), 0);
+    R().frameCounter = 24;
+    px = DrawWindow();
+    EXPECT_EQ(Count(px, 42, 193, 100, 212, red), 0);
+    EXPECT_GT(Count(px, 42, 193, 100, 212, dark), 10);
+}
+
+TEST_F(WindowDrawTest, AChildsOwnClipDoesNotFreeItsLaterSibling) {
+    auto* clipping = window->CreateChild<HookWidget>(0);
+    clipping->sy2 = 0.4;
+    clipping->draw = [this](double l, double t, double r, double b) {
+        R().SetStencilTest(true);
+        R().BeginClip(static_cast<float>(l), static_cast<float>(t),
+                      static_cast<float>((l + r) / 2.0), static_cast<float>(b));
+        R().FillRect(static_cast<float>(l), static_cast<float>(t), static_cast<float>(r),
+                     static_cast<float>(b), kBlue);
+        R().EndClip();
+    };
+    auto* wide = window->CreateChild<HookWidget>(1);
+    wide->sx1 = -1.0; // reaches far out of the window on both sides
+    wide->sx2 = 2.0;
+    wide->sy1 = 0.6;
+    wide->draw = [this](double l, double t, double r, double b) {
+        R().FillRect(static_cast<float>(l), static_cast<float>(t), static_cast<float>(r),
+                     static_cast<float>(b), kRed);
+    };
+    const auto px = DrawWindow();
+    EXPECT_TRUE(IsRgb(At(px, 60, 90), 0, 0, 255));   // the left half of the clipping child
+    EXPECT_TRUE(IsRgb(At(px, 190, 90), 0, 191, 0));  // its right half stays background
+    EXPECT_TRUE(IsRgb(At(px, 128, 190), 255, 0, 0)); // the wide sibling inside the window
+    EXPECT_TRUE(IsRgb(At(px, 20, 190), 0, 0, 0));    // and clipped outside it
+    EXPECT_TRUE(IsRgb(At(px, 236, 190), 0, 0, 0));
+}
+
+TEST_F(WindowDrawTest, AnOverlayLiesOverLaterSiblingsAndOutsideTheWindow) {
+    auto* drop = window->CreateChild<HookWidget>(0);
+    drop->sy2 = 0.3;
+    drop->overlay = [this](double l, double, double, double b) {
+        // An open list below the widget, wider than the window.
+        R().FillRect(static_cast<float>(l + 0.2), static_cast<float>(b), 1.0f,
+                     static_cast<float>(b - 0.8), kMagenta);
+    };
+    auto* below = window->CreateChild<HookWidget>(1);
+    below->sy1 = 0.3;
+    below->draw = [this](double l, double t, double r, double b) {
+        R().FillRect(static_cast<float>(l), static_cast<float>(t), static_cast<float>(r),
+                     static_cast<float>(b), kRed);
+    };
+    const auto px = DrawWindow();
+    EXPECT_TRUE(IsRgb(At(px, 60, 170), 255, 0, 0));    // the sibling where no list lies
+    EXPECT_TRUE(IsRgb(At(px, 128, 150), 255, 0, 255)); // the list over the sibling
+    EXPECT_TRUE(IsRgb(At(px, 240, 150), 255, 0, 255)); // and beyond the window's edge
+}
+
+TEST_F(WindowDrawTest, AnIconifiedWindowDrawsOnlyItsTitleStrip) {
+    window->statusBarOn = true;
+    window->SetStatusText("hidden");
+    auto* child = window->CreateChild<HookWidget>(0);
+    child->draw = [this](double l, double t, double r, double b) {
+        R().FillRect(static_cast<float>(l), static_cast<float>(t), static_cast<float>(r),
+                     static_cast<float>(b), kRed);
+    };
+    window->iconified = true;
+    const auto px = DrawWindow();
+    EXPECT_TRUE(IsRgb(At(px, 60, 58), 191, 191, 0));    // the band
+    EXPECT_TRUE(IsRgb(At(px, 128, 74), 128, 128, 128)); // the frame closes below the strip
+    EXPECT_TRUE(IsRgb(At(px, 128, 150), 0, 0, 0));      // no background, child or status bar
+    EXPECT_TRUE(IsRgb(At(px, 128, 205), 0, 0, 0));
+    EXPECT_TRUE(IsRgb(At(px, 40, 150), 0, 0, 0)); // no frame down the old sides
+    int l = 0, t = 0, r = 0, b = 0;
+    ASSERT_TRUE(LitBox(px, l, t, r, b));
+    EXPECT_LE(b, 77);
+}
+
+TEST_F(WindowDrawTest, DebugOverlayOutlinesTheWindowAndNamesIt) {
+    const auto white = [](const RGBA& p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+    EXPECT_EQ(Count(DrawWindow(), 50, 46, 130, 70, white), 0);
+    window->debug_overlay = true;
+    const auto px = DrawWindow();
+    // The outline (1, 0.1, 1), 5 / width in (2.5 px), over the frame's inner half.
+    EXPECT_TRUE(IsRgb(At(px, 42, 128), 255, 25, 255));
+    EXPECT_GT(Count(px, 50, 46, 130, 70, white), 10); // "DBG W1"
+}
+
+TEST_F(WindowDrawTest, ToastColoursByKind) {
+    TestClock clock;
+    struct Case {
+        int kind;
+        int r, g, b;
+    };
+    for (const Case& c : std::vector<Case>{
+             {0, 71, 158, 245}, {1, 56, 204, 117}, {2, 242, 179, 46}, {3, 235, 77, 77}}) {
+        SCOPED_TRACE(c.kind);
+        shell->toasts.clear();
+        shell->ShowToast(c.kind, "Saved", "ok", 5000);
+        clock.AdvanceMs(1000); // past the fade-in
+        Clear();
+        shell->DrawToasts();
+        const auto px = Read();
+        // 256 px wide: the toast is 220 px wide at the top right, 76 px high.
+        EXPECT_TRUE(IsRgb(At(px, 21, 56), c.r, c.g, c.b)); // the accent bar
+        if (c.kind == 0) {
+            EXPECT_TRUE(IsRgb(At(px, 30, 85), 20, 27, 40)); // the body, 0.98 of its colour
+            EXPECT_TRUE(IsRgb(At(px, 10, 56), 0, 0, 0));
+            EXPECT_TRUE(IsRgb(At(px, 128, 100), 0, 0, 0)); // below it
+            const auto text = [](const RGBA& p) { return p.r > 150 && p.b > 150; };
+            EXPECT_GT(Count(px, 48, 28, 130, 50, text), 10); // the title
+        }
+    }
+}
+
+TEST_F(WindowDrawTest, ToastsLeaveTheGLStateAsTheyFoundIt) {
+    TestClock clock;
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    const auto expectUntouched = [] {
+        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+        GLint source = 0;
+        GLint destination = 0;
+        glGetIntegerv(GL_BLEND_SRC_RGB, &source);
+        glGetIntegerv(GL_BLEND_DST_RGB, &destination);
+        EXPECT_EQ(source, GL_ONE);
+        EXPECT_EQ(destination, GL_ZERO);
+        EXPECT_EQ(Rend::IsTexture2DEnabled(), false);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    };
+    shell->DrawToasts(); // an empty list
+    expectUntouched();
+    shell->ShowToast(0, "T", "x", 5000);
+    clock.AdvanceMs(500);
+    shell->DrawToasts();
+    expectUntouched();
+    glDisable(GL_DEPTH_TEST);
+}

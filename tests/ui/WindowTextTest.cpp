@@ -1,0 +1,113 @@
+#include "ui/WindowText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+StatusSegment Seg(const std::string& key, const std::string& text, int alignment = 0,
+                  int order = 0) {
+    return {key, text, alignment, order, !text.empty()};
+}
+
+} // namespace
+
+TEST(StatusLines, SplitAtNewlinesKeepsAtMostThree) {
+    EXPECT_EQ(SplitStatusLines(""), (std::vector<std::string>{""}));
+    EXPECT_EQ(SplitStatusLines("a\nb"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(SplitStatusLines("a\n"), (std::vector<std::string>{"a", ""}));
+    EXPECT_EQ(SplitStatusLines("1\n2\n3\n4"), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+TEST(StatusLines, JoinSegmentsCutsEachLineToItsColumn) {
+    struct Case {
+        double cellWidth;
+        std::vector<StatusSegment> segments;
+        double width;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {10.0, {}, 100.0, ""},
+        {10.0, {Seg("a", "ab"), Seg("b", "cd")}, 100.0, "ab | cd"},
+        {10.0, {Seg("a", "0123456789")}, 100.0, "0123456789"}, // exactly 10 fits
+        {10.0, {Seg("a", "0123456789X")}, 100.0, "0123456..."},
+        // Never fewer than 4 characters: one kept before the dots.
+        {10.0, {Seg("a", "abcdef")}, 0.0, "a..."},
+        {10.0, {Seg("a", "abcdef")}, -5.0, "a..."},
+        {0.0, {Seg("a", "abcdef")}, 1.0, "abcdef"},
+        // Each line is cut on its own; the fourth line is dropped.
+        {1.0,
+         {Seg("a", "short\nmuch too long\nok"), Seg("b", "x\ny")},
+         6.0,
+         "short\nmuc...\nok | x"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(JoinSegments(c.cellWidth, c.segments, c.width), c.expected) << c.expected;
+    }
+}
+
+TEST(StatusLines, ColumnsByAlignmentSortedByOrderThenKey) {
+    std::map<std::string, StatusSegment> segments;
+    for (const StatusSegment& s :
+         {Seg("b", "B", 0, 1), Seg("a", "A", 0, 1), Seg("c", "C", 0, 0), Seg("m", "M", 1),
+          Seg("r", "R", 2), Seg("odd", "O", 7), Seg("empty", "", 2)}) {
+        segments[s.key] = s;
+    }
+    const auto columns = StatusColumns(segments);
+    std::vector<std::string> left;
+    for (const StatusSegment& s : columns[0]) {
+        left.push_back(s.key);
+    }
+    EXPECT_EQ(left, (std::vector<std::string>{"c", "odd", "a", "b"}));
+    ASSERT_EQ(columns[1].size(), 1u);
+    EXPECT_EQ(columns[1][0].key, "m");
+    ASSERT_EQ(columns[2].size(), 1u); // the empty segment is left out
+    EXPECT_EQ(columns[2][0].key, "r");
+}
+
+TEST(StatusLines, RecMarkerAndItsBlink) {
+    std::string before = "unchanged";
+    EXPECT_TRUE(SplitRecMarker("REC", before));
+    EXPECT_EQ(before, "");
+    EXPECT_TRUE(SplitRecMarker("Camera 1 REC", before));
+    EXPECT_EQ(before, "Camera 1 ");
+    EXPECT_FALSE(SplitRecMarker("RE", before));
+    EXPECT_FALSE(SplitRecMarker("rec", before));
+    EXPECT_FALSE(SplitRecMarker("RECORD", before));
+    for (const auto& [frame, dark] : std::vector<std::pair<uint32_t, bool>>{
+             {0, false}, {23, false}, {24, true}, {47, true}, {48, false}, {4294967295u, false}}) {
+        EXPECT_EQ(RecMarkerDark(frame), dark) << frame;
+    }
+}
+
+// Cells of a font whose glyphs are half as wide as they are high; the tall
+// font's lines are twice their size.
+TEST(TitleFit, LargestSizeThatFitsTheBand) {
+    const auto half = [](int n) { return n / 2; };
+    const auto same = [](int n) { return n; };
+    const auto tall = [](int n) { return 2 * n; };
+    struct Case {
+        size_t length;
+        double bandPx;
+        double spanPx;
+        bool tallFont;
+        int expected;
+    };
+    // A band of 33.75 px (a 1000 px screen at zoom 1): 0.54 x band = 18.
+    const std::vector<Case> cases = {
+        {10, 33.75, 800.0, false, 18},    {100, 33.75, 800.0, false, 15}, // 18, 17, 16 are too wide
+        {200, 33.75, 800.0, false, 8},    // too long even at 9: 8, cut by the clip
+        {2, 33.75, 0.0, false, 18},       // the span counts as at least 24 px
+        {10, 33.75, 800.0, true, 13},     // line height at most 0.82 x band
+        {10, 10.0, 800.0, false, 8},      // 0.54 x band below 8
+        {10, 1000.0, 8000.0, false, 256}, // at most 256
+        {10, -20.0, 800.0, false, 8},     // no band at all
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FitTitleFontSize(c.length, c.bandPx, c.spanPx, half, c.tallFont ? tall : same),
+                  c.expected)
+            << c.length << " " << c.bandPx << " " << c.spanPx;
+    }
+}
