@@ -1,6 +1,7 @@
 #include "ui/GLChildWindow.h"
 
 #include "framework/Clock.h"
+#include "framework/Graveyard.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/platform/CoreSDL.h"
 #include "render/GLColor.h"
@@ -334,6 +335,22 @@ void GLChildWindow::GetScreenRect(double& outX1, double& outY1, double& outX2,
 void GLChildWindow::SetBackgroundColor(const GLColor& color) {
     if (background) {
         background->Set(color);
+    }
+}
+
+std::vector<int> ChildMapKeys(const ChildMap& children) {
+    std::vector<int> keys;
+    keys.reserve(children.size());
+    for (const auto& [key, child] : children) {
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+void RetireChild(std::unique_ptr<GLChildWindow> child) {
+    if (child) {
+        child->Destroy();
+        Graveyard::Bury(std::move(child));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +115,17 @@ public:
     double lastClickTime = -1.0;
     int32_t lastClickButton = -1;
 };
+
+// The children of a window or container by key (ascending key is draw order).
+using ChildMap = std::map<int, std::unique_ptr<GLChildWindow>>;
+// The keys of a child map now, ascending: what a loop that calls handlers
+// walks, looking each key up again (a handler may remove or replace
+// children).
+std::vector<int> ChildMapKeys(const ChildMap& children);
+// How an owner removes a child: Destroy now, delete at the next Graveyard
+// flush (framework/Graveyard.h), since the child's own handler may be the
+// one removing it. Nothing for null.
+void RetireChild(std::unique_ptr<GLChildWindow> child);
 
 // Sets the parent window of a widget and of all its nested children.
 void PropagateParentWindowRecursive(GLChildWindow* widget, GLWindow* window);

@@ -1,6 +1,5 @@
 #include "ui/GLPanel.h"
 
-#include "framework/Graveyard.h"
 #include "render/GLColor.h"
 
 #include <algorithm>
@@ -59,18 +58,14 @@ void GLPanel::RemoveChild(int key) {
         dragChildKey = -1;
         dragEdgeFlags = 0;
     }
-    if (child) {
-        child->Destroy();
-    }
-    // The child may be the one whose handler removes it: it is deleted at
-    // the next flush, once no handler runs.
-    Graveyard::Bury(std::move(child));
+    // The child may be the one whose handler removes it.
+    RetireChild(std::move(child));
 }
 
 void GLPanel::RemoveAllChildren() {
     // Detached first, so that a Destroy that reaches back into the panel
     // finds it already empty.
-    std::map<int, std::unique_ptr<GLChildWindow>> removed = std::move(children);
+    ChildMap removed = std::move(children);
     children.clear();
     zOrder.clear();
     layoutWeights.clear();
@@ -79,20 +74,12 @@ void GLPanel::RemoveAllChildren() {
     editDragState = 0;
     dragChildKey = -1;
     for (auto& [key, child] : removed) {
-        if (child) {
-            child->Destroy();
-        }
-        Graveyard::Bury(std::move(child));
+        RetireChild(std::move(child));
     }
 }
 
 std::vector<int> GLPanel::ChildKeys() const {
-    std::vector<int> keys;
-    keys.reserve(children.size());
-    for (const auto& [key, child] : children) {
-        keys.push_back(key);
-    }
-    return keys;
+    return ChildMapKeys(children);
 }
 
 GLChildWindow* GLPanel::GetChild(int key) const {

@@ -59,7 +59,7 @@ public:
     double layoutSpacingPx = 8.0;
     int32_t layoutMode = 0; // 0 none, 1 row, 2 column
     bool autoLayout = false;
-    std::map<int, std::unique_ptr<GLChildWindow>> children;
+    ChildMap children;
     std::vector<int> zOrder;
     std::map<int, double> layoutWeights;
     std::map<int, double> layoutFixedPx;

@@ -1,7 +1,6 @@
 #include "ui/GLWindow.h"
 
 #include "framework/Clock.h"
-#include "framework/Graveyard.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/Mouse.h"
 #include "framework/platform/CoreSDL.h"
@@ -97,13 +96,10 @@ bool GLWindow::Init() {
 void GLWindow::Destroy() {
     // Detached first: a child whose handler destroys this window is deleted
     // at the next Graveyard flush, not under its own feet.
-    std::map<int, std::unique_ptr<GLChildWindow>> removed = std::move(children);
+    ChildMap removed = std::move(children);
     children.clear();
     for (auto& [key, child] : removed) {
-        if (child) {
-            child->Destroy();
-        }
-        Graveyard::Bury(std::move(child));
+        RetireChild(std::move(child));
     }
     backgroundColor.reset();
     frameColor.reset();
@@ -816,20 +812,12 @@ void GLWindow::StoreChild(int key, std::unique_ptr<GLChildWindow> child) {
     std::unique_ptr<GLChildWindow>& slot = children[key];
     std::unique_ptr<GLChildWindow> old = std::move(slot);
     slot = std::move(child);
-    if (old) {
-        old->Destroy();
-    }
     // The old child may be the one whose click creates its successor.
-    Graveyard::Bury(std::move(old));
+    RetireChild(std::move(old));
 }
 
 std::vector<int> GLWindow::ChildKeys() const {
-    std::vector<int> keys;
-    keys.reserve(children.size());
-    for (const auto& [key, child] : children) {
-        keys.push_back(key);
-    }
-    return keys;
+    return ChildMapKeys(children);
 }
 
 void GLWindow::SetAutoHide(bool enabled, double seconds) {

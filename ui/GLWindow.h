@@ -149,7 +149,7 @@ public:
     double statusTextMarginPx = 6.0;
     int32_t statusFontPx = 0;
     std::map<std::string, StatusSegment> statusSegments;
-    std::map<int, std::unique_ptr<GLChildWindow>> children;
+    ChildMap children;
     std::string childLabelPrefix;
     int32_t editDragState = 0;
     int32_t dragChildKey = -1;
