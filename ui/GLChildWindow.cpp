@@ -45,24 +45,11 @@ void GLChildWindow::Draw(double dx1, double dy1, double dx2, double dy2, double 
 void GLChildWindow::DrawOverlay(double, double, double, double, double, double) {}
 
 void GLChildWindow::DrawRelative(double offsetX, double offsetY) {
-    if (!visible || parent == nullptr || !background || background->a <= 0.0f) {
+    if (!visible || !background || background->a <= 0.0f) {
         return;
     }
-    double screenW = 1.0;
-    double screenH = 1.0;
-    CoreScreenSize(screenW, screenH);
-    const double ix = parent->framed ? parent->frameWidthPx * 0.5 / screenW : 0.0;
-    const double iy = parent->framed ? parent->frameWidthPx * 0.5 / screenH : 0.0;
-    const double L = parent->x1;
-    const double T = parent->y1;
-    const double R = parent->x2;
-    const double B = parent->y2;
-    const double left = (R - L) * sx1 + (ix + L);
-    const double right = (R - ix - L) * sx2 + L;
-    const double top = parent->titleBar ? (B - T) * sy1 + T - parent->titleButtonSizeFactor
-                                        : (B - T) * sy1 + (T - iy);
-    const double bottom = (iy + B - T) * sy2 + T;
-    if (!(top > bottom) || !(left < right)) {
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    if (!RelativeRect(false, left, top, right, bottom)) {
         return;
     }
     Rend* rend = CoreRenderer();
@@ -73,6 +60,29 @@ void GLChildWindow::DrawRelative(double offsetX, double offsetY) {
                    static_cast<float>(right + offsetX), static_cast<float>(bottom + offsetY),
                    *background);
     rend->EndDraw();
+}
+
+bool GLChildWindow::RelativeRect(bool insideFrame, double& left, double& top, double& right,
+                                 double& bottom) const {
+    if (parent == nullptr) {
+        return false;
+    }
+    double screenW = 1.0;
+    double screenH = 1.0;
+    CoreScreenSize(screenW, screenH);
+    const bool inset = insideFrame || parent->framed;
+    const double ix = inset ? parent->frameWidthPx * 0.5 / screenW : 0.0;
+    const double iy = inset ? parent->frameWidthPx * 0.5 / screenH : 0.0;
+    const double L = parent->x1;
+    const double T = parent->y1;
+    const double R = parent->x2;
+    const double B = parent->y2;
+    left = (R - L) * sx1 + (ix + L);
+    right = (R - ix - L) * sx2 + L;
+    top = parent->titleBar ? (B - T) * sy1 + T - parent->titleButtonSizeFactor
+                           : (B - T) * sy1 + (T - iy);
+    bottom = (iy + B - T) * sy2 + T;
+    return top > bottom && left < right;
 }
 
 void GLChildWindow::EventMouseOver() {

@@ -92,6 +92,12 @@ public:
     void GetScrollOffset(double& x, double& y) const;
     void GetScreenRect(double& outX1, double& outY1, double& outX2, double& outY2) const;
     void SetBackgroundColor(const GLColor& color);
+    // Where DrawRelative places the widget: its fractions of the parent
+    // window's rectangle, below the title bar, inset by half the window's
+    // unscaled frame width when the window is framed (always with
+    // insideFrame). False without a parent window or for an empty result.
+    bool RelativeRect(bool insideFrame, double& left, double& top, double& right,
+                      double& bottom) const;
     // The rectangle test of this class, whatever an override answers.
     bool BaseHitTest(double x, double y) const;
 

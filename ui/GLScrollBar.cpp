@@ -1,0 +1,143 @@
+#include "ui/GLScrollBar.h"
+
+#include "framework/core/CoreAccess.h"
+#include "framework/input/Mouse.h"
+#include "framework/platform/CoreSDL.h"
+#include "render/GLColor.h"
+#include "render/Rend.h"
+#include "render/Theme.h"
+#include "ui/Vextra.h"
+
+#include <array>
+
+namespace {
+
+float F(double v) {
+    return static_cast<float>(v);
+}
+
+void Outline(Rend& rend, const ScrollRect& r, const GLColor& color, double width) {
+    const std::array<Point2f, 4> corners = {Point2f{F(r.x1), F(r.y1)}, Point2f{F(r.x2), F(r.y1)},
+                                            Point2f{F(r.x2), F(r.y2)}, Point2f{F(r.x1), F(r.y2)}};
+    rend.DrawPolyline(corners, color, F(width), true);
+}
+
+} // namespace
+
+GLScrollBar::~GLScrollBar() = default;
+
+bool GLScrollBar::Init() {
+    GLChildWindow::Init();
+    trackColor = std::make_unique<GLColor>(0.25f, 0.25f, 0.25f, 1.0f);
+    thumbColor = std::make_unique<GLColor>(0.2f, 0.7f, 0.95f, 1.0f);
+    thumbHoverColor = std::make_unique<GLColor>(0.35f, 0.8f, 1.0f, 1.0f);
+    borderColor = std::make_unique<GLColor>(0.5f, 0.5f, 0.5f, 1.0f);
+    focusColor = std::make_unique<GLColor>(ThemeFocusColor());
+    Normalize();
+    return true;
+}
+
+void GLScrollBar::Destroy() {
+    GLChildWindow::Destroy();
+    trackColor.reset();
+    thumbColor.reset();
+    thumbHoverColor.reset();
+    borderColor.reset();
+    focusColor.reset();
+}
+
+ScrollRect GLScrollBar::TrackOf(const ScrollRect& bar) const {
+    double screenW = 1.0;
+    double screenH = 1.0;
+    CoreScreenSize(screenW, screenH);
+    return TrackRule(bar, screenW, screenH);
+}
+
+ScrollRect GLScrollBar::ThumbOf(const ScrollRect& track) const {
+    double screenW = 1.0;
+    double screenH = 1.0;
+    CoreScreenSize(screenW, screenH);
+    return ThumbRule(track, screenW, screenH);
+}
+
+void GLScrollBar::Normalize() {
+    position = NormalizeScrollPosition(position);
+    step = NormalizeScrollStep(step);
+    thumbFraction = NormalizeThumbFraction(thumbFraction);
+}
+
+void GLScrollBar::Draw(double bx1, double by1, double bx2, double by2, double offsetX,
+                       double offsetY) {
+    x1 = bx1;
+    y1 = by1;
+    x2 = bx2;
+    y2 = by2;
+    Normalize();
+    if (!(y1 > y2) || !(x1 < x2) || !visible) {
+        return;
+    }
+    Rend* rend = CoreRenderer();
+    if (rend == nullptr || !rend->BeginDraw()) {
+        return;
+    }
+    const Rend::FlatState saved = rend->BeginFlat();
+    const ScrollRect bar = Rect().Shifted(offsetX, offsetY);
+    const ScrollRect thumb = Thumb().Shifted(offsetX, offsetY);
+    if (trackColor) {
+        rend->FillRect(F(bar.x1), F(bar.y1), F(bar.x2), F(bar.y2), *trackColor);
+    }
+    if (const GLColor* color = thumbHovered ? thumbHoverColor.get() : thumbColor.get()) {
+        rend->FillRect(F(thumb.x1), F(thumb.y1), F(thumb.x2), F(thumb.y2), *color);
+    }
+    if (OutlinesThumb()) {
+        Outline(*rend, thumb, GLColor(1.0f, 1.0f, 1.0f, 1.0f), 2.0);
+    }
+    if (const GLColor* color = focused ? focusColor.get() : borderColor.get()) {
+        Outline(*rend, bar, *color, outlineWidth);
+    }
+    rend->EndFlat(saved);
+    rend->EndDraw();
+}
+
+void GLScrollBar::DrawRelative(double offsetX, double offsetY) {
+    if (!visible) {
+        return;
+    }
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    if (!RelativeRect(true, left, top, right, bottom)) {
+        return;
+    }
+    double screenW = 1.0;
+    double screenH = 1.0;
+    CoreScreenSize(screenW, screenH);
+    left += outlineWidth * 0.5 / screenW;
+    if (left < right) {
+        Draw(left, top, right, bottom, offsetX, offsetY);
+    }
+}
+
+bool GLScrollBar::ReadPointer(Pointer& pointer) {
+    const Mouse* mouse = CoreMouse();
+    if (mouse == nullptr) {
+        return false;
+    }
+    pointer.x = mouse->pointerX;
+    pointer.y = mouse->pointerY;
+    pointer.held = mouse->buttons[MouseButtonLeft] != 0;
+    pointer.press = mouse->ButtonClicked(MouseButtonLeft);
+    pointer.release = mouse->ButtonReleased(MouseButtonLeft);
+    return true;
+}
+
+void GLScrollBar::ConsumeMouse() {
+    if (Vextra* shell = CoreShell()) {
+        shell->mouseConsumed = true;
+    }
+}
+
+void GLScrollBar::UpdatePressed(const Pointer& pointer, const ScrollRect& screen) {
+    pressed = pointer.held && (screen.Contains(pointer.x, pointer.y) || dragging);
+    if (!pressed) {
+        dragging = false;
+    }
+}
