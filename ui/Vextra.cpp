@@ -14,7 +14,10 @@
 #include "render/Rend.h"
 #include "render/TTF.h"
 #include "render/Theme.h"
+#include "ui/ClockText.h"
 #include "ui/GLWindow.h"
+#include "ui/TopPanelGauges.h"
+#include "ui/TopPanelPainter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,11 +105,6 @@ bool StatusPanelControl::InA(double x, double y) const {
 
 bool StatusPanelControl::InB(double x, double y) const {
     return Between(x, bx1, bx2) && Between(y, by1, by2);
-}
-
-double TopPanelHeightForRows(int rows) {
-    const int n = std::clamp(rows, 1, 6);
-    return n * 28.0 + 2 * 4.0 + 2 * 7.0 + (n - 1) * 6.0;
 }
 
 Vextra::Vextra() = default;
@@ -513,7 +511,7 @@ nlohmann::json Vextra::BuildWindowStateJson() const {
     doc["gfx_preset"] = LaunchConfig::GetGfxPreset();
     doc["ui_scale"] = zoom;
     doc["global_status_bar_height_px"] = std::clamp(statusPanelHeightPx, 44.0, 240.0);
-    doc["top_panel_rows"] = static_cast<unsigned>(std::clamp(topPanelRows, 1, 6));
+    doc["top_panel_rows"] = static_cast<unsigned>(ClampTopPanelRows(topPanelRows));
     doc["transform_edit_enabled"] = transformMode;
 
     // The stacking list first, then the windows it does not name yet.
@@ -603,7 +601,164 @@ void Vextra::DestroyWindows() {
 
 void Vextra::DrawSnapPreview() {}
 
-void Vextra::DrawGlobalStatusBar() {}
+namespace {
+
+// The font's cell width at a size; an estimate while there is no font.
+int PanelAdvance(int size) {
+    const Rend* rend = CoreRenderer();
+    if (rend != nullptr && rend->font != nullptr) {
+        return std::max(1, rend->font->GetCellWidth(size));
+    }
+    return TTF::EstimateCellWidth(size, 16, 32);
+}
+
+} // namespace
+
+TopPanelMetrics Vextra::GetStatusBarMetrics() const {
+    int w = 1;
+    int h = 1;
+    CoreScreenSize(w, h);
+    const Rend* rend = CoreRenderer();
+    return ComputeTopPanelMetrics(topPanelRows, rend != nullptr ? rend->defaultTextSize : 20, w, h);
+}
+
+std::vector<uint32_t> Vextra::GetTaskOrder() const {
+    std::vector<uint32_t> ids;
+    for (const auto& [windowId, window] : windows) {
+        if (window) {
+            ids.push_back(windowId);
+        }
+    }
+    return OrderTaskIds(ids);
+}
+
+std::string Vextra::GetWindowLabel(const GLWindow* window, uint32_t windowId, bool withId) const {
+    return WindowLabelText(window != nullptr, window != nullptr ? window->title : std::string(),
+                           windowId, withId);
+}
+
+std::vector<TopPanelMenuItem> Vextra::BuildMenuItems() const {
+    std::vector<TopPanelMenuItem> items = TopPanelCommandItems(transformMode);
+    for (const uint32_t windowId : GetTaskOrder()) {
+        const GLWindow* window = GetWindow(windowId);
+        items.push_back(WindowMenuItem(
+            windowId, GetWindowLabel(window, windowId, true), window != nullptr && window->active,
+            window != nullptr && window->visible, window != nullptr && window->iconified));
+    }
+    return items;
+}
+
+TopPanelLayout Vextra::LayoutGlobalStatusBar(bool withMenu) const {
+    TopPanelInputs inputs;
+    inputs.cpuCount = GetCpuCount();
+    for (const uint32_t windowId : GetTaskOrder()) {
+        inputs.tasks.emplace_back(windowId, GetWindowLabel(GetWindow(windowId), windowId, false));
+    }
+    if (withMenu) {
+        inputs.menuItems = BuildMenuItems();
+    }
+    inputs.advance = PanelAdvance;
+    return LayoutTopPanel(GetStatusBarMetrics(), inputs, withMenu);
+}
+
+void Vextra::SampleCpu() {
+    const uint64_t now = Clock::Ticks();
+    if (!SamplePeriodPassed(cpuSampleTimeMs, now, 180)) {
+        return;
+    }
+    std::string text;
+    if (!cpuStatSource.Read(text)) {
+        return;
+    }
+    const std::vector<CpuCounters> counters = ParseCpuCounters(text);
+    if (counters.empty()) {
+        return;
+    }
+    UpdateCpuSamples(cpuSamples, counters);
+    cpuSampleTimeMs = now;
+}
+
+void Vextra::SampleMemory() {
+    const uint64_t now = Clock::Ticks();
+    if (!SamplePeriodPassed(memorySampleTimeMs, now, 300)) {
+        return;
+    }
+    std::string text;
+    double share = 0.0;
+    if (!memInfoSource.Read(text) || !MemoryShare(ParseMemInfo(text), share)) {
+        return;
+    }
+    memoryUsage = SmoothMemoryUsage(memoryValid, memoryUsage, share);
+    memoryValid = true;
+    memorySampleTimeMs = now;
+}
+
+uint64_t Vextra::GetCpuCount() const {
+    return cpuSamples.empty() ? HardwareThreadCount() : cpuSamples.size();
+}
+
+float Vextra::GetCpuUsage(uint64_t index) const {
+    return index < cpuSamples.size() ? std::clamp(cpuSamples[index].usage, 0.0f, 1.0f) : 0.0f;
+}
+
+bool Vextra::HasMemoryUsage() const {
+    return memoryValid;
+}
+
+float Vextra::GetMemoryUsage() const {
+    return memoryValid ? std::clamp(memoryUsage, 0.0f, 1.0f) : 0.0f;
+}
+
+double Vextra::RefreshFrameRate() {
+    const uint64_t now = Clock::Ticks();
+    if (FrameRateNeedsRefresh(frameRateValid, frameRateTimeMs, now)) {
+        const Timer* frame = g_core != nullptr ? g_core->frameTimer.get() : nullptr;
+        frameRateValue = FrameRateFromSeconds(frame != nullptr ? frame->Elapsed() : 0.0);
+        frameRateTimeMs = now;
+        frameRateValid = true;
+    }
+    return frameRateValue;
+}
+
+void Vextra::DrawGlobalStatusBar() {
+    Rend* rend = CoreRenderer();
+    if (g_core == nullptr || !globalStatusBarShown || rend == nullptr || rend->font == nullptr ||
+        CorePlatform() == nullptr) {
+        return;
+    }
+    SampleCpu();
+    SampleMemory();
+    const TopPanelLayout layout = LayoutGlobalStatusBar(menuOpen);
+    const TopPanelMetrics metrics = GetStatusBarMetrics();
+    const int w = static_cast<int>(metrics.screenWidth);
+    const int h = static_cast<int>(metrics.screenHeight);
+
+    TopPanelFrame frame;
+    if (const Mouse* mouse = CoreMouse()) {
+        const double up = h - mouse->y;
+        frame.pointerX = mouse->x;
+        frame.pointerY = up < 1.0 ? 0.0 : up;
+    }
+    frame.menuOpen = menuOpen;
+    frame.memoryValid = HasMemoryUsage();
+    frame.memoryUsage = GetMemoryUsage();
+    frame.frameRate = RefreshFrameRate();
+    frame.cpuCount = GetCpuCount();
+    frame.cpuUsage = [this](uint64_t index) { return GetCpuUsage(index); };
+    frame.taskState = [this](uint32_t windowId) {
+        const GLWindow* window = GetWindow(windowId);
+        return window == nullptr ? TaskButtonState::Missing
+                                 : TaskButtonStateOf(true, window->visible, window->active,
+                                                     window->iconified, window->focused);
+    };
+    frame.timeText = FormatClockText();
+    frame.dateText = FormatDateText();
+
+    TopPanelPainter painter(*rend, *rend->font, w, h);
+    const Rend::OverlayState saved = rend->BeginOverlay();
+    DrawTopPanel(painter, layout, metrics, frame);
+    rend->EndOverlay(saved);
+}
 
 void Vextra::DrawToasts() {
     if (toasts.empty()) {

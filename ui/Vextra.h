@@ -1,7 +1,9 @@
 #pragma once
 
 #include "render/WindowCulling.h"
+#include "ui/SystemStats.h"
 #include "ui/Toast.h"
+#include "ui/TopPanelLayout.h"
 
 #include <nlohmann/json.hpp>
 
@@ -40,9 +42,6 @@ enum StatusPanelControlIndex : int {
     StatusControlFrameRate = 5,
     kStatusPanelControlCount = 6,
 };
-
-// Height in pixels of the top panel for a row count (clamped to 1..6).
-double TopPanelHeightForRows(int rows);
 
 // The shell: owns the top-level windows by id, keeps the focus and stacking
 // list (front = topmost, focused), and sits above the windows with focus,
@@ -132,7 +131,29 @@ public:
     void ClearWindowFocus();
     bool SetCursor(int index, bool claim);
     double GetTopPanelHeightPx() const;
+    // The top panel (global status bar) of this frame: its metrics, its
+    // layout (with the menu when asked), the menu's items, a window's label
+    // and the window ids of the task bar.
+    TopPanelMetrics GetStatusBarMetrics() const;
+    TopPanelLayout LayoutGlobalStatusBar(bool withMenu) const;
+    std::vector<TopPanelMenuItem> BuildMenuItems() const;
+    std::string GetWindowLabel(const GLWindow* window, uint32_t windowId, bool withId) const;
+    std::vector<uint32_t> GetTaskOrder() const;
+    // The statistics sampler: each sample returns at once while its period
+    // (180 ms, 300 ms) has not passed or its file cannot be read.
+    void SampleCpu();
+    void SampleMemory();
+    // The processors sampled, else the hardware thread count (1..256).
+    uint64_t GetCpuCount() const;
+    // 0..1; 0 for an index without a sample.
+    float GetCpuUsage(uint64_t index) const;
+    bool HasMemoryUsage() const;
+    float GetMemoryUsage() const;
+    // The frames per second shown, from the Core's whole-frame timer,
+    // recomputed at most every 200 ms.
+    double RefreshFrameRate();
     void DrawSnapPreview();
+    // The top panel over the windows while it is shown; samples first.
     void DrawGlobalStatusBar();
     // The toasts in the top-right corner, newest on top, over everything;
     // touches no GL state when there is nothing to draw.
@@ -216,6 +237,19 @@ public:
     bool menuOpen = false;
     std::vector<Toast> toasts;
     uint64_t toastCounter = 1;
+    // Statistics sampler: one sample per processor line of the last good
+    // read, and the smoothed memory share; times are Clock::Ticks (0 never).
+    std::vector<CpuSample> cpuSamples;
+    uint64_t cpuSampleTimeMs = 0;
+    float memoryUsage = 0.0f;
+    uint64_t memorySampleTimeMs = 0;
+    bool memoryValid = false;
+    StatSource cpuStatSource{"/proc/stat", std::nullopt};
+    StatSource memInfoSource{"/proc/meminfo", std::nullopt};
+    // The frame-rate readout's cached value and when it was computed.
+    uint64_t frameRateTimeMs = 0;
+    bool frameRateValid = false;
+    double frameRateValue = 0.0;
 
 private:
     void StoreWindow(uint32_t windowId, std::unique_ptr<GLWindow> window);

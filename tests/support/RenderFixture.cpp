@@ -38,10 +38,10 @@ void RenderFixture::SetUp() {
     core_ = std::make_unique<Core>();
     g_core = core_.get();
     core_->coreSDL = std::make_unique<CoreSDL>();
-    core_->coreSDL->currentWidth = kWidth;
-    core_->coreSDL->currentHeight = kHeight;
+    core_->coreSDL->currentWidth = width_;
+    core_->coreSDL->currentHeight = height_;
     core_->rend = std::make_unique<Rend>();
-    core_->rend->Resize(kWidth, kHeight);
+    core_->rend->Resize(width_, height_);
     Clear();
 }
 
@@ -94,8 +94,8 @@ Vextra& RenderFixture::AddShell() {
 bool RenderFixture::LitBox(const std::vector<uint8_t>& pixels, int& left, int& top, int& right,
                            int& bottom) const {
     bool any = false;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
             const RGBA p = At(pixels, x, y);
             if (p.r == 0 && p.g == 0 && p.b == 0) {
                 continue;
@@ -116,8 +116,8 @@ bool RenderFixture::LitBox(const std::vector<uint8_t>& pixels, int& left, int& t
 
 int RenderFixture::LitCount(const std::vector<uint8_t>& pixels) const {
     int count = 0;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
             const RGBA p = At(pixels, x, y);
             count += (p.r != 0 || p.g != 0 || p.b != 0) ? 1 : 0;
         }

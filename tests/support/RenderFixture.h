@@ -35,6 +35,11 @@ protected:
     static constexpr int kWidth = 256;
     static constexpr int kHeight = 256;
 
+    RenderFixture() = default;
+    // A frame of another size, for what needs more room than 256 x 256 (X,
+    // Y, kWidth and kHeight stay those of the default frame).
+    RenderFixture(int width, int height) : width_(width), height_(height) {}
+
     void SetUp() override;
     void TearDown() override;
 
@@ -67,7 +72,9 @@ protected:
     // flags); its windows are destroyed with the fixture.
     Vextra& AddShell();
 
-    GLTestWindow window_{kWidth, kHeight};
+    int width_ = kWidth;
+    int height_ = kHeight;
+    GLTestWindow window_{width_, height_};
     TempDir temp_;
     std::optional<ScopedEnv> fontEnv_;
     std::unique_ptr<Core> core_;
