@@ -29,6 +29,20 @@ int ContextGlslVersion() {
     return major * 100 + minor;
 }
 
+OverlaySwitches ReadOverlaySwitches() {
+    OverlaySwitches s;
+    s.blend = glIsEnabled(GL_BLEND) == GL_TRUE;
+    s.depthTest = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+    GLint source = 0;
+    GLint destination = 0;
+    glGetIntegerv(GL_BLEND_SRC_RGB, &source);
+    glGetIntegerv(GL_BLEND_DST_RGB, &destination);
+    s.blendSource = source;
+    s.blendDestination = destination;
+    s.texture2D = Rend::IsTexture2DEnabled();
+    return s;
+}
+
 void RenderFixture::SetUp() {
     KELVARA_REQUIRE_GL(window_);
     fontEnv_.emplace("VEXTRA_FONT_FILE", KELVARA_TEST_FONT);

@@ -26,6 +26,18 @@ struct GlslVersionOverride {
 // The GLSL version of the current context, as 100 x major + minor.
 int ContextGlslVersion();
 
+// The switches and blend factors that the shell's overlays change and must
+// put back, as the current context has them.
+struct OverlaySwitches {
+    bool blend = false;
+    bool depthTest = false;
+    int blendSource = 0;
+    int blendDestination = 0;
+    bool texture2D = false;
+    bool operator==(const OverlaySwitches&) const = default;
+};
+OverlaySwitches ReadOverlaySwitches();
+
 // A GL window plus a Core with just what the renderer reaches through
 // g_core: the platform layer's size and a Rend (no SDL window of its own, no
 // shell), with the layers connected as Core::Init connects them. Logs go to

@@ -127,16 +127,12 @@ TEST_F(TopPanelDrawTest, SwitchedOffItDrawsAndSamplesNothingAndTheGlStateIsKept)
     EXPECT_EQ(shell->cpuSampleTimeMs, 0u);
     EXPECT_FALSE(shell->HasMemoryUsage());
 
+    const OverlaySwitches before = ReadOverlaySwitches();
+    ASSERT_EQ(before, (OverlaySwitches{false, true, GL_ONE, GL_ZERO, false}));
     shell->globalStatusBarShown = true;
     EXPECT_GT(LitCount(DrawPanel()), 0);
-    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    GLint source = 0;
-    GLint destination = 0;
-    glGetIntegerv(GL_BLEND_SRC_RGB, &source);
-    glGetIntegerv(GL_BLEND_DST_RGB, &destination);
-    EXPECT_EQ(source, GL_ONE);
-    EXPECT_EQ(destination, GL_ZERO);
+    EXPECT_EQ(ReadOverlaySwitches(), before);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -256,16 +256,10 @@ TEST_F(WindowDrawTest, ToastsLeaveTheGLStateAsTheyFoundIt) {
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glBlendFunc(GL_ONE, GL_ZERO);
-    const auto expectUntouched = [] {
-        EXPECT_FALSE(glIsEnabled(GL_BLEND));
-        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-        GLint source = 0;
-        GLint destination = 0;
-        glGetIntegerv(GL_BLEND_SRC_RGB, &source);
-        glGetIntegerv(GL_BLEND_DST_RGB, &destination);
-        EXPECT_EQ(source, GL_ONE);
-        EXPECT_EQ(destination, GL_ZERO);
-        EXPECT_EQ(Rend::IsTexture2DEnabled(), false);
+    const OverlaySwitches before = ReadOverlaySwitches();
+    ASSERT_EQ(before, (OverlaySwitches{false, true, GL_ONE, GL_ZERO, false}));
+    const auto expectUntouched = [&before] {
+        EXPECT_EQ(ReadOverlaySwitches(), before);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     };
     shell->DrawToasts(); // an empty list
