@@ -68,8 +68,9 @@ void PlaceBox(PanelRect& box, double width, double bandBottom, double bandTop, d
 // there is one, squeezing the last one that fits.
 class TaskPlacer {
 public:
+    // Row 0 begins right of the "Start" button.
     TaskPlacer(const TopPanelMetrics& m, double limit, TopPanelLayout& layout)
-        : m_(m), limit_(limit), layout_(layout) {}
+        : m_(m), limit_(limit), layout_(layout), x_(kEdge + m.startWidth + m.boxGap) {}
 
     // A fixed button; left out when it does not fit even in the next row.
     void PlaceFixed(uint32_t windowId, const std::string& label) {
@@ -117,9 +118,8 @@ private:
     const TopPanelMetrics& m_;
     double limit_;
     TopPanelLayout& layout_;
+    double x_;
     int32_t row_ = 0;
-    // Row 0 begins right of the "Start" button.
-    double x_ = kEdge + 94.0 + 6.0;
 };
 
 void LayoutMenu(const TopPanelMetrics& m, const TopPanelInputs& inputs, double panelBottom,
