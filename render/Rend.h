@@ -145,6 +145,12 @@ public:
     OverlayState BeginOverlay();
     void EndOverlay(const OverlayState& state);
 
+    // A texture of width x height RGBA pixels (4 bytes each, rows top first),
+    // filtered linearly when smooth (else nearest), edges clamped; 0 without
+    // pixels or for a size below 1. DeleteTexture frees one; nothing for 0.
+    static unsigned int CreateRgbaTexture(const uint8_t* pixels, int width, int height,
+                                          bool smooth);
+    static void DeleteTexture(unsigned int texture);
     // Compiles one shader stage; 0 (with a warning) when it does not compile.
     static unsigned int CompileShader(unsigned int type, const char* source, const char* name);
 

@@ -11,6 +11,7 @@
 
 // The clickable widget: a face with a border and a caption. The owner writes
 // the caption, sizes, flags and colours directly after creating the button.
+// A button saves no widget state.
 class GLButton : public GLChildWindow {
 public:
     using Listener = std::function<void()>;
@@ -19,9 +20,36 @@ public:
     explicit GLButton(uint32_t widgetId);
     ~GLButton() override;
 
-    // The base Init, the nine colours, then the caption "ButtonID = <id>".
+    // The base Init, the nine colours, the caption "ButtonID = <id>", then
+    // SetImage(imagePath) when a path is set.
     bool Init() override;
+    // Releases the image, then the base Destroy and the nine colours.
     void Destroy() override;
+    // Stores the rectangle (without the offsets) and draws face, image,
+    // border, bevel and caption shifted by the offsets.
+    void Draw(double x1, double y1, double x2, double y2, double offsetX, double offsetY) override;
+    void DrawRelative(double offsetX, double offsetY) override;
+    void EventMouseOver() override;
+    // Also ends a press: the face loses its pressed look at once.
+    void EventMouseOut() override;
+    // Right button: onRightClick; left button: onClick, then pressed.
+    void EventMouseClick(int button, double x, double y) override;
+    // Left button: onRelease, then not pressed (also without a press).
+    void EventMouseRelease(int button, double x, double y) override;
+    void EventMouseDoubleClick(int button) override;
+    // Return, Space or keypad Enter while active, visible and focused,
+    // without Ctrl or Alt: onClick, then onRelease; true when handled.
+    bool EventKeyDown(int key, bool shift, bool ctrl, bool alt) override;
+    unsigned GetStateFlags() const override;
+
+    // Loads an image file into the button's texture, replacing the current
+    // image. False, with "<Error> GLButton::SetImage() - Could not load image
+    // '<path>' (<reason>)", when the file cannot be decoded; false without a
+    // line for an empty path. The image shows only while imageLoaded and
+    // imageVisible are both set.
+    bool SetImage(const std::string& path);
+    // Deletes the texture and forgets the image (size, flags, path).
+    void ReleaseTexture();
 
     std::unique_ptr<GLColor> borderColor;
     std::unique_ptr<GLColor> borderHoverColor;
@@ -58,8 +86,52 @@ public:
     int32_t textAlign = 0; // 0 centred, 1 left
     bool useFaceHoverColor = false;
     bool bevel = false;
-    int32_t bevelStyle = 0;
+    int32_t bevelStyle = 0;      // 0 raised, 1 sunken, 2 bar, 3 corner triangles, 4 double outline
     double bevelInset = 2.0;     // pixels
     double bevelThickness = 2.0; // pixels
     bool pressed = false;
+
+protected:
+    // Return, Space or keypad Enter, without Ctrl and Alt, while the button
+    // is active, visible and focused (Shift does not matter).
+    bool AcceptsPressKey(int key, bool ctrl, bool alt) const;
+    // The face colour for the current pressed, hover and focus state.
+    GLColor FaceColorNow() const;
+
+private:
+    void DrawImage(double left, double top, double right, double bottom) const;
+    void DrawBevel(double left, double top, double right, double bottom) const;
+    void DrawCaption(double left, double top, double right, double bottom) const;
 };
+
+// A font cell's width or height in pixels for a pixel size.
+using CellMetric = std::function<int(int)>;
+
+// How a push button's caption is drawn.
+struct CaptionFit {
+    int size = 8; // pixels, 8..256
+    std::vector<std::string> lines;
+    bool leftAligned = false;
+};
+
+// The caption of the button in a face widthPx x heightPx pixels: the size
+// from the height (or the button's font size), the UI zoom applied; the
+// lines, wrapped to the width when the button wraps words and cut to its
+// line limit (or to as many as fit); then the size lowered until the longest
+// line fits 0.92 of the width less the padding and the lines 0.9 of the
+// height (down to 9, else 8). Left-aligned when the button says so or a line
+// is longer than 16 bytes.
+CaptionFit FitButtonCaption(const GLButton& button, double widthPx, double heightPx,
+                            int fontBaseSize, const CellMetric& cellWidth,
+                            const CellMetric& cellHeight);
+
+// Where an image of imageW x imageH pixels goes in a face (normalised
+// rectangle and texture coordinates) for fit mode 0 (stretch), 1 (fit
+// inside, centred) or 2 (fill, cropped), on a screen of screenW x screenH
+// pixels.
+struct ImagePlacement {
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    double u1 = 0.0, v1 = 0.0, u2 = 1.0, v2 = 1.0;
+};
+ImagePlacement PlaceButtonImage(int fitMode, int imageW, int imageH, double left, double top,
+                                double right, double bottom, double screenW, double screenH);

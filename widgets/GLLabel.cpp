@@ -1,5 +1,43 @@
 #include "widgets/GLLabel.h"
 
+#include "framework/core/CoreAccess.h"
+#include "render/Rend.h"
+#include "render/TTF.h"
+#include "render/Theme.h"
+#include "widgets/TextLayout.h"
+#include "widgets/WidgetDrawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+LabelTextPlacement PlaceLabelText(double left, double top, double right, double bottom,
+                                  size_t lineCount, int hAlign, int vAlign, double padding,
+                                  int cellHeight, double screenW, double screenH) {
+    const double ch = std::max(cellHeight, 1);
+    const double n = static_cast<double>(lineCount);
+    LabelTextPlacement place;
+    place.lineStep = 1.15 * ch * 2.0 / std::max(screenH, 1.0);
+    const double halfLine = ch / std::max(screenH, 1.0);
+    const double py = padding * 2.0 / std::max(screenH, 1.0);
+    const double px = padding / std::max(screenW, 1.0);
+    if (vAlign == 1) {
+        place.firstY = top - py - halfLine;
+    } else if (vAlign == 2) {
+        place.firstY = bottom + py + halfLine + (n - 1.0) * place.lineStep;
+    } else {
+        place.firstY = (top + bottom) / 2.0 + (n - 1.0) * place.lineStep / 2.0;
+    }
+    if (hAlign == 2) {
+        place.x = right - px;
+    } else if (hAlign == 1) {
+        place.x = (left + right) / 2.0;
+    } else {
+        place.x = left + px;
+    }
+    return place;
+}
+
 GLLabel::GLLabel() = default;
 
 GLLabel::GLLabel(uint32_t widgetId) {
@@ -23,3 +61,91 @@ void GLLabel::Destroy() {
     fillColor.reset();
     borderColor.reset();
 }
+
+int GLLabel::BaseFontSize(double heightPx, int fontBaseSize) const {
+    if (fontSize <= 0) {
+        // Kept far below the int range before the cast; the zoom clamps it.
+        return static_cast<int>(std::floor(std::min(0.65 * heightPx, 1e6)));
+    }
+    return scaleFontWithHeight ? HeightScaledFontSize(fontSize, heightPx, fontBaseSize) : fontSize;
+}
+
+void GLLabel::Draw(double dx1, double dy1, double dx2, double dy2, double offsetX, double offsetY) {
+    x1 = dx1;
+    y1 = dy1;
+    x2 = dx2;
+    y2 = dy2;
+    if (!visible) {
+        return;
+    }
+    const double left = std::min(dx1, dx2) + offsetX;
+    const double right = std::max(dx1, dx2) + offsetX;
+    const double bottom = std::min(dy1, dy2) + offsetY;
+    const double top = std::max(dy1, dy2) + offsetY;
+    Rend* rend = CoreRenderer();
+    if (!(right > left) || !(top > bottom) || rend == nullptr) {
+        return;
+    }
+    if (drawBackground) {
+        FillBox(left, top, right, bottom, fillColor.get());
+    }
+    if (drawBorder) {
+        const GLColor* color = focused ? &ThemeFocusColor() : borderColor.get();
+        if (color != nullptr) {
+            BorderDrawHook(*color, focused);
+        }
+        OutlineBox(left, top, right, bottom, color, borderWidth);
+    }
+    if (rend->font == nullptr || text.empty() || !Paintable(textColor)) {
+        return;
+    }
+    TTF& font = *rend->font;
+    const ScreenPixels screen = CurrentScreenPixels();
+    const ScopedWidgetClip clip(left, top, right, bottom);
+
+    const double heightPx = std::fabs(top - bottom) * screen.height / 2.0;
+    const int size = ScaledFontPx(BaseFontSize(heightPx, rend->fontBaseSize), 8, 256);
+    const int cw = std::max(font.GetCellWidth(size), 1);
+    const int ch = std::max(font.GetCellHeight(size), 1);
+
+    std::vector<std::string> lines;
+    if (wordWrap) {
+        const double room = std::max((right - left) * screen.width / 2.0 - 2.0 * padding, 1.0);
+        const double chars = std::min(std::floor(room / cw), 1e9);
+        lines = WrapLines(text, std::max(static_cast<int>(chars), 4));
+    } else {
+        lines = SplitLines(text);
+    }
+    const double fitting = std::floor(std::max(heightPx - 2.0 * padding, 1.0) / (1.15 * ch));
+    const size_t limit = maxLines > 0 ? static_cast<size_t>(maxLines)
+                                      : static_cast<size_t>(std::clamp(fitting, 1.0, 1e9));
+    if (lines.size() > limit) {
+        lines.resize(limit);
+    }
+
+    const LabelTextPlacement place =
+        PlaceLabelText(left, top, right, bottom, lines.size(), hAlign, vAlign, padding, ch,
+                       screen.width, screen.height);
+    const ScopedTextState textState;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto x = static_cast<float>(place.x);
+        const auto y = static_cast<float>(place.firstY - static_cast<double>(i) * place.lineStep);
+        if (hAlign == 2) {
+            font.DrawTextRight(lines[i].c_str(), x, y, 0.0f, size, *textColor);
+        } else if (hAlign == 1) {
+            font.DrawTextCentered(lines[i].c_str(), x, y, 0.0f, size, *textColor);
+        } else {
+            font.DrawText(lines[i].c_str(), x, y, 0.0f, size, *textColor);
+        }
+    }
+}
+
+void GLLabel::DrawRelative(double offsetX, double offsetY) {
+    DrawAtRelativeRect(*this, offsetX, offsetY);
+}
+
+unsigned GLLabel::GetStateFlags() const {
+    return StateFlagNone;
+}
+
+void GLLabel::MouseProcessing() {}

@@ -3,12 +3,36 @@
 #include "render/GLColor.h"
 #include "ui/GLChildWindow.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+// Where a label's lines go, in normalised device coordinates.
+struct LabelTextPlacement {
+    // The anchor of every line: its left edge (hAlign 0), its centre (1) or
+    // its right end (2).
+    double x = 0.0;
+    // The vertical centre of the first line; line i lies i x lineStep below.
+    double firstY = 0.0;
+    double lineStep = 0.0;
+};
+
+// The placement of lineCount lines of cells cellHeight pixels high in the
+// box (left, top, right, bottom) with padding pixels, on a screen of
+// screenW x screenH pixels: the lines 1.15 cells apart; vAlign 1 puts the
+// first line's centre the padding and half a cell below the top, 2 the last
+// line's the same above the bottom, anything else centres the block; hAlign
+// 2 ends the lines half the padding left of the right edge, 1 centres them,
+// anything else starts them half the padding right of the left edge.
+LabelTextPlacement PlaceLabelText(double left, double top, double right, double bottom,
+                                  size_t lineCount, int hAlign, int vAlign, double padding,
+                                  int cellHeight, double screenW, double screenH);
+
 // A text of one or more lines inside the widget's rectangle, optionally over
-// a box with a border. The owner writes the fields directly.
+// a box with a border. The owner writes the fields directly. The text is
+// clipped at the rectangle and never shrunk to fit; the label has no saved
+// state.
 class GLLabel : public GLChildWindow {
 public:
     GLLabel();
@@ -18,6 +42,16 @@ public:
     // The base Init, then the three colours, then the text "Label".
     bool Init() override;
     void Destroy() override;
+    // Stores the rectangle (without the offsets) and draws box, border and
+    // text shifted by the offsets.
+    void Draw(double x1, double y1, double x2, double y2, double offsetX, double offsetY) override;
+    // Draw in the rectangle of the label's fractions of its parent window.
+    void DrawRelative(double offsetX, double offsetY) override;
+    unsigned GetStateFlags() const override;
+    void MouseProcessing() override;
+
+    // The font size for a label heightPx pixels high, before the UI zoom.
+    int BaseFontSize(double heightPx, int fontBaseSize) const;
 
     std::string text;
     std::unique_ptr<GLColor> textColor;

@@ -1,6 +1,48 @@
 #include "widgets/GLTextInput.h"
 
+#include "framework/Clock.h"
+#include "framework/core/CoreAccess.h"
+#include "framework/input/KeyChord.h"
+#include "framework/input/KeyCodes.h"
+#include "framework/input/Mouse.h"
+#include "framework/platform/Clipboard.h"
+#include "render/Rend.h"
+#include "render/TTF.h"
 #include "render/Theme.h"
+#include "ui/Notify.h"
+#include "ui/StateJson.h"
+#include "ui/Vextra.h"
+#include "widgets/Utf8Text.h"
+#include "widgets/WidgetDrawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr int kKeyA = 'a';
+constexpr int kKeyC = 'c';
+constexpr int kKeyV = 'v';
+constexpr int kKeyX = 'x';
+
+float F(double v) {
+    return static_cast<float>(v);
+}
+
+// A byte a field keeps from pasted text: printable ASCII and every byte of
+// a character outside ASCII.
+bool Pastable(unsigned char c) {
+    return (c >= 32 && c <= 126) || c >= 128;
+}
+
+void ClaimMouse() {
+    if (Vextra* shell = CoreShell()) {
+        shell->mouseConsumed = true;
+    }
+}
+
+} // namespace
 
 GLTextInput::GLTextInput() = default;
 
@@ -19,6 +61,7 @@ bool GLTextInput::Init() {
     placeholderColor = std::make_unique<GLColor>(0.65f, 0.68f, 0.75f, 1.0f);
     caretColor = std::make_unique<GLColor>(1.0f, 0.98f, 0.35f, 1.0f);
     selectionColor = std::make_unique<GLColor>(0.25f, 0.45f, 0.9f, 0.65f);
+    ClampState();
     return true;
 }
 
@@ -31,4 +74,532 @@ void GLTextInput::Destroy() {
     placeholderColor.reset();
     caretColor.reset();
     selectionColor.reset();
+}
+
+int GLTextInput::Length() const {
+    return static_cast<int>(text.size());
+}
+
+void GLTextInput::ClampState() {
+    maxLength = std::max(maxLength, 1);
+    if (text.size() > static_cast<size_t>(maxLength)) {
+        text.resize(Utf8CutLength(text, static_cast<size_t>(maxLength)));
+    }
+    const auto onBoundary = [this](int position) {
+        return static_cast<int32_t>(
+            Utf8FloorBoundary(text, static_cast<size_t>(std::clamp(position, 0, Length()))));
+    };
+    cursor = onBoundary(cursor);
+    blinkPeriodMs = std::clamp<int64_t>(blinkPeriodMs, 120, 2000);
+    if (selectionAnchor < 0 || selectionEnd < 0) {
+        selectionAnchor = cursor;
+        selectionEnd = cursor;
+    } else {
+        selectionAnchor = onBoundary(selectionAnchor);
+        selectionEnd = onBoundary(selectionEnd);
+    }
+}
+
+void GLTextInput::NotifyText(const char* listName, const std::vector<TextListener>& list,
+                             const std::string& value) const {
+    NotifyListeners(listName, list, value);
+}
+
+void GLTextInput::NotifyChanged() {
+    NotifyText("GLTextInput::onChanged", onChanged, text);
+}
+
+void GLTextInput::SetText(const std::string& value, bool notify) {
+    text = value;
+    if (text.size() > static_cast<size_t>(std::max(maxLength, 1))) {
+        text.resize(Utf8CutLength(text, static_cast<size_t>(std::max(maxLength, 1))));
+    }
+    cursor = static_cast<int32_t>(
+        Utf8FloorBoundary(text, static_cast<size_t>(std::clamp(cursor, 0, Length()))));
+    ClearSelection(true);
+    if (notify) {
+        NotifyChanged();
+    }
+}
+
+void GLTextInput::MoveCursorToEnd() {
+    cursor = Length();
+    selectionAnchor = cursor;
+    selectionEnd = cursor;
+    RestartBlink();
+}
+
+bool GLTextInput::HasSelection() const {
+    return selectionAnchor >= 0 && selectionEnd >= 0 && selectionAnchor != selectionEnd;
+}
+
+void GLTextInput::GetSelectionRange(int& lo, int& hi) const {
+    const int a = std::clamp(static_cast<int>(selectionAnchor), 0, Length());
+    const int b = std::clamp(static_cast<int>(selectionEnd), 0, Length());
+    lo = std::min(a, b);
+    hi = std::max(a, b);
+}
+
+void GLTextInput::DeleteSelection(bool notify) {
+    if (!HasSelection()) {
+        return;
+    }
+    int lo = 0;
+    int hi = 0;
+    GetSelectionRange(lo, hi);
+    if (lo >= hi) {
+        return;
+    }
+    text.erase(static_cast<size_t>(lo), static_cast<size_t>(hi - lo));
+    cursor = lo;
+    selectionAnchor = lo;
+    selectionEnd = lo;
+    if (notify) {
+        NotifyChanged();
+    }
+}
+
+void GLTextInput::ClearSelection(bool keep) {
+    selectionAnchor = keep ? cursor : -1;
+    selectionEnd = keep ? cursor : -1;
+}
+
+void GLTextInput::SetCursor(int position, bool extend) {
+    const auto target = static_cast<int>(
+        Utf8FloorBoundary(text, static_cast<size_t>(std::clamp(position, 0, Length()))));
+    MoveCaret(target, extend);
+}
+
+void GLTextInput::MoveCaret(int target, bool extend) {
+    if (extend) {
+        if (selectionAnchor < 0 || selectionEnd < 0) {
+            selectionAnchor = cursor;
+        }
+        cursor = target;
+        selectionEnd = target;
+    } else {
+        cursor = target;
+        selectionAnchor = target;
+        selectionEnd = target;
+    }
+}
+
+void GLTextInput::SetCaretBlink(bool on) {
+    caretBlink = on;
+    RestartBlink();
+}
+
+void GLTextInput::RestartBlink() {
+    caretVisible = true;
+    blinkStart = static_cast<int64_t>(Clock::Ticks());
+}
+
+bool GLTextInput::UpdateCaretBlink() {
+    if (!caretBlink) {
+        return true;
+    }
+    const auto now = static_cast<int64_t>(Clock::Ticks());
+    if (now - blinkStart >= blinkPeriodMs) {
+        caretVisible = !caretVisible;
+        blinkStart = now;
+    }
+    return caretVisible;
+}
+
+std::string GLTextInput::GetDisplayText() const {
+    return password ? std::string(text.size(), maskChar) : text;
+}
+
+int GLTextInput::EffectiveFontSize() const {
+    if (fontSize > 0) {
+        return std::clamp(static_cast<int>(fontSize), 8, 220);
+    }
+    const double size = std::floor(CurrentScreenPixels().height * (y1 - y2) * 0.5 * 0.62);
+    return static_cast<int>(std::clamp(size, 8.0, 220.0));
+}
+
+double GLTextInput::CharAdvance(int size) const {
+    const Rend* rend = CoreRenderer();
+    double pixels = 1.0;
+    if (rend != nullptr && rend->font != nullptr) {
+        pixels = std::max(rend->font->GetCellWidth(std::max(size, 1)), 1);
+    } else {
+        pixels = std::max(std::round(static_cast<double>(size) * 0.5), 1.0);
+    }
+    return 2.0 * pixels / CurrentScreenPixels().width;
+}
+
+int GLTextInput::CaretIndexAtX(double x) const {
+    if (!(x1 < x2) || !(y1 > y2)) {
+        return 0;
+    }
+    double screenLeft = 0.0, screenTop = 0.0, screenRight = 0.0, screenBottom = 0.0;
+    GetScreenRect(screenLeft, screenTop, screenRight, screenBottom);
+    const double a = std::max(CharAdvance(EffectiveFontSize()), 1e-9);
+    const double left = screenLeft + textPadding / CurrentScreenPixels().width;
+    const double cells = (x - left - static_cast<double>(prefix.size()) * a) / a;
+    const double index = std::clamp(std::round(cells), 0.0, static_cast<double>(Length()));
+    return static_cast<int>(Utf8FloorBoundary(text, static_cast<size_t>(index)));
+}
+
+void GLTextInput::InsertChar(unsigned char c, bool notify) {
+    if (readOnly) {
+        return;
+    }
+    const bool hadSelection = HasSelection();
+    DeleteSelection(false);
+    const auto at = static_cast<size_t>(std::clamp(static_cast<int>(cursor), 0, Length()));
+    // The bytes of one typed character come one by one: a lead byte goes in
+    // only when its whole sequence fits, a continuation byte only after the
+    // bytes it continues, so that a full field never ends in half a
+    // character.
+    const bool continuation = (c & 0xC0) == 0x80;
+    const size_t needed = continuation ? 1 : Utf8AnnouncedLength(c);
+    const bool fits = text.size() + needed <= static_cast<size_t>(std::max(maxLength, 1));
+    const bool belongs = !continuation || Utf8ContinuesAt(text, at, c);
+    if (!fits || !belongs) {
+        // A replaced selection is still a change the owner must hear of.
+        if (hadSelection && notify) {
+            NotifyChanged();
+        }
+        return;
+    }
+    text.insert(at, 1, static_cast<char>(c));
+    cursor = static_cast<int32_t>(at + 1);
+    selectionAnchor = cursor;
+    selectionEnd = cursor;
+    if (notify) {
+        NotifyChanged();
+    }
+}
+
+bool GLTextInput::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
+    if (!active || !visible || !focused || alt) {
+        return false;
+    }
+    const auto at = static_cast<size_t>(std::clamp(static_cast<int>(cursor), 0, Length()));
+    switch (key) {
+        case kKeyBackspace:
+            if (!readOnly) {
+                if (HasSelection()) {
+                    DeleteSelection(true);
+                } else if (at > 0 && !text.empty()) {
+                    const size_t start = Utf8PrevBoundary(text, at);
+                    text.erase(start, at - start);
+                    MoveCaret(static_cast<int>(start), false);
+                    NotifyChanged();
+                }
+            }
+            return true;
+        case kKeyDelete:
+            if (!readOnly) {
+                if (HasSelection()) {
+                    DeleteSelection(true);
+                } else if (at < text.size()) {
+                    text.erase(at, Utf8NextBoundary(text, at) - at);
+                    NotifyChanged();
+                }
+            }
+            return true;
+        case kKeyReturn:
+        case kKeyKeypadEnter:
+            NotifyText("GLTextInput::onSubmitted", onSubmitted, text);
+            return true;
+        case kKeyEscape:
+            focused = false;
+            return true;
+        case kKeyHome:
+            MoveCaret(0, shift);
+            return true;
+        case kKeyEnd:
+            MoveCaret(Length(), shift);
+            return true;
+        case kKeyLeft:
+            MoveCaret(static_cast<int>(Utf8PrevBoundary(text, at)), shift);
+            return true;
+        case kKeyRight:
+            MoveCaret(static_cast<int>(Utf8NextBoundary(text, at)), shift);
+            return true;
+        default:
+            break;
+    }
+    if (ctrl) {
+        switch (key) {
+            case kKeyA:
+                selectionAnchor = 0;
+                cursor = Length();
+                selectionEnd = cursor;
+                return true;
+            case kKeyC:
+                Copy(false);
+                return true;
+            case kKeyX:
+                Copy(true);
+                return true;
+            case kKeyV:
+                Paste();
+                return true;
+            default:
+                return false;
+        }
+    }
+    // Printable keys arrive again as typed bytes (EventChar).
+    return key >= 32 && key <= 126;
+}
+
+void GLTextInput::Copy(bool cut) {
+    if (password) {
+        return;
+    }
+    std::string copied = text;
+    if (HasSelection()) {
+        int lo = 0;
+        int hi = 0;
+        GetSelectionRange(lo, hi);
+        copied = text.substr(static_cast<size_t>(lo), static_cast<size_t>(hi - lo));
+    }
+    std::string error;
+    const bool copiedOk = ClipboardSetText(copied, &error);
+    if (!copiedOk) {
+        CorePrint("(WW) GLTextInput::EventKeyDown() - Could not copy to the clipboard (%s)\n",
+                  error.c_str());
+    }
+    NotifyText("GLTextInput::onClipboard", onClipboard, copied);
+    if (!cut) {
+        return;
+    }
+    // Text that did not reach the clipboard is not cut away.
+    if (!readOnly && copiedOk) {
+        if (HasSelection()) {
+            DeleteSelection(true);
+        } else if (!text.empty()) {
+            text.clear();
+            MoveCaret(0, false);
+            NotifyChanged();
+        }
+    }
+    RestartBlink();
+}
+
+void GLTextInput::Paste() {
+    const std::optional<std::string> clip = ClipboardGetText();
+    if (!clip) {
+        NotifyText("GLTextInput::onClipboard", onClipboard, std::string());
+        return;
+    }
+    NotifyText("GLTextInput::onClipboard", onClipboard, *clip);
+    if (readOnly) {
+        return;
+    }
+    std::string kept;
+    kept.reserve(clip->size());
+    for (const char c : *clip) {
+        if (Pastable(static_cast<unsigned char>(c))) {
+            kept.push_back(c);
+        }
+    }
+    if (!kept.empty()) {
+        bool changed = HasSelection();
+        DeleteSelection(false);
+        const int room = std::max(maxLength, 1) - Length();
+        if (room > 0) {
+            kept.resize(Utf8CutLength(kept, static_cast<size_t>(room)));
+            const auto at = static_cast<size_t>(std::clamp(static_cast<int>(cursor), 0, Length()));
+            text.insert(at, kept);
+            MoveCaret(static_cast<int>(at + kept.size()), false);
+            changed = changed || !kept.empty();
+        }
+        if (changed) {
+            NotifyChanged();
+        }
+    }
+    RestartBlink();
+}
+
+bool GLTextInput::EventChar(unsigned char c) {
+    if (!active || !visible || !focused) {
+        return false;
+    }
+    if (readOnly || c < 32) {
+        return true;
+    }
+    InsertChar(c, true);
+    RestartBlink();
+    return true;
+}
+
+void GLTextInput::PlaceCaretAtPointer(double x) {
+    const int i = CaretIndexAtX(x);
+    const bool shift = (KeyModifiersNow() & kShiftMask) != 0;
+    if (shift) {
+        if (selectionAnchor < 0 || selectionEnd < 0) {
+            selectionAnchor = cursor;
+        }
+        cursor = i;
+    } else {
+        cursor = i;
+        selectionAnchor = i;
+    }
+    selectionEnd = i;
+    dragging = true;
+    RestartBlink();
+}
+
+void GLTextInput::EventMouseClick(int button, double x, double y) {
+    if (button != 0) {
+        return;
+    }
+    GLChildWindow::EventMouseClick(button, x, y);
+    PlaceCaretAtPointer(x);
+}
+
+void GLTextInput::EventMouseOut() {
+    hovered = false;
+}
+
+void GLTextInput::MouseProcessing() {
+    const Mouse* mouse = CoreMouse();
+    if (!active || !visible || !(x1 < x2) || !(y1 > y2) || mouse == nullptr) {
+        return;
+    }
+    const double px = mouse->pointerX;
+    const bool over = HitTest(px, mouse->pointerY);
+    const bool down = mouse->buttons[MouseButtonLeft] != 0;
+    if (mouse->ButtonClicked(MouseButtonLeft) && over) {
+        PlaceCaretAtPointer(px);
+        ClaimMouse();
+    }
+    if (dragging && down) {
+        const int i = CaretIndexAtX(px);
+        if (i != cursor) {
+            MoveCaret(i, true);
+        }
+        ClaimMouse();
+    }
+    if (!down) {
+        dragging = false;
+    }
+    if (over && down) {
+        ClaimMouse();
+    }
+}
+
+void GLTextInput::Draw(double dx1, double dy1, double dx2, double dy2, double offsetX,
+                       double offsetY) {
+    x1 = dx1;
+    y1 = dy1;
+    x2 = dx2;
+    y2 = dy2;
+    ClampState();
+    Rend* rend = CoreRenderer();
+    if (!visible || !(dx1 < dx2) || !(dy1 > dy2) || rend == nullptr) {
+        return;
+    }
+    const Rend::FlatState flat = rend->BeginFlat();
+    const double left = dx1 + offsetX;
+    const double right = dx2 + offsetX;
+    const double top = dy1 + offsetY;
+    const double bottom = dy2 + offsetY;
+    FillBox(left, top, right, bottom, backgroundColor.get());
+    if (drawBorder) {
+        const GLColor* color = focused ? focusBorderColor.get() : borderColor.get();
+        if (color != nullptr) {
+            BorderDrawHook(*color, focused);
+        }
+        OutlineBox(left, top, right, bottom, color, borderWidth);
+    }
+    if (rend->font != nullptr) {
+        const ScreenPixels screen = CurrentScreenPixels();
+        const ScopedWidgetClip clip(left, top, right, bottom);
+        const int s = EffectiveFontSize();
+        const double textLeft = left + textPadding / screen.width;
+        const double textRight = right - textPadding / screen.width;
+        const double a = CharAdvance(s);
+        const double m = 3.0 / screen.height;
+        const auto p = static_cast<double>(prefix.size());
+        const auto at = [&](double index) {
+            return std::clamp(textLeft + a * (index + p), textLeft, std::max(textLeft, textRight));
+        };
+        int lo = 0;
+        int hi = 0;
+        GetSelectionRange(lo, hi);
+        if (HasSelection() && lo < hi) {
+            const double xs = at(lo);
+            const double xe = at(hi);
+            if (xe > xs) {
+                FillBox(xs, top - m, xe, bottom + m, selectionColor.get());
+            }
+        }
+        const std::string shown = GetDisplayText();
+        {
+            const ScopedTextState textState;
+            const auto y = F((top + bottom) / 2.0);
+            if (!shown.empty() && Paintable(textColor)) {
+                const std::string line = prefix + shown + suffix;
+                rend->font->DrawText(line.c_str(), F(textLeft), y, 0.0f, s, *textColor);
+            } else if (shown.empty() && Paintable(placeholderColor)) {
+                rend->font->DrawText(placeholder.c_str(), F(textLeft), y, 0.0f, s,
+                                     *placeholderColor);
+            }
+        }
+        if (focused && UpdateCaretBlink() && Paintable(caretColor)) {
+            const double x = at(cursor);
+            rend->DrawLine(F(x), F(top - m), F(x), F(bottom + m), *caretColor, 2.0f);
+        }
+    }
+    rend->EndFlat(flat);
+}
+
+void GLTextInput::DrawRelative(double offsetX, double offsetY) {
+    DrawAtRelativeRect(*this, offsetX, offsetY);
+}
+
+unsigned GLTextInput::GetStateFlags() const {
+    return StateFlagExtra;
+}
+
+int GLTextInput::GetStateVersion() const {
+    return 2;
+}
+
+bool GLTextInput::CanMigrateState(int from) const {
+    return from == 1 || from == 2;
+}
+
+bool GLTextInput::MigrateState(nlohmann::json& state, int from) {
+    if (from != 1) {
+        return GLChildWindow::MigrateState(state, from);
+    }
+    if (!state.is_object()) {
+        return false;
+    }
+    const nlohmann::json* savedText = JsonMember(state, "text");
+    const nlohmann::json* savedCursor = JsonMember(state, "cursor_pos");
+    const bool cursorIsInteger = savedCursor != nullptr && savedCursor->is_number_integer();
+    if (!cursorIsInteger && savedText != nullptr && savedText->is_string()) {
+        state["cursor_pos"] = savedText->get_ref<const std::string&>().size();
+    }
+    state["state_version"] = 2;
+    return true;
+}
+
+void GLTextInput::SaveExtraState(nlohmann::json& out) {
+    out["text"] = password ? std::string() : text;
+    out["cursor_pos"] = password ? 0 : cursor;
+}
+
+void GLTextInput::ApplyExtraState(const nlohmann::json& in) {
+    const nlohmann::json* savedText = JsonMember(in, "text");
+    if (savedText != nullptr && savedText->is_string()) {
+        text = savedText->get<std::string>();
+    }
+    const nlohmann::json* savedCursor = JsonMember(in, "cursor_pos");
+    if (savedCursor != nullptr) {
+        if (const std::optional<int> position = JsonInt32(*savedCursor)) {
+            cursor = *position;
+        }
+    }
+    ClampState();
+    selectionAnchor = cursor;
+    selectionEnd = cursor;
 }

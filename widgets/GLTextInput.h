@@ -9,8 +9,13 @@
 #include <string>
 #include <vector>
 
-// A one-line text field edited byte by byte. The owner writes the fields
-// directly and fills the listener lists.
+// A one-line text field: caret, mouse and keyboard selection, the editing
+// keys, clipboard copy, cut and paste, a password mask and a placeholder.
+// The text is a byte string drawn one cell per byte, with caret positions,
+// selections and limits in bytes; the editing operations never split a UTF-8
+// sequence (widgets/Utf8Text.h), so Backspace, Delete, Left and Right act on
+// whole characters. The owner writes the fields directly and fills the
+// listener lists. Saves "text" and "cursor_pos" (state version 2).
 class GLTextInput : public GLChildWindow {
 public:
     using TextListener = std::function<void(const std::string&)>;
@@ -19,9 +24,77 @@ public:
     explicit GLTextInput(uint32_t widgetId);
     ~GLTextInput() override;
 
-    // The base Init, then the seven colours.
+    // The base Init, then the seven colours, then ClampState.
     bool Init() override;
     void Destroy() override;
+    // Stores the rectangle, ClampState, then box, outline, selection, text
+    // (or placeholder) and, while focused, the blinking caret.
+    void Draw(double x1, double y1, double x2, double y2, double offsetX, double offsetY) override;
+    void DrawRelative(double offsetX, double offsetY) override;
+    // Clears the hover flag only: a drag goes on outside the field.
+    void EventMouseOut() override;
+    // Left button: the base click, then the caret to the pointer (Shift
+    // extends the selection) and a drag begins.
+    void EventMouseClick(int button, double x, double y) override;
+    // The editing keys while active, visible and focused, without Alt.
+    bool EventKeyDown(int key, bool shift, bool ctrl, bool alt) override;
+    // A typed byte (32..255) while active, visible and focused.
+    bool EventChar(unsigned char c) override;
+    unsigned GetStateFlags() const override;
+    int GetStateVersion() const override;
+    bool CanMigrateState(int from) const override;
+    // From version 1: a missing or non-integer "cursor_pos" becomes the
+    // length of "text".
+    bool MigrateState(nlohmann::json& state, int from) override;
+    // "text" and "cursor_pos"; empty and 0 in password mode.
+    void SaveExtraState(nlohmann::json& out) override;
+    // Takes "text" (no listener called) and "cursor_pos" when well typed,
+    // then ClampState and the selection collapsed at the cursor.
+    void ApplyExtraState(const nlohmann::json& in) override;
+    // The pointer's drag selection and the claim of the left button.
+    void MouseProcessing() override;
+
+    // Replaces the text (cut to maxLength), clamps the cursor, collapses the
+    // selection there and, when notify is set, calls onChanged, also when
+    // the text stayed the same.
+    void SetText(const std::string& value, bool notify);
+    // Cursor and both selection ends to the end; caret shown.
+    void MoveCursorToEnd();
+    // Both selection ends are set and differ.
+    bool HasSelection() const;
+    // The selection's byte range (min and max of the ends, each within the
+    // text).
+    void GetSelectionRange(int& lo, int& hi) const;
+    // Erases the selected bytes; cursor and ends to its start; onChanged when
+    // notify is set. Nothing without a selection.
+    void DeleteSelection(bool notify);
+    // Both selection ends to the cursor (keep) or to -1.
+    void ClearSelection(bool keep);
+    // The cursor to the position (clamped, on a character boundary),
+    // extending the selection from the old cursor or collapsing it.
+    void SetCursor(int position, bool extend);
+    void SetCaretBlink(bool on);
+    // maxLength at least 1, the text cut to it, cursor and selection ends
+    // within the text on character boundaries, blinkPeriodMs 120..2000.
+    void ClampState();
+    // The text as shown: maskChar once per byte in password mode.
+    std::string GetDisplayText() const;
+    // fontSize when above 0, else 62 % of the box height in pixels; 8..220.
+    int EffectiveFontSize() const;
+    // The advance of one byte at the size, in normalised device coordinates.
+    double CharAdvance(int size) const;
+    // The caret position (a byte index on a character boundary) nearest to
+    // the pointer's x, in screen coordinates.
+    int CaretIndexAtX(double x) const;
+    // Inserts one typed byte at the cursor (replacing a selection) when
+    // there is room; a lead byte needs room for its whole sequence, and a
+    // continuation byte goes in only after the bytes it continues.
+    void InsertChar(unsigned char c, bool notify);
+    // The caret is shown, its blink counted from now.
+    void RestartBlink();
+    // Advances the blink on the clock and answers whether the caret is
+    // drawn now (always while caretBlink is off).
+    bool UpdateCaretBlink();
 
     std::string text;
     std::string placeholder = "Type here...";
@@ -53,4 +126,18 @@ public:
     bool dragging = false;
     int32_t selectionAnchor = -1;
     int32_t selectionEnd = -1;
+
+private:
+    // Calls the listeners of the list with the text.
+    void NotifyText(const char* listName, const std::vector<TextListener>& list,
+                    const std::string& value) const;
+    void NotifyChanged();
+    // The caret to target; with extend the anchor stays (or becomes the old
+    // cursor), else the selection collapses there.
+    void MoveCaret(int target, bool extend);
+    // The caret placement of a left press at x.
+    void PlaceCaretAtPointer(double x);
+    void Copy(bool cut);
+    void Paste();
+    int Length() const;
 };

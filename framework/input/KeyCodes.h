@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+// The SDL key codes that widgets and the application compare against, so
+// that they need no SDL header (framework/input/KeyCodes.cpp checks each one
+// against SDL's own value).
+constexpr int32_t kKeyBackspace = 8;
+constexpr int32_t kKeyTab = 9;
+constexpr int32_t kKeyReturn = 13;
+constexpr int32_t kKeyEscape = 27;
+constexpr int32_t kKeySpace = 32;
+constexpr int32_t kKeyDelete = 127;
+constexpr int32_t kKeyHome = 0x4000004A;
+constexpr int32_t kKeyPageUp = 0x4000004B;
+constexpr int32_t kKeyEnd = 0x4000004D;
+constexpr int32_t kKeyPageDown = 0x4000004E;
+constexpr int32_t kKeyRight = 0x4000004F;
+constexpr int32_t kKeyLeft = 0x40000050;
+constexpr int32_t kKeyDown = 0x40000051;
+constexpr int32_t kKeyUp = 0x40000052;
+constexpr int32_t kKeyKeypadEnter = 0x40000058;

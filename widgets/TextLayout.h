@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The pure text rules that the label, the buttons and the other text
+// widgets share. Lengths count bytes: every byte is one font cell.
+
+// The text cut at every "\n"; every piece stays, also an empty one, so a text
+// that ends in a line feed has an empty last line and an empty text is one
+// empty line.
+std::vector<std::string> SplitLines(const std::string& text);
+
+// SplitLines, then every line longer than maxChars bytes cut into pieces of
+// at most maxChars (when maxChars is above 3): each piece starts after the
+// white space where the previous one ended and ends at the last space within
+// reach (not included), or after maxChars bytes when a single word is longer.
+// Lines short enough stay whole, leading blanks included; nothing left gives
+// one empty line.
+std::vector<std::string> WrapLines(const std::string& text, int maxChars);
+
+// A fixed font size that follows the widget's height: fontSize scaled by
+// heightPx / (1.2 x fontBaseSize), that factor kept within 0.5..4, rounded
+// half away from zero.
+int HeightScaledFontSize(int fontSize, double heightPx, int fontBaseSize);
+
+// The byte length of the longest line (0 for none).
+size_t LongestLineLength(const std::vector<std::string>& lines);

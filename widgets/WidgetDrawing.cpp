@@ -1,0 +1,114 @@
+#include "widgets/WidgetDrawing.h"
+
+#include "framework/core/CoreAccess.h"
+#include "framework/platform/CoreSDL.h"
+#include "render/GLColor.h"
+#include "render/Rend.h"
+#include "ui/GLChildWindow.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+float F(double v) {
+    return static_cast<float>(v);
+}
+
+} // namespace
+
+GLColor Lightened(const GLColor& color, float amount) {
+    const auto channel = [amount](float v) { return std::clamp(v + amount, 0.0f, 1.0f); };
+    return GLColor(channel(color.r), channel(color.g), channel(color.b), color.a);
+}
+
+bool Paintable(const GLColor* color) {
+    return color != nullptr && color->a > 0.0f;
+}
+
+bool Paintable(const std::unique_ptr<GLColor>& color) {
+    return Paintable(color.get());
+}
+
+void FillBox(double left, double top, double right, double bottom, const GLColor* color) {
+    Rend* rend = CoreRenderer();
+    if (rend != nullptr && Paintable(color)) {
+        rend->FillRect(F(left), F(top), F(right), F(bottom), *color);
+    }
+}
+
+void OutlineBox(double left, double top, double right, double bottom, const GLColor* color,
+                double widthPx) {
+    Rend* rend = CoreRenderer();
+    if (rend == nullptr || !Paintable(color)) {
+        return;
+    }
+    const std::array<Point2f, 4> corners = {Point2f{F(left), F(top)}, Point2f{F(right), F(top)},
+                                            Point2f{F(right), F(bottom)},
+                                            Point2f{F(left), F(bottom)}};
+    rend->DrawPolyline(corners, *color, F(widthPx), true);
+}
+
+void DrawBoxEdges(double left, double top, double right, double bottom, const GLColor* color,
+                  double widthPx) {
+    Rend* rend = CoreRenderer();
+    if (rend == nullptr || !Paintable(color)) {
+        return;
+    }
+    const float w = F(widthPx);
+    rend->DrawLine(F(left), F(top), F(right), F(top), *color, w);
+    rend->DrawLine(F(right), F(top), F(right), F(bottom), *color, w);
+    rend->DrawLine(F(right), F(bottom), F(left), F(bottom), *color, w);
+    rend->DrawLine(F(left), F(bottom), F(left), F(top), *color, w);
+}
+
+void DrawAtRelativeRect(GLChildWindow& widget, double offsetX, double offsetY) {
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    if (widget.visible && widget.RelativeRect(false, left, top, right, bottom)) {
+        widget.Draw(left, top, right, bottom, offsetX, offsetY);
+    }
+}
+
+ScreenPixels CurrentScreenPixels() {
+    ScreenPixels screen;
+    CoreScreenSize(screen.width, screen.height);
+    return screen;
+}
+
+ScopedWidgetClip::ScopedWidgetClip(double left, double top, double right, double bottom)
+    : rend_(CoreRenderer()) {
+    if (rend_ != nullptr) {
+        rend_->SetStencilTest(true);
+        rend_->BeginClip(F(left), F(top), F(right), F(bottom));
+    }
+}
+
+ScopedWidgetClip::~ScopedWidgetClip() {
+    if (rend_ != nullptr) {
+        rend_->EndClip();
+    }
+}
+
+ScopedTexture2D::ScopedTexture2D(bool on) : was_(Rend::IsTexture2DEnabled()) {
+    Rend::SetTexture2D(on);
+}
+
+ScopedTexture2D::~ScopedTexture2D() {
+    Rend::SetTexture2D(was_);
+}
+
+ScopedTextState::ScopedTextState() : rend_(CoreRenderer()) {
+    if (rend_ != nullptr) {
+        blendWas_ = rend_->blend;
+        // Only when off: SetBlend logs every switch.
+        if (!blendWas_) {
+            rend_->SetBlend(true);
+        }
+    }
+}
+
+ScopedTextState::~ScopedTextState() {
+    if (rend_ != nullptr && !blendWas_) {
+        rend_->SetBlend(false);
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <memory>
+
+class GLChildWindow;
+class GLColor;
+class Rend;
+
+// The drawing steps the widgets share, each through Rend (see the clip rule
+// of render/Rend.h). Rectangles are left, top, right, bottom in normalised
+// device coordinates; widths in pixels. Every one does nothing without a
+// renderer, and nothing for a colour that is missing or has an alpha of 0 or
+// less.
+
+// The colour with amount added to red, green and blue, each kept within
+// 0..1; alpha unchanged.
+GLColor Lightened(const GLColor& color, float amount);
+
+// The colour exists and is not fully transparent.
+bool Paintable(const std::unique_ptr<GLColor>& color);
+bool Paintable(const GLColor* color);
+
+void FillBox(double left, double top, double right, double bottom, const GLColor* color);
+// A closed polyline through the four corners (top-left first).
+void OutlineBox(double left, double top, double right, double bottom, const GLColor* color,
+                double widthPx);
+// Four separate lines: top, right, bottom, left.
+void DrawBoxEdges(double left, double top, double right, double bottom, const GLColor* color,
+                  double widthPx);
+
+// A widget's DrawRelative: when it is visible, its virtual Draw in the
+// rectangle of its fractions of the parent window, when that is not empty.
+void DrawAtRelativeRect(GLChildWindow& widget, double offsetX, double offsetY);
+
+// The drawing area in pixels (each side at least 1).
+struct ScreenPixels {
+    double width = 1.0;
+    double height = 1.0;
+};
+ScreenPixels CurrentScreenPixels();
+
+// A widget's own clip for its lifetime: the stencil test on through Rend and
+// Rend::BeginClip over the rectangle; Rend::EndClip at the end, which brings
+// back the window's clip around the widget. Nothing without a renderer.
+class ScopedWidgetClip {
+public:
+    ScopedWidgetClip(double left, double top, double right, double bottom);
+    ~ScopedWidgetClip();
+    ScopedWidgetClip(const ScopedWidgetClip&) = delete;
+    ScopedWidgetClip& operator=(const ScopedWidgetClip&) = delete;
+
+private:
+    Rend* rend_ = nullptr;
+};
+
+// 2-D texturing switched on (on = true) or off for its lifetime, and put back
+// as it was at the end.
+class ScopedTexture2D {
+public:
+    explicit ScopedTexture2D(bool on);
+    ~ScopedTexture2D();
+    ScopedTexture2D(const ScopedTexture2D&) = delete;
+    ScopedTexture2D& operator=(const ScopedTexture2D&) = delete;
+
+private:
+    bool was_ = false;
+};
+
+// For text: 2-D texturing and blending on for its lifetime, each put back as
+// it was.
+class ScopedTextState {
+public:
+    ScopedTextState();
+    ~ScopedTextState();
+    ScopedTextState(const ScopedTextState&) = delete;
+    ScopedTextState& operator=(const ScopedTextState&) = delete;
+
+private:
+    ScopedTexture2D texture_{true};
+    Rend* rend_ = nullptr;
+    bool blendWas_ = true;
+};
