@@ -1,0 +1,116 @@
+// Character boundaries in byte strings: whole UTF-8 sequences step and cut
+// together, every malformed byte stands alone.
+#include "widgets/Utf8Text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kE = "\xC3\xA9";                // é, two bytes
+const std::string kEuro = "\xE2\x82\xAC";         // €, three bytes
+const std::string kSeedling = "\xF0\x9F\x8C\xB1"; // a seedling, four bytes
+
+// Every boundary of the text walked forward and back.
+std::vector<size_t> Forward(const std::string& text) {
+    std::vector<size_t> stops{0};
+    for (size_t p = 0; p < text.size();) {
+        p = Utf8NextBoundary(text, p);
+        stops.push_back(p);
+    }
+    return stops;
+}
+
+std::vector<size_t> Backward(const std::string& text) {
+    std::vector<size_t> stops{text.size()};
+    for (size_t p = text.size(); p > 0;) {
+        p = Utf8PrevBoundary(text, p);
+        stops.insert(stops.begin(), p);
+    }
+    return stops;
+}
+
+TEST(Utf8TextTest, StepsOverWholeSequencesOfTwoThreeAndFourBytes) {
+    const std::string text = "a" + kE + kEuro + kSeedling + "z";
+    const std::vector<size_t> expected{0, 1, 3, 6, 10, 11};
+    EXPECT_EQ(Forward(text), expected);
+    EXPECT_EQ(Backward(text), expected);
+    EXPECT_EQ(Utf8CharLength(text, 1), 2u);
+    EXPECT_EQ(Utf8CharLength(text, 3), 3u);
+    EXPECT_EQ(Utf8CharLength(text, 6), 4u);
+    EXPECT_EQ(Utf8CharLength(text, 11), 0u);
+    // Ends of the text and positions past it.
+    EXPECT_EQ(Utf8PrevBoundary(text, 0), 0u);
+    EXPECT_EQ(Utf8NextBoundary(text, 11), 11u);
+    EXPECT_EQ(Utf8NextBoundary(text, 99), 11u);
+    EXPECT_EQ(Utf8PrevBoundary(text, 99), 10u);
+}
+
+TEST(Utf8TextTest, MalformedBytesStandAlone) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<size_t> stops;
+    };
+    const Case cases[] = {
+        {"stray continuation",
+         "a\x80"
+         "b",
+         {0, 1, 2, 3}},
+        {"continuation after a whole sequence", kE + "\x80", {0, 2, 3}},
+        {"truncated three-byte sequence",
+         "\xE2\x82"
+         "a",
+         {0, 1, 2, 3}},
+        {"truncated at the end", "a\xF0\x9F\x8C", {0, 1, 2, 3, 4}},
+        {"overlong form", "\xC0\xAF", {0, 1, 2}},
+        {"overlong three-byte form", "\xE0\x80\xAF", {0, 1, 2, 3}},
+        {"surrogate", "\xED\xA0\x80", {0, 1, 2, 3}},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", {0, 1, 2, 3, 4}},
+        {"no lead byte", "\xF5\x80", {0, 1, 2}},
+        {"five continuations", "\x80\x80\x80\x80\x80", {0, 1, 2, 3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Forward(c.text), c.stops) << c.what;
+        EXPECT_EQ(Backward(c.text), c.stops) << c.what;
+    }
+}
+
+TEST(Utf8TextTest, FloorBoundaryAndCutLength) {
+    const std::string text = "a" + kEuro + "b"; // boundaries 0, 1, 4, 5
+    const size_t floors[] = {0, 1, 1, 1, 4, 5, 5};
+    for (size_t p = 0; p < std::size(floors); ++p) {
+        EXPECT_EQ(Utf8FloorBoundary(text, p), floors[p]) << p;
+    }
+    EXPECT_EQ(Utf8CutLength(text, 0), 0u);
+    EXPECT_EQ(Utf8CutLength(text, 3), 1u);
+    EXPECT_EQ(Utf8CutLength(text, 4), 4u);
+    EXPECT_EQ(Utf8CutLength(text, 100), 5u);
+    EXPECT_EQ(Utf8CutLength(kSeedling + kSeedling, 7), 4u);
+}
+
+TEST(Utf8TextTest, TypedBytesContinueOnlyTheirOwnSequence) {
+    EXPECT_EQ(Utf8AnnouncedLength('a'), 1u);
+    EXPECT_EQ(Utf8AnnouncedLength(0xC3), 2u);
+    EXPECT_EQ(Utf8AnnouncedLength(0xE2), 3u);
+    EXPECT_EQ(Utf8AnnouncedLength(0xF0), 4u);
+    EXPECT_EQ(Utf8AnnouncedLength(0xC0), 1u);
+    EXPECT_EQ(Utf8AnnouncedLength(0xA9), 1u);
+
+    EXPECT_TRUE(Utf8ContinuesAt("x\xC3", 2, 0xA9));
+    EXPECT_TRUE(Utf8ContinuesAt("\xF0\x9F\x8C", 3, 0xB1));
+    // Inserted in the middle: what lies after the position does not count.
+    EXPECT_TRUE(Utf8ContinuesAt("\xE2"
+                                "ab",
+                                1, 0x82));
+    EXPECT_FALSE(Utf8ContinuesAt(kE, 2, 0xA9));   // the sequence is whole
+    EXPECT_FALSE(Utf8ContinuesAt("ab", 2, 0xA9)); // nothing to continue
+    EXPECT_FALSE(Utf8ContinuesAt("", 0, 0xA9));
+    EXPECT_FALSE(Utf8ContinuesAt("\xE0", 1, 0x80)); // would be overlong
+    EXPECT_FALSE(Utf8ContinuesAt("x\xC3", 2, 'a')); // not a continuation byte
+    EXPECT_FALSE(Utf8ContinuesAt("\xC3\xA9\x80", 3, 0x80));
+}
+
+} // namespace
