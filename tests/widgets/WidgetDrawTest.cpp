@@ -1,0 +1,347 @@
+// The widgets' drawing, read back from the framebuffer: a 256 x 256 render
+// fixture with the test font.
+#include "render/Rend.h"
+#include "render/TTF.h"
+#include "render/Theme.h"
+#include "tests/support/RenderFixture.h"
+#include "ui/GLWindow.h"
+#include "ui/Vextra.h"
+#include "widgets/GLButton.h"
+#include "widgets/GLLabel.h"
+#include "widgets/GLTextInput.h"
+#include "widgets/GLToggleButton.h"
+#include "widgets/WidgetStyles.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+// The pixel is the colour, to 3 of 255 in each channel.
+::testing::AssertionResult IsRgb(const RGBA& p, int r, int g, int b) {
+    if (std::abs(p.r - r) <= 3 && std::abs(p.g - g) <= 3 && std::abs(p.b - b) <= 3) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "got " << int(p.r) << "," << int(p.g) << "," << int(p.b)
+                                         << " for " << r << "," << g << "," << b;
+}
+
+int Channel(float v) {
+    return static_cast<int>(std::lround(v * 255.0f));
+}
+
+::testing::AssertionResult IsColor(const RGBA& p, const GLColor& c) {
+    return IsRgb(p, Channel(c.r), Channel(c.g), Channel(c.b));
+}
+
+class WidgetDrawTest : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        LoadFont();
+    }
+    // Normalised coordinates to pixel columns and rows (from the top).
+    static int Px(double x) { return static_cast<int>(std::floor((x + 1.0) / 2.0 * kWidth)); }
+    static int Py(double y) { return static_cast<int>(std::floor((1.0 - y) / 2.0 * kHeight)); }
+    // Pixels of a region (y from the top) for which the test holds.
+    int Count(const std::vector<uint8_t>& px, int left, int top, int right, int bottom,
+              const std::function<bool(const RGBA&)>& test) const {
+        int n = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                n += test(At(px, x, y)) ? 1 : 0;
+            }
+        }
+        return n;
+    }
+};
+
+// A button from pixel 40 to 216 across and 40 to 120 down, without a caption.
+class ButtonDrawTest : public WidgetDrawTest {
+protected:
+    void SetUp() override {
+        WidgetDrawTest::SetUp();
+        ASSERT_TRUE(button.Init());
+        button.caption.clear();
+    }
+    void TearDown() override {
+        button.Destroy();
+        WidgetDrawTest::TearDown();
+    }
+    std::vector<uint8_t> DrawButton(double ox = 0.0) {
+        Clear();
+        button.Draw(X(40), Y(40), X(216), Y(120), ox, 0.0);
+        return Read();
+    }
+    GLButton button{3};
+};
+
+TEST_F(ButtonDrawTest, FaceAndBorderInTheirThreeStates) {
+    auto px = DrawButton();
+    EXPECT_TRUE(IsRgb(At(px, 128, 80), 153, 77, 0));   // face (0.6, 0.3, 0)
+    EXPECT_TRUE(IsRgb(At(px, 41, 80), 128, 128, 128)); // border, its inner half
+    EXPECT_TRUE(IsRgb(At(px, 128, 41), 128, 128, 128));
+    EXPECT_TRUE(IsRgb(At(px, 38, 80), 0, 0, 0)); // the clip keeps the outer half off
+    EXPECT_TRUE(IsRgb(At(px, 128, 122), 0, 0, 0));
+
+    button.hovered = true;
+    px = DrawButton();
+    EXPECT_TRUE(IsRgb(At(px, 128, 80), 173, 97, 20)); // face brightened by 0.08
+    EXPECT_TRUE(IsRgb(At(px, 41, 80), 255, 255, 0));  // the focus colour
+
+    button.pressed = true;
+    px = DrawButton();
+    EXPECT_TRUE(IsRgb(At(px, 128, 80), 204, 204, 0)); // pressed face
+    EXPECT_TRUE(IsRgb(At(px, 214, 80), 255, 255, 0)); // pressed border
+
+    // Focus alone brightens the face too.
+    button.pressed = false;
+    button.hovered = false;
+    button.focused = true;
+    EXPECT_TRUE(IsRgb(At(DrawButton(), 128, 80), 173, 97, 20));
+}
+
+TEST_F(ButtonDrawTest, AStyledButtonHovered) {
+    ApplyDialogButtonStyle(&button);
+    auto px = DrawButton();
+    EXPECT_TRUE(IsRgb(At(px, 128, 80), 38, 59, 92)); // face (0.15, 0.23, 0.36)
+    EXPECT_TRUE(IsColor(At(px, 41, 80), ThemeBorderColor()));
+    button.hovered = true;
+    // The preset writes the hover face but leaves it unused: brightened.
+    px = DrawButton();
+    EXPECT_TRUE(IsRgb(At(px, 128, 80), 59, 79, 112));
+    EXPECT_TRUE(IsRgb(At(px, 41, 80), 255, 255, 0));
+    button.useFaceHoverColor = true;
+    EXPECT_TRUE(IsRgb(At(DrawButton(), 128, 80), 66, 102, 153)); // (0.26, 0.4, 0.6)
+}
+
+TEST_F(ButtonDrawTest, DrawnAtItsOffsetButStoredWhereItIs) {
+    const auto px = DrawButton(X(20) - X(0));
+    EXPECT_TRUE(IsRgb(At(px, 61, 80), 128, 128, 128)); // the left border moved by 20
+    EXPECT_TRUE(IsRgb(At(px, 55, 80), 0, 0, 0));
+    EXPECT_DOUBLE_EQ(button.x1, X(40));
+    EXPECT_DOUBLE_EQ(button.x2, X(216));
+}
+
+TEST_F(ButtonDrawTest, CaptionIsDrawnInsideTheFace) {
+    button.caption = "OK";
+    const auto px = DrawButton();
+    // Dark text pixels in the middle of the face, none outside the button.
+    const int text = Count(px, 90, 50, 166, 110, [](const RGBA& p) { return p.r < 60; });
+    EXPECT_GT(text, 20);
+    int l = 0, t = 0, r = 0, b = 0;
+    ASSERT_TRUE(LitBox(px, l, t, r, b));
+    EXPECT_GE(l, 40);
+    EXPECT_LE(r, 216);
+}
+
+TEST_F(ButtonDrawTest, ImageStretchedOverTheFace) {
+    // A 2 x 1 image: red on the left, blue on the right.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    auto* pixels = static_cast<uint8_t*>(surface->pixels);
+    const uint8_t data[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+    std::copy(std::begin(data), std::end(data), pixels);
+    const std::string path = (temp_ / "two.bmp").string();
+    ASSERT_EQ(SDL_SaveBMP(surface, path.c_str()), 0);
+    SDL_FreeSurface(surface);
+
+    button.smoothImage = false;
+    ASSERT_TRUE(button.SetImage(path));
+    EXPECT_TRUE(button.imageLoaded);
+    EXPECT_TRUE(button.imageVisible);
+    EXPECT_EQ(button.imageWidth, 2);
+    EXPECT_EQ(button.imagePath, path);
+    const auto px = DrawButton();
+    EXPECT_TRUE(IsRgb(At(px, 80, 80), 255, 0, 0));
+    EXPECT_TRUE(IsRgb(At(px, 180, 80), 0, 0, 255));
+    button.ReleaseTexture();
+    EXPECT_EQ(button.imageTexture, 0u);
+    EXPECT_TRUE(button.imagePath.empty());
+    EXPECT_TRUE(IsRgb(At(DrawButton(), 80, 80), 153, 77, 0));
+}
+
+TEST_F(WidgetDrawTest, ToggleFaceFollowsTheStateAndTheIndicatorShowsIt) {
+    GLToggleButton toggle(4);
+    ASSERT_TRUE(toggle.Init());
+    toggle.caption.clear();
+    toggle.showStateText = false;
+    const auto draw = [&] {
+        Clear();
+        toggle.Draw(X(40), Y(40), X(216), Y(120), 0.0, 0.0);
+        return Read();
+    };
+    auto px = draw();
+    EXPECT_TRUE(IsRgb(At(px, 150, 80), 115, 51, 51)); // off (0.45, 0.2, 0.2)
+    EXPECT_TRUE(IsRgb(At(px, 55, 80), 217, 77, 77));  // off indicator (0.85, 0.3, 0.3)
+    toggle.SetChecked(true, false);
+    px = draw();
+    EXPECT_TRUE(IsRgb(At(px, 150, 80), 26, 140, 64)); // on (0.1, 0.55, 0.25)
+    // The cross runs through the indicator's middle (pixels 42 to 68).
+    EXPECT_TRUE(IsRgb(At(px, 55, 80), 0, 0, 0));
+    EXPECT_TRUE(IsRgb(At(px, 50, 80), 51, 242, 89)); // on indicator (0.2, 0.95, 0.35)
+    // Hovered: (0.16, 0.68, 0.32), brightened as every hovered face.
+    toggle.hovered = true;
+    EXPECT_TRUE(IsRgb(At(draw(), 150, 80), 61, 194, 102));
+    toggle.Destroy();
+}
+
+// A field from pixel 40 to 216 across and 100 to 140 down, text size 20,
+// text of spaces so that only the caret and the selection show.
+class TextFieldDrawTest : public WidgetDrawTest {
+protected:
+    void SetUp() override {
+        WidgetDrawTest::SetUp();
+        ASSERT_TRUE(input.Init());
+        input.fontSize = 20;
+        input.caretBlink = false;
+        input.drawBorder = false;
+        input.SetText("        ", false);
+        cell = R().font->GetCellWidth(20);
+    }
+    void TearDown() override {
+        input.Destroy();
+        WidgetDrawTest::TearDown();
+    }
+    std::vector<uint8_t> DrawField() {
+        Clear();
+        input.Draw(X(40), Y(100), X(216), Y(140), 0.0, 0.0);
+        return Read();
+    }
+    // Columns in the row between from and to whose pixel passes the test.
+    std::vector<int> Columns(const std::vector<uint8_t>& px, int row,
+                             const std::function<bool(const RGBA&)>& test) const {
+        std::vector<int> found;
+        for (int x = 40; x < 216; ++x) {
+            if (test(At(px, x, row))) {
+                found.push_back(x);
+            }
+        }
+        return found;
+    }
+    static bool IsCaret(const RGBA& p) { return p.r > 240 && p.g > 230 && p.b > 60 && p.b < 120; }
+    static bool IsSelection(const RGBA& p) { return p.b > 140 && p.r < 80; }
+
+    GLTextInput input{5};
+    int cell = 1;
+};
+
+TEST_F(TextFieldDrawTest, CaretWhileFocusedAtItsByte) {
+    input.SetCursor(2, false);
+    EXPECT_TRUE(Columns(DrawField(), 120, IsCaret).empty()); // not focused
+    input.focused = true;
+    const std::vector<int> caret = Columns(DrawField(), 120, IsCaret);
+    ASSERT_FALSE(caret.empty());
+    // 3 pixels of padding, then two cells.
+    const int x = 40 + 3 + 2 * cell;
+    EXPECT_GE(caret.front(), x - 2);
+    EXPECT_LE(caret.back(), x + 1);
+    // The box behind it.
+    EXPECT_TRUE(IsRgb(At(DrawField(), 200, 120), 26, 31, 46)); // (0.1, 0.12, 0.18)
+}
+
+TEST_F(TextFieldDrawTest, SelectionCoversItsBytes) {
+    input.SetCursor(1, false);
+    input.SetCursor(4, true);
+    const auto px = DrawField();
+    const std::vector<int> selected = Columns(px, 120, IsSelection);
+    ASSERT_FALSE(selected.empty());
+    EXPECT_NEAR(selected.front(), 40 + 3 + cell, 1);
+    EXPECT_NEAR(selected.back() + 1, 40 + 3 + 4 * cell, 1);
+    // Background blended with the selection colour at 0.65.
+    EXPECT_TRUE(IsRgb(At(px, 40 + 3 + 2 * cell, 120), 50, 85, 165));
+    // It reaches 3 pixels short of the top and bottom edges.
+    EXPECT_TRUE(IsSelection(At(px, 40 + 3 + 2 * cell, 104)));
+    EXPECT_FALSE(IsSelection(At(px, 40 + 3 + 2 * cell, 101)));
+}
+
+TEST_F(TextFieldDrawTest, PlaceholderWhileEmpty) {
+    input.SetText("", false);
+    input.placeholder = "MMMM";
+    const auto px = DrawField();
+    // Light glyph pixels over the dark box where the placeholder stands.
+    const auto light = [](const RGBA& p) { return p.r > 100 && p.b > 110; };
+    EXPECT_GT(Count(px, 43, 100, 43 + 4 * cell, 140, light), 20);
+    input.SetText(" ", false);
+    EXPECT_EQ(Count(DrawField(), 43, 100, 43 + 4 * cell, 140, light), 0);
+}
+
+TEST_F(WidgetDrawTest, LabelTextIsClippedAtItsRectangleAndItsLaterSiblingToTheWindow) {
+    Vextra& shell = AddShell();
+    GLWindow* window = shell.CreateWindow<GLWindow>(1, 1u);
+    window->x1 = X(40);
+    window->y1 = Y(40);
+    window->x2 = X(216);
+    window->y2 = Y(216);
+    window->frameWidthPx = 4.0;
+    window->titleBar = false;
+    window->backgroundColor->Set(GLColor(0.0f, 0.0f, 0.0f, 1.0f));
+    shell.windowList.push_back(1);
+
+    auto* clipped = window->CreateChild<GLLabel>(0, 10u);
+    clipped->text = "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMM";
+    clipped->fontSize = 20;
+    clipped->sx2 = 0.4;
+    clipped->sy2 = 0.3;
+    auto* wide = window->CreateChild<GLLabel>(1, 11u);
+    wide->text = "";
+    wide->drawBackground = true;
+    wide->fillColor->Set(GLColor(1.0f, 0.0f, 1.0f, 1.0f));
+    wide->sx1 = 0.2;
+    wide->sx2 = 1.8; // far beyond the window's right edge
+    wide->sy1 = 0.6;
+    wide->sy2 = 0.8;
+
+    Clear();
+    window->Draw(0.0, 0.0);
+    const auto px = Read();
+    const int right = Px(clipped->x2);
+    const int top = Py(clipped->y1);
+    const int bottom = Py(clipped->y2);
+    const auto white = [](const RGBA& p) { return p.r > 128 && p.g > 128 && p.b > 128; };
+    EXPECT_GT(Count(px, Px(clipped->x1), top, right, bottom, white), 50);
+    EXPECT_EQ(Count(px, right + 1, top, 216, bottom, white), 0);
+    // The sibling's box inside the window, and nothing of it beyond.
+    const int row = (Py(wide->y1) + Py(wide->y2)) / 2;
+    EXPECT_TRUE(IsRgb(At(px, 200, row), 255, 0, 255));
+    EXPECT_EQ(Count(px, 217, Py(wide->y1), 256, Py(wide->y2),
+                    [](const RGBA& p) { return p.r > 200 && p.b > 200 && p.g < 60; }),
+              0);
+}
+
+TEST_F(WidgetDrawTest, LabelBoxBorderAndAlignedText) {
+    GLLabel label(12);
+    ASSERT_TRUE(label.Init());
+    label.drawBackground = true;
+    label.drawBorder = true;
+    label.fillColor->Set(GLColor(0.0f, 0.0f, 1.0f, 1.0f));
+    label.text = "II";
+    label.fontSize = 20;
+    label.scaleFontWithHeight = false;
+    label.hAlign = 2;
+    label.padding = 8.0;
+    const auto draw = [&] {
+        Clear();
+        label.Draw(X(40), Y(60), X(216), Y(120), 0.0, 0.0);
+        return Read();
+    };
+    auto px = draw();
+    EXPECT_TRUE(IsRgb(At(px, 128, 90), 0, 0, 255));    // box
+    EXPECT_TRUE(IsRgb(At(px, 40, 90), 204, 204, 204)); // border (0.8)
+    // Right-aligned: the text ends 4 pixels left of the right edge.
+    const auto white = [](const RGBA& p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+    EXPECT_GT(Count(px, 216 - 4 - 2 * R().font->GetCellWidth(20), 64, 212, 114, white), 5);
+    EXPECT_EQ(Count(px, 44, 64, 150, 114, white), 0);
+    label.focused = true;
+    EXPECT_TRUE(IsRgb(At(draw(), 40, 90), 255, 255, 0)); // the focus colour
+    // Nothing at all for an empty rectangle.
+    Clear();
+    label.Draw(X(40), Y(60), X(40), Y(120), 0.0, 0.0);
+    EXPECT_EQ(LitCount(Read()), 0);
+    label.Destroy();
+}
+
+} // namespace
