@@ -18,6 +18,20 @@ std::string TrimTrailingLineBreaks(std::string text) {
     return text;
 }
 
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        const size_t newline = text.find('\n', start);
+        if (newline == std::string::npos) {
+            lines.push_back(text.substr(start));
+            return lines;
+        }
+        lines.push_back(text.substr(start, newline - start));
+        start = newline + 1;
+    }
+}
+
 std::string FormatTextV(const char* format, va_list args) {
     if (format == nullptr) {
         return {};

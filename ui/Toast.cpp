@@ -1,5 +1,7 @@
 #include "ui/Toast.h"
 
+#include "framework/AsciiText.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -25,17 +27,7 @@ std::string ShortenToLimit(const std::string& text, size_t limit) {
 }
 
 std::vector<std::string> SplitToastLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (true) {
-        const size_t newline = text.find('\n', start);
-        if (newline == std::string::npos) {
-            lines.push_back(text.substr(start));
-            return lines;
-        }
-        lines.push_back(text.substr(start, newline - start));
-        start = newline + 1;
-    }
+    return SplitLines(text);
 }
 
 void ToastKindColors(int32_t kind, GLColor& accent, GLColor& body) {

@@ -4,6 +4,7 @@
 #include "framework/core/CoreAccess.h"
 #include "framework/input/KeyChord.h"
 #include "framework/input/KeyCodes.h"
+#include "framework/input/Keyboard.h"
 #include "framework/input/Mouse.h"
 #include "framework/platform/Clipboard.h"
 #include "render/Rend.h"

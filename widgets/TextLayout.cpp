@@ -37,20 +37,6 @@ void WrapLine(const std::string& line, size_t m, std::vector<std::string>& out) 
 
 } // namespace
 
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (;;) {
-        const size_t newline = text.find('\n', start);
-        if (newline == std::string::npos) {
-            lines.push_back(text.substr(start));
-            return lines;
-        }
-        lines.push_back(text.substr(start, newline - start));
-        start = newline + 1;
-    }
-}
-
 std::vector<std::string> WrapLines(const std::string& text, int maxChars) {
     std::vector<std::string> out;
     for (const std::string& line : SplitLines(text)) {

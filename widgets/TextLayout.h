@@ -1,15 +1,13 @@
 #pragma once
 
+#include "framework/AsciiText.h" // SplitLines, which the widgets share with the toasts
+
+#include <cstddef>
 #include <string>
 #include <vector>
 
 // The pure text rules that the label, the buttons and the other text
 // widgets share. Lengths count bytes: every byte is one font cell.
-
-// The text cut at every "\n"; every piece stays, also an empty one, so a text
-// that ends in a line feed has an empty last line and an empty text is one
-// empty line.
-std::vector<std::string> SplitLines(const std::string& text);
 
 // SplitLines, then every line longer than maxChars bytes cut into pieces of
 // at most maxChars (when maxChars is above 3): each piece starts after the

@@ -46,3 +46,7 @@ void Keyboard::DispatchChar(unsigned char c) {
     Hooks().TextRoute(c);
     Graveyard::Flush();
 }
+
+int32_t KeyModifiersNow() {
+    return static_cast<int32_t>(SDL_GetModState());
+}

@@ -29,3 +29,7 @@ public:
 
     uint8_t debugPrint = 0;
 };
+
+// The modifier keys held now, as SDL's modifier bits (the masks are in
+// framework/input/KeyChord.h).
+int32_t KeyModifiersNow();

@@ -21,7 +21,3 @@ std::optional<std::string> ClipboardGetText() {
     SDL_free(text);
     return copy;
 }
-
-int32_t KeyModifiersNow() {
-    return static_cast<int32_t>(SDL_GetModState());
-}

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
-// The system clipboard and the keyboard's modifier state through SDL, for
-// the layers that include no SDL header. The clipboard needs SDL's video
-// subsystem; SDL's dummy video driver keeps a clipboard of its own, which is
-// what the tests use. Main thread only.
+// The system clipboard through SDL, for the layers that include no SDL
+// header. It needs SDL's video subsystem; SDL's dummy video driver keeps a
+// clipboard of its own, which is what the tests use. Main thread only.
 
 // Puts the text on the clipboard; false, with SDL's reason in error when
 // given, when SDL refused it (no video subsystem, for one).
@@ -16,7 +14,3 @@ bool ClipboardSetText(const std::string& text, std::string* error = nullptr);
 // The clipboard's text (empty when it holds none); nothing when SDL gave no
 // string at all.
 std::optional<std::string> ClipboardGetText();
-
-// The modifier keys held now, as SDL's modifier bits (see the masks of
-// framework/input/KeyChord.h).
-int32_t KeyModifiersNow();

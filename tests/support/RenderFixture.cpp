@@ -9,6 +9,7 @@
 #include <SDL_opengl.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 GlslVersionOverride::GlslVersionOverride(bool version460) {
     if (version460) {
@@ -97,6 +98,14 @@ unsigned int RenderFixture::MakeTexture(int w, int h, const std::vector<uint8_t>
     return texture;
 }
 
+::testing::AssertionResult IsRgb(const RGBA& p, int r, int g, int b) {
+    if (std::abs(p.r - r) <= 3 && std::abs(p.g - g) <= 3 && std::abs(p.b - b) <= 3) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "got " << int(p.r) << "," << int(p.g) << "," << int(p.b)
+                                         << " for " << r << "," << g << "," << b;
+}
+
 Vextra& RenderFixture::AddShell() {
     if (!core_->vextra) {
         core_->vextra = std::make_unique<Vextra>();
@@ -126,6 +135,17 @@ bool RenderFixture::LitBox(const std::vector<uint8_t>& pixels, int& left, int& t
         }
     }
     return any;
+}
+
+int RenderFixture::Count(const std::vector<uint8_t>& pixels, int left, int top, int right,
+                         int bottom, const std::function<bool(const RGBA&)>& test) const {
+    int n = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            n += test(At(pixels, x, y)) ? 1 : 0;
+        }
+    }
+    return n;
 }
 
 int RenderFixture::LitCount(const std::vector<uint8_t>& pixels) const {

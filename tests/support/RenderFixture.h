@@ -10,6 +10,7 @@
 
 class Vextra;
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,9 @@ struct OverlaySwitches {
     bool operator==(const OverlaySwitches&) const = default;
 };
 OverlaySwitches ReadOverlaySwitches();
+
+// The pixel is the colour (0..255 a channel), to 3 of 255 in each channel.
+::testing::AssertionResult IsRgb(const RGBA& p, int r, int g, int b);
 
 // A GL window plus a Core with just what the renderer reaches through
 // g_core: the platform layer's size and a Rend (no SDL window of its own, no
@@ -72,6 +76,10 @@ protected:
                 int& bottom) const;
     // Number of pixels that are not opaque black.
     int LitCount(const std::vector<uint8_t>& pixels) const;
+    // Pixels of the region [left, right) x [top, bottom) (y from the top)
+    // for which the test holds.
+    int Count(const std::vector<uint8_t>& pixels, int left, int top, int right, int bottom,
+              const std::function<bool(const RGBA&)>& test) const;
     // Log lines written since the fixture started that contain text.
     std::vector<std::string> LogLinesWith(const std::string& text) const;
     // Gives the Rend a font made from the test font at the program's sizes.

@@ -58,29 +58,9 @@ protected:
         window->Draw(0.0, 0.0);
         return Read();
     }
-    // Pixels of a region (y from the top) for which the test holds.
-    int Count(const std::vector<uint8_t>& px, int left, int top, int right, int bottom,
-              const std::function<bool(const RGBA&)>& test) const {
-        int n = 0;
-        for (int y = top; y < bottom; ++y) {
-            for (int x = left; x < right; ++x) {
-                n += test(At(px, x, y)) ? 1 : 0;
-            }
-        }
-        return n;
-    }
     Vextra* shell = nullptr;
     GLWindow* window = nullptr;
 };
-
-// The pixel is the colour, to 3 of 255 in each channel.
-::testing::AssertionResult IsRgb(const RGBA& p, int r, int g, int b) {
-    if (std::abs(p.r - r) <= 3 && std::abs(p.g - g) <= 3 && std::abs(p.b - b) <= 3) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "got " << int(p.r) << "," << int(p.g) << "," << int(p.b)
-                                         << " for " << r << "," << g << "," << b;
-}
 
 } // namespace
 

@@ -20,15 +20,6 @@
 
 namespace {
 
-// The pixel is the colour, to 3 of 255 in each channel.
-::testing::AssertionResult IsRgb(const RGBA& p, int r, int g, int b) {
-    if (std::abs(p.r - r) <= 3 && std::abs(p.g - g) <= 3 && std::abs(p.b - b) <= 3) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "got " << int(p.r) << "," << int(p.g) << "," << int(p.b)
-                                         << " for " << r << "," << g << "," << b;
-}
-
 int Channel(float v) {
     return static_cast<int>(std::lround(v * 255.0f));
 }
@@ -46,17 +37,6 @@ protected:
     // Normalised coordinates to pixel columns and rows (from the top).
     static int Px(double x) { return static_cast<int>(std::floor((x + 1.0) / 2.0 * kWidth)); }
     static int Py(double y) { return static_cast<int>(std::floor((1.0 - y) / 2.0 * kHeight)); }
-    // Pixels of a region (y from the top) for which the test holds.
-    int Count(const std::vector<uint8_t>& px, int left, int top, int right, int bottom,
-              const std::function<bool(const RGBA&)>& test) const {
-        int n = 0;
-        for (int y = top; y < bottom; ++y) {
-            for (int x = left; x < right; ++x) {
-                n += test(At(px, x, y)) ? 1 : 0;
-            }
-        }
-        return n;
-    }
 };
 
 // A button from pixel 40 to 216 across and 40 to 120 down, without a caption.
