@@ -81,14 +81,17 @@ int GLTextInput::Length() const {
     return static_cast<int>(text.size());
 }
 
+size_t GLTextInput::BoundaryAt(int position) const {
+    return Utf8FloorBoundary(text, static_cast<size_t>(std::clamp(position, 0, Length())));
+}
+
 void GLTextInput::ClampState() {
     maxLength = std::max(maxLength, 1);
     if (text.size() > static_cast<size_t>(maxLength)) {
         text.resize(Utf8CutLength(text, static_cast<size_t>(maxLength)));
     }
     const auto onBoundary = [this](int position) {
-        return static_cast<int32_t>(
-            Utf8FloorBoundary(text, static_cast<size_t>(std::clamp(position, 0, Length()))));
+        return static_cast<int32_t>(BoundaryAt(position));
     };
     cursor = onBoundary(cursor);
     blinkPeriodMs = std::clamp<int64_t>(blinkPeriodMs, 120, 2000);
@@ -115,8 +118,7 @@ void GLTextInput::SetText(const std::string& value, bool notify) {
     if (text.size() > static_cast<size_t>(std::max(maxLength, 1))) {
         text.resize(Utf8CutLength(text, static_cast<size_t>(std::max(maxLength, 1))));
     }
-    cursor = static_cast<int32_t>(
-        Utf8FloorBoundary(text, static_cast<size_t>(std::clamp(cursor, 0, Length()))));
+    cursor = static_cast<int32_t>(BoundaryAt(cursor));
     ClearSelection(true);
     if (notify) {
         NotifyChanged();
@@ -166,9 +168,7 @@ void GLTextInput::ClearSelection(bool keep) {
 }
 
 void GLTextInput::SetCursor(int position, bool extend) {
-    const auto target = static_cast<int>(
-        Utf8FloorBoundary(text, static_cast<size_t>(std::clamp(position, 0, Length()))));
-    MoveCaret(target, extend);
+    MoveCaret(static_cast<int>(BoundaryAt(position)), extend);
 }
 
 void GLTextInput::MoveCaret(int target, bool extend) {
@@ -249,7 +249,7 @@ void GLTextInput::InsertChar(unsigned char c, bool notify) {
     }
     const bool hadSelection = HasSelection();
     DeleteSelection(false);
-    const auto at = static_cast<size_t>(std::clamp(static_cast<int>(cursor), 0, Length()));
+    const size_t at = BoundaryAt(cursor);
     // The bytes of one typed character come one by one: a lead byte goes in
     // only when its whole sequence fits, a continuation byte only after the
     // bytes it continues, so that a full field never ends in half a
@@ -278,7 +278,7 @@ bool GLTextInput::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
     if (!active || !visible || !focused || alt) {
         return false;
     }
-    const auto at = static_cast<size_t>(std::clamp(static_cast<int>(cursor), 0, Length()));
+    const size_t at = BoundaryAt(cursor);
     switch (key) {
         case kKeyBackspace:
             if (!readOnly) {
@@ -405,7 +405,7 @@ void GLTextInput::Paste() {
         const int room = std::max(maxLength, 1) - Length();
         if (room > 0) {
             kept.resize(Utf8CutLength(kept, static_cast<size_t>(room)));
-            const auto at = static_cast<size_t>(std::clamp(static_cast<int>(cursor), 0, Length()));
+            const size_t at = BoundaryAt(cursor);
             text.insert(at, kept);
             MoveCaret(static_cast<int>(at + kept.size()), false);
             changed = changed || !kept.empty();

@@ -3,6 +3,7 @@
 #include "render/GLColor.h"
 #include "ui/GLChildWindow.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -140,4 +141,8 @@ private:
     void Copy(bool cut);
     void Paste();
     int Length() const;
+    // The position clamped into the text and moved to the start of the
+    // character that holds it: where an edit at a cursor the owner may have
+    // written anywhere happens.
+    size_t BoundaryAt(int position) const;
 };

@@ -210,6 +210,12 @@ TEST_F(TextInputTest, EditingStepsOverWholeUtf8Sequences) {
     EXPECT_EQ(input->text, "a");
     EXPECT_EQ(input->cursor, 1);
     EXPECT_EQ(Take(), (Log{"changed:a" + kE + kEuro, "changed:a" + kE, "changed:a"}));
+    // A cursor written inside a character edits from the character's start.
+    Start("a" + kE);
+    input->cursor = 2;
+    Key(kKeyBackspace);
+    EXPECT_EQ(input->text, kE);
+    Take();
     // A broken byte already in the text goes on its own.
     Start("x\x80" + kE);
     Key(kKeyHome);
@@ -234,6 +240,16 @@ TEST_F(TextInputTest, ATypedCharacterGoesInWholeOrNotAtAll) {
     Type(kE);
     EXPECT_EQ(input->text, "ab" + kE);
     EXPECT_EQ(input->cursor, 4);
+    // A character that no longer fits after replacing a selection: the
+    // selection still goes, and the owner hears of it.
+    input->maxLength = 4;
+    Start("abcd");
+    Key(kKeyLeft, true);
+    Take();
+    Type(kEuro);
+    EXPECT_EQ(input->text, "abc");
+    EXPECT_EQ(Take(), (Log{"changed:abc"}));
+    Start("ab" + kE);
     // A cut to the length never ends in half a character.
     input->maxLength = 3;
     input->ClampState();
