@@ -1,8 +1,69 @@
 #include "ui/GLPanel.h"
 
+#include "framework/core/CoreAccess.h"
+#include "framework/input/Mouse.h"
+#include "framework/platform/CoreSDL.h"
 #include "render/GLColor.h"
+#include "render/Rend.h"
+#include "render/Theme.h"
+#include "ui/ChildEdges.h"
+#include "ui/GLWindow.h"
+#include "ui/PanelLayout.h"
+#include "ui/StateJson.h"
+#include "ui/Vextra.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+namespace {
+
+float F(double v) {
+    return static_cast<float>(v);
+}
+
+Fractions FractionsOf(const GLChildWindow& widget) {
+    return {widget.sx1, widget.sy1, widget.sx2, widget.sy2};
+}
+
+void SetFractions(GLChildWindow& widget, const Fractions& f) {
+    widget.sx1 = f.sx1;
+    widget.sy1 = f.sy1;
+    widget.sx2 = f.sx2;
+    widget.sy2 = f.sy2;
+}
+
+// One map of layout hints as an object from the key in decimal to the value.
+void WriteHints(nlohmann::json& out, const char* name, const std::map<int, double>& hints) {
+    if (hints.empty()) {
+        return;
+    }
+    nlohmann::json object = nlohmann::json::object();
+    for (const auto& [key, value] : hints) {
+        object[std::to_string(key)] = value;
+    }
+    out[name] = std::move(object);
+}
+
+// A non-empty object replaces the map; names that are no decimal int and
+// values that are no number are passed over.
+void ReadHints(const nlohmann::json& in, const char* name, std::map<int, double>& hints) {
+    const nlohmann::json* object = JsonMember(in, name);
+    if (object == nullptr || !object->is_object() || object->empty()) {
+        return;
+    }
+    hints.clear();
+    for (const auto& [member, value] : object->items()) {
+        const std::optional<int> key = ParseDecimalInt32(member);
+        if (key && value.is_number()) {
+            const double v = value.get<double>();
+            hints[*key] = v > 0.0 ? v : 0.0;
+        }
+    }
+}
+
+} // namespace
 
 GLPanel::GLPanel() = default;
 
@@ -151,6 +212,11 @@ bool GLPanel::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
 }
 
 bool GLPanel::DispatchKeyDown(int key, bool shift, bool ctrl, bool alt) {
+    // A field that kept its focus inside a hidden or inactive panel takes no
+    // typing.
+    if (!visible || !active) {
+        return false;
+    }
     if (GLChildWindow::DispatchKeyDown(key, shift, ctrl, alt)) {
         return true;
     }
@@ -166,6 +232,9 @@ bool GLPanel::DispatchKeyDown(int key, bool shift, bool ctrl, bool alt) {
 }
 
 bool GLPanel::DispatchChar(unsigned char c) {
+    if (!visible || !active) {
+        return false;
+    }
     if (GLChildWindow::DispatchChar(c)) {
         return true;
     }
@@ -262,4 +331,524 @@ bool GLPanel::HitTest(double x, double y) {
         }
     }
     return false;
+}
+
+void GLPanel::SaveExtraState(nlohmann::json& out) {
+    WriteHints(out, "auto_layout_weights", layoutWeights);
+    WriteHints(out, "auto_layout_fixed_px", layoutFixedPx);
+}
+
+void GLPanel::ApplyExtraState(const nlohmann::json& in) {
+    ReadHints(in, "auto_layout_weights", layoutWeights);
+    ReadHints(in, "auto_layout_fixed_px", layoutFixedPx);
+}
+
+void GLPanel::ForEachChildInZOrder(const std::function<void(int, GLChildWindow*)>& visit) {
+    if (!visit) {
+        return;
+    }
+    for (const int key : std::vector<int>(zOrder)) {
+        if (GLChildWindow* child = GetChild(key)) {
+            visit(key, child);
+        }
+    }
+}
+
+void GLPanel::SetLayoutWeight(int key, double weight) {
+    layoutWeights[key] = weight > 0.0 ? weight : 0.0;
+}
+
+void GLPanel::SetLayoutFixedPx(int key, double px) {
+    layoutFixedPx[key] = px > 0.0 ? px : 0.0;
+}
+
+void GLPanel::ClearLayoutHints(int key) {
+    layoutWeights.erase(key);
+    layoutFixedPx.erase(key);
+}
+
+void GLPanel::GetContentRect(double& left, double& top, double& right, double& bottom) const {
+    double screenW = 1.0;
+    double screenH = 1.0;
+    CoreScreenSize(screenW, screenH);
+    left = x1 + contentMarginPx / screenW;
+    right = x2 - contentMarginPx / screenW;
+    top = y1 - contentMarginPx / screenH;
+    bottom = y2 + contentMarginPx / screenH;
+}
+
+void GLPanel::GetChildRect(const GLChildWindow* child, double& outX1, double& outY1, double& outX2,
+                           double& outY2) const {
+    if (child == nullptr) {
+        return;
+    }
+    double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+    GetContentRect(l, t, r, b);
+    outX1 = child->sx1 * (r - l) + l;
+    outY1 = child->sy1 * (b - t) + t;
+    outX2 = child->sx2 * (r - l) + l;
+    outY2 = child->sy2 * (b - t) + t;
+}
+
+void GLPanel::PlaceChild(GLChildWindow* child) const {
+    GetChildRect(child, child->x1, child->y1, child->x2, child->y2);
+}
+
+ChildHit GLPanel::ChildAt(double x, double y) const {
+    return FindChildAt(
+        zOrder, [this](int key) { return GetChild(key); },
+        [this](GLChildWindow* child) { PlaceChild(child); }, x, y);
+}
+
+void GLPanel::AutoLayout() {
+    if (layoutMode != 1 && layoutMode != 2) {
+        return;
+    }
+    const bool row = layoutMode == 1;
+    std::vector<GLChildWindow*> placed;
+    std::vector<LayoutEntry> entries;
+    for (const int key : zOrder) {
+        GLChildWindow* child = GetChild(key);
+        if (child == nullptr || !child->visible) {
+            continue;
+        }
+        LayoutEntry entry;
+        const auto fixed = layoutFixedPx.find(key);
+        entry.fixedPx = fixed != layoutFixedPx.end() && fixed->second > 0.0 ? fixed->second : 0.0;
+        const auto weight = layoutWeights.find(key);
+        entry.weight = weight != layoutWeights.end() ? std::max(weight->second, 0.0) : 1.0;
+        placed.push_back(child);
+        entries.push_back(entry);
+    }
+    double screenW = 1.0;
+    double screenH = 1.0;
+    CoreScreenSize(screenW, screenH);
+    double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+    GetContentRect(l, t, r, b);
+    const double lengthNdc = std::max(row ? r - l : t - b, 1e-9);
+    const double lengthPx = lengthNdc * (row ? screenW : screenH) / 2.0;
+    const std::vector<double> lengths = AutoLayoutLengths(entries, lengthPx, layoutSpacingPx);
+    const double gap = lengthPx > 1e-9 ? layoutSpacingPx / lengthPx : 0.0;
+    double cursor = 0.0;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const double fraction = lengthPx > 1e-9 ? lengths[i] / lengthPx : 0.0;
+        GLChildWindow& child = *placed[i];
+        if (row) {
+            SetFractions(child, {cursor, 0.0, cursor + fraction, 1.0});
+        } else {
+            SetFractions(child, {0.0, cursor, 1.0, cursor + fraction});
+        }
+        cursor += fraction + gap;
+    }
+}
+
+void GLPanel::SetChildMargins(int key, double mx, double my) {
+    if (GLChildWindow* child = GetChild(key)) {
+        SetFractions(*child, MarginFractions(mx, my));
+    }
+}
+
+void GLPanel::AnchorChild(int key, int mode, double w, double h, double offX, double offY) {
+    GLChildWindow* child = GetChild(key);
+    Fractions placement;
+    if (child != nullptr && AnchorFractions(mode, w, h, offX, offY, placement)) {
+        SetFractions(*child, placement);
+    }
+}
+
+void GLPanel::Draw(double dx1, double dy1, double dx2, double dy2, double offsetX, double offsetY) {
+    x1 = dx1;
+    y1 = dy1;
+    x2 = dx2;
+    y2 = dy2;
+    if (!visible || !(x1 < x2) || !(y1 > y2)) {
+        return;
+    }
+    if (autoLayout) {
+        AutoLayout();
+    }
+    Rend* rend = CoreRenderer();
+    if (rend == nullptr || !rend->BeginDraw()) {
+        return;
+    }
+    const Rend::FlatState saved = rend->BeginFlat();
+    const float l = F(x1 + offsetX);
+    const float t = F(y1 + offsetY);
+    const float r = F(x2 + offsetX);
+    const float b = F(y2 + offsetY);
+    if (drawBackground && panelBackground) {
+        rend->FillRect(l, t, r, b, *panelBackground);
+    }
+    // The clip ends through Rend, which brings the window's clip back for
+    // the panel's later siblings.
+    if (clipChildren) {
+        rend->SetStencilTest(true);
+        rend->BeginClip(l, t, r, b);
+    }
+    for (const int key : std::vector<int>(zOrder)) {
+        GLChildWindow* child = GetChild(key);
+        if (child != nullptr && child->visible) {
+            PlaceChild(child);
+            child->Draw(child->x1, child->y1, child->x2, child->y2, offsetX, offsetY);
+        }
+    }
+    if (clipChildren) {
+        rend->EndClip();
+    }
+    const GLColor* color = focused ? &ThemeFocusColor() : borderColor.get();
+    if (drawBorder && color != nullptr) {
+        double screenW = 1.0;
+        double screenH = 1.0;
+        CoreScreenSize(screenW, screenH);
+        const double ix = borderInset ? borderWidthPx / screenW : 0.0;
+        const double iy = borderInset ? borderWidthPx / screenH : 0.0;
+        const std::array<Point2f, 4> corners = {
+            Point2f{F(l + ix), F(t - iy)}, Point2f{F(r - ix), F(t - iy)},
+            Point2f{F(r - ix), F(b + iy)}, Point2f{F(l + ix), F(b + iy)}};
+        BorderDrawHook(*color, focused);
+        rend->DrawPolyline(corners, *color, F(borderWidthPx), true);
+    }
+    rend->EndFlat(saved);
+    rend->EndDraw();
+}
+
+void GLPanel::DrawOverlay(double dx1, double dy1, double dx2, double dy2, double offsetX,
+                          double offsetY) {
+    x1 = dx1;
+    y1 = dy1;
+    x2 = dx2;
+    y2 = dy2;
+    if (!visible || !(x1 < x2) || !(y1 > y2)) {
+        return;
+    }
+    if (autoLayout) {
+        AutoLayout();
+    }
+    for (const int key : std::vector<int>(zOrder)) {
+        GLChildWindow* child = GetChild(key);
+        if (child != nullptr && child->visible) {
+            PlaceChild(child);
+            child->DrawOverlay(child->x1, child->y1, child->x2, child->y2, offsetX, offsetY);
+        }
+    }
+}
+
+void GLPanel::DrawRelative(double offsetX, double offsetY) {
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    if (visible && RelativeRect(true, left, top, right, bottom)) {
+        Draw(left, top, right, bottom, offsetX, offsetY);
+    }
+}
+
+void GLPanel::EventMouseOut() {
+    hovered = false;
+    const Mouse* mouse = CoreMouse();
+    const bool leftDown = mouse != nullptr && mouse->buttons[MouseButtonLeft] != 0;
+    if (!leftDown) {
+        if (editDragState == 1 || editDragState == 2) {
+            editDragState = 0;
+        }
+        dragChildKey = -1;
+    }
+    for (const int key : ChildKeys()) {
+        GLChildWindow* child = GetChild(key);
+        if (child != nullptr && child->hovered) {
+            child->EventMouseOut();
+        }
+    }
+}
+
+void GLPanel::EventMouseClick(int button, double x, double y) {
+    if (button != 0 || !BaseHitTest(x, y)) {
+        return;
+    }
+    if (ChildAt(x, y).child == nullptr) {
+        GLChildWindow::EventMouseClick(button, x, y);
+    }
+}
+
+unsigned GLPanel::GetChildEdgeFlags(const GLChildWindow* child, double cx1, double cy1, double cx2,
+                                    double cy2, double px, double py) const {
+    if (child == nullptr) {
+        return 0;
+    }
+    double screenW = 1.0;
+    double screenH = 1.0;
+    CoreScreenSize(screenW, screenH);
+    const double band = std::max(child->grabBorderPx, 2.0);
+    return ChildEdgeBits(child->movable, child->resizable, band * 2.0 / screenW,
+                         band * 2.0 / screenH, cx1, cy1, cx2, cy2, px, py);
+}
+
+int GLPanel::EdgeFlagsToCursor(unsigned bits) {
+    return ChildEdgeCursor(bits);
+}
+
+void GLPanel::StopDrag() {
+    editDragState = 0;
+    dragChildKey = -1;
+    dragEdgeFlags = 0;
+}
+
+void GLPanel::BeginDrag(int32_t state, int key, unsigned bits, double px, double py,
+                        const GLChildWindow& widget) {
+    editDragState = state;
+    dragChildKey = key;
+    dragEdgeFlags = bits;
+    dragStartPointerX = px;
+    dragStartPointerY = py;
+    dragStartSx1 = widget.sx1;
+    dragStartSy1 = widget.sy1;
+    dragStartSx2 = widget.sx2;
+    dragStartSy2 = widget.sy2;
+}
+
+void GLPanel::CancelChildDrag() {
+    if (editDragState == 1) {
+        editDragState = 0;
+    }
+    dragChildKey = -1;
+}
+
+void GLPanel::EndDrag() {
+    if (editDragState != 1) {
+        if (editDragState == 2) {
+            editDragState = 0;
+        }
+        dragChildKey = -1;
+    }
+    dragEdgeFlags = 0;
+}
+
+bool GLPanel::UpdateChildDrag(double px, double py) {
+    GLChildWindow* child = editDragState == 1 ? GetChild(dragChildKey) : nullptr;
+    if (child == nullptr || !child->visible || !child->active || dragEdgeFlags == 0) {
+        StopDrag();
+        return false;
+    }
+    double screenW = 1.0;
+    double screenH = 1.0;
+    CoreScreenSize(screenW, screenH);
+    double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+    GetContentRect(l, t, r, b);
+    const double w = std::max(r - l, 1e-9);
+    const double h = std::max(t - b, 1e-9);
+    const double mw = std::max(2.0 / screenW * child->minWidthPx / w, 0.002);
+    const double mh = std::max(2.0 / screenH * child->minHeightPx / h, 0.002);
+    if ((dragEdgeFlags & ChildEdgeMove) != 0) {
+        // The automatic layout places its children itself.
+        if (!autoLayout) {
+            const Fractions start{dragStartSx1, dragStartSy1, dragStartSx2, dragStartSy2};
+            SetFractions(*child, MoveFractions(start, (px - dragStartPointerX) / w,
+                                               (dragStartPointerY - py) / h, mw, mh));
+        }
+        return true;
+    }
+    const double fx = std::clamp((px - l) / w, 0.0, 1.0);
+    const double fy = std::clamp((t - py) / h, 0.0, 1.0);
+    SetFractions(*child,
+                 ResizeFractions(FractionsOf(*child), dragEdgeFlags, fx, fx, fy, fy, mw, mh));
+    if (autoLayout && layoutMode == 2) {
+        SetLayoutFixedPx(dragChildKey, std::max((child->sy2 - child->sy1) * h * screenH / 2.0,
+                                                child->minHeightPx));
+    } else if (autoLayout && layoutMode == 1) {
+        SetLayoutFixedPx(dragChildKey, std::max((child->sx2 - child->sx1) * w * screenW / 2.0,
+                                                child->minWidthPx));
+    }
+    return true;
+}
+
+bool GLPanel::UpdateSelfDrag(double px, double py) {
+    if (editDragState != 2 || parent == nullptr || dragEdgeFlags == 0) {
+        StopDrag();
+        return false;
+    }
+    double screenW = 1.0;
+    double screenH = 1.0;
+    CoreScreenSize(screenW, screenH);
+    const double w = std::max(parent->x2 - parent->x1, 1e-9);
+    const double h = std::max(std::fabs(parent->y1 - parent->y2), 1e-9);
+    const double mw = std::max(2.0 / screenW * minWidthPx / w, 0.002);
+    const double mh = std::max(2.0 / screenH * minHeightPx / h, 0.002);
+    const double dx = (px - dragStartPointerX) / w;
+    const double dy = (dragStartPointerY - py) / h;
+    const Fractions start{dragStartSx1, dragStartSy1, dragStartSx2, dragStartSy2};
+    if ((dragEdgeFlags & ChildEdgeMove) != 0) {
+        SetFractions(*this, MoveFractions(start, dx, dy, mw, mh));
+    } else {
+        SetFractions(*this, ResizeFractions(start, dragEdgeFlags, start.sx1 + dx, start.sx2 + dx,
+                                            start.sy1 + dy, start.sy2 + dy, mw, mh));
+    }
+    return true;
+}
+
+void GLPanel::MouseProcessing() {
+    if (!active || !visible || !(x2 > x1) || !(y1 > y2)) {
+        return;
+    }
+    if (autoLayout) {
+        AutoLayout();
+    }
+    const Mouse* mouse = CoreMouse();
+    if (mouse == nullptr) {
+        return;
+    }
+    Vextra* shell = CoreShell();
+    const auto consume = [shell] {
+        if (shell != nullptr) {
+            shell->mouseConsumed = true;
+        }
+    };
+    const auto claimCursor = [shell](unsigned bits) {
+        if (shell != nullptr) {
+            shell->SetCursor(EdgeFlagsToCursor(bits), true);
+        }
+    };
+    const double px = mouse->pointerX;
+    const double py = mouse->pointerY;
+    const bool inside = BaseHitTest(px, py);
+    const bool held = mouse->buttons[MouseButtonLeft] != 0;
+    const bool pressed = mouse->ButtonClicked(MouseButtonLeft);
+    const bool released = mouse->ButtonReleased(MouseButtonLeft);
+    const bool transform = shell != nullptr && shell->transformMode;
+    const auto edgeBits = [&](const GLChildWindow& widget) {
+        double sx1 = 0.0, sy1 = 0.0, sx2 = 0.0, sy2 = 0.0;
+        widget.GetScreenRect(sx1, sy1, sx2, sy2);
+        return GetChildEdgeFlags(&widget, sx1, sy1, sx2, sy2, px, py);
+    };
+
+    if (transform) {
+        // A drag goes on while the left button stays down and ends with it.
+        if (editDragState == 2) {
+            if (held) {
+                claimCursor(dragEdgeFlags);
+                UpdateSelfDrag(px, py);
+                consume();
+                return;
+            }
+            StopDrag();
+            consume();
+        }
+        if (pressed && inside) {
+            const unsigned bits = edgeBits(*this);
+            if (bits != 0) {
+                GLChildWindow::EventMouseClick(MouseButtonLeft, px, py);
+                BeginDrag(2, -1, bits, px, py, *this);
+                consume();
+                return;
+            }
+        }
+        if (editDragState == 1) {
+            if (held) {
+                claimCursor(dragEdgeFlags);
+                UpdateChildDrag(px, py);
+                consume();
+                return;
+            }
+            StopDrag();
+            consume();
+        }
+    } else if (editDragState == 1 || editDragState == 2) {
+        StopDrag();
+    }
+
+    const ChildHit hit = ChildAt(px, py);
+    bool borderCursor = false;
+    if (transform && inside) {
+        unsigned bits = edgeBits(*this);
+        if (bits == 0 && hit.child != nullptr) {
+            bits = edgeBits(*hit.child);
+        }
+        if (bits != 0) {
+            claimCursor(bits);
+            consume();
+            borderCursor = true;
+        }
+    }
+
+    // Over, out, click and release; handlers may remove or replace children,
+    // so the z-order is walked as it was and each key looked up again.
+    const std::vector<int> order = zOrder;
+    const bool moved = mouse->x != mouse->previousX || mouse->y != mouse->previousY;
+    const auto coveredAt = [&](int key, GLChildWindow* child) {
+        return child->HitTest(px, py) && hit.key >= 0 && hit.key != key;
+    };
+    int raisedKey = -1;
+    bool childGotEvents = false;
+    bool topmostDone = false;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const int key = *it;
+        GLChildWindow* child = GetChild(key);
+        if (child == nullptr || !child->active || !child->visible) {
+            continue;
+        }
+        PlaceChild(child);
+        const bool under = child->HitTest(px, py);
+        if (!under || coveredAt(key, child)) {
+            if (child->hovered) {
+                child->EventMouseOut();
+            }
+            continue;
+        }
+        if (topmostDone) {
+            continue;
+        }
+        topmostDone = true;
+        const auto current = [&] { return GetChild(key) == child; };
+        if (moved) {
+            child->EventMouseOver();
+        }
+        if (transform && pressed && current()) {
+            const unsigned bits = edgeBits(*child);
+            if (bits != 0) {
+                BeginDrag(1, key, bits, px, py, *child);
+                child->GLChildWindow::EventMouseClick(MouseButtonLeft, px, py);
+                consume();
+                raisedKey = key;
+                break;
+            }
+        }
+        for (int button = 0; button < kMouseButtonCount && current(); ++button) {
+            if (mouse->ButtonClicked(button)) {
+                child->EventMouseClick(button, px, py);
+                if (button == MouseButtonLeft) {
+                    raisedKey = key;
+                }
+            }
+        }
+        for (int button = 0; button < kMouseButtonCount && current(); ++button) {
+            if (mouse->ButtonReleased(button)) {
+                child->EventMouseRelease(button, px, py);
+            }
+        }
+        childGotEvents = true;
+    }
+    if (raisedKey >= 0 && !autoLayout && GetChild(raisedKey) != nullptr) {
+        BringToFront(raisedKey);
+    }
+
+    // Every child not covered runs its own processing, bottom first; in a
+    // frame with a button event the walk stops once the mouse is taken.
+    const bool buttonEvent = mouse->ButtonClicked(MouseButtonWheelUp) ||
+                             mouse->ButtonClicked(MouseButtonWheelDown) || pressed || released;
+    for (const int key : std::vector<int>(zOrder)) {
+        GLChildWindow* child = GetChild(key);
+        if (child == nullptr || !child->active || !child->visible) {
+            continue;
+        }
+        PlaceChild(child);
+        if (!coveredAt(key, child)) {
+            child->MouseProcessing();
+        }
+        if (buttonEvent && shell != nullptr && shell->mouseConsumed) {
+            break;
+        }
+    }
+    if (childGotEvents) {
+        consume();
+    }
+    if (inside && !borderCursor && editDragState == 0 && shell != nullptr &&
+        !shell->cursorClaimed) {
+        shell->SetCursor(0, false);
+    }
 }

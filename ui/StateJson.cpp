@@ -1,5 +1,6 @@
 #include "ui/StateJson.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -22,6 +23,50 @@ bool JsonBoolOr(const nlohmann::json& object, const char* name, bool fallback) {
     return value != nullptr && value->is_boolean() ? value->get<bool>() : fallback;
 }
 
+namespace {
+
+// A boolean as 1 or 0, an integer within int, a floating-point number
+// truncated toward zero within int; nothing for other types and ranges.
+std::optional<int> NumberAsInt32(const nlohmann::json& value) {
+    if (value.is_boolean()) {
+        return value.get<bool>() ? 1 : 0;
+    }
+    if (value.is_number_float()) {
+        const double truncated = std::trunc(value.get<double>());
+        // NaN fails both comparisons as well.
+        if (!(truncated >= static_cast<double>(INT_MIN) &&
+              truncated <= static_cast<double>(INT_MAX))) {
+            return std::nullopt;
+        }
+        return static_cast<int>(truncated);
+    }
+    return JsonInt32(value);
+}
+
+} // namespace
+
+int JsonIntOr(const nlohmann::json& object, const char* name, int fallback) {
+    const nlohmann::json* value = JsonMember(object, name);
+    return value != nullptr ? NumberAsInt32(*value).value_or(fallback) : fallback;
+}
+
+std::string JsonStringOr(const nlohmann::json& object, const char* name,
+                         const std::string& fallback) {
+    const nlohmann::json* value = JsonMember(object, name);
+    return value != nullptr && value->is_string() ? value->get<std::string>() : fallback;
+}
+
+std::optional<int> ParseDecimalInt32(const std::string& name) {
+    int value = 0;
+    const char* first = name.data();
+    const char* last = first + name.size();
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (name.empty() || error != std::errc() || end != last) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 std::optional<int> JsonInt32(const nlohmann::json& value) {
     if (value.is_number_unsigned()) {
         const uint64_t v = value.get<uint64_t>();
@@ -38,23 +83,8 @@ std::optional<int> JsonInt32(const nlohmann::json& value) {
 
 std::optional<int> SavedStateVersion(const nlohmann::json& state) {
     const nlohmann::json* value = JsonMember(state, "state_version");
-    if (value == nullptr) {
+    if (value == nullptr || !(value->is_boolean() || value->is_number())) {
         return 1;
     }
-    if (value->is_boolean()) {
-        return value->get<bool>() ? 1 : 0;
-    }
-    if (value->is_number_float()) {
-        const double truncated = std::trunc(value->get<double>());
-        // NaN fails both comparisons as well.
-        if (!(truncated >= static_cast<double>(INT_MIN) &&
-              truncated <= static_cast<double>(INT_MAX))) {
-            return std::nullopt;
-        }
-        return static_cast<int>(truncated);
-    }
-    if (value->is_number()) {
-        return JsonInt32(*value);
-    }
-    return 1;
+    return NumberAsInt32(*value);
 }

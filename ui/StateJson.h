@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <string>
 
 // Tolerant, exception-free readers of saved state and layout files: every
 // reader of a JSON member goes through these, so that a damaged or hand-made
@@ -15,6 +16,16 @@ const nlohmann::json* JsonMember(const nlohmann::json& object, const char* name)
 double JsonDoubleOr(const nlohmann::json& object, const char* name, double fallback);
 // The boolean of the member (numbers are not booleans), else the fallback.
 bool JsonBoolOr(const nlohmann::json& object, const char* name, bool fallback);
+// The member as an int: an integer within the range of int, a
+// floating-point number truncated toward zero when that lies within it, a
+// boolean as 1 or 0; else (another type, out of range) the fallback.
+int JsonIntOr(const nlohmann::json& object, const char* name, int fallback);
+// The string of the member, else the fallback.
+std::string JsonStringOr(const nlohmann::json& object, const char* name,
+                         const std::string& fallback);
+// An object member's name as a decimal int ("7", "-3"): the whole name, an
+// optional minus and digits only, within the range of int; nothing otherwise.
+std::optional<int> ParseDecimalInt32(const std::string& name);
 // An integer value (signed or unsigned; not floating point, not a string)
 // that fits a signed 32-bit int; nothing otherwise (4294967296 is not 0).
 std::optional<int> JsonInt32(const nlohmann::json& value);

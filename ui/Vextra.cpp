@@ -18,6 +18,7 @@
 #include "ui/GLWindow.h"
 #include "ui/TopPanelGauges.h"
 #include "ui/TopPanelPainter.h"
+#include "ui/WindowStateFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,8 +29,6 @@ namespace {
 // double 0.30000001192092896), the widget base with the double itself.
 constexpr double kShellDoubleClickSeconds =
     static_cast<double>(static_cast<float>(kDoubleClickSeconds));
-constexpr int kLayoutRevision = 24;
-constexpr int kLayoutSchema = 4;
 
 bool IsShown(const GLWindow* window) {
     return window != nullptr && window->visible && window->active && !window->iconified;
@@ -46,15 +45,6 @@ void ClearFocusRecursive(GLChildWindow* widget) {
         widget->focused = false;
         widget->ForEachChild(ClearFocusRecursive);
     }
-}
-
-nlohmann::json CaptureChildState(GLChildWindow* widget) {
-    if (widget == nullptr || !widget->HasState()) {
-        return nullptr;
-    }
-    nlohmann::json state = nlohmann::json::object();
-    widget->SaveState(state, CaptureChildState);
-    return state;
 }
 
 } // namespace
@@ -586,6 +576,14 @@ bool Vextra::SaveWindowState(const std::string& path) {
         CorePrint("(WW) Vextra::SaveWindowState() failed to write '%s'\n", resolved.c_str());
     }
     return written;
+}
+
+bool Vextra::ApplyWindowStateJson(const nlohmann::json& document) {
+    return ::ApplyWindowStateJson(*this, document);
+}
+
+bool Vextra::LoadWindowState(const std::string& path) {
+    return ::LoadWindowState(*this, path);
 }
 
 void Vextra::DestroyWindows() {

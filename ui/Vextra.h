@@ -97,6 +97,10 @@ public:
     bool SaveWindowState(const std::string& path);
     nlohmann::json BuildWindowStateJson() const;
     std::string ResolveWindowStatePath(const std::string& path) const;
+    // The reading side (ui/WindowStateFile.h); nothing in the program calls
+    // it.
+    bool ApplyWindowStateJson(const nlohmann::json& document);
+    bool LoadWindowState(const std::string& path);
     // Destroys every window in id order, empties the map, frees the click
     // timer and flushes the Graveyard.
     void DestroyWindows();

@@ -1,0 +1,299 @@
+#include "ui/WindowStateFile.h"
+
+#include "framework/LaunchConfig.h"
+#include "framework/RegularFile.h"
+#include "framework/core/CoreAccess.h"
+#include "render/Theme.h"
+#include "ui/GLChildWindow.h"
+#include "ui/GLWindow.h"
+#include "ui/StateJson.h"
+#include "ui/Vextra.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <list>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace {
+
+constexpr const char* kDefaultGfxPreset = "1440p";
+
+// A window id in a list: an integer (signed or unsigned) within uint32.
+std::optional<uint32_t> WindowIdOf(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) {
+        const uint64_t v = value.get<uint64_t>();
+        return v <= UINT32_MAX ? std::optional<uint32_t>(static_cast<uint32_t>(v)) : std::nullopt;
+    }
+    if (value.is_number_integer()) {
+        const int64_t v = value.get<int64_t>();
+        return v >= 0 && v <= UINT32_MAX ? std::optional<uint32_t>(static_cast<uint32_t>(v))
+                                         : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The saved stacking order names every window once and nothing else (an
+// empty map needs no order at all).
+bool DrawOrderIsCurrent(const Vextra& shell, const nlohmann::json& document) {
+    const nlohmann::json* order = JsonMember(document, "draw_order");
+    if (order == nullptr || !order->is_array()) {
+        return shell.windows.empty();
+    }
+    std::set<uint32_t> named;
+    for (const nlohmann::json& entry : *order) {
+        const std::optional<uint32_t> windowId = WindowIdOf(entry);
+        if (!windowId || shell.GetWindow(*windowId) == nullptr || !named.insert(*windowId).second) {
+            return false;
+        }
+    }
+    return std::all_of(shell.windows.begin(), shell.windows.end(), [&named](const auto& entry) {
+        return !entry.second || named.count(entry.first) != 0;
+    });
+}
+
+// The new window list: the saved order's windows, each once; then the old
+// list's; then the rest of the map, ascending.
+std::list<uint32_t> MergedDrawOrder(const Vextra& shell, const nlohmann::json& order) {
+    std::vector<uint32_t> merged;
+    const auto add = [&](uint32_t windowId) {
+        if (shell.GetWindow(windowId) != nullptr &&
+            std::find(merged.begin(), merged.end(), windowId) == merged.end()) {
+            merged.push_back(windowId);
+        }
+    };
+    for (const nlohmann::json& entry : order) {
+        if (const std::optional<uint32_t> windowId = WindowIdOf(entry)) {
+            add(*windowId);
+        }
+    }
+    for (const uint32_t windowId : shell.windowList) {
+        add(windowId);
+    }
+    for (const auto& [windowId, window] : shell.windows) {
+        add(windowId);
+    }
+    return {merged.begin(), merged.end()};
+}
+
+struct RestoreRect {
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+};
+
+// A window maximised in the document, with the restore rectangle it holds.
+struct MaximisedWindow {
+    GLWindow* window = nullptr;
+    std::optional<RestoreRect> restore;
+};
+
+// One window object of the document applied to its window; a maximised one
+// is left restored and reported for maximising after the zoom.
+std::optional<MaximisedWindow> ApplyWindowEntry(GLWindow& w, const nlohmann::json& entry) {
+    w.x1 = JsonDoubleOr(entry, "x1", w.x1);
+    w.y1 = JsonDoubleOr(entry, "y1", w.y1);
+    w.x2 = JsonDoubleOr(entry, "x2", w.x2);
+    w.y2 = JsonDoubleOr(entry, "y2", w.y2);
+    w.EnforceMinimumSize();
+    w.active = JsonBoolOr(entry, "active", w.active);
+    w.visible = JsonBoolOr(entry, "visible", w.visible);
+    const bool iconified = JsonBoolOr(entry, "iconified", w.iconified);
+    std::optional<RestoreRect> restore;
+    if (JsonMember(entry, "windowed_x1") != nullptr &&
+        JsonMember(entry, "windowed_y1") != nullptr &&
+        JsonMember(entry, "windowed_x2") != nullptr &&
+        JsonMember(entry, "windowed_y2") != nullptr) {
+        restore = RestoreRect{
+            JsonDoubleOr(entry, "windowed_x1", w.x1), JsonDoubleOr(entry, "windowed_y1", w.y1),
+            JsonDoubleOr(entry, "windowed_x2", w.x2), JsonDoubleOr(entry, "windowed_y2", w.y2)};
+        w.SetWindowedRect(restore->x1, restore->y1, restore->x2, restore->y2);
+    }
+    w.ClampToWorkArea();
+    const bool maximised = JsonBoolOr(entry, "maximized", false);
+    w.maximised = false;
+    w.iconified = false;
+    if (iconified && w.active) {
+        w.visible = false; // an iconified window comes back hidden
+    }
+    w.debug_overlay = JsonBoolOr(entry, "debug_overlay", w.debug_overlay);
+    const nlohmann::json* children = JsonMember(entry, "children");
+    if (children != nullptr && children->is_array()) {
+        for (const nlohmann::json& child : *children) {
+            const int key = JsonIntOr(child, "key", -1);
+            const nlohmann::json* state = JsonMember(child, "state");
+            GLChildWindow* widget = key >= 0 ? w.GetChild(key) : nullptr;
+            if (widget != nullptr && state != nullptr && state->is_object()) {
+                ApplyChildState(widget, *state);
+            }
+        }
+    }
+    const nlohmann::json* extra = JsonMember(entry, "extra");
+    if (extra != nullptr && extra->is_object()) {
+        w.ApplyExtraState(*extra);
+    }
+    if (!maximised) {
+        return std::nullopt;
+    }
+    return MaximisedWindow{&w, restore};
+}
+
+} // namespace
+
+nlohmann::json CaptureChildState(GLChildWindow* widget) {
+    if (widget == nullptr || !widget->HasState()) {
+        return nullptr;
+    }
+    nlohmann::json state = nlohmann::json::object();
+    widget->SaveState(state, CaptureChildState);
+    return state;
+}
+
+void ApplyChildState(GLChildWindow* widget, const nlohmann::json& state) {
+    if (widget != nullptr) {
+        widget->ApplyState(state, ApplyChildState);
+    }
+}
+
+void MigrateWindowStateJson(nlohmann::json& value) {
+    if (value.is_array()) {
+        for (nlohmann::json& element : value) {
+            MigrateWindowStateJson(element);
+        }
+        return;
+    }
+    if (!value.is_object()) {
+        return;
+    }
+    if (JsonIntOr(value, "id", -1) == 18002) {
+        nlohmann::json& weights = value["auto_layout_weights"];
+        if (!weights.is_object()) {
+            weights = nlohmann::json::object();
+        }
+        weights["1"] = 0.53;
+        weights["2"] = 0.47;
+        const auto fixed = value.find("auto_layout_fixed_px");
+        if (fixed != value.end() && fixed->is_object()) {
+            fixed->erase("1");
+            fixed->erase("2");
+        }
+    }
+    for (auto& [name, member] : value.items()) {
+        MigrateWindowStateJson(member);
+    }
+}
+
+bool ApplyWindowStateJson(Vextra& shell, const nlohmann::json& document) {
+    nlohmann::json doc = document;
+    MigrateWindowStateJson(doc);
+    const int schema = JsonIntOr(doc, "schema", 1);
+    const int revision = JsonIntOr(doc, "layout_revision", 0);
+    const std::string preset = JsonStringOr(doc, "gfx_preset", kDefaultGfxPreset);
+    if (revision != kLayoutRevision) {
+        CorePrint("(II) Vextra::ApplyWindowStateJson() ignoring stale layout state (saved "
+                  "revision %d, current %d)\n",
+                  revision, kLayoutRevision);
+        return false;
+    }
+    const std::string currentPreset = LaunchConfig::GetGfxPreset();
+    if (preset != currentPreset) {
+        CorePrint("(II) Vextra::ApplyWindowStateJson() ignoring layout state for gfx preset '%s' "
+                  "while current preset is '%s'\n",
+                  preset.c_str(), currentPreset.c_str());
+        return false;
+    }
+
+    std::optional<double> zoom;
+    const nlohmann::json* scale = JsonMember(doc, "ui_scale");
+    if (schema >= 2 && scale != nullptr && scale->is_number()) {
+        zoom = std::clamp(scale->get<double>(), 0.2, 3.0);
+    }
+    const nlohmann::json* height = JsonMember(doc, "global_status_bar_height_px");
+    if (schema >= 3 && height != nullptr && height->is_number()) {
+        shell.statusPanelHeightPx = std::clamp(height->get<double>(), 44.0, 240.0);
+    }
+    const nlohmann::json* rows = JsonMember(doc, "top_panel_rows");
+    if (schema >= 4 && rows != nullptr && rows->is_number_unsigned()) {
+        const uint64_t n = rows->get<uint64_t>();
+        shell.topPanelRows = n == 0 ? 1 : static_cast<int32_t>(std::min<uint64_t>(n, 6));
+    }
+    shell.transformMode = JsonBoolOr(doc, "transform_edit_enabled", shell.transformMode);
+
+    std::vector<MaximisedWindow> maximised;
+    const nlohmann::json* windows = JsonMember(doc, "windows");
+    if (windows != nullptr && windows->is_array()) {
+        for (const nlohmann::json& entry : *windows) {
+            const int windowId = JsonIntOr(entry, "id", 0);
+            GLWindow* window =
+                entry.is_object() && windowId >= 0 ? shell.GetWindow(windowId) : nullptr;
+            if (window == nullptr) {
+                continue;
+            }
+            if (std::optional<MaximisedWindow> m = ApplyWindowEntry(*window, entry)) {
+                maximised.push_back(*m);
+            }
+        }
+    }
+    // The document's rectangles are those of zoom 1.
+    if (zoom) {
+        SetUiZoom(1.0);
+        shell.RescaleWindows(*zoom);
+        SetUiZoom(*zoom);
+    }
+    for (const MaximisedWindow& m : maximised) {
+        m.window->SetMaximized(true);
+        m.window->iconified = false;
+        // Maximising keeps the rectangle it leaves as the restore rectangle:
+        // the document's own is the one to keep.
+        if (m.restore) {
+            m.window->SetWindowedRect(m.restore->x1, m.restore->y1, m.restore->x2, m.restore->y2);
+            m.window->ClampToWorkArea();
+        }
+    }
+    const nlohmann::json* order = JsonMember(doc, "draw_order");
+    if (order != nullptr && order->is_array()) {
+        shell.windowList = MergedDrawOrder(shell, *order);
+    }
+    return true;
+}
+
+bool LoadWindowState(Vextra& shell, const std::string& path) {
+    const std::string resolved = shell.ResolveWindowStatePath(path);
+    if (resolved.empty()) {
+        return false;
+    }
+    std::string bytes;
+    std::string reason;
+    if (ReadRegularFile(resolved, bytes, reason) != FileRead::Read) {
+        return false;
+    }
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(bytes);
+    } catch (const nlohmann::json::exception& e) {
+        CorePrint("(WW) Vextra::LoadWindowState() parse error '%s': %s\n", resolved.c_str(),
+                  e.what());
+        return false;
+    }
+    const int revision = JsonIntOr(doc, "layout_revision", 0);
+    if (revision != kLayoutRevision) {
+        CorePrint("(II) Vextra::LoadWindowState() ignoring stale layout state '%s' (saved "
+                  "revision %d, current %d)\n",
+                  resolved.c_str(), revision, kLayoutRevision);
+        return false;
+    }
+    const std::string preset = JsonStringOr(doc, "gfx_preset", kDefaultGfxPreset);
+    const std::string currentPreset = LaunchConfig::GetGfxPreset();
+    if (preset != currentPreset) {
+        CorePrint("(II) Vextra::LoadWindowState() ignoring layout state '%s' for gfx preset '%s' "
+                  "while current preset is '%s'\n",
+                  resolved.c_str(), preset.c_str(), currentPreset.c_str());
+        return false;
+    }
+    const bool orderCurrent = DrawOrderIsCurrent(shell, doc);
+    const bool result = ApplyWindowStateJson(shell, doc);
+    if (!orderCurrent && result && shell.SaveWindowState(path)) {
+        CorePrint("(II) Vextra::LoadWindowState() normalized stale draw order in '%s'\n",
+                  path.c_str());
+    }
+    return result;
+}
