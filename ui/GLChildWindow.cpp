@@ -85,6 +85,14 @@ bool GLChildWindow::RelativeRect(bool insideFrame, double& left, double& top, do
     return top > bottom && left < right;
 }
 
+void GLChildWindow::RectInParent(double left, double top, double right, double bottom,
+                                 double& outX1, double& outY1, double& outX2, double& outY2) const {
+    outX1 = sx1 * (right - left) + left;
+    outY1 = sy1 * (bottom - top) + top;
+    outX2 = sx2 * (right - left) + left;
+    outY2 = sy2 * (bottom - top) + top;
+}
+
 void GLChildWindow::EventMouseOver() {
     hovered = true;
 }

@@ -98,6 +98,10 @@ public:
     // insideFrame). False without a parent window or for an empty result.
     bool RelativeRect(bool insideFrame, double& left, double& top, double& right,
                       double& bottom) const;
+    // The rectangle of the fractions within a parent's rectangle (left, top,
+    // right, bottom): how windows and containers lay out their children.
+    void RectInParent(double left, double top, double right, double bottom, double& outX1,
+                      double& outY1, double& outX2, double& outY2) const;
     // The rectangle test of this class, whatever an override answers.
     bool BaseHitTest(double x, double y) const;
 

@@ -384,10 +384,7 @@ void GLPanel::GetChildRect(const GLChildWindow* child, double& outX1, double& ou
     }
     double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
     GetContentRect(l, t, r, b);
-    outX1 = child->sx1 * (r - l) + l;
-    outY1 = child->sy1 * (b - t) + t;
-    outX2 = child->sx2 * (r - l) + l;
-    outY2 = child->sy2 * (b - t) + t;
+    child->RectInParent(l, t, r, b, outX1, outY1, outX2, outY2);
 }
 
 void GLPanel::PlaceChild(GLChildWindow* child) const {
@@ -456,16 +453,23 @@ void GLPanel::AnchorChild(int key, int mode, double w, double h, double offX, do
     }
 }
 
-void GLPanel::Draw(double dx1, double dy1, double dx2, double dy2, double offsetX, double offsetY) {
+bool GLPanel::BeginPass(double dx1, double dy1, double dx2, double dy2) {
     x1 = dx1;
     y1 = dy1;
     x2 = dx2;
     y2 = dy2;
     if (!visible || !(x1 < x2) || !(y1 > y2)) {
-        return;
+        return false;
     }
     if (autoLayout) {
         AutoLayout();
+    }
+    return true;
+}
+
+void GLPanel::Draw(double dx1, double dy1, double dx2, double dy2, double offsetX, double offsetY) {
+    if (!BeginPass(dx1, dy1, dx2, dy2)) {
+        return;
     }
     Rend* rend = CoreRenderer();
     if (rend == nullptr || !rend->BeginDraw()) {
@@ -514,15 +518,8 @@ void GLPanel::Draw(double dx1, double dy1, double dx2, double dy2, double offset
 
 void GLPanel::DrawOverlay(double dx1, double dy1, double dx2, double dy2, double offsetX,
                           double offsetY) {
-    x1 = dx1;
-    y1 = dy1;
-    x2 = dx2;
-    y2 = dy2;
-    if (!visible || !(x1 < x2) || !(y1 > y2)) {
+    if (!BeginPass(dx1, dy1, dx2, dy2)) {
         return;
-    }
-    if (autoLayout) {
-        AutoLayout();
     }
     for (const int key : std::vector<int>(zOrder)) {
         GLChildWindow* child = GetChild(key);

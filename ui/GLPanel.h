@@ -149,6 +149,9 @@ public:
     std::vector<GLChildWindow*> tabOrder;
 
 private:
+    // Stores the rectangle of a drawing pass; true when the panel is visible
+    // and the rectangle not empty, after the automatic layout.
+    bool BeginPass(double dx1, double dy1, double dx2, double dy2);
     // Writes the child's rectangle (GetChildRect in place).
     void PlaceChild(GLChildWindow* child) const;
     // The topmost child under a point, every child placed on the way.

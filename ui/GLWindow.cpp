@@ -633,10 +633,7 @@ void GLWindow::LayoutChild(GLChildWindow* child, double& outX1, double& outY1, d
     }
     double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
     GetClientRect(l, t, r, b);
-    outX1 = child->sx1 * (r - l) + l;
-    outY1 = child->sy1 * (b - t) + t;
-    outX2 = child->sx2 * (r - l) + l;
-    outY2 = child->sy2 * (b - t) + t;
+    child->RectInParent(l, t, r, b, outX1, outY1, outX2, outY2);
 }
 
 void GLWindow::PlaceChild(GLChildWindow* child) const {

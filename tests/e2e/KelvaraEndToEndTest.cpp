@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -214,7 +216,18 @@ protected:
         for (const char* folder : {"projects", "state", "logs"}) {
             EXPECT_TRUE(fs::is_directory(data / folder)) << folder;
         }
-        EXPECT_TRUE(fs::is_regular_file(data / "state" / "window-state.json"));
+        // The layout written at exit, whole: no temporary of the atomic
+        // write is left beside it.
+        const fs::path layout = data / "state" / "window-state.json";
+        EXPECT_TRUE(fs::is_regular_file(layout));
+        const nlohmann::json state = nlohmann::json::parse(ReadFileBytes(layout), nullptr, false);
+        EXPECT_TRUE(state.is_object()) << ReadFileBytes(layout);
+        EXPECT_EQ(state.value("schema", 0), 4);
+        EXPECT_EQ(state.value("layout_revision", 0), 24);
+        for (const auto& entry : fs::directory_iterator(data / "state")) {
+            EXPECT_NE(entry.path().filename().string().rfind("window-state.json.tmp.", 0), 0u)
+                << entry.path();
+        }
         const std::vector<std::string> lines = LogLines();
         const std::regex format(
             R"(\[ *\d+\.\d{3}\] \[F\d+\] \[(Trace|Debug|Info|Warning|Error|Critical)\] \[\w+\] .*)");
