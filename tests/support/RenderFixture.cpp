@@ -168,11 +168,3 @@ std::vector<std::string> RenderFixture::LogLinesWith(const std::string& text) co
     }
     return lines;
 }
-
-::testing::AssertionResult IsRgb(const RGBA& p, int r, int g, int b) {
-    if (std::abs(p.r - r) <= 3 && std::abs(p.g - g) <= 3 && std::abs(p.b - b) <= 3) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "got " << int(p.r) << "," << int(p.g) << "," << int(p.b)
-                                         << " for " << r << "," << g << "," << b;
-}

@@ -16,9 +16,6 @@ class Vextra;
 #include <string>
 #include <vector>
 
-// The pixel is the colour, to 3 of 255 in each channel.
-::testing::AssertionResult IsRgb(const RGBA& p, int r, int g, int b);
-
 // While it lives, new contexts are Mesa's 4.6 ones that compile "#version
 // 460 core" (version460), or Mesa's default ones.
 struct GlslVersionOverride {
