@@ -220,14 +220,7 @@ int GLTextInput::EffectiveFontSize() const {
 }
 
 double GLTextInput::CharAdvance(int size) const {
-    const Rend* rend = CoreRenderer();
-    double pixels = 1.0;
-    if (rend != nullptr && rend->font != nullptr) {
-        pixels = std::max(rend->font->GetCellWidth(std::max(size, 1)), 1);
-    } else {
-        pixels = std::max(std::round(static_cast<double>(size) * 0.5), 1.0);
-    }
-    return 2.0 * pixels / CurrentScreenPixels().width;
+    return ByteAdvance(size);
 }
 
 int GLTextInput::CaretIndexAtX(double x) const {
@@ -254,11 +247,7 @@ void GLTextInput::InsertChar(unsigned char c, bool notify) {
     // only when its whole sequence fits, a continuation byte only after the
     // bytes it continues, so that a full field never ends in half a
     // character.
-    const bool continuation = (c & 0xC0) == 0x80;
-    const size_t needed = continuation ? 1 : Utf8AnnouncedLength(c);
-    const bool fits = text.size() + needed <= static_cast<size_t>(std::max(maxLength, 1));
-    const bool belongs = !continuation || Utf8ContinuesAt(text, at, c);
-    if (!fits || !belongs) {
+    if (!Utf8TypedByteFits(text, at, c, static_cast<size_t>(std::max(maxLength, 1)))) {
         // A replaced selection is still a change the owner must hear of.
         if (hadSelection && notify) {
             NotifyChanged();

@@ -126,3 +126,10 @@ bool Utf8ContinuesAt(std::string_view text, size_t pos, unsigned char byte) {
     }
     return false;
 }
+
+bool Utf8TypedByteFits(std::string_view text, size_t pos, unsigned char byte, size_t maxBytes) {
+    const bool continuation = IsContinuation(byte);
+    const size_t needed = continuation ? 1 : Utf8AnnouncedLength(byte);
+    const bool fits = text.size() + needed <= maxBytes;
+    return fits && (!continuation || Utf8ContinuesAt(text, pos, byte));
+}

@@ -36,3 +36,9 @@ size_t Utf8AnnouncedLength(unsigned char lead);
 // ends at pos (a lead byte followed by fewer continuation bytes than it
 // announces): how typed bytes of one character are told from stray ones.
 bool Utf8ContinuesAt(std::string_view text, size_t pos, unsigned char byte);
+
+// Whether a typed byte may go in at pos of a text limited to maxBytes, so
+// that a full text never ends in half a character: a lead byte only when its
+// whole sequence fits, a continuation byte only where it continues an
+// unfinished sequence (Utf8ContinuesAt).
+bool Utf8TypedByteFits(std::string_view text, size_t pos, unsigned char byte, size_t maxBytes);

@@ -4,10 +4,12 @@
 #include "framework/platform/CoreSDL.h"
 #include "render/GLColor.h"
 #include "render/Rend.h"
+#include "render/TTF.h"
 #include "ui/GLChildWindow.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -73,6 +75,25 @@ ScreenPixels CurrentScreenPixels() {
     ScreenPixels screen;
     CoreScreenSize(screen.width, screen.height);
     return screen;
+}
+
+double ByteAdvance(int size) {
+    const Rend* rend = CoreRenderer();
+    double pixels = 1.0;
+    if (rend != nullptr && rend->font != nullptr) {
+        pixels = std::max(rend->font->GetCellWidth(std::max(size, 1)), 1);
+    } else {
+        pixels = std::max(std::round(static_cast<double>(size) * 0.5), 1.0);
+    }
+    return 2.0 * pixels / CurrentScreenPixels().width;
+}
+
+int TextLinePixels(int size) {
+    const Rend* rend = CoreRenderer();
+    if (rend != nullptr && rend->font != nullptr) {
+        return std::max(rend->font->GetCellHeight(std::max(size, 1)), 1);
+    }
+    return std::max(size, 1);
 }
 
 ScopedWidgetClip::ScopedWidgetClip(double left, double top, double right, double bottom)

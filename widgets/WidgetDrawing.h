@@ -39,6 +39,14 @@ struct ScreenPixels {
 };
 ScreenPixels CurrentScreenPixels();
 
+// The advance of one byte of text at the pixel size, in normalised units
+// across: the font's cell width, or half the size (rounded) without a font;
+// at least one pixel.
+double ByteAdvance(int size);
+// The height of a line of text at the pixel size, in pixels: the font's cell
+// height, or the size without a font; at least 1.
+int TextLinePixels(int size);
+
 // A widget's own clip for its lifetime: the stencil test on through Rend and
 // Rend::BeginClip over the rectangle; Rend::EndClip at the end, which brings
 // back the window's clip around the widget. Nothing without a renderer.

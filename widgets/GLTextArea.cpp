@@ -1,0 +1,1070 @@
+#include "widgets/GLTextArea.h"
+
+#include "framework/Clock.h"
+#include "framework/core/CoreAccess.h"
+#include "framework/input/KeyChord.h"
+#include "framework/input/KeyCodes.h"
+#include "framework/input/Keyboard.h"
+#include "framework/input/Mouse.h"
+#include "framework/platform/Clipboard.h"
+#include "render/Rend.h"
+#include "render/TTF.h"
+#include "render/Theme.h"
+#include "ui/GLScrollBarV.h"
+#include "ui/Vextra.h"
+#include "widgets/ColorTags.h"
+#include "widgets/Utf8Text.h"
+#include "widgets/WidgetDrawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+constexpr int kKeyA = 'a';
+constexpr int kKeyC = 'c';
+constexpr int kKeyV = 'v';
+constexpr int kKeyX = 'x';
+
+// Far more columns or rows than any screen holds, and room to add to.
+constexpr int kMaxCells = 1 << 30;
+
+float F(double v) {
+    return static_cast<float>(v);
+}
+
+// v as an int within lo..hi; not a number gives lo.
+int ClampToInt(double v, int lo, int hi) {
+    if (!(v >= lo)) {
+        return lo;
+    }
+    if (v >= hi) {
+        return hi;
+    }
+    return static_cast<int>(v);
+}
+
+int ClampRow(int64_t row, int lo, int hi) {
+    return static_cast<int>(std::clamp<int64_t>(row, lo, std::max(lo, hi)));
+}
+
+double SpacingFactor(double lineSpacing) {
+    return !(lineSpacing >= 1.0) ? 1.0 : std::min(lineSpacing, 2.0);
+}
+
+void ClaimMouse() {
+    if (Vextra* shell = CoreShell()) {
+        shell->mouseConsumed = true;
+    }
+}
+
+} // namespace
+
+std::string NormalizePaste(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\r') {
+            out.push_back('\n');
+            if (i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+        } else if (c == '\n' || c == '\t' || c >= 32) {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+    return out;
+}
+
+GLTextArea::GLTextArea() {
+    RebuildLineIndex();
+}
+
+GLTextArea::GLTextArea(uint32_t widgetId) : GLTextArea() {
+    id = widgetId;
+}
+
+GLTextArea::~GLTextArea() = default;
+
+bool GLTextArea::Init() {
+    GLChildWindow::Init();
+    backgroundColor = std::make_unique<GLColor>(0.09f, 0.11f, 0.16f, 1.0f);
+    borderColor = std::make_unique<GLColor>(0.7f, 0.76f, 0.88f, 1.0f);
+    focusBorderColor = std::make_unique<GLColor>(ThemeFocusColor());
+    textColor = std::make_unique<GLColor>(0.98f, 0.98f, 1.0f, 1.0f);
+    placeholderColor = std::make_unique<GLColor>(0.62f, 0.66f, 0.75f, 1.0f);
+    caretColor = std::make_unique<GLColor>(1.0f, 0.98f, 0.35f, 1.0f);
+    selectionColor = std::make_unique<GLColor>(0.25f, 0.45f, 0.9f, 0.6f);
+    ClampState();
+    return true;
+}
+
+void GLTextArea::Destroy() {
+    GLChildWindow::Destroy();
+    backgroundColor.reset();
+    borderColor.reset();
+    focusBorderColor.reset();
+    textColor.reset();
+    placeholderColor.reset();
+    caretColor.reset();
+    selectionColor.reset();
+}
+
+// ---- Text model -----------------------------------------------------------
+
+int GLTextArea::BoundaryAt(int position) const {
+    return static_cast<int>(
+        Utf8FloorBoundary(text, static_cast<size_t>(std::clamp(position, 0, Length()))));
+}
+
+void GLTextArea::ClampState() {
+    maxLength = std::max(maxLength, 1);
+    if (text.size() > static_cast<size_t>(maxLength)) {
+        text.resize(Utf8CutLength(text, static_cast<size_t>(maxLength)));
+    }
+    cursor = BoundaryAt(cursor);
+    blinkPeriodMs = std::clamp<int64_t>(blinkPeriodMs, 120, 2000);
+    lineSpacing = SpacingFactor(lineSpacing);
+    if (wheelStep <= 0) {
+        wheelStep = 1;
+    }
+    // The owner may have written the text since the index was built; an
+    // unchanged text keeps its index (and its laid-out rows).
+    if (lineStarts.empty() || text != indexedText_) {
+        RebuildLineIndex();
+    }
+    if (selectionAnchor < 0 || selectionEnd < 0) {
+        selectionAnchor = cursor;
+        selectionEnd = cursor;
+    } else {
+        selectionAnchor = BoundaryAt(selectionAnchor);
+        selectionEnd = BoundaryAt(selectionEnd);
+    }
+}
+
+void GLTextArea::RebuildLineIndex() {
+    lineStarts.clear();
+    lineStarts.push_back(0);
+    const char* data = text.data();
+    const size_t size = text.size();
+    size_t from = 0;
+    while (from < size) {
+        const void* found = std::memchr(data + from, '\n', size - from);
+        if (found == nullptr) {
+            break;
+        }
+        from = static_cast<size_t>(static_cast<const char*>(found) - data) + 1;
+        lineStarts.push_back(static_cast<int32_t>(from));
+    }
+    indexedText_ = text;
+    ++indexVersion_;
+}
+
+int GLTextArea::LineCount() const {
+    return std::max<int>(static_cast<int>(lineStarts.size()), 1);
+}
+
+int GLTextArea::LineStart(int line) const {
+    if (lineStarts.empty()) {
+        return 0;
+    }
+    const int clamped = std::clamp(line, 0, LineCount() - 1);
+    // Never past the text, whoever shortened it since the index was built.
+    return std::clamp<int>(lineStarts[static_cast<size_t>(clamped)], 0, Length());
+}
+
+int GLTextArea::LineEnd(int line) const {
+    const int clamped = std::clamp(line, 0, LineCount() - 1);
+    if (clamped == LineCount() - 1) {
+        return Length();
+    }
+    return std::clamp(LineStart(clamped + 1) - 1, LineStart(clamped), Length());
+}
+
+std::string GLTextArea::LineText(int line) const {
+    const int start = LineStart(line);
+    const int end = LineEnd(line);
+    if (ColorTagMode()) {
+        return VisibleBytes(text, static_cast<size_t>(start), static_cast<size_t>(end));
+    }
+    return text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+}
+
+int GLTextArea::LineLength(int line) const {
+    return std::max(LineEnd(line) - LineStart(line), 0);
+}
+
+int GLTextArea::VisibleLineLength(int line) const {
+    if (!ColorTagMode()) {
+        return LineLength(line);
+    }
+    return static_cast<int>(VisibleByteCount(text, static_cast<size_t>(LineStart(line)),
+                                             static_cast<size_t>(LineEnd(line))));
+}
+
+int GLTextArea::ColumnOf(int line, int position) const {
+    const int start = LineStart(line);
+    const int end = LineEnd(line);
+    if (!ColorTagMode()) {
+        return std::clamp(position - start, 0, end - start);
+    }
+    const auto before = static_cast<size_t>(std::clamp(position, start, end));
+    int count = 0;
+    ForEachVisibleByte(text, static_cast<size_t>(start), static_cast<size_t>(end),
+                       [&](size_t offset) {
+                           if (offset >= before) {
+                               return false;
+                           }
+                           ++count;
+                           return true;
+                       });
+    return count;
+}
+
+int GLTextArea::PositionOfColumn(int line, int column) const {
+    const int start = LineStart(line);
+    const int end = LineEnd(line);
+    if (!ColorTagMode()) {
+        return column <= 0 ? start : static_cast<int>(std::min<int64_t>(
+                                         static_cast<int64_t>(start) + column, end));
+    }
+    const int wanted = std::max(column, 0);
+    int index = 0;
+    int found = end;
+    ForEachVisibleByte(text, static_cast<size_t>(start), static_cast<size_t>(end),
+                       [&](size_t offset) {
+                           if (index == wanted) {
+                               found = static_cast<int>(offset);
+                               return false;
+                           }
+                           ++index;
+                           return true;
+                       });
+    return found;
+}
+
+GLTextArea::LineColumn GLTextArea::LineColumnOf(int position) const {
+    const int p = std::clamp(position, 0, Length());
+    const auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), p);
+    const int line =
+        std::clamp(static_cast<int>(after - lineStarts.begin()) - 1, 0, LineCount() - 1);
+    return {line, ColumnOf(line, p)};
+}
+
+int GLTextArea::PositionOfLineColumn(int line, int column) const {
+    return PositionOfColumn(line, std::clamp(column, 0, VisibleLineLength(line)));
+}
+
+int GLTextArea::PreviousVisiblePosition(int position) const {
+    const LineColumn at = LineColumnOf(position);
+    if (at.column > 0) {
+        return PositionOfColumn(at.line, at.column - 1);
+    }
+    return at.line > 0 ? LineEnd(at.line - 1) : -1;
+}
+
+int GLTextArea::VisiblePositionAt(int position) const {
+    const LineColumn at = LineColumnOf(position);
+    if (at.column < VisibleLineLength(at.line)) {
+        return PositionOfColumn(at.line, at.column);
+    }
+    return at.line < LineCount() - 1 ? LineEnd(at.line) : -1;
+}
+
+void GLTextArea::ScanVisible(int start, int end, std::string* out,
+                             std::vector<int32_t>* offsets) const {
+    const auto from = static_cast<size_t>(std::clamp(start, 0, Length()));
+    const auto to = static_cast<size_t>(std::clamp(end, 0, Length()));
+    std::string bytes = VisibleBytes(text, from, to, offsets);
+    if (out != nullptr) {
+        *out = std::move(bytes);
+    }
+}
+
+std::string GLTextArea::VisibleText(int start, int end) const {
+    std::string out;
+    ScanVisible(start, end, &out, nullptr);
+    return out;
+}
+
+// ---- Editing --------------------------------------------------------------
+
+void GLTextArea::NotifyChanged() {
+    NotifyListeners("GLTextArea::onChanged", onChanged, text);
+}
+
+void GLTextArea::Edited(bool notify) {
+    RebuildLineIndex();
+    if (notify) {
+        NotifyChanged();
+    }
+}
+
+void GLTextArea::SetText(const std::string& value, bool notify) {
+    text = value;
+    const auto limit = static_cast<size_t>(std::max(maxLength, 1));
+    if (text.size() > limit) {
+        text.resize(Utf8CutLength(text, limit));
+    }
+    cursor = BoundaryAt(cursor);
+    CollapseSelection(true);
+    Edited(notify);
+}
+
+void GLTextArea::InsertText(const std::string& s, bool notify) {
+    if (readOnly || s.empty()) {
+        return;
+    }
+    const bool hadSelection = HasSelection();
+    DeleteSelection(false);
+    const int room = std::max(maxLength, 1) - Length();
+    // Cut on a character boundary: a full area never ends in half a
+    // character.
+    const size_t fit = room > 0 ? Utf8CutLength(s, static_cast<size_t>(room)) : 0;
+    if (fit == 0) {
+        // A replaced selection is still a change the owner must hear of.
+        if (hadSelection && notify) {
+            NotifyChanged();
+        }
+        return;
+    }
+    const auto at = static_cast<size_t>(BoundaryAt(cursor));
+    text.insert(at, s, 0, fit);
+    // Behind the inserted bytes in both modes, so that after a line break
+    // the caret stands on the new line.
+    cursor = static_cast<int32_t>(at + fit);
+    CollapseSelection(true);
+    Edited(notify);
+}
+
+void GLTextArea::DeleteCharAt(int position, bool notify) {
+    if (position < 0 || position >= Length()) {
+        return;
+    }
+    const auto start = static_cast<size_t>(BoundaryAt(position));
+    text.erase(start, Utf8NextBoundary(text, start) - start);
+    cursor = static_cast<int32_t>(start);
+    CollapseSelection(true);
+    Edited(notify);
+}
+
+void GLTextArea::DeleteSelection(bool notify) {
+    if (!HasSelection()) {
+        return;
+    }
+    int lo = 0;
+    int hi = 0;
+    GetSelectionRange(lo, hi);
+    if (lo >= hi) {
+        return;
+    }
+    if (ColorTagMode()) {
+        DeleteRangeKeepTags(lo, hi, notify);
+        return;
+    }
+    text.erase(static_cast<size_t>(lo), static_cast<size_t>(hi - lo));
+    cursor = lo;
+    CollapseSelection(true);
+    Edited(notify);
+}
+
+void GLTextArea::DeleteRangeKeepTags(int lo, int hi, bool notify) {
+    const auto from = static_cast<size_t>(BoundaryAt(lo));
+    const auto to = static_cast<size_t>(BoundaryAt(hi));
+    std::string kept;
+    kept.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '{') {
+            if (const std::optional<ColorTag> tag = ColorTagAt(text, i, text.size())) {
+                kept.append(text, i, tag->length);
+                i += tag->length;
+                continue;
+            }
+        }
+        if (i < from || i >= to) {
+            kept.push_back(text[i]);
+        }
+        ++i;
+    }
+    text = std::move(kept);
+    cursor = std::clamp(static_cast<int>(from), 0, Length());
+    CollapseSelection(true);
+    Edited(notify);
+}
+
+void GLTextArea::MoveCaret(int position, bool extend) {
+    const int target = BoundaryAt(position);
+    if (extend) {
+        if (selectionAnchor < 0 || selectionEnd < 0) {
+            selectionAnchor = cursor;
+        }
+        cursor = target;
+        selectionEnd = target;
+    } else {
+        cursor = target;
+        selectionAnchor = target;
+        selectionEnd = target;
+    }
+}
+
+void GLTextArea::CollapseSelection(bool keep) {
+    selectionAnchor = keep ? cursor : -1;
+    selectionEnd = keep ? cursor : -1;
+}
+
+bool GLTextArea::HasSelection() const {
+    return selectionAnchor >= 0 && selectionEnd >= 0 && selectionAnchor != selectionEnd;
+}
+
+void GLTextArea::GetSelectionRange(int& lo, int& hi) const {
+    const int a = BoundaryAt(selectionAnchor);
+    const int b = BoundaryAt(selectionEnd);
+    lo = std::min(a, b);
+    hi = std::max(a, b);
+}
+
+// ---- Keys and typing ------------------------------------------------------
+
+void GLTextArea::RestartBlink() {
+    caretVisible = true;
+    blinkStart = static_cast<int64_t>(Clock::Ticks());
+}
+
+bool GLTextArea::UpdateCaretBlink() {
+    const auto now = static_cast<int64_t>(Clock::Ticks());
+    if (now - blinkStart >= blinkPeriodMs) {
+        caretVisible = !caretVisible;
+        blinkStart = now;
+    }
+    return caretVisible;
+}
+
+void GLTextArea::FinishKey(int s) {
+    ScrollToCaret(s);
+    SyncScrollBar(s);
+    RestartBlink();
+}
+
+int GLTextArea::TextStart() const {
+    return ColorTagMode() ? PositionOfLineColumn(0, 0) : 0;
+}
+
+bool GLTextArea::MoveKey(int key, bool shift, bool ctrl, int s) {
+    const int at = BoundaryAt(cursor);
+    int target = at;
+    int rows = 0;
+    switch (key) {
+        case kKeyHome:
+            target = ctrl ? TextStart() : LineStart(LineColumnOf(at).line);
+            break;
+        case kKeyEnd:
+            target = ctrl ? Length() : LineEnd(LineColumnOf(at).line);
+            break;
+        case kKeyLeft:
+            if (!ColorTagMode()) {
+                target = static_cast<int>(Utf8PrevBoundary(text, static_cast<size_t>(at)));
+            } else {
+                const int previous = PreviousVisiblePosition(at);
+                target = previous < 0 ? TextStart() : BoundaryAt(previous);
+            }
+            break;
+        case kKeyRight:
+            if (!ColorTagMode()) {
+                target = static_cast<int>(Utf8NextBoundary(text, static_cast<size_t>(at)));
+            } else {
+                const int next = VisiblePositionAt(at);
+                target = next < 0 ? Length()
+                                  : static_cast<int>(Utf8NextBoundary(
+                                        text, static_cast<size_t>(BoundaryAt(next))));
+            }
+            break;
+        case kKeyUp:
+            rows = -1;
+            break;
+        case kKeyDown:
+            rows = 1;
+            break;
+        case kKeyPageUp:
+            rows = -VisibleRows(s);
+            break;
+        case kKeyPageDown:
+            rows = VisibleRows(s);
+            break;
+        default:
+            return false;
+    }
+    if (rows != 0) {
+        const RowColumn here = VisualRowColumnOf(at, s);
+        if (preferredColumn < 0) {
+            preferredColumn = here.column;
+        }
+        const int row = ClampRow(static_cast<int64_t>(here.row) + rows, 0, TotalRows(s) - 1);
+        target = PositionOfRowColumn(row, preferredColumn, s);
+    } else {
+        preferredColumn = -1;
+    }
+    MoveCaret(target, shift);
+    return true;
+}
+
+bool GLTextArea::EditKey(int key, bool ctrl) {
+    switch (key) {
+        case kKeyBackspace:
+        case kKeyDelete:
+            if (!readOnly) {
+                preferredColumn = -1;
+                if (HasSelection()) {
+                    DeleteSelection(true);
+                    return true;
+                }
+                const int at = BoundaryAt(cursor);
+                int victim = -1;
+                if (ColorTagMode()) {
+                    victim = key == kKeyBackspace ? PreviousVisiblePosition(at)
+                                                  : VisiblePositionAt(at);
+                } else if (key == kKeyBackspace) {
+                    victim = at > 0 ? static_cast<int>(Utf8PrevBoundary(text, static_cast<size_t>(at)))
+                                    : -1;
+                } else {
+                    victim = at < Length() ? at : -1;
+                }
+                if (victim >= 0) {
+                    DeleteCharAt(victim, true);
+                }
+            }
+            return true;
+        case kKeyTab:
+            preferredColumn = -1;
+            InsertText("\t", true);
+            return true;
+        case kKeyReturn:
+        case kKeyKeypadEnter:
+            preferredColumn = -1;
+            if (ctrl) {
+                NotifyListeners("GLTextArea::onSubmitted", onSubmitted, text);
+            } else {
+                InsertText("\n", true);
+            }
+            return true;
+        case kKeyEscape:
+            focused = false;
+            return true;
+        default:
+            return false;
+    }
+}
+
+namespace {
+
+// Puts the text on the clipboard, and says so in the log when SDL refused.
+bool PutOnClipboard(const std::string& value) {
+    std::string error;
+    if (ClipboardSetText(value, &error)) {
+        return true;
+    }
+    CorePrint("(WW) GLTextArea::EventKeyDown() - Could not copy to the clipboard (%s)\n",
+              error.c_str());
+    return false;
+}
+
+} // namespace
+
+void GLTextArea::Copy() {
+    int lo = 0;
+    int hi = Length();
+    if (HasSelection()) {
+        GetSelectionRange(lo, hi);
+    }
+    const std::string copied = ColorTagMode() ? VisibleText(lo, hi)
+                                              : text.substr(static_cast<size_t>(lo),
+                                                            static_cast<size_t>(hi - lo));
+    PutOnClipboard(copied);
+    NotifyListeners("GLTextArea::onClipboard", onClipboard, copied);
+}
+
+void GLTextArea::Cut() {
+    const bool selected = HasSelection();
+    int lo = 0;
+    int hi = Length();
+    if (selected) {
+        GetSelectionRange(lo, hi);
+    }
+    // The raw bytes, tags included.
+    const std::string copied = text.substr(static_cast<size_t>(lo), static_cast<size_t>(hi - lo));
+    const bool copiedOk = PutOnClipboard(copied);
+    NotifyListeners("GLTextArea::onClipboard", onClipboard, copied);
+    // Text that did not reach the clipboard is not cut away.
+    if (readOnly || !copiedOk) {
+        return;
+    }
+    if (selected) {
+        DeleteSelection(true);
+    } else if (!text.empty()) {
+        if (ColorTagMode()) {
+            DeleteRangeKeepTags(0, Length(), true);
+        } else {
+            SetText(std::string(), true);
+        }
+    }
+}
+
+void GLTextArea::Paste(int s) {
+    const std::optional<std::string> clip = ClipboardGetText();
+    if (!clip) {
+        NotifyListeners("GLTextArea::onClipboard", onClipboard, std::string());
+        return;
+    }
+    NotifyListeners("GLTextArea::onClipboard", onClipboard, *clip);
+    if (!readOnly) {
+        InsertText(NormalizePaste(*clip), true);
+        ScrollToCaret(s);
+        SyncScrollBar(s);
+    }
+    RestartBlink();
+}
+
+bool GLTextArea::ControlKey(int key, int s) {
+    switch (key) {
+        case kKeyA:
+            selectionAnchor = TextStart();
+            cursor = Length();
+            selectionEnd = cursor;
+            ScrollToCaret(s);
+            SyncScrollBar(s);
+            return true;
+        case kKeyC:
+            Copy();
+            return true;
+        case kKeyV:
+            Paste(s);
+            return true;
+        case kKeyX:
+            Cut();
+            FinishKey(s);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool GLTextArea::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
+    if (!active || !visible || !focused || alt) {
+        return false;
+    }
+    ClampState();
+    const int s = EffectiveFontSize();
+    if (MoveKey(key, shift, ctrl, s) || EditKey(key, ctrl)) {
+        FinishKey(s);
+        return true;
+    }
+    if (ctrl) {
+        return ControlKey(key, s);
+    }
+    // Printable keys arrive again as typed bytes (EventChar).
+    return key >= 32 && key <= 126;
+}
+
+bool GLTextArea::EventChar(unsigned char c) {
+    if (!active || !visible || !focused) {
+        return false;
+    }
+    if (readOnly || (c < 32 && c != '\t')) {
+        return true;
+    }
+    ClampState();
+    const bool hadSelection = HasSelection();
+    DeleteSelection(false);
+    // The bytes of one typed character come one by one: each goes in only
+    // when the whole character can.
+    const auto limit = static_cast<size_t>(std::max(maxLength, 1));
+    if (Utf8TypedByteFits(text, static_cast<size_t>(BoundaryAt(cursor)), c, limit)) {
+        InsertText(std::string(1, static_cast<char>(c)), true);
+    } else if (hadSelection) {
+        NotifyChanged();
+    }
+    // Typing starts a new column for the vertical moves.
+    preferredColumn = -1;
+    FinishKey(EffectiveFontSize());
+    return true;
+}
+
+// ---- Layout ---------------------------------------------------------------
+
+int GLTextArea::EffectiveFontSize() const {
+    if (fontSize > 0) {
+        return fontSize;
+    }
+    if (CorePlatform() == nullptr) {
+        return 14;
+    }
+    const double size = std::floor(CurrentScreenPixels().height * (y1 - y2) * 0.5 * 0.1);
+    return ClampToInt(size, 9, 42);
+}
+
+double GLTextArea::CharAdvance(int s) const {
+    return ByteAdvance(s);
+}
+
+double GLTextArea::LineHeight(int s) const {
+    const double height = CurrentScreenPixels().height;
+    const double row = 2.0 * TextLinePixels(s) / height * SpacingFactor(lineSpacing);
+    return std::max(row, 10.0 / height);
+}
+
+int GLTextArea::ColumnsPerRow(int s) const {
+    if (!(x1 < x2) || !(y1 > y2)) {
+        return 1;
+    }
+    const double inner = (x2 - x1) - 2.0 * textPadding / CurrentScreenPixels().width;
+    const double columns = std::floor(std::max(inner, 1e-9) / std::max(CharAdvance(s), 1e-9));
+    return ClampToInt(columns, 1, kMaxCells);
+}
+
+int GLTextArea::VisibleRows(int s) const {
+    if (!(x1 < x2) || !(y1 > y2)) {
+        return 1;
+    }
+    const double inner = (y1 - y2) - 2.0 * textPadding / CurrentScreenPixels().height;
+    const double rows = std::floor(std::max(inner, 1e-9) / std::max(LineHeight(s), 1e-9));
+    return ClampToInt(rows, 1, kMaxCells);
+}
+
+const TextRowTable& GLTextArea::Rows(int s) const {
+    const RowsKey key{indexVersion_, ColumnsPerRow(s), wordWrap, ColorTagMode()};
+    if (!rowsBuilt_ || !(key == rowsKey_)) {
+        std::vector<int32_t> lengths(static_cast<size_t>(LineCount()));
+        for (size_t line = 0; line < lengths.size(); ++line) {
+            lengths[line] = VisibleLineLength(static_cast<int>(line));
+        }
+        rows_.Build(std::move(lengths), key.columns, key.wrap);
+        rowsKey_ = key;
+        rowsBuilt_ = true;
+    }
+    return rows_;
+}
+
+int GLTextArea::TotalRows(int s) const {
+    return Rows(s).RowCount();
+}
+
+TextRow GLTextArea::RowInfo(int row, int s) const {
+    return Rows(s).Row(row);
+}
+
+RowColumn GLTextArea::VisualRowColumnOf(int position, int s) const {
+    const LineColumn at = LineColumnOf(position);
+    return Rows(s).RowColumnOf(at.line, at.column);
+}
+
+int GLTextArea::PositionOfRowColumn(int row, int column, int s) const {
+    const TextRow info = RowInfo(row, s);
+    const int64_t within = std::clamp<int64_t>(column, 0, info.length);
+    return PositionOfColumn(info.line, static_cast<int>(info.start + within));
+}
+
+int GLTextArea::MaxScroll(int s) const {
+    return std::max(TotalRows(s) - VisibleRows(s), 0);
+}
+
+void GLTextArea::ScrollToCaret(int s) {
+    const int64_t row = VisualRowColumnOf(cursor, s).row;
+    const int64_t rows = VisibleRows(s);
+    int64_t first = scrollRow;
+    if (row < first) {
+        first = row;
+    } else if (row >= first + rows) {
+        first = row - rows + 1;
+    }
+    scrollRow = ClampRow(first, 0, MaxScroll(s));
+    followed_ = {cursor, indexVersion_, ColumnsPerRow(s), static_cast<int32_t>(rows)};
+}
+
+void GLTextArea::SetScrollBar(GLScrollBarV* bar) {
+    scrollBar = bar;
+    SyncScrollBar(EffectiveFontSize());
+}
+
+bool GLTextArea::BarOperated() const {
+    return scrollBar != nullptr && scrollBar->IsOperated();
+}
+
+void GLTextArea::FollowLinkedArea() const {
+    if (linkedArea != nullptr && linkedArea != this) {
+        linkedArea->scrollRow =
+            std::clamp(scrollRow, 0, linkedArea->MaxScroll(linkedArea->EffectiveFontSize()));
+    }
+}
+
+void GLTextArea::SyncScrollBar(int s) {
+    if (scrollBar == nullptr) {
+        return;
+    }
+    // The rows as laid out, wrapped lines counted by their rows, so that
+    // the bar shows whenever the area can scroll.
+    const int total = TotalRows(s);
+    const int rows = VisibleRows(s);
+    scrollRow = std::clamp(scrollRow, 0, MaxScroll(s));
+    scrollBar->SyncRows(total, rows, scrollRow);
+    scrollBar->visible = rows < total || alwaysShowScrollBar;
+    FollowLinkedArea();
+}
+
+void GLTextArea::SyncFromScrollBar(int s) {
+    if (scrollBar == nullptr) {
+        return;
+    }
+    scrollRow = scrollBar->FirstRowFor(TotalRows(s), VisibleRows(s));
+    FollowLinkedArea();
+}
+
+int GLTextArea::CaretPositionAt(double x, double y, int s) const {
+    if (!(x1 < x2) || !(y1 > y2)) {
+        return 0;
+    }
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    GetScreenRect(left, top, right, bottom);
+    const ScreenPixels screen = CurrentScreenPixels();
+    const double down = (top - textPadding / screen.height) - y;
+    const int visibleRow =
+        down >= 0.0 ? ClampToInt(std::floor(down / std::max(LineHeight(s), 1e-9)), 0,
+                                 VisibleRows(s) - 1)
+                    : 0;
+    const int row =
+        ClampRow(static_cast<int64_t>(scrollRow) + visibleRow, 0, TotalRows(s) - 1);
+    const double cells =
+        std::round((x - (left + textPadding / screen.width)) / std::max(CharAdvance(s), 1e-9));
+    const TextRow info = RowInfo(row, s);
+    return PositionOfColumn(info.line, info.start + ClampToInt(cells, 0, info.length));
+}
+
+// ---- Mouse ----------------------------------------------------------------
+
+void GLTextArea::PlaceCaretAtPointer(double x, double y, bool extend) {
+    const int s = EffectiveFontSize();
+    MoveCaret(CaretPositionAt(x, y, s), extend);
+    ScrollToCaret(s);
+    SyncScrollBar(s);
+}
+
+void GLTextArea::EventMouseClick(int button, double x, double y) {
+    if (button != MouseButtonLeft) {
+        return;
+    }
+    GLChildWindow::EventMouseClick(button, x, y);
+    ClampState();
+    PlaceCaretAtPointer(x, y, (KeyModifiersNow() & kShiftMask) != 0);
+    // A caret placed by hand starts a new column for the vertical moves.
+    preferredColumn = -1;
+    dragging = true;
+    RestartBlink();
+}
+
+void GLTextArea::EventMouseRelease(int button, double, double) {
+    if (button == MouseButtonLeft) {
+        dragging = false;
+    }
+}
+
+void GLTextArea::EventMouseOut() {
+    hovered = false;
+}
+
+void GLTextArea::MouseProcessing() {
+    const Mouse* mouse = CoreMouse();
+    if (!active || !visible || !(x1 < x2) || !(y1 > y2) || mouse == nullptr) {
+        return;
+    }
+    ClampState();
+    const int s = EffectiveFontSize();
+    SyncFromScrollBar(s);
+    if (!BarOperated()) {
+        SyncScrollBar(s);
+    }
+    const double px = mouse->pointerX;
+    const double py = mouse->pointerY;
+    const bool over = HitTest(px, py);
+    if (over) {
+        hovered = true;
+    }
+    // Only under the pointer: a focused area elsewhere leaves the wheel to
+    // what the pointer is over.
+    const bool wheelUp = mouse->ButtonClicked(MouseButtonWheelUp);
+    const bool wheelDown = mouse->ButtonClicked(MouseButtonWheelDown);
+    if (over && (wheelUp || wheelDown)) {
+        const int64_t by = (wheelDown ? wheelStep : 0) - (wheelUp ? wheelStep : 0);
+        scrollRow = ClampRow(static_cast<int64_t>(scrollRow) + by, 0, MaxScroll(s));
+        SyncScrollBar(s);
+        ClaimMouse();
+    }
+    const bool down = mouse->buttons[MouseButtonLeft] != 0;
+    if (dragging && down) {
+        PlaceCaretAtPointer(px, py, true);
+        ClaimMouse();
+    }
+    if (!down) {
+        dragging = false;
+    }
+    if (over && down) {
+        ClaimMouse();
+    }
+}
+
+// ---- Drawing --------------------------------------------------------------
+
+void GLTextArea::DrawRows(double left, double right, double top, int s) {
+    Rend* rend = CoreRenderer();
+    const double a = CharAdvance(s);
+    const double h = LineHeight(s);
+    const int rows = VisibleRows(s);
+    const ScopedTextState textState;
+    if (text.empty()) {
+        if (Paintable(placeholderColor)) {
+            rend->font->DrawText(placeholder.c_str(), F(left), F(top - h / 2.0), 0.0f, s,
+                                 *placeholderColor);
+        }
+        return;
+    }
+    const TextRowTable& table = Rows(s);
+    const bool selected = HasSelection();
+    int lo = 0;
+    int hi = 0;
+    GetSelectionRange(lo, hi);
+    const auto columnX = [&](int64_t column) {
+        return std::clamp(left + static_cast<double>(column) * a, left, std::max(left, right));
+    };
+    // Colour-tag mode: the runs of the line last drawn, for its next row.
+    int segmentsLine = -1;
+    std::vector<ColorSegment> segments;
+    for (int k = 0; k < rows && static_cast<int64_t>(scrollRow) + k < table.RowCount(); ++k) {
+        const TextRow row = table.Row(scrollRow + k);
+        const double t = top - k * h;
+        const double b = t - h;
+        const double middle = (t + b) / 2.0;
+        const int start = LineStart(row.line);
+        const int end = LineEnd(row.line);
+        if (selected && start <= hi && lo <= end) {
+            int64_t from = 0;
+            int64_t to = 0;
+            if (!ColorTagMode()) {
+                from = std::max(start, lo) - (start + row.start);
+                to = std::min(end, hi) - (start + row.start);
+            } else if (start < hi && lo < end) {
+                from = (lo > start ? ColumnOf(row.line, lo) : 0) - row.start;
+                to = (hi < end ? ColumnOf(row.line, std::max(start, hi))
+                               : table.LineLength(row.line)) -
+                     row.start;
+            }
+            from = std::clamp<int64_t>(from, 0, row.length);
+            to = std::clamp<int64_t>(to, 0, row.length);
+            const double xs = columnX(from);
+            const double xe = columnX(to);
+            if (from < to && xe > xs) {
+                FillBox(xs, t, xe, b, selectionColor.get());
+            }
+        }
+        if (row.length <= 0 || !Paintable(textColor)) {
+            continue;
+        }
+        if (!ColorTagMode()) {
+            const std::string bytes =
+                text.substr(static_cast<size_t>(start + row.start), static_cast<size_t>(row.length));
+            rend->font->DrawText(bytes.c_str(), F(left), F(middle), 0.0f, s, *textColor);
+            continue;
+        }
+        if (segmentsLine != row.line) {
+            segments = ColorSegments(std::string_view(text).substr(
+                static_cast<size_t>(start), static_cast<size_t>(end - start)));
+            segmentsLine = row.line;
+        }
+        // The parts of the runs whose columns fall in the row, one after
+        // the other from the left.
+        int64_t column = 0;
+        const int64_t rowEnd = static_cast<int64_t>(row.start) + row.length;
+        for (const ColorSegment& segment : segments) {
+            const int64_t segmentEnd = column + static_cast<int64_t>(segment.bytes.size());
+            const int64_t from = std::max<int64_t>(column, row.start);
+            const int64_t to = std::min(segmentEnd, rowEnd);
+            if (from < to) {
+                const std::string part = segment.bytes.substr(static_cast<size_t>(from - column),
+                                                              static_cast<size_t>(to - from));
+                const GLColor color = segment.color ? GLColor(segment.color->r, segment.color->g,
+                                                              segment.color->b, 1.0f)
+                                                    : *textColor;
+                rend->font->DrawText(part.c_str(), F(columnX(from - row.start)), F(middle), 0.0f,
+                                     s, color);
+            }
+            column = segmentEnd;
+            if (column >= rowEnd) {
+                break;
+            }
+        }
+    }
+}
+
+void GLTextArea::Draw(double dx1, double dy1, double dx2, double dy2, double offsetX,
+                      double offsetY) {
+    x1 = dx1;
+    y1 = dy1;
+    x2 = dx2;
+    y2 = dy2;
+    ClampState();
+    if (!visible || !(dx1 < dx2) || !(dy1 > dy2)) {
+        return;
+    }
+    const int s = EffectiveFontSize();
+    SyncFromScrollBar(s);
+    if (!BarOperated()) {
+        // The view follows the caret when it moved, the text changed or the
+        // layout did; otherwise it stays where the wheel or the bar put it.
+        const FollowKey now{cursor, indexVersion_, ColumnsPerRow(s), VisibleRows(s)};
+        if ((!readOnly || focused) && !(now == followed_)) {
+            ScrollToCaret(s);
+        }
+        SyncScrollBar(s);
+    }
+    Rend* rend = CoreRenderer();
+    if (rend == nullptr) {
+        return;
+    }
+    const Rend::FlatState flat = rend->BeginFlat();
+    const double left = dx1 + offsetX;
+    const double right = dx2 + offsetX;
+    const double top = dy1 + offsetY;
+    const double bottom = dy2 + offsetY;
+    FillBox(left, top, right, bottom, backgroundColor.get());
+    if (rend->font != nullptr) {
+        const ScreenPixels screen = CurrentScreenPixels();
+        const ScopedWidgetClip clip(left, top, right, bottom);
+        const double textLeft = left + textPadding / screen.width;
+        const double textRight = right - textPadding / screen.width;
+        const double textTop = top - textPadding / screen.height;
+        DrawRows(textLeft, textRight, textTop, s);
+        if (focused && UpdateCaretBlink() && Paintable(caretColor)) {
+            const RowColumn caret = VisualRowColumnOf(cursor, s);
+            const int64_t k = static_cast<int64_t>(caret.row) - scrollRow;
+            if (k >= 0 && k < VisibleRows(s)) {
+                const double h = LineHeight(s);
+                const double x = std::clamp(textLeft + caret.column * CharAdvance(s), textLeft,
+                                            std::max(textLeft, textRight));
+                const double yt = textTop - static_cast<double>(k) * h;
+                rend->DrawLine(F(x), F(yt), F(x), F(yt - h), *caretColor, 2.0f);
+            }
+        }
+    }
+    if (drawBorder) {
+        const GLColor* color = focused ? focusBorderColor.get() : borderColor.get();
+        if (color != nullptr) {
+            BorderDrawHook(*color, focused);
+        }
+        OutlineBox(left, top, right, bottom, color, borderWidth);
+    }
+    rend->EndFlat(flat);
+}
+
+void GLTextArea::DrawRelative(double offsetX, double offsetY) {
+    DrawAtRelativeRect(*this, offsetX, offsetY);
+}
