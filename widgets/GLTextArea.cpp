@@ -46,6 +46,13 @@ int ClampToInt(double v, int lo, int hi) {
     return static_cast<int>(v);
 }
 
+// How many cells of the size fit in the length; an exact fit counts whole
+// despite the rounding of normalised coordinates.
+int CellsThatFit(double length, double cell) {
+    return ClampToInt(std::floor(std::max(length, 1e-9) / std::max(cell, 1e-9) + 1e-6), 1,
+                      kMaxCells);
+}
+
 int ClampRow(int64_t row, int lo, int hi) {
     return static_cast<int>(std::clamp<int64_t>(row, lo, std::max(lo, hi)));
 }
@@ -720,8 +727,7 @@ int GLTextArea::ColumnsPerRow(int s) const {
         return 1;
     }
     const double inner = (x2 - x1) - 2.0 * textPadding / CurrentScreenPixels().width;
-    const double columns = std::floor(std::max(inner, 1e-9) / std::max(CharAdvance(s), 1e-9));
-    return ClampToInt(columns, 1, kMaxCells);
+    return CellsThatFit(inner, CharAdvance(s));
 }
 
 int GLTextArea::VisibleRows(int s) const {
@@ -729,8 +735,7 @@ int GLTextArea::VisibleRows(int s) const {
         return 1;
     }
     const double inner = (y1 - y2) - 2.0 * textPadding / CurrentScreenPixels().height;
-    const double rows = std::floor(std::max(inner, 1e-9) / std::max(LineHeight(s), 1e-9));
-    return ClampToInt(rows, 1, kMaxCells);
+    return CellsThatFit(inner, LineHeight(s));
 }
 
 const TextRowTable& GLTextArea::Rows(int s) const {
