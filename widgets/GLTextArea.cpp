@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -153,18 +152,16 @@ void GLTextArea::ClampState() {
 }
 
 void GLTextArea::RebuildLineIndex() {
-    lineStarts.clear();
-    lineStarts.push_back(0);
-    const char* data = text.data();
-    const size_t size = text.size();
-    size_t from = 0;
-    while (from < size) {
-        const void* found = std::memchr(data + from, '\n', size - from);
-        if (found == nullptr) {
-            break;
+    // Counted first, then filled: lines are often short, and two plain
+    // passes beat a search per line.
+    const auto breaks = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    lineStarts.resize(breaks + 1);
+    lineStarts[0] = 0;
+    size_t next = 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            lineStarts[next++] = static_cast<int32_t>(i + 1);
         }
-        from = static_cast<size_t>(static_cast<const char*>(found) - data) + 1;
-        lineStarts.push_back(static_cast<int32_t>(from));
     }
     indexedText_ = text;
     ++indexVersion_;
@@ -235,8 +232,9 @@ int GLTextArea::PositionOfColumn(int line, int column) const {
     const int start = LineStart(line);
     const int end = LineEnd(line);
     if (!ColorTagMode()) {
-        return column <= 0 ? start : static_cast<int>(std::min<int64_t>(
-                                         static_cast<int64_t>(start) + column, end));
+        return column <= 0
+                   ? start
+                   : static_cast<int>(std::min<int64_t>(static_cast<int64_t>(start) + column, end));
     }
     const int wanted = std::max(column, 0);
     int index = 0;
@@ -531,11 +529,12 @@ bool GLTextArea::EditKey(int key, bool ctrl) {
                 const int at = BoundaryAt(cursor);
                 int victim = -1;
                 if (ColorTagMode()) {
-                    victim = key == kKeyBackspace ? PreviousVisiblePosition(at)
-                                                  : VisiblePositionAt(at);
+                    victim =
+                        key == kKeyBackspace ? PreviousVisiblePosition(at) : VisiblePositionAt(at);
                 } else if (key == kKeyBackspace) {
-                    victim = at > 0 ? static_cast<int>(Utf8PrevBoundary(text, static_cast<size_t>(at)))
-                                    : -1;
+                    victim = at > 0
+                                 ? static_cast<int>(Utf8PrevBoundary(text, static_cast<size_t>(at)))
+                                 : -1;
                 } else {
                     victim = at < Length() ? at : -1;
                 }
@@ -586,9 +585,9 @@ void GLTextArea::Copy() {
     if (HasSelection()) {
         GetSelectionRange(lo, hi);
     }
-    const std::string copied = ColorTagMode() ? VisibleText(lo, hi)
-                                              : text.substr(static_cast<size_t>(lo),
-                                                            static_cast<size_t>(hi - lo));
+    const std::string copied =
+        ColorTagMode() ? VisibleText(lo, hi)
+                       : text.substr(static_cast<size_t>(lo), static_cast<size_t>(hi - lo));
     PutOnClipboard(copied);
     NotifyListeners("GLTextArea::onClipboard", onClipboard, copied);
 }
@@ -738,14 +737,31 @@ int GLTextArea::VisibleRows(int s) const {
     return CellsThatFit(inner, LineHeight(s));
 }
 
+std::vector<int32_t> GLTextArea::LineLengthsInColumns() const {
+    const auto count = static_cast<size_t>(LineCount());
+    std::vector<int32_t> lengths(count);
+    if (ColorTagMode() || lineStarts.empty()) {
+        for (size_t line = 0; line < count; ++line) {
+            lengths[line] = VisibleLineLength(static_cast<int>(line));
+        }
+        return lengths;
+    }
+    // LineLength of every line in one walk over the index.
+    const int32_t size = Length();
+    int32_t start = std::clamp(lineStarts[0], 0, size);
+    for (size_t line = 0; line < count; ++line) {
+        const int32_t next =
+            line + 1 < count ? std::clamp(lineStarts[line + 1], start, size) : size + 1;
+        lengths[line] = std::max(next - 1 - start, 0);
+        start = next;
+    }
+    return lengths;
+}
+
 const TextRowTable& GLTextArea::Rows(int s) const {
     const RowsKey key{indexVersion_, ColumnsPerRow(s), wordWrap, ColorTagMode()};
     if (!rowsBuilt_ || !(key == rowsKey_)) {
-        std::vector<int32_t> lengths(static_cast<size_t>(LineCount()));
-        for (size_t line = 0; line < lengths.size(); ++line) {
-            lengths[line] = VisibleLineLength(static_cast<int>(line));
-        }
-        rows_.Build(std::move(lengths), key.columns, key.wrap);
+        rows_.Build(LineLengthsInColumns(), key.columns, key.wrap);
         rowsKey_ = key;
         rowsBuilt_ = true;
     }
@@ -835,11 +851,10 @@ int GLTextArea::CaretPositionAt(double x, double y, int s) const {
     const ScreenPixels screen = CurrentScreenPixels();
     const double down = (top - textPadding / screen.height) - y;
     const int visibleRow =
-        down >= 0.0 ? ClampToInt(std::floor(down / std::max(LineHeight(s), 1e-9)), 0,
-                                 VisibleRows(s) - 1)
-                    : 0;
-    const int row =
-        ClampRow(static_cast<int64_t>(scrollRow) + visibleRow, 0, TotalRows(s) - 1);
+        down >= 0.0
+            ? ClampToInt(std::floor(down / std::max(LineHeight(s), 1e-9)), 0, VisibleRows(s) - 1)
+            : 0;
+    const int row = ClampRow(static_cast<int64_t>(scrollRow) + visibleRow, 0, TotalRows(s) - 1);
     const double cells =
         std::round((x - (left + textPadding / screen.width)) / std::max(CharAdvance(s), 1e-9));
     const TextRow info = RowInfo(row, s);
@@ -975,8 +990,8 @@ void GLTextArea::DrawRows(double left, double right, double top, int s) {
             continue;
         }
         if (!ColorTagMode()) {
-            const std::string bytes =
-                text.substr(static_cast<size_t>(start + row.start), static_cast<size_t>(row.length));
+            const std::string bytes = text.substr(static_cast<size_t>(start + row.start),
+                                                  static_cast<size_t>(row.length));
             rend->font->DrawText(bytes.c_str(), F(left), F(middle), 0.0f, s, *textColor);
             continue;
         }
@@ -999,8 +1014,8 @@ void GLTextArea::DrawRows(double left, double right, double top, int s) {
                 const GLColor color = segment.color ? GLColor(segment.color->r, segment.color->g,
                                                               segment.color->b, 1.0f)
                                                     : *textColor;
-                rend->font->DrawText(part.c_str(), F(columnX(from - row.start)), F(middle), 0.0f,
-                                     s, color);
+                rend->font->DrawText(part.c_str(), F(columnX(from - row.start)), F(middle), 0.0f, s,
+                                     color);
             }
             column = segmentEnd;
             if (column >= rowEnd) {

@@ -217,6 +217,8 @@ private:
     // The position clamped into the text and moved to the start of the
     // character that holds it.
     int BoundaryAt(int position) const;
+    // Every line's length in columns.
+    std::vector<int32_t> LineLengthsInColumns() const;
     // The rows at the size, laid out again only when the text, the columns,
     // wrapping or the mode changed.
     const TextRowTable& Rows(int s) const;

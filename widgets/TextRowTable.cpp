@@ -23,7 +23,8 @@ void TextRowTable::Build(std::vector<int32_t> lineLengths, int32_t columns, bool
     for (int32_t& length : lengths_) {
         length = std::max<int32_t>(length, 0);
         firstRows_.push_back(static_cast<int32_t>(rows));
-        rows += std::max<int64_t>(1, (static_cast<int64_t>(length) + columns_ - 1) / columns_);
+        // Most lines fit one row: no division for them.
+        rows += length <= columns_ ? 1 : (static_cast<int64_t>(length) + columns_ - 1) / columns_;
         rows = std::min<int64_t>(rows, std::numeric_limits<int32_t>::max());
     }
     rowCount_ = static_cast<int32_t>(std::max<int64_t>(rows, 1));

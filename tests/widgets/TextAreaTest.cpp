@@ -51,8 +51,7 @@ protected:
     void TearDown() override { SDL_SetModState(KMOD_NONE); }
 
     // The widget at the pixels (from the top left), laid out and drawn there.
-    static void Place(GLChildWindow* widget, double left, double top, double right,
-                      double bottom) {
+    static void Place(GLChildWindow* widget, double left, double top, double right, double bottom) {
         widget->sx1 = left / kWidth;
         widget->sy1 = top / kHeight;
         widget->sx2 = right / kWidth;
@@ -83,7 +82,9 @@ protected:
     int S() const { return area->EffectiveFontSize(); }
     // The point of the caret position at the column of the visible row.
     double ColumnX(double column) const { return area->x1 + 2.0 * 10.0 * column / kWidth; }
-    double RowY(int visibleRow) const { return area->y1 - 2.0 * (25.0 * visibleRow + 12.0) / kHeight; }
+    double RowY(int visibleRow) const {
+        return area->y1 - 2.0 * (25.0 * visibleRow + 12.0) / kHeight;
+    }
     std::string Lines(int count) const {
         std::string out;
         for (int i = 0; i < count; ++i) {
@@ -211,15 +212,15 @@ TEST_F(TextAreaTest, LineIndexAfterEveryEdit) {
         std::string text;
         Starts starts;
     };
-    for (const Case& c : std::vector<Case>{
-             {"break at the start", 0, 0, "\nab\ncd", {0, 1, 4}},
-             {"break in the middle", 1, 0, "a\nb\ncd", {0, 2, 4}},
-             {"break at the end", 5, 0, "ab\ncd\n", {0, 3, 6}},
-             {"join at the break", 3, kKeyBackspace, "abcd", {0}},
-             {"join before the break", 2, kKeyDelete, "abcd", {0}},
-             {"erase the first byte", 0, kKeyDelete, "b\ncd", {0, 2}},
-             {"erase the last byte", 5, kKeyBackspace, "ab\nc", {0, 3}},
-             {"erase in the middle", 1, kKeyDelete, "a\ncd", {0, 2}}}) {
+    for (const Case& c :
+         std::vector<Case>{{"break at the start", 0, 0, "\nab\ncd", {0, 1, 4}},
+                           {"break in the middle", 1, 0, "a\nb\ncd", {0, 2, 4}},
+                           {"break at the end", 5, 0, "ab\ncd\n", {0, 3, 6}},
+                           {"join at the break", 3, kKeyBackspace, "abcd", {0}},
+                           {"join before the break", 2, kKeyDelete, "abcd", {0}},
+                           {"erase the first byte", 0, kKeyDelete, "b\ncd", {0, 2}},
+                           {"erase the last byte", 5, kKeyBackspace, "ab\nc", {0, 3}},
+                           {"erase in the middle", 1, kKeyDelete, "a\ncd", {0, 2}}}) {
         SCOPED_TRACE(c.name);
         Start("ab\ncd", c.cursor);
         if (c.key == 0) {
@@ -294,7 +295,7 @@ TEST_F(TextAreaTest, TypingAndTheKeysThatInsert) {
     EXPECT_EQ(Take(), (Log{"submitted:ab\tc\t\n"}));
     // Printable keys are taken and left to the typed bytes; others are not.
     EXPECT_TRUE(Key('q'));
-    EXPECT_TRUE(Key('a')); // without Ctrl
+    EXPECT_TRUE(Key('a'));         // without Ctrl
     EXPECT_FALSE(Key(0x4000003A)); // F1
     EXPECT_FALSE(Key('q', false, true));
     EXPECT_FALSE(area->EventKeyDown(kKeyLeft, false, false, true)); // Alt
@@ -535,8 +536,8 @@ TEST_F(TextAreaTest, WrappedAndCutRows) {
 }
 
 TEST_F(TextAreaTest, PositionsAndVisualRowsRoundTrip) {
-    const std::vector<std::string> pieces = {"a", "b", " ", "\n", "{red}", "{-}", "{", "}",
-                                             kEuro, kE, "{pink}"};
+    const std::vector<std::string> pieces = {"a", "b", " ",   "\n", "{red}", "{-}",
+                                             "{", "}", kEuro, kE,   "{pink}"};
     for (unsigned seed = 1; seed <= 150; ++seed) {
         std::mt19937 random(seed);
         std::string text;
@@ -550,9 +551,8 @@ TEST_F(TextAreaTest, PositionsAndVisualRowsRoundTrip) {
         Columns(columns);
         area->SetText(text, false);
         SCOPED_TRACE(::testing::Message()
-                     << "seed " << seed << ", columns " << columns << ", wrap "
-                     << area->wordWrap << ", tags " << area->colorTags << ", text \"" << text
-                     << "\"");
+                     << "seed " << seed << ", columns " << columns << ", wrap " << area->wordWrap
+                     << ", tags " << area->colorTags << ", text \"" << text << "\"");
         const int s = S();
         ASSERT_EQ(area->ColumnsPerRow(s), columns);
         const int rows = area->TotalRows(s);
