@@ -1,6 +1,5 @@
 #include "widgets/GLTextArea.h"
 
-#include "framework/Clock.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/KeyChord.h"
 #include "framework/input/KeyCodes.h"
@@ -13,6 +12,7 @@
 #include "ui/GLScrollBarV.h"
 #include "ui/Vextra.h"
 #include "widgets/ColorTags.h"
+#include "widgets/TextEditing.h"
 #include "widgets/Utf8Text.h"
 #include "widgets/WidgetDrawing.h"
 
@@ -402,18 +402,7 @@ void GLTextArea::DeleteRangeKeepTags(int lo, int hi, bool notify) {
 }
 
 void GLTextArea::MoveCaret(int position, bool extend) {
-    const int target = BoundaryAt(position);
-    if (extend) {
-        if (selectionAnchor < 0 || selectionEnd < 0) {
-            selectionAnchor = cursor;
-        }
-        cursor = target;
-        selectionEnd = target;
-    } else {
-        cursor = target;
-        selectionAnchor = target;
-        selectionEnd = target;
-    }
+    PlaceCaret(BoundaryAt(position), extend, cursor, selectionAnchor, selectionEnd);
 }
 
 void GLTextArea::CollapseSelection(bool keep) {
@@ -422,7 +411,7 @@ void GLTextArea::CollapseSelection(bool keep) {
 }
 
 bool GLTextArea::HasSelection() const {
-    return selectionAnchor >= 0 && selectionEnd >= 0 && selectionAnchor != selectionEnd;
+    return SelectionExists(selectionAnchor, selectionEnd);
 }
 
 void GLTextArea::GetSelectionRange(int& lo, int& hi) const {
@@ -435,17 +424,11 @@ void GLTextArea::GetSelectionRange(int& lo, int& hi) const {
 // ---- Keys and typing ------------------------------------------------------
 
 void GLTextArea::RestartBlink() {
-    caretVisible = true;
-    blinkStart = static_cast<int64_t>(Clock::Ticks());
+    RestartCaretBlink(caretVisible, blinkStart);
 }
 
 bool GLTextArea::UpdateCaretBlink() {
-    const auto now = static_cast<int64_t>(Clock::Ticks());
-    if (now - blinkStart >= blinkPeriodMs) {
-        caretVisible = !caretVisible;
-        blinkStart = now;
-    }
-    return caretVisible;
+    return AdvanceCaretBlink(caretVisible, blinkStart, blinkPeriodMs);
 }
 
 void GLTextArea::FinishKey(int s) {
@@ -564,21 +547,6 @@ bool GLTextArea::EditKey(int key, bool ctrl) {
     }
 }
 
-namespace {
-
-// Puts the text on the clipboard, and says so in the log when SDL refused.
-bool PutOnClipboard(const std::string& value) {
-    std::string error;
-    if (ClipboardSetText(value, &error)) {
-        return true;
-    }
-    CorePrint("(WW) GLTextArea::EventKeyDown() - Could not copy to the clipboard (%s)\n",
-              error.c_str());
-    return false;
-}
-
-} // namespace
-
 void GLTextArea::Copy() {
     int lo = 0;
     int hi = Length();
@@ -588,7 +556,7 @@ void GLTextArea::Copy() {
     const std::string copied =
         ColorTagMode() ? VisibleText(lo, hi)
                        : text.substr(static_cast<size_t>(lo), static_cast<size_t>(hi - lo));
-    PutOnClipboard(copied);
+    CopyToClipboard(copied, "GLTextArea::EventKeyDown()");
     NotifyListeners("GLTextArea::onClipboard", onClipboard, copied);
 }
 
@@ -601,7 +569,7 @@ void GLTextArea::Cut() {
     }
     // The raw bytes, tags included.
     const std::string copied = text.substr(static_cast<size_t>(lo), static_cast<size_t>(hi - lo));
-    const bool copiedOk = PutOnClipboard(copied);
+    const bool copiedOk = CopyToClipboard(copied, "GLTextArea::EventKeyDown()");
     NotifyListeners("GLTextArea::onClipboard", onClipboard, copied);
     // Text that did not reach the clipboard is not cut away.
     if (readOnly || !copiedOk) {

@@ -1,6 +1,5 @@
 #include "widgets/GLTextInput.h"
 
-#include "framework/Clock.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/KeyChord.h"
 #include "framework/input/KeyCodes.h"
@@ -13,6 +12,7 @@
 #include "ui/Notify.h"
 #include "ui/StateJson.h"
 #include "ui/Vextra.h"
+#include "widgets/TextEditing.h"
 #include "widgets/Utf8Text.h"
 #include "widgets/WidgetDrawing.h"
 
@@ -133,7 +133,7 @@ void GLTextInput::MoveCursorToEnd() {
 }
 
 bool GLTextInput::HasSelection() const {
-    return selectionAnchor >= 0 && selectionEnd >= 0 && selectionAnchor != selectionEnd;
+    return SelectionExists(selectionAnchor, selectionEnd);
 }
 
 void GLTextInput::GetSelectionRange(int& lo, int& hi) const {
@@ -172,17 +172,7 @@ void GLTextInput::SetCursor(int position, bool extend) {
 }
 
 void GLTextInput::MoveCaret(int target, bool extend) {
-    if (extend) {
-        if (selectionAnchor < 0 || selectionEnd < 0) {
-            selectionAnchor = cursor;
-        }
-        cursor = target;
-        selectionEnd = target;
-    } else {
-        cursor = target;
-        selectionAnchor = target;
-        selectionEnd = target;
-    }
+    PlaceCaret(target, extend, cursor, selectionAnchor, selectionEnd);
 }
 
 void GLTextInput::SetCaretBlink(bool on) {
@@ -191,20 +181,11 @@ void GLTextInput::SetCaretBlink(bool on) {
 }
 
 void GLTextInput::RestartBlink() {
-    caretVisible = true;
-    blinkStart = static_cast<int64_t>(Clock::Ticks());
+    RestartCaretBlink(caretVisible, blinkStart);
 }
 
 bool GLTextInput::UpdateCaretBlink() {
-    if (!caretBlink) {
-        return true;
-    }
-    const auto now = static_cast<int64_t>(Clock::Ticks());
-    if (now - blinkStart >= blinkPeriodMs) {
-        caretVisible = !caretVisible;
-        blinkStart = now;
-    }
-    return caretVisible;
+    return !caretBlink || AdvanceCaretBlink(caretVisible, blinkStart, blinkPeriodMs);
 }
 
 std::string GLTextInput::GetDisplayText() const {
@@ -348,12 +329,7 @@ void GLTextInput::Copy(bool cut) {
         GetSelectionRange(lo, hi);
         copied = text.substr(static_cast<size_t>(lo), static_cast<size_t>(hi - lo));
     }
-    std::string error;
-    const bool copiedOk = ClipboardSetText(copied, &error);
-    if (!copiedOk) {
-        CorePrint("(WW) GLTextInput::EventKeyDown() - Could not copy to the clipboard (%s)\n",
-                  error.c_str());
-    }
+    const bool copiedOk = CopyToClipboard(copied, "GLTextInput::EventKeyDown()");
     NotifyText("GLTextInput::onClipboard", onClipboard, copied);
     if (!cut) {
         return;
@@ -420,17 +396,7 @@ bool GLTextInput::EventChar(unsigned char c) {
 
 void GLTextInput::PlaceCaretAtPointer(double x) {
     const int i = CaretIndexAtX(x);
-    const bool shift = (KeyModifiersNow() & kShiftMask) != 0;
-    if (shift) {
-        if (selectionAnchor < 0 || selectionEnd < 0) {
-            selectionAnchor = cursor;
-        }
-        cursor = i;
-    } else {
-        cursor = i;
-        selectionAnchor = i;
-    }
-    selectionEnd = i;
+    MoveCaret(i, (KeyModifiersNow() & kShiftMask) != 0);
     dragging = true;
     RestartBlink();
 }

@@ -4,6 +4,7 @@
 #include "render/TTF.h"
 #include "tests/support/RenderFixture.h"
 #include "tests/support/TestClock.h"
+#include "tests/widgets/WidgetTestSupport.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 #include "widgets/GLLabel.h"
@@ -144,16 +145,7 @@ TEST_F(TextAreaDrawTest, PlaceholderAndColourTags) {
 }
 
 TEST_F(TextAreaDrawTest, ALaterSiblingIsStillClippedByTheWindow) {
-    Vextra& shell = AddShell();
-    GLWindow* window = shell.CreateWindow<GLWindow>(1, 1u);
-    window->x1 = X(40);
-    window->y1 = Y(40);
-    window->x2 = X(216);
-    window->y2 = Y(216);
-    window->frameWidthPx = 4.0;
-    window->titleBar = false;
-    window->backgroundColor->Set(GLColor(0.0f, 0.0f, 0.0f, 1.0f));
-    shell.windowList.push_back(1);
+    GLWindow* window = AddPlainWindow(AddShell(), 1, X(40), Y(40), X(216), Y(216));
 
     auto* notes = window->CreateChild<GLTextArea>(0, 10u);
     notes->fontSize = 20;
@@ -161,14 +153,7 @@ TEST_F(TextAreaDrawTest, ALaterSiblingIsStillClippedByTheWindow) {
     notes->SetText(std::string(60, 'M') + "\nMM", false);
     notes->sx2 = 0.5;
     notes->sy2 = 0.4;
-    auto* wide = window->CreateChild<GLLabel>(1, 11u);
-    wide->text = "";
-    wide->drawBackground = true;
-    wide->fillColor->Set(GLColor(1.0f, 0.0f, 1.0f, 1.0f));
-    wide->sx1 = 0.2;
-    wide->sx2 = 1.8; // far beyond the window's right edge
-    wide->sy1 = 0.6;
-    wide->sy2 = 0.8;
+    auto* wide = AddWideSibling(window, 1, 11u);
 
     Clear();
     window->Draw(0.0, 0.0);

@@ -6,6 +6,7 @@
 #include "framework/input/KeyCodes.h"
 #include "tests/support/HeadlessCore.h"
 #include "tests/support/TestClock.h"
+#include "tests/widgets/WidgetTestSupport.h"
 #include "ui/GLScrollBarV.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
@@ -815,19 +816,10 @@ class TextAreaClipboardTest : public TextAreaTest {
 protected:
     void SetUp() override {
         TextAreaTest::SetUp();
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        ASSERT_TRUE(clipboard_.Ready()) << SDL_GetError();
     }
-    void TearDown() override {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        TextAreaTest::TearDown();
-    }
-    static std::string Clipboard() {
-        char* text = SDL_GetClipboardText();
-        std::string copy = text != nullptr ? text : "";
-        SDL_free(text);
-        return copy;
-    }
-    ScopedEnv driver_{"SDL_VIDEODRIVER", "dummy"};
+    static std::string Clipboard() { return DummyClipboard::Text(); }
+    DummyClipboard clipboard_;
 };
 
 } // namespace

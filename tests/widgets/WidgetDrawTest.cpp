@@ -4,6 +4,7 @@
 #include "render/TTF.h"
 #include "render/Theme.h"
 #include "tests/support/RenderFixture.h"
+#include "tests/widgets/WidgetTestSupport.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 #include "widgets/GLButton.h"
@@ -250,30 +251,14 @@ TEST_F(TextFieldDrawTest, PlaceholderWhileEmpty) {
 }
 
 TEST_F(WidgetDrawTest, LabelTextIsClippedAtItsRectangleAndItsLaterSiblingToTheWindow) {
-    Vextra& shell = AddShell();
-    GLWindow* window = shell.CreateWindow<GLWindow>(1, 1u);
-    window->x1 = X(40);
-    window->y1 = Y(40);
-    window->x2 = X(216);
-    window->y2 = Y(216);
-    window->frameWidthPx = 4.0;
-    window->titleBar = false;
-    window->backgroundColor->Set(GLColor(0.0f, 0.0f, 0.0f, 1.0f));
-    shell.windowList.push_back(1);
+    GLWindow* window = AddPlainWindow(AddShell(), 1, X(40), Y(40), X(216), Y(216));
 
     auto* clipped = window->CreateChild<GLLabel>(0, 10u);
     clipped->text = "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMM";
     clipped->fontSize = 20;
     clipped->sx2 = 0.4;
     clipped->sy2 = 0.3;
-    auto* wide = window->CreateChild<GLLabel>(1, 11u);
-    wide->text = "";
-    wide->drawBackground = true;
-    wide->fillColor->Set(GLColor(1.0f, 0.0f, 1.0f, 1.0f));
-    wide->sx1 = 0.2;
-    wide->sx2 = 1.8; // far beyond the window's right edge
-    wide->sy1 = 0.6;
-    wide->sy2 = 0.8;
+    auto* wide = AddWideSibling(window, 1, 11u);
 
     Clear();
     window->Draw(0.0, 0.0);

@@ -1,0 +1,44 @@
+#include "widgets/TextEditing.h"
+
+#include "framework/Clock.h"
+#include "framework/core/CoreAccess.h"
+#include "framework/platform/Clipboard.h"
+
+bool SelectionExists(int32_t anchor, int32_t end) {
+    return anchor >= 0 && end >= 0 && anchor != end;
+}
+
+void PlaceCaret(int32_t target, bool extend, int32_t& cursor, int32_t& anchor, int32_t& end) {
+    if (extend) {
+        if (anchor < 0 || end < 0) {
+            anchor = cursor;
+        }
+    } else {
+        anchor = target;
+    }
+    cursor = target;
+    end = target;
+}
+
+void RestartCaretBlink(bool& visible, int64_t& start) {
+    visible = true;
+    start = static_cast<int64_t>(Clock::Ticks());
+}
+
+bool AdvanceCaretBlink(bool& visible, int64_t& start, int64_t periodMs) {
+    const auto now = static_cast<int64_t>(Clock::Ticks());
+    if (now - start >= periodMs) {
+        visible = !visible;
+        start = now;
+    }
+    return visible;
+}
+
+bool CopyToClipboard(const std::string& text, const char* caller) {
+    std::string error;
+    if (ClipboardSetText(text, &error)) {
+        return true;
+    }
+    CorePrint("(WW) %s - Could not copy to the clipboard (%s)\n", caller, error.c_str());
+    return false;
+}
