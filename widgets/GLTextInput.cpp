@@ -11,10 +11,10 @@
 #include "render/Theme.h"
 #include "ui/Notify.h"
 #include "ui/StateJson.h"
-#include "ui/Vextra.h"
 #include "widgets/TextEditing.h"
 #include "widgets/Utf8Text.h"
 #include "widgets/WidgetDrawing.h"
+#include "widgets/WidgetInput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,12 +35,6 @@ float F(double v) {
 // a character outside ASCII.
 bool Pastable(unsigned char c) {
     return (c >= 32 && c <= 126) || c >= 128;
-}
-
-void ClaimMouse() {
-    if (Vextra* shell = CoreShell()) {
-        shell->mouseConsumed = true;
-    }
 }
 
 } // namespace
@@ -423,20 +417,20 @@ void GLTextInput::MouseProcessing() {
     const bool down = mouse->buttons[MouseButtonLeft] != 0;
     if (mouse->ButtonClicked(MouseButtonLeft) && over) {
         PlaceCaretAtPointer(px);
-        ClaimMouse();
+        ClaimMouseThisFrame();
     }
     if (dragging && down) {
         const int i = CaretIndexAtX(px);
         if (i != cursor) {
             MoveCaret(i, true);
         }
-        ClaimMouse();
+        ClaimMouseThisFrame();
     }
     if (!down) {
         dragging = false;
     }
     if (over && down) {
-        ClaimMouse();
+        ClaimMouseThisFrame();
     }
 }
 

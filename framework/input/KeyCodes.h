@@ -20,3 +20,10 @@ constexpr int32_t kKeyLeft = 0x40000050;
 constexpr int32_t kKeyDown = 0x40000051;
 constexpr int32_t kKeyUp = 0x40000052;
 constexpr int32_t kKeyKeypadEnter = 0x40000058;
+constexpr int32_t kKeyKeypadMinus = 0x40000056;
+constexpr int32_t kKeyKeypadPlus = 0x40000057;
+// Keypad 1 to 9 follow one another; keypad 0 and the period come after them.
+constexpr int32_t kKeyKeypad1 = 0x40000059;
+constexpr int32_t kKeyKeypad9 = 0x40000061;
+constexpr int32_t kKeyKeypad0 = 0x40000062;
+constexpr int32_t kKeyKeypadPeriod = 0x40000063;

@@ -1,0 +1,527 @@
+#include "widgets/GLDropdown.h"
+
+#include "framework/core/CoreAccess.h"
+#include "framework/input/KeyCodes.h"
+#include "framework/input/Mouse.h"
+#include "render/Rend.h"
+#include "render/TTF.h"
+#include "render/Theme.h"
+#include "ui/GLScrollBarV.h"
+#include "ui/StateJson.h"
+#include "widgets/WidgetDrawing.h"
+#include "widgets/WidgetInput.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <utility>
+
+namespace {
+
+float F(double v) {
+    return static_cast<float>(v);
+}
+
+const char* const kNoItemText = "(select item)";
+
+} // namespace
+
+GLDropdown::GLDropdown() = default;
+
+GLDropdown::GLDropdown(uint32_t widgetId) {
+    id = widgetId;
+}
+
+GLDropdown::~GLDropdown() = default;
+
+bool GLDropdown::Init() {
+    GLChildWindow::Init();
+    boxColor = std::make_unique<GLColor>(0.2f, 0.28f, 0.55f, 1.0f);
+    boxActiveColor = std::make_unique<GLColor>(0.28f, 0.38f, 0.72f, 1.0f);
+    listColor = std::make_unique<GLColor>(0.08f, 0.1f, 0.14f, 1.0f);
+    borderColor = std::make_unique<GLColor>(0.8f, 0.82f, 0.88f, 1.0f);
+    textColor = std::make_unique<GLColor>(0.98f, 0.98f, 0.98f, 1.0f);
+    hoverItemColor = std::make_unique<GLColor>(0.18f, 0.24f, 0.45f, 1.0f);
+    selectedItemColor = std::make_unique<GLColor>(0.24f, 0.38f, 0.7f, 1.0f);
+    arrowColor = std::make_unique<GLColor>(1.0f, 0.95f, 0.25f, 1.0f);
+    ClampIndices();
+    return true;
+}
+
+void GLDropdown::Destroy() {
+    GLChildWindow::Destroy();
+    boxColor.reset();
+    boxActiveColor.reset();
+    listColor.reset();
+    borderColor.reset();
+    textColor.reset();
+    hoverItemColor.reset();
+    selectedItemColor.reset();
+    arrowColor.reset();
+}
+
+int GLDropdown::GetItemCount() const {
+    return model->Count();
+}
+
+const std::string* GLDropdown::GetItem(int index) const {
+    return std::as_const(*model).At(index);
+}
+
+int GLDropdown::ShownRows() const {
+    return std::max(std::min(static_cast<int>(visibleRows), GetItemCount()), 1);
+}
+
+int GLDropdown::GetMaxScroll() const {
+    return std::max(GetItemCount() - ShownRows(), 0);
+}
+
+void GLDropdown::ClampIndices() {
+    visibleRows = std::max(visibleRows, 1);
+    wheelStep = std::max(wheelStep, 1);
+    const int count = GetItemCount();
+    if (count == 0) {
+        selectedIndex = -1;
+        scrollIndex = 0;
+        hoveredIndex = -1;
+        return;
+    }
+    selectedIndex = std::clamp(static_cast<int>(selectedIndex), 0, count - 1);
+    scrollIndex = std::clamp(static_cast<int>(scrollIndex), 0, GetMaxScroll());
+    if (hoveredIndex >= count) {
+        hoveredIndex = -1;
+    }
+}
+
+void GLDropdown::SetModel(std::shared_ptr<GLStringListModel> newModel) {
+    model = newModel ? std::move(newModel) : std::make_shared<GLStringListModel>();
+    ClampIndices();
+    SyncScrollBar();
+}
+
+void GLDropdown::SetItems(const std::vector<std::string>& items) {
+    model->items = items;
+    if (selectedIndex >= GetItemCount()) {
+        selectedIndex = items.empty() ? -1 : 0;
+    }
+    ClampIndices();
+    SyncScrollBar();
+}
+
+void GLDropdown::AddItem(const std::string& item) {
+    model->items.push_back(item);
+    if (selectedIndex < 0) {
+        selectedIndex = 0;
+    }
+    ClampIndices();
+    SyncScrollBar();
+}
+
+void GLDropdown::Clear() {
+    model->items.clear();
+    selectedIndex = -1;
+    hoveredIndex = -1;
+    scrollIndex = 0;
+    open = false;
+    SyncScrollBar();
+}
+
+void GLDropdown::SetOpen(bool shouldOpen, bool notify) {
+    if (open == shouldOpen) {
+        return;
+    }
+    open = shouldOpen;
+    hoveredIndex = -1;
+    if (notify) {
+        NotifyListeners("GLDropdown::onOpenChanged", onOpenChanged, open);
+    }
+    SyncScrollBar();
+}
+
+void GLDropdown::Toggle() {
+    open = !open;
+    hoveredIndex = -1;
+    NotifyListeners("GLDropdown::onOpenChanged", onOpenChanged, open);
+    SyncScrollBar();
+}
+
+void GLDropdown::SetSelectedIndex(int index, bool notify) {
+    const int count = GetItemCount();
+    const int target = count == 0 ? -1 : std::clamp(index, 0, count - 1);
+    if (target == selectedIndex) {
+        return;
+    }
+    selectedIndex = target;
+    if (notify && target >= 0) {
+        NotifyListeners("GLDropdown::onSelectionChanged", onSelectionChanged, target);
+    }
+}
+
+void GLDropdown::SetScrollBar(GLScrollBarV* bar) {
+    scrollBar = bar;
+    SyncScrollBar();
+}
+
+void GLDropdown::SyncScrollBar() {
+    if (scrollBar == nullptr) {
+        return;
+    }
+    const int count = GetItemCount();
+    const int rows = ShownRows();
+    scrollBar->SyncRows(count, rows, scrollIndex);
+    scrollBar->visible = open && rows < count;
+}
+
+void GLDropdown::FollowScrollBar() {
+    if (scrollBar != nullptr && open && scrollBar->IsOperated()) {
+        scrollIndex = scrollBar->FirstRowFor(GetItemCount(), ShownRows());
+    }
+}
+
+void GLDropdown::GetListRect(double& left, double& top, double& right, double& bottom) const {
+    const double rowHeight = std::max(y1 - y2, 1e-9);
+    left = x1;
+    right = x2;
+    top = y2;
+    bottom = y2 - ShownRows() * rowHeight;
+}
+
+bool GLDropdown::InListRect(double x, double y) const {
+    double ox = 0.0, oy = 0.0;
+    GetScrollOffset(ox, oy);
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    GetListRect(left, top, right, bottom);
+    x -= ox;
+    y -= oy;
+    return left <= x && x <= right && bottom <= y && y <= top;
+}
+
+int GLDropdown::ItemAt(double x, double y) const {
+    if (!open || GetItemCount() == 0 || !InListRect(x, y)) {
+        return -1;
+    }
+    double ox = 0.0, oy = 0.0;
+    GetScrollOffset(ox, oy);
+    const double rowHeight = std::max(y1 - y2, 1e-9);
+    // The list's bottom edge belongs to its last shown row, not to the item
+    // after it.
+    const int row =
+        std::min(static_cast<int>(std::floor((y2 - (y - oy)) / rowHeight)), ShownRows() - 1);
+    const int index = scrollIndex + std::max(row, 0);
+    return index < GetItemCount() ? index : -1;
+}
+
+bool GLDropdown::ScrollBarHit(double x, double y) const {
+    return scrollBar != nullptr && scrollBar->visible && scrollBar->HitTest(x, y);
+}
+
+bool GLDropdown::HitTest(double x, double y) {
+    return BaseHitTest(x, y) || (open && GetItemCount() > 0 && InListRect(x, y));
+}
+
+void GLDropdown::ScrollBy(int rows) {
+    ClampIndices();
+    scrollIndex = std::clamp(static_cast<int>(scrollIndex) + rows, 0, GetMaxScroll());
+    SyncScrollBar();
+    ClaimMouseThisFrame();
+}
+
+void GLDropdown::EventMouseOut() {
+    hovered = false;
+    boxHovered = false;
+    hoveredIndex = -1;
+}
+
+void GLDropdown::EventMouseClick(int button, double x, double y) {
+    if (button == MouseButtonWheelUp || button == MouseButtonWheelDown) {
+        if (open) {
+            ScrollBy(button == MouseButtonWheelUp ? -wheelStep : wheelStep);
+        }
+        return;
+    }
+    if (button != MouseButtonLeft) {
+        return;
+    }
+    const int item = ItemAt(x, y);
+    if (item >= 0) {
+        GLChildWindow::EventMouseClick(button, x, y);
+        const int target = std::min(item, GetItemCount() - 1);
+        if (target != selectedIndex) {
+            selectedIndex = target;
+            NotifyListeners("GLDropdown::onSelectionChanged", onSelectionChanged, target);
+        }
+        if (closeOnSelect && open) {
+            Toggle();
+        }
+    } else {
+        scrollBarCaptured = ScrollBarHit(x, y);
+        if (!scrollBarCaptured) {
+            GLChildWindow::EventMouseClick(button, x, y);
+            if (BaseHitTest(x, y)) {
+                Toggle();
+            }
+        }
+    }
+    ClaimMouseThisFrame();
+}
+
+void GLDropdown::MouseProcessing() {
+    if (!active || !visible || !(x1 < x2) || !(y1 > y2)) {
+        return;
+    }
+    ClampIndices();
+    FollowScrollBar();
+    SyncScrollBar();
+    const Mouse* mouse = CoreMouse();
+    if (mouse == nullptr) {
+        return;
+    }
+    const double x = mouse->pointerX;
+    const double y = mouse->pointerY;
+    boxHovered = BaseHitTest(x, y);
+    const bool barHit = ScrollBarHit(x, y);
+    hoveredIndex = open ? ItemAt(x, y) : -1;
+    hovered = boxHovered || barHit || hoveredIndex >= 0 || scrollBarCaptured;
+    for (const int wheel : {MouseButtonWheelUp, MouseButtonWheelDown}) {
+        if (mouse->ButtonClicked(wheel) && (boxHovered || hoveredIndex >= 0 || barHit || open)) {
+            ScrollBy(wheel == MouseButtonWheelUp ? -wheelStep : wheelStep);
+        }
+    }
+    if (scrollBarCaptured) {
+        ClaimMouseThisFrame();
+        if (mouse->buttons[MouseButtonLeft] == 0) {
+            scrollBarCaptured = false;
+        }
+        return;
+    }
+    if (!mouse->ButtonClicked(MouseButtonLeft) || !open) {
+        return;
+    }
+    if (hoveredIndex >= 0) {
+        SetSelectedIndex(hoveredIndex, true);
+        if (closeOnSelect) {
+            SetOpen(false, true);
+        }
+        ClaimMouseThisFrame();
+    } else if (!boxHovered && !barHit && !InListRect(x, y)) {
+        // A press anywhere else closes the list.
+        SetOpen(false, true);
+    }
+}
+
+void GLDropdown::KeepSelectionInView(bool down) {
+    if (down) {
+        if (selectedIndex >= scrollIndex + ShownRows()) {
+            scrollIndex = selectedIndex - ShownRows() + 1;
+        }
+    } else {
+        scrollIndex = std::min(scrollIndex, selectedIndex);
+    }
+    scrollIndex = std::clamp(static_cast<int>(scrollIndex), 0, GetMaxScroll());
+}
+
+bool GLDropdown::EventKeyDown(int key, bool /*shift*/, bool ctrl, bool alt) {
+    if (!active || !visible || !focused || ctrl || alt) {
+        return false;
+    }
+    ClampIndices();
+    const int count = GetItemCount();
+    if (count == 0) {
+        return false;
+    }
+    const int page = std::max(static_cast<int>(visibleRows), 2) - 1;
+    switch (key) {
+        case kKeyReturn:
+        case kKeyKeypadEnter:
+            if (!open) {
+                SetOpen(true, true);
+            } else if (closeOnSelect) {
+                SetOpen(false, true);
+            }
+            break;
+        case kKeyEscape:
+            if (!open) {
+                return false;
+            }
+            SetOpen(false, true);
+            break;
+        case kKeyHome:
+            SetSelectedIndex(0, true);
+            scrollIndex = 0;
+            break;
+        case kKeyEnd:
+            SetSelectedIndex(count - 1, true);
+            scrollIndex = GetMaxScroll();
+            break;
+        case kKeyPageUp:
+        case kKeyPageDown:
+            SetOpen(true, true);
+            scrollIndex =
+                std::clamp(scrollIndex + (key == kKeyPageUp ? -page : page), 0, GetMaxScroll());
+            break;
+        case kKeyDown:
+        case kKeyUp:
+            // On a closed list the key only opens it.
+            if (!open) {
+                SetOpen(true, true);
+            } else {
+                SetSelectedIndex(selectedIndex + (key == kKeyDown ? 1 : -1), true);
+            }
+            KeepSelectionInView(key == kKeyDown);
+            break;
+        default:
+            return false;
+    }
+    SyncScrollBar();
+    return true;
+}
+
+int GLDropdown::BoxFontSize() const {
+    const Rend* rend = CoreRenderer();
+    const double boxPx = (y1 - y2) * 0.5 * CurrentScreenPixels().height;
+    int size = fontSize;
+    if (fontSize <= 0) {
+        size = static_cast<int>(std::floor(0.72 * boxPx));
+    } else if (scaleFontWithHeight) {
+        const double base = rend != nullptr ? rend->fontBaseSize : 32.0;
+        const double scale = std::clamp(boxPx / std::max(1.2 * base, 1.0), 0.5, 4.0);
+        size = static_cast<int>(std::lround(fontSize * scale));
+    }
+    return ScaledFontPx(size, 8, 220);
+}
+
+void GLDropdown::Draw(double dx1, double dy1, double dx2, double dy2, double offsetX,
+                      double offsetY) {
+    x1 = dx1;
+    y1 = dy1;
+    x2 = dx2;
+    y2 = dy2;
+    ClampIndices();
+    FollowScrollBar();
+    SyncScrollBar();
+    Rend* rend = CoreRenderer();
+    if (!visible || !(dx1 < dx2) || !(dy1 > dy2) || rend == nullptr) {
+        return;
+    }
+    const ScreenPixels screen = CurrentScreenPixels();
+    const Rend::FlatState flat = rend->BeginFlat();
+    const double left = dx1 + offsetX;
+    const double right = dx2 + offsetX;
+    const double top = dy1 + offsetY;
+    const double bottom = dy2 + offsetY;
+    FillBox(left, top, right, bottom, open || boxHovered ? boxActiveColor.get() : boxColor.get());
+    if (Paintable(arrowColor)) {
+        const double a = std::max(10.0 / screen.width, 0.05 * (right - left));
+        const double b = std::max(8.0 / screen.height, 0.22 * (top - bottom));
+        const double cx = right - 1.5 * a;
+        const double cy = (top + bottom) / 2.0;
+        // Pointing down while closed, up while open.
+        const double baseY = open ? cy - 0.3 * b : cy + 0.3 * b;
+        const double tipY = open ? cy + 0.5 * b : cy - 0.5 * b;
+        const std::array<Point2f, 3> arrow = {Point2f{F(cx - 0.5 * a), F(baseY)},
+                                              Point2f{F(cx + 0.5 * a), F(baseY)},
+                                              Point2f{F(cx), F(tipY)}};
+        rend->FillTriangles(arrow, *arrowColor);
+    }
+    if (drawBorder && borderColor != nullptr) {
+        BorderDrawHook(*borderColor, focused);
+        DrawBoxEdges(left, top, right, bottom, borderColor.get(), borderWidth);
+    }
+    if (rend->font != nullptr && Paintable(textColor)) {
+        const ScopedWidgetClip clip(left, top, right, bottom);
+        const ScopedTextState textState;
+        const std::string* item = GetItem(selectedIndex);
+        rend->font->DrawText(item != nullptr ? item->c_str() : kNoItemText,
+                             F(left + textPadding / screen.width), F((top + bottom) / 2.0), 0.0f,
+                             BoxFontSize(), *textColor);
+    }
+    rend->EndFlat(flat);
+}
+
+void GLDropdown::DrawOverlay(double dx1, double dy1, double dx2, double dy2, double offsetX,
+                             double offsetY) {
+    x1 = dx1;
+    y1 = dy1;
+    x2 = dx2;
+    y2 = dy2;
+    Rend* rend = CoreRenderer();
+    if (!open || GetItemCount() == 0 || !visible || !(dx1 < dx2) || !(dy1 > dy2) ||
+        rend == nullptr) {
+        return;
+    }
+    ClampIndices();
+    const ScreenPixels screen = CurrentScreenPixels();
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    GetListRect(left, top, right, bottom);
+    left += offsetX;
+    right += offsetX;
+    top += offsetY;
+    bottom += offsetY;
+    const double rowHeight = dy1 - dy2;
+    const int rows = std::min(ShownRows(), GetItemCount() - scrollIndex);
+    {
+        const Rend::FlatState flat = rend->BeginFlat();
+        FillBox(left, top, right, bottom, listColor.get());
+        for (int i = 0; i < rows; ++i) {
+            const int index = scrollIndex + i;
+            const GLColor* fill = index == selectedIndex  ? selectedItemColor.get()
+                                  : index == hoveredIndex ? hoverItemColor.get()
+                                                          : nullptr;
+            FillBox(left, top - i * rowHeight, right, top - (i + 1) * rowHeight, fill);
+        }
+        if (drawBorder && borderColor != nullptr) {
+            BorderDrawHook(*borderColor, focused);
+            DrawBoxEdges(left, top, right, bottom, borderColor.get(), borderWidth);
+        }
+        if (rend->font != nullptr && Paintable(textColor)) {
+            // The overlay pass has no clip of its own: this one ends with
+            // the stencil test off again.
+            const ScopedWidgetClip clip(left, top, right, bottom);
+            const ScopedTextState textState;
+            const int size = BoxFontSize();
+            const auto textX = F(left + textPadding / screen.width);
+            for (int i = 0; i < rows; ++i) {
+                const std::string* item = GetItem(scrollIndex + i);
+                if (item != nullptr) {
+                    rend->font->DrawText(item->c_str(), textX, F(top - (i + 0.5) * rowHeight), 0.0f,
+                                         size, *textColor);
+                }
+            }
+        }
+        rend->EndFlat(flat);
+    }
+    if (scrollBar != nullptr && scrollBar->visible) {
+        scrollBar->Draw(scrollBar->x1, scrollBar->y1, scrollBar->x2, scrollBar->y2, offsetX,
+                        offsetY);
+    }
+}
+
+void GLDropdown::DrawRelative(double offsetX, double offsetY) {
+    DrawAtRelativeRect(*this, offsetX, offsetY);
+}
+
+unsigned GLDropdown::GetStateFlags() const {
+    return saveSelection ? StateFlagExtra : StateFlagNone;
+}
+
+void GLDropdown::SaveExtraState(nlohmann::json& out) {
+    out["selected_index"] = selectedIndex;
+    out["scroll_index"] = scrollIndex;
+}
+
+void GLDropdown::ApplyExtraState(const nlohmann::json& in) {
+    const auto readIndex = [&in](const char* name, int32_t& field) {
+        const nlohmann::json* saved = JsonMember(in, name);
+        if (saved == nullptr) {
+            return;
+        }
+        if (const std::optional<int> index = JsonInt32(*saved)) {
+            field = *index;
+        }
+    };
+    readIndex("selected_index", selectedIndex);
+    readIndex("scroll_index", scrollIndex);
+    ClampIndices();
+    SyncScrollBar();
+}
