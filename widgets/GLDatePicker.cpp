@@ -287,6 +287,15 @@ void GLDatePicker::EventMouseClick(int button, double x, double y) {
     GLTextInput::EventMouseClick(button, x, y);
 }
 
+void GLDatePicker::EventMouseOut() {
+    GLTextInput::EventMouseOut();
+    // The pass that takes the pointer away may be the one in which the
+    // button went up: the held click ends here then.
+    if (!LeftButtonHeld()) {
+        keepOpen = false;
+    }
+}
+
 void GLDatePicker::MouseProcessing() {
     if (keepOpen) {
         ClaimMouseThisFrame();

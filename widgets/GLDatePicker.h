@@ -33,6 +33,9 @@ public:
     // arrows step the month and a day is chosen; anywhere else the calendar
     // closes and the text field takes the click.
     void EventMouseClick(int button, double x, double y) override;
+    // The text field's, and a click the picker took ends with it once the
+    // left button is up.
+    void EventMouseOut() override;
     // The field, or the open calendar.
     bool HitTest(double x, double y) override;
     // While a click the picker took is held, the pointer stays claimed and
