@@ -1,0 +1,212 @@
+// The open drop-down list and the date picker's calendar drawn by their
+// window, read back from the framebuffer: the overlay pass puts them over
+// later siblings and past the window's clip, while the clipped pass still
+// clips every sibling.
+#include "render/Rend.h"
+#include "render/TTF.h"
+#include "tests/support/RenderFixture.h"
+#include "ui/GLWindow.h"
+#include "ui/Vextra.h"
+#include "widgets/GLDatePicker.h"
+#include "widgets/GLDropdown.h"
+
+#include <SDL_opengl.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+const GLColor kRed(1.0f, 0.0f, 0.0f, 1.0f);
+const GLColor kBlue(0.0f, 0.0f, 1.0f, 1.0f);
+const GLColor kMagenta(1.0f, 0.0f, 1.0f, 1.0f);
+const GLColor kBlack(0.0f, 0.0f, 0.0f, 1.0f);
+
+// A window from pixel 40 to 216 on both axes without frame, frame line or
+// title bar, on black, holding a drop-down box from 60 to 196 across and 60 to 84 down
+// (rows of 24 pixels: the six rows of its list reach pixel 228, past the
+// window's bottom edge) and, as a later sibling, a red widget from 90 to 200
+// down that reaches far out of the window at the left.
+class DropdownDrawTest : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        LoadFont();
+        Vextra& shell = AddShell();
+        window = shell.CreateWindow<GLWindow>(1, 1u);
+        window->x1 = X(40);
+        window->y1 = Y(40);
+        window->x2 = X(216);
+        window->y2 = Y(216);
+        window->framed = false;
+        window->titleBar = false;
+        window->SetBackgroundColor(kBlack);
+        *window->frameColor = GLColor(0.0f, 0.0f, 0.0f, 0.0f);
+        shell.windowList.push_back(1);
+
+        dd = window->CreateChild<GLDropdown>(0, 31u);
+        Place(dd, 60, 60, 196, 84);
+        dd->SetItems({"a", "b", "c", "d", "e", "f", "g", "h"});
+        dd->drawBorder = false;
+        *dd->listColor = kBlue;
+        *dd->selectedItemColor = kMagenta;
+
+        sibling = window->CreateChild<GLChildWindow>(1);
+        Place(sibling, 40, 90, 216, 200);
+        sibling->sx1 = -1.0;
+        sibling->SetBackgroundColor(kRed);
+    }
+    // The child's fractions for a rectangle of frame pixels inside the
+    // window.
+    static void Place(GLChildWindow* child, double left, double top, double right, double bottom) {
+        child->sx1 = (left - 40.0) / 176.0;
+        child->sx2 = (right - 40.0) / 176.0;
+        child->sy1 = (top - 40.0) / 176.0;
+        child->sy2 = (bottom - 40.0) / 176.0;
+    }
+    std::vector<uint8_t> DrawWindow() {
+        Clear();
+        window->Draw(0.0, 0.0);
+        return Read();
+    }
+
+    GLWindow* window = nullptr;
+    GLDropdown* dd = nullptr;
+    GLChildWindow* sibling = nullptr;
+};
+
+TEST_F(DropdownDrawTest, TheOpenListLiesOverTheLaterSiblingAndPastTheWindowsClip) {
+    auto px = DrawWindow();
+    EXPECT_TRUE(IsRgb(At(px, 150, 72), 51, 71, 140)); // the closed box (0.2, 0.28, 0.55)
+    EXPECT_TRUE(IsRgb(At(px, 150, 120), 255, 0, 0));  // the sibling, no list over it
+    EXPECT_TRUE(IsRgb(At(px, 150, 222), 0, 0, 0));
+
+    dd->SetOpen(true, false);
+    px = DrawWindow();
+    EXPECT_TRUE(IsRgb(At(px, 150, 72), 71, 97, 184)); // the open box (0.28, 0.38, 0.72)
+    EXPECT_TRUE(IsRgb(At(px, 150, 90), 255, 0, 255)); // row 0, the selected item
+    EXPECT_TRUE(IsRgb(At(px, 150, 120), 0, 0, 255));  // the list over the sibling
+    EXPECT_TRUE(IsRgb(At(px, 50, 120), 255, 0, 0));   // the sibling beside the list
+    EXPECT_TRUE(IsRgb(At(px, 150, 222), 0, 0, 255));  // past the window's bottom edge
+    EXPECT_TRUE(IsRgb(At(px, 150, 232), 0, 0, 0));    // below the sixth row
+    // The items' text is drawn in the rows, inside the list.
+    const auto light = [](const RGBA& p) { return p.r > 150 && p.g > 150 && p.b > 150; };
+    EXPECT_GT(Count(px, 60, 110, 100, 130, light), 5);
+
+    // The hovered row, and the selection as the list scrolls.
+    dd->hoveredIndex = 3;
+    dd->scrollIndex = 1;
+    px = DrawWindow();
+    EXPECT_TRUE(IsRgb(At(px, 150, 90), 0, 0, 255));    // item 1 at the top
+    EXPECT_TRUE(IsRgb(At(px, 150, 140), 46, 61, 115)); // item 3 hovered (0.18, 0.24, 0.45)
+}
+
+TEST_F(DropdownDrawTest, TheNextSiblingIsStillClippedByTheWindow) {
+    dd->SetOpen(true, false);
+    const auto px = DrawWindow();
+    EXPECT_TRUE(IsRgb(At(px, 45, 120), 255, 0, 0)); // inside the window
+    EXPECT_TRUE(IsRgb(At(px, 30, 120), 0, 0, 0));   // the sibling's part outside it
+    EXPECT_TRUE(IsRgb(At(px, 5, 150), 0, 0, 0));
+    EXPECT_EQ(R().ClipDepth(), 0u);
+    GLboolean stencil = GL_TRUE;
+    glGetBooleanv(GL_STENCIL_TEST, &stencil);
+    EXPECT_EQ(stencil, GL_FALSE); // the overlay pass leaves no clip behind
+}
+
+TEST_F(DropdownDrawTest, AnEmptyOpenListDrawsNothingBelowTheBox) {
+    dd->SetItems({});
+    dd->SetOpen(true, false);
+    const auto px = DrawWindow();
+    EXPECT_TRUE(IsRgb(At(px, 150, 120), 255, 0, 0));
+    EXPECT_TRUE(IsRgb(At(px, 150, 222), 0, 0, 0));
+    // The box says so.
+    const auto light = [](const RGBA& p) { return p.r > 150 && p.g > 150 && p.b > 150; };
+    EXPECT_GT(Count(px, 60, 60, 196, 84, light), 20);
+}
+
+// A 640 x 480 frame with one window over all of it, without frame or title
+// bar, on black; a date field from pixel 40 to 440 across and 420 to 452
+// down, so near the bottom that its 448 x 336 pixel calendar opens above it:
+// pixels 40 to 488 across and 84 to 420 down, rows of 42 and columns of 64
+// pixels.
+class CalendarDrawTest : public RenderFixture {
+protected:
+    static constexpr int kW = 640;
+    static constexpr int kH = 480;
+    CalendarDrawTest() : RenderFixture(kW, kH) {}
+    static double PX(double px) { return -1.0 + 2.0 * px / kW; }
+    static double PY(double py) { return 1.0 - 2.0 * py / kH; }
+
+    void SetUp() override {
+        RenderFixture::SetUp();
+        LoadFont();
+        Vextra& shell = AddShell();
+        window = shell.CreateWindow<GLWindow>(1, 1u);
+        window->x1 = -1.0;
+        window->y1 = 1.0;
+        window->x2 = 1.0;
+        window->y2 = -1.0;
+        window->framed = false;
+        window->titleBar = false;
+        window->SetBackgroundColor(kBlack);
+        *window->frameColor = GLColor(0.0f, 0.0f, 0.0f, 0.0f);
+        shell.windowList.push_back(1);
+        picker = window->CreateChild<GLDatePicker>(0, 41u);
+        picker->sx1 = 40.0 / kW;
+        picker->sx2 = 440.0 / kW;
+        picker->sy1 = 420.0 / kH;
+        picker->sy2 = 452.0 / kH;
+        picker->drawBorder = false;
+    }
+    std::vector<uint8_t> DrawWindow() {
+        Clear();
+        window->Draw(0.0, 0.0);
+        return Read();
+    }
+
+    GLWindow* window = nullptr;
+    GLDatePicker* picker = nullptr;
+};
+
+TEST_F(CalendarDrawTest, TheCalendarAboveTheFieldWithTheFieldsDateFilled) {
+    picker->SetDateText("2024-03-13", false);
+    picker->OpenPopup();
+    const auto px = DrawWindow();
+    double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+    picker->GetPopupRect(l, t, r, b);
+    EXPECT_NEAR(b, PY(420), 1e-9);
+    EXPECT_NEAR(t, PY(84), 1e-9);
+
+    EXPECT_TRUE(IsRgb(At(px, 150, 88), 36, 66, 102)); // the header band (0.14, 0.26, 0.4)
+    EXPECT_TRUE(IsRgb(At(px, 300, 140), 14, 19, 31)); // the calendar (0.055, 0.075, 0.12)
+    // 13 March 2024 is the Wednesday of the third week: row 4, column 2,
+    // pixels 168 to 232 across and 252 to 294 down.
+    EXPECT_TRUE(IsRgb(At(px, 175, 258), 41, 97, 61)); // (0.16, 0.38, 0.24)
+    EXPECT_TRUE(IsRgb(At(px, 111, 258), 14, 19, 31)); // the 12th is not filled
+    EXPECT_TRUE(IsRgb(At(px, 300, 70), 0, 0, 0));     // nothing above the calendar
+    EXPECT_TRUE(IsRgb(At(px, 520, 200), 0, 0, 0));    // nor beside it
+    EXPECT_TRUE(IsRgb(At(px, 300, 470), 0, 0, 0));    // nor below the field
+    // The field is drawn below the calendar (0.1, 0.12, 0.18).
+    EXPECT_TRUE(IsRgb(At(px, 300, 425), 26, 31, 46));
+
+    // Text in the header, the weekday row and the day cells.
+    const auto light = [](const RGBA& p) { return p.r > 150 && p.g > 150 && p.b > 150; };
+    EXPECT_GT(Count(px, 264, 84, 488, 126, light), 20); // "March 2024"
+    EXPECT_GT(Count(px, 200, 252, 232, 294, light), 5); // "13"
+    const auto grey = [](const RGBA& p) { return p.b > 120 && p.b < 170 && p.r < 130; };
+    EXPECT_GT(Count(px, 40, 126, 488, 168, grey), 10); // "Mo" .. "Su"
+    // The arrow of the field points up while the calendar is open.
+    const auto yellow = [](const RGBA& p) { return p.r > 200 && p.g > 200 && p.b < 100; };
+    EXPECT_GT(Count(px, 380, 420, 440, 452, yellow), 10);
+    EXPECT_EQ(R().ClipDepth(), 0u);
+
+    // Another month shows no filled day.
+    picker->StepMonth(1);
+    const auto april = DrawWindow();
+    EXPECT_EQ(Count(april, 40, 168, 488, 420,
+                    [](const RGBA& p) { return p.g > 90 && p.g < 105 && p.r < 50; }),
+              0);
+}
+
+} // namespace
