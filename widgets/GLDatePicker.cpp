@@ -317,15 +317,9 @@ void GLDatePicker::Draw(double dx1, double dy1, double dx2, double dy2, double o
     const ScreenPixels screen = CurrentScreenPixels();
     const double h = std::max(0.07 * (dx2 - dx1), 14.0 / screen.width);
     const double v = std::max(0.22 * (dy1 - dy2), 8.0 / screen.height);
-    const double cx = dx2 + offsetX - 1.5 * h;
-    const double cy = (dy1 + dy2) / 2.0 + offsetY;
     // Up while the calendar is open, down while it is closed.
-    const double baseY = popupOpen ? cy - 0.3 * v : cy + 0.3 * v;
-    const double tipY = popupOpen ? cy + 0.5 * v : cy - 0.5 * v;
-    const std::array<Point2f, 3> arrow = {Point2f{F(cx - 0.5 * h), F(baseY)},
-                                          Point2f{F(cx + 0.5 * h), F(baseY)},
-                                          Point2f{F(cx), F(tipY)}};
-    rend->FillTriangles(arrow, kArrowColor);
+    FillUpDownArrow(dx2 + offsetX - 1.5 * h, (dy1 + dy2) / 2.0 + offsetY, h, v, popupOpen,
+                    kArrowColor);
     rend->EndDraw();
 }
 

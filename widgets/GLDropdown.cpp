@@ -12,7 +12,6 @@
 #include "widgets/WidgetInput.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -377,6 +376,13 @@ bool GLDropdown::EventKeyDown(int key, bool /*shift*/, bool ctrl, bool alt) {
     return true;
 }
 
+void GLDropdown::DrawOutline(double left, double top, double right, double bottom) const {
+    if (drawBorder && borderColor != nullptr) {
+        BorderDrawHook(*borderColor, focused);
+        DrawBoxEdges(left, top, right, bottom, borderColor.get(), borderWidth);
+    }
+}
+
 int GLDropdown::BoxFontSize() const {
     const Rend* rend = CoreRenderer();
     const double boxPx = (y1 - y2) * 0.5 * CurrentScreenPixels().height;
@@ -411,23 +417,13 @@ void GLDropdown::Draw(double dx1, double dy1, double dx2, double dy2, double off
     const double top = dy1 + offsetY;
     const double bottom = dy2 + offsetY;
     FillBox(left, top, right, bottom, open || boxHovered ? boxActiveColor.get() : boxColor.get());
-    if (Paintable(arrowColor)) {
+    if (arrowColor != nullptr) {
+        // Pointing down while closed, up while open.
         const double a = std::max(10.0 / screen.width, 0.05 * (right - left));
         const double b = std::max(8.0 / screen.height, 0.22 * (top - bottom));
-        const double cx = right - 1.5 * a;
-        const double cy = (top + bottom) / 2.0;
-        // Pointing down while closed, up while open.
-        const double baseY = open ? cy - 0.3 * b : cy + 0.3 * b;
-        const double tipY = open ? cy + 0.5 * b : cy - 0.5 * b;
-        const std::array<Point2f, 3> arrow = {Point2f{F(cx - 0.5 * a), F(baseY)},
-                                              Point2f{F(cx + 0.5 * a), F(baseY)},
-                                              Point2f{F(cx), F(tipY)}};
-        rend->FillTriangles(arrow, *arrowColor);
+        FillUpDownArrow(right - 1.5 * a, (top + bottom) / 2.0, a, b, open, *arrowColor);
     }
-    if (drawBorder && borderColor != nullptr) {
-        BorderDrawHook(*borderColor, focused);
-        DrawBoxEdges(left, top, right, bottom, borderColor.get(), borderWidth);
-    }
+    DrawOutline(left, top, right, bottom);
     if (rend->font != nullptr && Paintable(textColor)) {
         const ScopedWidgetClip clip(left, top, right, bottom);
         const ScopedTextState textState;
@@ -470,10 +466,7 @@ void GLDropdown::DrawOverlay(double dx1, double dy1, double dx2, double dy2, dou
                                                           : nullptr;
             FillBox(left, top - i * rowHeight, right, top - (i + 1) * rowHeight, fill);
         }
-        if (drawBorder && borderColor != nullptr) {
-            BorderDrawHook(*borderColor, focused);
-            DrawBoxEdges(left, top, right, bottom, borderColor.get(), borderWidth);
-        }
+        DrawOutline(left, top, right, bottom);
         if (rend->font != nullptr && Paintable(textColor)) {
             // The overlay pass has no clip of its own: this one ends with
             // the stencil test off again.

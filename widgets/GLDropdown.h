@@ -156,5 +156,7 @@ private:
     // The first shown row follows the selection after Up or Down.
     void KeepSelectionInView(bool down);
     bool ScrollBarHit(double x, double y) const;
+    // With drawBorder: the border hook, then the four edges.
+    void DrawOutline(double left, double top, double right, double bottom) const;
     bool InListRect(double x, double y) const;
 };

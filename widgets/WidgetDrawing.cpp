@@ -64,6 +64,20 @@ void DrawBoxEdges(double left, double top, double right, double bottom, const GL
     rend->DrawLine(F(left), F(bottom), F(left), F(top), *color, w);
 }
 
+void FillUpDownArrow(double centreX, double centreY, double width, double height, bool up,
+                     const GLColor& color) {
+    Rend* rend = CoreRenderer();
+    if (rend == nullptr || !Paintable(&color)) {
+        return;
+    }
+    const double baseY = up ? centreY - 0.3 * height : centreY + 0.3 * height;
+    const double tipY = up ? centreY + 0.5 * height : centreY - 0.5 * height;
+    const std::array<Point2f, 3> arrow = {Point2f{F(centreX - 0.5 * width), F(baseY)},
+                                          Point2f{F(centreX + 0.5 * width), F(baseY)},
+                                          Point2f{F(centreX), F(tipY)}};
+    rend->FillTriangles(arrow, color);
+}
+
 void DrawAtRelativeRect(GLChildWindow& widget, double offsetX, double offsetY) {
     double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
     if (widget.visible && widget.RelativeRect(false, left, top, right, bottom)) {

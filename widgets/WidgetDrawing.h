@@ -28,6 +28,12 @@ void OutlineBox(double left, double top, double right, double bottom, const GLCo
 void DrawBoxEdges(double left, double top, double right, double bottom, const GLColor* color,
                   double widthPx);
 
+// The filled arrow of a drop-down box or a date field: a triangle width wide
+// whose base lies 0.3 height from the centre and whose tip 0.5 height from
+// it on the other side, the tip up or down.
+void FillUpDownArrow(double centreX, double centreY, double width, double height, bool up,
+                     const GLColor& color);
+
 // A widget's DrawRelative: when it is visible, its virtual Draw in the
 // rectangle of its fractions of the parent window, when that is not empty.
 void DrawAtRelativeRect(GLChildWindow& widget, double offsetX, double offsetY);
