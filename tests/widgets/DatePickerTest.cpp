@@ -3,6 +3,7 @@
 // calendar clicks and month stepping, driven through the shell's mouse
 // passes on the headless core (1600 x 1000, no renderer).
 #include "tests/support/HeadlessCore.h"
+#include "ui/GLPanel.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 #include "widgets/GLDatePicker.h"
@@ -10,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -323,6 +326,34 @@ TEST_F(DatePickerTest, AHeldClickKeepsTheTextsMouseHandlingAway) {
     Release();
     EXPECT_FALSE(picker->keepOpen);
     EXPECT_TRUE(picker->popupOpen);
+}
+
+TEST_F(DatePickerTest, InAPanelTheCalendarBeyondThePanelIsClicked) {
+    // The same field in a panel that ends at its bottom edge: the calendar
+    // lies wholly outside the panel.
+    picker->visible = false;
+    auto* panel = window->CreateChild<GLPanel>(1, 50u);
+    panel->sx1 = 500.0 / kWidth;
+    panel->sx2 = 1100.0 / kWidth;
+    panel->sy1 = 200.0 / kHeight;
+    panel->sy2 = 340.0 / kHeight;
+    panel->contentMarginPx = 0.0;
+    auto nested = std::make_unique<GLDatePicker>(51u);
+    GLDatePicker* inner = nested.get();
+    inner->sx1 = 100.0 / 600.0;
+    inner->sx2 = 500.0 / 600.0;
+    inner->sy1 = 100.0 / 140.0;
+    panel->AddChild(0, std::move(nested), true);
+    inner->onChanged.push_back([this](const std::string& t) { log.push_back(t); });
+    inner->SetDateText("2024-03-05", false);
+    ClickArrow();
+    ASSERT_TRUE(inner->popupOpen);
+    std::swap(picker, inner); // CellCentre reads the picker's rectangle
+    ClickCell(6, 6);          // week row 4, Sunday: 31 March
+    std::swap(picker, inner);
+    EXPECT_EQ(inner->text, "2024-03-31");
+    EXPECT_FALSE(inner->popupOpen);
+    EXPECT_EQ(Take(), Log{"2024-03-31"});
 }
 
 TEST_F(DatePickerTest, SetDateTextAndTheViewMonth) {

@@ -3,9 +3,11 @@
 // the headless core (1600 x 1000, no renderer).
 #include "framework/input/KeyCodes.h"
 #include "tests/support/HeadlessCore.h"
+#include "ui/GLPanel.h"
 #include "ui/GLScrollBarV.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
+#include "widgets/GLButton.h"
 #include "widgets/GLDropdown.h"
 
 #include <gtest/gtest.h>
@@ -391,6 +393,51 @@ TEST_F(DropdownTest, ScrollBarFollowsTheOpenList) {
     EXPECT_FALSE(bar.visible);
     dd->SetScrollBar(nullptr);
     bar.Destroy();
+}
+
+TEST_F(DropdownTest, AnOpenListInAPanelTakesClicksBeyondThePanelAndOverLaterSiblings) {
+    // A panel from pixel 500 to 1100 across and 200 to 400 down holds a box
+    // at the same place as the window's, 600 to 1000 and 300 to 340, and a
+    // later button under the first rows of the list; rows 2 and beyond lie
+    // below the panel.
+    auto* panel = window->CreateChild<GLPanel>(1, 40u);
+    panel->sx1 = 500.0 / kWidth;
+    panel->sx2 = 1100.0 / kWidth;
+    panel->sy1 = 200.0 / kHeight;
+    panel->sy2 = 400.0 / kHeight;
+    panel->contentMarginPx = 0.0;
+    dd->visible = false;
+    auto nested = std::make_unique<GLDropdown>(41u);
+    GLDropdown* inner = nested.get();
+    inner->sx1 = 100.0 / 600.0;
+    inner->sx2 = 500.0 / 600.0;
+    inner->sy1 = 100.0 / 200.0;
+    inner->sy2 = 140.0 / 200.0;
+    panel->AddChild(0, std::move(nested), true);
+    auto below = std::make_unique<GLButton>(42u);
+    GLButton* button = below.get();
+    below->sy1 = 140.0 / 200.0;
+    panel->AddChild(1, std::move(below), true);
+    button->onClick.push_back([this] { log.push_back("button"); });
+    inner->onSelectionChanged.push_back(
+        [this](int i) { log.push_back("selected:" + std::to_string(i)); });
+    inner->onOpenChanged.push_back(
+        [this](bool open) { log.push_back(open ? "open:true" : "open:false"); });
+    inner->SetItems(Items(10));
+
+    Click(BoxX(), BoxY());
+    EXPECT_TRUE(inner->open);
+    Click(BoxX(), RowY(0)); // over the button
+    EXPECT_EQ(inner->selectedIndex, 0);
+    EXPECT_FALSE(inner->open);
+    EXPECT_EQ(Take(), (Log{"open:true", "open:false"}));
+    Click(BoxX(), BoxY());
+    Click(BoxX(), RowY(4)); // below the panel
+    EXPECT_EQ(inner->selectedIndex, 4);
+    EXPECT_EQ(Take(), (Log{"open:true", "selected:4", "open:false"}));
+    // Closed, the same place is the button's again.
+    Click(BoxX(), RowY(0));
+    EXPECT_EQ(Take(), (Log{"button"}));
 }
 
 } // namespace

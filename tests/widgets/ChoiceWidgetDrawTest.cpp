@@ -1,18 +1,23 @@
-// The open drop-down list and the date picker's calendar drawn by their
-// window, read back from the framebuffer: the overlay pass puts them over
-// later siblings and past the window's clip, while the clipped pass still
-// clips every sibling.
+// The spin box, the open drop-down list and the date picker's calendar,
+// read back from the framebuffer: the box with its zones, and the window's
+// overlay pass putting the list and the calendar over later siblings and
+// past the window's and a panel's clip, while the clipped pass still clips
+// every sibling.
 #include "render/Rend.h"
 #include "render/TTF.h"
 #include "tests/support/RenderFixture.h"
+#include "ui/GLPanel.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 #include "widgets/GLDatePicker.h"
 #include "widgets/GLDropdown.h"
+#include "widgets/GLSpinBox.h"
 
 #include <SDL_opengl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +27,65 @@ const GLColor kRed(1.0f, 0.0f, 0.0f, 1.0f);
 const GLColor kBlue(0.0f, 0.0f, 1.0f, 1.0f);
 const GLColor kMagenta(1.0f, 0.0f, 1.0f, 1.0f);
 const GLColor kBlack(0.0f, 0.0f, 0.0f, 1.0f);
+
+// A spin box from pixel 40 to 216 across and 100 to 140 down: zones of 31.7
+// pixels at both ends.
+class SpinBoxDrawTest : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        LoadFont();
+        ASSERT_TRUE(spin.Init());
+    }
+    void TearDown() override {
+        spin.Destroy();
+        RenderFixture::TearDown();
+    }
+    std::vector<uint8_t> DrawBox() {
+        Clear();
+        spin.Draw(X(40), Y(100), X(216), Y(140), 0.0, 0.0);
+        return Read();
+    }
+    GLSpinBox spin{8};
+};
+
+TEST_F(SpinBoxDrawTest, BoxZonesSignsBorderAndValue) {
+    auto px = DrawBox();
+    EXPECT_TRUE(IsRgb(At(px, 128, 104), 31, 36, 46));   // box (0.12, 0.14, 0.18)
+    EXPECT_TRUE(IsRgb(At(px, 50, 106), 51, 71, 115));   // minus zone (0.2, 0.28, 0.45)
+    EXPECT_TRUE(IsRgb(At(px, 206, 106), 51, 71, 115));  // plus zone
+    EXPECT_TRUE(IsRgb(At(px, 41, 120), 199, 209, 235)); // border (0.78, 0.82, 0.92)
+    EXPECT_TRUE(IsRgb(At(px, 200, 113), 255, 242, 77)); // the plus sign's upright
+    EXPECT_TRUE(IsRgb(At(px, 56, 113), 51, 71, 115));   // the minus sign has none
+    EXPECT_TRUE(IsRgb(At(px, 56, 120), 255, 242, 77));  // its bar
+    // "0.00" centred between the zones.
+    const auto light = [](const RGBA& p) { return p.r > 150 && p.g > 150 && p.b > 150; };
+    int left = 256, right = -1;
+    for (int x = 72; x < 184; ++x) {
+        for (int y = 104; y < 136; ++y) {
+            if (light(At(px, x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    ASSERT_LT(left, right);
+    EXPECT_NEAR((left + right) / 2.0, 128.0, 3.0);
+
+    spin.hoverZone = 2;
+    spin.focused = true;
+    px = DrawBox();
+    EXPECT_TRUE(IsRgb(At(px, 206, 106), 71, 102, 158)); // hovered (0.28, 0.4, 0.62)
+    EXPECT_TRUE(IsRgb(At(px, 50, 106), 51, 71, 115));
+    EXPECT_TRUE(IsRgb(At(px, 41, 120), 255, 255, 0)); // the focus colour
+
+    // Without buttons the box is one face, the value in its middle.
+    spin.showButtons = false;
+    spin.drawBorder = false;
+    px = DrawBox();
+    EXPECT_TRUE(IsRgb(At(px, 50, 106), 31, 36, 46));
+    EXPECT_TRUE(IsRgb(At(px, 41, 120), 31, 36, 46));
+}
 
 // A window from pixel 40 to 216 on both axes without frame, frame line or
 // title bar, on black, holding a drop-down box from 60 to 196 across and 60 to 84 down
@@ -123,6 +187,70 @@ TEST_F(DropdownDrawTest, AnEmptyOpenListDrawsNothingBelowTheBox) {
     // The box says so.
     const auto light = [](const RGBA& p) { return p.r > 150 && p.g > 150 && p.b > 150; };
     EXPECT_GT(Count(px, 60, 60, 196, 84, light), 20);
+}
+
+// The same box and sibling in a panel from pixel 50 to 206 across and 50 to
+// 150 down, without background, border or margin, inside the window; the
+// sibling reaches far out of the panel at the left.
+class PanelDropdownDrawTest : public DropdownDrawTest {
+protected:
+    void SetUp() override {
+        DropdownDrawTest::SetUp();
+        dd->visible = false;
+        sibling->visible = false;
+        panel = window->CreateChild<GLPanel>(2, 32u);
+        Place(panel, 50, 50, 206, 150);
+        panel->drawBackground = false;
+        panel->drawBorder = false;
+        panel->contentMarginPx = 0.0;
+        auto box = std::make_unique<GLDropdown>(33u);
+        inner = box.get();
+        InPanel(inner, 60, 60, 196, 84);
+        panel->AddChild(0, std::move(box), true);
+        inner->SetItems({"a", "b", "c", "d", "e", "f", "g", "h"});
+        inner->drawBorder = false;
+        *inner->listColor = kBlue;
+        *inner->selectedItemColor = kMagenta;
+        auto later = std::make_unique<GLChildWindow>();
+        GLChildWindow* laterSibling = later.get();
+        InPanel(laterSibling, 50, 90, 206, 140);
+        laterSibling->sx1 = -1.0;
+        panel->AddChild(1, std::move(later), true);
+        laterSibling->SetBackgroundColor(kRed);
+    }
+    static void InPanel(GLChildWindow* child, double left, double top, double right,
+                        double bottom) {
+        child->sx1 = (left - 50.0) / 156.0;
+        child->sx2 = (right - 50.0) / 156.0;
+        child->sy1 = (top - 50.0) / 100.0;
+        child->sy2 = (bottom - 50.0) / 100.0;
+    }
+    GLPanel* panel = nullptr;
+    GLDropdown* inner = nullptr;
+};
+
+TEST_F(PanelDropdownDrawTest, TheOpenListLiesOverThePanelsLaterSiblingAndPastBothClips) {
+    auto px = DrawWindow();
+    EXPECT_TRUE(IsRgb(At(px, 150, 120), 255, 0, 0));
+    EXPECT_TRUE(IsRgb(At(px, 150, 170), 0, 0, 0));
+
+    inner->SetOpen(true, false);
+    px = DrawWindow();
+    EXPECT_TRUE(IsRgb(At(px, 150, 90), 255, 0, 255)); // the selected first row
+    EXPECT_TRUE(IsRgb(At(px, 150, 120), 0, 0, 255));  // over the later sibling
+    EXPECT_TRUE(IsRgb(At(px, 150, 170), 0, 0, 255));  // below the panel
+    EXPECT_TRUE(IsRgb(At(px, 150, 222), 0, 0, 255));  // below the window
+    EXPECT_EQ(R().ClipDepth(), 0u);
+}
+
+TEST_F(PanelDropdownDrawTest, TheNextSiblingInThePanelIsStillClippedByThePanel) {
+    // The box draws its text under a clip of its own; the sibling drawn after
+    // it must still be cut at the panel's edge, not just the window's.
+    inner->SetOpen(true, false);
+    const auto px = DrawWindow();
+    EXPECT_TRUE(IsRgb(At(px, 55, 120), 255, 0, 0)); // inside the panel
+    EXPECT_TRUE(IsRgb(At(px, 45, 120), 0, 0, 0));   // in the window, outside the panel
+    EXPECT_TRUE(IsRgb(At(px, 20, 120), 0, 0, 0));   // outside both
 }
 
 // A 640 x 480 frame with one window over all of it, without frame or title
