@@ -10,11 +10,11 @@
 #include "render/TTF.h"
 #include "render/Theme.h"
 #include "ui/GLScrollBarV.h"
-#include "ui/Vextra.h"
 #include "widgets/ColorTags.h"
 #include "widgets/TextEditing.h"
 #include "widgets/Utf8Text.h"
 #include "widgets/WidgetDrawing.h"
+#include "widgets/WidgetInput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,12 +58,6 @@ int ClampRow(int64_t row, int lo, int hi) {
 
 double SpacingFactor(double lineSpacing) {
     return !(lineSpacing >= 1.0) ? 1.0 : std::min(lineSpacing, 2.0);
-}
-
-void ClaimMouse() {
-    if (Vextra* shell = CoreShell()) {
-        shell->mouseConsumed = true;
-    }
 }
 
 } // namespace
@@ -886,18 +880,18 @@ void GLTextArea::MouseProcessing() {
         const int64_t by = (wheelDown ? wheelStep : 0) - (wheelUp ? wheelStep : 0);
         scrollRow = ClampRow(static_cast<int64_t>(scrollRow) + by, 0, MaxScroll(s));
         SyncScrollBar(s);
-        ClaimMouse();
+        ClaimMouseThisFrame();
     }
     const bool down = mouse->buttons[MouseButtonLeft] != 0;
     if (dragging && down) {
         PlaceCaretAtPointer(px, py, true);
-        ClaimMouse();
+        ClaimMouseThisFrame();
     }
     if (!down) {
         dragging = false;
     }
     if (over && down) {
-        ClaimMouse();
+        ClaimMouseThisFrame();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "render/Rend.h"
 #include "render/TTF.h"
 #include "tests/support/RenderFixture.h"
+#include "tests/widgets/WidgetTestSupport.h"
 #include "ui/GLPanel.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
@@ -25,8 +26,7 @@ namespace {
 
 const GLColor kRed(1.0f, 0.0f, 0.0f, 1.0f);
 const GLColor kBlue(0.0f, 0.0f, 1.0f, 1.0f);
-const GLColor kMagenta(1.0f, 0.0f, 1.0f, 1.0f);
-const GLColor kBlack(0.0f, 0.0f, 0.0f, 1.0f);
+const GLColor kGreen(0.0f, 1.0f, 0.0f, 1.0f);
 
 // A spin box from pixel 40 to 216 across and 100 to 140 down: zones of 31.7
 // pixels at both ends.
@@ -87,47 +87,36 @@ TEST_F(SpinBoxDrawTest, BoxZonesSignsBorderAndValue) {
     EXPECT_TRUE(IsRgb(At(px, 41, 120), 31, 36, 46));
 }
 
-// A window from pixel 40 to 216 on both axes without frame, frame line or
-// title bar, on black, holding a drop-down box from 60 to 196 across and 60 to 84 down
-// (rows of 24 pixels: the six rows of its list reach pixel 228, past the
-// window's bottom edge) and, as a later sibling, a red widget from 90 to 200
-// down that reaches far out of the window at the left.
+// The fractions that put a child of the window at a rectangle given in
+// normalised coordinates, whatever the window's frame takes of it.
+void PlaceInWindow(const GLWindow& window, GLChildWindow* child, double left, double top,
+                   double right, double bottom) {
+    double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+    window.GetClientRect(l, t, r, b);
+    child->sx1 = (left - l) / (r - l);
+    child->sx2 = (right - l) / (r - l);
+    child->sy1 = (top - t) / (b - t);
+    child->sy2 = (bottom - t) / (b - t);
+}
+
+// A plain window from pixel 40 to 216 on both axes, holding a drop-down box
+// from 60 to 196 across and 60 to 84 down (rows of 24 pixels: the six rows
+// of its list reach pixel 228, past the window's bottom edge) and the wide
+// magenta sibling, from pixel 145 to 180 down, reaching past the window's
+// right edge.
 class DropdownDrawTest : public RenderFixture {
 protected:
     void SetUp() override {
         RenderFixture::SetUp();
         LoadFont();
-        Vextra& shell = AddShell();
-        window = shell.CreateWindow<GLWindow>(1, 1u);
-        window->x1 = X(40);
-        window->y1 = Y(40);
-        window->x2 = X(216);
-        window->y2 = Y(216);
-        window->framed = false;
-        window->titleBar = false;
-        window->SetBackgroundColor(kBlack);
-        *window->frameColor = GLColor(0.0f, 0.0f, 0.0f, 0.0f);
-        shell.windowList.push_back(1);
-
+        window = AddPlainWindow(AddShell(), 1, X(40), Y(40), X(216), Y(216));
         dd = window->CreateChild<GLDropdown>(0, 31u);
-        Place(dd, 60, 60, 196, 84);
+        PlaceInWindow(*window, dd, X(60), Y(60), X(196), Y(84));
         dd->SetItems({"a", "b", "c", "d", "e", "f", "g", "h"});
         dd->drawBorder = false;
         *dd->listColor = kBlue;
-        *dd->selectedItemColor = kMagenta;
-
-        sibling = window->CreateChild<GLChildWindow>(1);
-        Place(sibling, 40, 90, 216, 200);
-        sibling->sx1 = -1.0;
-        sibling->SetBackgroundColor(kRed);
-    }
-    // The child's fractions for a rectangle of frame pixels inside the
-    // window.
-    static void Place(GLChildWindow* child, double left, double top, double right, double bottom) {
-        child->sx1 = (left - 40.0) / 176.0;
-        child->sx2 = (right - 40.0) / 176.0;
-        child->sy1 = (top - 40.0) / 176.0;
-        child->sy2 = (bottom - 40.0) / 176.0;
+        *dd->selectedItemColor = kGreen;
+        sibling = AddWideSibling(window, 1, 32u);
     }
     std::vector<uint8_t> DrawWindow() {
         Clear();
@@ -142,18 +131,18 @@ protected:
 
 TEST_F(DropdownDrawTest, TheOpenListLiesOverTheLaterSiblingAndPastTheWindowsClip) {
     auto px = DrawWindow();
-    EXPECT_TRUE(IsRgb(At(px, 150, 72), 51, 71, 140)); // the closed box (0.2, 0.28, 0.55)
-    EXPECT_TRUE(IsRgb(At(px, 150, 120), 255, 0, 0));  // the sibling, no list over it
+    EXPECT_TRUE(IsRgb(At(px, 150, 72), 51, 71, 140));  // the closed box (0.2, 0.28, 0.55)
+    EXPECT_TRUE(IsRgb(At(px, 150, 160), 255, 0, 255)); // the sibling, no list over it
     EXPECT_TRUE(IsRgb(At(px, 150, 222), 0, 0, 0));
 
     dd->SetOpen(true, false);
     px = DrawWindow();
-    EXPECT_TRUE(IsRgb(At(px, 150, 72), 71, 97, 184)); // the open box (0.28, 0.38, 0.72)
-    EXPECT_TRUE(IsRgb(At(px, 150, 90), 255, 0, 255)); // row 0, the selected item
-    EXPECT_TRUE(IsRgb(At(px, 150, 120), 0, 0, 255));  // the list over the sibling
-    EXPECT_TRUE(IsRgb(At(px, 50, 120), 255, 0, 0));   // the sibling beside the list
-    EXPECT_TRUE(IsRgb(At(px, 150, 222), 0, 0, 255));  // past the window's bottom edge
-    EXPECT_TRUE(IsRgb(At(px, 150, 232), 0, 0, 0));    // below the sixth row
+    EXPECT_TRUE(IsRgb(At(px, 150, 72), 71, 97, 184));  // the open box (0.28, 0.38, 0.72)
+    EXPECT_TRUE(IsRgb(At(px, 150, 96), 0, 255, 0));    // row 0, the selected item
+    EXPECT_TRUE(IsRgb(At(px, 150, 160), 0, 0, 255));   // the list over the sibling
+    EXPECT_TRUE(IsRgb(At(px, 205, 160), 255, 0, 255)); // the sibling beside the list
+    EXPECT_TRUE(IsRgb(At(px, 150, 222), 0, 0, 255));   // past the window's bottom edge
+    EXPECT_TRUE(IsRgb(At(px, 150, 232), 0, 0, 0));     // below the sixth row
     // The items' text is drawn in the rows, inside the list.
     const auto light = [](const RGBA& p) { return p.r > 150 && p.g > 150 && p.b > 150; };
     EXPECT_GT(Count(px, 60, 110, 100, 130, light), 5);
@@ -162,16 +151,16 @@ TEST_F(DropdownDrawTest, TheOpenListLiesOverTheLaterSiblingAndPastTheWindowsClip
     dd->hoveredIndex = 3;
     dd->scrollIndex = 1;
     px = DrawWindow();
-    EXPECT_TRUE(IsRgb(At(px, 150, 90), 0, 0, 255));    // item 1 at the top
+    EXPECT_TRUE(IsRgb(At(px, 150, 96), 0, 0, 255));    // item 1 at the top
     EXPECT_TRUE(IsRgb(At(px, 150, 140), 46, 61, 115)); // item 3 hovered (0.18, 0.24, 0.45)
 }
 
 TEST_F(DropdownDrawTest, TheNextSiblingIsStillClippedByTheWindow) {
     dd->SetOpen(true, false);
     const auto px = DrawWindow();
-    EXPECT_TRUE(IsRgb(At(px, 45, 120), 255, 0, 0)); // inside the window
-    EXPECT_TRUE(IsRgb(At(px, 30, 120), 0, 0, 0));   // the sibling's part outside it
-    EXPECT_TRUE(IsRgb(At(px, 5, 150), 0, 0, 0));
+    EXPECT_TRUE(IsRgb(At(px, 205, 160), 255, 0, 255)); // inside the window
+    EXPECT_TRUE(IsRgb(At(px, 230, 160), 0, 0, 0));     // the sibling's part outside it
+    EXPECT_TRUE(IsRgb(At(px, 250, 170), 0, 0, 0));
     EXPECT_EQ(R().ClipDepth(), 0u);
     GLboolean stencil = GL_TRUE;
     glGetBooleanv(GL_STENCIL_TEST, &stencil);
@@ -182,7 +171,7 @@ TEST_F(DropdownDrawTest, AnEmptyOpenListDrawsNothingBelowTheBox) {
     dd->SetItems({});
     dd->SetOpen(true, false);
     const auto px = DrawWindow();
-    EXPECT_TRUE(IsRgb(At(px, 150, 120), 255, 0, 0));
+    EXPECT_TRUE(IsRgb(At(px, 150, 160), 255, 0, 255));
     EXPECT_TRUE(IsRgb(At(px, 150, 222), 0, 0, 0));
     // The box says so.
     const auto light = [](const RGBA& p) { return p.r > 150 && p.g > 150 && p.b > 150; };
@@ -198,8 +187,8 @@ protected:
         DropdownDrawTest::SetUp();
         dd->visible = false;
         sibling->visible = false;
-        panel = window->CreateChild<GLPanel>(2, 32u);
-        Place(panel, 50, 50, 206, 150);
+        panel = window->CreateChild<GLPanel>(2, 35u);
+        PlaceInWindow(*window, panel, X(50), Y(50), X(206), Y(150));
         panel->drawBackground = false;
         panel->drawBorder = false;
         panel->contentMarginPx = 0.0;
@@ -210,7 +199,7 @@ protected:
         inner->SetItems({"a", "b", "c", "d", "e", "f", "g", "h"});
         inner->drawBorder = false;
         *inner->listColor = kBlue;
-        *inner->selectedItemColor = kMagenta;
+        *inner->selectedItemColor = kGreen;
         auto later = std::make_unique<GLChildWindow>();
         GLChildWindow* laterSibling = later.get();
         InPanel(laterSibling, 50, 90, 206, 140);
@@ -236,10 +225,10 @@ TEST_F(PanelDropdownDrawTest, TheOpenListLiesOverThePanelsLaterSiblingAndPastBot
 
     inner->SetOpen(true, false);
     px = DrawWindow();
-    EXPECT_TRUE(IsRgb(At(px, 150, 90), 255, 0, 255)); // the selected first row
-    EXPECT_TRUE(IsRgb(At(px, 150, 120), 0, 0, 255));  // over the later sibling
-    EXPECT_TRUE(IsRgb(At(px, 150, 170), 0, 0, 255));  // below the panel
-    EXPECT_TRUE(IsRgb(At(px, 150, 222), 0, 0, 255));  // below the window
+    EXPECT_TRUE(IsRgb(At(px, 150, 90), 0, 255, 0));  // the selected first row
+    EXPECT_TRUE(IsRgb(At(px, 150, 120), 0, 0, 255)); // over the later sibling
+    EXPECT_TRUE(IsRgb(At(px, 150, 170), 0, 0, 255)); // below the panel
+    EXPECT_TRUE(IsRgb(At(px, 150, 222), 0, 0, 255)); // below the window
     EXPECT_EQ(R().ClipDepth(), 0u);
 }
 
@@ -253,8 +242,8 @@ TEST_F(PanelDropdownDrawTest, TheNextSiblingInThePanelIsStillClippedByThePanel) 
     EXPECT_TRUE(IsRgb(At(px, 20, 120), 0, 0, 0));   // outside both
 }
 
-// A 640 x 480 frame with one window over all of it, without frame or title
-// bar, on black; a date field from pixel 40 to 440 across and 420 to 452
+// A 640 x 480 frame with one plain window over all of it (the window
+// support's); a date field from pixel 40 to 440 across and 420 to 452
 // down, so near the bottom that its 448 x 336 pixel calendar opens above it:
 // pixels 40 to 488 across and 84 to 420 down, rows of 42 and columns of 64
 // pixels.
@@ -269,22 +258,9 @@ protected:
     void SetUp() override {
         RenderFixture::SetUp();
         LoadFont();
-        Vextra& shell = AddShell();
-        window = shell.CreateWindow<GLWindow>(1, 1u);
-        window->x1 = -1.0;
-        window->y1 = 1.0;
-        window->x2 = 1.0;
-        window->y2 = -1.0;
-        window->framed = false;
-        window->titleBar = false;
-        window->SetBackgroundColor(kBlack);
-        *window->frameColor = GLColor(0.0f, 0.0f, 0.0f, 0.0f);
-        shell.windowList.push_back(1);
+        window = AddPlainWindow(AddShell(), 1, -1.0, 1.0, 1.0, -1.0);
         picker = window->CreateChild<GLDatePicker>(0, 41u);
-        picker->sx1 = 40.0 / kW;
-        picker->sx2 = 440.0 / kW;
-        picker->sy1 = 420.0 / kH;
-        picker->sy2 = 452.0 / kH;
+        PlaceInWindow(*window, picker, PX(40), PY(420), PX(440), PY(452));
         picker->drawBorder = false;
     }
     std::vector<uint8_t> DrawWindow() {
