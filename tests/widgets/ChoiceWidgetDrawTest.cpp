@@ -87,18 +87,6 @@ TEST_F(SpinBoxDrawTest, BoxZonesSignsBorderAndValue) {
     EXPECT_TRUE(IsRgb(At(px, 41, 120), 31, 36, 46));
 }
 
-// The fractions that put a child of the window at a rectangle given in
-// normalised coordinates, whatever the window's frame takes of it.
-void PlaceInWindow(const GLWindow& window, GLChildWindow* child, double left, double top,
-                   double right, double bottom) {
-    double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
-    window.GetClientRect(l, t, r, b);
-    child->sx1 = (left - l) / (r - l);
-    child->sx2 = (right - l) / (r - l);
-    child->sy1 = (top - t) / (b - t);
-    child->sy2 = (bottom - t) / (b - t);
-}
-
 // A plain window from pixel 40 to 216 on both axes, holding a drop-down box
 // from 60 to 196 across and 60 to 84 down (rows of 24 pixels: the six rows
 // of its list reach pixel 228, past the window's bottom edge) and the wide
@@ -111,7 +99,7 @@ protected:
         LoadFont();
         window = AddPlainWindow(AddShell(), 1, X(40), Y(40), X(216), Y(216));
         dd = window->CreateChild<GLDropdown>(0, 31u);
-        PlaceInWindow(*window, dd, X(60), Y(60), X(196), Y(84));
+        PlaceInClientRect(*window, dd, X(60), Y(60), X(196), Y(84));
         dd->SetItems({"a", "b", "c", "d", "e", "f", "g", "h"});
         dd->drawBorder = false;
         *dd->listColor = kBlue;
@@ -188,7 +176,7 @@ protected:
         dd->visible = false;
         sibling->visible = false;
         panel = window->CreateChild<GLPanel>(2, 35u);
-        PlaceInWindow(*window, panel, X(50), Y(50), X(206), Y(150));
+        PlaceInClientRect(*window, panel, X(50), Y(50), X(206), Y(150));
         panel->drawBackground = false;
         panel->drawBorder = false;
         panel->contentMarginPx = 0.0;
@@ -260,7 +248,7 @@ protected:
         LoadFont();
         window = AddPlainWindow(AddShell(), 1, -1.0, 1.0, 1.0, -1.0);
         picker = window->CreateChild<GLDatePicker>(0, 41u);
-        PlaceInWindow(*window, picker, PX(40), PY(420), PX(440), PY(452));
+        PlaceInClientRect(*window, picker, PX(40), PY(420), PX(440), PY(452));
         picker->drawBorder = false;
     }
     std::vector<uint8_t> DrawWindow() {

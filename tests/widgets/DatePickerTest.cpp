@@ -3,6 +3,7 @@
 // calendar clicks and month stepping, driven through the shell's mouse
 // passes on the headless core (1600 x 1000, no renderer).
 #include "tests/support/HeadlessCore.h"
+#include "tests/widgets/WidgetTestSupport.h"
 #include "ui/GLPanel.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
@@ -164,24 +165,19 @@ TEST(DateRulesTest, CalendarPlacement) {
 }
 
 // A picker from pixel 600 to 1000 across and 300 to 340 down (its arrow
-// button from 888 to 1000), in a window that fills the screen without frame
-// or title bar; its calendar opens below it, 448 x 336 pixels.
+// button from 888 to 1000), in a window that fills the screen; its calendar
+// opens below it, 448 x 336 pixels.
 class DatePickerTest : public HeadlessCoreTest {
 protected:
     void SetUp() override {
         window = AddWindow(1, -1.0, 1.0, 1.0, -1.0);
-        window->framed = false;
-        window->titleBar = false;
         picker = window->CreateChild<GLDatePicker>(0, 21u);
         Place(300.0, 340.0);
         picker->onChanged.push_back([this](const std::string& t) { log.push_back(t); });
     }
     // The field between the pixel rows top and bottom.
     void Place(double top, double bottom) {
-        picker->sx1 = 600.0 / kWidth;
-        picker->sx2 = 1000.0 / kWidth;
-        picker->sy1 = top / kHeight;
-        picker->sy2 = bottom / kHeight;
+        PlaceInClientRect(*window, picker, X(600), Y(top), X(1000), Y(bottom));
         double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
         window->LayoutChild(picker, l, t, r, b);
         picker->Draw(l, t, r, b, 0.0, 0.0);
@@ -333,10 +329,7 @@ TEST_F(DatePickerTest, InAPanelTheCalendarBeyondThePanelIsClicked) {
     // lies wholly outside the panel.
     picker->visible = false;
     auto* panel = window->CreateChild<GLPanel>(1, 50u);
-    panel->sx1 = 500.0 / kWidth;
-    panel->sx2 = 1100.0 / kWidth;
-    panel->sy1 = 200.0 / kHeight;
-    panel->sy2 = 340.0 / kHeight;
+    PlaceInClientRect(*window, panel, X(500), Y(200), X(1100), Y(340));
     panel->contentMarginPx = 0.0;
     auto nested = std::make_unique<GLDatePicker>(51u);
     GLDatePicker* inner = nested.get();

@@ -3,6 +3,7 @@
 // the headless core (1600 x 1000, no renderer).
 #include "framework/input/KeyCodes.h"
 #include "tests/support/HeadlessCore.h"
+#include "tests/widgets/WidgetTestSupport.h"
 #include "ui/GLPanel.h"
 #include "ui/GLScrollBarV.h"
 #include "ui/GLWindow.h"
@@ -31,18 +32,13 @@ std::vector<std::string> Items(int count) {
 
 // A box from pixel 600 to 1000 across and 300 to 340 down, so that each row
 // of the open list is 40 pixels tall and row i spans 340 + 40 i to 380 + 40 i;
-// in a window that fills the screen without frame or title bar.
+// in a window that fills the screen.
 class DropdownTest : public HeadlessCoreTest {
 protected:
     void SetUp() override {
         window = AddWindow(1, -1.0, 1.0, 1.0, -1.0);
-        window->framed = false;
-        window->titleBar = false;
         dd = window->CreateChild<GLDropdown>(0, 12u);
-        dd->sx1 = 600.0 / kWidth;
-        dd->sx2 = 1000.0 / kWidth;
-        dd->sy1 = 300.0 / kHeight;
-        dd->sy2 = 340.0 / kHeight;
+        PlaceInClientRect(*window, dd, X(600), Y(300), X(1000), Y(340));
         Frame();
         dd->focused = true;
         dd->onSelectionChanged.push_back(
@@ -401,10 +397,7 @@ TEST_F(DropdownTest, AnOpenListInAPanelTakesClicksBeyondThePanelAndOverLaterSibl
     // later button under the first rows of the list; rows 2 and beyond lie
     // below the panel.
     auto* panel = window->CreateChild<GLPanel>(1, 40u);
-    panel->sx1 = 500.0 / kWidth;
-    panel->sx2 = 1100.0 / kWidth;
-    panel->sy1 = 200.0 / kHeight;
-    panel->sy2 = 400.0 / kHeight;
+    PlaceInClientRect(*window, panel, X(500), Y(200), X(1100), Y(400));
     panel->contentMarginPx = 0.0;
     dd->visible = false;
     auto nested = std::make_unique<GLDropdown>(41u);

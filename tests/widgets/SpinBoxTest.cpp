@@ -4,6 +4,7 @@
 #include "framework/input/KeyCodes.h"
 #include "tests/support/HeadlessCore.h"
 #include "tests/support/TestClock.h"
+#include "tests/widgets/WidgetTestSupport.h"
 #include "ui/GLWindow.h"
 #include "widgets/GLSpinBox.h"
 
@@ -26,20 +27,14 @@ std::string Number(double v) {
     return buffer;
 }
 
-// A spin box of 400 x 40 pixels (zones of 72 pixels) in a window that fills
-// the screen without frame or title bar, so that the client rectangle is the
-// screen.
+// A spin box from pixel 600 to 1000 across and 480 to 520 down (zones of 72
+// pixels) in a window that fills the screen.
 class SpinBoxTest : public HeadlessCoreTest {
 protected:
     void SetUp() override {
         window = AddWindow(1, -1.0, 1.0, 1.0, -1.0);
-        window->framed = false;
-        window->titleBar = false;
         spin = window->CreateChild<GLSpinBox>(0, 7u);
-        spin->sx1 = 600.0 / kWidth;
-        spin->sx2 = 1000.0 / kWidth;
-        spin->sy1 = 480.0 / kHeight;
-        spin->sy2 = 520.0 / kHeight;
+        PlaceInClientRect(*window, spin, X(600), Y(480), X(1000), Y(520));
         Frame();
         spin->focused = true;
         spin->onValueChanged.push_back([this](double v) { log.push_back("changed:" + Number(v)); });

@@ -67,3 +67,16 @@ inline GLLabel* AddWideSibling(GLWindow* window, int key, uint32_t id) {
     wide->sy2 = 0.8;
     return wide;
 }
+
+// Sets the child's fractions so that the window lays it out at the
+// rectangle (normalised coordinates, left, top, right, bottom), whatever the
+// window's frame and title bar take of it.
+inline void PlaceInClientRect(const GLWindow& window, GLChildWindow* child, double left, double top,
+                              double right, double bottom) {
+    double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+    window.GetClientRect(l, t, r, b);
+    child->sx1 = (left - l) / (r - l);
+    child->sx2 = (right - l) / (r - l);
+    child->sy1 = (top - t) / (b - t);
+    child->sy2 = (bottom - t) / (b - t);
+}
