@@ -624,6 +624,32 @@ void Rend::SetLineWidth(float width) {
     }
 }
 
+Rend::ScissorState Rend::GetScissor() {
+    ScissorState state;
+    state.enabled = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    GLint box[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    state.x = box[0];
+    state.y = box[1];
+    state.width = box[2];
+    state.height = box[3];
+    return state;
+}
+
+void Rend::SetScissor(int x, int y, int width, int height) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, std::max(width, 0), std::max(height, 0));
+}
+
+void Rend::RestoreScissor(const ScissorState& state) {
+    glScissor(state.x, state.y, std::max(state.width, 0), std::max(state.height, 0));
+    if (state.enabled) {
+        glEnable(GL_SCISSOR_TEST);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
 Rend::FlatState Rend::BeginFlat() {
     FlatState state;
     state.texture2D = IsTexture2DEnabled();

@@ -123,6 +123,17 @@ public:
     static bool IsTexture2DEnabled();
     // width in pixels; anything not above 1 counts as 1.
     static void SetLineWidth(float width);
+    // The scissor test of a widget that keeps its drawing within boxes of
+    // its own (a table's cells): the switch and box now, a box (window
+    // pixels from the bottom-left corner) with the test on, and a saved pair
+    // put back. Clips may hold scissors: they keep the caller's scissor.
+    struct ScissorState {
+        bool enabled = false;
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    static ScissorState GetScissor();
+    static void SetScissor(int x, int y, int width, int height);
+    static void RestoreScissor(const ScissorState& state);
     // Flat drawing (a debug overlay): no texture bound, 2-D texturing and the
     // depth test off; EndFlat switches on again what BeginFlat found on.
     struct FlatState {

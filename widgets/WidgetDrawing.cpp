@@ -110,6 +110,44 @@ int TextLinePixels(int size) {
     return std::max(size, 1);
 }
 
+PixelBox ScissorPixelBox(double left, double top, double right, double bottom,
+                         const ScreenPixels& screen) {
+    const auto edge = [](double v, double size) {
+        const double inside = std::isfinite(v) ? std::clamp(v, -1.0, 1.0) : -1.0;
+        const double pixel = std::round((inside + 1.0) * 0.5 * size);
+        return static_cast<int>(std::clamp(pixel, 0.0, size));
+    };
+    const int xa = edge(left, screen.width);
+    const int xb = edge(right, screen.width);
+    const int ya = edge(bottom, screen.height);
+    const int yb = edge(top, screen.height);
+    PixelBox box;
+    box.x = std::min(xa, xb);
+    box.y = std::min(ya, yb);
+    box.width = std::max(std::abs(xb - xa), 1);
+    box.height = std::max(std::abs(yb - ya), 1);
+    return box;
+}
+
+ScopedScissor::ScopedScissor() : rend_(CoreRenderer()) {
+    if (rend_ != nullptr) {
+        saved_ = Rend::GetScissor();
+    }
+}
+
+ScopedScissor::~ScopedScissor() {
+    if (rend_ != nullptr) {
+        Rend::RestoreScissor(saved_);
+    }
+}
+
+void ScopedScissor::Set(double left, double top, double right, double bottom) {
+    if (rend_ != nullptr) {
+        const PixelBox box = ScissorPixelBox(left, top, right, bottom, CurrentScreenPixels());
+        Rend::SetScissor(box.x, box.y, box.width, box.height);
+    }
+}
+
 ScopedWidgetClip::ScopedWidgetClip(double left, double top, double right, double bottom)
     : rend_(CoreRenderer()) {
     if (rend_ != nullptr) {

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "render/Rend.h"
+
 #include <memory>
 
 class GLChildWindow;
 class GLColor;
-class Rend;
 
 // The drawing steps the widgets share, each through Rend (see the clip rule
 // of render/Rend.h). Rectangles are left, top, right, bottom in normalised
@@ -52,6 +53,31 @@ double ByteAdvance(int size);
 // The height of a line of text at the pixel size, in pixels: the font's cell
 // height, or the size without a font; at least 1.
 int TextLinePixels(int size);
+
+// A rectangle as a scissor box in window pixels from the bottom-left corner:
+// each edge rounded to the nearest pixel, kept within the drawing area, the
+// box at least 1 x 1.
+struct PixelBox {
+    int x = 0, y = 0, width = 1, height = 1;
+};
+PixelBox ScissorPixelBox(double left, double top, double right, double bottom,
+                         const ScreenPixels& screen);
+
+// Scissoring within a widget's clip: the scissor test and box are saved at
+// the start, Set limits drawing to a rectangle (ScissorPixelBox), and the
+// saved pair comes back at the end. Nothing without a renderer.
+class ScopedScissor {
+public:
+    ScopedScissor();
+    ~ScopedScissor();
+    ScopedScissor(const ScopedScissor&) = delete;
+    ScopedScissor& operator=(const ScopedScissor&) = delete;
+    void Set(double left, double top, double right, double bottom);
+
+private:
+    Rend* rend_ = nullptr;
+    Rend::ScissorState saved_;
+};
 
 // A widget's own clip for its lifetime: the stencil test on through Rend and
 // Rend::BeginClip over the rectangle; Rend::EndClip at the end, which brings

@@ -8,6 +8,7 @@ static_assert(kKeyReturn == SDLK_RETURN);
 static_assert(kKeyEscape == SDLK_ESCAPE);
 static_assert(kKeySpace == SDLK_SPACE);
 static_assert(kKeyDelete == SDLK_DELETE);
+static_assert(kKeyF2 == SDLK_F2);
 static_assert(kKeyHome == SDLK_HOME);
 static_assert(kKeyPageUp == SDLK_PAGEUP);
 static_assert(kKeyEnd == SDLK_END);

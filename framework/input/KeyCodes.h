@@ -11,6 +11,7 @@ constexpr int32_t kKeyReturn = 13;
 constexpr int32_t kKeyEscape = 27;
 constexpr int32_t kKeySpace = 32;
 constexpr int32_t kKeyDelete = 127;
+constexpr int32_t kKeyF2 = 0x4000003B;
 constexpr int32_t kKeyHome = 0x4000004A;
 constexpr int32_t kKeyPageUp = 0x4000004B;
 constexpr int32_t kKeyEnd = 0x4000004D;

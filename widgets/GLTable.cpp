@@ -1,0 +1,1584 @@
+#include "widgets/GLTable.h"
+
+#include "framework/Clock.h"
+#include "framework/core/CoreAccess.h"
+#include "framework/input/KeyChord.h"
+#include "framework/input/KeyCodes.h"
+#include "framework/input/Keyboard.h"
+#include "framework/input/Mouse.h"
+#include "framework/platform/Clipboard.h"
+#include "render/Rend.h"
+#include "render/TTF.h"
+#include "render/Theme.h"
+#include "ui/GLScrollBarH.h"
+#include "ui/GLScrollBarV.h"
+#include "ui/StateJson.h"
+#include "ui/Vextra.h"
+#include "widgets/TableLayout.h"
+#include "widgets/TableText.h"
+#include "widgets/Utf8Text.h"
+#include "widgets/WidgetDrawing.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr int kKeyA = 'a';
+constexpr int kKeyC = 'c';
+constexpr int kKeyV = 'v';
+constexpr int kKeyX = 'x';
+
+float F(double v) {
+    return static_cast<float>(v);
+}
+
+void ClaimMouse() {
+    if (Vextra* shell = CoreShell()) {
+        shell->mouseConsumed = true;
+    }
+}
+
+const GLColor& DraggedBorderColor() {
+    static const GLColor color(1.0f, 0.95f, 0.35f, 1.0f);
+    return color;
+}
+
+const GLColor& HoveredBorderColor() {
+    static const GLColor color(0.9f, 0.92f, 0.98f, 0.95f);
+    return color;
+}
+
+const GLColor& ArrowColor() {
+    static const GLColor color(1.0f, 0.95f, 0.25f, 1.0f);
+    return color;
+}
+
+const GLColor& CaretColor() {
+    static const GLColor color(1.0f, 0.98f, 0.35f, 1.0f);
+    return color;
+}
+
+// The advance of one byte at the font size, in pixels.
+int CellWidthPx(int size) {
+    Rend* rend = CoreRenderer();
+    if (rend != nullptr && rend->font != nullptr) {
+        return std::max(rend->font->GetCellWidth(size), 1);
+    }
+    return std::max(static_cast<int>(std::lround(size * 0.5)), 1);
+}
+
+std::optional<int> IntMember(const nlohmann::json& state, const char* name) {
+    const nlohmann::json* value = JsonMember(state, name);
+    return value != nullptr ? JsonInt32(*value) : std::nullopt;
+}
+
+bool IsBoolMember(const nlohmann::json& state, const char* name) {
+    const nlohmann::json* value = JsonMember(state, name);
+    return value != nullptr && value->is_boolean();
+}
+
+void TakeInt(const nlohmann::json& state, const char* name, int32_t& field) {
+    if (const std::optional<int> value = IntMember(state, name)) {
+        field = *value;
+    }
+}
+
+} // namespace
+
+struct GLTable::Metrics {
+    ScreenPixels screen;
+    int font = 14;
+    TableRowMetrics rows;
+};
+
+void GLTable::Frame::Clear() {
+    fills.clear();
+    lines.clear();
+    cells.clear();
+    titles.clear();
+}
+
+GLTable::GLTable() : model(std::make_shared<GLTableModel>()) {}
+
+GLTable::GLTable(uint32_t widgetId) : GLTable() {
+    id = widgetId;
+}
+
+GLTable::~GLTable() = default;
+
+bool GLTable::Init() {
+    GLChildWindow::Init();
+    backgroundColor = std::make_unique<GLColor>(0.09f, 0.11f, 0.16f, 1.0f);
+    headerColor = std::make_unique<GLColor>(0.14f, 0.2f, 0.35f, 1.0f);
+    headerTextColor = std::make_unique<GLColor>(0.98f, 0.98f, 1.0f, 1.0f);
+    gridColor = std::make_unique<GLColor>(0.4f, 0.48f, 0.65f, 1.0f);
+    alternateRowColor = std::make_unique<GLColor>(0.12f, 0.14f, 0.2f, 1.0f);
+    hoverRowColor = std::make_unique<GLColor>(0.2f, 0.28f, 0.45f, 1.0f);
+    selectionColor = std::make_unique<GLColor>(0.3f, 0.46f, 0.78f, 1.0f);
+    editCellColor = std::make_unique<GLColor>(0.95f, 0.63f, 0.16f, 1.0f);
+    textColor = std::make_unique<GLColor>(0.95f, 0.95f, 0.98f, 1.0f);
+    borderColor = std::make_unique<GLColor>(0.72f, 0.78f, 0.92f, 1.0f);
+    ClampScroll();
+    return true;
+}
+
+void GLTable::Destroy() {
+    GLChildWindow::Destroy();
+    backgroundColor.reset();
+    headerColor.reset();
+    headerTextColor.reset();
+    gridColor.reset();
+    alternateRowColor.reset();
+    hoverRowColor.reset();
+    selectionColor.reset();
+    editCellColor.reset();
+    textColor.reset();
+    borderColor.reset();
+}
+
+// ---- model and columns
+
+int GLTable::Columns() const {
+    return std::max(1, static_cast<int>(model->headers.size()));
+}
+
+int GLTable::Rows() const {
+    return model->RowCount();
+}
+
+bool GLTable::HasSize() const {
+    return x1 < x2 && y1 > y2;
+}
+
+void GLTable::SetModel(std::shared_ptr<GLTableModel> newModel) {
+    model = newModel ? std::move(newModel) : std::make_shared<GLTableModel>();
+    NormalizeColumnFractions();
+    ClampScroll();
+    SyncVerticalScrollBar();
+    SyncHorizontalScrollBar();
+}
+
+const std::string* GLTable::GetHeader(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= model->headers.size()) {
+        return nullptr;
+    }
+    return &model->headers[static_cast<size_t>(index)];
+}
+
+const std::vector<GLTable::Row>& GLTable::GetRows() const {
+    return model->rows;
+}
+
+const GLTable::Row* GLTable::GetRow(int index) const {
+    if (index < 0 || index >= Rows()) {
+        return nullptr;
+    }
+    return &model->rows[static_cast<size_t>(index)];
+}
+
+const std::string* GLTable::GetCell(int row, int column) const {
+    return model->Cell(row, column);
+}
+
+int GLTable::GetColumnCount() const {
+    return static_cast<int>(model->headers.size());
+}
+
+int GLTable::GetRowCount() const {
+    return Rows();
+}
+
+void GLTable::SetColumnFractions(const std::vector<double>& fractions) {
+    defaultColumnFractions = fractions;
+    if (!hasCustomColumnFractions) {
+        columnFractions = fractions;
+    }
+    NormalizeColumnFractions();
+    SyncHorizontalScrollBar();
+}
+
+void GLTable::NormalizeFractionList(std::vector<double>& fractions) {
+    ::NormalizeFractionList(fractions);
+}
+
+void GLTable::NormalizeColumnFractions() {
+    const auto n = static_cast<size_t>(Columns());
+    if (defaultColumnFractions.size() != n) {
+        defaultColumnFractions.assign(n, 1.0 / static_cast<double>(n));
+    }
+    NormalizeFractionList(defaultColumnFractions);
+    if (hasCustomColumnFractions && columnFractions.size() == n) {
+        NormalizeFractionList(columnFractions);
+        return;
+    }
+    columnFractions = defaultColumnFractions;
+    hasCustomColumnFractions = false;
+}
+
+void GLTable::SetHeaders(const std::vector<std::string>& headers) {
+    model->headers = headers;
+    hasCustomColumnFractions = false;
+    NormalizeColumnFractions();
+    ClampScroll();
+    SyncVerticalScrollBar();
+    SyncHorizontalScrollBar();
+}
+
+void GLTable::SetRows(const std::vector<Row>& rows) {
+    model->rows = rows;
+    const int last = Rows() - 1;
+    activeRow = std::min(activeRow, last);
+    selectedRow = std::min(selectedRow, last);
+    if (last < 0) {
+        activeColumn = -1;
+        ResetSelection();
+        EndEdit();
+    }
+    ClampScroll();
+    SyncVerticalScrollBar();
+    SyncHorizontalScrollBar();
+}
+
+void GLTable::AddRow(const Row& row) {
+    model->rows.push_back(row);
+    ClampScroll();
+    SyncVerticalScrollBar();
+    SyncHorizontalScrollBar();
+}
+
+void GLTable::ClearRows() {
+    model->rows.clear();
+    selectedRow = -1;
+    hoveredRow = -1;
+    hoveredColumn = -1;
+    activeRow = -1;
+    activeColumn = -1;
+    ResetSelection();
+    EndEdit();
+    scrollIndex = 0;
+    scrollXPx = 0.0;
+    SyncVerticalScrollBar();
+    SyncHorizontalScrollBar();
+}
+
+// ---- selection
+
+void GLTable::ResetSelection() {
+    hasCellSelection = false;
+    selStartRow = -1;
+    selStartColumn = -1;
+    selEndRow = -1;
+    selEndColumn = -1;
+    ForgetCorners();
+}
+
+void GLTable::ForgetCorners() {
+    anchorRow = -1;
+    anchorColumn = -1;
+    selMoveRow = -1;
+    selMoveColumn = -1;
+}
+
+void GLTable::SelectCell(int row, int column) {
+    if (Rows() == 0) {
+        selectedRow = -1;
+        activeRow = -1;
+        activeColumn = -1;
+        ResetSelection();
+        return;
+    }
+    row = std::clamp(row, 0, Rows() - 1);
+    column = std::clamp(column, 0, std::max(0, Columns() - 1));
+    selectedRow = row;
+    activeRow = row;
+    activeColumn = column;
+    hasCellSelection = true;
+    selStartRow = selEndRow = row;
+    selStartColumn = selEndColumn = column;
+    anchorRow = selMoveRow = row;
+    anchorColumn = selMoveColumn = column;
+}
+
+void GLTable::SelectRange(int row1, int column1, int row2, int column2) {
+    if (Rows() == 0) {
+        SelectCell(0, 0);
+        return;
+    }
+    const int lastRow = Rows() - 1;
+    const int lastColumn = std::max(0, Columns() - 1);
+    row1 = std::clamp(row1, 0, lastRow);
+    row2 = std::clamp(row2, 0, lastRow);
+    column1 = std::clamp(column1, 0, lastColumn);
+    column2 = std::clamp(column2, 0, lastColumn);
+    hasCellSelection = true;
+    selStartRow = std::min(row1, row2);
+    selStartColumn = std::min(column1, column2);
+    selEndRow = std::max(row1, row2);
+    selEndColumn = std::max(column1, column2);
+    activeRow = selEndRow;
+    activeColumn = selEndColumn;
+    selectedRow = selEndRow;
+    anchorRow = row1;
+    anchorColumn = column1;
+    selMoveRow = row2;
+    selMoveColumn = column2;
+}
+
+bool GLTable::HasValidCellSelection() const {
+    return hasCellSelection && selStartRow >= 0 && selStartColumn >= 0 && selEndRow >= 0 &&
+           selEndColumn >= 0;
+}
+
+void GLTable::NormalizeCellRect(int& r1, int& c1, int& r2, int& c2) const {
+    if (r1 > r2) {
+        std::swap(r1, r2);
+    }
+    if (c1 > c2) {
+        std::swap(c1, c2);
+    }
+    if (Rows() > 0) {
+        r1 = std::clamp(r1, 0, Rows() - 1);
+        r2 = std::clamp(r2, 0, Rows() - 1);
+    }
+    const int lastColumn = std::max(1, Columns()) - 1;
+    c1 = std::clamp(c1, 0, lastColumn);
+    c2 = std::clamp(c2, 0, lastColumn);
+}
+
+void GLTable::SelectionCorners(int fallbackRow, int fallbackColumn, int& anchorR, int& anchorC,
+                               int& moveR, int& moveC) const {
+    const bool cornersSet = anchorRow >= 0 && anchorColumn >= 0 && selMoveRow >= 0 &&
+                            selMoveColumn >= 0 && HasValidCellSelection();
+    if (cornersSet && std::min(anchorRow, selMoveRow) == selStartRow &&
+        std::max(anchorRow, selMoveRow) == selEndRow &&
+        std::min(anchorColumn, selMoveColumn) == selStartColumn &&
+        std::max(anchorColumn, selMoveColumn) == selEndColumn) {
+        anchorR = anchorRow;
+        anchorC = anchorColumn;
+        moveR = selMoveRow;
+        moveC = selMoveColumn;
+        return;
+    }
+    // The selection was set some other way (a paste, saved state, the
+    // owner): the fallback is the fixed corner and the other one moves.
+    anchorR = fallbackRow;
+    anchorC = fallbackColumn;
+    moveR = fallbackRow == selStartRow ? selEndRow : selStartRow;
+    moveC = fallbackColumn == selStartColumn ? selEndColumn : selStartColumn;
+}
+
+bool GLTable::TargetBlock(int& r1, int& c1, int& r2, int& c2) const {
+    if (HasValidCellSelection()) {
+        r1 = selStartRow;
+        c1 = selStartColumn;
+        r2 = selEndRow;
+        c2 = selEndColumn;
+    } else if (activeRow >= 0 && activeColumn >= 0) {
+        r1 = r2 = activeRow;
+        c1 = c2 = activeColumn;
+    } else {
+        return false;
+    }
+    NormalizeCellRect(r1, c1, r2, c2);
+    return true;
+}
+
+// ---- clipboard text
+
+std::string GLTable::CopySelectionText() const {
+    int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+    if (Rows() == 0 || !TargetBlock(r1, c1, r2, c2)) {
+        return std::string();
+    }
+    return CellBlockText(*model, r1, c1, r2, c2);
+}
+
+void GLTable::NotifyWritten(const std::vector<WrittenCell>& cells) {
+    for (const WrittenCell& cell : cells) {
+        NotifyListeners("GLTable::onCellCommitted", onCellCommitted, cell.row, cell.column,
+                        cell.text);
+    }
+}
+
+void GLTable::ClearSelectedCells() {
+    int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+    if (!editable || Rows() == 0 || !TargetBlock(r1, c1, r2, c2)) {
+        return;
+    }
+    std::vector<WrittenCell> written;
+    written.reserve(static_cast<size_t>(r2 - r1 + 1) * static_cast<size_t>(c2 - c1 + 1));
+    for (int r = r1; r <= r2; ++r) {
+        for (int c = c1; c <= c2; ++c) {
+            model->SetCell(r, c, std::string());
+            written.push_back({r, c, std::string()});
+        }
+    }
+    // The owner hears of every emptied cell, so that it can store them.
+    NotifyWritten(written);
+}
+
+void GLTable::PasteText(const std::string& text) {
+    if (!editable || text.empty()) {
+        return;
+    }
+    const std::vector<std::vector<std::string>> block = SplitPastedCells(text);
+    if (block.empty()) {
+        return;
+    }
+    int targetRow = 0;
+    int targetColumn = 0;
+    if (HasValidCellSelection()) {
+        targetRow = std::min(selStartRow, selEndRow);
+        targetColumn = std::min(selStartColumn, selEndColumn);
+    } else if (activeRow >= 0 && activeColumn >= 0) {
+        targetRow = activeRow;
+        targetColumn = activeColumn;
+    }
+    const int n = std::max(1, Columns());
+    targetColumn = std::clamp(targetColumn, 0, n - 1);
+    // An index left behind by a model that shrank would paste below its end
+    // and leave a gap of empty rows.
+    targetRow = std::clamp(targetRow, 0, std::max(Rows() - 1, 0));
+    const auto blockRows = static_cast<int>(
+        std::min<size_t>(block.size(), static_cast<size_t>(INT_MAX - targetRow)));
+    if (Rows() < targetRow + blockRows) {
+        model->SetRowCount(targetRow + blockRows);
+    }
+    std::vector<WrittenCell> written;
+    size_t widest = 0;
+    for (int j = 0; j < blockRows; ++j) {
+        const std::vector<std::string>& cells = block[static_cast<size_t>(j)];
+        widest = std::max(widest, cells.size());
+        // Cells right of the last column are dropped.
+        const size_t fitting = std::min(cells.size(), static_cast<size_t>(n - targetColumn));
+        for (size_t k = 0; k < fitting; ++k) {
+            const int column = targetColumn + static_cast<int>(k);
+            model->SetCell(targetRow + j, column, cells[k]);
+            written.push_back({targetRow + j, column, cells[k]});
+        }
+    }
+    if (Rows() == 0) {
+        SelectCell(0, 0);
+    } else {
+        const int endRow = targetRow + blockRows - 1;
+        const int endColumn =
+            targetColumn + static_cast<int>(std::min(widest, static_cast<size_t>(n))) - 1;
+        SelectRange(targetRow, targetColumn, endRow, endColumn);
+    }
+    NotifyWritten(written);
+}
+
+// ---- in-cell editing
+
+void GLTable::FitRowToColumns(int row) {
+    if (row >= 0 && row < Rows()) {
+        model->rows[static_cast<size_t>(row)].resize(static_cast<size_t>(std::max(1, Columns())));
+    }
+}
+
+void GLTable::BeginEdit(int row, int column) {
+    if (!editable || Rows() == 0) {
+        return;
+    }
+    row = std::clamp(row, 0, Rows() - 1);
+    column = std::clamp(column, 0, std::max(1, Columns()) - 1);
+    FitRowToColumns(row);
+    SelectCell(row, column);
+    editing = true;
+    editCellRow = row;
+    editCellColumn = column;
+    editBuffer = model->CellText(row, column);
+    editCaret = static_cast<int32_t>(editBuffer.size());
+}
+
+void GLTable::EndEdit() {
+    editing = false;
+    editCellRow = -1;
+    editCellColumn = -1;
+    editBuffer.clear();
+    editCaret = 0;
+}
+
+void GLTable::CommitEdit() {
+    if (!editing) {
+        return;
+    }
+    const int row = editCellRow;
+    const int column = editCellColumn;
+    const std::string text = editBuffer;
+    // Ended before the listeners run: one of them may commit again or reload
+    // the model.
+    EndEdit();
+    if (row < 0 || row >= Rows()) {
+        return;
+    }
+    FitRowToColumns(row);
+    if (column >= 0 && static_cast<size_t>(column) < model->rows[static_cast<size_t>(row)].size()) {
+        model->SetCell(row, column, text);
+        NotifyListeners("GLTable::onCellCommitted", onCellCommitted, row, column, text);
+    }
+}
+
+void GLTable::CancelEdit() {
+    EndEdit();
+}
+
+size_t GLTable::CaretByte() const {
+    const auto caret = static_cast<size_t>(std::max(editCaret, 0));
+    return Utf8FloorBoundary(editBuffer, std::min(caret, editBuffer.size()));
+}
+
+void GLTable::NotifyEditText() {
+    NotifyListeners("GLTable::onEditTextChanged", onEditTextChanged, editCellRow, editCellColumn,
+                    editBuffer);
+}
+
+bool GLTable::EventChar(unsigned char c) {
+    if (!active || !visible || !focused || !editing) {
+        return false;
+    }
+    if (c < 32) {
+        return true;
+    }
+    const size_t at = CaretByte();
+    editBuffer.insert(at, 1, static_cast<char>(c));
+    editCaret = static_cast<int32_t>(at + 1);
+    NotifyEditText();
+    return true;
+}
+
+// ---- geometry
+
+GLTable::Metrics GLTable::Measure() const {
+    Metrics m;
+    m.screen = CurrentScreenPixels();
+    const Rend* rend = CoreRenderer();
+    const bool sized = HasSize();
+    const double heightPx =
+        sized && CorePlatform() != nullptr ? m.screen.height * std::fabs(y1 - y2) * 0.5 : 0.0;
+    m.font = TableFontSize(heightPx, fontSize, scaleFontWithHeight,
+                           rend != nullptr ? rend->fontBaseSize : 32);
+    m.rows = TableRows(sized ? y1 - y2 : 0.0, m.screen.height, m.font, headerHeightPx,
+                       headerFraction, rowHeightPx, visibleRows);
+    return m;
+}
+
+int GLTable::GetFontSize() const {
+    return Measure().font;
+}
+
+double GLTable::GetHeaderHeight() const {
+    return Measure().rows.header;
+}
+
+double GLTable::GetRowHeight() const {
+    return Measure().rows.rowHeight;
+}
+
+int GLTable::GetFullyVisibleRowCount() const {
+    return Measure().rows.fullRows;
+}
+
+int GLTable::GetDrawnRowCount() const {
+    return Measure().rows.drawnRows;
+}
+
+void GLTable::GetColumnEdges(std::vector<double>& edges, double& contentWidth) const {
+    TableColumnEdges(x1, x2 - x1, CurrentScreenPixels().width, columnFractions, Columns(),
+                     minColumnWidthPx, scrollXPx, edges, contentWidth);
+}
+
+int GLTable::GetMaxScrollIndex() const {
+    return std::max(0, Rows() - std::max(GetFullyVisibleRowCount(), 1));
+}
+
+double GLTable::GetContentWidth() const {
+    return TableContentWidth(columnFractions, Columns(), x2 - x1, CurrentScreenPixels().width,
+                             minColumnWidthPx);
+}
+
+double GLTable::GetHorizontalOverflow() const {
+    return std::max(GetContentWidth() - (x2 - x1), 0.0);
+}
+
+void GLTable::ClampScroll() {
+    if (wheelStep <= 0) {
+        wheelStep = 1;
+    }
+    if (!(resizeGrabPx >= 2.0)) {
+        resizeGrabPx = 2.0;
+    }
+    if (!(minColumnWidthPx >= 20.0)) {
+        minColumnWidthPx = 20.0;
+    }
+    scrollIndex = std::clamp(scrollIndex, 0, GetMaxScrollIndex());
+    if (!(scrollXPx >= 0.0)) {
+        scrollXPx = 0.0;
+    }
+    const int rows = Rows();
+    if (selectedRow >= rows) {
+        selectedRow = rows - 1;
+    }
+    if (hoveredRow >= rows) {
+        hoveredRow = -1;
+    }
+}
+
+void GLTable::ScrollRowIntoView(int row) {
+    const int c = std::max(GetFullyVisibleRowCount(), 1);
+    if (row < scrollIndex) {
+        scrollIndex = row;
+    } else if (row >= scrollIndex + c) {
+        scrollIndex = row - c + 1;
+    }
+    ClampScroll();
+    SyncVerticalScrollBar();
+    SyncHorizontalScrollBar();
+}
+
+void GLTable::EnsureActiveVisible() {
+    if (activeRow >= 0) {
+        ScrollRowIntoView(activeRow);
+    }
+}
+
+bool GLTable::GetCellRect(int row, int column, double& outX1, double& outY1, double& outX2,
+                          double& outY2) const {
+    const Metrics m = Measure();
+    if (!HasSize() || row < scrollIndex || row >= scrollIndex + m.rows.fullRows || column < 0 ||
+        column >= Columns()) {
+        return false;
+    }
+    double contentWidth = 0.0;
+    GetColumnEdges(edges_, contentWidth);
+    double ox = 0.0, oy = 0.0;
+    GetScrollOffset(ox, oy);
+    const double top = y1 - m.rows.header - (row - scrollIndex) * m.rows.rowHeight;
+    outX1 = std::max(edges_[static_cast<size_t>(column)], x1) + ox;
+    outX2 = std::min(edges_[static_cast<size_t>(column) + 1], x2) + ox;
+    outY1 = top + oy;
+    outY2 = top - m.rows.rowHeight + oy;
+    return outX1 < outX2 && outY1 > outY2;
+}
+
+int GLTable::GetColumnBorderAt(double x, double y) const {
+    if (!resizableColumns || !HasSize()) {
+        return -1;
+    }
+    double ox = 0.0, oy = 0.0;
+    GetScrollOffset(ox, oy);
+    x -= ox;
+    y -= oy;
+    const Metrics m = Measure();
+    if (x < x1 || x > x2 || y > y1 || y < y1 - m.rows.header) {
+        return -1;
+    }
+    double contentWidth = 0.0;
+    GetColumnEdges(edges_, contentWidth);
+    const double grab = std::max(resizeGrabPx, 2.0) * 2.0 / m.screen.width;
+    for (int i = 1; i < Columns(); ++i) {
+        if (std::fabs(x - edges_[static_cast<size_t>(i)]) <= grab) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int GLTable::GetColumnAt(double x) const {
+    double ox = 0.0, oy = 0.0;
+    GetScrollOffset(ox, oy);
+    double contentWidth = 0.0;
+    GetColumnEdges(edges_, contentWidth);
+    return TableColumnAtX(edges_, x - ox, x2 - x1);
+}
+
+bool GLTable::GetCellAt(double x, double y, int& outRow, int& outColumn, bool clamp) const {
+    outRow = -1;
+    outColumn = -1;
+    if (!HasSize() || Rows() == 0) {
+        return false;
+    }
+    double ox = 0.0, oy = 0.0;
+    GetScrollOffset(ox, oy);
+    x -= ox;
+    y -= oy;
+    const Metrics m = Measure();
+    const double bodyTop = y1 - m.rows.header;
+    if (clamp) {
+        y = std::clamp(y, y2, std::max(bodyTop - 1e-9, y2));
+        x = std::clamp(x, x1, x2);
+    } else if (x < x1 || x > x2 || y < y2 || y >= bodyTop) {
+        return false;
+    }
+    double contentWidth = 0.0;
+    GetColumnEdges(edges_, contentWidth);
+    const int column = TableColumnAtX(edges_, x, x2 - x1);
+    if (column < 0) {
+        return false;
+    }
+    const double k = std::floor((bodyTop - y) / std::max(m.rows.rowHeight, 1e-9));
+    const int step = static_cast<int>(std::clamp(k, 0.0, m.rows.fullRows - 1.0));
+    outRow = std::clamp(scrollIndex + step, 0, Rows() - 1);
+    outColumn = column;
+    return true;
+}
+
+int GLTable::GetRowAtY(double x, double y) const {
+    if (!HasSize()) {
+        return -1;
+    }
+    double ox = 0.0, oy = 0.0;
+    GetScrollOffset(ox, oy);
+    x -= ox;
+    y -= oy;
+    const Metrics m = Measure();
+    const double bodyTop = y1 - m.rows.header;
+    if (x < x1 || x > x2 || y < y2 || y >= bodyTop) {
+        return -1;
+    }
+    const double k = std::floor((bodyTop - y) / std::max(m.rows.rowHeight, 1e-9));
+    const double row = scrollIndex + k;
+    return row < Rows() ? static_cast<int>(row) : -1;
+}
+
+// ---- column resizing
+
+void GLTable::DragColumnBorder(double x) {
+    const int n = Columns();
+    const double w = x2 - x1;
+    if (!resizableColumns || dragBorder < 1 || dragBorder >= n ||
+        dragStartFractions.size() < static_cast<size_t>(n) || !(w > 0.0)) {
+        return;
+    }
+    const double screenW = CurrentScreenPixels().width;
+    const double startContent =
+        TableContentWidth(dragStartFractions, n, w, screenW, minColumnWidthPx);
+    double leftOf = 0.0;
+    for (int i = 0; i < dragBorder - 1; ++i) {
+        leftOf += TableColumnWidth(dragStartFractions, i, n, w, screenW, minColumnWidthPx);
+    }
+    columnFractions = dragStartFractions;
+    hasCustomColumnFractions = true;
+    double ox = 0.0, oy = 0.0;
+    GetScrollOffset(ox, oy);
+    const double scrolled = std::clamp(scrollXPx * 2.0 / screenW, 0.0, startContent - w);
+    const double width = x - ox - x1 + scrolled - leftOf;
+    const double minimum = std::max(minColumnWidthPx, 1.0) * 2.0 / screenW;
+    columnFractions[static_cast<size_t>(dragBorder) - 1] =
+        std::max(width, minimum) / std::max(w, 1e-9);
+    NormalizeColumnFractions();
+    SyncHorizontalScrollBar();
+}
+
+void GLTable::AutoFitColumn(int column) {
+    NormalizeColumnFractions();
+    const double w = x2 - x1;
+    if (column < 0 || column >= Columns() || !(w > 0.0)) {
+        return;
+    }
+    const Rend* rend = CoreRenderer();
+    double ratio = 0.5;
+    if (rend != nullptr && rend->font != nullptr) {
+        ratio = static_cast<double>(rend->font->widthReference) /
+                std::max(rend->font->baseSize, 1);
+    }
+    const double charPx = std::max(
+        std::round(std::max(GetFontSize(), 8) * std::clamp(ratio, 0.2, 1.0)), 1.0);
+    size_t longest = 0;
+    if (const std::string* header = GetHeader(column)) {
+        longest = header->size();
+    }
+    for (const Row& row : model->rows) {
+        if (static_cast<size_t>(column) < row.size()) {
+            longest = std::max(longest, row[static_cast<size_t>(column)].size());
+        }
+    }
+    const double screenW = CurrentScreenPixels().width;
+    const double px = std::max(2.0 * cellInsetPx + static_cast<double>(longest) * charPx + 10.0,
+                               minColumnWidthPx);
+    columnFractions[static_cast<size_t>(column)] = px / std::max(screenW * w / 2.0, 1.0);
+    hasCustomColumnFractions = true;
+    NormalizeColumnFractions();
+    SyncHorizontalScrollBar();
+}
+
+// ---- scroll bars
+
+void GLTable::SetVerticalScrollBar(GLScrollBarV* bar) {
+    verticalScrollBar = bar;
+    SyncVerticalScrollBar();
+}
+
+void GLTable::SetHorizontalScrollBar(GLScrollBarH* bar) {
+    horizontalScrollBar = bar;
+    SyncHorizontalScrollBar();
+}
+
+void GLTable::SyncVerticalScrollBar() {
+    if (verticalScrollBar == nullptr) {
+        return;
+    }
+    const int full = GetFullyVisibleRowCount();
+    verticalScrollBar->SyncRows(Rows(), std::max(full, 1), scrollIndex);
+    verticalScrollBar->visible = alwaysShowScrollBars || full < Rows();
+}
+
+void GLTable::FollowVerticalScrollBar() {
+    if (verticalScrollBar == nullptr || !verticalScrollBar->IsOperated()) {
+        return;
+    }
+    scrollIndex =
+        verticalScrollBar->FirstRowFor(Rows(), std::max(GetFullyVisibleRowCount(), 1));
+}
+
+void GLTable::SyncHorizontalScrollBar() {
+    GLScrollBarH* bar = horizontalScrollBar;
+    const double w = x2 - x1;
+    if (bar == nullptr || !(w > 0.0)) {
+        return;
+    }
+    const double screenW = CurrentScreenPixels().width;
+    const double content = GetContentWidth();
+    const double overflow = std::max(content - w, 0.0);
+    if (overflow <= 1e-9) {
+        scrollXPx = 0.0;
+        bar->thumbFraction = 1.0;
+        bar->position = 0.0;
+        bar->step = 1.0;
+        bar->visible = alwaysShowScrollBars;
+        bar->Normalize();
+        return;
+    }
+    scrollXPx = std::clamp(scrollXPx, 0.0, overflow * screenW / 2.0);
+    bar->thumbFraction = std::clamp(w / content, 0.03, 1.0);
+    bar->step = std::clamp(0.9 * bar->thumbFraction, 0.01, 1.0);
+    if (!bar->IsOperated()) {
+        bar->position = std::clamp(scrollXPx * 2.0 / screenW / overflow, 0.0, 1.0);
+    }
+    bar->Normalize();
+    bar->visible = true;
+}
+
+void GLTable::FollowHorizontalScrollBar() {
+    if (horizontalScrollBar == nullptr || !horizontalScrollBar->IsOperated()) {
+        return;
+    }
+    const double overflow = GetHorizontalOverflow();
+    scrollXPx = overflow > 1e-9 ? overflow * std::clamp(horizontalScrollBar->position, 0.0, 1.0) *
+                                      CurrentScreenPixels().width / 2.0
+                                : 0.0;
+}
+
+void GLTable::KeepBarsInStep() {
+    FollowVerticalScrollBar();
+    SyncVerticalScrollBar();
+    FollowHorizontalScrollBar();
+    SyncHorizontalScrollBar();
+}
+
+// ---- drawing
+
+bool GLTable::BuildFrame(Frame& frame) const {
+    frame.Clear();
+    if (!visible || !HasSize()) {
+        return false;
+    }
+    const Metrics m = Measure();
+    const double pxX = 2.0 / m.screen.width;
+    const double pxY = 2.0 / m.screen.height;
+    const int n = Columns();
+    const int rows = Rows();
+    const double rh = m.rows.rowHeight;
+    const int drawn = m.rows.drawnRows;
+    const double bodyTop = y1 - m.rows.header;
+    double contentWidth = 0.0;
+    GetColumnEdges(edges_, contentWidth);
+    const auto edge = [this](int i) { return edges_[static_cast<size_t>(i)]; };
+    const auto clipY = [this](double y) { return std::clamp(y, y2, y1); };
+    const auto rowTop = [&](int k) { return bodyTop - k * rh; };
+    // Rows drawn: those in view that the model holds.
+    const int shown = std::clamp(rows - scrollIndex, 0, drawn);
+
+    frame.fills.push_back({x1, y1, x2, y2, backgroundColor.get()});
+    frame.fills.push_back({x1, y1, x2, bodyTop, headerColor.get()});
+    for (int k = 0; k < shown; ++k) {
+        const int row = scrollIndex + k;
+        const GLColor* color = row == hoveredRow ? hoverRowColor.get()
+                               : (row % 2 == 1)  ? alternateRowColor.get()
+                                                 : nullptr;
+        const double top = clipY(rowTop(k));
+        const double bottom = clipY(rowTop(k) - rh);
+        if (color != nullptr && top > bottom) {
+            frame.fills.push_back({x1, top, x2, bottom, color});
+        }
+    }
+    if (HasValidCellSelection() && rows > 0) {
+        int r1 = selStartRow, c1 = selStartColumn, r2 = selEndRow, c2 = selEndColumn;
+        NormalizeCellRect(r1, c1, r2, c2);
+        const int last = std::min(scrollIndex + drawn - 1, r2);
+        for (int r = std::max(r1, scrollIndex); r <= last; ++r) {
+            const double top = clipY(rowTop(r - scrollIndex));
+            const double bottom = clipY(rowTop(r - scrollIndex) - rh);
+            for (int c = c1; c <= std::min(c2, n - 1); ++c) {
+                const double left = std::clamp(edge(c), x1, x2);
+                const double right = std::clamp(edge(c + 1), x1, x2);
+                if (!(left < right) || !(top > bottom)) {
+                    continue;
+                }
+                const bool edited = editing && r == editCellRow && c == editCellColumn;
+                frame.fills.push_back(
+                    {left, top, right, bottom, edited ? editCellColor.get() : selectionColor.get()});
+            }
+        }
+    }
+
+    frame.lines.push_back({x1, bodyTop, x2, bodyTop, gridColor.get(), 1.0f});
+    for (int k = 1; k <= drawn; ++k) {
+        const double y = rowTop(k);
+        if (y < y2) {
+            break;
+        }
+        frame.lines.push_back({x1, y, x2, y, gridColor.get(), 1.0f});
+    }
+    for (int i = 1; i < n; ++i) {
+        if (edge(i) > x1 && edge(i) < x2) {
+            frame.lines.push_back({edge(i), y1, edge(i), y2, gridColor.get(), 1.0f});
+        }
+    }
+    if (resizableColumns) {
+        const int border = draggingBorder ? dragBorder : hoveredBorder;
+        if (border >= 1 && border < n && edge(border) >= x1 && edge(border) <= x2) {
+            frame.lines.push_back({edge(border), y1, edge(border), bodyTop,
+                                   draggingBorder ? &DraggedBorderColor() : &HoveredBorderColor(),
+                                   draggingBorder ? 3.0f : 2.0f});
+        }
+    }
+
+    const double inset = cellInsetPx / m.screen.width;
+    // Reserved once, so that the pointers to the titles stay valid.
+    frame.titles.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double left = std::max(edge(i), x1);
+        const double right = std::min(edge(i + 1), x2);
+        if (!(left < right)) {
+            continue;
+        }
+        const std::string* title = GetHeader(i);
+        if (title == nullptr) {
+            frame.titles.push_back("Col " + std::to_string(i + 1));
+            title = &frame.titles.back();
+        }
+        CellText cell{left, y1, right, bodyTop, edge(i) + inset, y1 - m.rows.header / 2.0, title,
+                      headerTextColor.get()};
+        frame.cells.push_back(cell);
+    }
+    const bool caretOn = (Clock::Ticks() / 500) % 2 == 0;
+    for (int k = 0; k < shown; ++k) {
+        const int row = scrollIndex + k;
+        const double top = rowTop(k);
+        const double bottom = top - rh;
+        const double middle = top - rh / 2.0;
+        for (int c = 0; c < n; ++c) {
+            const double left = std::max(edge(c), x1);
+            const double right = std::min(edge(c + 1), x2);
+            const double boxTop = std::min(top, y1);
+            const double boxBottom = std::max(bottom, y2);
+            if (!(left < right) || !(boxTop > boxBottom)) {
+                continue;
+            }
+            const bool edited = editing && row == editCellRow && c == editCellColumn;
+            CellText cell{left,      boxTop, right, boxBottom, edge(c) + inset, middle,
+                          edited ? &editBuffer : GetCell(row, c), textColor.get()};
+            const bool buttonA = c == buttonColumnA;
+            const bool buttonB = c == buttonColumnB;
+            if (buttonA || buttonB) {
+                const double s = std::min(0.2 * (edge(c + 1) - edge(c)), 14.0 * pxX);
+                const double cx = edge(c + 1) - 0.55 * s;
+                const double half = 0.5 * s;
+                const double t = std::max(0.22 * rh, 2.5 * pxY);
+                const bool open = (buttonA && row == buttonColumnAOpenRow) ||
+                                  (buttonB && row == buttonColumnBOpenRow);
+                const double baseY = open ? middle - 0.35 * t : middle + 0.35 * t;
+                const double apexY = open ? middle + 0.55 * t : middle - 0.55 * t;
+                cell.arrow = true;
+                cell.arrowPoints[0] = {F(cx - half), F(baseY)};
+                cell.arrowPoints[1] = {F(cx + half), F(baseY)};
+                cell.arrowPoints[2] = {F(cx), F(apexY)};
+            }
+            if (edited && caretOn) {
+                const size_t caret = CaretByte();
+                cell.caret = true;
+                cell.caretX = edge(c) + inset +
+                              static_cast<double>(caret) * CellWidthPx(m.font) * pxX;
+                cell.caretTop = top - pxY;
+                cell.caretBottom = bottom + pxY;
+            }
+            const bool hasText = cell.text != nullptr && !cell.text->empty();
+            if (hasText || cell.arrow || cell.caret) {
+                frame.cells.push_back(cell);
+            }
+        }
+    }
+    return true;
+}
+
+void GLTable::Draw(double dx1, double dy1, double dx2, double dy2, double offsetX,
+                   double offsetY) {
+    x1 = dx1;
+    y1 = dy1;
+    x2 = dx2;
+    y2 = dy2;
+    ClampScroll();
+    NormalizeColumnFractions();
+    KeepBarsInStep();
+    if (!BuildFrame(frame_)) {
+        return;
+    }
+    Rend* rend = CoreRenderer();
+    if (rend == nullptr) {
+        return;
+    }
+    const double ox = offsetX;
+    const double oy = offsetY;
+    const Rend::FlatState flat = rend->BeginFlat();
+    for (const Fill& fill : frame_.fills) {
+        FillBox(fill.x1 + ox, fill.y1 + oy, fill.x2 + ox, fill.y2 + oy, fill.color);
+    }
+    for (const Line& line : frame_.lines) {
+        if (Paintable(line.color)) {
+            rend->DrawLine(F(line.x1 + ox), F(line.y1 + oy), F(line.x2 + ox), F(line.y2 + oy),
+                           *line.color, line.widthPx);
+        }
+    }
+    if (rend->font != nullptr) {
+        const int size = GetFontSize();
+        const ScopedTextState textState;
+        const ScopedWidgetClip clip(x1 + ox, y1 + oy, x2 + ox, y2 + oy);
+        ScopedScissor scissor;
+        for (const CellText& cell : frame_.cells) {
+            scissor.Set(cell.x1 + ox, cell.y1 + oy, cell.x2 + ox, cell.y2 + oy);
+            if (cell.text != nullptr && !cell.text->empty() && Paintable(cell.color)) {
+                rend->font->DrawText(cell.text->c_str(), F(cell.x + ox), F(cell.y + oy), 0.0f,
+                                     size, *cell.color);
+            }
+            if (cell.arrow || cell.caret) {
+                const ScopedTexture2D flatPart(false);
+                if (cell.arrow) {
+                    Point2f points[3];
+                    for (int i = 0; i < 3; ++i) {
+                        points[i] = {F(cell.arrowPoints[i].x + ox), F(cell.arrowPoints[i].y + oy)};
+                    }
+                    rend->FillTriangles(points, ArrowColor());
+                }
+                if (cell.caret) {
+                    rend->DrawLine(F(cell.caretX + ox), F(cell.caretTop + oy), F(cell.caretX + ox),
+                                   F(cell.caretBottom + oy), CaretColor(), 2.0f);
+                }
+            }
+        }
+    }
+    if (drawBorder && Paintable(borderColor)) {
+        BorderDrawHook(*borderColor, focused);
+        DrawBoxEdges(x1 + ox, y1 + oy, x2 + ox, y2 + oy, borderColor.get(), borderWidth);
+    }
+    rend->EndFlat(flat);
+}
+
+void GLTable::DrawRelative(double offsetX, double offsetY) {
+    DrawAtRelativeRect(*this, offsetX, offsetY);
+}
+
+// ---- mouse
+
+void GLTable::EventMouseOut() {
+    hovered = false;
+    hoveredRow = -1;
+    hoveredColumn = -1;
+    hoveredBorder = -1;
+    const Mouse* mouse = CoreMouse();
+    if (mouse == nullptr || mouse->buttons[MouseButtonLeft] == 0) {
+        draggingBorder = false;
+        dragBorder = -1;
+        dragStartFractions.clear();
+        selectingCells = false;
+    }
+}
+
+void GLTable::EventMouseClick(int button, double x, double y) {
+    if (button == MouseButtonWheelDown || button == MouseButtonWheelUp) {
+        const int step = std::max(wheelStep, 1);
+        scrollIndex += button == MouseButtonWheelDown ? step : -step;
+        ClampScroll();
+        SyncVerticalScrollBar();
+    } else if (button == MouseButtonLeft) {
+        GLChildWindow::EventMouseClick(button, x, y);
+    }
+}
+
+void GLTable::PressCell(int row, int column, double pointerX) {
+    const uint64_t now = Clock::Ticks();
+    bool onButton = false;
+    if (column >= 0 && (column == buttonColumnA || column == buttonColumnB)) {
+        double contentWidth = 0.0;
+        GetColumnEdges(edges_, contentWidth);
+        const double right = edges_[static_cast<size_t>(column) + 1];
+        const double width = right - edges_[static_cast<size_t>(column)];
+        double ox = 0.0, oy = 0.0;
+        GetScrollOffset(ox, oy);
+        const double zone = std::min(0.24 * width, 14.0 * 2.0 / CurrentScreenPixels().width);
+        onButton = pointerX - ox >= right - zone;
+    }
+    if (editing && (row != editCellRow || column != editCellColumn)) {
+        CommitEdit();
+    }
+    const int previousRow = selectedRow;
+    const bool shift = (KeyModifiersNow() & kShiftMask) != 0;
+    if (shift && activeRow >= 0 && activeColumn >= 0) {
+        // Shift extends from the selection's fixed corner when there is one.
+        int anchorR = activeRow, anchorC = activeColumn, moveR = 0, moveC = 0;
+        SelectionCorners(activeRow, activeColumn, anchorR, anchorC, moveR, moveC);
+        SelectRange(anchorR, anchorC, row, column);
+    } else {
+        SelectCell(row, column);
+    }
+    selectingCells = true;
+    NotifyListeners("GLTable::onCellClicked", onCellClicked, activeRow, activeColumn);
+    if (onButton) {
+        if (column == buttonColumnA) {
+            NotifyListeners("GLTable::onCellButtonA", onCellButtonA, activeRow, activeColumn);
+        } else {
+            NotifyListeners("GLTable::onCellButtonB", onCellButtonB, activeRow, activeColumn);
+        }
+    }
+    if (activeRow != previousRow) {
+        selectedRow = activeRow;
+        NotifyListeners("GLTable::onRowSelected", onRowSelected, selectedRow);
+    }
+    // A press on the cell being edited goes on with the edit.
+    const auto beginEdit = [this] {
+        if (!(editing && activeRow == editCellRow && activeColumn == editCellColumn)) {
+            BeginEdit(activeRow, activeColumn);
+        }
+    };
+    if (editable && column >= 0 && column == clickEditColumn) {
+        beginEdit();
+    } else if (!onButton && activeRow == lastClickRow && now >= lastCellClickTime &&
+               now - lastCellClickTime <= doubleClickMs) {
+        NotifyListeners("GLTable::onRowActivated", onRowActivated, activeRow);
+        if (editable && column != buttonColumnA && column != buttonColumnB) {
+            beginEdit();
+        }
+    }
+    lastClickRow = activeRow;
+    lastCellClickTime = now;
+    ClaimMouse();
+}
+
+void GLTable::MouseProcessing() {
+    const Mouse* mouse = CoreMouse();
+    if (!active || !visible || !HasSize() || mouse == nullptr) {
+        return;
+    }
+    ClampScroll();
+    NormalizeColumnFractions();
+    KeepBarsInStep();
+    const double px = mouse->pointerX;
+    const double py = mouse->pointerY;
+    const bool over = HitTest(px, py);
+    if (over) {
+        hovered = true;
+    }
+    hoveredBorder = GetColumnBorderAt(px, py);
+    int row = -1, column = -1;
+    if (GetCellAt(px, py, row, column, false)) {
+        hoveredRow = row;
+        hoveredColumn = column;
+    } else {
+        hoveredRow = -1;
+        hoveredColumn = -1;
+    }
+    const bool pressed = mouse->ButtonClicked(MouseButtonLeft);
+    const bool held = mouse->buttons[MouseButtonLeft] != 0;
+
+    if (pressed && resizableColumns && over && hoveredBorder > 0) {
+        NormalizeColumnFractions();
+        const uint64_t now = Clock::Ticks();
+        const bool again = hoveredBorder == lastBorderClickIndex && now >= lastBorderClickTime &&
+                           now - lastBorderClickTime <= doubleClickMs;
+        if (!again) {
+            lastBorderClickIndex = hoveredBorder;
+            lastBorderClickTime = now;
+            draggingBorder = true;
+            dragBorder = hoveredBorder;
+            dragStartFractions = columnFractions;
+        } else {
+            AutoFitColumn(hoveredBorder - 1);
+            draggingBorder = false;
+            dragBorder = -1;
+            dragStartFractions.clear();
+            lastBorderClickIndex = -1;
+            lastBorderClickTime = 0;
+        }
+        ClaimMouse();
+        selectingCells = false;
+        return;
+    }
+    if (draggingBorder) {
+        if (held) {
+            DragColumnBorder(px);
+            ClaimMouse();
+        }
+    } else {
+        if (pressed && row >= 0) {
+            PressCell(row, column, px);
+        }
+        if (selectingCells && held) {
+            int r = -1, c = -1;
+            if (GetCellAt(px, py, r, c, true)) {
+                SelectRange(anchorRow, anchorColumn, r, c);
+                ClaimMouse();
+            }
+        }
+    }
+    if (!held) {
+        draggingBorder = false;
+        dragBorder = -1;
+        dragStartFractions.clear();
+        selectingCells = false;
+    }
+    if (over && held) {
+        ClaimMouse();
+    }
+}
+
+// ---- keys
+
+bool GLTable::EditKey(int key, bool ctrl) {
+    const size_t at = CaretByte();
+    switch (key) {
+        case kKeyReturn:
+        case kKeyKeypadEnter:
+        case kKeyF2:
+            CommitEdit();
+            return true;
+        case kKeyEscape:
+            CancelEdit();
+            return true;
+        case kKeyBackspace:
+            if (at > 0 && !editBuffer.empty()) {
+                const size_t start = Utf8PrevBoundary(editBuffer, at);
+                editBuffer.erase(start, at - start);
+                editCaret = static_cast<int32_t>(start);
+                NotifyEditText();
+            }
+            return true;
+        case kKeyDelete:
+            if (at < editBuffer.size()) {
+                editBuffer.erase(at, Utf8NextBoundary(editBuffer, at) - at);
+                editCaret = static_cast<int32_t>(at);
+                NotifyEditText();
+            }
+            return true;
+        case kKeyHome:
+            editCaret = 0;
+            return true;
+        case kKeyEnd:
+            editCaret = static_cast<int32_t>(editBuffer.size());
+            return true;
+        case kKeyLeft:
+            editCaret = static_cast<int32_t>(Utf8PrevBoundary(editBuffer, at));
+            return true;
+        case kKeyRight:
+            editCaret = static_cast<int32_t>(Utf8NextBoundary(editBuffer, at));
+            return true;
+        default:
+            break;
+    }
+    if (!ctrl) {
+        return false;
+    }
+    if (key == kKeyC) {
+        std::string error;
+        if (!ClipboardSetText(editBuffer, &error)) {
+            CorePrint("(WW) GLTable::EventKeyDown() - Could not copy to the clipboard (%s)\n",
+                      error.c_str());
+        }
+        return true;
+    }
+    if (key == kKeyV) {
+        const std::optional<std::string> clip = ClipboardGetText();
+        std::string kept;
+        if (clip) {
+            for (const char c : *clip) {
+                if (c != '\t' && c != '\n' && c != '\r') {
+                    kept.push_back(c);
+                }
+            }
+        }
+        if (!kept.empty()) {
+            editBuffer.insert(at, kept);
+            editCaret = static_cast<int32_t>(at + kept.size());
+            if (editCellRow >= 0 && editCellColumn >= 0) {
+                NotifyEditText();
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+bool GLTable::NavigateKey(int key, bool shift) {
+    switch (key) {
+        case kKeyF2:
+        case kKeyBackspace:
+        case kKeyDelete:
+        case kKeyHome:
+        case kKeyEnd:
+        case kKeyLeft:
+        case kKeyRight:
+        case kKeyUp:
+        case kKeyDown:
+            break;
+        default:
+            // Nothing moves for a key the table does not take.
+            return false;
+    }
+    const int rows = Rows();
+    if (rows == 0) {
+        return false;
+    }
+    const int n = Columns();
+    if (activeRow < 0 || activeRow >= rows) {
+        activeRow = 0;
+    }
+    if (activeColumn < 0 || activeColumn >= n) {
+        activeColumn = 0;
+    }
+    selectedRow = activeRow;
+    if (key == kKeyF2) {
+        if (editable) {
+            BeginEdit(activeRow, activeColumn);
+        }
+        return true;
+    }
+    if (key == kKeyBackspace || key == kKeyDelete) {
+        ClearSelectedCells();
+        return true;
+    }
+    // Shift moves the selection's moving corner, which is not the active
+    // cell: the active cell is always the larger corner, so moving it would
+    // turn the selection around its far end.
+    int anchorR = activeRow, anchorC = activeColumn;
+    int fromR = activeRow, fromC = activeColumn;
+    if (shift) {
+        if (!HasValidCellSelection()) {
+            SelectCell(activeRow, activeColumn);
+        }
+        SelectionCorners(selStartRow, selStartColumn, anchorR, anchorC, fromR, fromC);
+    }
+    int targetR = fromR;
+    int targetC = fromC;
+    switch (key) {
+        case kKeyHome:
+            targetC = 0;
+            break;
+        case kKeyEnd:
+            targetC = n - 1;
+            break;
+        case kKeyLeft:
+            targetC = fromC - 1;
+            break;
+        case kKeyRight:
+            targetC = fromC + 1;
+            break;
+        case kKeyUp:
+            targetR = fromR - 1;
+            break;
+        default: // kKeyDown
+            targetR = fromR + 1;
+            break;
+    }
+    targetR = std::clamp(targetR, 0, rows - 1);
+    targetC = std::clamp(targetC, 0, n - 1);
+    if (shift) {
+        SelectRange(anchorR, anchorC, targetR, targetC);
+    } else {
+        SelectCell(targetR, targetC);
+    }
+    NotifyListeners("GLTable::onCellClicked", onCellClicked, activeRow, activeColumn);
+    if (selectedRow >= 0) {
+        NotifyListeners("GLTable::onRowSelected", onRowSelected, selectedRow);
+    }
+    if (shift) {
+        ScrollRowIntoView(selMoveRow);
+    } else {
+        EnsureActiveVisible();
+    }
+    return true;
+}
+
+bool GLTable::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
+    if (!active || !visible || !focused || alt) {
+        return false;
+    }
+    NormalizeColumnFractions();
+    if (editing) {
+        return EditKey(key, ctrl);
+    }
+    if (ctrl) {
+        switch (key) {
+            case kKeyA:
+                if (Rows() > 0) {
+                    SelectRange(0, 0, Rows() - 1, Columns() - 1);
+                    EnsureActiveVisible();
+                }
+                return true;
+            case kKeyC:
+            case kKeyX: {
+                std::string error;
+                if (!ClipboardSetText(CopySelectionText(), &error)) {
+                    // What did not reach the clipboard is not cut away.
+                    CorePrint(
+                        "(WW) GLTable::EventKeyDown() - Could not copy to the clipboard (%s)\n",
+                        error.c_str());
+                } else if (key == kKeyX) {
+                    ClearSelectedCells();
+                }
+                return true;
+            }
+            case kKeyV:
+                if (const std::optional<std::string> clip = ClipboardGetText()) {
+                    if (!clip->empty()) {
+                        PasteText(*clip);
+                        EnsureActiveVisible();
+                    }
+                }
+                return true;
+            default:
+                break;
+        }
+    }
+    return NavigateKey(key, shift);
+}
+
+// ---- saved state
+
+unsigned GLTable::GetStateFlags() const {
+    return StateFlagExtra;
+}
+
+int GLTable::GetStateVersion() const {
+    return 3;
+}
+
+bool GLTable::CanMigrateState(int from) const {
+    return from >= 1 && from <= 3;
+}
+
+bool GLTable::MigrateState(nlohmann::json& state, int from) {
+    if (from != 1 && from != 2) {
+        return GLChildWindow::MigrateState(state, from);
+    }
+    if (!state.is_object()) {
+        return false;
+    }
+    if (from == 1) {
+        if (!IntMember(state, "active_row")) {
+            if (const std::optional<int> selected = IntMember(state, "selected_row")) {
+                state["active_row"] = *selected;
+            }
+        }
+        if (!IntMember(state, "active_col")) {
+            const std::optional<int> end = IntMember(state, "sel_end_col");
+            const std::optional<int> start = IntMember(state, "sel_start_col");
+            state["active_col"] = end ? *end : (start ? *start : 0);
+        }
+        if (!IsBoolMember(state, "has_cell_selection")) {
+            state["has_cell_selection"] =
+                IntMember(state, "sel_start_row").has_value() &&
+                IntMember(state, "sel_start_col").has_value() &&
+                IntMember(state, "sel_end_row").has_value() &&
+                IntMember(state, "sel_end_col").has_value();
+        }
+        const nlohmann::json* scroll = JsonMember(state, "scroll_x_px");
+        if (scroll == nullptr || !scroll->is_number()) {
+            state["scroll_x_px"] = 0.0;
+        }
+    }
+    const nlohmann::json* fractions = JsonMember(state, "column_fractions");
+    if (fractions != nullptr && fractions->is_array()) {
+        state["custom_column_fractions"] = *fractions;
+        state["has_custom_column_fractions"] = true;
+        state.erase("column_fractions");
+    } else if (!IsBoolMember(state, "has_custom_column_fractions")) {
+        state["has_custom_column_fractions"] = false;
+    }
+    state["state_version"] = 3;
+    return true;
+}
+
+void GLTable::SaveExtraState(nlohmann::json& out) {
+    out["selected_row"] = selectedRow;
+    out["active_row"] = activeRow;
+    out["active_col"] = activeColumn;
+    out["scroll_index"] = scrollIndex;
+    out["scroll_x_px"] = scrollXPx;
+    out["has_custom_column_fractions"] = hasCustomColumnFractions;
+    if (hasCustomColumnFractions) {
+        out["custom_column_fractions"] = columnFractions;
+    }
+    out["has_cell_selection"] = hasCellSelection;
+    out["sel_start_row"] = selStartRow;
+    out["sel_start_col"] = selStartColumn;
+    out["sel_end_row"] = selEndRow;
+    out["sel_end_col"] = selEndColumn;
+}
+
+void GLTable::ApplyExtraState(const nlohmann::json& in) {
+    TakeInt(in, "selected_row", selectedRow);
+    TakeInt(in, "active_row", activeRow);
+    TakeInt(in, "active_col", activeColumn);
+    TakeInt(in, "scroll_index", scrollIndex);
+    scrollXPx = JsonDoubleOr(in, "scroll_x_px", scrollXPx);
+    hasCustomColumnFractions = JsonBoolOr(in, "has_custom_column_fractions", false);
+    columnFractions.clear();
+    const nlohmann::json* fractions = JsonMember(in, "custom_column_fractions");
+    if (hasCustomColumnFractions && fractions != nullptr && fractions->is_array()) {
+        for (const nlohmann::json& value : *fractions) {
+            if (value.is_number()) {
+                columnFractions.push_back(value.get<double>());
+            }
+        }
+    }
+    hasCellSelection = JsonBoolOr(in, "has_cell_selection", false);
+    TakeInt(in, "sel_start_row", selStartRow);
+    TakeInt(in, "sel_start_col", selStartColumn);
+    TakeInt(in, "sel_end_row", selEndRow);
+    TakeInt(in, "sel_end_col", selEndColumn);
+    NormalizeColumnFractions();
+    ClampScroll();
+    const int rows = Rows();
+    if (rows > 0) {
+        selectedRow = std::clamp(selectedRow, -1, rows - 1);
+        activeRow = std::clamp(activeRow, -1, rows - 1);
+        activeColumn = std::clamp(activeColumn, -1, std::max(1, Columns()) - 1);
+        if (hasCellSelection) {
+            NormalizeCellRect(selStartRow, selStartColumn, selEndRow, selEndColumn);
+        } else {
+            selStartRow = selStartColumn = selEndRow = selEndColumn = -1;
+        }
+    } else {
+        selectedRow = -1;
+        activeRow = -1;
+        activeColumn = -1;
+        hasCellSelection = false;
+        selStartRow = selStartColumn = selEndRow = selEndColumn = -1;
+    }
+    ForgetCorners();
+    EndEdit();
+    SyncVerticalScrollBar();
+    SyncHorizontalScrollBar();
+}

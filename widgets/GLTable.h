@@ -1,0 +1,370 @@
+#pragma once
+
+#include "render/GLColor.h"
+#include "render/Rend.h"
+#include "ui/GLChildWindow.h"
+#include "ui/Notify.h"
+#include "widgets/GLTableModel.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GLScrollBarH;
+class GLScrollBarV;
+
+// The grid widget: a header row of column titles over rows of text cells
+// (bytes, one font cell each) from a GLTableModel shared with the owner. It
+// keeps a selected row, an active cell (the keyboard's position) and a
+// rectangular cell selection, copies and pastes cells as tab-separated
+// text, edits one cell at a time in place, lets the user drag and auto-fit
+// column widths (kept as fractions of the table width) and drives an
+// attached vertical and horizontal scroll bar. Only the rows in view are laid
+// out and drawn, so a frame costs the same for any number of rows.
+//
+// n, the number of columns, is max(1, headers); R is the number of rows.
+// Column borders are numbered 1..n-1; border i lies between columns i - 1
+// and i. Rectangles are left, top, right, bottom in normalised device
+// coordinates (top > bottom).
+//
+// Owners: onCellCommitted reports every cell the table writes into the model
+// (a committed edit, a cleared cell, a pasted cell), after the model has
+// changed. A paste may add rows at the end of the model; an owner ignores
+// rows that are not its own.
+class GLTable : public GLChildWindow {
+public:
+    using Row = GLTableModel::Row;
+
+    GLTable();
+    explicit GLTable(uint32_t widgetId);
+    ~GLTable() override;
+
+    // The base Init, the ten colours, ClampScroll; true.
+    bool Init() override;
+    // The base Destroy, then the colours.
+    void Destroy() override;
+    // Stores the rectangle, keeps scroll and bars in step, then draws the
+    // rows in view (see BuildFrame) shifted by the offsets.
+    void Draw(double x1, double y1, double x2, double y2, double offsetX, double offsetY) override;
+    void DrawRelative(double offsetX, double offsetY) override;
+    // Hover of rows, cells and borders cleared; without the left button
+    // held also a border drag and a drag selection end.
+    void EventMouseOut() override;
+    // The wheel (buttons 3 up, 4 down) scrolls by wheelStep rows; the left
+    // button goes to the base (focus). Cells are clicked in MouseProcessing.
+    void EventMouseClick(int button, double x, double y) override;
+    // Navigation, selection, clipboard and the editing keys while active,
+    // visible and focused, without Alt.
+    bool EventKeyDown(int key, bool shift, bool ctrl, bool alt) override;
+    // A typed byte into the cell being edited (bytes below 32 consumed
+    // without effect).
+    bool EventChar(unsigned char c) override;
+    unsigned GetStateFlags() const override;
+    int GetStateVersion() const override;
+    bool CanMigrateState(int from) const override;
+    // Versions 1 and 2 to 3 (see the source); others to the base.
+    bool MigrateState(nlohmann::json& state, int from) override;
+    // Selection, active cell, scroll and the user's column widths.
+    void SaveExtraState(nlohmann::json& out) override;
+    // Takes the well-typed keys, clamps them into the table and ends an edit
+    // without committing it. No listener is called.
+    void ApplyExtraState(const nlohmann::json& in) override;
+    // Hover, border drag and auto-fit, cell clicks, cell buttons, the row
+    // double click, click-to-edit and drag selection.
+    void MouseProcessing() override;
+
+    // Model and columns.
+    // Shares the model (a new empty one for null); the selection, active
+    // cell and an edit in progress keep their indices.
+    void SetModel(std::shared_ptr<GLTableModel> newModel);
+    std::shared_ptr<GLTableModel> GetModel() const { return model; }
+    // Null for a negative or missing index.
+    const std::string* GetHeader(int index) const;
+    const std::vector<Row>& GetRows() const;
+    const Row* GetRow(int index) const;
+    const std::string* GetCell(int row, int column) const;
+    // The number of headers (the table shows max(1, that) columns).
+    int GetColumnCount() const;
+    int GetRowCount() const;
+    // The owner's default widths; they are used unless the user has resized
+    // a column (hasCustomColumnFractions).
+    void SetColumnFractions(const std::vector<double>& fractions);
+    // Keeps columnFractions at n usable values: the user's while they fit
+    // the column count, else the defaults (1 / n each when those do not fit).
+    void NormalizeColumnFractions();
+    // Replaces the headers; the user's widths are dropped.
+    void SetHeaders(const std::vector<std::string>& headers);
+    // Replaces the rows; selected and active row lowered to the last row; an
+    // empty result also clears the selection and ends an edit uncommitted.
+    void SetRows(const std::vector<Row>& rows);
+    void AddRow(const Row& row);
+    // Removes every row and resets selection, hover, edit and scroll.
+    void ClearRows();
+    // The fraction rule for any list (widgets/TableLayout.h).
+    static void NormalizeFractionList(std::vector<double>& fractions);
+
+    // Selection. None of these calls a listener.
+    // The cell (clamped) becomes selected row, active cell and the whole
+    // selection; without rows everything is reset to -1.
+    void SelectCell(int row, int column);
+    // The rectangle of the two corners (ordered, clamped) becomes the
+    // selection; the active cell and the selected row become its larger
+    // corner.
+    void SelectRange(int row1, int column1, int row2, int column2);
+    bool HasValidCellSelection() const;
+    // Orders the corners and clamps them into the table.
+    void NormalizeCellRect(int& r1, int& c1, int& r2, int& c2) const;
+
+    // Clipboard text.
+    // The selection (or the active cell) as tab-separated text; empty
+    // without rows or without either.
+    std::string CopySelectionText() const;
+    // When editable: empties every selected cell (or the active cell), then
+    // onCellCommitted for each, row by row.
+    void ClearSelectedCells();
+    // When editable: writes the tab-separated text from the selection's
+    // start (or the active cell, or (0, 0)), growing the rows as needed and
+    // dropping cells right of the last column; selects the pasted block, then
+    // onCellCommitted for each written cell, row by row. One line end at the
+    // end of the text adds no row.
+    void PasteText(const std::string& text);
+
+    // In-cell editing.
+    // When editable and there are rows: the cell (clamped) becomes the only
+    // selection and its text the edit buffer, the caret at its end; its row
+    // is given exactly n cells.
+    void BeginEdit(int row, int column);
+    // Writes the buffer into the model and calls onCellCommitted, unless the
+    // row is gone; the edit ends in any case.
+    void CommitEdit();
+    // Ends the edit without writing or calling listeners.
+    void CancelEdit();
+
+    // Geometry, from the stored rectangle and the fields at each call.
+    int GetFontSize() const;
+    double GetHeaderHeight() const;
+    double GetRowHeight() const;
+    int GetFullyVisibleRowCount() const;
+    int GetDrawnRowCount() const;
+    // n + 1 column edges (scrolled) and the content width.
+    void GetColumnEdges(std::vector<double>& edges, double& contentWidth) const;
+    // max(0, R - full rows).
+    int GetMaxScrollIndex() const;
+    double GetContentWidth() const;
+    double GetHorizontalOverflow() const;
+    // Clamps wheelStep, resizeGrabPx, minColumnWidthPx, the scroll and the
+    // selected and hovered rows into their ranges.
+    void ClampScroll();
+    // Scrolls the active row into view (nothing without one), then syncs.
+    void EnsureActiveVisible();
+    // The on-screen rectangle of a fully visible cell (with the drag offset
+    // of a window being moved), clipped to the table's width: where an owner
+    // lays an editor of its own (a date picker, a list) over a cell. False
+    // for a row scrolled out of view or only partly shown, a column outside
+    // the table, or an empty result.
+    bool GetCellRect(int row, int column, double& outX1, double& outY1, double& outX2,
+                     double& outY2) const;
+
+    // Hit tests of a pointer position (the drag offset removed first).
+    // The border 1..n-1 within resizeGrabPx of the point in the header band,
+    // else -1 (also when columns are not resizable).
+    int GetColumnBorderAt(double x, double y) const;
+    int GetColumnAt(double x) const;
+    // The cell under the point; with clamp a point outside the body is moved
+    // into it first (so the empty area below the last row gives the last
+    // row). False without rows or outside the body without clamp.
+    bool GetCellAt(double x, double y, int& outRow, int& outColumn, bool clamp) const;
+    // The body row under the point: -1 in the header, outside the table or
+    // past the last row.
+    int GetRowAtY(double x, double y) const;
+
+    // Column resizing.
+    // While dragging border dragBorder: the column left of it ends at x (not
+    // narrower than minColumnWidthPx); the user's widths are used from now.
+    void DragColumnBorder(double x);
+    // The column just wide enough for its longest text (header included).
+    void AutoFitColumn(int column);
+
+    // Scroll bars (not owned). Each setter stores the bar and syncs it.
+    void SetVerticalScrollBar(GLScrollBarV* bar);
+    void SetHorizontalScrollBar(GLScrollBarH* bar);
+    // Writes visibility, thumb, step and (unless the user operates the bar)
+    // position into the bar.
+    void SyncVerticalScrollBar();
+    // While the user operates the bar: the first row from its position.
+    void FollowVerticalScrollBar();
+    void SyncHorizontalScrollBar();
+    void FollowHorizontalScrollBar();
+
+    // What one Draw lays out, in normalised device coordinates (before the
+    // offsets), in drawing order. Only the rows in view appear. Texts point
+    // into the model and the edit buffer: valid until they change.
+    struct Fill {
+        double x1, y1, x2, y2;
+        const GLColor* color;
+    };
+    struct Line {
+        double x1, y1, x2, y2;
+        const GLColor* color;
+        float widthPx;
+    };
+    struct CellText {
+        // The cell within the table: the scissor box of its text.
+        double x1, y1, x2, y2;
+        // The text's left edge and vertical centre.
+        double x, y;
+        const std::string* text;
+        const GLColor* color;
+        // A cell-button arrow (three points) and the edit caret.
+        bool arrow = false;
+        Point2f arrowPoints[3] = {};
+        bool caret = false;
+        double caretX = 0.0, caretTop = 0.0, caretBottom = 0.0;
+    };
+    struct Frame {
+        std::vector<Fill> fills;
+        std::vector<Line> lines;
+        std::vector<CellText> cells;
+        // Header titles the model lacks ("Col 2").
+        std::vector<std::string> titles;
+        void Clear();
+    };
+    // Lays out the current state; false when nothing is drawn (hidden or
+    // empty). The fills are background, header, row bands and selected
+    // cells; the lines the grid and the marked border; the cells every
+    // header and body text, arrow and caret.
+    bool BuildFrame(Frame& frame) const;
+
+    std::vector<double> columnFractions;
+    int32_t selectedRow = -1;
+    int32_t hoveredRow = -1;
+    int32_t hoveredColumn = -1;
+    int32_t activeRow = -1;
+    int32_t activeColumn = -1;
+    int32_t scrollIndex = 0;
+    double scrollXPx = 0.0;
+    int32_t wheelStep = 1;
+    int32_t visibleRows = 14;
+    double headerFraction = 0.18;
+    double headerHeightPx = 0.0;
+    double rowHeightPx = 0.0;
+    double cellInsetPx = 8.0;
+    int32_t fontSize = 0;
+    bool scaleFontWithHeight = true;
+    bool editable = true;
+    bool resizableColumns = true;
+    double resizeGrabPx = 8.0;
+    double minColumnWidthPx = 56.0;
+    bool alwaysShowScrollBars = false;
+    int32_t buttonColumnA = -1;
+    int32_t buttonColumnAOpenRow = -1;
+    int32_t buttonColumnB = -1;
+    int32_t buttonColumnBOpenRow = -1;
+    int32_t clickEditColumn = -1;
+    bool hasCellSelection = false;
+    int32_t selStartRow = -1;
+    int32_t selStartColumn = -1;
+    int32_t selEndRow = -1;
+    int32_t selEndColumn = -1;
+    bool editing = false;
+    int32_t editCellRow = -1;
+    int32_t editCellColumn = -1;
+    std::string editBuffer;
+    int32_t editCaret = 0;
+    std::unique_ptr<GLColor> backgroundColor;
+    std::unique_ptr<GLColor> headerColor;
+    std::unique_ptr<GLColor> headerTextColor;
+    std::unique_ptr<GLColor> gridColor;
+    std::unique_ptr<GLColor> alternateRowColor;
+    std::unique_ptr<GLColor> hoverRowColor;
+    std::unique_ptr<GLColor> selectionColor;
+    std::unique_ptr<GLColor> editCellColor;
+    std::unique_ptr<GLColor> textColor;
+    std::unique_ptr<GLColor> borderColor;
+    bool drawBorder = true;
+    double borderWidth = 5.0; // pixels
+    GLScrollBarV* verticalScrollBar = nullptr;
+    GLScrollBarH* horizontalScrollBar = nullptr;
+    // selectedRow changed (by the mouse), or a navigation key was handled.
+    Listeners<int> onRowSelected;
+    // A second click on the same row within doubleClickMs.
+    Listeners<int> onRowActivated;
+    // A cell was clicked or the active cell moved by key (row, column).
+    Listeners<int, int> onCellClicked;
+    // The button part of a cell of buttonColumnA (B) was clicked.
+    Listeners<int, int> onCellButtonA;
+    Listeners<int, int> onCellButtonB;
+    // A cell was written into the model (row, column, text).
+    Listeners<int, int, std::string> onCellCommitted;
+    // The edit buffer changed (row, column, text).
+    Listeners<int, int, std::string> onEditTextChanged;
+    std::shared_ptr<GLTableModel> model;
+    // The clock's ticks (ms) of the last cell press and the active row after
+    // it: the row double click (not the base class's lastClickTime).
+    uint64_t lastCellClickTime = 0;
+    int32_t lastClickRow = -1;
+    uint64_t doubleClickMs = 350;
+    uint64_t lastBorderClickTime = 0;
+    int32_t lastBorderClickIndex = -1;
+    bool draggingBorder = false;
+    int32_t hoveredBorder = -1;
+    int32_t dragBorder = -1;
+    std::vector<double> dragStartFractions;
+    std::vector<double> defaultColumnFractions;
+    bool hasCustomColumnFractions = false;
+    bool selectingCells = false;
+    // The fixed corner of the selection (mouse drags, Shift+click and
+    // Shift+arrows) and the corner that moves, which stays apart from the
+    // active cell (always the larger corner). They count only while they
+    // span the selection rectangle exactly.
+    int32_t anchorRow = -1;
+    int32_t anchorColumn = -1;
+    int32_t selMoveRow = -1;
+    int32_t selMoveColumn = -1;
+
+private:
+    int Columns() const;
+    int Rows() const;
+    bool HasSize() const;
+    // The row metrics of the stored rectangle at the current font size.
+    struct Metrics;
+    Metrics Measure() const;
+    // Both bars followed and synced, as every frame does first.
+    void KeepBarsInStep();
+    // Scrolls so that the row is in view, then ClampScroll and both syncs.
+    void ScrollRowIntoView(int row);
+    // The anchor and moving corner when they span the selection; else the
+    // fallback anchor and the selection's other corner.
+    void SelectionCorners(int fallbackRow, int fallbackColumn, int& anchorR, int& anchorC,
+                          int& moveR, int& moveC) const;
+    void ForgetCorners();
+    // The block of the selection, else the active cell, clamped; false
+    // without either.
+    bool TargetBlock(int& r1, int& c1, int& r2, int& c2) const;
+    void ResetSelection();
+    // The edit ends without writing.
+    void EndEdit();
+    // The row given exactly n cells.
+    void FitRowToColumns(int row);
+    void NotifyEditText();
+    // The caret as a byte index within the buffer, at a character start.
+    size_t CaretByte() const;
+    // The cell-press part of MouseProcessing.
+    void PressCell(int row, int column, double pointerX);
+    // The navigation keys while not editing.
+    bool NavigateKey(int key, bool shift);
+    bool EditKey(int key, bool ctrl);
+    // The cells written by a clear or a paste, reported in order.
+    struct WrittenCell {
+        int row;
+        int column;
+        std::string text;
+    };
+    void NotifyWritten(const std::vector<WrittenCell>& cells);
+
+    // Reused by every Draw so that a frame allocates nothing once warm.
+    Frame frame_;
+    mutable std::vector<double> edges_;
+};
