@@ -41,25 +41,10 @@ void ClaimMouse() {
     }
 }
 
-const GLColor& DraggedBorderColor() {
-    static const GLColor color(1.0f, 0.95f, 0.35f, 1.0f);
-    return color;
-}
-
-const GLColor& HoveredBorderColor() {
-    static const GLColor color(0.9f, 0.92f, 0.98f, 0.95f);
-    return color;
-}
-
-const GLColor& ArrowColor() {
-    static const GLColor color(1.0f, 0.95f, 0.25f, 1.0f);
-    return color;
-}
-
-const GLColor& CaretColor() {
-    static const GLColor color(1.0f, 0.98f, 0.35f, 1.0f);
-    return color;
-}
+const GLColor kDraggedBorderColor(1.0f, 0.95f, 0.35f, 1.0f);
+const GLColor kHoveredBorderColor(0.9f, 0.92f, 0.98f, 0.95f);
+const GLColor kArrowColor(1.0f, 0.95f, 0.25f, 1.0f);
+const GLColor kCaretColor(1.0f, 0.98f, 0.35f, 1.0f);
 
 // The advance of one byte at the font size, in pixels.
 int CellWidthPx(int size) {
@@ -442,8 +427,8 @@ void GLTable::PasteText(const std::string& text) {
     // An index left behind by a model that shrank would paste below its end
     // and leave a gap of empty rows.
     targetRow = std::clamp(targetRow, 0, std::max(Rows() - 1, 0));
-    const auto blockRows = static_cast<int>(
-        std::min<size_t>(block.size(), static_cast<size_t>(INT_MAX - targetRow)));
+    const auto blockRows =
+        static_cast<int>(std::min<size_t>(block.size(), static_cast<size_t>(INT_MAX - targetRow)));
     if (Rows() < targetRow + blockRows) {
         model->SetRowCount(targetRow + blockRows);
     }
@@ -782,11 +767,10 @@ void GLTable::AutoFitColumn(int column) {
     const Rend* rend = CoreRenderer();
     double ratio = 0.5;
     if (rend != nullptr && rend->font != nullptr) {
-        ratio = static_cast<double>(rend->font->widthReference) /
-                std::max(rend->font->baseSize, 1);
+        ratio = static_cast<double>(rend->font->widthReference) / std::max(rend->font->baseSize, 1);
     }
-    const double charPx = std::max(
-        std::round(std::max(GetFontSize(), 8) * std::clamp(ratio, 0.2, 1.0)), 1.0);
+    const double charPx =
+        std::max(std::round(std::max(GetFontSize(), 8) * std::clamp(ratio, 0.2, 1.0)), 1.0);
     size_t longest = 0;
     if (const std::string* header = GetHeader(column)) {
         longest = header->size();
@@ -830,8 +814,7 @@ void GLTable::FollowVerticalScrollBar() {
     if (verticalScrollBar == nullptr || !verticalScrollBar->IsOperated()) {
         return;
     }
-    scrollIndex =
-        verticalScrollBar->FirstRowFor(Rows(), std::max(GetFullyVisibleRowCount(), 1));
+    scrollIndex = verticalScrollBar->FirstRowFor(Rows(), std::max(GetFullyVisibleRowCount(), 1));
 }
 
 void GLTable::SyncHorizontalScrollBar() {
@@ -929,8 +912,8 @@ bool GLTable::BuildFrame(Frame& frame) const {
                     continue;
                 }
                 const bool edited = editing && r == editCellRow && c == editCellColumn;
-                frame.fills.push_back(
-                    {left, top, right, bottom, edited ? editCellColor.get() : selectionColor.get()});
+                frame.fills.push_back({left, top, right, bottom,
+                                       edited ? editCellColor.get() : selectionColor.get()});
             }
         }
     }
@@ -952,7 +935,7 @@ bool GLTable::BuildFrame(Frame& frame) const {
         const int border = draggingBorder ? dragBorder : hoveredBorder;
         if (border >= 1 && border < n && edge(border) >= x1 && edge(border) <= x2) {
             frame.lines.push_back({edge(border), y1, edge(border), bodyTop,
-                                   draggingBorder ? &DraggedBorderColor() : &HoveredBorderColor(),
+                                   draggingBorder ? &kDraggedBorderColor : &kHoveredBorderColor,
                                    draggingBorder ? 3.0f : 2.0f});
         }
     }
@@ -971,7 +954,13 @@ bool GLTable::BuildFrame(Frame& frame) const {
             frame.titles.push_back("Col " + std::to_string(i + 1));
             title = &frame.titles.back();
         }
-        CellText cell{left, y1, right, bodyTop, edge(i) + inset, y1 - m.rows.header / 2.0, title,
+        CellText cell{left,
+                      y1,
+                      right,
+                      bodyTop,
+                      edge(i) + inset,
+                      y1 - m.rows.header / 2.0,
+                      title,
                       headerTextColor.get()};
         frame.cells.push_back(cell);
     }
@@ -990,8 +979,14 @@ bool GLTable::BuildFrame(Frame& frame) const {
                 continue;
             }
             const bool edited = editing && row == editCellRow && c == editCellColumn;
-            CellText cell{left,      boxTop, right, boxBottom, edge(c) + inset, middle,
-                          edited ? &editBuffer : GetCell(row, c), textColor.get()};
+            CellText cell{left,
+                          boxTop,
+                          right,
+                          boxBottom,
+                          edge(c) + inset,
+                          middle,
+                          edited ? &editBuffer : GetCell(row, c),
+                          textColor.get()};
             const bool buttonA = c == buttonColumnA;
             const bool buttonB = c == buttonColumnB;
             if (buttonA || buttonB) {
@@ -1011,8 +1006,8 @@ bool GLTable::BuildFrame(Frame& frame) const {
             if (edited && caretOn) {
                 const size_t caret = CaretByte();
                 cell.caret = true;
-                cell.caretX = edge(c) + inset +
-                              static_cast<double>(caret) * CellWidthPx(m.font) * pxX;
+                cell.caretX =
+                    edge(c) + inset + static_cast<double>(caret) * CellWidthPx(m.font) * pxX;
                 cell.caretTop = top - pxY;
                 cell.caretBottom = bottom + pxY;
             }
@@ -1025,8 +1020,7 @@ bool GLTable::BuildFrame(Frame& frame) const {
     return true;
 }
 
-void GLTable::Draw(double dx1, double dy1, double dx2, double dy2, double offsetX,
-                   double offsetY) {
+void GLTable::Draw(double dx1, double dy1, double dx2, double dy2, double offsetX, double offsetY) {
     x1 = dx1;
     y1 = dy1;
     x2 = dx2;
@@ -1061,8 +1055,8 @@ void GLTable::Draw(double dx1, double dy1, double dx2, double dy2, double offset
         for (const CellText& cell : frame_.cells) {
             scissor.Set(cell.x1 + ox, cell.y1 + oy, cell.x2 + ox, cell.y2 + oy);
             if (cell.text != nullptr && !cell.text->empty() && Paintable(cell.color)) {
-                rend->font->DrawText(cell.text->c_str(), F(cell.x + ox), F(cell.y + oy), 0.0f,
-                                     size, *cell.color);
+                rend->font->DrawText(cell.text->c_str(), F(cell.x + ox), F(cell.y + oy), 0.0f, size,
+                                     *cell.color);
             }
             if (cell.arrow || cell.caret) {
                 const ScopedTexture2D flatPart(false);
@@ -1071,11 +1065,11 @@ void GLTable::Draw(double dx1, double dy1, double dx2, double dy2, double offset
                     for (int i = 0; i < 3; ++i) {
                         points[i] = {F(cell.arrowPoints[i].x + ox), F(cell.arrowPoints[i].y + oy)};
                     }
-                    rend->FillTriangles(points, ArrowColor());
+                    rend->FillTriangles(points, kArrowColor);
                 }
                 if (cell.caret) {
                     rend->DrawLine(F(cell.caretX + ox), F(cell.caretTop + oy), F(cell.caretX + ox),
-                                   F(cell.caretBottom + oy), CaretColor(), 2.0f);
+                                   F(cell.caretBottom + oy), kCaretColor, 2.0f);
                 }
             }
         }
@@ -1497,11 +1491,10 @@ bool GLTable::MigrateState(nlohmann::json& state, int from) {
             state["active_col"] = end ? *end : (start ? *start : 0);
         }
         if (!IsBoolMember(state, "has_cell_selection")) {
-            state["has_cell_selection"] =
-                IntMember(state, "sel_start_row").has_value() &&
-                IntMember(state, "sel_start_col").has_value() &&
-                IntMember(state, "sel_end_row").has_value() &&
-                IntMember(state, "sel_end_col").has_value();
+            state["has_cell_selection"] = IntMember(state, "sel_start_row").has_value() &&
+                                          IntMember(state, "sel_start_col").has_value() &&
+                                          IntMember(state, "sel_end_row").has_value() &&
+                                          IntMember(state, "sel_end_col").has_value();
         }
         const nlohmann::json* scroll = JsonMember(state, "scroll_x_px");
         if (scroll == nullptr || !scroll->is_number()) {

@@ -61,8 +61,8 @@ TableRowMetrics TableRows(double height, double screenH, int fontSize, double he
     return m;
 }
 
-double TableColumnWidth(const std::vector<double>& fractions, int column, int columns,
-                        double width, double screenW, double minColumnWidthPx) {
+double TableColumnWidth(const std::vector<double>& fractions, int column, int columns, double width,
+                        double screenW, double minColumnWidthPx) {
     const double minimum = std::max(minColumnWidthPx, 1.0) * 2.0 / std::max(screenW, 1.0);
     return std::max(minimum, FractionAt(fractions, column, columns) * width);
 }

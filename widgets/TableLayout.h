@@ -36,8 +36,8 @@ TableRowMetrics TableRows(double height, double screenH, int fontSize, double he
 // Each column is fractions[i] x width wide (a missing fraction counts as
 // 1 / columns, a negative one as 0) but at least minColumnWidthPx (at least
 // 1) pixels.
-double TableColumnWidth(const std::vector<double>& fractions, int column, int columns,
-                        double width, double screenW, double minColumnWidthPx);
+double TableColumnWidth(const std::vector<double>& fractions, int column, int columns, double width,
+                        double screenW, double minColumnWidthPx);
 
 // The sum of the column widths, at least width.
 double TableContentWidth(const std::vector<double>& fractions, int columns, double width,

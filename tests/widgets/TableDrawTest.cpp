@@ -49,8 +49,8 @@ protected:
         return Read();
     }
     // The pixels of the region are the same in both frames.
-    bool SameRegion(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int left,
-                    int top, int right, int bottom) const {
+    bool SameRegion(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int left, int top,
+                    int right, int bottom) const {
         for (int y = top; y < bottom; ++y) {
             for (int x = left; x < right; ++x) {
                 if (!(At(a, x, y) == At(b, x, y))) {

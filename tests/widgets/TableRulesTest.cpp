@@ -94,8 +94,8 @@ TEST(TableText, CopyThenPasteGivesTheSameCells) {
     GLTableModel model;
     model.rows = {{"plant", "2024-05-01", "fed 2 ml"}, {"", "x\xC3\xA9", ""}};
     const std::string text = CellBlockText(model, 0, 0, 1, 2);
-    EXPECT_EQ(SplitPastedCells(text), (Cells{{"plant", "2024-05-01", "fed 2 ml"},
-                                             {"", "x\xC3\xA9", ""}}));
+    EXPECT_EQ(SplitPastedCells(text),
+              (Cells{{"plant", "2024-05-01", "fed 2 ml"}, {"", "x\xC3\xA9", ""}}));
 }
 
 TEST(TableLayout, FractionsNormaliseFromOddInputs) {

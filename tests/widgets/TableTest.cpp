@@ -6,6 +6,7 @@
 #include "framework/input/KeyCodes.h"
 #include "tests/support/HeadlessCore.h"
 #include "tests/support/TestClock.h"
+#include "tests/widgets/WidgetTestSupport.h"
 #include "ui/GLScrollBarH.h"
 #include "ui/GLScrollBarV.h"
 #include "ui/GLWindow.h"
@@ -52,8 +53,8 @@ protected:
         model = std::make_shared<GLTableModel>();
         model->headers = {"Date", "Type", "Details"};
         for (int r = 0; r < 20; ++r) {
-            model->rows.push_back({"d" + std::to_string(r), "t" + std::to_string(r),
-                                   "x" + std::to_string(r)});
+            model->rows.push_back(
+                {"d" + std::to_string(r), "t" + std::to_string(r), "x" + std::to_string(r)});
         }
         table->SetModel(model);
         Layout();
@@ -69,9 +70,8 @@ protected:
         table->onCellCommitted.push_back([this](int r, int c, std::string t) {
             log.push_back("committed " + Pos(r, c) + " " + t);
         });
-        table->onEditTextChanged.push_back([this](int r, int c, std::string t) {
-            log.push_back("edit " + Pos(r, c) + " " + t);
-        });
+        table->onEditTextChanged.push_back(
+            [this](int r, int c, std::string t) { log.push_back("edit " + Pos(r, c) + " " + t); });
     }
     void TearDown() override { SDL_SetModState(KMOD_NONE); }
 
@@ -153,19 +153,10 @@ class TableClipboardTest : public TableTest {
 protected:
     void SetUp() override {
         TableTest::SetUp();
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        ASSERT_TRUE(clipboard_.Ready()) << SDL_GetError();
     }
-    void TearDown() override {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        TableTest::TearDown();
-    }
-    static std::string Clipboard() {
-        char* text = SDL_GetClipboardText();
-        std::string copy = text != nullptr ? text : "";
-        SDL_free(text);
-        return copy;
-    }
-    ScopedEnv driver_{"SDL_VIDEODRIVER", "dummy"};
+    static std::string Clipboard() { return DummyClipboard::Text(); }
+    DummyClipboard clipboard_;
 };
 
 } // namespace
@@ -438,8 +429,8 @@ TEST_F(TableTest, DeleteClearsTheSelectionAndReportsEveryCellAfterwards) {
     table->SelectRange(1, 0, 2, 1);
     Take();
     EXPECT_TRUE(Key(kKeyDelete));
-    EXPECT_EQ(Take(), (Log{"committed 1,0 ", "committed 1,1 ", "committed 2,0 ",
-                           "committed 2,1 "}));
+    EXPECT_EQ(Take(),
+              (Log{"committed 1,0 ", "committed 1,1 ", "committed 2,0 ", "committed 2,1 "}));
     // Every call saw the whole block already empty.
     EXPECT_EQ(seen, std::vector<std::string>(4, "\t\n\t"));
     EXPECT_EQ(model->rows[1], (GLTableModel::Row{"", "", "x1"}));
@@ -468,8 +459,8 @@ TEST_F(TableTest, PasteWritesTheBlockSelectsItAndReportsItsCells) {
     Take();
     // The final line end adds no row: row 3 keeps its cells.
     table->PasteText("p\tq\r\nr\ts\n");
-    EXPECT_EQ(Take(), (Log{"committed 1,1 p", "committed 1,2 q", "committed 2,1 r",
-                           "committed 2,2 s"}));
+    EXPECT_EQ(Take(),
+              (Log{"committed 1,1 p", "committed 1,2 q", "committed 2,1 r", "committed 2,2 s"}));
     EXPECT_EQ(seen, std::vector<std::string>(4, "p\tq\nr\ts"));
     EXPECT_EQ(model->rows[3], (GLTableModel::Row{"d3", "t3", "x3"}));
     ExpectSelection(1, 1, 2, 2);
