@@ -8,6 +8,7 @@
 
 #include <SDL_opengl.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -104,6 +105,11 @@ unsigned int RenderFixture::MakeTexture(int w, int h, const std::vector<uint8_t>
     }
     return ::testing::AssertionFailure() << "got " << int(p.r) << "," << int(p.g) << "," << int(p.b)
                                          << " for " << r << "," << g << "," << b;
+}
+
+::testing::AssertionResult IsColor(const RGBA& p, const GLColor& c) {
+    const auto channel = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+    return IsRgb(p, channel(c.r), channel(c.g), channel(c.b));
 }
 
 Vextra& RenderFixture::AddShell() {

@@ -41,6 +41,9 @@ OverlaySwitches ReadOverlaySwitches();
 
 // The pixel is the colour (0..255 a channel), to 3 of 255 in each channel.
 ::testing::AssertionResult IsRgb(const RGBA& p, int r, int g, int b);
+// The pixel is the colour's red, green and blue rounded to 0..255, within the
+// same tolerance.
+::testing::AssertionResult IsColor(const RGBA& p, const GLColor& c);
 
 // A GL window plus a Core with just what the renderer reaches through
 // g_core: the platform layer's size and a Rend (no SDL window of its own, no

@@ -10,20 +10,11 @@
 #include "ui/Vextra.h"
 #include "widgets/GLTable.h"
 
-#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace {
-
-int Channel(float v) {
-    return static_cast<int>(std::lround(v * 255.0f));
-}
-
-::testing::AssertionResult IsColor(const RGBA& p, const GLColor& c) {
-    return IsRgb(p, Channel(c.r), Channel(c.g), Channel(c.b));
-}
 
 class TableDrawTest : public RenderFixture {
 protected:

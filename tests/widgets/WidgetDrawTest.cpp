@@ -21,14 +21,6 @@
 
 namespace {
 
-int Channel(float v) {
-    return static_cast<int>(std::lround(v * 255.0f));
-}
-
-::testing::AssertionResult IsColor(const RGBA& p, const GLColor& c) {
-    return IsRgb(p, Channel(c.r), Channel(c.g), Channel(c.b));
-}
-
 class WidgetDrawTest : public RenderFixture {
 protected:
     void SetUp() override {
