@@ -288,6 +288,14 @@ TEST_F(TableTest, EditingWritesOnCommitOnly) {
     EXPECT_EQ(model->rows[3][2], "c!");
     EXPECT_EQ(Take(), (Log{"edit 3,2 cd", "edit 3,2 c!", "committed 3,2 c!"}));
 
+    // A listener that commits again (an owner saving before it reloads)
+    // finds the edit over: one report.
+    table->onCellCommitted.push_back([this](int, int, std::string) { table->CommitEdit(); });
+    table->BeginEdit(4, 1);
+    table->CommitEdit();
+    EXPECT_EQ(Take(), (Log{"committed 4,1 t4"}));
+    table->onCellCommitted.pop_back();
+
     // A row that went away takes nothing and tells nobody.
     table->BeginEdit(19, 0);
     model->SetRowCount(5);
