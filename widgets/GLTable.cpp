@@ -13,11 +13,11 @@
 #include "ui/GLScrollBarH.h"
 #include "ui/GLScrollBarV.h"
 #include "ui/StateJson.h"
-#include "ui/Vextra.h"
 #include "widgets/TableLayout.h"
 #include "widgets/TableText.h"
 #include "widgets/Utf8Text.h"
 #include "widgets/WidgetDrawing.h"
+#include "widgets/WidgetInput.h"
 
 #include <algorithm>
 #include <climits>
@@ -35,25 +35,10 @@ float F(double v) {
     return static_cast<float>(v);
 }
 
-void ClaimMouse() {
-    if (Vextra* shell = CoreShell()) {
-        shell->mouseConsumed = true;
-    }
-}
-
 const GLColor kDraggedBorderColor(1.0f, 0.95f, 0.35f, 1.0f);
 const GLColor kHoveredBorderColor(0.9f, 0.92f, 0.98f, 0.95f);
 const GLColor kArrowColor(1.0f, 0.95f, 0.25f, 1.0f);
 const GLColor kCaretColor(1.0f, 0.98f, 0.35f, 1.0f);
-
-// The advance of one byte at the font size, in pixels.
-int CellWidthPx(int size) {
-    Rend* rend = CoreRenderer();
-    if (rend != nullptr && rend->font != nullptr) {
-        return std::max(rend->font->GetCellWidth(size), 1);
-    }
-    return std::max(static_cast<int>(std::lround(size * 0.5)), 1);
-}
 
 std::optional<int> IntMember(const nlohmann::json& state, const char* name) {
     const nlohmann::json* value = JsonMember(state, name);
@@ -649,14 +634,26 @@ bool GLTable::GetCellRect(int row, int column, double& outX1, double& outY1, dou
     return outX1 < outX2 && outY1 > outY2;
 }
 
-int GLTable::GetColumnBorderAt(double x, double y) const {
-    if (!resizableColumns || !HasSize()) {
-        return -1;
-    }
+void GLTable::ToTable(double& x, double& y) const {
     double ox = 0.0, oy = 0.0;
     GetScrollOffset(ox, oy);
     x -= ox;
     y -= oy;
+}
+
+bool GLTable::InBody(double x, double y, double bodyTop) const {
+    return x >= x1 && x <= x2 && y >= y2 && y < bodyTop;
+}
+
+double GLTable::RowsDown(double depth, double rowHeight) {
+    return std::floor(depth / std::max(rowHeight, 1e-9));
+}
+
+int GLTable::GetColumnBorderAt(double x, double y) const {
+    if (!resizableColumns || !HasSize()) {
+        return -1;
+    }
+    ToTable(x, y);
     const Metrics m = Measure();
     if (x < x1 || x > x2 || y > y1 || y < y1 - m.rows.header) {
         return -1;
@@ -686,16 +683,13 @@ bool GLTable::GetCellAt(double x, double y, int& outRow, int& outColumn, bool cl
     if (!HasSize() || Rows() == 0) {
         return false;
     }
-    double ox = 0.0, oy = 0.0;
-    GetScrollOffset(ox, oy);
-    x -= ox;
-    y -= oy;
+    ToTable(x, y);
     const Metrics m = Measure();
     const double bodyTop = y1 - m.rows.header;
     if (clamp) {
         y = std::clamp(y, y2, std::max(bodyTop - 1e-9, y2));
         x = std::clamp(x, x1, x2);
-    } else if (x < x1 || x > x2 || y < y2 || y >= bodyTop) {
+    } else if (!InBody(x, y, bodyTop)) {
         return false;
     }
     double contentWidth = 0.0;
@@ -704,7 +698,7 @@ bool GLTable::GetCellAt(double x, double y, int& outRow, int& outColumn, bool cl
     if (column < 0) {
         return false;
     }
-    const double k = std::floor((bodyTop - y) / std::max(m.rows.rowHeight, 1e-9));
+    const double k = RowsDown(bodyTop - y, m.rows.rowHeight);
     const int step = static_cast<int>(std::clamp(k, 0.0, m.rows.fullRows - 1.0));
     outRow = std::clamp(scrollIndex + step, 0, Rows() - 1);
     outColumn = column;
@@ -715,17 +709,13 @@ int GLTable::GetRowAtY(double x, double y) const {
     if (!HasSize()) {
         return -1;
     }
-    double ox = 0.0, oy = 0.0;
-    GetScrollOffset(ox, oy);
-    x -= ox;
-    y -= oy;
+    ToTable(x, y);
     const Metrics m = Measure();
     const double bodyTop = y1 - m.rows.header;
-    if (x < x1 || x > x2 || y < y2 || y >= bodyTop) {
+    if (!InBody(x, y, bodyTop)) {
         return -1;
     }
-    const double k = std::floor((bodyTop - y) / std::max(m.rows.rowHeight, 1e-9));
-    const double row = scrollIndex + k;
+    const double row = scrollIndex + RowsDown(bodyTop - y, m.rows.rowHeight);
     return row < Rows() ? static_cast<int>(row) : -1;
 }
 
@@ -1006,8 +996,7 @@ bool GLTable::BuildFrame(Frame& frame) const {
             if (edited && caretOn) {
                 const size_t caret = CaretByte();
                 cell.caret = true;
-                cell.caretX =
-                    edge(c) + inset + static_cast<double>(caret) * CellWidthPx(m.font) * pxX;
+                cell.caretX = edge(c) + inset + static_cast<double>(caret) * ByteAdvance(m.font);
                 cell.caretTop = top - pxY;
                 cell.caretBottom = bottom + pxY;
             }
@@ -1092,8 +1081,7 @@ void GLTable::EventMouseOut() {
     hoveredRow = -1;
     hoveredColumn = -1;
     hoveredBorder = -1;
-    const Mouse* mouse = CoreMouse();
-    if (mouse == nullptr || mouse->buttons[MouseButtonLeft] == 0) {
+    if (!LeftButtonHeld()) {
         draggingBorder = false;
         dragBorder = -1;
         dragStartFractions.clear();
@@ -1168,7 +1156,7 @@ void GLTable::PressCell(int row, int column, double pointerX) {
     }
     lastClickRow = activeRow;
     lastCellClickTime = now;
-    ClaimMouse();
+    ClaimMouseThisFrame();
 }
 
 void GLTable::MouseProcessing() {
@@ -1216,14 +1204,14 @@ void GLTable::MouseProcessing() {
             lastBorderClickIndex = -1;
             lastBorderClickTime = 0;
         }
-        ClaimMouse();
+        ClaimMouseThisFrame();
         selectingCells = false;
         return;
     }
     if (draggingBorder) {
         if (held) {
             DragColumnBorder(px);
-            ClaimMouse();
+            ClaimMouseThisFrame();
         }
     } else {
         if (pressed && row >= 0) {
@@ -1233,7 +1221,7 @@ void GLTable::MouseProcessing() {
             int r = -1, c = -1;
             if (GetCellAt(px, py, r, c, true)) {
                 SelectRange(anchorRow, anchorColumn, r, c);
-                ClaimMouse();
+                ClaimMouseThisFrame();
             }
         }
     }
@@ -1244,7 +1232,7 @@ void GLTable::MouseProcessing() {
         selectingCells = false;
     }
     if (over && held) {
-        ClaimMouse();
+        ClaimMouseThisFrame();
     }
 }
 

@@ -331,6 +331,12 @@ private:
     // The row metrics of the stored rectangle at the current font size.
     struct Metrics;
     Metrics Measure() const;
+    // A pointer position without the drag offset of a window being moved.
+    void ToTable(double& x, double& y) const;
+    // Within the table's width and between the header and the bottom.
+    bool InBody(double x, double y, double bodyTop) const;
+    // Whole rows that fit into depth (from the body's top down).
+    static double RowsDown(double depth, double rowHeight);
     // Both bars followed and synced, as every frame does first.
     void KeepBarsInStep();
     // Scrolls so that the row is in view, then ClampScroll and both syncs.

@@ -24,7 +24,7 @@ public:
     // The cell's text, or null for a negative index, a missing row or a cell
     // the row does not hold.
     const std::string* Cell(int row, int column) const;
-    // The same as text: empty where Cell answers null.
+    // The cell's text, empty where Cell answers null.
     const std::string& CellText(int row, int column) const;
 
     std::vector<std::string> headers;

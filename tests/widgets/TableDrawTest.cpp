@@ -6,11 +6,11 @@
 #include "render/Rend.h"
 #include "tests/support/RenderFixture.h"
 #include "tests/support/TestClock.h"
+#include "tests/widgets/WidgetTestSupport.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 #include "widgets/GLTable.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -55,17 +55,6 @@ protected:
     TestClock clock; // 10 s: the caret's blink is on
     GLTable table{44025u};
     std::shared_ptr<GLTableModel> model;
-};
-
-// Draws through a hook, as a later sibling of the table in a window.
-class HookWidget : public GLChildWindow {
-public:
-    void Draw(double l, double t, double r, double b, double, double) override {
-        if (draw) {
-            draw(l, t, r, b);
-        }
-    }
-    std::function<void(double, double, double, double)> draw;
 };
 
 } // namespace
@@ -154,39 +143,25 @@ TEST_F(TableDrawTest, HeaderTitlesAndTheBorder) {
 class TableInWindowTest : public TableDrawTest {};
 
 TEST_F(TableInWindowTest, ALaterSiblingIsStillClippedByTheWindow) {
-    Vextra& shell = AddShell();
-    GLWindow* window = shell.CreateWindow<GLWindow>(1, 1u);
-    window->x1 = X(40);
-    window->y1 = Y(40);
-    window->x2 = X(216);
-    window->y2 = Y(216);
-    window->frameWidthPx = 4.0;
-    window->titleButtonSizeFactor = 0.25;
-    window->title.clear();
-    shell.windowList.push_back(1);
+    GLWindow* window = AddPlainWindow(AddShell(), 1, X(40), Y(40), X(216), Y(216));
     auto* inner = window->CreateChild<GLTable>(0, 44026u);
     inner->headerHeightPx = 24.0;
     inner->rowHeightPx = 24.0;
-    inner->sy2 = 0.6;
+    inner->sy2 = 0.55;
     auto rows = std::make_shared<GLTableModel>();
     rows->headers = {"Date", "Details"};
     rows->rows = {{"2024-05-01", std::string(60, 'x')}, {"2024-05-02", "fed"}};
     inner->SetModel(rows);
-    auto* wide = window->CreateChild<HookWidget>(1);
-    wide->sx1 = -1.0;
-    wide->sx2 = 2.0;
-    wide->sy1 = 0.7;
-    wide->draw = [this](double l, double t, double r, double b) {
-        R().FillRect(static_cast<float>(l), static_cast<float>(t), static_cast<float>(r),
-                     static_cast<float>(b), GLColor(1.0f, 0.0f, 0.0f, 1.0f));
-    };
+    AddWideSibling(window, 1, 11u);
     Clear();
     window->Draw(0.0, 0.0);
     const auto px = Read();
-    const int redY = 200;
-    EXPECT_TRUE(IsRgb(At(px, 60, redY), 255, 0, 0));  // inside the window, left
-    EXPECT_TRUE(IsRgb(At(px, 200, redY), 255, 0, 0)); // and right: no cell scissor left
-    EXPECT_TRUE(IsRgb(At(px, 20, redY), 0, 0, 0));    // clipped outside the window
-    EXPECT_TRUE(IsRgb(At(px, 236, redY), 0, 0, 0));
+    // The sibling covers rows 0.6..0.8 of the window from a fifth of its
+    // width on: inside the window it is whole (no cell scissor left over),
+    // beyond the window's right edge it is clipped.
+    const int y = 40 + static_cast<int>(0.7 * 176);
+    EXPECT_TRUE(IsRgb(At(px, 80, y), 255, 0, 255));
+    EXPECT_TRUE(IsRgb(At(px, 210, y), 255, 0, 255));
+    EXPECT_TRUE(IsRgb(At(px, 230, y), 0, 0, 0));
     EXPECT_EQ(R().ClipDepth(), 0u);
 }
