@@ -1,0 +1,286 @@
+#include "widgets/GLPropertyGrid.h"
+
+#include "render/GLColor.h"
+#include "render/Theme.h"
+#include "widgets/GLDropdown.h"
+#include "widgets/GLLabel.h"
+#include "widgets/GLSpinBox.h"
+#include "widgets/GLTextArea.h"
+#include "widgets/GLTextInput.h"
+#include "widgets/GLToggleButton.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr double kMinRowHeightPx = 24.0;
+
+// Red, green and blue of the colour; its alpha stays as the widget's Init
+// set it.
+void SetRgb(const std::unique_ptr<GLColor>& color, float r, float g, float b) {
+    if (color) {
+        color->r = r;
+        color->g = g;
+        color->b = b;
+    }
+}
+
+// The look the grid gives its text fields and areas.
+template <typename Field>
+void StyleTextEditor(Field& field, int size) {
+    field.fontSize = size;
+    field.borderWidth = 4.0;
+    field.textPadding = 10.0;
+    SetRgb(field.backgroundColor, 0.1f, 0.13f, 0.2f);
+    SetRgb(field.borderColor, 0.6f, 0.7f, 0.9f);
+    SetRgb(field.textColor, 0.97f, 0.98f, 1.0f);
+    SetRgb(field.placeholderColor, 0.68f, 0.74f, 0.84f);
+}
+
+} // namespace
+
+std::vector<PropertyGridPlacement> PlacePropertyRows(const std::vector<double>& heights,
+                                                     int columnPairs, bool columnMajor,
+                                                     double labelFraction, double gap) {
+    const int columns = columnPairs >= 2 ? 2 : 1;
+    const double pairWidth = 1.0 / columns;
+    gap = std::max(gap, 0.0);
+    std::vector<double> h;
+    h.reserve(heights.size());
+    for (const double height : heights) {
+        h.push_back(std::max(height, kMinRowHeightPx));
+    }
+    std::vector<PropertyGridPlacement> out(h.size());
+    const auto placeX = [&](PropertyGridPlacement& p, int column) {
+        const double v = static_cast<double>(column) / columns;
+        p.labelX1 = v + 0.01;
+        p.labelX2 = labelFraction * pairWidth + v - 0.005;
+        p.editorX1 = labelFraction * pairWidth + v + 0.01;
+        p.editorX2 = pairWidth + v - 0.01;
+    };
+    const size_t n = h.size();
+    if (columns == 2 && columnMajor) {
+        for (int column = 0; column < 2; ++column) {
+            double total = 0.0;
+            for (size_t i = static_cast<size_t>(column); i < n; i += 2) {
+                total += h[i] + (i + 2 < n ? gap : 0.0);
+            }
+            const double divisor = std::max(total, 1.0);
+            double y = 0.0;
+            for (size_t i = static_cast<size_t>(column); i < n; i += 2) {
+                placeX(out[i], column);
+                out[i].y1 = y / divisor;
+                out[i].y2 = (y + h[i]) / divisor;
+                y += h[i] + gap;
+            }
+        }
+        return out;
+    }
+    const auto perLine = static_cast<size_t>(columns);
+    std::vector<double> lineHeights;
+    for (size_t start = 0; start < n; start += perLine) {
+        double line = 0.0;
+        for (size_t i = start; i < std::min(start + perLine, n); ++i) {
+            line = std::max(line, h[i]);
+        }
+        lineHeights.push_back(line);
+    }
+    double total = 0.0;
+    for (size_t l = 0; l < lineHeights.size(); ++l) {
+        total += lineHeights[l] + (l + 1 < lineHeights.size() ? gap : 0.0);
+    }
+    const double divisor = std::max(total, 1.0);
+    double y = 0.0;
+    for (size_t l = 0; l < lineHeights.size(); ++l) {
+        for (size_t k = 0; k < perLine && l * perLine + k < n; ++k) {
+            PropertyGridPlacement& p = out[l * perLine + k];
+            placeX(p, static_cast<int>(k));
+            p.y1 = y / divisor;
+            p.y2 = (y + lineHeights[l]) / divisor;
+        }
+        y += lineHeights[l] + gap;
+    }
+    return out;
+}
+
+GLPropertyGrid::GLPropertyGrid() = default;
+
+GLPropertyGrid::GLPropertyGrid(uint32_t widgetId) : GLPanel(widgetId) {}
+
+GLPropertyGrid::~GLPropertyGrid() = default;
+
+bool GLPropertyGrid::Init() {
+    GLPanel::Init();
+    drawBackground = true;
+    drawBorder = true;
+    clipChildren = false;
+    contentMarginPx = 0.0;
+    layoutSpacingPx = 0.0;
+    borderWidthPx = 4.0;
+    panelBackground->Set(GLColor(0.05f, 0.08f, 0.14f, 0.97f));
+    borderColor->Set(GLColor(0.68f, 0.76f, 0.92f, 1.0f));
+    return true;
+}
+
+void GLPropertyGrid::Draw(double dx1, double dy1, double dx2, double dy2, double offsetX,
+                          double offsetY) {
+    Layout();
+    GLPanel::Draw(dx1, dy1, dx2, dy2, offsetX, offsetY);
+}
+
+void GLPropertyGrid::DrawRelative(double offsetX, double offsetY) {
+    Layout();
+    GLPanel::DrawRelative(offsetX, offsetY);
+}
+
+GLChildWindow* GLPropertyGrid::AddRow(const std::string& labelText,
+                                      std::unique_ptr<GLChildWindow> editor, double heightPx) {
+    if (!editor) {
+        return nullptr;
+    }
+    auto caption = std::make_unique<GLLabel>(TakeWidgetId());
+    GLLabel* label = caption.get();
+    GLChildWindow* raw = editor.get();
+    AddChild(nextChildKey++, std::move(caption), true);
+    AddChild(nextChildKey++, std::move(editor), true);
+    // After Init, which creates the colours that styling changes.
+    StyleRowLabel(label);
+    label->text = labelText;
+    StyleEditor(raw);
+    rows.push_back({label, raw, std::max(heightPx, kMinRowHeightPx)});
+    Layout();
+    return raw;
+}
+
+GLLabel* GLPropertyGrid::AddLabelRow(const std::string& labelText, const std::string& valueText,
+                                     double heightPx) {
+    auto* value = dynamic_cast<GLLabel*>(
+        AddRow(labelText, std::make_unique<GLLabel>(TakeWidgetId()), heightPx));
+    // After the label's Init, which sets its default text.
+    if (value != nullptr) {
+        value->text = valueText;
+    }
+    return value;
+}
+
+GLTextInput* GLPropertyGrid::AddTextInputRow(const std::string& labelText, const std::string& text,
+                                             double heightPx) {
+    auto input = std::make_unique<GLTextInput>(TakeWidgetId());
+    input->SetText(text, false);
+    return dynamic_cast<GLTextInput*>(AddRow(labelText, std::move(input), heightPx));
+}
+
+GLSpinBox* GLPropertyGrid::AddSpinBoxRow(const std::string& labelText, double value, double minimum,
+                                         double maximum, double step, int decimals,
+                                         double heightPx) {
+    auto spin = std::make_unique<GLSpinBox>(TakeWidgetId());
+    spin->SetRange(minimum, maximum);
+    spin->step = step;
+    spin->decimals = decimals;
+    spin->SetValue(value, false);
+    return dynamic_cast<GLSpinBox*>(AddRow(labelText, std::move(spin), heightPx));
+}
+
+GLToggleButton* GLPropertyGrid::AddToggleRow(const std::string& labelText, bool checked,
+                                             const std::string& onText, const std::string& offText,
+                                             double heightPx) {
+    auto toggle = std::make_unique<GLToggleButton>(TakeWidgetId());
+    toggle->onText = onText;
+    toggle->offText = offText;
+    toggle->SetChecked(checked, false);
+    return dynamic_cast<GLToggleButton*>(AddRow(labelText, std::move(toggle), heightPx));
+}
+
+void GLPropertyGrid::Clear() {
+    rows.clear();
+    RemoveAllChildren();
+    nextChildKey = 0;
+}
+
+void GLPropertyGrid::Layout() {
+    labelFraction = ClampRange(labelFraction, 0.18, 0.55);
+    std::vector<const PropertyGridRow*> placed;
+    std::vector<double> heights;
+    for (const PropertyGridRow& row : rows) {
+        if (row.label != nullptr && row.editor != nullptr) {
+            placed.push_back(&row);
+            heights.push_back(row.height);
+        }
+    }
+    const std::vector<PropertyGridPlacement> places =
+        PlacePropertyRows(heights, columnPairs, columnMajor, labelFraction, rowGap);
+    std::vector<GLChildWindow*> order;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const PropertyGridPlacement& p = places[i];
+        GLLabel* label = placed[i]->label;
+        GLChildWindow* editor = placed[i]->editor;
+        label->sx1 = p.labelX1;
+        label->sx2 = p.labelX2;
+        editor->sx1 = p.editorX1;
+        editor->sx2 = p.editorX2;
+        label->sy1 = editor->sy1 = p.y1;
+        label->sy2 = editor->sy2 = p.y2;
+        order.push_back(editor);
+    }
+    SetTabOrder(order);
+}
+
+void GLPropertyGrid::StyleRowLabel(GLLabel* label) const {
+    if (label == nullptr) {
+        return;
+    }
+    label->drawBackground = false;
+    label->drawBorder = false;
+    label->hAlign = 0;
+    label->fontSize = labelTextSize;
+    label->scaleFontWithHeight = false;
+    SetRgb(label->textColor, 0.95f, 0.97f, 1.0f);
+}
+
+void GLPropertyGrid::StyleEditor(GLChildWindow* editor) const {
+    if (auto* label = dynamic_cast<GLLabel*>(editor)) {
+        label->drawBackground = true;
+        label->drawBorder = true;
+        label->borderWidth = 4.0;
+        label->fontSize = editorTextSize;
+        label->scaleFontWithHeight = false;
+        label->hAlign = 0;
+        SetRgb(label->fillColor, 0.1f, 0.13f, 0.2f);
+        SetRgb(label->borderColor, 0.6f, 0.7f, 0.9f);
+        SetRgb(label->textColor, 0.97f, 0.98f, 1.0f);
+    } else if (auto* spin = dynamic_cast<GLSpinBox*>(editor)) {
+        spin->borderWidth = 4.0;
+        SetRgb(spin->boxColor, 0.1f, 0.13f, 0.2f);
+        SetRgb(spin->borderColor, 0.6f, 0.7f, 0.9f);
+        SetRgb(spin->buttonColor, 0.24f, 0.34f, 0.54f);
+        SetRgb(spin->buttonHoverColor, 0.34f, 0.48f, 0.74f);
+        SetRgb(spin->textColor, 0.97f, 0.98f, 1.0f);
+        SetRgb(spin->glyphColor, 1.0f, 0.9f, 0.28f);
+    } else if (auto* input = dynamic_cast<GLTextInput*>(editor)) {
+        // A date picker is a text input.
+        StyleTextEditor(*input, editorTextSize);
+    } else if (auto* area = dynamic_cast<GLTextArea*>(editor)) {
+        StyleTextEditor(*area, editorTextSize);
+    } else if (auto* list = dynamic_cast<GLDropdown*>(editor)) {
+        list->borderWidth = 4.0;
+        list->fontSize = editorTextSize;
+        list->scaleFontWithHeight = false;
+        SetRgb(list->boxColor, 0.1f, 0.13f, 0.2f);
+        SetRgb(list->boxActiveColor, 0.18f, 0.28f, 0.34f);
+        SetRgb(list->listColor, 0.07f, 0.1f, 0.15f);
+        SetRgb(list->borderColor, 0.6f, 0.7f, 0.9f);
+        SetRgb(list->textColor, 0.97f, 0.98f, 1.0f);
+        SetRgb(list->hoverItemColor, 0.18f, 0.32f, 0.28f);
+        SetRgb(list->selectedItemColor, 0.14f, 0.42f, 0.24f);
+    } else if (auto* toggle = dynamic_cast<GLToggleButton*>(editor)) {
+        toggle->borderWidth = 4.0;
+        toggle->fontSize = editorTextSize;
+        toggle->scaleFontWithHeight = false;
+        SetRgb(toggle->textColor, 0.97f, 0.98f, 1.0f);
+        SetRgb(toggle->onColor, 0.18f, 0.56f, 0.3f);
+        SetRgb(toggle->offColor, 0.22f, 0.26f, 0.36f);
+        SetRgb(toggle->onHoverColor, 0.28f, 0.7f, 0.42f);
+        SetRgb(toggle->offHoverColor, 0.34f, 0.42f, 0.58f);
+    }
+}

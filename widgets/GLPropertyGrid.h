@@ -1,0 +1,108 @@
+#pragma once
+
+#include "ui/GLPanel.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GLLabel;
+class GLSpinBox;
+class GLTextInput;
+class GLToggleButton;
+
+// One row of a property grid: its caption and its editor, both owned by the
+// grid's child map, and its height in pixels (at least 24), which acts as
+// its share of the grid's height.
+struct PropertyGridRow {
+    GLLabel* label = nullptr;
+    GLChildWindow* editor = nullptr;
+    double height = 24.0;
+};
+
+// Where a row's caption and editor go, as fractions of the grid's content
+// rectangle (x from the left, y down from the top).
+struct PropertyGridPlacement {
+    double labelX1 = 0.0, labelX2 = 0.0;
+    double editorX1 = 0.0, editorX2 = 0.0;
+    double y1 = 0.0, y2 = 0.0;
+};
+
+// The placement of rows of the given heights (each raised to 24 px) in one
+// column pair (columnPairs below 2) or two: line by line (row 2k left, 2k+1
+// right, each line as tall as its taller row) or, with columnMajor, even
+// rows stacked on the left and odd rows on the right, each column scaled on
+// its own. Rows fill the whole height in proportion to their heights, gap
+// pixels apart; labelFraction is the caption's share of a pair (used as
+// given).
+std::vector<PropertyGridPlacement> PlacePropertyRows(const std::vector<double>& heights,
+                                                     int columnPairs, bool columnMajor,
+                                                     double labelFraction, double gap);
+
+// A panel of property rows, each a caption on the left and an editor on the
+// right, in one or two column pairs. The grid gives every row a common look
+// by the editor's class, lays the rows out every frame so that they fill its
+// height, and keeps the Tab order of the editors in row order. It knows
+// nothing of what the rows mean: the owner adds them, attaches its own
+// listeners to the editors and reads their values back; the returned
+// pointers stay valid until the next Clear or the grid's destruction. Rows
+// are not saved; the rest of the state is the panel's.
+class GLPropertyGrid : public GLPanel {
+public:
+    GLPropertyGrid();
+    explicit GLPropertyGrid(uint32_t widgetId);
+    ~GLPropertyGrid() override;
+
+    // The panel's Init and the grid's look: background and border drawn,
+    // children not clipped, no margin or spacing; true.
+    bool Init() override;
+    // Layout, then the panel's Draw (DrawRelative).
+    void Draw(double x1, double y1, double x2, double y2, double offsetX, double offsetY) override;
+    void DrawRelative(double offsetX, double offsetY) override;
+
+    // Adds a row of a new caption (the next widget id) and the editor,
+    // both initialised and styled; answers the editor, or null (adding
+    // nothing) for a null editor.
+    GLChildWindow* AddRow(const std::string& labelText, std::unique_ptr<GLChildWindow> editor,
+                          double heightPx);
+    // A read-only row whose editor is a label showing the value.
+    GLLabel* AddLabelRow(const std::string& labelText, const std::string& valueText,
+                         double heightPx);
+    // A text field holding text (set without notification).
+    GLTextInput* AddTextInputRow(const std::string& labelText, const std::string& text,
+                                 double heightPx);
+    // A spin box with the range, step, decimals and value (no notification).
+    GLSpinBox* AddSpinBoxRow(const std::string& labelText, double value, double minimum,
+                             double maximum, double step, int decimals, double heightPx);
+    // A toggle with its captions and state (no notification).
+    GLToggleButton* AddToggleRow(const std::string& labelText, bool checked,
+                                 const std::string& onText, const std::string& offText,
+                                 double heightPx);
+    // Removes every row and child (the Tab order and layout hints with
+    // them); child keys start at 0 again, widget ids go on counting.
+    void Clear();
+    // Places every row (labelFraction clamped into 0.18..0.55 and stored)
+    // and sets the Tab order to the editors in row order.
+    void Layout();
+    // The editor look of its class (label, spin box, text input or date
+    // picker, text area, drop-down list, toggle button); only red, green
+    // and blue change. Nothing for null or another class.
+    void StyleEditor(GLChildWindow* editor) const;
+    // The caption look, as AddRow gives it.
+    void StyleRowLabel(GLLabel* label) const;
+
+    // A caption's share of one column pair, 0.18..0.55.
+    double labelFraction = 0.34;
+    double rowGap = 8.0; // pixels, negative counts as 0
+    int32_t columnPairs = 1;
+    bool columnMajor = false;
+    int32_t labelTextSize = 18;  // pixels
+    int32_t editorTextSize = 18; // pixels
+    std::vector<PropertyGridRow> rows;
+    int32_t nextChildKey = 0;
+    uint32_t nextWidgetId = 33000;
+
+private:
+    uint32_t TakeWidgetId() { return nextWidgetId++; }
+};
