@@ -1,0 +1,322 @@
+// The property grid's rows: placement in one and two column pairs in both
+// orders, child keys and widget ids across Clear, the editors each row kind
+// makes, the Tab order and the editor looks, on the headless core.
+#include "framework/input/KeyCodes.h"
+#include "tests/support/HeadlessCore.h"
+#include "widgets/GLButton.h"
+#include "widgets/GLDatePicker.h"
+#include "widgets/GLDropdown.h"
+#include "widgets/GLLabel.h"
+#include "widgets/GLPropertyGrid.h"
+#include "widgets/GLSpinBox.h"
+#include "widgets/GLTextArea.h"
+#include "widgets/GLTextInput.h"
+#include "widgets/GLToggleButton.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+void ExpectPlacement(const PropertyGridPlacement& p, double lx1, double lx2, double ex1, double ex2,
+                     double y1, double y2) {
+    EXPECT_NEAR(p.labelX1, lx1, 1e-12);
+    EXPECT_NEAR(p.labelX2, lx2, 1e-12);
+    EXPECT_NEAR(p.editorX1, ex1, 1e-12);
+    EXPECT_NEAR(p.editorX2, ex2, 1e-12);
+    EXPECT_NEAR(p.y1, y1, 1e-12);
+    EXPECT_NEAR(p.y2, y2, 1e-12);
+}
+
+TEST(PropertyRowPlacement, OnePairStacksRowsInProportionToTheirHeights) {
+    // 30, 24 (raised from 10) and 36 pixels with gaps of 8: 106 in all.
+    const auto p = PlacePropertyRows({30, 10, 36}, 1, false, 0.34, 8);
+    ASSERT_EQ(p.size(), 3u);
+    ExpectPlacement(p[0], 0.01, 0.335, 0.35, 0.99, 0.0, 30.0 / 106);
+    ExpectPlacement(p[1], 0.01, 0.335, 0.35, 0.99, 38.0 / 106, 62.0 / 106);
+    ExpectPlacement(p[2], 0.01, 0.335, 0.35, 0.99, 70.0 / 106, 1.0);
+    // One row fills the whole height; a negative gap counts as none.
+    ExpectPlacement(PlacePropertyRows({32}, 1, true, 0.34, -5)[0], 0.01, 0.335, 0.35, 0.99, 0.0,
+                    1.0);
+    EXPECT_NEAR(PlacePropertyRows({30, 30}, 1, false, 0.34, -5)[1].y1, 0.5, 1e-12);
+    EXPECT_TRUE(PlacePropertyRows({}, 2, false, 0.34, 8).empty());
+}
+
+TEST(PropertyRowPlacement, TwoPairsFillLineByLineOrColumnByColumn) {
+    // Line by line: rows 0 and 1 share a line as tall as the taller (40),
+    // row 2 is alone on the second line, in the left pair.
+    auto p = PlacePropertyRows({30, 40, 24}, 2, false, 0.34, 8);
+    ASSERT_EQ(p.size(), 3u);
+    ExpectPlacement(p[0], 0.01, 0.165, 0.18, 0.49, 0.0, 40.0 / 72);
+    ExpectPlacement(p[1], 0.51, 0.665, 0.68, 0.99, 0.0, 40.0 / 72);
+    ExpectPlacement(p[2], 0.01, 0.165, 0.18, 0.49, 48.0 / 72, 1.0);
+    // Column by column: rows 0 and 2 stack on the left (62 in all), row 1
+    // alone fills the right column.
+    p = PlacePropertyRows({30, 40, 24}, 2, true, 0.34, 8);
+    ExpectPlacement(p[0], 0.01, 0.165, 0.18, 0.49, 0.0, 30.0 / 62);
+    ExpectPlacement(p[1], 0.51, 0.665, 0.68, 0.99, 0.0, 1.0);
+    ExpectPlacement(p[2], 0.01, 0.165, 0.18, 0.49, 38.0 / 62, 1.0);
+    // Three or more pairs count as two; column-major needs two.
+    EXPECT_NEAR(PlacePropertyRows({30, 40}, 5, false, 0.34, 8)[1].labelX1, 0.51, 1e-12);
+    EXPECT_NEAR(PlacePropertyRows({30, 40}, 1, true, 0.34, 8)[1].y1, 38.0 / 78, 1e-12);
+}
+
+class PropertyGridTest : public HeadlessCoreTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(grid.Init()); }
+    void TearDown() override { grid.Destroy(); }
+    GLPropertyGrid grid{44018};
+};
+
+TEST_F(PropertyGridTest, InitGivesThePanelItsLook) {
+    EXPECT_TRUE(grid.drawBackground);
+    EXPECT_TRUE(grid.drawBorder);
+    EXPECT_FALSE(grid.clipChildren);
+    EXPECT_DOUBLE_EQ(grid.contentMarginPx, 0.0);
+    EXPECT_DOUBLE_EQ(grid.layoutSpacingPx, 0.0);
+    EXPECT_DOUBLE_EQ(grid.borderWidthPx, 4.0);
+    EXPECT_FLOAT_EQ(grid.panelBackground->b, 0.14f);
+    EXPECT_FLOAT_EQ(grid.panelBackground->a, 0.97f);
+    EXPECT_FLOAT_EQ(grid.borderColor->r, 0.68f);
+}
+
+TEST_F(PropertyGridTest, RowsTakeChildKeysInPairsAndIdsFrom33000AcrossClear) {
+    GLTextInput* name = grid.AddTextInputRow("Name", "Northern Lights", 36);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->id, 33000u);
+    EXPECT_EQ(name->text, "Northern Lights");
+    EXPECT_EQ(grid.GetChild(1), name);
+    auto* caption = dynamic_cast<GLLabel*>(grid.GetChild(0));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->id, 33001u);
+    EXPECT_EQ(caption->text, "Name");
+    EXPECT_EQ(name->parent, grid.parent);
+
+    GLLabel* age = grid.AddLabelRow("Current Age", "12 days", 28);
+    ASSERT_NE(age, nullptr);
+    EXPECT_EQ(age->id, 33002u); // taken before its caption's
+    EXPECT_EQ(age->text, "12 days");
+    EXPECT_EQ(grid.GetChild(3), age);
+    EXPECT_EQ(grid.GetChild(2)->id, 33003u);
+    EXPECT_EQ(grid.rows.size(), 2u);
+    EXPECT_DOUBLE_EQ(grid.rows[1].height, 28.0);
+
+    // A null editor adds nothing.
+    EXPECT_EQ(grid.AddRow("Nothing", nullptr, 30), nullptr);
+    EXPECT_EQ(grid.ChildKeys().size(), 4u);
+
+    grid.Clear();
+    EXPECT_TRUE(grid.rows.empty());
+    EXPECT_TRUE(grid.ChildKeys().empty());
+    EXPECT_TRUE(grid.tabOrder.empty());
+    // Keys start again, ids go on; an editor keeps its creator's id.
+    GLChildWindow* date = grid.AddRow("Seed Date", std::make_unique<GLDatePicker>(45000), 10);
+    EXPECT_EQ(grid.ChildKeys(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(grid.GetChild(1), date);
+    EXPECT_EQ(date->id, 45000u);
+    EXPECT_EQ(grid.GetChild(0)->id, 33004u);
+    EXPECT_DOUBLE_EQ(grid.rows[0].height, 24.0);
+}
+
+TEST_F(PropertyGridTest, SpinBoxAndToggleRowsCarryTheirSettings) {
+    GLSpinBox* spin = grid.AddSpinBoxRow("Height", 12.5, 300, 0, 0.5, 1, 30);
+    ASSERT_NE(spin, nullptr);
+    EXPECT_DOUBLE_EQ(spin->minValue, 0.0);
+    EXPECT_DOUBLE_EQ(spin->maxValue, 300.0);
+    EXPECT_DOUBLE_EQ(spin->step, 0.5);
+    EXPECT_EQ(spin->decimals, 1);
+    EXPECT_DOUBLE_EQ(spin->value, 12.5);
+    GLToggleButton* toggle = grid.AddToggleRow("Seed", true, "Yes", "No", 30);
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->checked);
+    EXPECT_EQ(toggle->caption, "Yes");
+    EXPECT_EQ(toggle->id, 33002u);
+}
+
+TEST_F(PropertyGridTest, LayoutPlacesTheChildrenAndClampsTheLabelFraction) {
+    grid.AddTextInputRow("A", "", 30);
+    grid.AddTextInputRow("B", "", 40);
+    grid.AddTextInputRow("C", "", 24);
+    grid.columnPairs = 2;
+    grid.columnMajor = true;
+    grid.labelFraction = 0.9;
+    grid.Draw(-0.5, 0.5, 0.5, -0.5, 0.0, 0.0);
+    EXPECT_DOUBLE_EQ(grid.labelFraction, 0.55);
+    const GLChildWindow* labelC = grid.GetChild(4);
+    const GLChildWindow* editorB = grid.GetChild(3);
+    EXPECT_NEAR(labelC->sx2, 0.55 * 0.5 - 0.005, 1e-12);
+    EXPECT_NEAR(labelC->sy1, 38.0 / 62, 1e-12);
+    EXPECT_NEAR(editorB->sx1, 0.55 * 0.5 + 0.5 + 0.01, 1e-12);
+    EXPECT_NEAR(editorB->sy2, 1.0, 1e-12);
+    grid.labelFraction = 0.05;
+    grid.columnMajor = false;
+    grid.Layout();
+    EXPECT_DOUBLE_EQ(grid.labelFraction, 0.18);
+    EXPECT_NEAR(grid.GetChild(4)->sy1, 48.0 / 72, 1e-12);
+}
+
+TEST_F(PropertyGridTest, TabWalksTheEditorsInRowOrderAcrossThePairsAndWraps) {
+    grid.columnPairs = 2;
+    grid.columnMajor = true;
+    std::vector<GLTextInput*> editors;
+    for (const char* caption : {"Name", "Strain", "Stage", "Tent"}) {
+        editors.push_back(grid.AddTextInputRow(caption, "", 30));
+    }
+    grid.Layout();
+    ASSERT_EQ(grid.tabOrder.size(), 4u);
+    const auto focusedIndex = [&] {
+        for (size_t i = 0; i < editors.size(); ++i) {
+            if (editors[i]->focused) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    };
+    editors[0]->focused = true;
+    std::vector<int> visited;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(grid.DispatchKeyDown(kKeyTab, false, false, false));
+        visited.push_back(focusedIndex());
+    }
+    EXPECT_EQ(visited, (std::vector<int>{1, 2, 3, 0}));
+    ASSERT_TRUE(grid.DispatchKeyDown(kKeyTab, true, false, false));
+    EXPECT_EQ(focusedIndex(), 3);
+    // No caption ever takes the focus.
+    for (const int key : grid.ChildKeys()) {
+        if (key % 2 == 0) {
+            EXPECT_FALSE(grid.GetChild(key)->focused);
+        }
+    }
+    // A hidden editor is passed over.
+    editors[0]->visible = false;
+    ASSERT_TRUE(grid.DispatchKeyDown(kKeyTab, false, false, false));
+    EXPECT_EQ(focusedIndex(), 1);
+}
+
+// The colour's red, green and blue are those given and its alpha the one it
+// had.
+::testing::AssertionResult HasRgb(const std::unique_ptr<GLColor>& color, float r, float g, float b,
+                                  float alpha) {
+    if (!color) {
+        return ::testing::AssertionFailure() << "no colour";
+    }
+    const auto near = [](float x, float y) { return std::abs(x - y) < 1e-6f; };
+    if (near(color->r, r) && near(color->g, g) && near(color->b, b) && near(color->a, alpha)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "(" << color->r << ", " << color->g << ", " << color->b << ", " << color->a << ")";
+}
+
+// Every colour of the list gets this alpha before styling.
+void SetAlphas(std::initializer_list<GLColor*> colors, float alpha) {
+    for (GLColor* color : colors) {
+        color->a = alpha;
+    }
+}
+
+TEST_F(PropertyGridTest, StyleEditorGivesEachEditorClassItsLookAndKeepsAlphas) {
+    grid.editorTextSize = 22;
+    const float a = 0.4f;
+
+    GLLabel label(1);
+    label.Init();
+    SetAlphas({label.fillColor.get(), label.borderColor.get(), label.textColor.get()}, a);
+    grid.StyleEditor(&label);
+    EXPECT_TRUE(label.drawBackground && label.drawBorder);
+    EXPECT_EQ(label.fontSize, 22);
+    EXPECT_FALSE(label.scaleFontWithHeight);
+    EXPECT_DOUBLE_EQ(label.borderWidth, 4.0);
+    EXPECT_TRUE(HasRgb(label.fillColor, 0.1f, 0.13f, 0.2f, a));
+    EXPECT_TRUE(HasRgb(label.borderColor, 0.6f, 0.7f, 0.9f, a));
+    EXPECT_TRUE(HasRgb(label.textColor, 0.97f, 0.98f, 1.0f, a));
+
+    GLSpinBox spin(2);
+    spin.Init();
+    SetAlphas({spin.boxColor.get(), spin.buttonHoverColor.get(), spin.glyphColor.get()}, a);
+    grid.StyleEditor(&spin);
+    EXPECT_DOUBLE_EQ(spin.borderWidth, 4.0);
+    EXPECT_TRUE(HasRgb(spin.boxColor, 0.1f, 0.13f, 0.2f, a));
+    EXPECT_TRUE(HasRgb(spin.buttonColor, 0.24f, 0.34f, 0.54f, 1.0f));
+    EXPECT_TRUE(HasRgb(spin.buttonHoverColor, 0.34f, 0.48f, 0.74f, a));
+    EXPECT_TRUE(HasRgb(spin.glyphColor, 1.0f, 0.9f, 0.28f, a));
+
+    // A date picker is styled as the text input it is.
+    GLDatePicker date(3);
+    date.Init();
+    SetAlphas({date.backgroundColor.get(), date.placeholderColor.get()}, a);
+    grid.StyleEditor(&date);
+    EXPECT_EQ(date.fontSize, 22);
+    EXPECT_DOUBLE_EQ(date.textPadding, 10.0);
+    EXPECT_DOUBLE_EQ(date.borderWidth, 4.0);
+    EXPECT_TRUE(HasRgb(date.backgroundColor, 0.1f, 0.13f, 0.2f, a));
+    EXPECT_TRUE(HasRgb(date.placeholderColor, 0.68f, 0.74f, 0.84f, a));
+    EXPECT_TRUE(HasRgb(date.textColor, 0.97f, 0.98f, 1.0f, 1.0f));
+
+    GLTextArea area(4);
+    area.Init();
+    SetAlphas({area.borderColor.get()}, a);
+    grid.StyleEditor(&area);
+    EXPECT_EQ(area.fontSize, 22);
+    EXPECT_DOUBLE_EQ(area.textPadding, 10.0);
+    EXPECT_TRUE(HasRgb(area.borderColor, 0.6f, 0.7f, 0.9f, a));
+    EXPECT_TRUE(HasRgb(area.placeholderColor, 0.68f, 0.74f, 0.84f, area.placeholderColor->a));
+
+    GLDropdown list(5);
+    list.Init();
+    SetAlphas({list.listColor.get(), list.selectedItemColor.get()}, a);
+    grid.StyleEditor(&list);
+    EXPECT_EQ(list.fontSize, 22);
+    EXPECT_FALSE(list.scaleFontWithHeight);
+    EXPECT_TRUE(HasRgb(list.boxActiveColor, 0.18f, 0.28f, 0.34f, list.boxActiveColor->a));
+    EXPECT_TRUE(HasRgb(list.listColor, 0.07f, 0.1f, 0.15f, a));
+    EXPECT_TRUE(HasRgb(list.hoverItemColor, 0.18f, 0.32f, 0.28f, list.hoverItemColor->a));
+    EXPECT_TRUE(HasRgb(list.selectedItemColor, 0.14f, 0.42f, 0.24f, a));
+
+    GLToggleButton toggle(6);
+    toggle.Init();
+    SetAlphas({toggle.onColor.get(), toggle.offHoverColor.get()}, a);
+    grid.StyleEditor(&toggle);
+    EXPECT_EQ(toggle.fontSize, 22);
+    EXPECT_DOUBLE_EQ(toggle.borderWidth, 4.0);
+    EXPECT_TRUE(HasRgb(toggle.onColor, 0.18f, 0.56f, 0.3f, a));
+    EXPECT_TRUE(HasRgb(toggle.offColor, 0.22f, 0.26f, 0.36f, toggle.offColor->a));
+    EXPECT_TRUE(HasRgb(toggle.offHoverColor, 0.34f, 0.42f, 0.58f, a));
+    EXPECT_TRUE(HasRgb(toggle.textColor, 0.97f, 0.98f, 1.0f, toggle.textColor->a));
+
+    // A push button keeps its own look, and null is ignored.
+    GLButton button(7);
+    button.Init();
+    const GLColor face = *button.faceColor;
+    const double width = button.borderWidth;
+    grid.StyleEditor(&button);
+    grid.StyleEditor(nullptr);
+    EXPECT_TRUE(HasRgb(button.faceColor, face.r, face.g, face.b, face.a));
+    EXPECT_DOUBLE_EQ(button.borderWidth, width);
+
+    for (GLChildWindow* w : std::initializer_list<GLChildWindow*>{&label, &spin, &date, &area,
+                                                                  &list, &toggle, &button}) {
+        w->Destroy();
+    }
+}
+
+TEST_F(PropertyGridTest, CaptionsAreStyledAfterTheirInit) {
+    grid.labelTextSize = 22;
+    grid.AddLabelRow("Breeder", "Sensi", 30);
+    auto* caption = dynamic_cast<GLLabel*>(grid.GetChild(0));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_FALSE(caption->drawBackground);
+    EXPECT_FALSE(caption->drawBorder);
+    EXPECT_EQ(caption->hAlign, 0);
+    EXPECT_EQ(caption->fontSize, 22);
+    EXPECT_FALSE(caption->scaleFontWithHeight);
+    EXPECT_TRUE(HasRgb(caption->textColor, 0.95f, 0.97f, 1.0f, 1.0f));
+}
+
+} // namespace

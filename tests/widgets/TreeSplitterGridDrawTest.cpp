@@ -1,0 +1,236 @@
+// The tree view, the splitter and the property grid read back from the
+// framebuffer (256 x 256, the test font): a selected tree row with its
+// guides and expanders, each splitter pane clipped to its own side, and a
+// grid caption clipped by its row.
+#include "framework/core/CoreAccess.h"
+#include "render/Rend.h"
+#include "render/TTF.h"
+#include "render/Theme.h"
+#include "tests/support/RenderFixture.h"
+#include "widgets/GLLabel.h"
+#include "widgets/GLPropertyGrid.h"
+#include "widgets/GLSplitter.h"
+#include "widgets/GLTreeView.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+int Channel(float v) {
+    return static_cast<int>(std::lround(v * 255.0f));
+}
+
+::testing::AssertionResult IsColor(const RGBA& p, const GLColor& c) {
+    return IsRgb(p, Channel(c.r), Channel(c.g), Channel(c.b));
+}
+
+// The colour drawn with its alpha over an opaque background.
+GLColor Over(const GLColor& top, float alpha, const GLColor& under) {
+    const auto mix = [alpha](float t, float u) { return t * alpha + u * (1.0f - alpha); };
+    return GLColor(mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b), 1.0f);
+}
+
+bool Bright(const RGBA& p) {
+    return p.r > 160 && p.g > 160 && p.b > 160;
+}
+
+// A tree from pixel 16 to 240 across and 16 to 208 down: six rows of 32,
+//   row 0 (16..48)   Root      expanded, expander centred at (33, 32)
+//   row 1 (48..80)   A         a leaf at depth 1, selected
+//   row 2 (80..112)  B         collapsed at depth 1, expander at (57, 96)
+class TreeDrawTest : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        LoadFont();
+        ASSERT_TRUE(tree.Init());
+        GLTreeView::Node* root = tree.AddRootNode("Root", "root", "");
+        a = tree.AddChildNode(root, "AAAAAAAA", "a", "");
+        GLTreeView::Node* b = tree.AddChildNode(root, "B", "b", "");
+        tree.AddChildNode(b, "hidden", "h", "");
+        tree.SetExpanded(b, false, false);
+        tree.SelectNode(a, false);
+    }
+    void TearDown() override {
+        tree.Destroy();
+        RenderFixture::TearDown();
+    }
+    std::vector<uint8_t> DrawTree() {
+        Clear();
+        tree.Draw(X(16), Y(16), X(240), Y(208), 0.0, 0.0);
+        return Read();
+    }
+    GLTreeView tree{44013};
+    GLTreeView::Node* a = nullptr;
+};
+
+TEST_F(TreeDrawTest, SelectedRowGuidesAndExpanders) {
+    const auto px = DrawTree();
+    const GLColor bg = *tree.backgroundColor;
+    const GLColor selection = *tree.selectionColor;
+    const GLColor& guide = *tree.guideColor;
+    const float guideAlpha = guide.a * 0.9f;
+    EXPECT_TRUE(IsColor(At(px, 230, 32), bg));        // row 0
+    EXPECT_TRUE(IsColor(At(px, 230, 64), selection)); // the selected row, full width
+    EXPECT_TRUE(IsColor(At(px, 24, 64), selection));
+    EXPECT_TRUE(IsColor(At(px, 230, 96), bg));
+    EXPECT_TRUE(IsColor(At(px, 230, 150), bg)); // below the last row
+
+    // Row 1's guides: the level-0 column over the row's height and the
+    // branch across to its own column, over the selection fill.
+    EXPECT_TRUE(IsColor(At(px, 33, 52), Over(guide, guideAlpha, selection)));
+    EXPECT_TRUE(IsColor(At(px, 45, 64), Over(guide, guideAlpha, selection)));
+    EXPECT_TRUE(IsColor(At(px, 62, 52), selection)); // right of the branch
+    // The expanded root: a line from its box down to the row's bottom.
+    EXPECT_TRUE(IsColor(At(px, 33, 46), Over(guide, guideAlpha, bg)));
+    // Its box: the minus bar, and no upright.
+    const GLColor& mark = *tree.expanderColor;
+    const GLColor boxFill = Over(GLColor(bg.r * 0.7f, bg.g * 0.7f, bg.b * 0.7f, 1.0f), 0.96f, bg);
+    EXPECT_TRUE(IsColor(At(px, 29, 32), mark));
+    EXPECT_TRUE(IsColor(At(px, 33, 26), boxFill));
+    // The collapsed B carries a plus.
+    EXPECT_TRUE(IsColor(At(px, 57, 90), mark));
+    EXPECT_TRUE(IsColor(At(px, 53, 96), mark));
+    // The selected label in white from x 78 on, inside its row.
+    EXPECT_GT(Count(px, 78, 50, 200, 78, Bright), 20);
+    // The border.
+    EXPECT_TRUE(IsColor(At(px, 17, 150), *tree.borderColor));
+
+    // Disabled, the leaf's branch fades to 0.55 of its alpha.
+    a->enabled = false;
+    const auto faded = DrawTree();
+    EXPECT_TRUE(IsColor(At(faded, 45, 64), Over(guide, guideAlpha * 0.55f, selection)));
+}
+
+TEST_F(TreeDrawTest, ScrolledRowsAndTheHoveredRow) {
+    tree.SelectNode(nullptr, false);
+    tree.hoveredRow = 2;
+    auto px = DrawTree();
+    EXPECT_TRUE(IsColor(At(px, 230, 96), *tree.hoverColor));
+    EXPECT_TRUE(IsColor(At(px, 230, 64), *tree.backgroundColor));
+
+    // Only as many rows as fit are drawn, from the scroll index on: the
+    // tree 64 pixels high shows rows 1 and 2, and its labels stay inside.
+    Clear();
+    tree.scrollIndex = 1;
+    tree.Draw(X(16), Y(16), X(240), Y(80), 0.0, 0.0);
+    px = Read();
+    EXPECT_EQ(tree.scrollIndex, 1);
+    EXPECT_TRUE(IsColor(At(px, 230, 64), *tree.hoverColor)); // row 2, second shown
+    EXPECT_EQ(Count(px, 0, 84, 256, 256, Bright), 0);        // below the border
+}
+
+// A pane that paints far past its own rectangle, so that only the clip
+// keeps it on its side.
+class Spill : public GLChildWindow {
+public:
+    Spill(uint32_t widgetId, const GLColor& color) : color_(color) { id = widgetId; }
+    void Draw(double dx1, double dy1, double dx2, double dy2, double, double) override {
+        x1 = dx1;
+        y1 = dy1;
+        x2 = dx2;
+        y2 = dy2;
+        CoreRenderer()->FillRect(-1.0f, 1.0f, 1.0f, -1.0f, color_);
+    }
+
+private:
+    GLColor color_;
+};
+
+// A splitter from pixel 32 to 224 across and 32 to 224 down.
+class SplitterDrawTest : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        ASSERT_TRUE(splitter.Init());
+        splitter.SetPanes(std::make_unique<Spill>(1, GLColor(1.0f, 0.0f, 0.0f, 1.0f)),
+                          std::make_unique<Spill>(2, GLColor(0.0f, 0.0f, 1.0f, 1.0f)), true);
+        splitter.drawBorder = false;
+    }
+    void TearDown() override {
+        splitter.Destroy();
+        RenderFixture::TearDown();
+    }
+    std::vector<uint8_t> DrawSplitter() {
+        Clear();
+        splitter.Draw(X(32), Y(32), X(224), Y(224), 0.0, 0.0);
+        return Read();
+    }
+    GLSplitter splitter{44010};
+};
+
+TEST_F(SplitterDrawTest, EachPaneIsClippedToItsSide) {
+    // Side by side: the bar 10 / 256 wide (5 pixels) at 32 + 187 x 0.5.
+    auto px = DrawSplitter();
+    EXPECT_TRUE(IsRgb(At(px, 40, 128), 255, 0, 0));
+    EXPECT_TRUE(IsRgb(At(px, 124, 128), 255, 0, 0));
+    EXPECT_TRUE(IsColor(At(px, 128, 128), *splitter.barColor));
+    EXPECT_TRUE(IsRgb(At(px, 132, 128), 0, 0, 255));
+    EXPECT_TRUE(IsRgb(At(px, 220, 128), 0, 0, 255));
+    // Nothing outside the splitter.
+    for (const auto& [x, y] :
+         std::vector<std::pair<int, int>>{{16, 128}, {240, 128}, {128, 16}, {128, 240}, {8, 8}}) {
+        EXPECT_TRUE(IsRgb(At(px, x, y), 0, 0, 0)) << x << ", " << y;
+    }
+
+    // Stacked, with the bar hovered and the outline in the focus colour.
+    splitter.orientation = 1;
+    splitter.barHovered = true;
+    splitter.drawBorder = true;
+    splitter.focused = true;
+    splitter.borderWidth = 2.0;
+    px = DrawSplitter();
+    EXPECT_TRUE(IsRgb(At(px, 128, 60), 255, 0, 0));
+    EXPECT_TRUE(IsColor(At(px, 128, 128), *splitter.barHoverColor));
+    EXPECT_TRUE(IsRgb(At(px, 128, 200), 0, 0, 255));
+    EXPECT_TRUE(IsColor(At(px, 32, 60), ThemeFocusColor()));
+    EXPECT_TRUE(IsRgb(At(px, 128, 16), 0, 0, 0));
+    EXPECT_TRUE(IsRgb(At(px, 128, 240), 0, 0, 0));
+
+    // A hidden pane is not drawn.
+    splitter.First()->visible = false;
+    px = DrawSplitter();
+    EXPECT_TRUE(IsRgb(At(px, 128, 60), 0, 0, 0));
+    EXPECT_TRUE(IsRgb(At(px, 128, 200), 0, 0, 255));
+}
+
+// A grid from pixel 16 to 240 across and 16 to 240 down whose first row is
+// short (24 of 24 + 400 pixels of height: 12.7 pixels) and holds a caption
+// far too large for it; the editors are hidden.
+class GridDrawTest : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        LoadFont();
+        ASSERT_TRUE(grid.Init());
+        grid.labelTextSize = 60;
+        grid.rowGap = 0;
+        grid.AddLabelRow("WWWWWWWWWWWW", "", 24)->visible = false;
+        grid.AddLabelRow("", "", 400)->visible = false;
+        grid.drawBorder = false;
+        grid.panelBackground->Set(GLColor(0.0f, 0.0f, 0.0f, 1.0f));
+    }
+    void TearDown() override {
+        grid.Destroy();
+        RenderFixture::TearDown();
+    }
+    GLPropertyGrid grid{44018};
+};
+
+TEST_F(GridDrawTest, ACaptionIsClippedByItsRow) {
+    Clear();
+    grid.Draw(X(16), Y(16), X(240), Y(240), 0.0, 0.0);
+    const auto px = Read();
+    // Row 0 spans 16 .. 16 + 224 x 24 / 424 down; its caption 0.01 .. 0.335
+    // of the width across.
+    const int bottom = static_cast<int>(std::ceil(16 + 224.0 * 24 / 424));
+    const int right = static_cast<int>(std::ceil(16 + 224.0 * 0.335));
+    EXPECT_GT(Count(px, 16, 16, right, bottom, Bright), 10);
+    EXPECT_EQ(Count(px, 0, bottom + 1, 256, 256, Bright), 0);
+    EXPECT_EQ(Count(px, right + 1, 0, 256, 256, Bright), 0);
+    EXPECT_EQ(Count(px, 0, 0, 256, 15, Bright), 0);
+}
+
+} // namespace
