@@ -163,6 +163,20 @@ void GLSplitter::PropagateToPanes() {
     }
 }
 
+template <typename Visit>
+void GLSplitter::ForEachShownPane(const SplitterLayout& layout, Visit&& visit) const {
+    for (int index = 0; index < 2; ++index) {
+        GLChildWindow* pane = Pane(index);
+        if (pane == nullptr || !pane->visible) {
+            continue;
+        }
+        PlacePane(pane, index, layout);
+        if (PaneRectNotEmpty(*pane)) {
+            visit(*pane);
+        }
+    }
+}
+
 bool GLSplitter::BeginPass(double dx1, double dy1, double dx2, double dy2) {
     x1 = dx1;
     y1 = dy1;
@@ -182,19 +196,11 @@ void GLSplitter::Draw(double dx1, double dy1, double dx2, double dy2, double off
         return;
     }
     const SplitterLayout layout = LayoutPanes();
-    for (int index = 0; index < 2; ++index) {
-        GLChildWindow* pane = Pane(index);
-        if (pane == nullptr || !pane->visible) {
-            continue;
-        }
-        PlacePane(pane, index, layout);
-        if (!PaneRectNotEmpty(*pane)) {
-            continue;
-        }
-        const ScopedWidgetClip clip(pane->x1 + offsetX, pane->y1 + offsetY, pane->x2 + offsetX,
-                                    pane->y2 + offsetY);
-        pane->Draw(pane->x1, pane->y1, pane->x2, pane->y2, offsetX, offsetY);
-    }
+    ForEachShownPane(layout, [&](GLChildWindow& pane) {
+        const ScopedWidgetClip clip(pane.x1 + offsetX, pane.y1 + offsetY, pane.x2 + offsetX,
+                                    pane.y2 + offsetY);
+        pane.Draw(pane.x1, pane.y1, pane.x2, pane.y2, offsetX, offsetY);
+    });
     Rend* rend = CoreRenderer();
     if (rend == nullptr) {
         return;
@@ -217,17 +223,9 @@ void GLSplitter::DrawOverlay(double dx1, double dy1, double dx2, double dy2, dou
     if (!BeginPass(dx1, dy1, dx2, dy2)) {
         return;
     }
-    const SplitterLayout layout = LayoutPanes();
-    for (int index = 0; index < 2; ++index) {
-        GLChildWindow* pane = Pane(index);
-        if (pane == nullptr || !pane->visible) {
-            continue;
-        }
-        PlacePane(pane, index, layout);
-        if (PaneRectNotEmpty(*pane)) {
-            pane->DrawOverlay(pane->x1, pane->y1, pane->x2, pane->y2, offsetX, offsetY);
-        }
-    }
+    ForEachShownPane(LayoutPanes(), [&](GLChildWindow& pane) {
+        pane.DrawOverlay(pane.x1, pane.y1, pane.x2, pane.y2, offsetX, offsetY);
+    });
 }
 
 void GLSplitter::DrawRelative(double offsetX, double offsetY) {

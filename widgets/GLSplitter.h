@@ -124,6 +124,10 @@ private:
     GLChildWindow* Pane(int index) const;
     // Writes the pane's rectangle of the layout into it.
     static void PlacePane(GLChildWindow* pane, int index, const SplitterLayout& layout);
+    // Places each visible pane by the layout and visits those of non-empty
+    // size, first then second.
+    template <typename Visit>
+    void ForEachShownPane(const SplitterLayout& layout, Visit&& visit) const;
     // The bar and its drag by the left button, for the pointer at (px, py).
     void DragBar(double px, double py);
 };

@@ -18,14 +18,6 @@
 
 namespace {
 
-int Channel(float v) {
-    return static_cast<int>(std::lround(v * 255.0f));
-}
-
-::testing::AssertionResult IsColor(const RGBA& p, const GLColor& c) {
-    return IsRgb(p, Channel(c.r), Channel(c.g), Channel(c.b));
-}
-
 // The colour drawn with its alpha over an opaque background.
 GLColor Over(const GLColor& top, float alpha, const GLColor& under) {
     const auto mix = [alpha](float t, float u) { return t * alpha + u * (1.0f - alpha); };
