@@ -1,6 +1,7 @@
 #include "render/ImageDecoder.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TestImages.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -14,37 +15,13 @@
 
 namespace {
 
-// The colour the test images give pixel (x, y).
-uint8_t Channel(int x, int y, int c) {
-    return static_cast<uint8_t>((x * 37 + y * 91 + c * 53) & 0xff);
-}
-
-// A surface of the given format filled with Channel; alpha (for formats that
-// have it) varies too.
-SDL_Surface* MakeSurface(int w, int h, Uint32 format) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 0, format);
-    if (s == nullptr) {
-        return nullptr;
-    }
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const Uint32 value = SDL_MapRGBA(s->format, Channel(x, y, 0), Channel(x, y, 1),
-                                             Channel(x, y, 2), static_cast<uint8_t>(255 - x * 10));
-            auto* row = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
-            SDL_memcpy(row + static_cast<size_t>(x) * s->format->BytesPerPixel, &value,
-                       s->format->BytesPerPixel);
-        }
-    }
-    return s;
-}
-
 void ExpectPixels(const std::vector<uint8_t>& pixels, int w, int h, bool withAlpha, int tolerance) {
     ASSERT_EQ(pixels.size(), static_cast<size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const uint8_t* p = &pixels[(static_cast<size_t>(y) * w + x) * 4];
             for (int c = 0; c < 3; ++c) {
-                ASSERT_NEAR(p[c], Channel(x, y, c), tolerance)
+                ASSERT_NEAR(p[c], TestImageChannel(x, y, c), tolerance)
                     << "pixel " << x << "," << y << " channel " << c;
             }
             ASSERT_EQ(p[3], withAlpha ? 255 - x * 10 : 255) << "alpha at " << x << "," << y;
@@ -70,7 +47,7 @@ TEST(ImageDecoder, PngFilesDecodeToPackedRowsTopFirst) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.w << "x" << c.h << " " << SDL_GetPixelFormatName(c.format));
-        SDL_Surface* s = MakeSurface(c.w, c.h, c.format);
+        SDL_Surface* s = MakePatternSurface(c.w, c.h, c.format);
         ASSERT_NE(s, nullptr) << SDL_GetError();
         const std::string path = (dir / "image.png").string();
         ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0) << SDL_GetError();
@@ -97,19 +74,8 @@ TEST(ImageDecoder, JpegFilesDecodeToTheirSizeAndColours) {
     TempDir dir;
     // A smooth image survives the lossy coding within a few levels.
     const int w = 33, h = 17;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 0, SDL_PIXELFORMAT_RGB24);
-    ASSERT_NE(s, nullptr);
-    for (int y = 0; y < h; ++y) {
-        auto* row = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
-        for (int x = 0; x < w; ++x) {
-            row[x * 3 + 0] = 200;
-            row[x * 3 + 1] = static_cast<uint8_t>(40 + x * 4);
-            row[x * 3 + 2] = static_cast<uint8_t>(60 + y * 6);
-        }
-    }
     const std::string path = (dir / "photo.jpg").string();
-    ASSERT_EQ(IMG_SaveJPG(s, path.c_str(), 100), 0) << SDL_GetError();
-    SDL_FreeSurface(s);
+    ASSERT_TRUE(WriteSmoothJpeg(path, w, h)) << SDL_GetError();
 
     std::vector<uint8_t> pixels;
     int dw = 0, dh = 0;
@@ -136,9 +102,9 @@ TEST(ImageDecoder, SurfaceRowsLongerThanThePixelsAreRepacked) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             uint8_t* p = &source[static_cast<size_t>(y) * pitch + x * 4];
-            p[0] = Channel(x, y, 0);
-            p[1] = Channel(x, y, 1);
-            p[2] = Channel(x, y, 2);
+            p[0] = TestImageChannel(x, y, 0);
+            p[1] = TestImageChannel(x, y, 1);
+            p[2] = TestImageChannel(x, y, 2);
             p[3] = static_cast<uint8_t>(255 - x * 10);
         }
     }
@@ -170,7 +136,7 @@ TEST(ImageDecoder, EmptySurfaceHasInvalidDimensions) {
 
 TEST(ImageDecoder, BadInputFailsWithAReasonAndNoPixels) {
     TempDir dir;
-    SDL_Surface* s = MakeSurface(16, 16, SDL_PIXELFORMAT_RGB24);
+    SDL_Surface* s = MakePatternSurface(16, 16, SDL_PIXELFORMAT_RGB24);
     ASSERT_NE(s, nullptr);
     const std::string good = (dir / "good.png").string();
     ASSERT_EQ(IMG_SavePNG(s, good.c_str()), 0);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class GLTable;
+class GLWindow;
+
+// The grow log's windows beside the main one (photos, attach photo, health,
+// backup import) are plain GLWindows that the shell keeps by id: made on
+// first use, found again later, never replaced.
+
+// The shell's window under id, made (key and id = id) when there is none;
+// *created tells which. Null without a Core or a shell, or when no window
+// results.
+GLWindow* FindOrCreateCompanionWindow(uint32_t id, bool* created);
+// The shell's window under id, or null (also without a Core or shell).
+GLWindow* FindCompanionWindow(uint32_t id);
+// Brings the window to the front, shown and not iconified, without a toast.
+void ShowCompanionWindow(uint32_t id);
+
+// The row the application's table operations act on: the table's active row
+// when it is 0 or more, else its selected row; -1 for none (and for no table).
+int CurrentTableRow(const GLTable* table);
+
+// The child of window under key as a T, or null.
+template <typename T, typename Window>
+T* CompanionChild(const Window* window, int key) {
+    return window != nullptr ? dynamic_cast<T*>(window->GetChild(key)) : nullptr;
+}

@@ -1,0 +1,209 @@
+#include "app/HealthWindow.h"
+
+#include "app/CompanionWindows.h"
+#include "store/PlantDates.h"
+#include "store/PlantStore.h"
+#include "ui/GLWindow.h"
+#include "widgets/GLButton.h"
+#include "widgets/GLTable.h"
+#include "widgets/GLTableModel.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace {
+
+enum HealthColumn { kDateColumn, kIssueColumn, kSeverityColumn, kTreatmentColumn, kNotesColumn };
+
+void Place(GLChildWindow* child, double x1, double y1, double x2, double y2) {
+    child->sx1 = x1;
+    child->sy1 = y1;
+    child->sx2 = x2;
+    child->sy2 = y2;
+}
+
+GLButton* AddButton(GLWindow& window, int key, int id, const char* caption, double x1, double x2) {
+    GLButton* button = window.CreateChild<GLButton>(key, id);
+    Place(button, x1, 0.025, x2, 0.105);
+    button->caption = caption;
+    button->borderWidth = 3.0;
+    button->textPadding = 8.0;
+    button->bevel = false;
+    button->fontSize = 13;
+    return button;
+}
+
+} // namespace
+
+int32_t ParseSeverityText(const std::string& text) {
+    size_t start = 0;
+    while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start])) != 0) {
+        ++start;
+    }
+    if (start < text.size() && text[start] == '+') {
+        ++start;
+    }
+    const char* first = text.data() + start;
+    const char* last = text.data() + text.size();
+    long long value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (end == first) {
+        return 1;
+    }
+    if (error == std::errc::result_out_of_range) {
+        // Too many digits still says which end of the scale was meant.
+        return *first == '-' ? 1 : 5;
+    }
+    return value <= 0 ? 1 : (value >= 5 ? 5 : static_cast<int32_t>(value));
+}
+
+std::vector<std::string> HealthObservationRow(const HealthObservation& observation) {
+    return {observation.ObservationDate, observation.Issue, std::to_string(observation.Severity),
+            observation.Treatment, observation.Notes};
+}
+
+void HealthWindow::ShowPlant(const Plant* plant) {
+    // A cell edit begun for the old plant's row must not land in the new
+    // plant's observation of that row.
+    if (GLTable* table = Table()) {
+        table->CancelEdit();
+    }
+    if (plant != nullptr) {
+        plant_ = *plant;
+    } else {
+        plant_.reset();
+    }
+    if (GLWindow* window = Window()) {
+        window->title = Title();
+        Refresh();
+    }
+}
+
+std::string HealthWindow::Title() const {
+    return plant_ ? "Plant Health - " + plant_->Name : "Plant Health";
+}
+
+GLWindow* HealthWindow::Window() const {
+    return FindCompanionWindow(kWindowId);
+}
+
+GLTable* HealthWindow::Table() const {
+    return CompanionChild<GLTable>(Window(), 0);
+}
+
+void HealthWindow::Build(GLWindow& window) {
+    window.statusBarOn = true;
+    window.minWidthPx = 820.0;
+    window.minHeightPx = 440.0;
+    window.x1 = -0.72;
+    window.y1 = 0.62;
+    window.x2 = 0.72;
+    window.y2 = -0.62;
+
+    GLTable* table = window.CreateChild<GLTable>(0, kTableId);
+    Place(table, 0.02, 0.14, 0.98, 0.96);
+    table->SetColumnFractions({0.12, 0.2, 0.09, 0.22, 0.37});
+    model_ = std::make_shared<GLTableModel>();
+    model_->headers = {"Date", "Issue", "Severity", "Treatment", "Notes"};
+    table->SetModel(model_);
+    table->onCellCommitted.push_back(
+        [this](int row, int column, std::string text) { UpdateCell(row, column, text); });
+
+    AddButton(window, 1, kAddButtonId, "Add Observation", 0.02, 0.18)->onClick.push_back([this] {
+        AddObservation();
+    });
+    AddButton(window, 2, kRemoveButtonId, "Remove", 0.2, 0.38)->onClick.push_back([this] {
+        RemoveSelectedObservation();
+    });
+}
+
+void HealthWindow::Open() {
+    if (!plant_) {
+        return;
+    }
+    bool created = false;
+    GLWindow* window = FindOrCreateCompanionWindow(kWindowId, &created);
+    if (window == nullptr) {
+        return;
+    }
+    if (created || Table() == nullptr) {
+        Build(*window);
+    }
+    window->title = Title();
+    Refresh();
+    ShowCompanionWindow(kWindowId);
+}
+
+void HealthWindow::Refresh() {
+    observations_.clear();
+    if (plant_ && store_ != nullptr) {
+        store_->ListHealthObservations(plant_->UUID, observations_);
+    }
+    if (!model_) {
+        return;
+    }
+    model_->rows.clear();
+    for (const HealthObservation& observation : observations_) {
+        model_->rows.push_back(HealthObservationRow(observation));
+    }
+    if (GLTable* table = Table()) {
+        table->SetModel(model_);
+    }
+}
+
+void HealthWindow::AddObservation() {
+    if (!plant_ || store_ == nullptr) {
+        return;
+    }
+    HealthObservation observation;
+    observation.PlantUUID = plant_->UUID;
+    observation.ObservationDate = TodayDate();
+    observation.Issue = kNewIssue;
+    observation.Severity = 1;
+    if (store_->AddHealthObservation(observation)) {
+        Refresh();
+    }
+}
+
+void HealthWindow::RemoveSelectedObservation() {
+    const GLTable* table = Table();
+    if (table == nullptr || store_ == nullptr) {
+        return;
+    }
+    const int row = CurrentTableRow(table);
+    if (row < 0 || row >= static_cast<int>(observations_.size())) {
+        return;
+    }
+    if (store_->DeleteHealthObservation(observations_[row].ID)) {
+        Refresh();
+    }
+}
+
+void HealthWindow::UpdateCell(int row, int column, const std::string& text) {
+    if (row < 0 || store_ == nullptr || row >= static_cast<int>(observations_.size())) {
+        return;
+    }
+    HealthObservation& observation = observations_[row];
+    switch (column) {
+        case kDateColumn:
+            observation.ObservationDate = text;
+            break;
+        case kIssueColumn:
+            observation.Issue = text;
+            break;
+        case kSeverityColumn:
+            observation.Severity = ParseSeverityText(text);
+            break;
+        case kTreatmentColumn:
+            observation.Treatment = text;
+            break;
+        case kNotesColumn:
+            observation.Notes = text;
+            break;
+        default:
+            return;
+    }
+    if (store_->UpdateHealthObservation(observation)) {
+        Refresh();
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "store/PlantDatabase.h"
+#include "store/PlantRecords.h"
+#include "store/PlantStore.h"
+#include "tests/support/HeadlessCore.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class GLButton;
+class GLWindow;
+
+// A headless core (shell, mouse, folders in a temporary directory) with an
+// open grow log in its data folder and the status texts the helpers report.
+class GrowLogTest : public HeadlessCoreTest {
+protected:
+    GrowLogTest();
+
+    // Stores a plant of that name and returns it.
+    Plant MakePlant(const std::string& name);
+    // A real click at the centre of the button, through the shell.
+    void ClickButton(GLWindow& window, GLButton& button);
+    // Records a status text.
+    void Status(const std::string& text) { statusTexts.push_back(text); }
+    std::string LastStatus() const { return statusTexts.empty() ? "" : statusTexts.back(); }
+
+    std::string databasePath;
+    PlantDatabase database;
+    PlantStore store{database};
+    std::vector<std::string> statusTexts;
+};

@@ -1,0 +1,215 @@
+#include "app/HealthWindow.h"
+
+#include "store/PlantDates.h"
+#include "tests/app/GrowLogFixture.h"
+#include "ui/GLWindow.h"
+#include "ui/Vextra.h"
+#include "widgets/GLButton.h"
+#include "widgets/GLTable.h"
+#include "widgets/GLTableModel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HealthWindowTest : public GrowLogTest {
+protected:
+    HealthWindowTest() {
+        alpha = MakePlant("Alpha");
+        health.SetStore(&store);
+    }
+
+    std::vector<HealthObservation> Stored(const Plant& plant) {
+        std::vector<HealthObservation> list;
+        EXPECT_TRUE(store.ListHealthObservations(plant.UUID, list));
+        return list;
+    }
+    GLButton* Button(int key) { return dynamic_cast<GLButton*>(health.Window()->GetChild(key)); }
+
+    Plant alpha;
+    HealthWindow health;
+};
+
+} // namespace
+
+TEST(HealthSeverity, EditedTextsStoreTheirSeverity) {
+    const struct {
+        const char* text;
+        int32_t severity;
+    } cases[] = {
+        {"9", 5},
+        {"0", 1},
+        {"abc", 1},
+        {"3 x", 3},
+        {"", 1},
+        {"5", 5},
+        {" 2", 2},
+        {"-4", 1},
+        {"+4", 4},
+        {"4.9", 4},
+        {"1e3", 1},
+        {"99999999999999999999", 5},
+        {"-99999999999999999999", 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseSeverityText(c.text), c.severity) << '"' << c.text << '"';
+    }
+}
+
+TEST_F(HealthWindowTest, OpensForTheSelectedPlantOnly) {
+    health.Open();
+    EXPECT_EQ(Shell().GetWindow(HealthWindow::kWindowId), nullptr) << "no plant, no window";
+
+    health.ShowPlant(&alpha);
+    health.Open();
+    GLWindow* window = health.Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->title, "Plant Health - Alpha");
+    EXPECT_TRUE(window->visible && window->statusBarOn && window->focused);
+    EXPECT_EQ(Shell().windowList.front(), HealthWindow::kWindowId);
+    EXPECT_EQ(window->minWidthPx, 820.0);
+    EXPECT_EQ(window->minHeightPx, 440.0);
+    ASSERT_NE(health.Table(), nullptr);
+    EXPECT_EQ(health.Table()->GetModel()->headers,
+              (std::vector<std::string>{"Date", "Issue", "Severity", "Treatment", "Notes"}));
+    ASSERT_NE(Button(1), nullptr);
+    EXPECT_EQ(Button(1)->caption, "Add Observation");
+    EXPECT_EQ(Button(2)->caption, "Remove");
+
+    // Closed (hidden) and opened again: the same window, in front again.
+    window->visible = false;
+    Shell().windowList.remove(HealthWindow::kWindowId);
+    health.Open();
+    EXPECT_EQ(health.Window(), window);
+    EXPECT_TRUE(window->visible);
+    EXPECT_EQ(Shell().windowList.front(), HealthWindow::kWindowId);
+}
+
+TEST_F(HealthWindowTest, AddEditAndRemoveThroughTheWindow) {
+    health.ShowPlant(&alpha);
+    health.Open();
+    GLWindow& window = *health.Window();
+    GLTable& table = *health.Table();
+
+    // "Add Observation" twice, by real clicks.
+    ClickButton(window, *Button(1));
+    ClickButton(window, *Button(1));
+    ASSERT_EQ(Stored(alpha).size(), 2u);
+    for (const HealthObservation& o : Stored(alpha)) {
+        EXPECT_EQ(o.Issue, "New observation");
+        EXPECT_EQ(o.ObservationDate, TodayDate());
+        EXPECT_EQ(o.Severity, 1);
+    }
+    ASSERT_EQ(table.GetRowCount(), 2);
+    EXPECT_EQ(table.GetModel()->rows[0],
+              (std::vector<std::string>{TodayDate(), "New observation", "1", "", ""}));
+
+    // A severity typed into its cell and committed by the table.
+    table.BeginEdit(0, 2);
+    table.editBuffer = "9";
+    table.CommitEdit();
+    const int64_t editedId = health.Observations()[0].ID;
+    EXPECT_EQ(Stored(alpha)[0].Severity, 5);
+    EXPECT_EQ(table.GetModel()->CellText(0, 2), "5");
+
+    // Each column stores its own field.
+    health.UpdateCell(0, 1, "Yellow tips");
+    health.UpdateCell(0, 3, "Flush");
+    health.UpdateCell(0, 4, "Lower leaves");
+    health.UpdateCell(0, 0, "2024-03-01");
+    health.UpdateCell(0, 5, "ignored");
+    health.UpdateCell(7, 1, "no such row");
+    health.UpdateCell(-1, 1, "no such row");
+    std::vector<HealthObservation> stored = Stored(alpha);
+    ASSERT_EQ(stored.size(), 2u);
+    // The older date moves it below today's observation.
+    EXPECT_EQ(stored[1].ID, editedId);
+    EXPECT_EQ(stored[1].ObservationDate, "2024-03-01");
+    EXPECT_EQ(stored[1].Issue, "Yellow tips");
+    EXPECT_EQ(stored[1].Treatment, "Flush");
+    EXPECT_EQ(stored[1].Notes, "Lower leaves");
+    EXPECT_EQ(stored[1].Severity, 5);
+    EXPECT_EQ(table.GetModel()->CellText(1, 1), "Yellow tips");
+
+    // An empty issue is refused; the stored one is shown again on refresh.
+    health.UpdateCell(1, 1, "");
+    EXPECT_EQ(Stored(alpha)[1].Issue, "Yellow tips");
+    health.Refresh();
+    EXPECT_EQ(table.GetModel()->CellText(1, 1), "Yellow tips");
+
+    for (const auto& [text, severity] :
+         std::vector<std::pair<std::string, int>>{{"0", 1}, {"abc", 1}, {"3 x", 3}, {"9", 5}}) {
+        health.UpdateCell(1, 2, text);
+        EXPECT_EQ(Stored(alpha)[1].Severity, severity) << text;
+    }
+
+    // "Remove" acts on the active row before the selected one.
+    table.selectedRow = 0;
+    table.activeRow = 1;
+    ClickButton(window, *Button(2));
+    stored = Stored(alpha);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_NE(stored[0].ID, editedId);
+    // No current row: nothing is removed.
+    table.selectedRow = -1;
+    table.activeRow = -1;
+    health.RemoveSelectedObservation();
+    EXPECT_EQ(Stored(alpha).size(), 1u);
+    table.selectedRow = 0;
+    health.RemoveSelectedObservation();
+    EXPECT_TRUE(Stored(alpha).empty());
+    EXPECT_EQ(table.GetRowCount(), 0);
+}
+
+TEST_F(HealthWindowTest, FollowsTheSelection) {
+    const Plant beta = MakePlant("Beta");
+    HealthObservation note;
+    note.PlantUUID = beta.UUID;
+    note.ObservationDate = "2024-05-05";
+    note.Issue = "Mites";
+    note.Severity = 3;
+    ASSERT_TRUE(store.AddHealthObservation(note));
+
+    health.ShowPlant(&alpha);
+    health.Open();
+    health.AddObservation();
+    GLTable& table = *health.Table();
+    // An edit begun on Alpha's row is dropped, not written into Beta's.
+    table.BeginEdit(0, 1);
+    table.editBuffer = "typed for Alpha";
+
+    health.ShowPlant(&beta);
+    EXPECT_EQ(health.Window()->title, "Plant Health - Beta");
+    EXPECT_FALSE(table.editing);
+    table.CommitEdit();
+    ASSERT_EQ(table.GetRowCount(), 1);
+    EXPECT_EQ(table.GetModel()->CellText(0, 1), "Mites");
+    EXPECT_EQ(Stored(beta)[0].Issue, "Mites");
+    EXPECT_EQ(Stored(alpha)[0].Issue, "New observation");
+
+    health.AddObservation();
+    EXPECT_EQ(Stored(beta).size(), 2u);
+    EXPECT_EQ(Stored(alpha).size(), 1u);
+
+    health.ShowPlant(nullptr);
+    EXPECT_EQ(health.Window()->title, "Plant Health");
+    EXPECT_EQ(table.GetRowCount(), 0);
+    health.AddObservation();
+    EXPECT_EQ(Stored(beta).size(), 2u);
+    EXPECT_EQ(Stored(alpha).size(), 1u);
+}
+
+TEST_F(HealthWindowTest, WithoutAStoreNothingIsReadOrStored) {
+    HealthObservation note;
+    note.PlantUUID = alpha.UUID;
+    note.Issue = "Mites";
+    ASSERT_TRUE(store.AddHealthObservation(note));
+    health.SetStore(nullptr);
+    health.ShowPlant(&alpha);
+    health.Open();
+    ASSERT_NE(health.Table(), nullptr);
+    EXPECT_EQ(health.Table()->GetRowCount(), 0);
+    health.AddObservation();
+    health.UpdateCell(0, 1, "x");
+    EXPECT_EQ(Stored(alpha).size(), 1u);
+}
