@@ -227,10 +227,28 @@ void Rend::LoadImage() {
     imageTexture = CreateRgbaTexture(pixels.data(), width, height, false);
 }
 
+namespace {
+int g_textureSizeLimit = 0;
+} // namespace
+
+void Rend::LimitTextureSize(int pixels) {
+    g_textureSizeLimit = std::max(pixels, 0);
+}
+
+int Rend::MaxTextureSize() {
+    GLint size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    const int context = std::max(static_cast<int>(size), 0);
+    return g_textureSizeLimit > 0 ? std::min(context, g_textureSizeLimit) : context;
+}
+
 unsigned int Rend::CreateRgbaTexture(const uint8_t* pixels, int width, int height, bool smooth) {
-    if (pixels == nullptr || width < 1 || height < 1) {
+    const int maxSize = MaxTextureSize();
+    if (pixels == nullptr || width < 1 || height < 1 || width > maxSize || height > maxSize) {
         return 0;
     }
+    // Errors left by earlier calls must not count as this upload's.
+    GLProfile::DrainErrors();
     const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
     GLuint texture = 0;
     glGenTextures(1, &texture);
@@ -241,7 +259,13 @@ unsigned int Rend::CreateRgbaTexture(const uint8_t* pixels, int width, int heigh
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    const bool uploaded = glGetError() == GL_NO_ERROR;
     glBindTexture(GL_TEXTURE_2D, 0);
+    if (!uploaded) {
+        GLProfile::DrainErrors();
+        glDeleteTextures(1, &texture);
+        return 0;
+    }
     return texture;
 }
 

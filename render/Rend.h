@@ -158,10 +158,16 @@ public:
 
     // A texture of width x height RGBA pixels (4 bytes each, rows top first),
     // filtered linearly when smooth (else nearest), edges clamped; 0 without
-    // pixels or for a size below 1. DeleteTexture frees one; nothing for 0.
+    // pixels, for a size below 1 or above MaxTextureSize, or when the upload
+    // fails. DeleteTexture frees one; nothing for 0.
     static unsigned int CreateRgbaTexture(const uint8_t* pixels, int width, int height,
                                           bool smooth);
     static void DeleteTexture(unsigned int texture);
+    // The largest texture side in pixels: the context's GL_MAX_TEXTURE_SIZE,
+    // lowered to a limit set with LimitTextureSize (0 lifts it: tests fake a
+    // small context with it); 0 when the context answers nothing.
+    static int MaxTextureSize();
+    static void LimitTextureSize(int pixels);
     // Compiles one shader stage; 0 (with a warning) when it does not compile.
     static unsigned int CompileShader(unsigned int type, const char* source, const char* name);
 

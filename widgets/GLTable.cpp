@@ -252,12 +252,16 @@ void GLTable::ForgetCorners() {
     selMoveColumn = -1;
 }
 
+void GLTable::SelectNone() {
+    selectedRow = -1;
+    activeRow = -1;
+    activeColumn = -1;
+    ResetSelection();
+}
+
 void GLTable::SelectCell(int row, int column) {
     if (Rows() == 0) {
-        selectedRow = -1;
-        activeRow = -1;
-        activeColumn = -1;
-        ResetSelection();
+        SelectNone();
         return;
     }
     row = std::clamp(row, 0, Rows() - 1);

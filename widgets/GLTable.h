@@ -109,6 +109,8 @@ public:
     // The cell (clamped) becomes selected row, active cell and the whole
     // selection; without rows everything is reset to -1.
     void SelectCell(int row, int column);
+    // No selected row, active cell or cell selection.
+    void SelectNone();
     // The rectangle of the two corners (ordered, clamped) becomes the
     // selection; the active cell and the selected row become its larger
     // corner.

@@ -1,0 +1,336 @@
+// The file browser panel in a window of the headless core, on temporary
+// folders (HOME points at one).
+#include "framework/input/KeyCodes.h"
+#include "tests/support/HeadlessCore.h"
+#include "ui/GLScrollBarV.h"
+#include "ui/GLWindow.h"
+#include "widgets/FileDialogPaths.h"
+#include "widgets/GLButton.h"
+#include "widgets/GLFileDialogPanel.h"
+#include "widgets/GLLabel.h"
+#include "widgets/GLTable.h"
+#include "widgets/GLTableModel.h"
+#include "widgets/GLTextInput.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// home/
+//   photos/ (a.jpg, b.jpg, inner/)
+//   notes.txt
+class FileDialogTest : public HeadlessCoreTest {
+protected:
+    void SetUp() override {
+        root = fs::canonical(temp.Path());
+        home = root / "home";
+        fs::create_directories(home / "photos" / "inner");
+        WriteFileBytes(home / "photos" / "a.jpg", "a");
+        WriteFileBytes(home / "photos" / "b.jpg", "bb");
+        WriteFileBytes(home / "notes.txt", "n");
+        homeEnv.emplace("HOME", home.string());
+        window = AddWindow(1);
+        browser = window->CreateChild<GLFileDialogPanel>(0, 900u);
+        browser->onFileChosen.push_back([this](const std::string& p) { chosen.push_back(p); });
+        browser->onStatus.push_back([this](const std::string& t) { announced.push_back(t); });
+        browser->onClosed.push_back([this] { ++closed; });
+    }
+    // Types the text into the location field and presses Enter there.
+    void TypeAndEnter(const std::string& text) {
+        browser->pathInput->SetText(text, false);
+        browser->pathInput->focused = true;
+        ASSERT_TRUE(browser->pathInput->EventKeyDown(kKeyReturn, false, false, false));
+        browser->pathInput->focused = false;
+    }
+    int RowOf(const std::string& name) const {
+        for (size_t i = 0; i < browser->entries.size(); ++i) {
+            if (browser->entries[i].name == name) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+    // The user clicks a row: the table's current row, then its listener.
+    void SelectRow(const std::string& name) {
+        const int row = RowOf(name);
+        ASSERT_GE(row, 0) << name;
+        browser->fileTable->SelectCell(row, 0);
+        browser->OnRowSelected();
+    }
+    bool Announced(const std::string& text) const {
+        return std::find(announced.begin(), announced.end(), text) != announced.end();
+    }
+    // The path of a socket bound in the folder (closed when the test ends).
+    std::string BindSocket(const fs::path& path) {
+        socket_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+        EXPECT_EQ(::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        return path.string();
+    }
+    void TearDown() override {
+        if (socket_ >= 0) {
+            ::close(socket_);
+        }
+    }
+
+    TempDir temp;
+    fs::path root;
+    fs::path home;
+    std::optional<ScopedEnv> homeEnv;
+    GLWindow* window = nullptr;
+    GLFileDialogPanel* browser = nullptr;
+    std::vector<std::string> chosen;
+    std::vector<std::string> announced;
+    int closed = 0;
+    int socket_ = -1;
+};
+
+} // namespace
+
+TEST_F(FileDialogTest, ChildrenIdsTextsAndTheFirstListing) {
+    struct Child {
+        GLChildWindow* widget;
+        uint32_t id;
+    };
+    const Child children[] = {
+        {browser->titleLabel, 16000},    {browser->locationLabel, 16001},
+        {browser->pathInput, 16002},     {browser->rootButton, 16003},
+        {browser->homeButton, 16004},    {browser->upButton, 16005},
+        {browser->refreshButton, 16006}, {browser->openButton, 16007},
+        {browser->cancelButton, 16008},  {browser->fileTable, 16009},
+        {browser->fileScrollBar, 16010}, {browser->statusLabel, 16011},
+        {browser->hintLabel, 16012},     {browser->GetChild(1), 16020},
+        {browser->GetChild(2), 16021},   {browser->GetChild(3), 16022},
+    };
+    for (const Child& child : children) {
+        ASSERT_NE(child.widget, nullptr) << child.id;
+        EXPECT_EQ(child.widget->id, child.id);
+        EXPECT_EQ(child.widget->parent, window) << child.id;
+    }
+    EXPECT_EQ(browser->titleLabel->text, "Open Media File");
+    EXPECT_EQ(browser->locationLabel->text, "Location");
+    EXPECT_EQ(browser->hintLabel->text,
+              "Double-click a folder to enter it, or a file to choose it.");
+    EXPECT_EQ(browser->pathInput->placeholder, "Directory or file path...");
+    EXPECT_EQ(browser->pathInput->maxLength, 4096);
+    EXPECT_EQ(browser->rootButton->caption, "Root");
+    EXPECT_EQ(browser->cancelButton->caption, "Cancel");
+    EXPECT_EQ(browser->fileTable->GetModel(), browser->model);
+    EXPECT_EQ(browser->model->headers,
+              (std::vector<std::string>{"Name", "Type", "Size", "Modified"}));
+    EXPECT_FALSE(browser->fileTable->editable);
+    EXPECT_EQ(browser->fileTable->verticalScrollBar, browser->fileScrollBar);
+    EXPECT_EQ(browser->tabOrder.size(), 8u);
+    EXPECT_STREQ(browser->GetStateType(), "file_dialog_panel");
+
+    // The home directory is listed at once, quietly.
+    EXPECT_EQ(browser->currentDirectory, home.string());
+    EXPECT_EQ(browser->pathInput->text, home.string());
+    EXPECT_EQ(browser->statusText, "Browsing " + home.string());
+    EXPECT_EQ(browser->statusLabel->text, browser->statusText);
+    ASSERT_EQ(browser->model->rows.size(), 2u);
+    EXPECT_EQ(browser->model->rows[0],
+              (std::vector<std::string>{"photos", "Dir", "-", browser->entries[0].modifiedText}));
+    EXPECT_EQ(browser->model->rows[1][2], "1 B");
+    EXPECT_EQ(browser->fileTable->selectedRow, -1);
+    EXPECT_TRUE(announced.empty());
+}
+
+TEST_F(FileDialogTest, ATypedFileIsChosenAndItsWindowHidden) {
+    TypeAndEnter("photos/a.jpg");
+    EXPECT_EQ(chosen, (std::vector<std::string>{(home / "photos" / "a.jpg").string()}));
+    EXPECT_FALSE(window->visible);
+    EXPECT_EQ(browser->statusText, "Selected a.jpg");
+    EXPECT_TRUE(Announced("Selected a.jpg"));
+    // Its folder is listed with its row current.
+    EXPECT_EQ(browser->currentDirectory, (home / "photos").string());
+    EXPECT_EQ(browser->fileTable->selectedRow, RowOf("a.jpg"));
+}
+
+TEST_F(FileDialogTest, TypedFoldersMissingPathsEmptyTextAndRelativePaths) {
+    TypeAndEnter("  photos ");
+    EXPECT_EQ(browser->currentDirectory, (home / "photos").string());
+    EXPECT_EQ(browser->entries.size(), 3u);
+    EXPECT_TRUE(window->visible);
+
+    TypeAndEnter("inner/../../notes.txt");
+    EXPECT_EQ(chosen, (std::vector<std::string>{(home / "notes.txt").string()}));
+    window->visible = true;
+
+    TypeAndEnter("nowhere/x.jpg");
+    EXPECT_EQ(browser->statusText, "Path not found: " + (home / "nowhere" / "x.jpg").string());
+    EXPECT_TRUE(Announced(browser->statusText));
+
+    TypeAndEnter(" \t");
+    EXPECT_EQ(browser->statusText, "Enter a directory or file path.");
+    TypeAndEnter("..");
+    EXPECT_EQ(browser->currentDirectory, root.string());
+    EXPECT_EQ(chosen.size(), 1u);
+}
+
+TEST_F(FileDialogTest, OnlyRegularFilesAreChosen) {
+    fs::create_directory(home / "odd");
+    ASSERT_EQ(mkfifo((home / "odd" / "pipe").c_str(), 0600), 0);
+    fs::create_symlink(home / "odd" / "gone.jpg", home / "odd" / "dangling.jpg");
+    fs::create_symlink(home / "notes.txt", home / "odd" / "notes-link.txt");
+    const std::string socket = BindSocket(home / "odd" / "sock");
+    const std::vector<std::string> refused = {(home / "odd" / "pipe").string(),
+                                              (home / "odd" / "dangling.jpg").string(), socket,
+                                              "/dev/null"};
+    for (const std::string& path : refused) {
+        announced.clear();
+        TypeAndEnter(path);
+        EXPECT_EQ(browser->statusText, "Not a regular file: " + path) << path;
+        EXPECT_TRUE(Announced(browser->statusText)) << path;
+        EXPECT_TRUE(chosen.empty()) << path;
+        EXPECT_TRUE(window->visible) << path;
+    }
+    // The same by a double click on the row.
+    browser->NavigateTo((home / "odd").string(), true);
+    SelectRow("pipe");
+    browser->ActivateRow();
+    EXPECT_EQ(browser->statusText, "Not a regular file: " + refused[0]);
+    EXPECT_TRUE(chosen.empty());
+    // A link to a regular file is one.
+    SelectRow("notes-link.txt");
+    browser->ActivateRow();
+    EXPECT_EQ(chosen, (std::vector<std::string>{(home / "notes.txt").string()}));
+}
+
+TEST_F(FileDialogTest, RefreshIsAnnouncedOnlyWhenItSucceeded) {
+    const auto clickRefresh = [this] {
+        browser->refreshButton->EventMouseClick(0, 0.0, 0.0);
+        browser->refreshButton->EventMouseRelease(0, 0.0, 0.0);
+    };
+    clickRefresh();
+    EXPECT_TRUE(Announced("Refreshed directory listing."));
+    EXPECT_EQ(browser->statusText, "Refreshed directory listing.");
+
+    browser->NavigateTo("photos", true);
+    fs::remove_all(home / "photos");
+    announced.clear();
+    clickRefresh();
+    const std::string failure = "Directory is not available: " + (home / "photos").string();
+    EXPECT_EQ(announced, (std::vector<std::string>{failure}));
+    EXPECT_EQ(browser->statusText, failure);
+    EXPECT_TRUE(browser->entries.empty());
+    EXPECT_TRUE(browser->model->rows.empty());
+    EXPECT_EQ(browser->pathInput->text, (home / "photos").string());
+}
+
+TEST_F(FileDialogTest, TheHighlightedRowIsTheCurrentOneOrNone) {
+    browser->NavigateTo("photos", true);
+    SelectRow("b.jpg");
+    EXPECT_EQ(browser->selectedPath, (home / "photos" / "b.jpg").string());
+    EXPECT_EQ(browser->statusText, "File: " + browser->selectedPath);
+    // A new file sorts before it: after the refresh the highlight moves with
+    // the file, cell selection included.
+    WriteFileBytes(home / "photos" / "0first.jpg", "0");
+    ASSERT_TRUE(browser->RefreshNow());
+    GLTable& table = *browser->fileTable;
+    const int row = RowOf("b.jpg");
+    EXPECT_EQ(table.selectedRow, row);
+    EXPECT_EQ(table.activeRow, row);
+    EXPECT_TRUE(table.hasCellSelection);
+    EXPECT_EQ(table.selStartRow, row);
+    EXPECT_EQ(table.selEndRow, row);
+    // Another folder has no such row: nothing is highlighted.
+    browser->NavigateTo((home / "photos" / "inner").string(), true);
+    EXPECT_EQ(table.selectedRow, -1);
+    EXPECT_EQ(table.activeRow, -1);
+    EXPECT_FALSE(table.hasCellSelection);
+    EXPECT_EQ(browser->GetSelectedEntry(), nullptr);
+}
+
+TEST_F(FileDialogTest, SetPathWithAFileSelectsItsRowAndOpenChoosesIt) {
+    browser->SetPath((home / "photos" / "b.jpg").string());
+    EXPECT_EQ(browser->currentDirectory, (home / "photos").string());
+    EXPECT_EQ(browser->GetSelectedIndex(), RowOf("b.jpg"));
+    EXPECT_EQ(browser->GetOpenPath(), (home / "photos" / "b.jpg").string());
+    browser->openButton->EventMouseClick(0, 0.0, 0.0);
+    EXPECT_EQ(chosen, (std::vector<std::string>{(home / "photos" / "b.jpg").string()}));
+    EXPECT_FALSE(window->visible);
+
+    // A file that does not exist: its folder, no row.
+    browser->SetPath((home / "photos" / "later.jpg").string());
+    EXPECT_EQ(browser->currentDirectory, (home / "photos").string());
+    EXPECT_EQ(browser->GetSelectedIndex(), -1);
+    EXPECT_EQ(browser->selectedPath, (home / "photos" / "later.jpg").string());
+    // An empty text: home.
+    browser->SetPath("  ");
+    EXPECT_EQ(browser->currentDirectory, home.string());
+}
+
+TEST_F(FileDialogTest, OpenActivateUpRootAndCancel) {
+    // A folder row and the field showing the folder: nothing to open.
+    SelectRow("photos");
+    EXPECT_EQ(browser->statusText, "Folder: " + (home / "photos").string());
+    browser->OpenSelected();
+    EXPECT_EQ(browser->statusText, "Select a media file to open it.");
+    browser->ActivateRow();
+    EXPECT_EQ(browser->currentDirectory, (home / "photos").string());
+    browser->ActivateRow(); // nothing current after the listing
+    EXPECT_EQ(browser->statusText, "Select a file or folder first.");
+    browser->fileTable->SelectNone();
+    browser->OnRowSelected();
+    EXPECT_EQ(browser->statusText, "Browsing " + (home / "photos").string());
+
+    browser->upButton->EventMouseClick(0, 0.0, 0.0);
+    EXPECT_EQ(browser->currentDirectory, home.string());
+    browser->rootButton->EventMouseClick(0, 0.0, 0.0);
+    EXPECT_EQ(browser->currentDirectory, "/");
+    browser->GoUp();
+    EXPECT_EQ(browser->currentDirectory, "/");
+    browser->homeButton->EventMouseClick(0, 0.0, 0.0);
+    EXPECT_EQ(browser->currentDirectory, home.string());
+
+    browser->cancelButton->EventMouseClick(0, 0.0, 0.0);
+    EXPECT_FALSE(window->visible);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(browser->statusText, "Closed file dialog.");
+    EXPECT_TRUE(chosen.empty());
+}
+
+TEST_F(FileDialogTest, SavedStateAndAFolderThatHasGoneMissing) {
+    browser->SetPath((home / "photos" / "a.jpg").string());
+    nlohmann::json state = nlohmann::json::object();
+    browser->SaveState(state, [](GLChildWindow*) { return nlohmann::json(); });
+    EXPECT_EQ(state["current_directory"], (home / "photos").string());
+    EXPECT_EQ(state["selected_path"], (home / "photos" / "a.jpg").string());
+
+    // Applied, the listing waits for the next frame.
+    fs::remove_all(home / "photos");
+    announced.clear();
+    browser->ApplyState(state, [](GLChildWindow*, const nlohmann::json&) {});
+    EXPECT_TRUE(browser->dirty);
+    browser->MouseProcessing();
+    EXPECT_FALSE(browser->dirty);
+    const std::string failure = "Directory is not available: " + (home / "photos").string();
+    EXPECT_EQ(announced, (std::vector<std::string>{failure}));
+    EXPECT_TRUE(browser->model->rows.empty());
+    // The browser stays usable.
+    browser->homeButton->EventMouseClick(0, 0.0, 0.0);
+    EXPECT_EQ(browser->model->rows.size(), 1u);
+
+    // Without the keys: the home directory and no selection.
+    browser->ApplyState({{"current_directory", 7}}, [](GLChildWindow*, const nlohmann::json&) {});
+    EXPECT_EQ(browser->currentDirectory, home.string());
+    EXPECT_EQ(browser->selectedPath, "");
+}

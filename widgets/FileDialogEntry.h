@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// One listed directory entry of the file browser, as its table shows it.
+struct FileDialogEntry {
+    // The file name (the whole path text when that is empty).
+    std::string name;
+    // Absolute and canonical where possible.
+    std::string fullPath;
+    std::string typeText;     // "Dir" or "File"
+    std::string sizeText;     // "-" for a directory, "--" when unreadable
+    std::string modifiedText; // FormatTime of the last write
+    // After following links.
+    bool isDirectory = false;
+};
+
+// The listing order: directories first, then the names compared byte by
+// byte with A-Z lowered, a prefix before the longer name.
+bool CompareEntries(const FileDialogEntry& a, const FileDialogEntry& b);
+
+// "512 B", "1.5 KB", "150 KB", ... up to TB: one decimal below 100.
+std::string FormatSize(uint64_t bytes);
+
+// The local time of a file time as "%Y-%m-%d %H:%M"; empty for a zero time
+// and for one that cannot be shown (an unreadable time reads as the file
+// clock's minimum, a time beyond the calendar's years).
+std::string FormatTime(std::filesystem::file_time_type time);
+
+// One directory listed: the canonical directory, its entries in display
+// order and what went wrong.
+struct DirectoryListing {
+    std::string directory;
+    std::vector<FileDialogEntry> entries;
+    // The directory exists and is one.
+    bool available = false;
+    // Empty, or the status text of a directory that could not be opened or
+    // read to the end (the entries read so far stay).
+    std::string error;
+};
+
+// Lists the directory (made absolute and canonical first). The folder is
+// canonicalised once; an entry's full path is built from it, and only a
+// symbolic link is canonicalised on its own.
+DirectoryListing ListDirectory(const std::string& directory);
