@@ -2,7 +2,6 @@
 
 #include "framework/core/CoreAccess.h"
 #include "framework/input/KeyCodes.h"
-#include "render/ImageDecoder.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
 #include "render/Theme.h"
@@ -158,23 +157,16 @@ bool GLButton::SetImage(const std::string& path) {
     if (file.empty()) {
         return false;
     }
-    std::vector<uint8_t> pixels;
-    int width = 0;
-    int height = 0;
     std::string error;
-    if (DecodeImageFile(file, pixels, width, height, &error)) {
-        imageTexture = Rend::CreateRgbaTexture(pixels.data(), width, height, smoothImage);
-        if (imageTexture == 0) {
-            error = "no texture could be made";
-        }
-    }
-    if (imageTexture == 0) {
+    const ImageTexture made = LoadImageTexture(file, smoothImage, error);
+    if (made.texture == 0) {
         CorePrint("<Error> GLButton::SetImage() - Could not load image '%s' (%s)\n", file.c_str(),
                   error.c_str());
         return false;
     }
-    imageWidth = width;
-    imageHeight = height;
+    imageTexture = made.texture;
+    imageWidth = made.width;
+    imageHeight = made.height;
     imagePath = file;
     imageLoaded = true;
     imageVisible = true;

@@ -3,7 +3,6 @@
 #include "framework/core/CoreAccess.h"
 #include "framework/input/KeyCodes.h"
 #include "framework/input/Mouse.h"
-#include "render/ImageDecoder.h"
 #include "render/Rend.h"
 #include "render/Theme.h"
 #include "ui/GLScrollBarH.h"
@@ -13,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -37,10 +35,10 @@ VisibleFractions FractionsInside(const ViewRect& widget, const ViewRect& image) 
     const double w = std::max(image.Width(), kTiny);
     const double h = std::max(image.Height(), kTiny);
     VisibleFractions f;
-    f.left = std::clamp((widget.left - image.left) / w, 0.0, 1.0);
-    f.right = std::clamp((widget.right - image.left) / w, 0.0, 1.0);
-    f.top = std::clamp((image.top - widget.top) / h, 0.0, 1.0);
-    f.bottom = std::clamp((image.top - widget.bottom) / h, 0.0, 1.0);
+    f.left = std::clamp((widget.x1 - image.x1) / w, 0.0, 1.0);
+    f.right = std::clamp((widget.x2 - image.x1) / w, 0.0, 1.0);
+    f.top = std::clamp((image.y1 - widget.y1) / h, 0.0, 1.0);
+    f.bottom = std::clamp((image.y1 - widget.y2) / h, 0.0, 1.0);
     return f;
 }
 
@@ -57,9 +55,13 @@ double CentringGap(double widgetSide, double imageSide) {
 
 } // namespace
 
+bool RectHasArea(const ViewRect& rect) {
+    return rect.x1 < rect.x2 && rect.y1 > rect.y2;
+}
+
 ViewRect PlaceViewImage(const ViewRect& widget, int fitMode, int imageW, int imageH, double zoom,
                         double panX, double panY, double screenW, double screenH) {
-    if (!widget.HasArea() || imageW <= 0 || imageH <= 0) {
+    if (!RectHasArea(widget) || imageW <= 0 || imageH <= 0) {
         return widget;
     }
     const double W = std::max(screenW, 1.0);
@@ -84,10 +86,10 @@ ViewRect PlaceViewImage(const ViewRect& widget, int fitMode, int imageW, int ima
     const double zh = std::max(h * zoom, kTiny);
 
     ViewRect image;
-    image.left = widget.left - panX + CentringGap(rw, zw);
-    image.right = image.left + zw;
-    image.top = widget.top + panY - CentringGap(rh, zh);
-    image.bottom = image.top - zh;
+    image.x1 = widget.x1 - panX + CentringGap(rw, zw);
+    image.x2 = image.x1 + zw;
+    image.y1 = widget.y1 + panY - CentringGap(rh, zh);
+    image.y2 = image.y1 - zh;
     return image;
 }
 
@@ -134,31 +136,16 @@ bool GLImage::SetImage(const std::string& path) {
     if (file.empty()) {
         return false;
     }
-    std::vector<uint8_t> pixels;
-    int width = 0;
-    int height = 0;
     std::string error;
-    unsigned int made = 0;
-    if (DecodeImageFile(file, pixels, width, height, &error)) {
-        const int maxSize = Rend::MaxTextureSize();
-        if (width > maxSize || height > maxSize) {
-            error = "image of " + std::to_string(width) + " x " + std::to_string(height) +
-                    " pixels exceeds the largest texture of " + std::to_string(maxSize) + " pixels";
-        } else {
-            made = Rend::CreateRgbaTexture(pixels.data(), width, height, smoothImage);
-            if (made == 0) {
-                error = "the texture upload failed";
-            }
-        }
-    }
-    if (made == 0) {
+    const ImageTexture made = LoadImageTexture(file, smoothImage, error);
+    if (made.texture == 0) {
         CorePrint("<Error> GLImage::SetImage() - Could not load image '%s' (%s)\n", file.c_str(),
                   error.c_str());
         return false;
     }
-    texture = made;
-    imageWidth = width;
-    imageHeight = height;
+    texture = made.texture;
+    imageWidth = made.width;
+    imageHeight = made.height;
     imagePath = file;
     imageLoaded = true;
     ClampView();
@@ -207,7 +194,7 @@ void GLImage::GetOverflowY(double& overflow, double& extent) const {
 
 void GLImage::ClampView() {
     zoom = ClampedZoom();
-    if (!WidgetRect().HasArea()) {
+    if (!RectHasArea(WidgetRect())) {
         panX = 0.0;
         panY = 0.0;
         return;
@@ -235,16 +222,16 @@ VisibleTexCoords GLImage::GetVisibleTexCoords() const {
     const ViewRect image = GetImageRect(widget);
     const VisibleFractions f = FractionsInside(widget, image);
     VisibleTexCoords coords{f.left, f.top, f.right, f.bottom, 0};
-    if (image.left < widget.left - kNoOverflow) {
+    if (image.x1 < widget.x1 - kNoOverflow) {
         coords.cutSides |= VisibleTexCoords::CutLeft;
     }
-    if (image.right > widget.right + kNoOverflow) {
+    if (image.x2 > widget.x2 + kNoOverflow) {
         coords.cutSides |= VisibleTexCoords::CutRight;
     }
-    if (image.top > widget.top + kNoOverflow) {
+    if (image.y1 > widget.y1 + kNoOverflow) {
         coords.cutSides |= VisibleTexCoords::CutTop;
     }
-    if (image.bottom < widget.bottom - kNoOverflow) {
+    if (image.y2 < widget.y2 - kNoOverflow) {
         coords.cutSides |= VisibleTexCoords::CutBottom;
     }
     return coords;
@@ -289,17 +276,17 @@ void GLImage::ZoomAt(double newZoom, double u, double v) {
     const ViewRect before = GetImageRect(widget);
     u = std::clamp(u, 0.0, 1.0);
     v = std::clamp(v, 0.0, 1.0);
-    const double px = widget.left + u * rw;
-    const double py = widget.top - v * rh;
-    const double fx = std::clamp((px - before.left) / std::max(before.Width(), kTiny), 0.0, 1.0);
-    const double fy = std::clamp((before.top - py) / std::max(before.Height(), kTiny), 0.0, 1.0);
+    const double px = widget.x1 + u * rw;
+    const double py = widget.y1 - v * rh;
+    const double fx = std::clamp((px - before.x1) / std::max(before.Width(), kTiny), 0.0, 1.0);
+    const double fy = std::clamp((before.y1 - py) / std::max(before.Height(), kTiny), 0.0, 1.0);
 
     zoom = ClampRange(newZoom, minZoom, maxZoom);
     const ViewRect after = GetImageRect(widget);
     const double w = after.Width();
     const double h = after.Height();
-    panX = fx * w + CentringGap(rw, w) + widget.left - px;
-    panY = fy * h + py - widget.top + CentringGap(rh, h);
+    panX = fx * w + CentringGap(rw, w) + widget.x1 - px;
+    panY = fy * h + py - widget.y1 + CentringGap(rh, h);
     ClampView();
     SyncScrollBars();
     NotifyViewChanged(false);
@@ -372,12 +359,11 @@ void GLImage::EventMouseClick(int button, double x, double y) {
     const ViewRect widget = WidgetRect();
     const double px = x - ox;
     const double py = y - oy;
-    if (!widget.HasArea() || px < widget.left || px > widget.right || py < widget.bottom ||
-        py > widget.top) {
+    if (!RectHasArea(widget) || !widget.Contains(px, py)) {
         return;
     }
-    const double u = (px - widget.left) / widget.Width();
-    const double v = (widget.top - py) / widget.Height();
+    const double u = (px - widget.x1) / widget.Width();
+    const double v = (widget.y1 - py) / widget.Height();
     const double factor = 1.0 + wheelZoomStep;
     ZoomAt(button == MouseButtonWheelUp ? zoom * factor : zoom / factor, u, v);
     SyncScrollBars();
@@ -490,9 +476,9 @@ void GLImage::Draw(double dx1, double dy1, double dx2, double dy2, double offset
         return;
     }
     const ViewRect stored = WidgetRect();
-    const ViewRect widget{stored.left + offsetX, stored.top + offsetY, stored.right + offsetX,
-                          stored.bottom + offsetY};
-    if (!widget.HasArea()) {
+    const ViewRect widget{stored.x1 + offsetX, stored.y1 + offsetY, stored.x2 + offsetX,
+                          stored.y2 + offsetY};
+    if (!RectHasArea(widget)) {
         return;
     }
     // Also where a fit mode changed by key clamps the pan and reports it.
@@ -505,13 +491,12 @@ void GLImage::Draw(double dx1, double dy1, double dx2, double dy2, double offset
     }
     const Rend::FlatState flat = rend->BeginFlat();
     if (drawBackground) {
-        FillBox(widget.left, widget.top, widget.right, widget.bottom, fillColor.get());
+        FillBox(widget.x1, widget.y1, widget.x2, widget.y2, fillColor.get());
     }
     DrawImage(widget);
     if (drawBorder && borderColor) {
         BorderDrawHook(*borderColor, focused);
-        DrawBoxEdges(widget.left, widget.top, widget.right, widget.bottom, borderColor.get(),
-                     borderWidth);
+        DrawBoxEdges(widget.x1, widget.y1, widget.x2, widget.y2, borderColor.get(), borderWidth);
     }
     DrawMinimap(widget);
     rend->EndFlat(flat);
@@ -526,11 +511,11 @@ void GLImage::DrawImage(const ViewRect& widget) const {
     const ScopedTexture2D textured(true);
     // The clip keeps the image rectangle; the scissor inside it the part
     // within the widget.
-    const ScopedWidgetClip clip(image.left, image.top, image.right, image.bottom);
+    const ScopedWidgetClip clip(image.x1, image.y1, image.x2, image.y2);
     ScopedScissor scissor;
-    scissor.Set(widget.left, widget.top, widget.right, widget.bottom);
-    rend->DrawTexturedRect(texture, F(image.left), F(image.top), F(image.right), F(image.bottom),
-                           0.0f, 0.0f, 1.0f, 1.0f, GLColor(1.0f, 1.0f, 1.0f, 1.0f), 0.0f, false);
+    scissor.Set(widget.x1, widget.y1, widget.x2, widget.y2);
+    rend->DrawTexturedRect(texture, F(image.x1), F(image.y1), F(image.x2), F(image.y2), 0.0f, 0.0f,
+                           1.0f, 1.0f, GLColor(1.0f, 1.0f, 1.0f, 1.0f), 0.0f, false);
 }
 
 void GLImage::DrawMinimap(const ViewRect& widget) const {
@@ -547,30 +532,30 @@ void GLImage::DrawMinimap(const ViewRect& widget) const {
     const double my = minimapMargin / screen.height;
 
     ViewRect box;
-    box.right = widget.right - mx;
-    box.left = box.right - boxW;
-    if (box.left < widget.left + mx) {
-        box.left = widget.left + mx;
-        box.right = box.left + boxW;
+    box.x2 = widget.x2 - mx;
+    box.x1 = box.x2 - boxW;
+    if (box.x1 < widget.x1 + mx) {
+        box.x1 = widget.x1 + mx;
+        box.x2 = box.x1 + boxW;
     }
-    box.bottom = widget.bottom + my;
-    box.top = box.bottom + boxH;
-    if (box.top > widget.top - my) {
-        box.top = widget.top - my;
-        box.bottom = box.top - boxH;
+    box.y2 = widget.y2 + my;
+    box.y1 = box.y2 + boxH;
+    if (box.y1 > widget.y1 - my) {
+        box.y1 = widget.y1 - my;
+        box.y2 = box.y1 - boxH;
     }
 
     const ScopedTexture2D flat(false);
-    FillBox(box.left, box.top, box.right, box.bottom, minimapColor.get());
+    FillBox(box.x1, box.y1, box.x2, box.y2, minimapColor.get());
     const VisibleFractions f = FractionsInside(widget, GetImageRect(widget));
-    const ViewRect view{box.left + f.left * boxW, box.top - f.top * boxH, box.left + f.right * boxW,
-                        box.top - f.bottom * boxH};
+    const ViewRect view{box.x1 + f.left * boxW, box.y1 - f.top * boxH, box.x1 + f.right * boxW,
+                        box.y1 - f.bottom * boxH};
     const GLColor* frame = minimapFrameColor.get();
-    if (view.HasArea()) {
-        FillBox(view.left, view.top, view.right, view.bottom, viewRectColor.get());
-        DrawBoxEdges(box.left, box.top, box.right, box.bottom, frame, kMinimapLinePx);
-        DrawBoxEdges(view.left, view.top, view.right, view.bottom, frame, kMinimapLinePx);
+    if (RectHasArea(view)) {
+        FillBox(view.x1, view.y1, view.x2, view.y2, viewRectColor.get());
+        DrawBoxEdges(box.x1, box.y1, box.x2, box.y2, frame, kMinimapLinePx);
+        DrawBoxEdges(view.x1, view.y1, view.x2, view.y2, frame, kMinimapLinePx);
     } else {
-        DrawBoxEdges(box.left, box.top, box.right, box.bottom, frame, kMinimapLinePx);
+        DrawBoxEdges(box.x1, box.y1, box.x2, box.y2, frame, kMinimapLinePx);
     }
 }

@@ -3,6 +3,7 @@
 #include "render/GLColor.h"
 #include "ui/GLChildWindow.h"
 #include "ui/Notify.h"
+#include "ui/ScrollBarGeometry.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,14 +12,11 @@
 class GLScrollBarH;
 class GLScrollBarV;
 
-// A rectangle in normalised device coordinates: left, top, right, bottom.
-struct ViewRect {
-    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
-    double Width() const { return right - left; }
-    double Height() const { return top - bottom; }
-    // left < right and top > bottom.
-    bool HasArea() const { return left < right && top > bottom; }
-};
+// A rectangle in normalised device coordinates: x1 left, y1 top, x2 right,
+// y2 bottom.
+using ViewRect = ScrollRect;
+// x1 < x2 and y1 > y2.
+bool RectHasArea(const ViewRect& rect);
 
 // Where an image of imageW x imageH pixels lies for a widget rectangle on a
 // screen of screenW x screenH pixels: unzoomed it is stretched (fit mode 0),

@@ -3,6 +3,7 @@
 #include "framework/core/CoreAccess.h"
 #include "framework/platform/CoreSDL.h"
 #include "render/GLColor.h"
+#include "render/ImageDecoder.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
 #include "ui/GLChildWindow.h"
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -184,4 +187,24 @@ ScopedTextState::~ScopedTextState() {
     if (rend_ != nullptr && !blendWas_) {
         rend_->SetBlend(false);
     }
+}
+
+ImageTexture LoadImageTexture(const std::string& path, bool smooth, std::string& error) {
+    ImageTexture image;
+    std::vector<uint8_t> pixels;
+    if (!DecodeImageFile(path, pixels, image.width, image.height, &error)) {
+        return {};
+    }
+    const int maxSize = Rend::MaxTextureSize();
+    if (image.width > maxSize || image.height > maxSize) {
+        error = "image of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                " pixels exceeds the largest texture of " + std::to_string(maxSize) + " pixels";
+        return {};
+    }
+    image.texture = Rend::CreateRgbaTexture(pixels.data(), image.width, image.height, smooth);
+    if (image.texture == 0) {
+        error = "the texture upload failed";
+        return {};
+    }
+    return image;
 }

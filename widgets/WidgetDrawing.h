@@ -3,6 +3,7 @@
 #include "render/Rend.h"
 
 #include <memory>
+#include <string>
 
 class GLChildWindow;
 class GLColor;
@@ -120,3 +121,14 @@ private:
     Rend* rend_ = nullptr;
     bool blendWas_ = true;
 };
+
+// An image file decoded and uploaded as a texture (filtered linearly when
+// smooth, else nearest): the texture and the image's size, or texture 0 and
+// the reason in error (the decoder's text, an image larger than the largest
+// texture, a failed upload).
+struct ImageTexture {
+    unsigned int texture = 0;
+    int width = 0;
+    int height = 0;
+};
+ImageTexture LoadImageTexture(const std::string& path, bool smooth, std::string& error);

@@ -1,12 +1,12 @@
 // Scanning a project tree against a baseline of one plain recursive listing
 // sorted once (the scanner lists three times, once per list).
 #include "bench/BenchSize.h"
+#include "bench/BenchTempDir.h"
 #include "render/DirScanner.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,13 +20,11 @@ namespace fs = std::filesystem;
 class Tree {
 public:
     explicit Tree(long files) {
-        std::string pattern = (fs::temp_directory_path() / "kelvara-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
+        if (Root().empty()) {
             return;
         }
-        root_ = pattern;
         for (long i = 0; i < files; ++i) {
-            const fs::path dir = root_ / ("tent-" + std::to_string(i / 50));
+            const fs::path dir = Root() / ("tent-" + std::to_string(i / 50));
             if (i % 50 == 0) {
                 fs::create_directory(dir);
             }
@@ -34,14 +32,10 @@ public:
                 << "x";
         }
     }
-    ~Tree() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    const fs::path& Root() const { return root_; }
+    const fs::path& Root() const { return dir_.Root(); }
 
 private:
-    fs::path root_;
+    BenchTempDir dir_;
 };
 
 long Files(benchmark::State& state) {

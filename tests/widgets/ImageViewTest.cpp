@@ -49,10 +49,10 @@ protected:
     // size "loaded" (geometry only).
     void Place(double left, double top, double right, double bottom) {
         const ViewRect r = PixelRect(left, top, right, bottom);
-        image.x1 = r.left;
-        image.y1 = r.top;
-        image.x2 = r.right;
-        image.y2 = r.bottom;
+        image.x1 = r.x1;
+        image.y1 = r.y1;
+        image.x2 = r.x2;
+        image.y2 = r.y2;
     }
     void Load(int w, int h) {
         image.imageLoaded = true;
@@ -64,9 +64,9 @@ protected:
     std::pair<double, double> ImagePointAt(double u, double v) const {
         const ViewRect w = image.WidgetRect();
         const ViewRect r = image.GetImageRect();
-        const double px = w.left + u * w.Width();
-        const double py = w.top - v * w.Height();
-        return {(px - r.left) / r.Width(), (r.top - py) / r.Height()};
+        const double px = w.x1 + u * w.Width();
+        const double py = w.y1 - v * w.Height();
+        return {(px - r.x1) / r.Width(), (r.y1 - py) / r.Height()};
     }
     GLImage image{31u};
     std::vector<std::tuple<double, double, double>> views;
@@ -93,8 +93,8 @@ TEST(ImagePlacementTest, EachFitModeZoomAndPan) {
     for (const PlacementCase& c : cases) {
         const ViewRect r =
             PlaceViewImage(widget, c.fitMode, c.imageW, c.imageH, c.zoom, c.panX, c.panY, kW, kH);
-        const double left = (r.left - widget.left) * kW / 2.0;
-        const double top = (widget.top - r.top) * kH / 2.0;
+        const double left = (r.x1 - widget.x1) * kW / 2.0;
+        const double top = (widget.y1 - r.y1) * kH / 2.0;
         EXPECT_NEAR(left, c.left, 1e-6) << c.what;
         EXPECT_NEAR(top, c.top, 1e-6) << c.what;
         EXPECT_NEAR(r.Width() * kW / 2.0, c.width, 1e-6) << c.what;
@@ -105,12 +105,12 @@ TEST(ImagePlacementTest, EachFitModeZoomAndPan) {
 TEST(ImagePlacementTest, NoImageOrAnEmptyWidgetGivesTheWidget) {
     const ViewRect widget = PixelRect(100, 100, 300, 300);
     const ViewRect none = PlaceViewImage(widget, 1, 0, 200, 2.0, 0.1, 0.1, kW, kH);
-    EXPECT_DOUBLE_EQ(none.left, widget.left);
-    EXPECT_DOUBLE_EQ(none.bottom, widget.bottom);
+    EXPECT_DOUBLE_EQ(none.x1, widget.x1);
+    EXPECT_DOUBLE_EQ(none.y2, widget.y2);
     const ViewRect flat{0.2, 0.1, 0.2, -0.1};
     const ViewRect same = PlaceViewImage(flat, 2, 400, 200, 3.0, 0.0, 0.0, kW, kH);
-    EXPECT_DOUBLE_EQ(same.left, 0.2);
-    EXPECT_DOUBLE_EQ(same.right, 0.2);
+    EXPECT_DOUBLE_EQ(same.x1, 0.2);
+    EXPECT_DOUBLE_EQ(same.x2, 0.2);
 }
 
 TEST_F(ImageViewTest, PanIsClampedToTheOverflowOfEachMode) {
