@@ -1,5 +1,7 @@
 #include "app/KelvaraApp.h"
 
+#include "app/GLRhizodesk.h"
+
 #include "framework/LaunchConfig.h"
 #include "framework/TemporaryFileSweep.h"
 #include "framework/WriteJsonFileAtomic.h"
@@ -61,7 +63,7 @@ bool KelvaraApp::Init() {
     shell->globalPanX = 0.0;
     shell->globalPanY = 0.0;
 
-    GLWindow* window = shell->CreateWindow<GLWindow>(kMainWindowId, kMainWindowId);
+    GLRhizodesk* window = shell->CreateWindow<GLRhizodesk>(kMainWindowId, kMainWindowId);
     if (window == nullptr) {
         return false;
     }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-class GLWindow;
+class GLRhizodesk;
 
 // The grow-log application: names the program, strips the shell down to one
 // borderless full-screen main window and keeps it pinned to the screen. Its
@@ -42,9 +42,9 @@ public:
     void* GetSecondaryView() override;
     std::string GetDescription() const override;
 
-    GLWindow* MainWindow() const { return mainWindow_; }
+    GLRhizodesk* MainWindow() const { return mainWindow_; }
 
 private:
     AppContext context_;
-    GLWindow* mainWindow_ = nullptr;
+    GLRhizodesk* mainWindow_ = nullptr;
 };

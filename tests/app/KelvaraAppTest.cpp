@@ -1,4 +1,5 @@
 #include "app/KelvaraApp.h"
+#include "app/GLRhizodesk.h"
 #include "framework/core/Core.h"
 #include "framework/log/Log.h"
 #include "render/GLColor.h"

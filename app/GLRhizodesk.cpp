@@ -1,0 +1,597 @@
+#include "app/GLRhizodesk.h"
+
+#include "app/PhotoFiles.h"
+#include "app/PlantTree.h"
+#include "app/RhizodeskText.h"
+#include "framework/LaunchConfig.h"
+#include "render/GLColor.h"
+#include "store/PlantDates.h"
+#include "ui/GLPanel.h"
+#include "widgets/GLButton.h"
+#include "widgets/GLDatePicker.h"
+#include "widgets/GLDropdown.h"
+#include "widgets/GLLabel.h"
+#include "widgets/GLPropertyGrid.h"
+#include "widgets/GLSplitter.h"
+#include "widgets/GLTable.h"
+#include "widgets/GLTableModel.h"
+#include "widgets/GLTextInput.h"
+#include "widgets/GLTreeView.h"
+
+#include <filesystem>
+
+namespace {
+
+struct Placement {
+    double sx1, sy1, sx2, sy2;
+};
+
+void Place(GLChildWindow& widget, const Placement& at) {
+    widget.sx1 = at.sx1;
+    widget.sy1 = at.sy1;
+    widget.sx2 = at.sx2;
+    widget.sy2 = at.sy2;
+}
+
+// Adds a new widget to a panel (initialised, on top) and answers it.
+template <typename T>
+T* AddToPanel(GLPanel& panel, int key, uint32_t id, const Placement& at) {
+    auto widget = std::make_unique<T>(id);
+    T* raw = widget.get();
+    panel.AddChild(key, std::move(widget), true);
+    Place(*raw, at);
+    return raw;
+}
+
+const GLColor kHeadingColor(0.55f, 0.95f, 0.68f, 1.0f);
+
+struct ToolbarEntry {
+    uint32_t id;
+    const char* caption;
+    double sx1, sx2;
+};
+
+const std::vector<std::string> kStageChoices = {
+    "All Stages", "Seed", "Clone", "Veg", "Flower", "Dry", "Cure", "Harvested", "Archived"};
+const std::vector<std::string> kDateChoices = {"All Dates",     "Last Month",   "Last 3 Months",
+                                               "Last 6 Months", "Last Year",    "Last 2 Years",
+                                               "Last 3 Years",  "Last 4 Years", "Last 10 Years"};
+const std::vector<std::string> kAddEventChoices = {"Note",   "Watered",        "Fed",
+                                                   "Topped", "Defoliated",     "Transplanted",
+                                                   "Cloned", "Flip to Flower", "Harvested"};
+
+std::string SelectedItemOr(const GLDropdown* dropdown, const char* fallback) {
+    if (dropdown == nullptr || dropdown->selectedIndex < 0 ||
+        dropdown->selectedIndex >= dropdown->GetItemCount()) {
+        return fallback;
+    }
+    return dropdown->model->items[static_cast<size_t>(dropdown->selectedIndex)];
+}
+
+void StyleTimelineButton(GLButton& button, const char* caption) {
+    button.caption = caption;
+    button.fontSize = 22;
+    button.scaleFontWithHeight = false;
+    button.borderWidth = 3.0;
+    button.textPadding = 5.0;
+    button.bevel = false;
+}
+
+PlantFilter FilterOf(const GLDropdown* stageFilter, const GLDropdown* dateFilter) {
+    return CurrentPlantFilter(SelectedItemOr(stageFilter, kAllStages),
+                              SelectedItemOr(dateFilter, kAllDates));
+}
+
+} // namespace
+
+GLRhizodesk::GLRhizodesk(uint32_t windowId) : GLWindow(windowId) {}
+
+GLRhizodesk::~GLRhizodesk() = default;
+
+bool GLRhizodesk::Init() {
+    if (!GLWindow::Init()) {
+        return false;
+    }
+    minWidthPx = kMinWidthPx;
+    minHeightPx = kMinHeightPx;
+    // Every report of this window is a status text, so the bar must show.
+    statusBarOn = true;
+    statusFontPx = kStatusFontPx;
+    statusHeightPx = kStatusHeightPx;
+    photoPickerFolder = LaunchConfig::GetPicturesDir();
+    if (!OpenDatabase()) {
+        return false;
+    }
+    BuildUI();
+    Reload();
+    return true;
+}
+
+void GLRhizodesk::Destroy() {
+    plantStore.reset();
+    database.Close();
+    GLWindow::Destroy();
+}
+
+void GLRhizodesk::MouseProcessing() {
+    // What the last frame's handlers asked for belongs to their action; the
+    // pointer's events of this frame start a new one.
+    if (reloadPending) {
+        Reload();
+    }
+    BeginAction();
+    GLWindow::MouseProcessing();
+    PlaceInlineDateEditor();
+    PlaceInlineTypeEditor();
+    PlaceInlineDetailsEditor();
+    PollTree();
+}
+
+bool GLRhizodesk::OpenDatabase() {
+    const std::string path =
+        (std::filesystem::path(LaunchConfig::GetDataDir()) / "rhizodesk" / "plants.sqlite")
+            .string();
+    std::string error;
+    if (!database.Open(path, &error)) {
+        ReportFailure(DatabaseErrorText(error));
+        return false;
+    }
+    plantStore = std::make_unique<PlantStore>(database);
+    return true;
+}
+
+void GLRhizodesk::BuildUI() {
+    BuildToolbar();
+
+    mainSplitter = CreateChild<GLSplitter>(1, 44010);
+    Place(*mainSplitter, {0.012, 0.085, 0.988, 0.985});
+    mainSplitter->orientation = 0;
+    mainSplitter->SetSplitRatio(0.32, false);
+    mainSplitter->minRatio = 0.2;
+    mainSplitter->maxRatio = 0.58;
+    auto left = std::make_unique<GLPanel>(44011);
+    auto right = std::make_unique<GLPanel>(44012);
+    BuildTreePane(*left);
+
+    rightSplitter = AddToPanel<GLSplitter>(*right, 0, 44015, {0.01, 0.01, 0.99, 0.99});
+    rightSplitter->orientation = 1;
+    rightSplitter->SetSplitRatio(0.48, false);
+    rightSplitter->minRatio = 0.3;
+    rightSplitter->maxRatio = 0.7;
+    auto top = std::make_unique<GLPanel>(44016);
+    auto bottom = std::make_unique<GLPanel>(44020);
+    timelinePanel = bottom.get();
+
+    propertyGrid = AddToPanel<GLPropertyGrid>(*top, 0, 44018, {0.02, 0.025, 0.98, 0.975});
+    propertyGrid->columnPairs = 2;
+    propertyGrid->columnMajor = true;
+    propertyGrid->labelFraction = 0.35;
+    propertyGrid->rowGap = 5.0;
+    propertyGrid->labelTextSize = 22;
+    propertyGrid->editorTextSize = 22;
+
+    BuildTimelinePane(*bottom);
+    rightSplitter->SetPanes(std::move(top), std::move(bottom), true);
+    mainSplitter->SetPanes(std::move(left), std::move(right), true);
+}
+
+void GLRhizodesk::BuildToolbar() {
+    toolbarPanel = CreateChild<GLPanel>(0, 44001);
+    Place(*toolbarPanel, {0.012, 0.012, 0.988, 0.07});
+    toolbarPanel->drawBackground = true;
+    toolbarPanel->drawBorder = true;
+    toolbarPanel->contentMarginPx = 0.0;
+    if (toolbarPanel->panelBackground) {
+        toolbarPanel->panelBackground->r = 0.035f;
+        toolbarPanel->panelBackground->g = 0.1f;
+        toolbarPanel->panelBackground->b = 0.065f;
+    }
+
+    const ToolbarEntry entries[] = {
+        {44002, "New Plant", 0.008, 0.14},  {44003, "New Clone", 0.148, 0.28},
+        {44004, "New Strain", 0.288, 0.42}, {44005, "Delete", 0.428, 0.56},
+        {44006, "Duplicate", 0.568, 0.70},  {44008, "Refresh", 0.708, 0.84},
+        {44062, "Photos", 0.848, 0.98}};
+    GLButton** members[] = {&newPlantButton,  &newCloneButton, &newStrainButton, &deleteButton,
+                            &duplicateButton, &refreshButton,  &photosButton};
+    const std::function<void()> commands[] = {
+        [this] { NewPlant(); },       [this] { NewClone(); },       [this] { NewStrain(); },
+        [this] { DeleteSelected(); }, [this] { DuplicatePlant(); }, [this] { Reload(); },
+        [this] { OpenPhotos(); }};
+    for (int key = 0; key < 7; ++key) {
+        const ToolbarEntry& entry = entries[key];
+        GLButton* button =
+            AddToPanel<GLButton>(*toolbarPanel, key, entry.id, {entry.sx1, 0.16, entry.sx2, 0.84});
+        button->caption = entry.caption;
+        StyleToolbarButton(button);
+        button->onClick.push_back(Handler(commands[key]));
+        *members[key] = button;
+    }
+}
+
+void GLRhizodesk::BuildTreePane(GLPanel& left) {
+    plantTree = AddToPanel<GLTreeView>(left, 0, 44013, {0.025, 0.125, 0.975, 0.97});
+    plantTree->onSelected.push_back(Handler([this](GLTreeView::Node* node) {
+        if (node != nullptr) {
+            OnTreeSelected(node->key);
+        }
+    }));
+
+    GLLabel* heading = AddToPanel<GLLabel>(left, 1, 44014, {0.025, 0.012, 0.975, 0.055});
+    heading->text = "PLANTS BY STRAIN";
+    heading->fontSize = 15;
+    if (heading->textColor) {
+        *heading->textColor = kHeadingColor;
+    }
+
+    const auto makeFilter = [&](int key, uint32_t id, const Placement& at,
+                                const std::vector<std::string>& items) {
+        GLDropdown* filter = AddToPanel<GLDropdown>(left, key, id, at);
+        filter->SetItems(items);
+        filter->SetSelectedIndex(0, false);
+        filter->fontSize = 22;
+        filter->scaleFontWithHeight = false;
+        filter->visibleRows = 9;
+        filter->onSelectionChanged.push_back(Handler([this](int) { RebuildTree(); }));
+        return filter;
+    };
+    stageFilter = makeFilter(2, 44063, {0.025, 0.064, 0.485, 0.112}, kStageChoices);
+    dateFilter = makeFilter(3, 44064, {0.515, 0.064, 0.975, 0.112}, kDateChoices);
+}
+
+void GLRhizodesk::BuildTimelinePane(GLPanel& bottom) {
+    GLLabel* heading = AddToPanel<GLLabel>(bottom, 0, 44022, {0.025, 0.03, 0.45, 0.16});
+    heading->text = "PLANT TIMELINE";
+    heading->fontSize = 15;
+    if (heading->textColor) {
+        *heading->textColor = kHeadingColor;
+    }
+
+    eventDatePicker = AddToPanel<GLDatePicker>(bottom, 1, 44027, {0.275, 0.045, 0.425, 0.145});
+    eventDatePicker->placeholder = "Event date";
+    eventDatePicker->fontSize = 18;
+    eventDatePicker->SetDateText(TodayDate(), false);
+
+    eventTypeDropdown = AddToPanel<GLDropdown>(bottom, 2, 44026, {0.435, 0.045, 0.665, 0.145});
+    eventTypeDropdown->SetItems(kAddEventChoices);
+    eventTypeDropdown->fontSize = 18;
+    eventTypeDropdown->scaleFontWithHeight = false;
+    eventTypeDropdown->borderWidth = 3.0;
+    if (eventTypeDropdown->boxColor) {
+        eventTypeDropdown->boxColor->r = 0.1f;
+        eventTypeDropdown->boxColor->g = 0.13f;
+        eventTypeDropdown->boxColor->b = 0.2f;
+    }
+    if (eventTypeDropdown->boxActiveColor) {
+        eventTypeDropdown->boxActiveColor->r = 0.18f;
+        eventTypeDropdown->boxActiveColor->g = 0.28f;
+        eventTypeDropdown->boxActiveColor->b = 0.34f;
+    }
+
+    addEventButton = AddToPanel<GLButton>(bottom, 3, 44023, {0.675, 0.045, 0.825, 0.145});
+    StyleTimelineButton(*addEventButton, "Add Event");
+    deleteEventButton = AddToPanel<GLButton>(bottom, 4, 44024, {0.835, 0.045, 0.985, 0.145});
+    StyleTimelineButton(*deleteEventButton, "Delete Event");
+
+    timelineTable = AddToPanel<GLTable>(bottom, 5, 44025, {0.025, 0.19, 0.975, 0.965});
+    timelineTable->headerFraction = 0.17;
+    timelineTable->visibleRows = 30;
+    timelineTable->fontSize = 22;
+    timelineTable->scaleFontWithHeight = false;
+    timelineTable->SetColumnFractions({0.19, 0.2, 0.61});
+    timelineTable->buttonColumnA = 0;
+    timelineTable->buttonColumnB = 1;
+    timelineTable->clickEditColumn = 2;
+    timelineModel = std::make_shared<GLTableModel>();
+    timelineModel->headers = {"Date", "Type", "Details"};
+    timelineTable->SetModel(timelineModel);
+
+    inlineDateEditor = AddToPanel<GLDatePicker>(bottom, 6, 44028, {0.0, 0.0, 0.0, 0.0});
+    inlineDateEditor->visible = false;
+    inlineDateEditor->resizable = false;
+    inlineDateEditor->movable = false;
+    inlineDateEditor->fontSize = 18;
+
+    inlineTypeEditor = AddToPanel<GLDropdown>(bottom, 7, 44029, {0.0, 0.0, 0.0, 0.0});
+    inlineTypeEditor->visible = false;
+    inlineTypeEditor->saveSelection = false;
+    inlineTypeEditor->resizable = false;
+    inlineTypeEditor->movable = false;
+    inlineTypeEditor->fontSize = 22;
+    inlineTypeEditor->scaleFontWithHeight = false;
+    std::vector<std::string> typeNames;
+    for (int32_t type = 0; type < kPlantEventTypeCount; ++type) {
+        typeNames.push_back(EventTypeName(static_cast<PlantEventType>(type)));
+    }
+    inlineTypeEditor->SetItems(typeNames);
+
+    inlineDetailsEditor = AddToPanel<GLTextInput>(bottom, 8, 44030, {0.0, 0.0, 0.0, 0.0});
+    inlineDetailsEditor->visible = false;
+    inlineDetailsEditor->resizable = false;
+    inlineDetailsEditor->movable = false;
+    inlineDetailsEditor->fontSize = 22;
+    inlineDetailsEditor->placeholder = "Details";
+
+    ConnectTimeline();
+    StyleTimelineButton(*addEventButton, "Add Event");
+    StyleTimelineButton(*deleteEventButton, "Delete Event");
+}
+
+void GLRhizodesk::StyleToolbarButton(GLButton* button) const {
+    if (button == nullptr) {
+        return;
+    }
+    button->fontSize = 15;
+    button->borderWidth = 3.0;
+    button->textPadding = 8.0;
+    button->bevel = false;
+}
+
+void GLRhizodesk::Reload() {
+    if (handlerDepth > 0) {
+        RequestReload();
+        return;
+    }
+    reloadPending = false;
+    if (!plantStore || !plantStore->ListPlants(plants) || !plantStore->ListStrains(strains)) {
+        ReportFailure(kCouldNotReadDatabase);
+        return;
+    }
+    RebuildTree();
+    if (plantSelected) {
+        SelectPlant(selectedPlant.UUID);
+    } else if (strainSelected) {
+        SelectStrain(selectedStrain.ID);
+    } else {
+        BuildProperties();
+        LoadTimeline();
+        LoadCareLog();
+    }
+    UpdatePhotosCaption();
+    UpdateStatus();
+}
+
+void GLRhizodesk::UpdatePhotosCaption() {
+    if (photosButton == nullptr) {
+        return;
+    }
+    std::vector<PlantPhoto> listed;
+    const bool listedAll =
+        plantSelected && plantStore && plantStore->ListPhotos(selectedPlant.UUID, listed);
+    photosButton->caption = PhotosCaption(listedAll ? SummarizePhotos(listed).missing : 0);
+}
+
+void GLRhizodesk::UpdateStatus() {
+    if (failureReported) {
+        return;
+    }
+    SetStatusText(PlantCountsText(plants, database.Path()));
+}
+
+void GLRhizodesk::ReportFailure(const std::string& text) {
+    failureReported = true;
+    SetStatusText(text);
+}
+
+// --- Plant tree and filters ---
+
+void GLRhizodesk::RebuildTree() {
+    failedTreeKey.clear();
+    if (plantTree == nullptr) {
+        return;
+    }
+    FillPlantTree(*plantTree, GroupPlants(plants, strains, FilterOf(stageFilter, dateFilter)));
+}
+
+bool GLRhizodesk::PassesFilters(const Plant& plant) const {
+    return FilterOf(stageFilter, dateFilter).Passes(plant);
+}
+
+std::string GLRhizodesk::GetFilterDate(const Plant& plant) const {
+    return FilterDateOf(plant, SelectedItemOr(stageFilter, kAllStages));
+}
+
+bool GLRhizodesk::SelectPlant(const std::string& uuid) {
+    if (!plantStore || !selectedPlant.Load(*plantStore, uuid)) {
+        return false;
+    }
+    plantSelected = true;
+    strainSelected = false;
+    LoadHarvest();
+    RefreshSelectionViews();
+    return true;
+}
+
+bool GLRhizodesk::SelectStrain(int64_t id) {
+    if (id == 0 || !plantStore || !plantStore->GetStrain(id, selectedStrain)) {
+        return false;
+    }
+    plantSelected = false;
+    strainSelected = true;
+    LoadStrainSummary();
+    RefreshSelectionViews();
+    return true;
+}
+
+void GLRhizodesk::RefreshSelectionViews() {
+    BuildProperties();
+    LoadTimeline();
+    LoadCareLog();
+    UpdatePhotosCaption();
+    UpdateStatus();
+}
+
+void GLRhizodesk::LoadHarvest() {
+    selectedHarvest = HarvestRecord{};
+    harvestExists =
+        plantSelected && plantStore && plantStore->GetHarvest(selectedPlant.UUID, selectedHarvest);
+    if (!harvestExists && plantSelected) {
+        selectedHarvest.PlantUUID = selectedPlant.UUID;
+        selectedHarvest.HarvestDate = selectedPlant.HarvestDate;
+    }
+}
+
+void GLRhizodesk::LoadStrainSummary() {
+    strainSummary = StrainSummary{};
+    if (strainSelected && plantStore &&
+        !plantStore->GetStrainSummary(selectedStrain.ID, strainSummary)) {
+        ReportFailure(kCouldNotReadStrainSummary);
+    }
+}
+
+void GLRhizodesk::OnTreeSelected(const std::string& key) {
+    const TreeKeyTarget target = ParseTreeKey(key);
+    bool selected = true;
+    if (target.kind == TreeKeyTarget::Kind::Plant) {
+        selected = SelectPlant(target.uuid);
+    } else if (target.kind == TreeKeyTarget::Kind::Strain) {
+        selected = target.strainId == 0 || SelectStrain(target.strainId);
+    }
+    failedTreeKey = selected ? std::string() : key;
+}
+
+bool GLRhizodesk::IsSelectedAlready(const std::string& key) const {
+    const TreeKeyTarget target = ParseTreeKey(key);
+    switch (target.kind) {
+        case TreeKeyTarget::Kind::Plant:
+            return plantSelected && target.uuid == selectedPlant.UUID;
+        case TreeKeyTarget::Kind::Strain:
+            return target.strainId == 0 || (strainSelected && target.strainId == selectedStrain.ID);
+        case TreeKeyTarget::Kind::None:
+            break;
+    }
+    return true;
+}
+
+void GLRhizodesk::PollTree() {
+    if (plantTree == nullptr || plantTree->selected == nullptr) {
+        return;
+    }
+    const std::string key = plantTree->selected->key;
+    if (key.empty() || key == failedTreeKey || IsSelectedAlready(key)) {
+        return;
+    }
+    OnTreeSelected(key);
+}
+
+// --- Toolbar commands ---
+
+void GLRhizodesk::NewPlant() {
+    BeginAction();
+    if (!plantStore) {
+        return;
+    }
+    Plant plant;
+    plant.Name = NewPlantName(plants.size());
+    plant.Stage = PlantStage::Veg;
+    if (!plant.Save(*plantStore)) {
+        ReportFailure(kCouldNotSavePlant);
+        return;
+    }
+    selectedPlant = plant;
+    plantSelected = true;
+    Reload();
+}
+
+void GLRhizodesk::NewClone() {
+    BeginAction();
+    // The stored mother, not an edit of it the store may have refused.
+    Plant mother;
+    if (!plantSelected || !plantStore || !mother.Load(*plantStore, selectedPlant.UUID)) {
+        return;
+    }
+    Plant clone;
+    clone.Name = mother.Name + " clone";
+    clone.Strain = mother.Strain;
+    clone.Sex = mother.Sex;
+    clone.Tent = mother.Tent;
+    clone.PotSize = mother.PotSize;
+    clone.Medium = mother.Medium;
+    clone.MotherUUID = mother.UUID;
+    clone.Stage = PlantStage::Clone;
+    clone.CloneDate = TodayDate();
+    if (!clone.Save(*plantStore)) {
+        ReportFailure(kCouldNotSavePlant);
+        return;
+    }
+    selectedPlant = clone;
+    plantSelected = true;
+    Reload();
+}
+
+void GLRhizodesk::NewStrain() {
+    BeginAction();
+    if (!plantStore) {
+        return;
+    }
+    Strain strain;
+    strain.Name = NewStrainName(strains);
+    if (!plantStore->AddStrain(strain)) {
+        ReportFailure(kCouldNotSaveStrain);
+        return;
+    }
+    selectedStrain = strain;
+    plantSelected = false;
+    strainSelected = true;
+    Reload();
+}
+
+void GLRhizodesk::DeleteSelected() {
+    BeginAction();
+    if (!plantStore) {
+        return;
+    }
+    if (plantSelected) {
+        if (!selectedPlant.Delete(*plantStore)) {
+            ReportFailure(kCouldNotSavePlant);
+            return;
+        }
+        plantSelected = false;
+        selectedPlant = Plant{};
+        Reload();
+        return;
+    }
+    if (strainSelected) {
+        if (!plantStore->DeleteStrain(selectedStrain.ID)) {
+            ReportFailure(kStrainInUse);
+            return;
+        }
+        strainSelected = false;
+        selectedStrain = Strain{};
+        Reload();
+    }
+}
+
+void GLRhizodesk::DuplicatePlant() {
+    BeginAction();
+    Plant source;
+    if (!plantSelected || !plantStore || !source.Load(*plantStore, selectedPlant.UUID)) {
+        return;
+    }
+    Plant copy = source.Duplicate(*plantStore);
+    if (copy.ID == 0) {
+        ReportFailure(kCouldNotSavePlant);
+        return;
+    }
+    selectedPlant = copy;
+    plantSelected = true;
+    Reload();
+}
+
+// --- Call-outs of the property grid, timeline, care-log and photo parts ---
+
+void GLRhizodesk::BuildProperties() {}
+
+void GLRhizodesk::LoadTimeline() {}
+
+void GLRhizodesk::LoadCareLog() {}
+
+void GLRhizodesk::OpenPhotos() {}
+
+void GLRhizodesk::PlaceInlineDateEditor() {}
+
+void GLRhizodesk::PlaceInlineTypeEditor() {}
+
+void GLRhizodesk::PlaceInlineDetailsEditor() {}
+
+void GLRhizodesk::ConnectTimeline() {}

@@ -1,0 +1,209 @@
+#pragma once
+
+#include "store/PlantDatabase.h"
+#include "store/PlantRecords.h"
+#include "store/PlantStore.h"
+#include "ui/GLWindow.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class GLButton;
+class GLDatePicker;
+class GLDropdown;
+class GLImage;
+class GLPanel;
+class GLPropertyGrid;
+class GLSplitter;
+class GLTable;
+class GLTableModel;
+class GLTextInput;
+class GLTreeView;
+
+// The main window of the grow log: it owns the open database, the records
+// loaded from it and every widget of the user interface (toolbar, plant tree
+// with its filters, property grid, timeline). Tree building, filters and
+// texts live in app/PlantTree and app/RhizodeskText; the property grid, the
+// timeline, the care log and the photo window plug in through the call-out
+// operations marked below.
+//
+// Reloads asked for while a widget's listener runs (see Handler) wait for
+// the start of the next frame, so a rebuild never frees the widget whose
+// handler is still running.
+class GLRhizodesk : public GLWindow {
+public:
+    static constexpr double kMinWidthPx = 720.0;
+    static constexpr double kMinHeightPx = 900.0;
+    static constexpr int32_t kStatusFontPx = 22;
+    static constexpr double kStatusHeightPx = 30.0;
+
+    explicit GLRhizodesk(uint32_t windowId);
+    ~GLRhizodesk() override;
+
+    // GLWindow::Init, minimum size, pictures folder, the status bar, then
+    // OpenDatabase (false: no widgets, false), BuildUI, Reload; true.
+    bool Init() override;
+    // Drops the store, closes the database, then GLWindow::Destroy.
+    void Destroy() override;
+    // A reload asked for in the last frame, then the window's mouse pass, the
+    // inline editors' placement and the tree poll.
+    void MouseProcessing() override;
+
+    // Opens "rhizodesk/plants.sqlite" under the data directory and makes the
+    // store; on failure "Plant database error: ..." and no store.
+    bool OpenDatabase();
+    // Creates every widget of the window (needs nothing loaded).
+    void BuildUI();
+    // Lists plants and strains again, rebuilds the tree and re-applies the
+    // window's selection; "Could not read plant database." when that fails.
+    // Inside a listener (see Handler) it only marks the reload for the next frame.
+    void Reload();
+    // Reload at the start of the next frame.
+    void RequestReload() { reloadPending = true; }
+    void UpdatePhotosCaption();
+    // The plant counts and the database path, unless the current action has
+    // already reported a failure (ReportFailure).
+    void UpdateStatus();
+    // Shows a failure text that stands until the next action.
+    void ReportFailure(const std::string& text);
+    // A new action starts: a later UpdateStatus may overwrite the status again.
+    void BeginAction() { failureReported = false; }
+    void StyleToolbarButton(GLButton* button) const;
+
+    // --- Plant tree and filters ---
+    void RebuildTree();
+    bool PassesFilters(const Plant& plant) const;
+    std::string GetFilterDate(const Plant& plant) const;
+    // Selects by UUID / id; true when the record was found and selected.
+    bool SelectPlant(const std::string& uuid);
+    bool SelectStrain(int64_t id);
+    void LoadHarvest();
+    void LoadStrainSummary();
+    // The tree's onSelected handler.
+    void OnTreeSelected(const std::string& key);
+    // The selected node's key selects a record not yet selected; a key whose
+    // selection failed is not tried again until the tree selects another.
+    void PollTree();
+
+    // --- Toolbar commands ---
+    void NewPlant();
+    void NewClone();
+    void NewStrain();
+    void DeleteSelected();
+    void DuplicatePlant();
+
+    // --- Call-outs filled by the property grid, timeline, care-log and photo parts ---
+    void BuildProperties();
+    void LoadTimeline();
+    void LoadCareLog();
+    void OpenPhotos();
+    void PlaceInlineDateEditor();
+    void PlaceInlineTypeEditor();
+    void PlaceInlineDetailsEditor();
+    // Wires the timeline widgets' listeners at the end of BuildUI.
+    void ConnectTimeline();
+
+    // A listener that runs f as a handler of this window: reloads it asks
+    // for wait for the next frame.
+    template <typename F>
+    auto Handler(F f) {
+        return [this, f](auto&&... args) {
+            HandlerScope scope(*this);
+            f(std::forward<decltype(args)>(args)...);
+        };
+    }
+
+    PlantDatabase database;
+    std::unique_ptr<PlantStore> plantStore;
+    std::vector<Plant> plants;
+    std::vector<Strain> strains;
+    std::vector<PlantEvent> events;
+    std::vector<CareEntry> careEntries;
+    std::vector<PlantPhoto> photos;
+    std::vector<HealthObservation> healthObservations;
+    Plant selectedPlant;
+    Strain selectedStrain;
+    StrainSummary strainSummary;
+    HarvestRecord selectedHarvest;
+    bool plantSelected = false;
+    bool strainSelected = false;
+    bool harvestExists = false;
+    bool populatingProperties = false;
+    bool syncingEventDate = false;
+    bool placingDateEditor = false;
+    bool placingTypeEditor = false;
+    int32_t dateEditorRow = -1;
+    int32_t typeEditorRow = -1;
+    int32_t detailsEditorRow = -1;
+    GLPanel* toolbarPanel = nullptr;
+    GLPanel* timelinePanel = nullptr;
+    GLSplitter* mainSplitter = nullptr;
+    GLSplitter* rightSplitter = nullptr;
+    GLTreeView* plantTree = nullptr;
+    GLDropdown* stageFilter = nullptr;
+    GLDropdown* dateFilter = nullptr;
+    GLPropertyGrid* propertyGrid = nullptr;
+    GLDropdown* eventTypeDropdown = nullptr;
+    GLDatePicker* eventDatePicker = nullptr;
+    GLDatePicker* inlineDateEditor = nullptr;
+    GLDropdown* inlineTypeEditor = nullptr;
+    GLTextInput* inlineDetailsEditor = nullptr;
+    GLTable* timelineTable = nullptr;
+    GLTable* careTable = nullptr;
+    GLTable* photoTable = nullptr;
+    GLImage* photoPreview = nullptr;
+    GLTable* healthTable = nullptr;
+    std::shared_ptr<GLTableModel> timelineModel;
+    std::shared_ptr<GLTableModel> careModel;
+    std::shared_ptr<GLTableModel> photoModel;
+    std::shared_ptr<GLTableModel> healthModel;
+    std::map<std::string, GLChildWindow*> propertyEditors;
+    std::vector<std::string> motherChoices;
+    std::vector<std::string> strainChoices;
+    std::string photoPickerFolder;
+    bool addPhotoPending = false;
+    GLButton* newPlantButton = nullptr;
+    GLButton* newCloneButton = nullptr;
+    GLButton* newStrainButton = nullptr;
+    GLButton* deleteButton = nullptr;
+    GLButton* duplicateButton = nullptr;
+    GLButton* refreshButton = nullptr;
+    GLButton* addEventButton = nullptr;
+    GLButton* deleteEventButton = nullptr;
+    GLButton* photosButton = nullptr;
+    GLButton* addPhotoButton = nullptr;
+    GLButton* removePhotoButton = nullptr;
+    GLButton* photoFullscreenButton = nullptr;
+    bool photoFullscreen = false;
+
+    // Set by RequestReload (and by Reload inside a handler); cleared when
+    // the reload runs.
+    bool reloadPending = false;
+    // The current action has shown a failure text (ReportFailure).
+    bool failureReported = false;
+    // The tree key whose selection failed last; the poll skips it.
+    std::string failedTreeKey;
+    // How many handlers of this window are running now.
+    int handlerDepth = 0;
+
+private:
+    struct HandlerScope {
+        explicit HandlerScope(GLRhizodesk& window) : window_(window) { ++window_.handlerDepth; }
+        ~HandlerScope() { --window_.handlerDepth; }
+        HandlerScope(const HandlerScope&) = delete;
+        HandlerScope& operator=(const HandlerScope&) = delete;
+        GLRhizodesk& window_;
+    };
+
+    void BuildToolbar();
+    void BuildTreePane(GLPanel& left);
+    void BuildTimelinePane(GLPanel& bottom);
+    // The refreshes that follow a change of selection.
+    void RefreshSelectionViews();
+    // A selection of the tree whose record is already selected.
+    bool IsSelectedAlready(const std::string& key) const;
+};

@@ -1,0 +1,233 @@
+#include "app/PlantTree.h"
+
+#include "store/PlantDates.h"
+#include "store/PlantEnums.h"
+#include "widgets/GLDatePicker.h"
+#include "widgets/GLTreeView.h"
+
+#include <array>
+#include <charconv>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+namespace {
+
+struct DateChoice {
+    const char* text;
+    int months;
+};
+
+constexpr std::array<DateChoice, 8> kDateChoices{{{"Last Month", 1},
+                                                  {"Last 3 Months", 3},
+                                                  {"Last 6 Months", 6},
+                                                  {"Last Year", 12},
+                                                  {"Last 2 Years", 24},
+                                                  {"Last 3 Years", 36},
+                                                  {"Last 4 Years", 48},
+                                                  {"Last 10 Years", 120}}};
+
+const std::string& FirstNonEmpty(const std::string& first, const std::string& second) {
+    return first.empty() ? second : first;
+}
+
+bool StartsWith(const std::string& text, std::string_view prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+} // namespace
+
+int FilterMonths(const std::string& dateChoice) {
+    for (const DateChoice& choice : kDateChoices) {
+        if (dateChoice == choice.text) {
+            return choice.months;
+        }
+    }
+    return 0;
+}
+
+std::string FilterDateOf(const Plant& plant, const std::string& stageChoice) {
+    if (stageChoice == kAllStages) {
+        return FirstNonEmpty(plant.SeedDate, plant.CloneDate);
+    }
+    if (stageChoice == "Seed") {
+        return plant.SeedDate;
+    }
+    if (stageChoice == "Clone") {
+        return plant.CloneDate;
+    }
+    if (stageChoice == "Veg") {
+        return FirstNonEmpty(plant.TransplantDate, FirstNonEmpty(plant.SeedDate, plant.CloneDate));
+    }
+    if (stageChoice == "Flower") {
+        return plant.FlipDate;
+    }
+    if (stageChoice == "Dry" || stageChoice == "Cure" || stageChoice == "Harvested" ||
+        stageChoice == "Archived") {
+        return plant.HarvestDate;
+    }
+    return {};
+}
+
+std::string FilterCutoffDate(int months, std::tm now) {
+    now.tm_mon -= months;
+    now.tm_isdst = -1;
+    std::mktime(&now);
+    char buffer[32];
+    const size_t length = std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &now);
+    return std::string(buffer, length);
+}
+
+PlantFilter::PlantFilter(std::string stageChoice, const std::string& dateChoice, const std::tm& now,
+                         std::string today)
+    : stage_(std::move(stageChoice)), months_(FilterMonths(dateChoice)), today_(std::move(today)) {
+    if (months_ > 0) {
+        cutoff_ = FilterCutoffDate(months_, now);
+    }
+}
+
+bool PlantFilter::Passes(const Plant& plant) const {
+    if (stage_ != kAllStages && stage_ != StageName(plant.Stage)) {
+        return false;
+    }
+    if (months_ == 0) {
+        return true;
+    }
+    const std::string date = FilterDateOf(plant, stage_);
+    if (!GLDatePicker::IsValidDate(date)) {
+        return false;
+    }
+    return cutoff_ <= date && date <= today_;
+}
+
+PlantFilter CurrentPlantFilter(const std::string& stageChoice, const std::string& dateChoice) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return PlantFilter(stageChoice, dateChoice, local, TodayDate());
+}
+
+PlantTreeLayout GroupPlants(const std::vector<Plant>& plants, const std::vector<Strain>& strains,
+                            const PlantFilter& filter) {
+    PlantTreeLayout layout;
+    layout.strainGroups.reserve(strains.size());
+    std::unordered_map<std::string_view, size_t> groupOfStrain;
+    groupOfStrain.reserve(strains.size());
+    for (const Strain& strain : strains) {
+        // Names are unique in the store; should two match, the first takes the plants.
+        groupOfStrain.emplace(strain.Name, layout.strainGroups.size());
+        layout.strainGroups.push_back({strain.Name, "strain:" + std::to_string(strain.ID), {}});
+    }
+    layout.unassigned = {"Unassigned", "strain:0", {}};
+
+    std::unordered_map<std::string_view, const Plant*> plantOfUuid;
+    plantOfUuid.reserve(plants.size());
+    std::unordered_map<std::string_view, size_t> groupOfMother;
+    for (const Plant& plant : plants) {
+        plantOfUuid.emplace(plant.UUID, &plant);
+    }
+    for (const Plant& plant : plants) {
+        if (!filter.Passes(plant)) {
+            continue;
+        }
+        if (plant.Stage == PlantStage::Clone) {
+            auto [it, added] = groupOfMother.emplace(plant.MotherUUID, layout.motherGroups.size());
+            if (added) {
+                auto mother = plantOfUuid.find(plant.MotherUUID);
+                layout.motherGroups.push_back(
+                    {mother != plantOfUuid.end() ? mother->second->Name : "Unassigned source",
+                     "source:" + plant.MotherUUID,
+                     {}});
+            }
+            layout.motherGroups[it->second].plants.push_back(&plant);
+            continue;
+        }
+        auto group = plant.Strain.empty() ? groupOfStrain.end() : groupOfStrain.find(plant.Strain);
+        if (group == groupOfStrain.end()) {
+            layout.hasUnassigned = true;
+            layout.unassigned.plants.push_back(&plant);
+        } else {
+            layout.strainGroups[group->second].plants.push_back(&plant);
+        }
+    }
+    return layout;
+}
+
+namespace {
+
+void AddPlantNodes(GLTreeView& tree, GLTreeView::Node* parent, const PlantTreeGroup& group) {
+    for (const Plant* plant : group.plants) {
+        const std::string key = "plant:" + plant->UUID;
+        GLTreeView::Node* node = tree.AddChildNode(parent, plant->Name, key, key);
+        if (node != nullptr) {
+            node->useOwnColor = true;
+            node->color = StageNodeColor(plant->Stage);
+        }
+    }
+}
+
+void AddGroup(GLTreeView& tree, GLTreeView::Node* parent, const PlantTreeGroup& group) {
+    GLTreeView::Node* node = tree.AddChildNode(parent, group.label, group.key, group.key);
+    tree.SetExpanded(node, true, true);
+    AddPlantNodes(tree, node, group);
+}
+
+} // namespace
+
+void FillPlantTree(GLTreeView& tree, const PlantTreeLayout& layout) {
+    tree.Clear();
+    GLTreeView::Node* root = tree.AddRootNode("Plants", "root", "plants");
+    tree.SetExpanded(root, true, true);
+    for (const PlantTreeGroup& group : layout.strainGroups) {
+        AddGroup(tree, root, group);
+    }
+    if (layout.hasUnassigned) {
+        AddGroup(tree, root, layout.unassigned);
+    }
+    if (!layout.motherGroups.empty()) {
+        GLTreeView::Node* propagation =
+            tree.AddRootNode("Propagation", "propagation", "propagation");
+        tree.SetExpanded(propagation, true, true);
+        for (const PlantTreeGroup& group : layout.motherGroups) {
+            AddGroup(tree, propagation, group);
+        }
+    }
+}
+
+GLColor StageNodeColor(PlantStage stage) {
+    switch (stage) {
+        case PlantStage::Seed:
+            return {0.62f, 0.94f, 0.64f, 1.0f};
+        case PlantStage::Clone:
+            return {0.52f, 0.84f, 0.74f, 1.0f};
+        case PlantStage::Veg:
+            return {0.42f, 0.88f, 0.48f, 1.0f};
+        case PlantStage::Flower:
+            return {1.0f, 0.64f, 0.26f, 1.0f};
+        case PlantStage::Dry:
+        case PlantStage::Cure:
+        case PlantStage::Archived:
+            return {0.72f, 0.72f, 0.6f, 1.0f};
+        case PlantStage::Harvested:
+            return {0.66f, 0.69f, 0.73f, 1.0f};
+    }
+    return {1.0f, 1.0f, 1.0f, 1.0f};
+}
+
+TreeKeyTarget ParseTreeKey(const std::string& key) {
+    TreeKeyTarget target;
+    constexpr std::string_view kPlant = "plant:";
+    constexpr std::string_view kStrain = "strain:";
+    if (StartsWith(key, kPlant)) {
+        target.kind = TreeKeyTarget::Kind::Plant;
+        target.uuid = key.substr(kPlant.size());
+    } else if (StartsWith(key, kStrain)) {
+        target.kind = TreeKeyTarget::Kind::Strain;
+        const char* first = key.data() + kStrain.size();
+        const char* last = key.data() + key.size();
+        int64_t id = 0;
+        const auto [end, error] = std::from_chars(first, last, id);
+        target.strainId = (error == std::errc() && end == last) ? id : 0;
+    }
+    return target;
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "render/GLColor.h"
+#include "store/PlantRecords.h"
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+class GLTreeView;
+
+// The plant tree of the main window: which plants the stage and date filters
+// let through, how they group under their strains and under their mothers,
+// and the tree nodes built from that. Everything but FillPlantTree is pure.
+
+inline constexpr const char* kAllStages = "All Stages";
+inline constexpr const char* kAllDates = "All Dates";
+
+// The months a date-filter choice looks back ("Last Month" 1 ... "Last 10
+// Years" 120); 0 for "All Dates" and any other text.
+int FilterMonths(const std::string& dateChoice);
+
+// The date the date filter tests for a plant under a stage-filter choice:
+// seed, clone, flip or harvest date by stage; for "Veg" the transplant date,
+// else the seed date, else the clone date; for "All Stages" the seed date,
+// else the clone date; empty for any other choice.
+std::string FilterDateOf(const Plant& plant, const std::string& stageChoice);
+
+// now with its month field reduced by months and normalised by mktime (day
+// 31 minus one month may land in the next month), as "YYYY-MM-DD".
+std::string FilterCutoffDate(int months, std::tm now);
+
+// The two filter choices with the dates they compare against, worked out
+// once per rebuild of the tree.
+class PlantFilter {
+public:
+    // Passes everything.
+    PlantFilter() = default;
+    // The choices as the drop-down lists show them, the local time now and
+    // today's date ("YYYY-MM-DD").
+    PlantFilter(std::string stageChoice, const std::string& dateChoice, const std::tm& now,
+                std::string today);
+    // The stage matches (unless "All Stages") and, with a date filter, the
+    // plant's filter date is a valid date from the cut-off to today.
+    bool Passes(const Plant& plant) const;
+
+    const std::string& StageChoice() const { return stage_; }
+    int Months() const { return months_; }
+    const std::string& Cutoff() const { return cutoff_; }
+
+private:
+    std::string stage_ = kAllStages;
+    int months_ = 0;
+    std::string cutoff_;
+    std::string today_;
+};
+
+// The filters as chosen now (local time, today's date).
+PlantFilter CurrentPlantFilter(const std::string& stageChoice, const std::string& dateChoice);
+
+// One group node of the tree and the plants listed under it, in the order of
+// the plant list.
+struct PlantTreeGroup {
+    std::string label;
+    std::string key;
+    std::vector<const Plant*> plants;
+};
+
+// What the tree shows: a group per strain record (empty ones too), the
+// unassigned group for plants without a known strain, and per mother UUID
+// the clones that passed the filters.
+struct PlantTreeLayout {
+    std::vector<PlantTreeGroup> strainGroups;
+    bool hasUnassigned = false;
+    PlantTreeGroup unassigned;
+    std::vector<PlantTreeGroup> motherGroups;
+};
+
+// Groups the passing plants in one pass over each list. A passing plant in
+// stage Clone goes under its mother (labelled with the mother's name even
+// when the mother is filtered out, else "Unassigned source"; groups in the
+// order of their first clone); any other goes under its strain, or under
+// "Unassigned" when its strain name is empty or names no strain record. The
+// plants are pointed to, not copied: the lists must outlive the layout.
+PlantTreeLayout GroupPlants(const std::vector<Plant>& plants, const std::vector<Strain>& strains,
+                            const PlantFilter& filter);
+
+// Clears the tree and builds "Plants" (and "Propagation" when there are
+// clones) from the layout; every node is expanded.
+void FillPlantTree(GLTreeView& tree, const PlantTreeLayout& layout);
+
+// The colour of a plant node by its stage.
+GLColor StageNodeColor(PlantStage stage);
+
+// What a tree node's key selects.
+struct TreeKeyTarget {
+    enum class Kind { None, Plant, Strain };
+    Kind kind = Kind::None;
+    std::string uuid;     // Kind::Plant
+    int64_t strainId = 0; // Kind::Strain; 0 for "strain:0" and unreadable ids
+};
+// "plant:<uuid>" a plant, "strain:<decimal id>" a strain; every other key
+// ("root", "propagation", "source:...") nothing.
+TreeKeyTarget ParseTreeKey(const std::string& key);

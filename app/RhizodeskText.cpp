@@ -1,0 +1,42 @@
+#include "app/RhizodeskText.h"
+
+#include "store/PlantEnums.h"
+
+#include <unordered_set>
+
+std::string DatabaseErrorText(const std::string& error) {
+    return "Plant database error: " + error;
+}
+
+std::string PlantCountsText(const std::vector<Plant>& plants, const std::string& databasePath) {
+    size_t veg = 0;
+    size_t flower = 0;
+    size_t harvested = 0;
+    for (const Plant& plant : plants) {
+        veg += plant.Stage == PlantStage::Veg ? 1 : 0;
+        flower += plant.Stage == PlantStage::Flower ? 1 : 0;
+        harvested += plant.Stage == PlantStage::Harvested ? 1 : 0;
+    }
+    return "Plants " + std::to_string(plants.size()) + " | Veg " + std::to_string(veg) +
+           " | Flower " + std::to_string(flower) + " | Harvested " + std::to_string(harvested) +
+           " | " + databasePath;
+}
+
+std::string NewPlantName(size_t plantCount) {
+    return "Plant " + std::to_string(plantCount + 1);
+}
+
+std::string NewStrainName(const std::vector<Strain>& strains) {
+    std::unordered_set<std::string> taken;
+    taken.reserve(strains.size());
+    for (const Strain& strain : strains) {
+        taken.insert(strain.Name);
+    }
+    // At most strains.size() numbers are taken, so this ends.
+    for (size_t number = strains.size() + 1;; ++number) {
+        std::string name = "Strain " + std::to_string(number);
+        if (taken.count(name) == 0) {
+            return name;
+        }
+    }
+}

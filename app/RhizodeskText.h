@@ -1,0 +1,28 @@
+#pragma once
+
+#include "store/PlantRecords.h"
+
+#include <string>
+#include <vector>
+
+// The texts the main window writes: status lines, captions and the names of
+// new records.
+
+inline constexpr const char* kCouldNotSavePlant = "Could not save plant.";
+inline constexpr const char* kCouldNotSaveStrain = "Could not save strain. Names must be unique.";
+inline constexpr const char* kStrainInUse = "Cannot delete a strain while plants use it.";
+inline constexpr const char* kCouldNotReadDatabase = "Could not read plant database.";
+inline constexpr const char* kCouldNotReadStrainSummary = "Could not read strain summary.";
+
+// "Plant database error: " + the store's message.
+std::string DatabaseErrorText(const std::string& error);
+
+// "Plants N | Veg v | Flower f | Harvested h | <path>".
+std::string PlantCountsText(const std::vector<Plant>& plants, const std::string& databasePath);
+
+// "Plant " + (count + 1).
+std::string NewPlantName(size_t plantCount);
+
+// "Strain " + the first number from (count + 1) on that no strain's name
+// takes, so that deleting a strain never leaves the next name taken.
+std::string NewStrainName(const std::vector<Strain>& strains);
