@@ -1,0 +1,48 @@
+#include "app/GrowLogNumbers.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <ios>
+#include <locale>
+#include <sstream>
+
+std::string FormatFixed(double value, int decimals) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << std::fixed;
+    out.precision(std::max(decimals, 0));
+    out << (std::isfinite(value) ? value : 0.0);
+    return out.str();
+}
+
+double ParsePositiveNumber(const std::string& text) {
+    const char* start = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(start, &end);
+    if (end == start || errno == ERANGE || !std::isfinite(value) || !(value > 0.0)) {
+        return 0.0;
+    }
+    return value;
+}
+
+int32_t ParseFloweringWeeks(const std::string& text) {
+    const char* start = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(start, &end, 10);
+    if (end == start || errno == ERANGE || value <= 0 || value > INT32_MAX) {
+        return 0;
+    }
+    return static_cast<int32_t>(value);
+}
+
+int32_t RoundedCount(double value) {
+    if (!std::isfinite(value) || value <= 0.0) {
+        return 0;
+    }
+    const double clamped = std::min(value, static_cast<double>(INT32_MAX));
+    return static_cast<int32_t>(std::min<long long>(std::llround(clamped), INT32_MAX));
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Number texts of the property grid and the care log. Parsing never throws
+// and never answers inf or nan: whatever does not read as a usable number
+// counts as 0.
+
+// The value with exactly decimals digits after the point, rounded as an
+// output stream rounds (12.345 with 1 gives "12.3"); a non-finite value
+// prints as 0. Decimals below 0 count as 0.
+std::string FormatFixed(double value, int decimals);
+
+// The decimal number at the start of text (leading white space allowed,
+// trailing characters ignored: "12cm" is 12); 0 for a text that does not
+// start with a number, a value out of range, a non-finite value and any
+// value not above 0.
+double ParsePositiveNumber(const std::string& text);
+
+// The base-10 whole number at the start of text (leading white space and a
+// sign allowed, trailing characters ignored); 0 when none reads, when it
+// lies outside 32 bits, and for values not above 0.
+int32_t ParseFloweringWeeks(const std::string& text);
+
+// A count from ParsePositiveNumber's value: clamped into 0..INT32_MAX, then
+// rounded half away from zero (2.5 gives 3).
+int32_t RoundedCount(double value);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "store/PlantRecords.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class PlantStore;
+
+// The main window's records that its property grid and timeline read and
+// write; the window owns them and binds them once, the helpers keep the
+// references. store is null while no database is open: then nothing is
+// read or stored.
+struct GrowLogRecords {
+    PlantStore* store;
+    std::vector<Plant>& plants;
+    std::vector<Strain>& strains;
+    Plant& selectedPlant;
+    Strain& selectedStrain;
+    StrainSummary& strainSummary;
+    HarvestRecord& selectedHarvest;
+    bool& plantSelected;
+    bool& strainSelected;
+    bool& harvestExists;
+};
+
+// What the helpers ask of the main window. Every member may be empty.
+struct GrowLogActions {
+    // The one line of status text.
+    std::function<void(const std::string&)> setStatus;
+    // The status line of plant counts.
+    std::function<void()> updateStatus;
+    // The whole window again: lists, tree, grid, timeline. It may run
+    // later, so that no widget is freed inside its own handler.
+    std::function<void()> reload;
+    // The tree again from the plants and strains in memory.
+    std::function<void()> rebuildTree;
+};

@@ -1,0 +1,52 @@
+#include "app/HarvestRule.h"
+
+#include "app/GrowLogNumbers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kMaxQuality = 10.0;
+constexpr double kSameValue = 1e-4;
+
+bool HasHarvestValues(const HarvestRecord& record, const HarvestEntry& entry) {
+    return entry.qualityRating > 0.0 || entry.dryWeightG > 0.0 || record.WetWeightG > 0.0 ||
+           entry.seedYield > 0 || !entry.notes.empty();
+}
+
+} // namespace
+
+HarvestEntry ReadHarvestEntry(const std::string& dryText, const std::string& qualityText,
+                              const std::string& seedYieldText, const std::string& notes) {
+    HarvestEntry entry;
+    entry.dryWeightG = ParsePositiveNumber(dryText);
+    entry.qualityRating = std::min(ParsePositiveNumber(qualityText), kMaxQuality);
+    entry.seedYield = RoundedCount(ParsePositiveNumber(seedYieldText));
+    entry.notes = notes;
+    return entry;
+}
+
+bool HarvestNeedsSave(const HarvestRecord& record, bool stored, const std::string& plantHarvestDate,
+                      const HarvestEntry& entry) {
+    const bool values = HasHarvestValues(record, entry);
+    if (plantHarvestDate.empty() && !values) {
+        return false;
+    }
+    if (!stored) {
+        return true;
+    }
+    return record.HarvestDate != plantHarvestDate ||
+           std::fabs(entry.dryWeightG - record.DryWeightG) > kSameValue ||
+           std::fabs(entry.qualityRating - record.QualityRating) > kSameValue ||
+           entry.seedYield != record.SeedYield || entry.notes != record.Notes;
+}
+
+void ApplyHarvestEntry(HarvestRecord& record, const Plant& plant, const HarvestEntry& entry) {
+    record.PlantUUID = plant.UUID;
+    record.HarvestDate = plant.HarvestDate;
+    record.DryWeightG = entry.dryWeightG;
+    record.QualityRating = entry.qualityRating;
+    record.SeedYield = entry.seedYield;
+    record.Notes = entry.notes;
+}

@@ -1,0 +1,524 @@
+#include "app/PlantTimeline.h"
+
+#include "app/TimelineRules.h"
+#include "store/PlantDates.h"
+#include "store/PlantEnums.h"
+#include "store/PlantStore.h"
+#include "ui/GLPanel.h"
+#include "widgets/GLButton.h"
+#include "widgets/GLDatePicker.h"
+#include "widgets/GLDropdown.h"
+#include "widgets/GLTable.h"
+#include "widgets/GLTableModel.h"
+#include "widgets/GLTextInput.h"
+
+#include <utility>
+
+namespace {
+
+constexpr const char* kReadFailed = "Could not read plant timeline.";
+constexpr const char* kSaveFailed = "Could not save timeline event.";
+constexpr const char* kAutosaveFailed = "Could not autosave timeline details.";
+constexpr const char* kStageFailed = "Could not update plant stage.";
+
+// Sets flag for the duration of one programmatic write into a widget.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+};
+
+// Lays child over the cell of the table, or hides it (false) when the cell
+// is not in view.
+bool PlaceChildOverCell(GLChildWindow& child, const GLTable& table, const GLPanel& panel, int row,
+                        int column) {
+    double cellLeft = 0.0, cellTop = 0.0, cellRight = 0.0, cellBottom = 0.0;
+    if (!table.GetCellRect(row, column, cellLeft, cellTop, cellRight, cellBottom)) {
+        return false;
+    }
+    // Children are placed in the panel's content rectangle.
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    panel.GetContentRect(left, top, right, bottom);
+    CellPlacement placement;
+    if (PlaceOverCell(cellLeft, cellTop, cellRight, cellBottom, left, top, right, bottom,
+                      placement)) {
+        child.sx1 = placement.sx1;
+        child.sy1 = placement.sy1;
+        child.sx2 = placement.sx2;
+        child.sy2 = placement.sy2;
+    }
+    return true;
+}
+
+} // namespace
+
+PlantTimeline::PlantTimeline(const GrowLogRecords& records, GrowLogActions actions)
+    : records_(records), actions_(std::move(actions)) {}
+
+void PlantTimeline::Attach(const TimelineWidgets& widgets) {
+    widgets_ = widgets;
+    if (widgets_.eventDatePicker != nullptr) {
+        widgets_.eventDatePicker->onChanged.push_back(
+            [this](const std::string& text) { OnEventDateChanged(text); });
+    }
+    if (widgets_.addEventButton != nullptr) {
+        widgets_.addEventButton->onClick.push_back([this] { AddEvent(); });
+    }
+    if (widgets_.deleteEventButton != nullptr) {
+        widgets_.deleteEventButton->onClick.push_back([this] { DeleteSelectedEvent(); });
+    }
+    if (GLTable* table = widgets_.table) {
+        table->onCellCommitted.push_back(
+            [this](int row, int column, std::string text) { UpdateEventCell(row, column, text); });
+        table->onEditTextChanged.push_back(
+            [this](int row, int column, std::string text) { OnDetailsEdited(row, column, text); });
+        table->onCellClicked.push_back([this](int row, int column) { OnCellClicked(row, column); });
+        table->onCellButtonA.push_back(
+            [this](int row, int column) { ToggleInlineDateEditor(row, column); });
+        table->onCellButtonB.push_back(
+            [this](int row, int column) { ToggleInlineTypeEditor(row, column); });
+    }
+    if (widgets_.inlineDateEditor != nullptr) {
+        widgets_.inlineDateEditor->onChanged.push_back(
+            [this](const std::string& text) { OnInlineDateChanged(text); });
+    }
+    if (GLDropdown* list = widgets_.inlineTypeEditor) {
+        list->onSelectionChanged.push_back([this](int index) { OnInlineTypeChosen(index); });
+        list->onOpenChanged.push_back([this](bool open) { OnInlineTypeOpenChanged(open); });
+    }
+    if (widgets_.inlineDetailsEditor != nullptr) {
+        widgets_.inlineDetailsEditor->onChanged.push_back(
+            [this](const std::string& text) { OnInlineDetailsChanged(text); });
+    }
+}
+
+void PlantTimeline::SetStatus(const std::string& text) const {
+    if (actions_.setStatus) {
+        actions_.setStatus(text);
+    }
+}
+
+void PlantTimeline::UpdateStatus() const {
+    if (actions_.updateStatus) {
+        actions_.updateStatus();
+    }
+}
+
+int PlantTimeline::CurrentRow() const {
+    const GLTable* table = widgets_.table;
+    if (table == nullptr) {
+        return -1;
+    }
+    return table->activeRow >= 0 ? table->activeRow : table->selectedRow;
+}
+
+bool PlantTimeline::IsEventRow(int row) const {
+    return row >= 0 && static_cast<size_t>(row) < events_.size();
+}
+
+int PlantTimeline::RowOfEvent(int64_t id) const {
+    for (size_t i = 0; i < events_.size(); ++i) {
+        if (events_[i].ID == id) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void PlantTimeline::LoadTimeline() {
+    // A cell edit belongs to the rows being replaced.
+    if (widgets_.table != nullptr) {
+        widgets_.table->CancelEdit();
+    }
+    events_.clear();
+    const std::string plantUuid = records_.plantSelected ? records_.selectedPlant.UUID : "";
+    if (plantUuid != loadedPlantUuid_) {
+        keptEventId_ = 0;
+    }
+    loadedPlantUuid_ = plantUuid;
+    if (records_.plantSelected && records_.store != nullptr &&
+        !records_.store->ListEvents(plantUuid, events_)) {
+        SetStatus(kReadFailed);
+    }
+    SortEventsOldestFirst(events_);
+    if (widgets_.model == nullptr) {
+        return;
+    }
+    widgets_.model->rows.clear();
+    widgets_.model->rows.reserve(events_.size());
+    for (const PlantEvent& event : events_) {
+        widgets_.model->rows.push_back(
+            {event.EventDate, EventTypeName(event.EventType), event.Details});
+    }
+    if (GLTable* table = widgets_.table) {
+        table->selectedRow = -1;
+        table->activeRow = -1;
+        table->buttonColumnAOpenRow = -1;
+        table->buttonColumnBOpenRow = -1;
+        const int kept = keptEventId_ != 0 ? RowOfEvent(keptEventId_) : -1;
+        if (kept >= 0) {
+            table->selectedRow = kept;
+            table->activeRow = kept;
+            table->EnsureActiveVisible();
+        }
+    }
+    HideDateEditor();
+    HideTypeEditor();
+    HideDetailsEditor();
+    SyncEventDatePicker();
+}
+
+void PlantTimeline::SyncEventDatePicker() {
+    GLDatePicker* picker = widgets_.eventDatePicker;
+    if (picker == nullptr) {
+        return;
+    }
+    const int row = CurrentRow();
+    const std::string date =
+        widgets_.table != nullptr && IsEventRow(row) ? events_[row].EventDate : TodayDate();
+    FlagScope syncing(syncingEventDate_);
+    picker->SetDateText(date, false);
+}
+
+void PlantTimeline::OnEventDateChanged(const std::string& text) {
+    if (syncingEventDate_ || widgets_.table == nullptr || !GLDatePicker::IsValidDate(text)) {
+        return;
+    }
+    const int row = CurrentRow();
+    if (row >= 0) {
+        UpdateEventCell(row, 0, text);
+    }
+}
+
+void PlantTimeline::AddEvent() {
+    PlantStore* store = records_.store;
+    if (!records_.plantSelected || store == nullptr) {
+        return;
+    }
+    std::string choiceText = "Note";
+    if (widgets_.eventTypeDropdown != nullptr) {
+        if (const std::string* item =
+                widgets_.eventTypeDropdown->GetItem(widgets_.eventTypeDropdown->selectedIndex)) {
+            choiceText = *item;
+        }
+    }
+    const TimelineChoice& choice = FindTimelineChoice(choiceText);
+    PlantEvent event;
+    event.PlantUUID = records_.selectedPlant.UUID;
+    const GLDatePicker* picker = widgets_.eventDatePicker;
+    event.EventDate =
+        picker != nullptr && GLDatePicker::IsValidDate(picker->text) ? picker->text : TodayDate();
+    event.EventType = choice.type;
+    event.Details = choice.details;
+
+    if (choice.flipsToFlower) {
+        Plant& plant = records_.selectedPlant;
+        const Plant before = plant;
+        plant.Stage = PlantStage::Flower;
+        if (plant.FlipDate.empty()) {
+            plant.FlipDate = event.EventDate;
+        }
+        if (!plant.Save(*store)) {
+            // Memory keeps what the store holds.
+            plant = before;
+            SetStatus(kStageFailed);
+            return;
+        }
+    }
+    if (!event.Save(*store)) {
+        if (choice.flipsToFlower) {
+            // The plant is stored in Flower already: show what the store holds.
+            SetStatus(kSaveFailed);
+            if (actions_.reload) {
+                actions_.reload();
+            }
+        }
+        return;
+    }
+    keptEventId_ = event.ID;
+    LoadTimeline();
+    if (choice.flipsToFlower && actions_.reload) {
+        actions_.reload();
+    }
+    UpdateStatus();
+}
+
+void PlantTimeline::DeleteSelectedEvent() {
+    const int row = CurrentRow();
+    if (records_.store == nullptr || widgets_.table == nullptr || !IsEventRow(row)) {
+        return;
+    }
+    keptEventId_ = 0;
+    if (events_[row].Delete(*records_.store)) {
+        LoadTimeline();
+        UpdateStatus();
+    }
+}
+
+void PlantTimeline::UpdateEventCell(int row, int column, const std::string& text) {
+    if (row < 0 || records_.store == nullptr || !IsEventRow(row)) {
+        return;
+    }
+    PlantEvent& event = events_[row];
+    switch (column) {
+        case 0:
+            if (!GLDatePicker::IsValidDate(text)) {
+                SetStatus(kSaveFailed);
+                LoadTimeline();
+                return;
+            }
+            event.EventDate = text;
+            break;
+        case 1:
+            event.EventType = ParseEventType(text);
+            break;
+        case 2:
+            event.Details = text;
+            break;
+        default:
+            return;
+    }
+    keptEventId_ = 0;
+    if (event.Save(*records_.store)) {
+        LoadTimeline();
+        UpdateStatus();
+    } else {
+        SetStatus(kSaveFailed);
+    }
+}
+
+void PlantTimeline::OnDetailsEdited(int row, int column, const std::string& text) {
+    if (column != 2 || row < 0 || records_.store == nullptr || !IsEventRow(row)) {
+        return;
+    }
+    PlantEvent& event = events_[row];
+    event.Details = text;
+    if (!event.Save(*records_.store)) {
+        SetStatus(kAutosaveFailed);
+    }
+}
+
+void PlantTimeline::OnCellClicked(int row, int column) {
+    keptEventId_ = 0;
+    SyncEventDatePicker();
+    ShowInlineDateEditor(row, column);
+    ShowInlineTypeEditor(row, column);
+    HideDetailsEditor();
+}
+
+void PlantTimeline::HideDateEditor() {
+    dateEditorRow = -1;
+    if (GLDatePicker* editor = widgets_.inlineDateEditor) {
+        editor->visible = false;
+        editor->popupOpen = false;
+    }
+}
+
+void PlantTimeline::HideTypeEditor() {
+    typeEditorRow = -1;
+    if (GLDropdown* editor = widgets_.inlineTypeEditor) {
+        editor->visible = false;
+        editor->SetOpen(false, false);
+    }
+}
+
+void PlantTimeline::HideDetailsEditor() {
+    detailsEditorRow = -1;
+    if (GLTextInput* editor = widgets_.inlineDetailsEditor) {
+        editor->visible = false;
+    }
+}
+
+void PlantTimeline::PutDateEditorOn(int row) {
+    GLDatePicker* editor = widgets_.inlineDateEditor;
+    dateEditorRow = row;
+    {
+        FlagScope placing(placingDateEditor_);
+        editor->SetDateText(events_[row].EventDate, false);
+    }
+    editor->visible = true;
+    PlaceInlineDateEditor();
+}
+
+void PlantTimeline::ShowInlineDateEditor(int row, int column) {
+    if (widgets_.inlineDateEditor == nullptr) {
+        return;
+    }
+    if (column == 0 && IsEventRow(row)) {
+        PutDateEditorOn(row);
+        return;
+    }
+    HideDateEditor();
+    if (widgets_.table != nullptr) {
+        widgets_.table->buttonColumnAOpenRow = -1;
+    }
+}
+
+void PlantTimeline::ToggleInlineDateEditor(int row, int column) {
+    GLDatePicker* editor = widgets_.inlineDateEditor;
+    if (row < 0 || column != 0 || editor == nullptr || !IsEventRow(row)) {
+        return;
+    }
+    if (editor->visible && dateEditorRow == row && editor->popupOpen) {
+        editor->popupOpen = false;
+        if (widgets_.table != nullptr) {
+            widgets_.table->buttonColumnAOpenRow = -1;
+        }
+        return;
+    }
+    PutDateEditorOn(row);
+    editor->OpenPopup();
+    if (widgets_.table != nullptr) {
+        widgets_.table->buttonColumnAOpenRow = row;
+    }
+}
+
+void PlantTimeline::ShowInlineTypeEditor(int row, int column) {
+    GLDropdown* editor = widgets_.inlineTypeEditor;
+    if (editor == nullptr) {
+        return;
+    }
+    if (column == 1 && IsEventRow(row)) {
+        typeEditorRow = row;
+        {
+            FlagScope placing(placingTypeEditor_);
+            const std::string name = EventTypeName(events_[row].EventType);
+            const std::vector<std::string>& items = editor->GetItems();
+            for (size_t i = 0; i < items.size(); ++i) {
+                if (items[i] == name) {
+                    editor->SetSelectedIndex(static_cast<int>(i), false);
+                    break;
+                }
+            }
+        }
+        editor->visible = true;
+        PlaceInlineTypeEditor();
+        return;
+    }
+    HideTypeEditor();
+    if (widgets_.table != nullptr) {
+        widgets_.table->buttonColumnBOpenRow = -1;
+    }
+}
+
+void PlantTimeline::ToggleInlineTypeEditor(int row, int column) {
+    GLDropdown* editor = widgets_.inlineTypeEditor;
+    if (row < 0 || column != 1 || editor == nullptr || !IsEventRow(row)) {
+        return;
+    }
+    if (editor->visible && typeEditorRow == row && editor->open) {
+        editor->SetOpen(false, false);
+        if (widgets_.table != nullptr) {
+            widgets_.table->buttonColumnBOpenRow = -1;
+        }
+        return;
+    }
+    ShowInlineTypeEditor(row, 1);
+    editor->SetOpen(true, false);
+    if (widgets_.table != nullptr) {
+        widgets_.table->buttonColumnBOpenRow = row;
+    }
+}
+
+void PlantTimeline::ShowInlineDetailsEditor(int row, int column) {
+    GLTextInput* editor = widgets_.inlineDetailsEditor;
+    if (editor == nullptr) {
+        return;
+    }
+    if (column != 2 || !IsEventRow(row)) {
+        HideDetailsEditor();
+        return;
+    }
+    detailsEditorRow = row;
+    editor->SetText(events_[row].Details, false);
+    editor->visible = true;
+    if (widgets_.table != nullptr) {
+        widgets_.table->focused = false;
+    }
+    editor->focused = true;
+    editor->MoveCursorToEnd();
+    PlaceInlineDetailsEditor();
+}
+
+void PlantTimeline::OnInlineDateChanged(const std::string& text) {
+    if (placingDateEditor_ || !GLDatePicker::IsValidDate(text) || dateEditorRow < 0) {
+        return;
+    }
+    UpdateEventCell(dateEditorRow, 0, text);
+}
+
+void PlantTimeline::OnInlineTypeChosen(int index) {
+    const GLDropdown* editor = widgets_.inlineTypeEditor;
+    if (placingTypeEditor_ || typeEditorRow < 0 || editor == nullptr) {
+        return;
+    }
+    if (const std::string* item = editor->GetItem(index)) {
+        UpdateEventCell(typeEditorRow, 1, *item);
+    }
+}
+
+void PlantTimeline::OnInlineTypeOpenChanged(bool open) {
+    if (widgets_.table != nullptr) {
+        widgets_.table->buttonColumnBOpenRow = open ? typeEditorRow : -1;
+    }
+}
+
+void PlantTimeline::OnInlineDetailsChanged(const std::string& text) {
+    if (records_.store == nullptr || !IsEventRow(detailsEditorRow)) {
+        return;
+    }
+    PlantEvent& event = events_[detailsEditorRow];
+    event.Details = text;
+    if (widgets_.model != nullptr) {
+        widgets_.model->SetCell(detailsEditorRow, 2, text);
+    }
+    if (!event.Save(*records_.store)) {
+        SetStatus(kAutosaveFailed);
+    }
+}
+
+void PlantTimeline::PlaceInlineEditors() {
+    PlaceInlineDateEditor();
+    PlaceInlineTypeEditor();
+    PlaceInlineDetailsEditor();
+}
+
+void PlantTimeline::PlaceInlineDateEditor() {
+    GLDatePicker* editor = widgets_.inlineDateEditor;
+    if (editor == nullptr || !editor->visible || widgets_.table == nullptr ||
+        widgets_.panel == nullptr || dateEditorRow < 0) {
+        return;
+    }
+    if (!PlaceChildOverCell(*editor, *widgets_.table, *widgets_.panel, dateEditorRow, 0)) {
+        editor->visible = false;
+        editor->popupOpen = false;
+    }
+}
+
+void PlantTimeline::PlaceInlineTypeEditor() {
+    GLDropdown* editor = widgets_.inlineTypeEditor;
+    if (editor == nullptr || !editor->visible || widgets_.table == nullptr ||
+        widgets_.panel == nullptr || typeEditorRow < 0) {
+        return;
+    }
+    if (!PlaceChildOverCell(*editor, *widgets_.table, *widgets_.panel, typeEditorRow, 1)) {
+        editor->visible = false;
+        editor->SetOpen(false, false);
+    }
+}
+
+void PlantTimeline::PlaceInlineDetailsEditor() {
+    GLTextInput* editor = widgets_.inlineDetailsEditor;
+    if (editor == nullptr || !editor->visible || widgets_.table == nullptr ||
+        widgets_.panel == nullptr || detailsEditorRow < 0) {
+        return;
+    }
+    if (!PlaceChildOverCell(*editor, *widgets_.table, *widgets_.panel, detailsEditorRow, 2)) {
+        editor->visible = false;
+    }
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "app/GrowLogRecords.h"
+#include "store/PlantRecords.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GLButton;
+class GLDatePicker;
+class GLDropdown;
+class GLPanel;
+class GLTable;
+class GLTableModel;
+class GLTextInput;
+
+// The widgets of the timeline pane, built by the main window; none owned.
+struct TimelineWidgets {
+    GLPanel* panel = nullptr;
+    GLTable* table = nullptr;
+    std::shared_ptr<GLTableModel> model;
+    GLDatePicker* eventDatePicker = nullptr;
+    GLDropdown* eventTypeDropdown = nullptr;
+    GLButton* addEventButton = nullptr;
+    GLButton* deleteEventButton = nullptr;
+    GLDatePicker* inlineDateEditor = nullptr;
+    GLDropdown* inlineTypeEditor = nullptr;
+    GLTextInput* inlineDetailsEditor = nullptr;
+};
+
+// The selected plant's timeline: its events oldest first in a table of
+// "Date", "Type" and "Details", added with the nine choices of the type
+// list, deleted, and edited in place (details in the table's own cell
+// editor, dates through a date picker and types through a list laid over
+// their cells). Every change is stored at once and the table reloaded from
+// the store. Row i of the table is entry i of Events().
+class PlantTimeline {
+public:
+    PlantTimeline(const GrowLogRecords& records, GrowLogActions actions);
+
+    // Keeps the widgets and fills their listener lists with the handlers.
+    void Attach(const TimelineWidgets& widgets);
+
+    // Reloads the events and the table (an open cell edit is dropped first,
+    // so its text never reaches another plant's event); hides the inline
+    // editors and clears the table's selection, except that the event just
+    // added stays the current row. The care log calls it after its changes.
+    void LoadTimeline();
+    // The current row's date in the event-date picker, else today's.
+    void SyncEventDatePicker();
+    // "Add Event": an event of the chosen type on the picker's date (today
+    // when it holds none); "Flip to Flower" stores the plant in stage Flower
+    // first. The new event becomes the current row.
+    void AddEvent();
+    // "Delete Event": the current row's event.
+    void DeleteSelectedEvent();
+    // Stores one edited cell: column 0 the date (only a valid one), 1 the
+    // type, 2 the details.
+    void UpdateEventCell(int row, int column, const std::string& text);
+
+    void ShowInlineDateEditor(int row, int column);
+    void ToggleInlineDateEditor(int row, int column);
+    void ShowInlineTypeEditor(int row, int column);
+    void ToggleInlineTypeEditor(int row, int column);
+    void ShowInlineDetailsEditor(int row, int column);
+    // Each frame: every visible inline editor over its cell, hidden when
+    // the cell is scrolled out of view.
+    void PlaceInlineEditors();
+    void PlaceInlineDateEditor();
+    void PlaceInlineTypeEditor();
+    void PlaceInlineDetailsEditor();
+
+    // The handlers the widgets call.
+    void OnEventDateChanged(const std::string& text);
+    void OnDetailsEdited(int row, int column, const std::string& text);
+    void OnCellClicked(int row, int column);
+    void OnInlineDateChanged(const std::string& text);
+    void OnInlineTypeChosen(int index);
+    void OnInlineTypeOpenChanged(bool open);
+    void OnInlineDetailsChanged(const std::string& text);
+
+    // The table's active row when set, else its selected row; -1 for none.
+    int CurrentRow() const;
+    bool IsEventRow(int row) const;
+    const std::vector<PlantEvent>& Events() const { return events_; }
+    const TimelineWidgets& Widgets() const { return widgets_; }
+
+    int32_t dateEditorRow = -1;
+    int32_t typeEditorRow = -1;
+    int32_t detailsEditorRow = -1;
+
+private:
+    void SetStatus(const std::string& text) const;
+    void UpdateStatus() const;
+    void HideDateEditor();
+    void HideTypeEditor();
+    void HideDetailsEditor();
+    // The date editor on row, showing its event's date.
+    void PutDateEditorOn(int row);
+    // The row of the event of that ID, or -1.
+    int RowOfEvent(int64_t id) const;
+
+    GrowLogRecords records_;
+    GrowLogActions actions_;
+    TimelineWidgets widgets_;
+    std::vector<PlantEvent> events_;
+    // The plant whose events were loaded last.
+    std::string loadedPlantUuid_;
+    // The event just added: the current row over the reloads that follow,
+    // until the user acts on a row or another plant is shown.
+    int64_t keptEventId_ = 0;
+    bool syncingEventDate_ = false;
+    bool placingDateEditor_ = false;
+    bool placingTypeEditor_ = false;
+};
