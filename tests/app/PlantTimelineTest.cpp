@@ -1,0 +1,506 @@
+// The timeline of the selected plant on a real grow log: loading, the nine
+// "Add Event" choices, deleting, in-cell editing and the inline editors,
+// driven through the handlers the widgets call and, for the clicks, through
+// the shell's mouse passes.
+#include "app/PlantTimeline.h"
+#include "app/TimelineRules.h"
+#include "store/PlantDates.h"
+#include "tests/app/GrowLogRecordsFixture.h"
+#include "ui/GLPanel.h"
+#include "ui/GLWindow.h"
+#include "ui/Vextra.h"
+#include "widgets/GLButton.h"
+#include "widgets/GLDatePicker.h"
+#include "widgets/GLDropdown.h"
+#include "widgets/GLTable.h"
+#include "widgets/GLTableModel.h"
+#include "widgets/GLTextInput.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+template <typename Widget>
+Widget* AddTo(GLPanel& panel, int key, uint32_t id, double sx1, double sy1, double sx2,
+              double sy2) {
+    auto owned = std::make_unique<Widget>(id);
+    Widget* widget = owned.get();
+    widget->sx1 = sx1;
+    widget->sy1 = sy1;
+    widget->sx2 = sx2;
+    widget->sy2 = sy2;
+    panel.AddChild(key, std::move(owned), true);
+    return widget;
+}
+
+// The timeline pane as the main window builds it, over the lower half of a
+// borderless full-screen window.
+class PlantTimelineTest : public GrowLogRecordsTest {
+protected:
+    void SetUp() override {
+        GrowLogRecordsTest::SetUp();
+        window = AddWindow(1, -1.0, 1.0, 1.0, -1.0);
+        window->titleBar = false;
+        window->framed = false;
+        GLPanel* panel = window->CreateChild<GLPanel>(0, 44020u);
+        panel->sx1 = 0.0;
+        panel->sy1 = 0.4;
+        panel->sx2 = 1.0;
+        panel->sy2 = 1.0;
+        TimelineWidgets w;
+        w.panel = panel;
+        w.eventDatePicker = AddTo<GLDatePicker>(*panel, 1, 44027, 0.275, 0.045, 0.425, 0.145);
+        w.eventTypeDropdown = AddTo<GLDropdown>(*panel, 2, 44026, 0.435, 0.045, 0.665, 0.145);
+        w.eventTypeDropdown->SetItems(TimelineChoiceTexts());
+        w.addEventButton = AddTo<GLButton>(*panel, 3, 44023, 0.675, 0.045, 0.825, 0.145);
+        w.deleteEventButton = AddTo<GLButton>(*panel, 4, 44024, 0.835, 0.045, 0.985, 0.145);
+        w.table = AddTo<GLTable>(*panel, 5, 44025, 0.025, 0.19, 0.975, 0.965);
+        w.table->headerHeightPx = 40.0;
+        w.table->rowHeightPx = 40.0;
+        w.table->buttonColumnA = 0;
+        w.table->buttonColumnB = 1;
+        w.table->clickEditColumn = 2;
+        w.model = std::make_shared<GLTableModel>();
+        w.model->headers = {"Date", "Type", "Details"};
+        w.table->SetModel(w.model);
+        w.inlineDateEditor = AddTo<GLDatePicker>(*panel, 6, 44028, 0, 0, 0, 0);
+        w.inlineTypeEditor = AddTo<GLDropdown>(*panel, 7, 44029, 0, 0, 0, 0);
+        w.inlineTypeEditor->SetItems(EventTypeNames());
+        w.inlineDetailsEditor = AddTo<GLTextInput>(*panel, 8, 44030, 0, 0, 0, 0);
+        for (GLChildWindow* editor : {static_cast<GLChildWindow*>(w.inlineDateEditor),
+                                      static_cast<GLChildWindow*>(w.inlineTypeEditor),
+                                      static_cast<GLChildWindow*>(w.inlineDetailsEditor)}) {
+            editor->visible = false;
+        }
+        timeline.Attach(w);
+        table = w.table;
+        model = w.model;
+        picker = w.eventDatePicker;
+        plant = AddPlant("Alpha");
+        SelectPlant(plant);
+    }
+
+    // One shell pass with the pointer in a corner: the window lays out the
+    // panel and its children.
+    void Layout() {
+        MoveTo(0.99, 0.99);
+        Shell().MouseProcessing();
+        timeline.PlaceInlineEditors();
+    }
+    void ClickCell(int row, int column, double alongFraction = 0.5) {
+        Layout();
+        double l = 0, t = 0, r = 0, b = 0;
+        ASSERT_TRUE(table->GetCellRect(row, column, l, t, r, b));
+        Click(l + (r - l) * alongFraction, (t + b) / 2.0);
+        timeline.PlaceInlineEditors();
+    }
+    void Choose(const std::string& choice) {
+        const std::vector<std::string> texts = TimelineChoiceTexts();
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (texts[i] == choice) {
+                timeline.Widgets().eventTypeDropdown->SetSelectedIndex(static_cast<int>(i), false);
+            }
+        }
+    }
+    std::vector<std::string> Column(int column) const {
+        std::vector<std::string> cells;
+        for (int r = 0; r < model->RowCount(); ++r) {
+            cells.push_back(model->CellText(r, column));
+        }
+        return cells;
+    }
+    PlantEvent Stored(int64_t id) {
+        std::vector<PlantEvent> events;
+        EXPECT_TRUE(store.ListEvents(plant.UUID, events));
+        for (const PlantEvent& event : events) {
+            if (event.ID == id) {
+                return event;
+            }
+        }
+        return {};
+    }
+
+    PlantTimeline timeline{records, actions};
+    GLWindow* window = nullptr;
+    GLTable* table = nullptr;
+    GLDatePicker* picker = nullptr;
+    std::shared_ptr<GLTableModel> model;
+    Plant plant;
+};
+
+using Names = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(PlantTimelineTest, ListsEventsOldestFirstAndClearsTheViewOnLoad) {
+    timeline.LoadTimeline();
+    EXPECT_EQ(model->RowCount(), 0);
+    EXPECT_EQ(picker->text, TodayDate());
+
+    AddEvent(plant, "2024-03-02", PlantEventType::Topped, "second");
+    const PlantEvent early = AddEvent(plant, "2024-03-01", PlantEventType::Water, "first");
+    AddEvent(plant, "2024-03-02", PlantEventType::Note, "third");
+    const Plant other = AddPlant("Other");
+    AddEvent(other, "2024-01-01", PlantEventType::Note, "not ours");
+    table->selectedRow = 2;
+    table->buttonColumnAOpenRow = 1;
+    timeline.LoadTimeline();
+    EXPECT_EQ(Column(0), (Names{"2024-03-01", "2024-03-02", "2024-03-02"}));
+    EXPECT_EQ(Column(1), (Names{"Water", "Topped", "Note"}));
+    EXPECT_EQ(Column(2), (Names{"first", "second", "third"}));
+    EXPECT_EQ(timeline.Events().front().ID, early.ID);
+    EXPECT_EQ(table->selectedRow, -1);
+    EXPECT_EQ(table->activeRow, -1);
+    EXPECT_EQ(table->buttonColumnAOpenRow, -1);
+
+    // Nothing selected: an empty timeline.
+    plantSelected = false;
+    timeline.LoadTimeline();
+    EXPECT_EQ(model->RowCount(), 0);
+}
+
+TEST_F(PlantTimelineTest, EachAddEventChoiceStoresItsTypeAndDetails) {
+    struct Case {
+        const char* choice;
+        const char* type;
+        const char* details;
+    };
+    const Case cases[] = {
+        {"Note", "Note", "New timeline note"},
+        {"Watered", "Water", ""},
+        {"Fed", "Feed", ""},
+        {"Topped", "Topped", ""},
+        {"Defoliated", "Defoliated", ""},
+        {"Transplanted", "Transplant", ""},
+        {"Cloned", "Clone", ""},
+        {"Flip to Flower", "Stage", ""},
+        {"Harvested", "Harvest", ""},
+    };
+    int day = 1;
+    for (const Case& c : cases) {
+        const std::string date = "2024-04-0" + std::to_string(day++);
+        picker->SetDateText(date, false);
+        Choose(c.choice);
+        timeline.Widgets().addEventButton->onClick.front()();
+        EXPECT_EQ(Sql("SELECT EventType || '|' || Details FROM PlantEvents WHERE EventDate = '" +
+                      date + "'"),
+                  std::string(c.type) + "|" + c.details)
+            << c.choice;
+    }
+    EXPECT_EQ(model->RowCount(), 9);
+    EXPECT_EQ(Sql("SELECT Stage FROM Plants"), "Flower");
+    EXPECT_EQ(Sql("SELECT FlipDate FROM Plants"), "2024-04-08");
+    EXPECT_EQ(reloads, 1);
+    EXPECT_GE(statusUpdates, 9);
+}
+
+TEST_F(PlantTimelineTest, AddEventWithoutADateStoresTodaysNote) {
+    picker->SetText("soon", false);
+    timeline.Widgets().eventTypeDropdown->SetSelectedIndex(-1, false);
+    timeline.AddEvent();
+    ASSERT_EQ(timeline.Events().size(), 1u);
+    EXPECT_EQ(timeline.Events()[0].EventDate, TodayDate());
+    EXPECT_EQ(timeline.Events()[0].EventType, PlantEventType::Note);
+    EXPECT_EQ(timeline.Events()[0].Details, "New timeline note");
+
+    // Without a selected plant nothing is added.
+    plantSelected = false;
+    timeline.AddEvent();
+    EXPECT_EQ(QueryInt(database.Handle(), "SELECT COUNT(*) FROM PlantEvents"), 1);
+}
+
+TEST_F(PlantTimelineTest, TheNewEventIsTheCurrentRowSoTheNextDateRedatesIt) {
+    const PlantEvent oldest = AddEvent(plant, "2024-01-01", PlantEventType::Note, "old");
+    AddEvent(plant, "2024-02-01", PlantEventType::Note, "older");
+    timeline.LoadTimeline();
+    picker->SetDateText("2024-03-01", false);
+    Choose("Topped");
+    timeline.AddEvent();
+    ASSERT_EQ(timeline.Events().size(), 3u);
+    const PlantEvent added = timeline.Events()[2];
+    EXPECT_EQ(added.EventType, PlantEventType::Topped);
+    EXPECT_EQ(timeline.CurrentRow(), 2);
+    EXPECT_EQ(table->selectedRow, 2);
+    EXPECT_EQ(picker->text, "2024-03-01");
+
+    // A reload that follows (the window's own, say) keeps it current.
+    timeline.LoadTimeline();
+    EXPECT_EQ(timeline.CurrentRow(), 2);
+
+    // The user picks another date in the event-date field.
+    picker->SetDateText("2024-05-05", true);
+    EXPECT_EQ(Stored(added.ID).EventDate, "2024-05-05");
+    EXPECT_EQ(Stored(oldest.ID).EventDate, "2024-01-01");
+    // The re-dated event reloads the table with no row current.
+    EXPECT_EQ(timeline.CurrentRow(), -1);
+    EXPECT_EQ(picker->text, TodayDate());
+}
+
+TEST_F(PlantTimelineTest, FlipToFlowerKeepsAFlipDateAndLeavesHarvested) {
+    selectedPlant.Stage = PlantStage::Harvested;
+    selectedPlant.FlipDate = "2024-02-02";
+    ASSERT_TRUE(selectedPlant.Save(store));
+    picker->SetDateText("2024-03-03", false);
+    Choose("Flip to Flower");
+    timeline.AddEvent();
+    EXPECT_EQ(Sql("SELECT Stage || ' ' || FlipDate FROM Plants"), "Flower 2024-02-02");
+    EXPECT_EQ(Sql("SELECT EventType FROM PlantEvents"), "Stage");
+    EXPECT_EQ(reloads, 1);
+}
+
+TEST_F(PlantTimelineTest, FlipToFlowerWhosePlantCannotBeStoredStoresNothing) {
+    RefuseWrites("UPDATE", "Plants");
+    Choose("Flip to Flower");
+    timeline.AddEvent();
+    EXPECT_EQ(LastStatus(), "Could not update plant stage.");
+    EXPECT_EQ(QueryInt(database.Handle(), "SELECT COUNT(*) FROM PlantEvents"), 0);
+    EXPECT_EQ(selectedPlant.Stage, PlantStage::Veg);
+    EXPECT_TRUE(selectedPlant.FlipDate.empty());
+    EXPECT_EQ(reloads, 0);
+}
+
+TEST_F(PlantTimelineTest, FlipToFlowerWhoseEventCannotBeStoredSaysSoAndReloads) {
+    RefuseWrites("INSERT", "PlantEvents");
+    Choose("Flip to Flower");
+    timeline.AddEvent();
+    EXPECT_EQ(Sql("SELECT Stage FROM Plants"), "Flower");
+    EXPECT_EQ(LastStatus(), "Could not save timeline event.");
+    EXPECT_EQ(reloads, 1);
+
+    // Other choices fail silently.
+    statusTexts.clear();
+    Choose("Topped");
+    timeline.AddEvent();
+    EXPECT_TRUE(statusTexts.empty());
+}
+
+TEST_F(PlantTimelineTest, DeleteEventRemovesTheCurrentRow) {
+    AddEvent(plant, "2024-01-01", PlantEventType::Note, "keep");
+    const PlantEvent gone = AddEvent(plant, "2024-01-02", PlantEventType::Note, "gone");
+    timeline.LoadTimeline();
+    timeline.Widgets().deleteEventButton->onClick.front()();
+    EXPECT_EQ(model->RowCount(), 2) << "no current row, nothing deleted";
+    table->selectedRow = 0;
+    table->activeRow = 1;
+    timeline.DeleteSelectedEvent();
+    EXPECT_EQ(Column(2), (Names{"keep"}));
+    EXPECT_EQ(Stored(gone.ID).ID, 0);
+}
+
+TEST_F(PlantTimelineTest, CommittedCellsAreStoredAndOnlyValidDatesAccepted) {
+    const PlantEvent event = AddEvent(plant, "2024-01-01", PlantEventType::Note, "a");
+    timeline.LoadTimeline();
+    table->onCellCommitted.front()(0, 1, "Topped");
+    EXPECT_EQ(Stored(event.ID).EventType, PlantEventType::Topped);
+    timeline.UpdateEventCell(0, 1, "Topping");
+    EXPECT_EQ(Stored(event.ID).EventType, PlantEventType::Note);
+    timeline.UpdateEventCell(0, 2, "tall");
+    EXPECT_EQ(Stored(event.ID).Details, "tall");
+    timeline.UpdateEventCell(0, 0, "2024-06-07");
+    EXPECT_EQ(Stored(event.ID).EventDate, "2024-06-07");
+    EXPECT_TRUE(statusTexts.empty());
+
+    // A date typed into the cell that is no date: refused, the row shows the
+    // stored date again.
+    for (const char* text : {"2024-13-01", "tomorrow", "", "2024-02-30"}) {
+        table->BeginEdit(0, 0);
+        table->editBuffer = text;
+        table->CommitEdit();
+        EXPECT_EQ(LastStatus(), "Could not save timeline event.") << text;
+        EXPECT_EQ(Stored(event.ID).EventDate, "2024-06-07") << text;
+        EXPECT_EQ(model->CellText(0, 0), "2024-06-07") << text;
+    }
+    // Rows and columns that are not the timeline's change nothing.
+    timeline.UpdateEventCell(5, 2, "x");
+    timeline.UpdateEventCell(0, 3, "x");
+    timeline.UpdateEventCell(-1, 2, "x");
+    EXPECT_EQ(Stored(event.ID).Details, "tall");
+
+    RefuseWrites("UPDATE", "PlantEvents");
+    timeline.UpdateEventCell(0, 2, "refused");
+    EXPECT_EQ(LastStatus(), "Could not save timeline event.");
+}
+
+TEST_F(PlantTimelineTest, DetailsTypedInTheCellAreSavedAsTheyAreTyped) {
+    const PlantEvent event = AddEvent(plant, "2024-01-01", PlantEventType::Note, "");
+    timeline.LoadTimeline();
+    ClickCell(0, 2);
+    ASSERT_TRUE(table->editing);
+    table->focused = true;
+    for (const char c : std::string("leafy")) {
+        table->EventChar(static_cast<unsigned char>(c));
+    }
+    EXPECT_EQ(Stored(event.ID).Details, "leafy");
+    EXPECT_EQ(model->CellText(0, 2), "") << "the model changes on commit";
+    table->CommitEdit();
+    EXPECT_EQ(Stored(event.ID).Details, "leafy");
+    EXPECT_EQ(model->CellText(0, 2), "leafy");
+
+    RefuseWrites("UPDATE", "PlantEvents");
+    table->BeginEdit(0, 2);
+    table->EventChar('!');
+    EXPECT_EQ(LastStatus(), "Could not autosave timeline details.");
+}
+
+TEST_F(PlantTimelineTest, AnotherPlantsTimelineDropsTheOpenCellEdit) {
+    const PlantEvent mine = AddEvent(plant, "2024-01-01", PlantEventType::Note, "mine");
+    const Plant other = AddPlant("Beta");
+    const PlantEvent theirs = AddEvent(other, "2024-01-01", PlantEventType::Note, "theirs");
+    timeline.LoadTimeline();
+    table->focused = true;
+    table->BeginEdit(0, 2);
+    table->EventChar('!');
+    SelectPlant(other);
+    timeline.LoadTimeline();
+    EXPECT_FALSE(table->editing);
+    // Return, as the user presses it next, commits nothing.
+    table->CommitEdit();
+    std::vector<PlantEvent> events;
+    ASSERT_TRUE(store.ListEvents(other.UUID, events));
+    EXPECT_EQ(events[0].Details, "theirs");
+    EXPECT_EQ(Stored(mine.ID).Details, "mine!");
+    EXPECT_EQ(theirs.ID, events[0].ID);
+}
+
+TEST_F(PlantTimelineTest, TheInlineDatePickerOpensOverItsCell) {
+    const PlantEvent event = AddEvent(plant, "2024-01-01", PlantEventType::Note, "a");
+    AddEvent(plant, "2024-01-02", PlantEventType::Note, "b");
+    timeline.LoadTimeline();
+    GLDatePicker* editor = timeline.Widgets().inlineDateEditor;
+
+    ClickCell(0, 0, 0.3);
+    EXPECT_TRUE(editor->visible);
+    EXPECT_FALSE(editor->popupOpen);
+    EXPECT_EQ(timeline.dateEditorRow, 0);
+    EXPECT_EQ(editor->text, "2024-01-01");
+    EXPECT_EQ(picker->text, "2024-01-01") << "the event-date field follows the current row";
+    Layout();
+    double l = 0, t = 0, r = 0, b = 0;
+    ASSERT_TRUE(table->GetCellRect(0, 0, l, t, r, b));
+    EXPECT_NEAR(editor->x1, l, 1e-9);
+    EXPECT_NEAR(editor->y1, t, 1e-9);
+    EXPECT_NEAR(editor->x2, r, 1e-9);
+    EXPECT_NEAR(editor->y2, b, 1e-9);
+
+    // The cell's button opens the calendar; again on the same row closes it.
+    timeline.ToggleInlineDateEditor(0, 0);
+    EXPECT_TRUE(editor->popupOpen);
+    EXPECT_EQ(table->buttonColumnAOpenRow, 0);
+    timeline.ToggleInlineDateEditor(0, 0);
+    EXPECT_FALSE(editor->popupOpen);
+    EXPECT_EQ(table->buttonColumnAOpenRow, -1);
+    timeline.ToggleInlineDateEditor(1, 0);
+    EXPECT_EQ(timeline.dateEditorRow, 1);
+    EXPECT_EQ(table->buttonColumnAOpenRow, 1);
+    timeline.ToggleInlineDateEditor(0, 0);
+    EXPECT_EQ(timeline.dateEditorRow, 0);
+
+    // A partial text is ignored; a chosen day is stored and hides the editor.
+    editor->SetText("2024-0", true);
+    EXPECT_EQ(Stored(event.ID).EventDate, "2024-01-01");
+    editor->SetText("2024-03-09", true);
+    EXPECT_EQ(Stored(event.ID).EventDate, "2024-03-09");
+    EXPECT_FALSE(editor->visible);
+    EXPECT_EQ(timeline.dateEditorRow, -1);
+
+    // A click into another column hides it.
+    ClickCell(0, 0, 0.3);
+    EXPECT_TRUE(editor->visible);
+    timeline.OnCellClicked(0, 2);
+    EXPECT_FALSE(editor->visible);
+}
+
+TEST_F(PlantTimelineTest, TheInlineTypeListChoosesTheType) {
+    const PlantEvent event = AddEvent(plant, "2024-01-01", PlantEventType::Topped, "a");
+    timeline.LoadTimeline();
+    GLDropdown* editor = timeline.Widgets().inlineTypeEditor;
+
+    ClickCell(0, 1, 0.3);
+    EXPECT_TRUE(editor->visible);
+    EXPECT_EQ(timeline.typeEditorRow, 0);
+    ASSERT_NE(editor->GetItem(editor->selectedIndex), nullptr);
+    EXPECT_EQ(*editor->GetItem(editor->selectedIndex), "Topped");
+    EXPECT_EQ(Stored(event.ID).EventType, PlantEventType::Topped) << "showing stores nothing";
+
+    timeline.ToggleInlineTypeEditor(0, 1);
+    EXPECT_TRUE(editor->open);
+    EXPECT_EQ(table->buttonColumnBOpenRow, 0);
+    timeline.ToggleInlineTypeEditor(0, 1);
+    EXPECT_FALSE(editor->open);
+    EXPECT_EQ(table->buttonColumnBOpenRow, -1);
+    editor->SetOpen(true, true);
+    EXPECT_EQ(table->buttonColumnBOpenRow, 0);
+
+    editor->SetSelectedIndex(4, true); // "Feed"
+    EXPECT_EQ(Stored(event.ID).EventType, PlantEventType::Feed);
+    EXPECT_FALSE(editor->visible);
+    EXPECT_FALSE(editor->open);
+    EXPECT_EQ(model->CellText(0, 1), "Feed");
+}
+
+TEST_F(PlantTimelineTest, TheDetailsEditorSavesItsText) {
+    const PlantEvent event = AddEvent(plant, "2024-01-01", PlantEventType::Note, "old");
+    timeline.LoadTimeline();
+    GLTextInput* editor = timeline.Widgets().inlineDetailsEditor;
+    Layout();
+    timeline.ShowInlineDetailsEditor(0, 1);
+    EXPECT_FALSE(editor->visible);
+    timeline.ShowInlineDetailsEditor(0, 2);
+    EXPECT_TRUE(editor->visible);
+    EXPECT_TRUE(editor->focused);
+    EXPECT_EQ(editor->text, "old");
+    EXPECT_EQ(editor->cursor, 3);
+    editor->SetText("new", true);
+    EXPECT_EQ(Stored(event.ID).Details, "new");
+    EXPECT_EQ(model->CellText(0, 2), "new");
+}
+
+TEST_F(PlantTimelineTest, EditorsScrolledOutOfViewAreHidden) {
+    for (int day = 1; day <= 28; ++day) {
+        AddEvent(plant, GLDatePicker::FormatDate(2024, 2, day), PlantEventType::Note, "");
+    }
+    timeline.LoadTimeline();
+    Layout();
+    timeline.ShowInlineDateEditor(0, 0);
+    timeline.ShowInlineTypeEditor(0, 1);
+    timeline.ShowInlineDetailsEditor(0, 2);
+    timeline.Widgets().inlineDateEditor->popupOpen = true;
+    timeline.Widgets().inlineTypeEditor->SetOpen(true, false);
+    table->scrollIndex = 5;
+    Layout();
+    EXPECT_FALSE(timeline.Widgets().inlineDateEditor->visible);
+    EXPECT_FALSE(timeline.Widgets().inlineDateEditor->popupOpen);
+    EXPECT_FALSE(timeline.Widgets().inlineTypeEditor->visible);
+    EXPECT_FALSE(timeline.Widgets().inlineTypeEditor->open);
+    EXPECT_FALSE(timeline.Widgets().inlineDetailsEditor->visible);
+}
+
+TEST_F(PlantTimelineTest, TheEventDateFieldNeedsACurrentRowAndAValidDate) {
+    const PlantEvent event = AddEvent(plant, "2024-01-01", PlantEventType::Note, "a");
+    timeline.LoadTimeline();
+    picker->SetDateText("2024-02-02", true);
+    EXPECT_EQ(Stored(event.ID).EventDate, "2024-01-01") << "no current row";
+    table->selectedRow = 0;
+    timeline.SyncEventDatePicker();
+    EXPECT_EQ(picker->text, "2024-01-01");
+    picker->SetText("2024-02", true);
+    EXPECT_EQ(Stored(event.ID).EventDate, "2024-01-01");
+    picker->SetText("2024-02-02", true);
+    EXPECT_EQ(Stored(event.ID).EventDate, "2024-02-02");
+}
+
+TEST_F(PlantTimelineTest, WithoutAStoreNothingHappens) {
+    AddEvent(plant, "2024-01-01", PlantEventType::Note, "a");
+    GrowLogRecords noStore = records;
+    noStore.store = nullptr;
+    PlantTimeline bare(noStore, actions);
+    bare.LoadTimeline();
+    EXPECT_TRUE(bare.Events().empty());
+    bare.AddEvent();
+    bare.UpdateEventCell(0, 2, "x");
+    EXPECT_EQ(QueryInt(database.Handle(), "SELECT COUNT(*) FROM PlantEvents"), 1);
+}
