@@ -1,0 +1,470 @@
+#include "app/PlantPropertyGrid.h"
+
+#include "app/GrowLogNumbers.h"
+#include "app/HarvestRule.h"
+#include "app/MotherCandidates.h"
+#include "store/PlantDates.h"
+#include "store/PlantEnums.h"
+#include "store/PlantStore.h"
+#include "widgets/GLDatePicker.h"
+#include "widgets/GLDropdown.h"
+#include "widgets/GLLabel.h"
+#include "widgets/GLPropertyGrid.h"
+#include "widgets/GLTable.h"
+#include "widgets/GLTextArea.h"
+#include "widgets/GLTextInput.h"
+
+#include <memory>
+#include <utility>
+
+namespace {
+
+constexpr uint32_t kNotesAreaId = 44040;
+constexpr uint32_t kStageDropdownId = 44041;
+constexpr uint32_t kMotherDropdownId = 44042;
+constexpr uint32_t kStrainDropdownId = 44043;
+constexpr uint32_t kFirstHarvestNumberId = 44050;
+constexpr uint32_t kSexDropdownId = 44065;
+constexpr uint32_t kFirstDateRowId = 45000;
+
+constexpr double kTextRowPx = 36.0;
+constexpr double kDateRowPx = 30.0;
+constexpr double kValueRowPx = 28.0;
+
+constexpr const char* kStrainFailed = "Could not save strain. Names must be unique.";
+constexpr const char* kPlantFailed = "Could not save plant.";
+constexpr const char* kHarvestFailed = "Could not save harvest details.";
+
+std::vector<std::string> EnumNames(int32_t count, const char* (*name)(int32_t)) {
+    std::vector<std::string> names;
+    for (int32_t value = 0; value < count; ++value) {
+        names.emplace_back(name(value));
+    }
+    return names;
+}
+
+std::vector<std::string> StageNames() {
+    return EnumNames(kPlantStageCount,
+                     [](int32_t v) { return StageName(static_cast<PlantStage>(v)); });
+}
+
+std::vector<std::string> SexNames() {
+    return EnumNames(kPlantSexCount, [](int32_t v) { return SexName(static_cast<PlantSex>(v)); });
+}
+
+// The first item equal to text, without notification; nothing when none is.
+void SelectItem(GLDropdown* list, const std::string& text) {
+    if (list == nullptr) {
+        return;
+    }
+    const std::vector<std::string>& items = list->GetItems();
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i] == text) {
+            list->SetSelectedIndex(static_cast<int>(i), false);
+            return;
+        }
+    }
+}
+
+// The last position from 1 on whose value is value, else 0.
+int LastChoiceOf(const std::vector<std::string>& choices, const std::string& value) {
+    int found = 0;
+    for (size_t i = 1; i < choices.size(); ++i) {
+        if (choices[i] == value) {
+            found = static_cast<int>(i);
+        }
+    }
+    return found;
+}
+
+// The value at the list's selection when it lies within the choices.
+bool ChosenValue(const GLDropdown* list, const std::vector<std::string>& choices,
+                 std::string& value) {
+    if (list == nullptr || list->selectedIndex < 0 ||
+        static_cast<size_t>(list->selectedIndex) >= choices.size()) {
+        return false;
+    }
+    value = choices[list->selectedIndex];
+    return true;
+}
+
+const std::string* SelectedItem(const GLDropdown* list) {
+    return list != nullptr ? list->GetItem(list->selectedIndex) : nullptr;
+}
+
+std::string TextOf(const GLTextInput* input) {
+    return input != nullptr ? input->text : std::string();
+}
+
+std::string TextOf(const GLTextArea* area) {
+    return area != nullptr ? area->text : std::string();
+}
+
+std::string HeightText(double cm) {
+    return cm > 0.0 ? FormatFixed(cm, 1) : std::string();
+}
+
+int32_t FloweringWeeksOf(const std::vector<Strain>& strains, const std::string& name) {
+    for (const Strain& strain : strains) {
+        if (strain.Name == name) {
+            return strain.FloweringWeeks;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+PlantPropertyGrid::PlantPropertyGrid(const GrowLogRecords& records, GrowLogActions actions)
+    : records_(records), actions_(std::move(actions)) {}
+
+void PlantPropertyGrid::Attach(GLPropertyGrid* grid, GLTable* timelineTable) {
+    grid_ = grid;
+    timelineTable_ = timelineTable;
+}
+
+void PlantPropertyGrid::SetStatus(const std::string& text) const {
+    if (actions_.setStatus) {
+        actions_.setStatus(text);
+    }
+}
+
+void PlantPropertyGrid::SetPropertyText(const std::string& key, const std::string& text) {
+    const auto found = propertyEditors.find(key);
+    if (found != propertyEditors.end()) {
+        found->second->SetText(text, false);
+    }
+}
+
+std::string PlantPropertyGrid::GetPropertyText(const std::string& key) const {
+    const auto found = propertyEditors.find(key);
+    return found != propertyEditors.end() ? found->second->text : std::string();
+}
+
+void PlantPropertyGrid::BuildProperties() {
+    if (grid_ == nullptr) {
+        return;
+    }
+    grid_->Clear();
+    propertyEditors.clear();
+    notesArea = harvestNotesArea = nullptr;
+    dryWeightInput = qualityInput = seedYieldInput = nullptr;
+    strainDropdown = stageDropdown = sexDropdown = motherDropdown = nullptr;
+    strainChoices.clear();
+    motherChoices.clear();
+    nextHarvestId_ = kFirstHarvestNumberId;
+
+    if (!records_.plantSelected && !records_.strainSelected) {
+        grid_->columnPairs = 1;
+        grid_->AddLabelRow("Plant", "Select a plant or strain from the tree.", 32.0);
+        return;
+    }
+    grid_->columnPairs = 2;
+    if (records_.strainSelected) {
+        BuildStrainRows();
+    } else {
+        BuildPlantRows();
+    }
+    PopulateProperties();
+}
+
+void PlantPropertyGrid::AddTextRow(const std::string& label, const std::string& key,
+                                   double height) {
+    GLTextInput* input = grid_->AddTextInputRow(label, "", height);
+    if (input == nullptr) {
+        return;
+    }
+    input->onChanged.push_back([this](const std::string&) { SaveProperties(false); });
+    propertyEditors[key] = input;
+}
+
+void PlantPropertyGrid::AddDateRow(const std::string& label, const std::string& key) {
+    const uint32_t id = kFirstDateRowId + static_cast<uint32_t>(propertyEditors.size());
+    auto owned = std::make_unique<GLDatePicker>(id);
+    owned->placeholder = "YYYY-MM-DD";
+    owned->onChanged.push_back([this](const std::string&) { SaveProperties(false); });
+    GLDatePicker* picker = owned.get();
+    if (grid_->AddRow(label, std::move(owned), kDateRowPx) != nullptr) {
+        propertyEditors[key] = picker;
+    }
+}
+
+GLTextInput* PlantPropertyGrid::AddHarvestNumberRow(const std::string& label) {
+    auto owned = std::make_unique<GLTextInput>(nextHarvestId_++);
+    owned->onChanged.push_back([this](const std::string&) { SaveProperties(false); });
+    return static_cast<GLTextInput*>(grid_->AddRow(label, std::move(owned), kDateRowPx));
+}
+
+GLTextArea* PlantPropertyGrid::AddNotesRow(const std::string& label, uint32_t id,
+                                           const std::string& placeholder, double height) {
+    auto owned = std::make_unique<GLTextArea>(id);
+    owned->placeholder = placeholder;
+    owned->onChanged.push_back([this](const std::string&) { SaveProperties(false); });
+    return static_cast<GLTextArea*>(grid_->AddRow(label, std::move(owned), height));
+}
+
+GLDropdown* PlantPropertyGrid::AddChoiceRow(const std::string& label, uint32_t id,
+                                            const std::vector<std::string>& items, int visibleRows,
+                                            bool reload) {
+    auto owned = std::make_unique<GLDropdown>(id);
+    owned->SetItems(items);
+    owned->visibleRows = visibleRows;
+    owned->saveSelection = false;
+    owned->onSelectionChanged.push_back([this, reload](int) { SaveProperties(reload); });
+    return static_cast<GLDropdown*>(grid_->AddRow(label, std::move(owned), kTextRowPx));
+}
+
+void PlantPropertyGrid::BuildStrainRows() {
+    const StrainSummary& summary = records_.strainSummary;
+    AddTextRow("Strain Name", "Name", kTextRowPx);
+    AddTextRow("Breeder", "Breeder", kTextRowPx);
+    AddTextRow("Flowering Weeks", "FloweringWeeks", kTextRowPx);
+    notesArea = AddNotesRow("Notes", kNotesAreaId, "Strain notes", 118.0);
+    grid_->AddLabelRow("Total Plants", std::to_string(summary.PlantCount), kValueRowPx);
+    grid_->AddLabelRow("Stages",
+                       "Seed " + std::to_string(summary.SeedCount) + " | Clone " +
+                           std::to_string(summary.CloneCount) + " | Veg " +
+                           std::to_string(summary.VegCount) + " | Flower " +
+                           std::to_string(summary.FlowerCount),
+                       kDateRowPx);
+    grid_->AddLabelRow("Later Stages",
+                       "Dry " + std::to_string(summary.DryCount) + " | Cure " +
+                           std::to_string(summary.CureCount) + " | Harvested " +
+                           std::to_string(summary.HarvestedCount) + " | Archived " +
+                           std::to_string(summary.ArchivedCount),
+                       kDateRowPx);
+    grid_->AddLabelRow("Completed Harvests", std::to_string(summary.HarvestCount), kValueRowPx);
+    grid_->AddLabelRow("Average Dry Weight", FormatFixed(summary.AvgDryWeightG, 1) + " g",
+                       kValueRowPx);
+    grid_->AddLabelRow("Average Quality", FormatFixed(summary.AvgQualityRating, 1) + " / 10",
+                       kValueRowPx);
+}
+
+void PlantPropertyGrid::BuildPlantRows() {
+    const Plant& plant = records_.selectedPlant;
+    AddTextRow("Name", "Name", kTextRowPx);
+
+    std::vector<std::string> strainItems{"Unassigned"};
+    strainChoices.emplace_back();
+    for (const Strain& strain : records_.strains) {
+        strainItems.push_back(strain.Name);
+        strainChoices.push_back(strain.Name);
+    }
+    strainDropdown = AddChoiceRow("Strain", kStrainDropdownId, strainItems, 8, false);
+    stageDropdown = AddChoiceRow("Stage", kStageDropdownId, StageNames(), 6, true);
+    sexDropdown = AddChoiceRow("Sex", kSexDropdownId, SexNames(), 6, true);
+
+    std::vector<std::string> motherItems;
+    for (MotherChoice& choice : MotherCandidates(records_.plants, plant.UUID)) {
+        motherChoices.push_back(std::move(choice.uuid));
+        motherItems.push_back(std::move(choice.label));
+    }
+    motherDropdown = AddChoiceRow("Mother Plant", kMotherDropdownId, motherItems, 8, false);
+
+    AddTextRow("Tent", "Tent", kTextRowPx);
+    AddTextRow("Pot Size", "PotSize", kTextRowPx);
+    AddTextRow("Medium", "Medium", kTextRowPx);
+    AddDateRow("Seed Date", "SeedDate");
+    AddTextRow("Flip Height (cm)", "FlipHeightCm", kTextRowPx);
+    AddTextRow("Final Height (cm)", "FinalHeightCm", kTextRowPx);
+    AddDateRow("Clone Date", "CloneDate");
+    AddDateRow("Transplant Date", "TransplantDate");
+    AddDateRow("Flip Date", "FlipDate");
+    notesArea = AddNotesRow("Notes", kNotesAreaId, "Notes", 96.0);
+    AddDateRow("Harvest Date", "HarvestDate");
+
+    const int age = AgeInDays(plant.SeedDate, plant.CloneDate, "");
+    if (age >= 0) {
+        grid_->AddLabelRow("Current Age",
+                           std::to_string(age) + " days" +
+                               (plant.SeedDate.empty() ? " (clone)" : " (seed)"),
+                           kValueRowPx);
+    }
+    const int32_t weeks = FloweringWeeksOf(records_.strains, plant.Strain);
+    const HarvestEstimate estimate = EstimateHarvest(plant.FlipDate, weeks, "");
+    if (estimate.Valid) {
+        grid_->AddLabelRow("Flower Day", std::to_string(estimate.FlowerDay), kValueRowPx);
+        grid_->AddLabelRow("Estimated Harvest",
+                           weeks < 1 ? "Set strain flowering weeks" : estimate.HarvestDate,
+                           kValueRowPx);
+    }
+    dryWeightInput = AddHarvestNumberRow("Dry Weight (g)");
+    qualityInput = AddHarvestNumberRow("Quality (0-10)");
+    seedYieldInput = AddHarvestNumberRow("Seed Yield (count)");
+    harvestNotesArea = AddNotesRow("Harvest Notes", nextHarvestId_ - 2, "Harvest notes", 72.0);
+}
+
+void PlantPropertyGrid::PopulateProperties() {
+    populatingProperties = true;
+    if (records_.strainSelected) {
+        const Strain& strain = records_.selectedStrain;
+        SetPropertyText("Name", strain.Name);
+        SetPropertyText("Breeder", strain.Breeder);
+        SetPropertyText("FloweringWeeks", std::to_string(strain.FloweringWeeks));
+        if (notesArea != nullptr) {
+            notesArea->SetText(strain.Notes, false);
+        }
+    } else if (records_.plantSelected) {
+        const Plant& plant = records_.selectedPlant;
+        SetPropertyText("Name", plant.Name);
+        if (strainDropdown != nullptr) {
+            strainDropdown->SetSelectedIndex(LastChoiceOf(strainChoices, plant.Strain), false);
+        }
+        SelectItem(stageDropdown, StageName(plant.Stage));
+        SelectItem(sexDropdown, SexName(plant.Sex));
+        if (motherDropdown != nullptr) {
+            motherDropdown->SetSelectedIndex(LastChoiceOf(motherChoices, plant.MotherUUID), false);
+        }
+        SetPropertyText("Tent", plant.Tent);
+        SetPropertyText("PotSize", plant.PotSize);
+        SetPropertyText("Medium", plant.Medium);
+        SetPropertyText("SeedDate", plant.SeedDate);
+        SetPropertyText("FlipHeightCm", HeightText(plant.FlipHeightCm));
+        SetPropertyText("FinalHeightCm", HeightText(plant.FinalHeightCm));
+        SetPropertyText("CloneDate", plant.CloneDate);
+        SetPropertyText("TransplantDate", plant.TransplantDate);
+        SetPropertyText("FlipDate", plant.FlipDate);
+        SetPropertyText("HarvestDate", plant.HarvestDate);
+        if (notesArea != nullptr) {
+            notesArea->SetText(plant.Notes, false);
+        }
+        const HarvestRecord& harvest = records_.selectedHarvest;
+        const bool stored = records_.harvestExists;
+        if (dryWeightInput != nullptr) {
+            dryWeightInput->SetText(stored ? FormatFixed(harvest.DryWeightG, 1) : "", false);
+        }
+        if (qualityInput != nullptr) {
+            qualityInput->SetText(stored ? FormatFixed(harvest.QualityRating, 1) : "", false);
+        }
+        if (seedYieldInput != nullptr) {
+            seedYieldInput->SetText(
+                stored && harvest.SeedYield > 0 ? std::to_string(harvest.SeedYield) : "", false);
+        }
+        if (harvestNotesArea != nullptr) {
+            harvestNotesArea->SetText(harvest.Notes, false);
+        }
+    }
+    populatingProperties = false;
+}
+
+std::string PlantPropertyGrid::DateProperty(const std::string& key,
+                                            const std::string& current) const {
+    const auto found = propertyEditors.find(key);
+    if (found == propertyEditors.end()) {
+        return current;
+    }
+    const std::string& text = found->second->text;
+    return text.empty() || GLDatePicker::IsValidDate(text) ? text : current;
+}
+
+void PlantPropertyGrid::ReadProperties() {
+    if (records_.strainSelected) {
+        Strain& strain = records_.selectedStrain;
+        strain.Name = GetPropertyText("Name");
+        strain.Breeder = GetPropertyText("Breeder");
+        strain.FloweringWeeks = ParseFloweringWeeks(GetPropertyText("FloweringWeeks"));
+        strain.Notes = TextOf(notesArea);
+        return;
+    }
+    if (!records_.plantSelected) {
+        return;
+    }
+    Plant& plant = records_.selectedPlant;
+    plant.Name = GetPropertyText("Name");
+    ChosenValue(strainDropdown, strainChoices, plant.Strain);
+    if (const std::string* stage = SelectedItem(stageDropdown)) {
+        plant.Stage = ParseStage(*stage);
+    }
+    if (const std::string* sex = SelectedItem(sexDropdown)) {
+        plant.Sex = ParseSex(*sex);
+    }
+    ChosenValue(motherDropdown, motherChoices, plant.MotherUUID);
+    plant.Tent = GetPropertyText("Tent");
+    plant.PotSize = GetPropertyText("PotSize");
+    plant.Medium = GetPropertyText("Medium");
+    plant.SeedDate = DateProperty("SeedDate", plant.SeedDate);
+    plant.FlipHeightCm = ParsePositiveNumber(GetPropertyText("FlipHeightCm"));
+    plant.FinalHeightCm = ParsePositiveNumber(GetPropertyText("FinalHeightCm"));
+    plant.CloneDate = DateProperty("CloneDate", plant.CloneDate);
+    plant.TransplantDate = DateProperty("TransplantDate", plant.TransplantDate);
+    plant.FlipDate = DateProperty("FlipDate", plant.FlipDate);
+    plant.HarvestDate = DateProperty("HarvestDate", plant.HarvestDate);
+    plant.Notes = TextOf(notesArea);
+}
+
+void PlantPropertyGrid::RefreshLists() {
+    PlantStore* store = records_.store;
+    std::vector<Plant> plants;
+    std::vector<Strain> strains;
+    if (!store->ListPlants(plants) || !store->ListStrains(strains)) {
+        return;
+    }
+    records_.plants = std::move(plants);
+    records_.strains = std::move(strains);
+    if (actions_.rebuildTree) {
+        actions_.rebuildTree();
+    }
+}
+
+bool PlantPropertyGrid::SaveHarvest() {
+    const HarvestEntry entry = ReadHarvestEntry(TextOf(dryWeightInput), TextOf(qualityInput),
+                                                TextOf(seedYieldInput), TextOf(harvestNotesArea));
+    Plant& plant = records_.selectedPlant;
+    if (!HarvestNeedsSave(records_.selectedHarvest, records_.harvestExists, plant.HarvestDate,
+                          entry)) {
+        return true;
+    }
+    // The record changes only once it is stored, so a refused save is tried
+    // again at the next change.
+    HarvestRecord harvest = records_.selectedHarvest;
+    ApplyHarvestEntry(harvest, plant, entry);
+    if (!records_.store->SaveHarvest(plant, harvest)) {
+        SetStatus(kHarvestFailed);
+        return false;
+    }
+    records_.selectedHarvest = harvest;
+    records_.harvestExists = true;
+    // The store marked the plant harvested: the editors show it, so the
+    // next save does not write the old stage or date back.
+    populatingProperties = true;
+    SelectItem(stageDropdown, StageName(plant.Stage));
+    SetPropertyText("HarvestDate", plant.HarvestDate);
+    populatingProperties = false;
+    return true;
+}
+
+void PlantPropertyGrid::SaveProperties(bool reload) {
+    if (timelineTable_ != nullptr && timelineTable_->editing) {
+        timelineTable_->CommitEdit();
+    }
+    if ((!records_.plantSelected && !records_.strainSelected) || populatingProperties ||
+        records_.store == nullptr) {
+        return;
+    }
+    ReadProperties();
+    PlantStore& store = *records_.store;
+    if (records_.strainSelected) {
+        const Strain& strain = records_.selectedStrain;
+        if (strain.Name.empty() || !store.UpdateStrain(strain)) {
+            SetStatus(kStrainFailed);
+            return;
+        }
+    } else {
+        Plant& plant = records_.selectedPlant;
+        if (plant.Name.empty() || !plant.Save(store)) {
+            SetStatus(kPlantFailed);
+            return;
+        }
+        if (!SaveHarvest()) {
+            return;
+        }
+    }
+    if (reload && actions_.reload) {
+        actions_.reload();
+        return;
+    }
+    RefreshLists();
+    if (actions_.updateStatus) {
+        actions_.updateStatus();
+    }
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "app/GrowLogRecords.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class GLDropdown;
+class GLPropertyGrid;
+class GLTable;
+class GLTextArea;
+class GLTextInput;
+
+// The property grid of the selected strain or plant. It is rebuilt from
+// scratch for every selection and reload; every change in an editor is read
+// back into the selected record and stored at once (a plant's harvest
+// record too, when its values changed). There is no Save button.
+class PlantPropertyGrid {
+public:
+    PlantPropertyGrid(const GrowLogRecords& records, GrowLogActions actions);
+
+    // The grid to fill and the timeline table whose open cell edit a save
+    // commits first; neither owned.
+    void Attach(GLPropertyGrid* grid, GLTable* timelineTable);
+
+    // Rows for the current selection, then PopulateProperties.
+    void BuildProperties();
+    // The selected record's values into the editors, without notifying.
+    void PopulateProperties();
+    // The editors back into the selected strain or plant.
+    void ReadProperties();
+    // Reads and stores the selected record and, for a plant, its harvest;
+    // then the window's reload when reload is set, else its status line.
+    void SaveProperties(bool reload);
+    // The keyed editor's text, without notification; unknown keys do nothing.
+    void SetPropertyText(const std::string& key, const std::string& text);
+    // The keyed editor's text, empty for an unknown key.
+    std::string GetPropertyText(const std::string& key) const;
+
+    // The editors of the current rows: valid until the next BuildProperties.
+    std::unordered_map<std::string, GLTextInput*> propertyEditors;
+    GLTextArea* notesArea = nullptr;
+    GLTextArea* harvestNotesArea = nullptr;
+    GLTextInput* dryWeightInput = nullptr;
+    GLTextInput* qualityInput = nullptr;
+    GLTextInput* seedYieldInput = nullptr;
+    GLDropdown* strainDropdown = nullptr;
+    GLDropdown* stageDropdown = nullptr;
+    GLDropdown* sexDropdown = nullptr;
+    GLDropdown* motherDropdown = nullptr;
+    // The value behind each item of the Strain and Mother Plant lists.
+    std::vector<std::string> strainChoices;
+    std::vector<std::string> motherChoices;
+    // Set only while PopulateProperties writes into the editors.
+    bool populatingProperties = false;
+
+private:
+    void SetStatus(const std::string& text) const;
+    void BuildStrainRows();
+    void BuildPlantRows();
+    void AddTextRow(const std::string& label, const std::string& key, double height);
+    void AddDateRow(const std::string& label, const std::string& key);
+    GLTextInput* AddHarvestNumberRow(const std::string& label);
+    GLTextArea* AddNotesRow(const std::string& label, uint32_t id, const std::string& placeholder,
+                            double height);
+    GLDropdown* AddChoiceRow(const std::string& label, uint32_t id,
+                             const std::vector<std::string>& items, int visibleRows, bool reload);
+    // A date key's text when it is a valid date or empty, else current.
+    std::string DateProperty(const std::string& key, const std::string& current) const;
+    // The plants and strains in memory as the store now holds them, and
+    // the tree from them.
+    void RefreshLists();
+    // The plant's harvest record, when the grid's values ask for it; false
+    // after a failed save.
+    bool SaveHarvest();
+
+    GrowLogRecords records_;
+    GrowLogActions actions_;
+    GLPropertyGrid* grid_ = nullptr;
+    GLTable* timelineTable_ = nullptr;
+    uint32_t nextHarvestId_ = 0;
+};

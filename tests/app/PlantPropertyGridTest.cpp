@@ -1,0 +1,511 @@
+// The property grid of the selected strain or plant on a real grow log:
+// the rows built, what each editor stores, the harvest rule and the mended
+// cases (stale lists, stale stage, partial dates, unusable numbers).
+#include "app/PlantPropertyGrid.h"
+#include "store/PlantDates.h"
+#include "tests/app/GrowLogRecordsFixture.h"
+#include "ui/GLWindow.h"
+#include "widgets/GLDatePicker.h"
+#include "widgets/GLDropdown.h"
+#include "widgets/GLLabel.h"
+#include "widgets/GLPropertyGrid.h"
+#include "widgets/GLTable.h"
+#include "widgets/GLTableModel.h"
+#include "widgets/GLTextArea.h"
+#include "widgets/GLTextInput.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+class PlantPropertyGridTest : public GrowLogRecordsTest {
+protected:
+    void SetUp() override {
+        GrowLogRecordsTest::SetUp();
+        window = AddWindow(1, -1.0, 1.0, 1.0, -1.0);
+        grid = window->CreateChild<GLPropertyGrid>(0, 44018u);
+        grid->columnMajor = true;
+        table = window->CreateChild<GLTable>(1, 44025u);
+        auto model = std::make_shared<GLTableModel>();
+        model->headers = {"Date", "Type", "Details"};
+        model->rows = {{"2024-01-01", "Note", "x"}};
+        table->SetModel(model);
+        properties.Attach(grid, table);
+    }
+
+    // The window's selection of a plant, as its tree would make it.
+    void Show(const Plant& plant) {
+        SelectPlant(plant);
+        harvestExists = store.GetHarvest(plant.UUID, selectedHarvest);
+        if (!harvestExists) {
+            selectedHarvest.PlantUUID = plant.UUID;
+            selectedHarvest.HarvestDate = selectedPlant.HarvestDate;
+        }
+        properties.BuildProperties();
+    }
+    void Show(const Strain& strain) {
+        ASSERT_TRUE(store.GetStrain(strain.ID, selectedStrain));
+        ASSERT_TRUE(store.GetStrainSummary(strain.ID, strainSummary));
+        plantSelected = false;
+        strainSelected = true;
+        properties.BuildProperties();
+    }
+    Strain AddStrain(const std::string& name, int weeks = 0) {
+        Strain strain;
+        strain.Name = name;
+        strain.FloweringWeeks = weeks;
+        EXPECT_TRUE(store.AddStrain(strain));
+        ReloadLists();
+        return strain;
+    }
+    // The user types the whole text into the keyed editor.
+    void Type(const std::string& key, const std::string& text) {
+        ASSERT_TRUE(properties.propertyEditors.count(key)) << key;
+        properties.propertyEditors.at(key)->SetText(text, true);
+    }
+    static void Choose(GLDropdown* list, const std::string& item) {
+        ASSERT_NE(list, nullptr);
+        const std::vector<std::string>& items = list->GetItems();
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i] == item) {
+                list->SetSelectedIndex(static_cast<int>(i), true);
+                return;
+            }
+        }
+        FAIL() << "no item " << item;
+    }
+    static std::string Shown(const GLDropdown* list) {
+        const std::string* item = list != nullptr ? list->GetItem(list->selectedIndex) : nullptr;
+        return item != nullptr ? *item : "";
+    }
+    Names Labels() const {
+        Names labels;
+        for (const PropertyGridRow& row : grid->rows) {
+            labels.push_back(row.label->text);
+        }
+        return labels;
+    }
+    // The value of a read-only row, empty when the grid has no such row.
+    std::string Value(const std::string& label) const {
+        for (const PropertyGridRow& row : grid->rows) {
+            if (row.label->text == label) {
+                const auto* value = dynamic_cast<const GLLabel*>(row.editor);
+                return value != nullptr ? value->text : "";
+            }
+        }
+        return "";
+    }
+    // The stored mother's UUID of the plant of that name.
+    std::string MotherOf(const std::string& name) {
+        return Sql("SELECT IFNULL(m.UUID, '') FROM Plants p LEFT JOIN Plants m ON "
+                   "p.MotherPlantID = m.ID WHERE p.Name = '" +
+                   name + "'");
+    }
+    int64_t Harvests() {
+        return QueryInt(database.Handle(), "SELECT COUNT(*) FROM HarvestRecords");
+    }
+
+    PlantPropertyGrid properties{records, actions};
+    GLWindow* window = nullptr;
+    GLPropertyGrid* grid = nullptr;
+    GLTable* table = nullptr;
+};
+
+} // namespace
+
+TEST_F(PlantPropertyGridTest, NothingSelectedShowsTheHint) {
+    properties.BuildProperties();
+    EXPECT_EQ(grid->columnPairs, 1);
+    ASSERT_EQ(grid->rows.size(), 1u);
+    EXPECT_EQ(Labels(), (Names{"Plant"}));
+    EXPECT_EQ(Value("Plant"), "Select a plant or strain from the tree.");
+    EXPECT_TRUE(properties.propertyEditors.empty());
+    properties.SaveProperties(false);
+    EXPECT_TRUE(statusTexts.empty());
+}
+
+TEST_F(PlantPropertyGridTest, StrainRowsShowTheStrainAndItsSummary) {
+    const Strain haze = AddStrain("Haze", 9);
+    Plant flower = AddPlant("F", "Haze");
+    flower.Stage = PlantStage::Flower;
+    ASSERT_TRUE(flower.Save(store));
+    AddPlant("V", "Haze");
+    Show(haze);
+    EXPECT_EQ(grid->columnPairs, 2);
+    EXPECT_EQ(Labels(), (Names{"Strain Name", "Breeder", "Flowering Weeks", "Notes", "Total Plants",
+                               "Stages", "Later Stages", "Completed Harvests", "Average Dry Weight",
+                               "Average Quality"}));
+    EXPECT_EQ(properties.GetPropertyText("Name"), "Haze");
+    EXPECT_EQ(properties.GetPropertyText("FloweringWeeks"), "9");
+    EXPECT_EQ(properties.GetPropertyText("Unknown"), "");
+    EXPECT_EQ(properties.notesArea->id, 44040u);
+    EXPECT_EQ(properties.notesArea->placeholder, "Strain notes");
+    EXPECT_EQ(Value("Total Plants"), "2");
+    EXPECT_EQ(Value("Stages"), "Seed 0 | Clone 0 | Veg 1 | Flower 1");
+    EXPECT_EQ(Value("Later Stages"), "Dry 0 | Cure 0 | Harvested 0 | Archived 0");
+    EXPECT_EQ(Value("Average Dry Weight"), "0.0 g");
+    EXPECT_EQ(Value("Average Quality"), "0.0 / 10");
+}
+
+TEST_F(PlantPropertyGridTest, StrainEditsAreStoredAtOnce) {
+    const Strain haze = AddStrain("Haze", 9);
+    AddStrain("Kush");
+    Show(haze);
+    Type("Breeder", "Sensi");
+    properties.notesArea->SetText("tall", true);
+    EXPECT_EQ(
+        Sql("SELECT Breeder || '|' || Notes FROM Strains WHERE ID = " + std::to_string(haze.ID)),
+        "Sensi|tall");
+    EXPECT_EQ(statusUpdates, 2);
+    for (const char* weeks : {"0", "-3", "abc", "99999999999"}) {
+        Type("FloweringWeeks", weeks);
+        EXPECT_EQ(Sql("SELECT FloweringWeeks FROM Strains WHERE ID = " + std::to_string(haze.ID)),
+                  "0")
+            << weeks;
+    }
+    Type("FloweringWeeks", "10 weeks");
+    EXPECT_EQ(selectedStrain.FloweringWeeks, 10);
+
+    // An empty or taken name is refused on every change until it is free.
+    Type("Name", "");
+    EXPECT_EQ(LastStatus(), "Could not save strain. Names must be unique.");
+    Type("Name", "Kush");
+    EXPECT_EQ(LastStatus(), "Could not save strain. Names must be unique.");
+    statusTexts.clear();
+    Type("Name", "Haze 2");
+    EXPECT_TRUE(statusTexts.empty());
+    EXPECT_EQ(Sql("SELECT Name FROM Strains WHERE ID = " + std::to_string(haze.ID)), "Haze 2");
+}
+
+TEST_F(PlantPropertyGridTest, ARenamedStrainKeepsItsPlants) {
+    const Strain haze = AddStrain("Haze", 9);
+    const Plant plant = AddPlant("P", "Haze");
+    Show(haze);
+    Type("Name", "Haze 2");
+    EXPECT_EQ(strains[0].Name, "Haze 2");
+    EXPECT_EQ(plants[0].Strain, "Haze 2");
+    EXPECT_GE(treeRebuilds, 1);
+
+    // The user then picks the plant: its strain is shown and kept.
+    Show(plant);
+    EXPECT_EQ(Shown(properties.strainDropdown), "Haze 2");
+    Type("Tent", "North");
+    EXPECT_EQ(Sql("SELECT Strain || '|' || Tent FROM Plants"), "Haze 2|North");
+}
+
+TEST_F(PlantPropertyGridTest, PlantRowsAndTheirIds) {
+    AddStrain("Haze", 9);
+    Plant plant = AddPlant("P", "Haze");
+    plant.SeedDate = "2024-01-01";
+    plant.FlipDate = "2024-02-01";
+    ASSERT_TRUE(plant.Save(store));
+    Show(plant);
+    EXPECT_EQ(Labels(), (Names{"Name",
+                               "Strain",
+                               "Stage",
+                               "Sex",
+                               "Mother Plant",
+                               "Tent",
+                               "Pot Size",
+                               "Medium",
+                               "Seed Date",
+                               "Flip Height (cm)",
+                               "Final Height (cm)",
+                               "Clone Date",
+                               "Transplant Date",
+                               "Flip Date",
+                               "Notes",
+                               "Harvest Date",
+                               "Current Age",
+                               "Flower Day",
+                               "Estimated Harvest",
+                               "Dry Weight (g)",
+                               "Quality (0-10)",
+                               "Seed Yield (count)",
+                               "Harvest Notes"}));
+    EXPECT_EQ(properties.propertyEditors.at("SeedDate")->id, 45004u);
+    EXPECT_EQ(properties.propertyEditors.at("CloneDate")->id, 45007u);
+    EXPECT_EQ(properties.propertyEditors.at("TransplantDate")->id, 45008u);
+    EXPECT_EQ(properties.propertyEditors.at("FlipDate")->id, 45009u);
+    EXPECT_EQ(properties.propertyEditors.at("HarvestDate")->id, 45010u);
+    EXPECT_EQ(properties.propertyEditors.at("SeedDate")->placeholder, "YYYY-MM-DD");
+    EXPECT_EQ(properties.dryWeightInput->id, 44050u);
+    EXPECT_EQ(properties.qualityInput->id, 44051u);
+    EXPECT_EQ(properties.seedYieldInput->id, 44052u);
+    EXPECT_EQ(properties.strainDropdown->id, 44043u);
+    EXPECT_EQ(properties.stageDropdown->id, 44041u);
+    EXPECT_EQ(properties.sexDropdown->id, 44065u);
+    EXPECT_EQ(properties.motherDropdown->id, 44042u);
+    EXPECT_EQ(properties.strainDropdown->visibleRows, 8);
+    EXPECT_FALSE(properties.stageDropdown->saveSelection);
+    EXPECT_EQ(properties.stageDropdown->GetItems(),
+              (Names{"Seed", "Clone", "Veg", "Flower", "Dry", "Cure", "Harvested", "Archived"}));
+    EXPECT_EQ(properties.sexDropdown->GetItems(),
+              (Names{"Unknown", "Female", "Male", "Hermaphrodite"}));
+    EXPECT_EQ(Shown(properties.strainDropdown), "Haze");
+    EXPECT_EQ(Shown(properties.stageDropdown), "Veg");
+    EXPECT_EQ(Shown(properties.motherDropdown), "None");
+    EXPECT_EQ(Value("Current Age"),
+              std::to_string(AgeInDays("2024-01-01", "", "")) + " days (seed)");
+    const HarvestEstimate estimate = EstimateHarvest("2024-02-01", 9, "");
+    EXPECT_EQ(Value("Flower Day"), std::to_string(estimate.FlowerDay));
+    EXPECT_EQ(Value("Estimated Harvest"), "2024-04-04");
+
+    // A clone without seed date; no flip date, no estimate rows.
+    Plant clone = AddPlant("C");
+    clone.CloneDate = "2024-03-01";
+    ASSERT_TRUE(clone.Save(store));
+    Show(clone);
+    EXPECT_EQ(Value("Current Age"),
+              std::to_string(AgeInDays("", "2024-03-01", "")) + " days (clone)");
+    EXPECT_EQ(Value("Flower Day"), "");
+    EXPECT_EQ(Value("Estimated Harvest"), "");
+    EXPECT_EQ(Shown(properties.strainDropdown), "Unassigned");
+
+    // Neither date: no age row.
+    Show(AddPlant("N"));
+    Names labels = Labels();
+    EXPECT_EQ(std::count(labels.begin(), labels.end(), "Current Age"), 0);
+}
+
+TEST_F(PlantPropertyGridTest, EstimatedHarvestAsksForFloweringWeeks) {
+    AddStrain("Zero", 0);
+    AddStrain("Huge", 2000000000);
+    for (const char* strain : {"Zero", "Huge"}) {
+        Plant plant = AddPlant(strain, strain);
+        plant.FlipDate = "2024-02-01";
+        ASSERT_TRUE(plant.Save(store));
+        ReloadLists();
+        Show(plant);
+    }
+    EXPECT_FALSE(Value("Estimated Harvest").empty());
+    EXPECT_NE(Value("Estimated Harvest"), "Set strain flowering weeks");
+    Show(plants[1]); // "Zero"
+    EXPECT_EQ(Value("Estimated Harvest"), "Set strain flowering weeks");
+}
+
+TEST_F(PlantPropertyGridTest, EachPlantRowStoresItsField) {
+    AddStrain("Haze");
+    const Plant plant = AddPlant("P");
+    Show(plant);
+    struct Case {
+        const char* key;
+        const char* text;
+        const char* column;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"Name", "Pepper", "Name", "Pepper"},
+        {"Tent", "North", "Tent", "North"},
+        {"PotSize", "11 l", "PotSize", "11 l"},
+        {"Medium", "Coco", "Medium", "Coco"},
+        {"SeedDate", "2024-01-05", "SeedDate", "2024-01-05"},
+        {"FlipHeightCm", "12cm", "FlipHeightCm", "12.0"},
+        {"FinalHeightCm", "80.25", "FinalHeightCm", "80.25"},
+        {"FlipHeightCm", "abc", "FlipHeightCm", "0.0"},
+        {"FinalHeightCm", "inf", "FinalHeightCm", "0.0"},
+        {"FinalHeightCm", "1e999", "FinalHeightCm", "0.0"},
+        {"CloneDate", "2024-01-06", "CloneDate", "2024-01-06"},
+        {"TransplantDate", "2024-01-07", "TransplantDate", "2024-01-07"},
+        {"FlipDate", "2024-01-08", "FlipDate", "2024-01-08"},
+        {"SeedDate", "", "SeedDate", ""},
+    };
+    for (const Case& c : cases) {
+        Type(c.key, c.text);
+        EXPECT_EQ(Sql(std::string("SELECT ") + c.column + " FROM Plants"), c.stored) << c.key;
+    }
+    properties.notesArea->SetText("fast", true);
+    EXPECT_EQ(Sql("SELECT Notes FROM Plants"), "fast");
+    Choose(properties.strainDropdown, "Haze");
+    EXPECT_EQ(Sql("SELECT Strain FROM Plants"), "Haze");
+    Choose(properties.strainDropdown, "Unassigned");
+    EXPECT_EQ(Sql("SELECT Strain FROM Plants"), "");
+    EXPECT_EQ(reloads, 0);
+    Choose(properties.stageDropdown, "Flower");
+    EXPECT_EQ(Sql("SELECT Stage FROM Plants"), "Flower");
+    Choose(properties.sexDropdown, "Female");
+    EXPECT_EQ(Sql("SELECT Sex FROM Plants"), "Female");
+    EXPECT_EQ(reloads, 2) << "stage and sex reload the window";
+    EXPECT_EQ(Harvests(), 0);
+
+    // Rebuilt, an unusable height shows empty.
+    Show(plant);
+    EXPECT_EQ(properties.GetPropertyText("FlipHeightCm"), "");
+    EXPECT_EQ(properties.GetPropertyText("FinalHeightCm"), "");
+
+    // An empty name is refused.
+    Type("Name", "");
+    EXPECT_EQ(LastStatus(), "Could not save plant.");
+    EXPECT_EQ(Sql("SELECT Name FROM Plants"), "Pepper");
+}
+
+TEST_F(PlantPropertyGridTest, DateRowsStoreOnlyWholeDates) {
+    Plant plant = AddPlant("P");
+    plant.SeedDate = "2024-01-01";
+    ASSERT_TRUE(plant.Save(store));
+    Show(plant);
+    for (const char* partial : {"2", "2024-0", "2024-02-3", "2024-02-30"}) {
+        Type("SeedDate", partial);
+        EXPECT_EQ(Sql("SELECT SeedDate FROM Plants"), "2024-01-01") << partial;
+    }
+    Type("SeedDate", "2024-02-03");
+    EXPECT_EQ(Sql("SELECT SeedDate FROM Plants"), "2024-02-03");
+
+    // A harvest date being typed creates no harvest until it is a date.
+    Type("HarvestDate", "2");
+    Type("HarvestDate", "2024-06");
+    EXPECT_EQ(Harvests(), 0);
+    EXPECT_EQ(Sql("SELECT HarvestDate FROM Plants"), "");
+    Type("HarvestDate", "2024-06-01");
+    EXPECT_EQ(Harvests(), 1);
+    EXPECT_EQ(Sql("SELECT HarvestDate || ' ' || Stage FROM Plants"), "2024-06-01 Harvested");
+    EXPECT_EQ(Sql("SELECT HarvestDate FROM HarvestRecords"), "2024-06-01");
+}
+
+TEST_F(PlantPropertyGridTest, HarvestRowsStoreTheRecordWhenItChanges) {
+    const Plant plant = AddPlant("P");
+    Show(plant);
+    // Editing other rows stores no harvest.
+    Type("Tent", "North");
+    properties.harvestNotesArea->SetText("", true);
+    EXPECT_EQ(Harvests(), 0);
+    EXPECT_EQ(properties.qualityInput->text, "");
+
+    properties.qualityInput->SetText("15", true);
+    EXPECT_EQ(Harvests(), 1);
+    EXPECT_TRUE(harvestExists);
+    EXPECT_EQ(Sql("SELECT QualityRating FROM HarvestRecords"), "10.0");
+    EXPECT_EQ(Sql("SELECT HarvestDate FROM HarvestRecords"), TodayDate());
+    properties.seedYieldInput->SetText("2.5", true);
+    EXPECT_EQ(Sql("SELECT SeedYield FROM HarvestRecords"), "3");
+    properties.seedYieldInput->SetText("-4", true);
+    EXPECT_EQ(Sql("SELECT SeedYield FROM HarvestRecords"), "0");
+    properties.seedYieldInput->SetText("1e300", true);
+    EXPECT_EQ(Sql("SELECT SeedYield FROM HarvestRecords"), "2147483647");
+    properties.dryWeightInput->SetText("nan", true);
+    EXPECT_EQ(Sql("SELECT DryWeightG FROM HarvestRecords"), "0.0");
+    properties.dryWeightInput->SetText("41.5g", true);
+    properties.harvestNotesArea->SetText("sticky", true);
+    EXPECT_EQ(Sql("SELECT DryWeightG || '|' || Notes FROM HarvestRecords"), "41.5|sticky");
+    EXPECT_EQ(QueryInt(database.Handle(), "SELECT COUNT(*) FROM PlantEvents WHERE "
+                                          "EventType = 'Harvest'"),
+              1);
+
+    // Rebuilt from the stored record.
+    Show(plant);
+    EXPECT_EQ(properties.dryWeightInput->text, "41.5");
+    EXPECT_EQ(properties.qualityInput->text, "10.0");
+    EXPECT_EQ(properties.seedYieldInput->text, "2147483647");
+    EXPECT_EQ(properties.harvestNotesArea->text, "sticky");
+
+    // Only the plant's notes change: the harvest is not written.
+    RefuseWrites("UPDATE", "HarvestRecords");
+    statusTexts.clear();
+    properties.notesArea->SetText("plant notes", true);
+    EXPECT_EQ(Sql("SELECT Notes FROM Plants"), "plant notes");
+    EXPECT_TRUE(statusTexts.empty());
+
+    // A refused harvest says so, is tried again on the next change and
+    // reloads nothing.
+    Choose(properties.stageDropdown, "Harvested");
+    properties.qualityInput->SetText("7", true);
+    EXPECT_EQ(LastStatus(), "Could not save harvest details.");
+    properties.qualityInput->SetText("7", true);
+    EXPECT_EQ(statusTexts.size(), 2u);
+    EXPECT_EQ(selectedHarvest.QualityRating, 10.0);
+}
+
+TEST_F(PlantPropertyGridTest, AHarvestSaveKeepsTheCureOutcome) {
+    Plant plant = AddPlant("P");
+    HarvestRecord harvest;
+    harvest.DryWeightG = 30.0;
+    harvest.WetWeightG = 120.0;
+    harvest.CureOutcome = "smooth";
+    ASSERT_TRUE(store.SaveHarvest(plant, harvest));
+    Show(plant);
+    properties.dryWeightInput->SetText("31", true);
+    EXPECT_EQ(Sql("SELECT DryWeightG || '|' || WetWeightG || '|' || CureOutcome FROM "
+                  "HarvestRecords"),
+              "31.0|120.0|smooth");
+}
+
+TEST_F(PlantPropertyGridTest, AfterAHarvestTheStageShowsHarvested) {
+    const Plant plant = AddPlant("P");
+    Show(plant);
+    EXPECT_EQ(Shown(properties.stageDropdown), "Veg");
+    properties.dryWeightInput->SetText("40", true);
+    EXPECT_EQ(Sql("SELECT Stage FROM Plants"), "Harvested");
+    EXPECT_EQ(Shown(properties.stageDropdown), "Harvested");
+    EXPECT_EQ(properties.GetPropertyText("HarvestDate"), TodayDate());
+    EXPECT_EQ(reloads, 0) << "set without notification";
+    Type("Name", "Pepper");
+    EXPECT_EQ(Sql("SELECT Stage || ' ' || HarvestDate FROM Plants"), "Harvested " + TodayDate());
+    EXPECT_EQ(plants[0].Stage, PlantStage::Harvested);
+}
+
+TEST_F(PlantPropertyGridTest, MotherPlantListLeavesOutTheFamilyBelow) {
+    const Plant a = AddPlant("A", "", "");
+    const Plant b = AddPlant("B", "", a.UUID);
+    const Plant c = AddPlant("C", "", b.UUID);
+    const Plant d = AddPlant("D", "", "");
+    Show(a);
+    EXPECT_EQ(properties.motherChoices, (Names{"", d.UUID}));
+    EXPECT_EQ(properties.motherDropdown->GetItems(), (Names{"None", "D"}));
+    Show(c);
+    EXPECT_EQ(Shown(properties.motherDropdown), "B");
+    Choose(properties.motherDropdown, "D");
+    EXPECT_EQ(MotherOf("C"), d.UUID);
+
+    // D is now C's mother: C is no longer offered to D.
+    Show(d);
+    EXPECT_EQ(properties.motherChoices, (Names{"", a.UUID, b.UUID}));
+    Choose(properties.motherDropdown, "A");
+    EXPECT_TRUE(statusTexts.empty());
+    EXPECT_EQ(MotherOf("D"), a.UUID);
+    Choose(properties.motherDropdown, "None");
+    EXPECT_EQ(MotherOf("D"), "");
+
+    // A mother that is no candidate shows "None" and is cleared.
+    Plant e = AddPlant("E");
+    e.MotherUUID = c.UUID;
+    ASSERT_TRUE(e.Save(store));
+    ReloadLists();
+    selectedPlant = e;
+    Show(a);
+    EXPECT_EQ(Shown(properties.motherDropdown), "None");
+    Type("Tent", "x");
+    EXPECT_EQ(MotherOf("A"), "");
+}
+
+TEST_F(PlantPropertyGridTest, ASaveCommitsTheTimelineEditFirst) {
+    std::vector<std::string> committed;
+    table->onCellCommitted.push_back(
+        [&committed](int, int, std::string text) { committed.push_back(text); });
+    const Plant plant = AddPlant("P");
+    Show(plant);
+    table->BeginEdit(0, 2);
+    table->editBuffer = "typed";
+    Type("Tent", "x");
+    EXPECT_FALSE(table->editing);
+    EXPECT_EQ(committed, (Names{"typed"}));
+}
+
+TEST_F(PlantPropertyGridTest, WithoutAStoreNothingIsStored) {
+    const Plant plant = AddPlant("P");
+    SelectPlant(plant);
+    GrowLogRecords noStore = records;
+    noStore.store = nullptr;
+    PlantPropertyGrid bare(noStore, actions);
+    bare.Attach(grid, nullptr);
+    bare.BuildProperties();
+    bare.propertyEditors.at("Name")->SetText("Q", true);
+    EXPECT_EQ(Sql("SELECT Name FROM Plants"), "P");
+    EXPECT_TRUE(statusTexts.empty());
+}
