@@ -10,7 +10,11 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$ROOT/scripts/install-deps.sh"
 
 JOBS="$(nproc 2>/dev/null || echo 2)"
-XVFB=(xvfb-run -a -s "-screen 0 1920x1200x24")
+# -noreset: by default Xvfb resets whenever its last client disconnects, and
+# a test that connects during that reset is refused; SDL then quietly falls
+# back to its offscreen driver, whose unloaded EGL library leaks (the leak
+# checker fails the test) and whose windows no X event reaches.
+XVFB=(xvfb-run -a -s "-screen 0 1920x1200x24 -noreset")
 
 echo "== format check"
 "$ROOT/scripts/check-format.sh"

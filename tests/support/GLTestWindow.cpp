@@ -33,6 +33,11 @@ void SetAttributes(int major, int minor, int profile) {
 } // namespace
 
 GLTestWindow::GLTestWindow(int width, int height) : width_(width), height_(height) {
+    // X11 only: when the X server refuses the connection, SDL would quietly
+    // take its offscreen driver, and the test would pass or fail for that
+    // driver's reasons; this way it fails saying so. SDL_VIDEODRIVER in the
+    // environment still wins.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = std::string("SDL_Init: ") + SDL_GetError();
         return;
