@@ -1,6 +1,7 @@
 // The file browser's file-system side on temporary folders: paths, the
 // listing, its order and its size and time texts.
 #include "tests/support/TempDir.h"
+#include "tests/support/Unprivileged.h"
 #include "widgets/FileDialogEntry.h"
 #include "widgets/FileDialogPaths.h"
 
@@ -177,6 +178,34 @@ TEST(FileDialogListingTest, AMissingOrNonDirectoryPathIsNotAvailable) {
         EXPECT_FALSE(listing.available) << path;
         EXPECT_TRUE(listing.entries.empty());
     }
+}
+
+// A folder the user may enter but not read lists nothing, with the
+// system's reason.
+TEST(FileDialogListingTest, AFolderThatCannotBeOpenedSaysWhy) {
+    TempDir temp;
+    fs::permissions(temp.Path(), fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::add);
+    const fs::path locked = fs::canonical(temp.Path()) / "locked";
+    fs::create_directory(locked);
+    WriteFileBytes(locked / "a.jpg", "a");
+    fs::permissions(locked, fs::perms::owner_all | fs::perms::others_exec);
+    std::string message;
+    const int code = RunUnprivileged(
+        [&locked](std::string& text) {
+            const DirectoryListing listing = ListDirectory(locked.string());
+            text = std::string(listing.available ? "available " : "unavailable ") +
+                   std::to_string(listing.entries.size()) + " " + listing.error;
+            return 0;
+        },
+        message);
+    fs::permissions(locked, fs::perms::owner_all);
+    if (code == kCannotDropPrivileges) {
+        GTEST_SKIP() << "running as root without the right to become another user";
+    }
+    ASSERT_EQ(code, 0) << message;
+    EXPECT_EQ(message,
+              "available 0 Cannot read directory: " + locked.string() + " (Permission denied)");
 }
 
 TEST(FileDialogListingTest, FormatSize) {

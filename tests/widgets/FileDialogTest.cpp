@@ -2,8 +2,10 @@
 // folders (HOME points at one).
 #include "framework/input/KeyCodes.h"
 #include "tests/support/HeadlessCore.h"
+#include "tests/support/TestClock.h"
 #include "ui/GLScrollBarV.h"
 #include "ui/GLWindow.h"
+#include "ui/Vextra.h"
 #include "widgets/FileDialogPaths.h"
 #include "widgets/GLButton.h"
 #include "widgets/GLFileDialogPanel.h"
@@ -333,4 +335,30 @@ TEST_F(FileDialogTest, SavedStateAndAFolderThatHasGoneMissing) {
     browser->ApplyState({{"current_directory", 7}}, [](GLChildWindow*, const nlohmann::json&) {});
     EXPECT_EQ(browser->currentDirectory, home.string());
     EXPECT_EQ(browser->selectedPath, "");
+}
+
+// Real clicks through the shell, the window and the nested panels: a double
+// click on a folder row enters it, one on a file row chooses it.
+TEST_F(FileDialogTest, DoubleClickingRowsThroughTheWindow) {
+    const TestClock clock;
+    window->x1 = -1.0;
+    window->y1 = 1.0;
+    window->x2 = 1.0;
+    window->y2 = -1.0;
+    window->titleBar = false;
+    const auto doubleClickRow = [this](const std::string& name) {
+        MoveTo(0.99, -0.99);
+        Shell().MouseProcessing(); // lays the panels out
+        double l = 0, t = 0, r = 0, b = 0;
+        ASSERT_TRUE(browser->fileTable->GetCellRect(RowOf(name), 0, l, t, r, b)) << name;
+        Click((l + r) / 2.0, (t + b) / 2.0);
+        Click((l + r) / 2.0, (t + b) / 2.0);
+    };
+    doubleClickRow("photos");
+    EXPECT_EQ(browser->currentDirectory, (home / "photos").string());
+    EXPECT_TRUE(chosen.empty());
+    doubleClickRow("b.jpg");
+    EXPECT_EQ(chosen, (std::vector<std::string>{(home / "photos" / "b.jpg").string()}));
+    EXPECT_FALSE(window->visible);
+    EXPECT_EQ(browser->statusText, "Selected b.jpg");
 }

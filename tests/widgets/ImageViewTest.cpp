@@ -6,6 +6,7 @@
 #include "tests/support/HeadlessCore.h"
 #include "ui/GLScrollBarH.h"
 #include "ui/GLScrollBarV.h"
+#include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 #include "widgets/GLImage.h"
 
@@ -453,4 +454,31 @@ TEST_F(ImageViewTest, AFileThatCannotBeDecodedLeavesTheViewEmpty) {
     // An empty path clears without a line.
     EXPECT_FALSE(image.SetImage(""));
     EXPECT_EQ(LogMessagesContaining("GLImage::SetImage()").size(), 1u);
+}
+
+// The wheel and a drag as the shell routes them to an image in a window.
+TEST_F(ImageViewTest, WheelAndDragThroughTheWindow) {
+    GLWindow* window = AddWindow(1, -1.0, 1.0, 1.0, -1.0);
+    window->titleBar = false;
+    auto* inWindow = window->CreateChild<GLImage>(0, 33u);
+    inWindow->imageLoaded = true;
+    inWindow->imageWidth = 400;
+    inWindow->imageHeight = 400;
+    inWindow->sx1 = 0.25;
+    inWindow->sx2 = 0.75;
+    inWindow->sy1 = 0.25;
+    inWindow->sy2 = 0.75;
+    MoveTo(0.0, 0.0);
+    Shell().MouseProcessing(); // lays the image out
+    Press(MouseButtonWheelUp);
+    Release(MouseButtonWheelUp);
+    EXPECT_NEAR(inWindow->zoom, 1.15, 1e-12);
+    Press(MouseButtonLeft);
+    EXPECT_TRUE(inWindow->dragging);
+    MoveTo(-0.1, 0.0);
+    Shell().MouseProcessing();
+    EXPECT_GT(inWindow->panX, 0.0);
+    Release(MouseButtonLeft);
+    Shell().MouseProcessing();
+    EXPECT_FALSE(inWindow->dragging);
 }
