@@ -1,0 +1,222 @@
+// One whole frame of the main window (Rend::Render of the shell, then
+// glFinish) at 1600 x 1000 on the software renderer, with 1,000 plants in
+// the tree and one of them selected, against the frame of an empty window
+// of the same size and settings in the same run. The figures that matter on
+// a 75 Hz budget come with the frame: draw calls and clips (stencil marks).
+// Mesa's rasteriser takes its thread count from LP_NUM_THREADS, 2 unless set.
+#include "app/GLRhizodesk.h"
+#include "bench/BenchSize.h"
+#include "framework/LaunchConfig.h"
+#include "framework/core/Core.h"
+#include "framework/platform/CoreSDL.h"
+#include "render/GLColor.h"
+#include "render/ModernRenderer.h"
+#include "render/Rend.h"
+#include "render/TTF.h"
+#include "tests/support/GLTestWindow.h"
+#include "ui/GLPanel.h"
+#include "ui/Vextra.h"
+#include "widgets/GLPropertyGrid.h"
+#include "widgets/GLSplitter.h"
+#include "widgets/GLTable.h"
+#include "widgets/GLTreeView.h"
+
+#include <SDL_opengl.h>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kWidth = 1600;
+constexpr int kHeight = 1000;
+constexpr uint32_t kWindowId = 1;
+
+// Before the first context: Mesa reads it once.
+bool SetRasteriserThreads() {
+    setenv("LP_NUM_THREADS", "2", 0);
+    // The rasteriser's per-frame blocks stay mapped instead of coming back
+    // as page faults every frame (see the renderer's benchmark).
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_TOP_PAD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    return true;
+}
+
+struct Bench {
+    Bench() : threadsSet(SetRasteriserThreads()), window(kWidth, kHeight) {
+        folder = std::filesystem::temp_directory_path() /
+                 ("kelvara-frame-bench-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        if (!window.Ok()) {
+            return;
+        }
+        setenv("VEXTRA_FONT_FILE", KELVARA_BENCH_FONT, 1);
+        LaunchConfig::SetOverrideRoots(folder.string(), (folder / "assets").string(),
+                                       folder.string());
+        core = std::make_unique<Core>();
+        g_core = core.get();
+        Core::ConnectLayers();
+        core->coreSDL = std::make_unique<CoreSDL>();
+        core->coreSDL->currentWidth = kWidth;
+        core->coreSDL->currentHeight = kHeight;
+        core->rend = std::make_unique<Rend>();
+        core->rend->Resize(kWidth, kHeight);
+        core->rend->font = std::make_unique<TTF>();
+        core->rend->font->baseSize = 32;
+        core->rend->font->widthReference = 16;
+        fontOk = core->rend->font->Init();
+        core->vextra = std::make_unique<Vextra>();
+        core->vextra->Init();
+        core->vextra->globalStatusBarShown = false;
+        core->vextra->statusPanelShown = false;
+    }
+    ~Bench() {
+        if (core) {
+            Clear();
+            core.reset();
+        }
+        g_core = nullptr;
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    bool Ok() const { return window.Ok() && fontOk; }
+    Rend& R() { return *core->rend; }
+    Vextra& Shell() { return *core->vextra; }
+    void Clear() {
+        for (auto& [id, shown] : Shell().windows) {
+            shown->Destroy();
+        }
+        Shell().windows.clear();
+        Shell().windowList.clear();
+    }
+
+    bool threadsSet;
+    GLTestWindow window;
+    std::filesystem::path folder;
+    std::unique_ptr<Core> core;
+    bool fontOk = false;
+};
+
+Bench& B() {
+    static Bench bench;
+    return bench;
+}
+
+// The window as the application keeps it: full screen, no frame or title,
+// opaque black, focused, on top.
+template <typename Window>
+Window* ShowFullScreen() {
+    Vextra& shell = B().Shell();
+    B().Clear();
+    Window* window = shell.CreateWindow<Window>(kWindowId, kWindowId);
+    window->titleBar = false;
+    window->framed = false;
+    window->autoHideShown = false;
+    window->resizable = false;
+    window->movable = false;
+    window->opaque = true;
+    *window->backgroundColor = GLColor(0.0f, 0.0f, 0.0f, 1.0f);
+    window->focused = true;
+    window->x1 = -1.0;
+    window->y1 = 1.0;
+    window->x2 = 1.0;
+    window->y2 = -1.0;
+    shell.windowList.push_front(kWindowId);
+    return window;
+}
+
+void FillLog(GLRhizodesk& window, long plants) {
+    PlantStore& store = *window.plantStore;
+    window.database.Exec("BEGIN;");
+    for (int s = 0; s < 20; ++s) {
+        Strain strain;
+        strain.Name = "Strain " + std::to_string(s);
+        store.AddStrain(strain);
+    }
+    for (long p = 0; p < plants; ++p) {
+        Plant plant;
+        plant.Name = "Plant " + std::to_string(p);
+        plant.Strain = "Strain " + std::to_string(p % 20);
+        plant.Stage = static_cast<PlantStage>(p % kPlantStageCount);
+        plant.SeedDate = "2024-05-1" + std::to_string(p % 10);
+        store.AddPlant(plant);
+    }
+    window.database.Exec("COMMIT;");
+    window.Reload();
+    const Plant& chosen = window.plants.front();
+    for (int e = 0; e < 40; ++e) {
+        PlantEvent event;
+        event.PlantUUID = chosen.UUID;
+        event.EventDate = "2024-06-" + std::to_string(10 + e % 20);
+        event.EventType = static_cast<PlantEventType>(e % kPlantEventTypeCount);
+        event.Details = "Event " + std::to_string(e) + " of the selected plant";
+        store.AddEvent(event);
+    }
+    window.SelectPlant(chosen.UUID);
+}
+
+// Whole frames with the renderer's draw calls and stencil marks per frame.
+void RenderedFrames(benchmark::State& state) {
+    Rend& r = B().R();
+    const uint64_t draws = r.modern->drawCalls;
+    const uint64_t marks = r.stencilMarks;
+    const uint64_t clears = r.stencilClears;
+    for (auto _ : state) {
+        r.Render();
+        glFinish();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["draws"] = static_cast<double>(r.modern->drawCalls - draws) / frames;
+    state.counters["clips"] = static_cast<double>(r.stencilMarks - marks) / frames;
+    state.counters["clears"] = static_cast<double>(r.stencilClears - clears) / frames;
+}
+
+void BM_MainWindowFrame(benchmark::State& state) {
+    if (!B().Ok()) {
+        state.SkipWithError("no OpenGL context or font");
+        return;
+    }
+    auto* window = ShowFullScreen<GLRhizodesk>();
+    if (!window->plantStore) {
+        state.SkipWithError("the database did not open");
+        return;
+    }
+    // The data folder lives for the whole run: fill it once.
+    if (window->plants.empty()) {
+        FillLog(*window, state.range(0));
+    } else {
+        window->SelectPlant(window->plants.front().UUID);
+    }
+    // A first frame lays out every widget and builds the glyphs.
+    B().R().Render();
+    RenderedFrames(state);
+    state.counters["plants"] = static_cast<double>(window->plants.size());
+}
+
+// The baseline: an empty window of the same size and settings.
+void BM_EmptyWindowFrame(benchmark::State& state) {
+    if (!B().Ok()) {
+        state.SkipWithError("no OpenGL context or font");
+        return;
+    }
+    GLWindow* window = ShowFullScreen<GLWindow>();
+    window->statusBarOn = true;
+    window->statusFontPx = GLRhizodesk::kStatusFontPx;
+    window->statusHeightPx = GLRhizodesk::kStatusHeightPx;
+    B().R().Render();
+    RenderedFrames(state);
+}
+
+} // namespace
+
+BENCHMARK(BM_MainWindowFrame)->Arg(BenchSize(1000, 20))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptyWindowFrame)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
