@@ -6,6 +6,7 @@
 // Mesa's rasteriser takes its thread count from LP_NUM_THREADS, 2 unless set.
 #include "app/GLRhizodesk.h"
 #include "bench/BenchSize.h"
+#include "framework/Graveyard.h"
 #include "framework/LaunchConfig.h"
 #include "framework/core/Core.h"
 #include "framework/platform/CoreSDL.h"
@@ -50,6 +51,9 @@ bool SetRasteriserThreads() {
 
 struct Bench {
     Bench() : threadsSet(SetRasteriserThreads()), window(kWidth, kHeight) {
+        // The graveyard must outlive this static object, which buries widgets
+        // when it goes at exit: touching it first makes it so.
+        Graveyard::Size();
         folder = std::filesystem::temp_directory_path() /
                  ("kelvara-frame-bench-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
@@ -80,6 +84,7 @@ struct Bench {
     ~Bench() {
         if (core) {
             Clear();
+            Graveyard::Flush();
             core.reset();
         }
         g_core = nullptr;

@@ -5,6 +5,7 @@
 // core (no renderer), with the window's own database in its data folder.
 #include "app/GLRhizodesk.h"
 #include "bench/BenchSize.h"
+#include "framework/Graveyard.h"
 #include "tests/support/HeadlessCore.h"
 #include "ui/Vextra.h"
 #include "widgets/GLDropdown.h"
@@ -22,6 +23,9 @@ constexpr int kStrains = 100;
 class ReloadBench {
 public:
     ReloadBench() {
+        // The graveyard must outlive this static object, which buries widgets
+        // when it goes at exit: touching it first makes it so.
+        Graveyard::Size();
         window_ = core_.Shell().CreateWindow<GLRhizodesk>(1, 1);
         PlantStore& store = *window_->plantStore;
         const long plants = BenchSize(10000, 200);
