@@ -1,7 +1,7 @@
 #include "app/PlantBackups.h"
 
 #include "store/PlantBackupWriter.h"
-#include "tests/app/GrowLogFixture.h"
+#include "tests/app/CompanionFixture.h"
 #include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -13,7 +13,7 @@ namespace {
 
 using ::testing::StartsWith;
 
-class PlantBackupsTest : public GrowLogTest {
+class PlantBackupsTest : public CompanionTest {
 protected:
     PlantBackupsTest()
         : backups([this](const std::string& text) { Status(text); }, [this] { ++reloads; }) {
