@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+class GLChildWindow;
+class GLFileDialogPanel;
 class GLTable;
 class GLWindow;
 
@@ -18,6 +20,18 @@ GLWindow* FindOrCreateCompanionWindow(uint32_t id, bool* created);
 GLWindow* FindCompanionWindow(uint32_t id);
 // Brings the window to the front, shown and not iconified, without a toast.
 void ShowCompanionWindow(uint32_t id);
+
+// The file-browser window under id (attach photo, backup import), made on
+// first use hidden with its title, status bar, minimum size of 680 x 420
+// pixels and rectangle (-0.66, 0.66, 0.66, -0.64); *created tells. Null
+// without a Core or a shell.
+GLWindow* FindOrCreateBrowserWindow(uint32_t id, const char* title, bool* created);
+// The window's file browser under key 0, made (with the id, over the window
+// but a small margin) when there is none; *created tells.
+GLFileDialogPanel* FindOrCreateBrowser(GLWindow& window, int browserId, bool* created);
+
+// Sets the child's placement fractions in its parent's client rectangle.
+void PlaceChild(GLChildWindow* child, double sx1, double sy1, double sx2, double sy2);
 
 // The row the application's table operations act on: the table's active row
 // when it is 0 or more, else its selected row; -1 for none (and for no table).

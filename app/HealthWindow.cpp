@@ -15,16 +15,9 @@ namespace {
 
 enum HealthColumn { kDateColumn, kIssueColumn, kSeverityColumn, kTreatmentColumn, kNotesColumn };
 
-void Place(GLChildWindow* child, double x1, double y1, double x2, double y2) {
-    child->sx1 = x1;
-    child->sy1 = y1;
-    child->sx2 = x2;
-    child->sy2 = y2;
-}
-
 GLButton* AddButton(GLWindow& window, int key, int id, const char* caption, double x1, double x2) {
     GLButton* button = window.CreateChild<GLButton>(key, id);
-    Place(button, x1, 0.025, x2, 0.105);
+    PlaceChild(button, x1, 0.025, x2, 0.105);
     button->caption = caption;
     button->borderWidth = 3.0;
     button->textPadding = 8.0;
@@ -101,7 +94,7 @@ void HealthWindow::Build(GLWindow& window) {
     window.y2 = -0.62;
 
     GLTable* table = window.CreateChild<GLTable>(0, kTableId);
-    Place(table, 0.02, 0.14, 0.98, 0.96);
+    PlaceChild(table, 0.02, 0.14, 0.98, 0.96);
     table->SetColumnFractions({0.12, 0.2, 0.09, 0.22, 0.37});
     model_ = std::make_shared<GLTableModel>();
     model_->headers = {"Date", "Issue", "Severity", "Treatment", "Notes"};

@@ -1,8 +1,11 @@
 #include "app/PlantBackups.h"
 
+#include "app/CompanionWindows.h"
 #include "framework/LaunchConfig.h"
 #include "store/PlantBackupImporter.h"
 #include "store/PlantBackupWriter.h"
+#include "ui/GLWindow.h"
+#include "widgets/GLFileDialogPanel.h"
 
 #include <utility>
 
@@ -46,4 +49,34 @@ void PlantBackups::ImportBackup(const std::string& path) {
     } else {
         SetStatus("Plant import failed: " + error);
     }
+}
+
+void PlantBackups::OpenBackupImporter() {
+    GLFileDialogPanel* browser = EnsureBackupImportDialog();
+    if (browser == nullptr) {
+        SetStatus("Could not open plant backup importer.");
+        return;
+    }
+    browser->SetPath(BackupsFolder());
+    ShowCompanionWindow(kWindowId);
+    SetStatus("Choose a Rhizodesk JSON backup to import.");
+}
+
+GLFileDialogPanel* PlantBackups::EnsureBackupImportDialog() {
+    bool created = false;
+    GLWindow* window = FindOrCreateBrowserWindow(kWindowId, "Import Plant Backup", &created);
+    if (window == nullptr) {
+        return nullptr;
+    }
+    if (created) {
+        window->statusTextMarginPx = 5.0;
+    }
+    window->statusFontPx = 22;
+    GLFileDialogPanel* browser = FindOrCreateBrowser(*window, kBrowserId, &created);
+    if (browser != nullptr && created) {
+        browser->onFileChosen.push_back([this](std::string path) { ImportBackup(path); });
+        // The browser's own messages show in the importer's status bar.
+        browser->onStatus.push_back([window](std::string text) { window->SetStatusText(text); });
+    }
+    return browser;
 }

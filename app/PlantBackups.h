@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+class GLFileDialogPanel;
 class PlantStore;
 
 // Backup export and import of the whole grow log, reported on the main
@@ -31,6 +32,14 @@ public:
     // Merges the backup at path: "Plant backup imported: <path>" (after a
     // reload) or "Plant import failed: <reason>"; an empty path does nothing.
     void ImportBackup(const std::string& path);
+
+    // Shows the importer in the backups folder: "Choose a Rhizodesk JSON
+    // backup to import.", or "Could not open plant backup importer.". The
+    // importer hides once a file is chosen.
+    void OpenBackupImporter();
+    // The importer's browser, made with its window on first use; null
+    // without a Core or a shell.
+    GLFileDialogPanel* EnsureBackupImportDialog();
 
 private:
     void SetStatus(const std::string& text) const;

@@ -3,6 +3,10 @@
 #include "store/PlantBackupWriter.h"
 #include "tests/app/CompanionFixture.h"
 #include "tests/support/TempDir.h"
+#include "ui/GLWindow.h"
+#include "ui/Vextra.h"
+#include "widgets/GLFileDialogPanel.h"
+#include "widgets/GLTextInput.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -150,4 +154,54 @@ TEST_F(PlantBackupsTest, WithoutAStoreOrPathNothingHappens) {
     EXPECT_TRUE(statusTexts.empty());
     EXPECT_EQ(reloads, 0);
     EXPECT_FALSE(std::filesystem::exists(PlantBackups::BackupsFolder()));
+}
+
+TEST_F(PlantBackupsTest, ImporterOpensInTheBackupsFolderAndHidesOnceAFileIsChosen) {
+    FillLog();
+    backups.ExportBackup();
+    const std::string path = LastStatus().substr(std::string("Plant backup exported: ").size());
+    // A fresh log to import into.
+    TempDir other;
+    PlantDatabase freshDatabase;
+    ASSERT_TRUE(freshDatabase.Open((other / "plants.sqlite").string()));
+    PlantStore fresh(freshDatabase);
+    backups.SetStore(&fresh);
+
+    backups.OpenBackupImporter();
+    EXPECT_EQ(LastStatus(), "Choose a Rhizodesk JSON backup to import.");
+    GLWindow* window = Shell().GetWindow(PlantBackups::kWindowId);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->title, "Import Plant Backup");
+    EXPECT_TRUE(window->visible && window->statusBarOn);
+    EXPECT_EQ(window->statusFontPx, 22);
+    EXPECT_EQ(window->statusTextMarginPx, 5.0);
+    EXPECT_EQ(window->minWidthPx, 680.0);
+    EXPECT_EQ(Shell().windowList.front(), PlantBackups::kWindowId);
+    auto* browser = dynamic_cast<GLFileDialogPanel*>(window->GetChild(0));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->currentDirectory, PlantBackups::BackupsFolder());
+
+    // The exported file typed into the location field and submitted.
+    browser->pathInput->SetText(path, false);
+    browser->SubmitPath(true);
+    EXPECT_EQ(LastStatus(), "Plant backup imported: " + path);
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(Contents(fresh), Contents(store));
+    EXPECT_FALSE(window->visible) << "the importer hides once a file is chosen";
+    // The browser's own message shows in the importer's status bar.
+    EXPECT_EQ(window->statusText, "Selected " + std::filesystem::path(path).filename().string());
+
+    // Opened again: the same window and browser.
+    backups.OpenBackupImporter();
+    EXPECT_TRUE(window->visible);
+    EXPECT_EQ(Shell().GetWindow(PlantBackups::kWindowId), window);
+    EXPECT_EQ(window->GetChild(0), browser);
+}
+
+TEST(PlantBackupsWithoutShell, ImporterCannotOpen) {
+    std::vector<std::string> texts;
+    PlantBackups backups([&texts](const std::string& text) { texts.push_back(text); }, {});
+    backups.OpenBackupImporter();
+    EXPECT_EQ(texts, (std::vector<std::string>{"Could not open plant backup importer."}));
+    EXPECT_EQ(backups.EnsureBackupImportDialog(), nullptr);
 }

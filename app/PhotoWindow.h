@@ -1,0 +1,101 @@
+#pragma once
+
+#include "store/PlantRecords.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class GLButton;
+class GLFileDialogPanel;
+class GLImage;
+class GLTable;
+class GLTableModel;
+class GLWindow;
+
+// The window "Plant Photos - <name>" (44120): the shown plant's photo links
+// in a table ("Date", "Caption", "File", "Status"), a preview of one photo,
+// "Add Photo" (a file browser in the window "Attach Plant Photo", 44125),
+// "Remove Photo" (the link only; the file stays) and "Fullscreen" /
+// "Windowed" for the preview. Photos are links to files, never copied. Both
+// windows are made on first use and kept by the shell. Main thread only.
+class PhotoWindow {
+public:
+    static constexpr uint32_t kWindowId = 44120;
+    static constexpr int kTableId = 44121;
+    static constexpr int kPreviewId = 44122;
+    static constexpr int kAddButtonId = 44123;
+    static constexpr int kRemoveButtonId = 44124;
+    static constexpr uint32_t kAttachWindowId = 44125;
+    static constexpr int kBrowserId = 44126;
+    static constexpr int kFullscreenButtonId = 44127;
+
+    // setStatus: the main window's status line; photosChanged: after each
+    // refresh (the toolbar's caption counts the missing files). Either may
+    // be empty.
+    PhotoWindow(std::function<void(const std::string&)> setStatus,
+                std::function<void()> photosChanged);
+
+    // store may be null (no database open): then nothing is read or stored.
+    void SetStore(PlantStore* store) { store_ = store; }
+    // The plant the windows work on (null for none). A photo window already
+    // made follows at once, retitled and refreshed (or emptied), so that
+    // "Add Photo" always attaches to the plant the window shows.
+    void ShowPlant(const Plant* plant);
+    // "Photos": makes the window on first use, titles it after the plant,
+    // refreshes it and brings it to the front; nothing without a plant.
+    void Open();
+    // The photos again: table, preview, status text, then photosChanged.
+    void Refresh();
+    // Links the file at path to the shown plant, dated from its EXIF data
+    // or today; "Could not attach photo." when the store refuses. The next
+    // browse starts in the file's folder.
+    void AttachPhoto(const std::string& path);
+    // "Remove Photo": the current row's link.
+    void RemoveSelectedPhoto();
+    // Stores an edited date (column 0) or caption (column 1).
+    void UpdateCell(int row, int column, const std::string& text);
+    // "Fullscreen" / "Windowed": the preview over the whole window, or back.
+    void ToggleFullscreen();
+    // The table's row handler: that row's photo in the preview.
+    void OnRowSelected(int row);
+    // "Add Photo" pressed, and released over the button: the browser opens
+    // on the release that follows a press.
+    void OnAddPressed();
+    void OnAddReleased();
+    // The attach window's browser, made with its window on first use; null
+    // without a Core or a shell.
+    GLFileDialogPanel* EnsurePhotoDialog();
+
+    const std::vector<PlantPhoto>& Photos() const { return photos_; }
+    GLWindow* Window() const;
+    GLTable* Table() const;
+    GLImage* Preview() const;
+    GLButton* Button(int key) const;
+
+    // Where the attach browser opens: the pictures folder at first, then the
+    // folder of the last attached file.
+    std::string pickerFolder;
+    bool fullscreen = false;
+    bool addPending = false;
+
+private:
+    void Build(GLWindow& window);
+    std::string Title() const;
+    // The preview shows path (empty: nothing); a file already shown is not
+    // decoded again unless forced.
+    void ShowPreview(const std::string& path, bool force);
+    void SetStatus(const std::string& text) const;
+
+    PlantStore* store_ = nullptr;
+    std::optional<Plant> plant_;
+    std::vector<PlantPhoto> photos_;
+    std::shared_ptr<GLTableModel> model_;
+    // The file the preview was last given (even when it did not decode).
+    std::optional<std::string> previewPath_;
+    std::function<void(const std::string&)> setStatus_;
+    std::function<void()> photosChanged_;
+};

@@ -1,0 +1,311 @@
+#include "app/PhotoWindow.h"
+
+#include "app/PhotoFiles.h"
+#include "framework/input/KeyCodes.h"
+#include "store/PlantDates.h"
+#include "tests/app/CompanionFixture.h"
+#include "tests/support/CoreTestSupport.h"
+#include "tests/support/TestImages.h"
+#include "ui/GLWindow.h"
+#include "ui/Vextra.h"
+#include "widgets/GLButton.h"
+#include "widgets/GLFileDialogPanel.h"
+#include "widgets/GLImage.h"
+#include "widgets/GLTable.h"
+#include "widgets/GLTableModel.h"
+#include "widgets/GLTextInput.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+enum ButtonKey { kAdd = 2, kRemove = 3, kFullscreen = 4 };
+
+class PhotoWindowTest : public CompanionTest {
+protected:
+    PhotoWindowTest()
+        : photos([this](const std::string& text) { Status(text); }, [this] { ++photoChanges; }) {
+        alpha = MakePlant("Alpha");
+        photos.SetStore(&store);
+        photos.pickerFolder = pictures.string();
+        std::filesystem::create_directories(pictures);
+        EXPECT_TRUE(WriteJpegWithExifDate(dated, 32, 24, "2023:07:14 10:22:01"));
+        EXPECT_TRUE(WriteSmoothJpeg(plain, 16, 16));
+        WriteFileBytes(broken, "not a picture at all");
+    }
+
+    std::vector<PlantPhoto> Stored(const Plant& plant) {
+        std::vector<PlantPhoto> list;
+        EXPECT_TRUE(store.ListPhotos(plant.UUID, list));
+        return list;
+    }
+    std::string Cell(int row, int column) {
+        return photos.Table()->GetModel()->CellText(row, column);
+    }
+    // How many times the preview was handed a file to decode so far (the
+    // headless core has no renderer, so every decode ends in that line).
+    size_t PreviewDecodes() { return LogMessagesContaining("GLImage::SetImage()").size(); }
+
+    std::filesystem::path pictures = dir / "pictures";
+    std::filesystem::path dated = pictures / "dated.jpg";
+    std::filesystem::path plain = pictures / "plain.jpg";
+    std::filesystem::path broken = pictures / "broken.jpg";
+    Plant alpha;
+    PhotoWindow photos;
+    int photoChanges = 0;
+};
+
+} // namespace
+
+TEST_F(PhotoWindowTest, OpensForTheSelectedPlantWithItsLayout) {
+    photos.Open();
+    EXPECT_EQ(Shell().GetWindow(PhotoWindow::kWindowId), nullptr) << "no plant, no window";
+
+    photos.ShowPlant(&alpha);
+    photos.Open();
+    GLWindow* window = photos.Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->title, "Plant Photos - Alpha");
+    EXPECT_TRUE(window->visible && window->statusBarOn && window->titleBar && window->movable);
+    EXPECT_EQ(Shell().windowList.front(), PhotoWindow::kWindowId);
+    EXPECT_EQ(window->statusText, "No linked photos.");
+    EXPECT_EQ(window->statusFontPx, 22);
+    EXPECT_EQ(window->minWidthPx, 820.0);
+    EXPECT_EQ(window->minHeightPx, 540.0);
+    EXPECT_EQ(window->x1, -0.72);
+    EXPECT_EQ(window->y1, 0.7);
+    EXPECT_EQ(window->x2, 0.72);
+    EXPECT_EQ(window->y2, -0.7);
+    EXPECT_EQ(window->backgroundColor->r + window->backgroundColor->g, 0.0f);
+    ASSERT_NE(photos.Table(), nullptr);
+    EXPECT_EQ(photos.Table()->GetModel()->headers,
+              (std::vector<std::string>{"Date", "Caption", "File", "Status"}));
+    EXPECT_EQ(photos.Table()->GetRowCount(), 0);
+    ASSERT_NE(photos.Preview(), nullptr);
+    EXPECT_EQ(photos.Preview()->fitMode, 1);
+    EXPECT_FALSE(photos.Preview()->imageLoaded);
+    EXPECT_EQ(photos.Button(kAdd)->caption, "Add Photo");
+    EXPECT_EQ(photos.Button(kRemove)->caption, "Remove Photo");
+    EXPECT_EQ(photos.Button(kFullscreen)->caption, "Fullscreen");
+    EXPECT_EQ(photoChanges, 1);
+}
+
+TEST_F(PhotoWindowTest, AttachDatesFromExifElseToday) {
+    photos.ShowPlant(&alpha);
+    photos.Open();
+    photos.AttachPhoto(dated.string());
+    photos.AttachPhoto(plain.string());
+    photos.AttachPhoto(broken.string());
+    photos.AttachPhoto("");
+    const std::vector<PlantPhoto> stored = Stored(alpha);
+    ASSERT_EQ(stored.size(), 3u);
+    std::map<std::string, std::string> dateOf;
+    for (const PlantPhoto& p : stored) {
+        dateOf[p.FilePath] = p.PhotoDate;
+        EXPECT_EQ(p.Caption, "");
+    }
+    EXPECT_EQ(dateOf[dated.string()], "2023-07-14");
+    EXPECT_EQ(dateOf[plain.string()], TodayDate());
+    EXPECT_EQ(dateOf[broken.string()], TodayDate());
+    EXPECT_EQ(photos.pickerFolder, pictures.string());
+
+    // Listed newest first; a file that exists counts as available even when
+    // it does not decode.
+    ASSERT_EQ(photos.Table()->GetRowCount(), 3);
+    EXPECT_EQ(Cell(2, 0), "2023-07-14");
+    EXPECT_EQ(Cell(2, 2), "dated.jpg");
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(Cell(row, 3), "Available");
+    }
+    EXPECT_EQ(photos.Window()->statusText, "All 3 linked photos are available.");
+    EXPECT_TRUE(statusTexts.empty());
+
+    // The store refuses a link without a plant behind it.
+    ASSERT_TRUE(alpha.Delete(store));
+    photos.AttachPhoto(plain.string());
+    EXPECT_EQ(LastStatus(), "Could not attach photo.");
+}
+
+TEST_F(PhotoWindowTest, MissingFilesAreListedAndRemovingKeepsTheFile) {
+    photos.ShowPlant(&alpha);
+    photos.Open();
+    for (const auto& [path, date] : {std::pair{dated, "2024-01-01"}, std::pair{plain, "2024-01-02"},
+                                     std::pair{broken, "2024-01-03"}}) {
+        PlantPhoto p;
+        p.PlantUUID = alpha.UUID;
+        p.FilePath = path.string();
+        p.PhotoDate = date;
+        ASSERT_TRUE(p.Save(store));
+    }
+    // The newest photo's file is gone: the next one is the preview.
+    std::filesystem::remove(broken);
+    const size_t decodesBefore = PreviewDecodes();
+    photos.Refresh();
+    EXPECT_EQ(Cell(0, 3), "MISSING");
+    EXPECT_EQ(Cell(1, 3), "Available");
+    EXPECT_EQ(photos.Window()->statusText, "Missing linked photos: 1 of 3.");
+    EXPECT_EQ(PhotosCaption(SummarizePhotos(photos.Photos()).missing), "Photos (!1)");
+    EXPECT_EQ(PreviewDecodes(), decodesBefore + 1);
+    EXPECT_NE(LogMessagesContaining(plain.string()).size(), 0u);
+
+    // "Remove Photo" on the current row: the link goes, the file stays.
+    photos.Table()->selectedRow = 1;
+    ClickButton(*photos.Window(), *photos.Button(kRemove));
+    const std::vector<PlantPhoto> stored = Stored(alpha);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].FilePath, broken.string());
+    EXPECT_EQ(stored[1].FilePath, dated.string());
+    EXPECT_TRUE(std::filesystem::exists(plain));
+    EXPECT_EQ(photos.Window()->statusText, "Missing linked photos: 1 of 2.");
+
+    photos.Table()->selectedRow = -1;
+    photos.RemoveSelectedPhoto();
+    EXPECT_EQ(Stored(alpha).size(), 2u) << "no current row, nothing removed";
+}
+
+TEST_F(PhotoWindowTest, PreviewDecodesOnlyWhenThePhotoChanges) {
+    photos.ShowPlant(&alpha);
+    photos.Open();
+    photos.AttachPhoto(dated.string());
+    photos.AttachPhoto(plain.string());
+    GLTable& table = *photos.Table();
+    const size_t start = PreviewDecodes();
+
+    photos.OnRowSelected(1);
+    EXPECT_EQ(PreviewDecodes(), start + 1);
+    // Keys that land on the same row again report it again: no new decode.
+    table.focused = true;
+    table.selectedRow = 1;
+    table.activeRow = 1;
+    table.activeColumn = 0;
+    table.EventKeyDown(kKeyDown, false, false, false);
+    table.EventKeyDown(kKeyDown, false, false, false);
+    photos.OnRowSelected(1);
+    EXPECT_EQ(PreviewDecodes(), start + 1);
+    // Another photo is decoded; an edit that keeps the preview's file does not.
+    table.EventKeyDown(kKeyUp, false, false, false);
+    EXPECT_EQ(PreviewDecodes(), start + 2);
+    photos.UpdateCell(0, 1, "Week 5");
+    EXPECT_EQ(PreviewDecodes(), start + 2);
+    // A missing file clears the preview without decoding.
+    std::filesystem::remove(dated);
+    photos.OnRowSelected(1);
+    EXPECT_EQ(PreviewDecodes(), start + 2);
+    EXPECT_FALSE(photos.Preview()->imageLoaded);
+}
+
+TEST_F(PhotoWindowTest, DateAndCaptionEditsAreStored) {
+    photos.ShowPlant(&alpha);
+    photos.Open();
+    photos.AttachPhoto(plain.string());
+    photos.UpdateCell(0, 1, "First pistils");
+    photos.UpdateCell(0, 0, "2024-02-29");
+    photos.UpdateCell(0, 2, "renamed.jpg");
+    photos.UpdateCell(0, 3, "MISSING");
+    photos.UpdateCell(4, 1, "no such row");
+    const std::vector<PlantPhoto> stored = Stored(alpha);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].Caption, "First pistils");
+    EXPECT_EQ(stored[0].PhotoDate, "2024-02-29");
+    EXPECT_EQ(stored[0].FilePath, plain.string());
+    EXPECT_EQ(Cell(0, 1), "First pistils");
+}
+
+TEST_F(PhotoWindowTest, FollowsTheSelectionSoAttachGoesToTheShownPlant) {
+    const Plant beta = MakePlant("Beta");
+    photos.ShowPlant(&alpha);
+    photos.Open();
+    photos.AttachPhoto(dated.string());
+
+    photos.ShowPlant(&beta);
+    EXPECT_EQ(photos.Window()->title, "Plant Photos - Beta");
+    EXPECT_EQ(photos.Table()->GetRowCount(), 0);
+    EXPECT_EQ(photos.Window()->statusText, "No linked photos.");
+    photos.AttachPhoto(plain.string());
+    EXPECT_EQ(Stored(beta).size(), 1u);
+    EXPECT_EQ(Stored(alpha).size(), 1u);
+    EXPECT_EQ(Cell(0, 2), "plain.jpg");
+
+    photos.ShowPlant(nullptr);
+    EXPECT_EQ(photos.Window()->title, "Plant Photos");
+    EXPECT_EQ(photos.Table()->GetRowCount(), 0);
+    EXPECT_FALSE(photos.Preview()->imageLoaded);
+    photos.AttachPhoto(broken.string());
+    EXPECT_EQ(Stored(beta).size(), 1u);
+    EXPECT_EQ(Stored(alpha).size(), 1u);
+}
+
+TEST_F(PhotoWindowTest, FullscreenShowsThePreviewAlone) {
+    photos.ShowPlant(&alpha);
+    photos.Open();
+    GLImage& preview = *photos.Preview();
+    GLButton& toggle = *photos.Button(kFullscreen);
+    ClickButton(*photos.Window(), toggle);
+    EXPECT_TRUE(photos.fullscreen);
+    EXPECT_FALSE(photos.Table()->visible || photos.Button(kAdd)->visible ||
+                 photos.Button(kRemove)->visible);
+    EXPECT_EQ(toggle.caption, "Windowed");
+    EXPECT_EQ(preview.sx1, 0.02);
+    EXPECT_EQ(preview.sy1, 0.02);
+    EXPECT_EQ(toggle.sx1, 0.84);
+    EXPECT_EQ(toggle.sx2, 0.98);
+
+    // Reopening keeps the mode.
+    photos.Open();
+    EXPECT_TRUE(photos.fullscreen);
+    EXPECT_FALSE(photos.Table()->visible);
+
+    photos.ToggleFullscreen();
+    EXPECT_TRUE(photos.Table()->visible && photos.Button(kAdd)->visible &&
+                photos.Button(kRemove)->visible);
+    EXPECT_EQ(toggle.caption, "Fullscreen");
+    EXPECT_EQ(preview.sx1, 0.51);
+    EXPECT_EQ(preview.sy1, 0.075);
+    EXPECT_EQ(toggle.sx1, 0.4);
+}
+
+TEST_F(PhotoWindowTest, AddPhotoOpensTheBrowserWhichHidesOnceAFileIsChosen) {
+    photos.ShowPlant(&alpha);
+    photos.Open();
+    GLWindow& window = *photos.Window();
+    GLButton& add = *photos.Button(kAdd);
+
+    // Pressed, then released elsewhere: nothing opens, the press waits.
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    window.LayoutChild(&add, x1, y1, x2, y2);
+    MoveTo((x1 + x2) / 2, (y1 + y2) / 2);
+    Press();
+    EXPECT_TRUE(photos.addPending);
+    MoveTo(0.0, 0.0);
+    Release();
+    EXPECT_TRUE(photos.addPending);
+    EXPECT_EQ(Shell().GetWindow(PhotoWindow::kAttachWindowId), nullptr);
+
+    ClickButton(window, add);
+    EXPECT_FALSE(photos.addPending);
+    GLWindow* attach = Shell().GetWindow(PhotoWindow::kAttachWindowId);
+    ASSERT_NE(attach, nullptr);
+    EXPECT_EQ(attach->title, "Attach Plant Photo");
+    EXPECT_TRUE(attach->visible && attach->statusBarOn);
+    EXPECT_EQ(Shell().windowList.front(), PhotoWindow::kAttachWindowId);
+    auto* browser = dynamic_cast<GLFileDialogPanel*>(attach->GetChild(0));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->currentDirectory, pictures.string());
+
+    // The file's path typed into the location field and submitted.
+    browser->pathInput->SetText(dated.string(), false);
+    browser->SubmitPath(true);
+    ASSERT_EQ(Stored(alpha).size(), 1u);
+    EXPECT_EQ(Stored(alpha)[0].FilePath, dated.string());
+    EXPECT_EQ(Stored(alpha)[0].PhotoDate, "2023-07-14");
+    EXPECT_FALSE(attach->visible) << "the browser's window hides once a file is chosen";
+    EXPECT_EQ(photos.Table()->GetRowCount(), 1);
+
+    // The next browse opens the same window again, in the file's folder.
+    ClickButton(window, add);
+    EXPECT_TRUE(attach->visible);
+    EXPECT_EQ(Shell().GetWindow(PhotoWindow::kAttachWindowId), attach);
+    EXPECT_EQ(attach->GetChild(0), browser);
+}
