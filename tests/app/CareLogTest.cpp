@@ -1,7 +1,7 @@
 #include "app/CareLog.h"
 
 #include "store/PlantDates.h"
-#include "tests/app/CompanionFixture.h"
+#include "tests/app/GrowLogFixture.h"
 #include "tests/store/StoreTest.h"
 #include "widgets/GLTable.h"
 #include "widgets/GLTableModel.h"
@@ -12,7 +12,7 @@
 
 namespace {
 
-class CareLogTest : public CompanionTest {
+class CareLogTest : public GrowLogTest {
 protected:
     CareLogTest()
         : care([this](const std::string& text) { Status(text); }, [this] { ++timelineReloads; }) {

@@ -1,7 +1,7 @@
 #include "app/HealthWindow.h"
 
 #include "store/PlantDates.h"
-#include "tests/app/CompanionFixture.h"
+#include "tests/app/GrowLogFixture.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 #include "widgets/GLButton.h"
@@ -12,7 +12,7 @@
 
 namespace {
 
-class HealthWindowTest : public CompanionTest {
+class HealthWindowTest : public GrowLogTest {
 protected:
     HealthWindowTest() {
         alpha = MakePlant("Alpha");

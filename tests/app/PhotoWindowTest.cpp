@@ -3,7 +3,7 @@
 #include "app/PhotoFiles.h"
 #include "framework/input/KeyCodes.h"
 #include "store/PlantDates.h"
-#include "tests/app/CompanionFixture.h"
+#include "tests/app/GrowLogFixture.h"
 #include "tests/support/CoreTestSupport.h"
 #include "tests/support/TestImages.h"
 #include "ui/GLWindow.h"
@@ -23,7 +23,7 @@ namespace {
 
 enum ButtonKey { kAdd = 2, kRemove = 3, kFullscreen = 4 };
 
-class PhotoWindowTest : public CompanionTest {
+class PhotoWindowTest : public GrowLogTest {
 protected:
     PhotoWindowTest()
         : photos([this](const std::string& text) { Status(text); }, [this] { ++photoChanges; }) {

@@ -1,7 +1,7 @@
 #include "app/PlantBackups.h"
 
 #include "store/PlantBackupWriter.h"
-#include "tests/app/CompanionFixture.h"
+#include "tests/app/GrowLogFixture.h"
 #include "tests/support/TempDir.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
@@ -17,7 +17,7 @@ namespace {
 
 using ::testing::StartsWith;
 
-class PlantBackupsTest : public CompanionTest {
+class PlantBackupsTest : public GrowLogTest {
 protected:
     PlantBackupsTest()
         : backups([this](const std::string& text) { Status(text); }, [this] { ++reloads; }) {

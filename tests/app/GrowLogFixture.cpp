@@ -1,22 +1,22 @@
-#include "tests/app/CompanionFixture.h"
+#include "tests/app/GrowLogFixture.h"
 
 #include "ui/GLWindow.h"
 #include "widgets/GLButton.h"
 
-CompanionTest::CompanionTest() {
+GrowLogTest::GrowLogTest() {
     databasePath = (dir / "rhizodesk" / "plants.sqlite").string();
     std::string error;
     EXPECT_TRUE(database.Open(databasePath, &error)) << error;
 }
 
-Plant CompanionTest::MakePlant(const std::string& name) {
+Plant GrowLogTest::MakePlant(const std::string& name) {
     Plant plant;
     plant.Name = name;
     EXPECT_TRUE(plant.Save(store)) << name;
     return plant;
 }
 
-void CompanionTest::ClickButton(GLWindow& window, GLButton& button) {
+void GrowLogTest::ClickButton(GLWindow& window, GLButton& button) {
     double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
     window.LayoutChild(&button, x1, y1, x2, y2);
     Click((x1 + x2) / 2.0, (y1 + y2) / 2.0);

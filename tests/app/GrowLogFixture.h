@@ -15,9 +15,9 @@ class GLWindow;
 
 // A headless core (shell, mouse, folders in a temporary directory) with an
 // open grow log in its data folder and the status texts the helpers report.
-class CompanionTest : public HeadlessCoreTest {
+class GrowLogTest : public HeadlessCoreTest {
 protected:
-    CompanionTest();
+    GrowLogTest();
 
     // Stores a plant of that name and returns it.
     Plant MakePlant(const std::string& name);
