@@ -98,7 +98,7 @@ bool GLRhizodesk::Init() {
     statusBarOn = true;
     statusFontPx = kStatusFontPx;
     statusHeightPx = kStatusHeightPx;
-    photoPickerFolder = LaunchConfig::GetPicturesDir();
+    photoWindow.pickerFolder = LaunchConfig::GetPicturesDir();
     if (!OpenDatabase()) {
         return false;
     }
@@ -108,6 +108,10 @@ bool GLRhizodesk::Init() {
 }
 
 void GLRhizodesk::Destroy() {
+    photoWindow.SetStore(nullptr);
+    healthWindow.SetStore(nullptr);
+    backups.SetStore(nullptr);
+    careLog.SetStore(nullptr);
     plantStore.reset();
     database.Close();
     GLWindow::Destroy();
@@ -137,6 +141,10 @@ bool GLRhizodesk::OpenDatabase() {
         return false;
     }
     plantStore = std::make_unique<PlantStore>(database);
+    photoWindow.SetStore(plantStore.get());
+    healthWindow.SetStore(plantStore.get());
+    backups.SetStore(plantStore.get());
+    careLog.SetStore(plantStore.get());
     return true;
 }
 
@@ -346,6 +354,7 @@ void GLRhizodesk::Reload() {
         BuildProperties();
         LoadTimeline();
         LoadCareLog();
+        FollowSelection();
     }
     UpdatePhotosCaption();
     UpdateStatus();
@@ -417,6 +426,7 @@ void GLRhizodesk::RefreshSelectionViews() {
     BuildProperties();
     LoadTimeline();
     LoadCareLog();
+    FollowSelection();
     UpdatePhotosCaption();
     UpdateStatus();
 }
@@ -584,9 +594,13 @@ void GLRhizodesk::BuildProperties() {}
 
 void GLRhizodesk::LoadTimeline() {}
 
-void GLRhizodesk::LoadCareLog() {}
+void GLRhizodesk::LoadCareLog() {
+    careLog.Load(plantSelected ? &selectedPlant : nullptr);
+}
 
-void GLRhizodesk::OpenPhotos() {}
+void GLRhizodesk::OpenPhotos() {
+    photoWindow.Open();
+}
 
 void GLRhizodesk::PlaceInlineDateEditor() {}
 
@@ -595,3 +609,39 @@ void GLRhizodesk::PlaceInlineTypeEditor() {}
 void GLRhizodesk::PlaceInlineDetailsEditor() {}
 
 void GLRhizodesk::ConnectTimeline() {}
+
+// --- Companion windows, backups and the care log ---
+
+void GLRhizodesk::FollowSelection() {
+    const Plant* plant = plantSelected ? &selectedPlant : nullptr;
+    photoWindow.ShowPlant(plant);
+    healthWindow.ShowPlant(plant);
+}
+
+void GLRhizodesk::OpenHealth() {
+    healthWindow.Open();
+}
+
+void GLRhizodesk::ExportBackup() {
+    backups.ExportBackup();
+}
+
+void GLRhizodesk::OpenBackupImporter() {
+    backups.OpenBackupImporter();
+}
+
+void GLRhizodesk::ImportBackup(const std::string& path) {
+    backups.ImportBackup(path);
+}
+
+void GLRhizodesk::AddCareEntry() {
+    careLog.AddEntry();
+}
+
+void GLRhizodesk::DeleteSelectedCareEntry() {
+    careLog.DeleteSelectedEntry();
+}
+
+void GLRhizodesk::UpdateCareCell(int row, int column, const std::string& text) {
+    careLog.UpdateCell(row, column, text);
+}

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "app/CareLog.h"
+#include "app/HealthWindow.h"
+#include "app/PhotoWindow.h"
+#include "app/PlantBackups.h"
 #include "store/PlantDatabase.h"
 #include "store/PlantRecords.h"
 #include "store/PlantStore.h"
@@ -107,6 +111,18 @@ public:
     // Wires the timeline widgets' listeners at the end of BuildUI.
     void ConnectTimeline();
 
+    // --- Companion windows, backups and the care log (no control of this
+    // window leads to the health window, the backups or care editing) ---
+    void OpenHealth();
+    void ExportBackup();
+    void OpenBackupImporter();
+    void ImportBackup(const std::string& path);
+    void AddCareEntry();
+    void DeleteSelectedCareEntry();
+    void UpdateCareCell(int row, int column, const std::string& text);
+    // The companion windows show the selected plant (or none) from now on.
+    void FollowSelection();
+
     // A listener that runs f as a handler of this window: reloads it asks
     // for wait for the next frame.
     template <typename F>
@@ -122,9 +138,6 @@ public:
     std::vector<Plant> plants;
     std::vector<Strain> strains;
     std::vector<PlantEvent> events;
-    std::vector<CareEntry> careEntries;
-    std::vector<PlantPhoto> photos;
-    std::vector<HealthObservation> healthObservations;
     Plant selectedPlant;
     Strain selectedStrain;
     StrainSummary strainSummary;
@@ -153,19 +166,10 @@ public:
     GLDropdown* inlineTypeEditor = nullptr;
     GLTextInput* inlineDetailsEditor = nullptr;
     GLTable* timelineTable = nullptr;
-    GLTable* careTable = nullptr;
-    GLTable* photoTable = nullptr;
-    GLImage* photoPreview = nullptr;
-    GLTable* healthTable = nullptr;
     std::shared_ptr<GLTableModel> timelineModel;
-    std::shared_ptr<GLTableModel> careModel;
-    std::shared_ptr<GLTableModel> photoModel;
-    std::shared_ptr<GLTableModel> healthModel;
     std::map<std::string, GLChildWindow*> propertyEditors;
     std::vector<std::string> motherChoices;
     std::vector<std::string> strainChoices;
-    std::string photoPickerFolder;
-    bool addPhotoPending = false;
     GLButton* newPlantButton = nullptr;
     GLButton* newCloneButton = nullptr;
     GLButton* newStrainButton = nullptr;
@@ -175,10 +179,19 @@ public:
     GLButton* addEventButton = nullptr;
     GLButton* deleteEventButton = nullptr;
     GLButton* photosButton = nullptr;
-    GLButton* addPhotoButton = nullptr;
-    GLButton* removePhotoButton = nullptr;
-    GLButton* photoFullscreenButton = nullptr;
-    bool photoFullscreen = false;
+
+    // The photo, health and backup-import windows and the care log, each
+    // reporting on this window's status line.
+    PhotoWindow photoWindow{[this](const std::string& text) { ReportFailure(text); },
+                            [this] { UpdatePhotosCaption(); }};
+    HealthWindow healthWindow;
+    PlantBackups backups{[this](const std::string& text) { ReportFailure(text); },
+                         [this] { Reload(); }};
+    CareLog careLog{[this](const std::string& text) { ReportFailure(text); },
+                    [this] {
+                        LoadTimeline();
+                        UpdateStatus();
+                    }};
 
     // Set by RequestReload (and by Reload inside a handler); cleared when
     // the reload runs.

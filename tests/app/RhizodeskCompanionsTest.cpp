@@ -1,0 +1,166 @@
+#include "app/GLRhizodesk.h"
+
+#include "framework/LaunchConfig.h"
+
+#include "store/PlantDates.h"
+#include "store/PlantEnums.h"
+#include "tests/app/GrowLogFixture.h"
+#include "tests/support/TestImages.h"
+#include "ui/GLWindow.h"
+#include "ui/Vextra.h"
+#include "widgets/GLButton.h"
+#include "widgets/GLFileDialogPanel.h"
+#include "widgets/GLTable.h"
+#include "widgets/GLTableModel.h"
+#include "widgets/GLTextInput.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::StartsWith;
+
+// The main window with its companion windows, on the headless core.
+class RhizodeskCompanionsTest : public GrowLogTest {
+protected:
+    RhizodeskCompanionsTest() {
+        window = Shell().CreateWindow<GLRhizodesk>(1, 1);
+        Shell().windowList.push_back(1);
+        window->NewPlant();
+        first = window->selectedPlant;
+        window->NewPlant();
+        second = window->selectedPlant;
+        std::filesystem::create_directories(pictures);
+    }
+
+    std::vector<PlantPhoto> Stored(const Plant& plant) {
+        std::vector<PlantPhoto> list;
+        EXPECT_TRUE(window->plantStore->ListPhotos(plant.UUID, list));
+        return list;
+    }
+    // The selected plant's timeline as the store gives it: event types.
+    std::vector<std::string> TimelineTypes() const {
+        std::vector<PlantEvent> events;
+        EXPECT_TRUE(window->plantStore->ListEvents(window->selectedPlant.UUID, events));
+        std::vector<std::string> types;
+        for (const PlantEvent& event : events) {
+            types.push_back(EventTypeName(event.EventType));
+        }
+        return types;
+    }
+
+    std::filesystem::path pictures = dir / "pictures";
+    GLRhizodesk* window = nullptr;
+    Plant first;
+    Plant second;
+};
+
+} // namespace
+
+TEST_F(RhizodeskCompanionsTest, PhotoWindowFollowsTheMainWindowsSelection) {
+    ASSERT_TRUE(window->SelectPlant(first.UUID));
+    window->OpenPhotos();
+    GLWindow* photos = Shell().GetWindow(PhotoWindow::kWindowId);
+    ASSERT_NE(photos, nullptr);
+    EXPECT_EQ(photos->title, "Plant Photos - " + first.Name);
+    EXPECT_EQ(window->photoWindow.pickerFolder, LaunchConfig::GetPicturesDir());
+
+    // Another plant selected with the window open: retitled and relisted,
+    // and what "Add Photo" attaches goes to that plant.
+    ASSERT_TRUE(window->SelectPlant(second.UUID));
+    EXPECT_EQ(photos->title, "Plant Photos - " + second.Name);
+    const auto file = pictures / "second.jpg";
+    ASSERT_TRUE(WriteJpegWithExifDate(file, 16, 16, "2022:11:30 09:00:00"));
+    window->photoWindow.pickerFolder = pictures.string();
+    ClickButton(*photos, *window->photoWindow.Button(2));
+    GLWindow* attach = Shell().GetWindow(PhotoWindow::kAttachWindowId);
+    ASSERT_NE(attach, nullptr);
+    auto* browser = dynamic_cast<GLFileDialogPanel*>(attach->GetChild(0));
+    ASSERT_NE(browser, nullptr);
+    browser->pathInput->SetText(file.string(), false);
+    browser->SubmitPath(true);
+    EXPECT_FALSE(attach->visible);
+    ASSERT_EQ(Stored(second).size(), 1u);
+    EXPECT_EQ(Stored(second)[0].PhotoDate, "2022-11-30");
+    EXPECT_TRUE(Stored(first).empty());
+    EXPECT_EQ(window->photosButton->caption, "Photos");
+
+    // The file goes missing: the toolbar warns at the next refresh.
+    std::filesystem::remove(file);
+    window->photoWindow.Refresh();
+    EXPECT_EQ(window->photosButton->caption, "Photos (!1)");
+    EXPECT_EQ(photos->statusText, "Missing linked photos: 1 of 1.");
+    ASSERT_TRUE(window->SelectPlant(first.UUID));
+    EXPECT_EQ(window->photosButton->caption, "Photos");
+
+    // The selected plant deleted: nothing selected, the window emptied.
+    window->DeleteSelected();
+    EXPECT_FALSE(window->plantSelected);
+    EXPECT_EQ(photos->title, "Plant Photos");
+    EXPECT_EQ(window->photoWindow.Table()->GetRowCount(), 0);
+    window->photoWindow.AttachPhoto((pictures / "any.jpg").string());
+    EXPECT_TRUE(Stored(second).size() == 1u);
+}
+
+TEST_F(RhizodeskCompanionsTest, HealthWindowOpensForTheSelectedPlant) {
+    window->DeleteSelected();
+    window->OpenHealth();
+    EXPECT_EQ(Shell().GetWindow(HealthWindow::kWindowId), nullptr);
+    ASSERT_TRUE(window->SelectPlant(first.UUID));
+    window->OpenHealth();
+    GLWindow* health = Shell().GetWindow(HealthWindow::kWindowId);
+    ASSERT_NE(health, nullptr);
+    EXPECT_EQ(health->title, "Plant Health - " + first.Name);
+    window->healthWindow.AddObservation();
+    std::vector<HealthObservation> stored;
+    ASSERT_TRUE(window->plantStore->ListHealthObservations(first.UUID, stored));
+    EXPECT_EQ(stored.size(), 1u);
+}
+
+TEST_F(RhizodeskCompanionsTest, CareEntriesAppearInTheTimelineAndVanishWithTheirEntry) {
+    ASSERT_TRUE(window->SelectPlant(first.UUID));
+    const std::vector<std::string> before = TimelineTypes();
+    window->AddCareEntry();
+    ASSERT_EQ(window->careLog.Entries().size(), 1u);
+    EXPECT_THAT(TimelineTypes(), Contains("Water"));
+    window->UpdateCareCell(0, 1, "Feed");
+    EXPECT_THAT(TimelineTypes(), Contains("Feed"));
+    EXPECT_EQ(TimelineTypes().size(), before.size() + 1);
+
+    // Without a care table nothing is deleted; with one, the current row.
+    window->DeleteSelectedCareEntry();
+    EXPECT_EQ(window->careLog.Entries().size(), 1u);
+    GLTable table(1);
+    table.Init();
+    auto model = std::make_shared<GLTableModel>();
+    table.SetModel(model);
+    window->careLog.Attach(&table, model);
+    window->LoadCareLog();
+    table.selectedRow = 0;
+    window->DeleteSelectedCareEntry();
+    EXPECT_TRUE(window->careLog.Entries().empty());
+    EXPECT_EQ(TimelineTypes(), before);
+    window->careLog.Attach(nullptr, nullptr);
+    table.Destroy();
+
+    // Selecting another plant loads its (empty) log.
+    window->AddCareEntry();
+    ASSERT_TRUE(window->SelectPlant(second.UUID));
+    EXPECT_TRUE(window->careLog.Entries().empty());
+}
+
+TEST_F(RhizodeskCompanionsTest, BackupTextsShowOnTheMainWindow) {
+    window->ExportBackup();
+    EXPECT_THAT(window->statusText, StartsWith("Plant backup exported: "));
+    const std::string path =
+        window->statusText.substr(std::string("Plant backup exported: ").size());
+    window->ImportBackup(path);
+    EXPECT_EQ(window->statusText, "Plant backup imported: " + path);
+    window->OpenBackupImporter();
+    EXPECT_EQ(window->statusText, "Choose a Rhizodesk JSON backup to import.");
+    EXPECT_TRUE(Shell().GetWindow(PlantBackups::kWindowId)->visible);
+}
