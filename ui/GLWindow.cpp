@@ -8,7 +8,9 @@
 #include "render/Rend.h"
 #include "render/TTF.h"
 #include "render/Theme.h"
+#include "ui/ChildEdges.h"
 #include "ui/Vextra.h"
+#include "ui/WindowEdges.h"
 
 #include <algorithm>
 #include <cctype>
@@ -487,8 +489,56 @@ void GLWindow::EventMouseRelease(int, double, double) {
     CorePrint("GLWindow::EventMouseRelease(), WindowID = %ld\n", static_cast<long>(id));
 }
 
-void GLWindow::EventMouseDoubleClick(int) {
+void GLWindow::EventMouseDoubleClick(int button) {
+    const Mouse* mouse = CoreMouse();
+    const double px = mouse != nullptr ? mouse->pointerX : 0.0;
+    const double py = mouse != nullptr ? mouse->pointerY : 0.0;
+    const std::vector<int> keys = ChildKeys();
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+        if (DispatchDoubleClickToDeepestChild(GetChild(*it), button, px, py)) {
+            return;
+        }
+    }
+    if (button == MouseButtonLeft && movable && titleBar && !iconified && InTitleStrip(px, py) &&
+        !OnTitleButton(px, py)) {
+        SetMaximized(!maximised);
+        return;
+    }
     CorePrint("GLWindow::EventMouseDoubleClick(), WindowID = %ld\n", static_cast<long>(id));
+}
+
+bool GLWindow::DispatchDoubleClickToDeepestChild(GLChildWindow* child, int button, double x,
+                                                 double y) {
+    if (child == nullptr || !child->active || !child->visible || !(child->x1 <= x) ||
+        !(x <= child->x2) || !(child->y2 <= y) || !(y <= child->y1)) {
+        return false;
+    }
+    std::vector<GLChildWindow*> nested;
+    child->ForEachChild([&nested](GLChildWindow* c) { nested.push_back(c); });
+    for (auto it = nested.rbegin(); it != nested.rend(); ++it) {
+        if (DispatchDoubleClickToDeepestChild(*it, button, x, y)) {
+            return true;
+        }
+    }
+    child->EventMouseDoubleClick(button);
+    return true;
+}
+
+bool GLWindow::InTitleStrip(double x, double y) const {
+    const double ux = GetFrameInsetX();
+    const double uy = GetFrameInsetY();
+    const double s = GetTitleButtonSize();
+    return x1 + ux / 2.0 <= x && x <= x2 - ux / 2.0 && y1 - s <= y && y <= y1 - uy / 2.0;
+}
+
+bool GLWindow::OnTitleButton(double x, double y) const {
+    for (int index = 0; index < 4; ++index) {
+        double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+        if (GetTitleButtonRect(index, l, t, r, b) && l <= x && x <= r && b <= y && y <= t) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool GLWindow::EventKeyDown(int, bool, bool, bool) {
@@ -503,28 +553,180 @@ void GLWindow::MouseProcessing() {
     if (!active || !visible) {
         return;
     }
-    // Handlers may remove, replace or add children: walk the keys as they
-    // were and look each up again; a child replaced by its own handler gets
-    // no further events in this pass.
     if (iconified) {
-        for (const int key : ChildKeys()) {
-            GLChildWindow* child = GetChild(key);
-            if (child != nullptr && child->hovered) {
-                child->EventMouseOut();
-            }
-        }
+        MouseOutChildren();
         return;
     }
-    const Mouse* mouse = CoreMouse();
+    ChildWindowMouseProcessingScaling();
+}
+
+void GLWindow::MouseOutChildren() {
+    // Handlers may remove, replace or add children: walk the keys as they
+    // were and look each up again.
+    for (const int key : ChildKeys()) {
+        GLChildWindow* child = GetChild(key);
+        if (child != nullptr && child->hovered) {
+            child->EventMouseOut();
+        }
+    }
+}
+
+namespace {
+
+// The resize edges that a press near the window's sides takes: right (or
+// both sides of a window narrower than two border zones), else left, plus
+// the top and the bottom edge within their band.
+uint32_t PressEdgeBits(const GLWindow& w, double bx, double by, double px, double py) {
+    const bool nearLeft = std::fabs(px - w.x1) <= bx;
+    const bool nearRight = std::fabs(px - w.x2) <= bx;
+    uint32_t bits = nearRight ? (nearLeft ? WindowEdgeLeft | WindowEdgeRight : WindowEdgeRight)
+                              : (nearLeft ? WindowEdgeLeft : 0u);
+    if (std::fabs(py - w.y1) <= by) {
+        bits |= WindowEdgeTop;
+    }
+    if (std::fabs(py - w.y2) <= by) {
+        bits |= WindowEdgeBottom;
+    }
+    return bits;
+}
+
+} // namespace
+
+void GLWindow::ChildWindowMouseProcessingScaling() {
+    Mouse* mouse = CoreMouse();
     Vextra* shell = CoreShell();
     if (mouse == nullptr) {
         return;
     }
     const double px = mouse->pointerX;
     const double py = mouse->pointerY;
+    if (shell != nullptr && shell->IsPointCovered(id)) {
+        MouseOutChildren();
+        return;
+    }
+    const auto consume = [shell] {
+        if (shell != nullptr) {
+            shell->mouseConsumed = true;
+        }
+    };
+    const auto cursor = [shell](int index, bool claim) {
+        if (shell != nullptr) {
+            shell->SetCursor(index, claim);
+        }
+    };
+    const bool transform = shell != nullptr && shell->transformMode;
+    const bool leftDown = mouse->buttons[MouseButtonLeft] != 0;
+    const bool leftPressed = mouse->ButtonClicked(MouseButtonLeft);
+    double screenW = 1.0;
+    double screenH = 1.0;
+    CoreScreenSize(screenW, screenH);
+    const double b = GetBorderWidthPx();
+    const double bx = b * 2.0 / screenW;
+    const double by = b * 2.0 / screenH;
+
+    const bool moveCorner = movable && !titleBar && !iconified && !maximised &&
+                            std::fabs(px - x1) <= bx && std::fabs(py - y1) <= by;
+    bool onWindowEdge = false;
+    if (resizable && !iconified && !maximised) {
+        const bool onSide = (std::fabs(px - x1) <= bx || std::fabs(px - x2) <= bx) &&
+                            y1 + by >= py && py >= y2 - by;
+        const bool onEnd = (std::fabs(py - y1) <= by || std::fabs(py - y2) <= by) &&
+                           x1 - bx <= px && px <= x2 + bx;
+        if ((onSide || onEnd) && !moveCorner) {
+            const uint32_t bits = PressEdgeBits(*this, bx, by, px, py);
+            if (leftPressed && shell != nullptr && shell->dragState == 0 && bits != 0) {
+                shell->dragState = 2;
+                shell->dragWindowId = id;
+                shell->edgeBits = bits;
+                shell->cornerResize = (bits & 3u) != 0 && bits > 3;
+                shell->sideResize = !shell->cornerResize;
+                shell->SetCursor(Vextra::EdgeFlagsToCursor(bits), false);
+                focused = true;
+                RearmAutoHide();
+                return;
+            }
+            onWindowEdge = true;
+        }
+    }
+    if (moveCorner) {
+        MouseOutChildren();
+        cursor(9, true);
+        return;
+    }
+
+    // Child and status-bar drags go on while the left button stays down.
+    if (editDragState == 2 && !transform) {
+        editDragState = 0;
+        dragStartStatusPx = 0.0;
+    }
+    if (editDragState == 1) {
+        if (transform && leftDown) {
+            cursor(ChildEdgeCursor(dragEdgeFlags), true);
+            UpdateChildDrag(px, py);
+            consume();
+            return;
+        }
+        EndChildDrag();
+        if (transform) {
+            consume();
+        }
+    }
+    const double band = ZoomScaled(borderPx, 2.0, 128.0) * 2.0 / screenH;
+    double sl = 0.0, st = 0.0, sr = 0.0, sb = 0.0;
+    const bool onStatusEdge = GetStatusBarRect(sl, st, sr, sb) && sl <= px && px <= sr &&
+                              sb <= py && py <= st && std::fabs(py - st) <= band;
+    if (editDragState == 2) {
+        if (leftDown) {
+            cursor(7, true);
+            const double heightPx = std::fabs(y1 - y2) * screenH / 2.0;
+            const double titlePx =
+                titleBar ? GetTitleButtonSize() * screenH / 2.0 : GetFrameWidthPx();
+            statusHeightPx =
+                ClampRange((py - dragStartPointerY) * screenH / 2.0 + dragStartStatusPx, 18.0,
+                           std::max(18.0, heightPx - titlePx - 24.0));
+            consume();
+            return;
+        }
+        editDragState = 0;
+        dragStartStatusPx = 0.0;
+        consume();
+    }
+    if (transform && onStatusEdge && leftPressed) {
+        editDragState = 2;
+        dragStartPointerX = px;
+        dragStartPointerY = py;
+        dragStartStatusPx = statusHeightPx;
+        focused = true;
+        cursor(7, true);
+        consume();
+        return;
+    }
+
     const ChildHit hit = ChildAt(px, py);
+    const auto edgeBitsOf = [&](const GLChildWindow& child) {
+        double cx1 = 0.0, cy1 = 0.0, cx2 = 0.0, cy2 = 0.0;
+        child.GetScreenRect(cx1, cy1, cx2, cy2);
+        return GetChildEdgeFlags(&child, cx1, cy1, cx2, cy2, px, py);
+    };
+    bool borderCursor = false;
+    if (transform) {
+        const unsigned bits = !onWindowEdge && hit.child != nullptr ? edgeBitsOf(*hit.child) : 0u;
+        if (bits != 0) {
+            cursor(ChildEdgeCursor(bits), true);
+            consume();
+            borderCursor = true;
+        } else if (onStatusEdge) {
+            cursor(7, true);
+            consume();
+        }
+    }
+
+    // Handlers may remove, replace or add children: walk the keys as they
+    // were and look each up again; a child replaced by its own handler gets
+    // no further events in this pass.
     const bool leftDragActive = shell != nullptr && shell->leftDragActive;
     const bool moved = mouse->x != mouse->previousX || mouse->y != mouse->previousY;
+    bool topmostUnder = false;
     for (const int key : ChildKeys()) {
         GLChildWindow* child = GetChild(key);
         if (child == nullptr || !child->active) {
@@ -532,37 +734,212 @@ void GLWindow::MouseProcessing() {
         }
         const auto current = [&] { return GetChild(key) == child; };
         PlaceChild(child);
-        const bool under = child->HitTest(px, py);
+        const bool under = !onWindowEdge && child->HitTest(px, py);
         const bool covered = under && hit.key >= 0 && hit.key != key;
+        const unsigned edge = under && transform ? edgeBitsOf(*child) : 0u;
         if (!child->visible) {
             continue;
         }
+        // A press in a border zone would start a drag: no own processing.
+        const bool holdBack = edge != 0 && editDragState != 1;
         if (!leftDragActive && (!under || covered) && child->hovered) {
             child->EventMouseOut();
         } else if (under && !covered) {
-            if (moved) {
-                child->EventMouseOver();
+            topmostUnder = true;
+            if (edge != 0 && transform && leftPressed) {
+                BeginChildDrag(key, edge, px, py, child->x1, child->y1, child->x2, child->y2);
+                child->GLChildWindow::EventMouseClick(MouseButtonLeft, px, py);
+                consume();
+                break;
             }
-            for (int b = 0; b < kMouseButtonCount && current(); ++b) {
-                if (mouse->ButtonClicked(b)) {
-                    child->EventMouseClick(b, px, py);
+            if (shell == nullptr || !shell->IsPointCovered(id)) {
+                if (moved) {
+                    child->EventMouseOver();
+                }
+                for (int button = 0; button < kMouseButtonCount && current(); ++button) {
+                    if (mouse->ButtonClicked(button)) {
+                        child->EventMouseClick(button, px, py);
+                    }
+                }
+                for (int button = 0; button < kMouseButtonCount && current(); ++button) {
+                    if (mouse->ButtonReleased(button)) {
+                        child->EventMouseRelease(button, px, py);
+                    }
                 }
             }
-            for (int b = 0; b < kMouseButtonCount && current(); ++b) {
-                if (mouse->ButtonReleased(b)) {
-                    child->EventMouseRelease(b, px, py);
-                }
-            }
-            if (current()) {
+            if (!holdBack && current()) {
                 child->MouseProcessing();
             }
-            if (shell != nullptr) {
-                shell->mouseConsumed = true;
-            }
-        } else if (!covered) {
+            consume();
+        } else if (!covered && !holdBack) {
             child->MouseProcessing();
         }
     }
+    if (topmostUnder && editDragState != 1 && !borderCursor && shell != nullptr &&
+        !shell->cursorClaimed) {
+        shell->SetCursor(0, false);
+    }
+}
+
+void GLWindow::ChildWindowMouseProcessingAnchored() {
+    Mouse* mouse = CoreMouse();
+    Vextra* shell = CoreShell();
+    if (mouse == nullptr) {
+        return;
+    }
+    if (shell != nullptr && shell->IsPointCovered(id)) {
+        MouseOutChildren();
+        return;
+    }
+    const double px = mouse->pointerX;
+    const double py = mouse->pointerY;
+    const bool moved = mouse->x != mouse->previousX || mouse->y != mouse->previousY;
+    const double cx = (x1 + x2) / 2.0;
+    const double cy = (y1 + y2) / 2.0;
+    const auto anchorOffset = [&](const std::string& name, double& ax, double& ay) {
+        ax = 0.0;
+        ay = 0.0;
+        const std::pair<const char*, std::pair<double, double>> anchors[] = {
+            {"LeftTop", {x1, y1}},    {"RightTop", {x2, y1}},     {"CenterTop", {cx, y1}},
+            {"LeftMiddle", {x1, cy}}, {"CenterMiddle", {cx, cy}}, {"RightMiddle", {x2, cy}},
+            {"LeftBottom", {x1, y2}}, {"CenterBottom", {cx, y2}}, {"RightBottom", {x2, y2}},
+        };
+        for (const auto& [anchorName, point] : anchors) {
+            if (name == anchorName) {
+                ax = point.first;
+                ay = point.second;
+            }
+        }
+    };
+    const auto consumed = [shell] { return shell != nullptr && shell->mouseConsumed; };
+    const auto consume = [shell] {
+        if (shell != nullptr) {
+            shell->mouseConsumed = true;
+        }
+    };
+    for (const int key : ChildKeys()) {
+        GLChildWindow* child = GetChild(key);
+        if (child == nullptr || !child->active || !child->visible || consumed()) {
+            continue;
+        }
+        double ax = 0.0;
+        double ay = 0.0;
+        anchorOffset(child->anchor, ax, ay);
+        const bool inside = child->x1 + ax <= px && px <= child->x2 + ax && child->y2 + ay <= py &&
+                            py <= child->y1 + ay;
+        if (!inside) {
+            if (child->hovered) {
+                if (shell != nullptr && shell->leftDragActive) {
+                    consume();
+                } else {
+                    child->EventMouseOut();
+                }
+            }
+            continue;
+        }
+        const auto current = [&] { return GetChild(key) == child; };
+        if (moved) {
+            child->EventMouseOver();
+        }
+        for (int button = 0; button < kMouseButtonCount && current(); ++button) {
+            if (mouse->ButtonClicked(button)) {
+                child->EventMouseClick(button, px, py);
+            }
+        }
+        for (int button = 0; button < kMouseButtonCount && current(); ++button) {
+            if (mouse->ButtonReleased(button)) {
+                child->EventMouseRelease(button, px, py);
+            }
+        }
+        consume();
+    }
+}
+
+unsigned GLWindow::GetChildEdgeFlags(const GLChildWindow* child, double cx1, double cy1, double cx2,
+                                     double cy2, double px, double py) const {
+    if (child == nullptr) {
+        return 0;
+    }
+    double screenW = 1.0;
+    double screenH = 1.0;
+    CoreScreenSize(screenW, screenH);
+    const double band = ZoomScaled(child->grabBorderPx, 2.0, 128.0);
+    return ChildEdgeBits(child->movable, child->resizable, band * 2.0 / screenW,
+                         band * 2.0 / screenH, cx1, cy1, cx2, cy2, px, py);
+}
+
+void GLWindow::BeginChildDrag(int key, unsigned flags, double px, double py, double cx1, double cy1,
+                              double cx2, double cy2) {
+    if (GetChild(key) == nullptr || flags == 0) {
+        return;
+    }
+    editDragState = 1;
+    dragChildKey = key;
+    dragEdgeFlags = flags;
+    dragStartPointerX = px;
+    dragStartPointerY = py;
+    dragStartX1 = cx1;
+    dragStartY1 = cy1;
+    dragStartX2 = cx2;
+    dragStartY2 = cy2;
+}
+
+void GLWindow::CancelChildDrag() {
+    if (editDragState == 1) {
+        editDragState = 0;
+    }
+    dragChildKey = -1;
+}
+
+void GLWindow::EndChildDrag() {
+    editDragState = 0;
+    dragChildKey = -1;
+    dragEdgeFlags = 0;
+}
+
+bool GLWindow::UpdateChildDrag(double px, double py) {
+    GLChildWindow* child =
+        editDragState == 1 && dragChildKey >= 0 ? GetChild(dragChildKey) : nullptr;
+    if (child == nullptr || dragEdgeFlags == 0 || !child->visible || !child->active) {
+        EndChildDrag();
+        return false;
+    }
+    double screenW = 1.0;
+    double screenH = 1.0;
+    CoreScreenSize(screenW, screenH);
+    double L = 0.0, T = 0.0, R = 0.0, B = 0.0;
+    GetClientRect(L, T, R, B);
+    const double mw = std::max(2.0 / screenW * child->minWidthPx, 0.002);
+    const double mh = std::max(2.0 / screenH * child->minHeightPx, 0.002);
+    double nx1 = dragStartX1, ny1 = dragStartY1, nx2 = dragStartX2, ny2 = dragStartY2;
+    if ((dragEdgeFlags & ChildEdgeMove) != 0) {
+        const double width = std::max(dragStartX2 - dragStartX1, mw);
+        const double height = std::max(dragStartY1 - dragStartY2, mh);
+        nx1 = ClampRange(dragStartX1 + (px - dragStartPointerX), L, R - width);
+        ny1 = ClampRange(dragStartY1 + (py - dragStartPointerY), B + height, T);
+        nx2 = nx1 + width;
+        ny2 = ny1 - height;
+    } else {
+        if ((dragEdgeFlags & ChildEdgeLeft) != 0) {
+            nx1 = ClampRange(px, L, nx2 - mw);
+        }
+        if ((dragEdgeFlags & ChildEdgeRight) != 0) {
+            nx2 = ClampRange(px, nx1 + mw, R);
+        }
+        if ((dragEdgeFlags & ChildEdgeTop) != 0) {
+            ny1 = ClampRange(py, ny2 + mh, T);
+        }
+        if ((dragEdgeFlags & ChildEdgeBottom) != 0) {
+            ny2 = ClampRange(py, B, ny1 - mh);
+        }
+    }
+    const double w = std::max(R - L, 1e-9);
+    const double h = std::max(T - B, 1e-9);
+    child->sx1 = std::clamp((nx1 - L) / w, 0.0, 1.0);
+    child->sy1 = std::clamp((T - ny1) / h, 0.0, 1.0);
+    child->sx2 = std::clamp((nx2 - L) / w, 0.0, 1.0);
+    child->sy2 = std::clamp((T - ny2) / h, 0.0, 1.0);
+    return true;
 }
 
 double GLWindow::GetFrameWidthPx() const {

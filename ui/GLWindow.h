@@ -47,7 +47,41 @@ public:
     virtual bool EventKeyDown(int key, bool shift, bool ctrl, bool alt);
     virtual void SaveExtraState(nlohmann::json& out);
     virtual void ApplyExtraState(const nlohmann::json& in);
+    // Nothing unless active and visible; an iconified window only takes the
+    // hover from its children, any other runs the per-frame dispatch.
     virtual void MouseProcessing();
+
+    // The per-frame dispatch: a press on a resize edge starts the shell's
+    // resize; in transform mode a press on a child's border zone moves or
+    // resizes the child and one on the status bar's top edge resizes the
+    // bar; otherwise the topmost child under the pointer gets over, click and
+    // release, and every visible child that it does not cover runs its own
+    // MouseProcessing.
+    void ChildWindowMouseProcessingScaling();
+    // A dispatch that places the children by their anchor; nothing calls it.
+    void ChildWindowMouseProcessingAnchored();
+    // The child edge bits (ui/ChildEdges.h) of a point for a child's
+    // rectangle, its grab border zoom-scaled (2..128 px); 0 for null.
+    unsigned GetChildEdgeFlags(const GLChildWindow* child, double cx1, double cy1, double cx2,
+                               double cy2, double px, double py) const;
+    // Starts moving or resizing the child under key from the pointer and its
+    // rectangle; nothing for a missing child or no bits.
+    void BeginChildDrag(int key, unsigned flags, double px, double py, double cx1, double cy1,
+                        double cx2, double cy2);
+    void CancelChildDrag();
+    // Moves or resizes the dragged child after the pointer, inside the client
+    // rectangle and at least its minimum size; false (and the drag ended)
+    // when there is no such drag or the child is gone, hidden or inactive.
+    bool UpdateChildDrag(double px, double py);
+    // Offers a double click at (x, y) to the deepest widget under it, child
+    // and its nested children: false when child is missing, hidden, inactive
+    // or not under the point.
+    bool DispatchDoubleClickToDeepestChild(GLChildWindow* child, int button, double x, double y);
+    // The title strip between the frame insets, from the top inset down to
+    // the title bar's height (ends included).
+    bool InTitleStrip(double x, double y) const;
+    // The point lies on one of the title buttons that have a rectangle.
+    bool OnTitleButton(double x, double y) const;
 
     // Geometry, in normalised device coordinates of the current SDL window.
     double GetFrameWidthPx() const;
@@ -185,6 +219,9 @@ private:
     void StoreChild(int key, std::unique_ptr<GLChildWindow> child);
     // Writes the child's rectangle from its fractions (LayoutChild in place).
     void PlaceChild(GLChildWindow* child) const;
+    void EndChildDrag();
+    // Every hovered child gets EventMouseOut.
+    void MouseOutChildren();
     // The topmost child under a point, every child laid out on the way.
     ChildHit ChildAt(double x, double y) const;
 };

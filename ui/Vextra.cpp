@@ -8,6 +8,8 @@
 #include "framework/WriteJsonFileAtomic.h"
 #include "framework/core/Core.h"
 #include "framework/core/CoreAccess.h"
+#include "framework/input/KeyChord.h"
+#include "framework/input/Keyboard.h"
 #include "framework/input/Mouse.h"
 #include "framework/platform/CoreSDL.h"
 #include "render/GLColor.h"
@@ -18,6 +20,7 @@
 #include "ui/GLWindow.h"
 #include "ui/TopPanelGauges.h"
 #include "ui/TopPanelPainter.h"
+#include "ui/WindowEdges.h"
 #include "ui/WindowStateFile.h"
 
 #include <algorithm>
@@ -341,10 +344,15 @@ void Vextra::EventMouseClick(int button, uint32_t windowId, double x, double y) 
     GLWindow* window = GetWindow(windowId);
     if (clickTimer) {
         clickTimer->Stop();
-        if (clickTimer->Elapsed() < kShellDoubleClickSeconds && window != nullptr) {
+        // Only a second click of the same button on the same window is a
+        // double click; a click elsewhere in between starts over.
+        const bool sameTarget = button == lastClickButton && windowId == lastClickWindowId;
+        if (sameTarget && clickTimer->Elapsed() < kShellDoubleClickSeconds && window != nullptr) {
             window->EventMouseDoubleClick(button);
         }
     }
+    lastClickButton = button;
+    lastClickWindowId = windowId;
     if (button == 0) {
         RaiseWindow(windowId);
     }
@@ -368,6 +376,240 @@ void Vextra::EventMouseRelease(int button, uint32_t windowId, double x, double y
     }
 }
 
+void Vextra::EventMouseDoubleClick(int button, uint32_t windowId, double) {
+    if (GLWindow* window = GetWindow(windowId)) {
+        window->EventMouseDoubleClick(button);
+    }
+}
+
+namespace {
+
+// The log texts of the title buttons, by TitleButton.
+struct TitleButtonText {
+    const char* over;
+    const char* name;
+};
+constexpr TitleButtonText kTitleButtonTexts[kTitleButtonCount] = {
+    {"EventMouseOverClose()", "Close"},
+    {"EventMouseOverIconify()", "Iconify"},
+    {"EventMouseOverWindowed()", "Windowed"},
+    {"EventMouseOverMaximize()", "Maximize"},
+};
+
+bool IsTitleButton(int index) {
+    return index >= 0 && index < kTitleButtonCount;
+}
+
+// Scrolling over a title button must not close or resize the window.
+bool IsWheelPulse(int button) {
+    return button == MouseButtonWheelUp || button == MouseButtonWheelDown;
+}
+
+} // namespace
+
+bool& Vextra::TitleOver(int index) {
+    bool* flags[kTitleButtonCount] = {&overClose, &overIconify, &overWindowed, &overMaximize};
+    return *flags[index];
+}
+
+bool& Vextra::TitlePressed(int index) {
+    bool* flags[kTitleButtonCount] = {&pressedClose, &pressedIconify, &pressedWindowed,
+                                      &pressedMaximize};
+    return *flags[index];
+}
+
+bool Vextra::AnyTitleOver() const {
+    return overClose || overIconify || overWindowed || overMaximize;
+}
+
+bool Vextra::AnyTitlePressed() const {
+    return pressedClose || pressedIconify || pressedWindowed || pressedMaximize;
+}
+
+void Vextra::EventMouseOverTitleButton(int index, uint32_t windowId) {
+    if (!IsTitleButton(index)) {
+        return;
+    }
+    CorePrint("%s\n", kTitleButtonTexts[index].over);
+    TitleOver(index) = true;
+    hoveredWindowId = windowId;
+}
+
+void Vextra::EventMouseClickTitleButton(int index, int button, uint32_t windowId) {
+    if (!IsTitleButton(index) || IsWheelPulse(button)) {
+        return;
+    }
+    CorePrint("%s Window Click: InWindowID = %ld, ButtonID = %d\n", kTitleButtonTexts[index].name,
+              static_cast<long>(windowId), button);
+    TitlePressed(index) = true;
+}
+
+void Vextra::EventMouseReleaseTitleButton(int index, int button, uint32_t windowId) {
+    if (!IsTitleButton(index) || IsWheelPulse(button)) {
+        return;
+    }
+    CorePrint("%s Window Release: InWindowID = %ld, ButtonID = %d\n", kTitleButtonTexts[index].name,
+              static_cast<long>(windowId), button);
+    if (GLWindow* window = GetWindow(windowId)) {
+        switch (index) {
+            case TitleButtonClose:
+                window->active = false;
+                window->visible = false;
+                break;
+            case TitleButtonIconify:
+                window->visible = false;
+                window->iconified = false;
+                ClearWindowFocus();
+                break;
+            case TitleButtonWindowed:
+                window->SetMaximized(false);
+                break;
+            default:
+                window->SetMaximized(true);
+                break;
+        }
+    }
+    TitlePressed(index) = false;
+}
+
+void Vextra::EventMouseOutTitleButton(int index, uint32_t windowId) {
+    if (IsTitleButton(index)) {
+        CorePrint("%s Window Mouse Out InWindowID = %ld\n", kTitleButtonTexts[index].name,
+                  static_cast<long>(windowId));
+    }
+}
+
+bool Vextra::CaptureMouseHook(double, double, bool, bool, bool) {
+    return false;
+}
+
+bool Vextra::RunDebugAction(int action, bool direction) {
+    if (action < 1 || action > 3) {
+        return false;
+    }
+    if (g_core == nullptr) {
+        return true;
+    }
+    const float step = direction ? 1.0f : -1.0f;
+    if (action == 1) {
+        StepUiZoom(direction ? 3 : 4);
+    } else if (action == 2) {
+        g_core->CaptureRate = std::clamp(g_core->CaptureRate + step, 1.0f, 1000.0f);
+        CorePrint("p->CaptureRate = %f\n", static_cast<double>(g_core->CaptureRate));
+        ShowToast(0, "Capture FPS", "CAP " + std::to_string(std::lround(g_core->CaptureRate)),
+                  1800);
+    } else {
+        g_core->Rate += step;
+        g_core->ClampFrameRates();
+        CorePrint("p->Rate = %f\n", static_cast<double>(g_core->Rate));
+        ShowToast(0, "Frame Rate", "Rate " + std::to_string(std::lround(g_core->Rate)), 1800);
+    }
+    return true;
+}
+
+bool Vextra::StatusPanelControlsStep(const Mouse& mouse, double px, double up, bool inPanel,
+                                     bool& swallowed) {
+    swallowed = false;
+    const bool held = heldControl != 0;
+    const bool leftClicked = mouse.ButtonClicked(MouseButtonLeft);
+    const bool leftReleased = mouse.ButtonReleased(MouseButtonLeft);
+    const bool leftDown = mouse.buttons[MouseButtonLeft] != 0;
+    const bool middleChanged =
+        mouse.ButtonClicked(MouseButtonMiddle) || mouse.ButtonReleased(MouseButtonMiddle);
+    if (!((held || inPanel) && (held || middleChanged || leftClicked || leftReleased))) {
+        return false;
+    }
+    // The controls of the actions 1..3 follow the transform toggle and the
+    // two controls that only take clicks.
+    const auto actionControl = [this](int action) -> const StatusPanelControl& {
+        return statusPanelControls[static_cast<size_t>(StatusControlUiZoom + action - 1)];
+    };
+    if (leftClicked) {
+        bool hit = false;
+        const StatusPanelControl& toggle = statusPanelControls[StatusControlTransform];
+        if (toggle.shown && toggle.InA(px, up)) {
+            SetTransformMode(false, true);
+            hit = true;
+        } else if (toggle.shown && toggle.InB(px, up)) {
+            SetTransformMode(true, true);
+            hit = true;
+        }
+        for (int action = 1; action <= 3; ++action) {
+            const StatusPanelControl& control = actionControl(action);
+            const bool inA = control.shown && control.InA(px, up);
+            if (!inA && !(control.shown && control.InB(px, up))) {
+                continue;
+            }
+            hit = true;
+            if (RunDebugAction(action, !inA)) {
+                heldControl = action;
+                heldDirection = !inA;
+                nextRepeatMs = Clock::Ticks() + 100;
+            }
+            break;
+        }
+        bool swallowShown = toggle.shown;
+        for (const int index : {StatusControlSwallowFirst, StatusControlSwallowSecond}) {
+            const StatusPanelControl& control = statusPanelControls[static_cast<size_t>(index)];
+            swallowShown = swallowShown || control.shown;
+            hit = hit || (control.shown && (control.InA(px, up) || control.InB(px, up)));
+        }
+        swallowed = inPanel && !hit && swallowShown;
+        return true;
+    }
+    const StatusPanelControl* control = held ? &actionControl(heldControl) : nullptr;
+    const bool onControl = control != nullptr && control->shown &&
+                           (heldDirection ? control->InB(px, up) : control->InA(px, up));
+    if (leftDown && !leftReleased && onControl) {
+        // At most four steps in one pass, however late the pass comes.
+        const uint64_t now = Clock::Ticks();
+        for (int run = 0; run < 4 && nextRepeatMs != 0 && now >= nextRepeatMs; ++run) {
+            RunDebugAction(heldControl, heldDirection);
+            nextRepeatMs += 100;
+        }
+    } else {
+        heldControl = 0;
+        nextRepeatMs = 0;
+    }
+    return true;
+}
+
+void Vextra::BeginWindowMove(uint32_t windowId) {
+    dragState = 1;
+    dragWindowId = windowId;
+    edgeBits = 0;
+    windowDragMoved = false;
+}
+
+void Vextra::EndWindowDrag() {
+    dragState = 0;
+    dragWindowId = 0;
+    edgeBits = 0;
+    sideResize = false;
+    cornerResize = false;
+    windowDragMoved = false;
+}
+
+GLWindow* Vextra::RoutingTarget(double x, double y) const {
+    for (const uint32_t windowId : std::list<uint32_t>(windowList)) {
+        GLWindow* window = GetWindow(windowId);
+        if (IsShown(window) && !IsPointCovered(windowId) && IsPointInWindow(window, x, y)) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+void Vextra::EndPass(Mouse& mouse) {
+    mouse.StorePrevious();
+    if (leftDragActive) {
+        mouse.lastDragX = mouse.pointerX;
+        mouse.lastDragY = mouse.pointerY;
+    }
+    // What the handlers of this pass removed goes now that none runs.
+    Graveyard::Flush();
+}
+
 void Vextra::MouseProcessing() {
     Mouse* mouse = CoreMouse();
     if (mouse == nullptr) {
@@ -376,19 +618,197 @@ void Vextra::MouseProcessing() {
     cursorClaimed = false;
     const double x = mouse->pointerX;
     const double y = mouse->pointerY;
+    double w = 1.0;
+    double h = 1.0;
+    CoreScreenSize(w, h);
+    const bool leftDown = mouse->buttons[MouseButtonLeft] != 0;
+    const bool leftClicked = mouse->ButtonClicked(MouseButtonLeft);
+    const bool leftReleased = mouse->ButtonReleased(MouseButtonLeft);
+    const bool middleDown = mouse->buttons[MouseButtonMiddle] != 0;
+    const bool middleClicked = mouse->ButtonClicked(MouseButtonMiddle);
+    const int32_t modifiers = KeyModifiersNow();
+    // The pointer in pixels, up from the bottom of the program window.
+    const double px = mouse->x;
+    const double up = std::max(h - mouse->y, 0.0);
+    const double band = std::clamp(statusPanelHeightPx, 44.0, 256.0);
+    const double grab = std::clamp(8.0, 2.0, 128.0);
 
-    if (pointerOverWindow && GetWindow(hoveredWindowId) == nullptr) {
-        pointerOverWindow = false;
-    }
-    if (!leftDragActive && pointerOverWindow &&
-        !IsPointInWindow(GetWindow(hoveredWindowId), x - windowDragOffsetX,
-                         y - windowDragOffsetY)) {
-        EventMouseOut(hoveredWindowId);
-        pointerOverWindow = false;
+    bool inPanel = false;
+    bool onPanelEdge = false;
+    if (statusPanelResizable && statusPanelShown && px <= w) {
+        inPanel = up <= band;
+        onPanelEdge = inPanel && std::fabs(up - band) <= grab;
     }
 
-    // Every window's own processing, front first, until one takes the mouse.
-    for (uint32_t windowId : std::list<uint32_t>(windowList)) {
+    const bool busy = !menuOpen && (dragState != 0 || leftDragActive || AnyTitlePressed());
+    if (mouseHookEnabled && globalStatusBarShown && !busy &&
+        CaptureMouseHook(px, up, leftClicked, leftReleased, leftDown)) {
+        if (pointerOverWindow && GetWindow(hoveredWindowId) != nullptr) {
+            EventMouseOut(hoveredWindowId);
+        }
+        for (int index = 0; index < kTitleButtonCount; ++index) {
+            if (TitleOver(index)) {
+                EventMouseOutTitleButton(index, hoveredWindowId);
+                TitleOver(index) = false;
+            }
+        }
+        pointerOverWindow = false;
+        windowDragOffsetX = 0.0;
+        windowDragOffsetY = 0.0;
+        leftDragActive = dragReleasePending = mouseConsumed = cursorClaimed = false;
+        EndPass(*mouse);
+        return;
+    }
+
+    // The global pan: Ctrl and the middle button, then the drag.
+    if (dragState == 4) {
+        if (middleDown) {
+            globalPanX = startPanX + 2.0 * (px - pressPxX) / w;
+            globalPanY = startPanY + 2.0 * (up - pressPxY) / h;
+            SetCursor(9, false);
+        } else {
+            dragState = 0;
+            SetCursor(0, false);
+        }
+        mouseConsumed = cursorClaimed = false;
+        EndPass(*mouse);
+        return;
+    }
+    if ((modifiers & kCtrlMask) != 0 && middleClicked) {
+        dragState = 4;
+        pressPxX = px;
+        pressPxY = up;
+        startPanX = globalPanX;
+        startPanY = globalPanY;
+        SetCursor(9, false);
+        mouseConsumed = cursorClaimed = false;
+        EndPass(*mouse);
+        return;
+    }
+
+    // The status panel's height.
+    if (dragState == 3) {
+        if (!transformMode) {
+            dragState = 0;
+            startHeight = 0.0;
+        } else if (leftDown) {
+            SetCursor(7, true);
+            const double height = std::min(startHeight + (up - pressPxY), std::max(44.0, 0.45 * h));
+            statusPanelHeightPx = std::max(height, 44.0);
+            mouseConsumed = true;
+        } else {
+            dragState = 0;
+            startHeight = 0.0;
+            std::string error;
+            if (g_core != nullptr && g_core->app && !g_core->app->AutoSave(&error) &&
+                !error.empty()) {
+                CorePrint("(WW) Global status panel autosave failed: %s\n", error.c_str());
+            }
+            mouseConsumed = true;
+        }
+    }
+    if (dragState != 3 && transformMode && onPanelEdge) {
+        SetCursor(7, true);
+        if (leftClicked) {
+            dragState = 3;
+            pressPxX = px;
+            pressPxY = up;
+            startHeight = statusPanelHeightPx;
+            mouseConsumed = true;
+        }
+    }
+
+    // The status panel's controls take the pass when they are in play.
+    bool swallowed = false;
+    if (StatusPanelControlsStep(*mouse, px, up, inPanel, swallowed)) {
+        if (!swallowed) {
+            mouseConsumed = cursorClaimed = false;
+        }
+        EndPass(*mouse);
+        return;
+    }
+
+    // Hover bookkeeping: the hovered window and its title buttons.
+    if ((pointerOverWindow || AnyTitleOver()) && GetWindow(hoveredWindowId) == nullptr) {
+        pointerOverWindow = overClose = overIconify = overWindowed = overMaximize = false;
+    }
+    if (!leftDragActive) {
+        if (pointerOverWindow && !IsPointInWindow(GetWindow(hoveredWindowId), x - windowDragOffsetX,
+                                                  y - windowDragOffsetY)) {
+            EventMouseOut(hoveredWindowId);
+            pointerOverWindow = false;
+        }
+        for (int index = 0; index < kTitleButtonCount; ++index) {
+            if (!TitleOver(index)) {
+                continue;
+            }
+            const GLWindow* window = GetWindow(hoveredWindowId);
+            if (window == nullptr) {
+                TitleOver(index) = false;
+                continue;
+            }
+            double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+            const double sx = x - windowDragOffsetX;
+            const double sy = y - windowDragOffsetY;
+            if (!window->GetTitleButtonRect(index, l, t, r, b) || sx < l || sx > r || sy < b ||
+                sy > t) {
+                EventMouseOutTitleButton(index, hoveredWindowId);
+                TitleOver(index) = false;
+            }
+        }
+    }
+
+    // A left press on a title strip starts a move of that window.
+    if (dragState == 0 && leftClicked && !leftDragActive) {
+        for (const uint32_t windowId : std::list<uint32_t>(windowList)) {
+            const GLWindow* window = GetWindow(windowId);
+            if (window == nullptr || !window->movable || !window->titleBar || !IsShown(window) ||
+                window->maximised || IsPointCovered(windowId) ||
+                (window->resizable && WindowZoneAt(*window, x, y) != 0) ||
+                !window->InTitleStrip(x, y)) {
+                continue;
+            }
+            if (!window->OnTitleButton(x, y)) {
+                BeginWindowMove(windowId);
+                leftDragActive = true;
+                dragReleasePending = true;
+                mouse->dragStartX = x;
+                mouse->dragStartY = y;
+                ActivateWindow(windowId, false, false, false);
+            }
+            break;
+        }
+    }
+
+    // A left press on a resize zone starts a resize.
+    WindowEdgeHit edge = HitTestWindowEdges();
+    bool resizeStarted = false;
+    if (dragState == 0 && leftClicked && edge.found && edge.bits != 0) {
+        dragState = 2;
+        dragWindowId = edge.windowId;
+        edgeBits = edge.bits;
+        cornerResize = IsCornerEdge(edge.bits);
+        sideResize = !cornerResize;
+        ActivateWindow(edge.windowId, false, false, false);
+        SetCursor(EdgeFlagsToCursor(edge.bits), false);
+        leftDragActive = true;
+        dragReleasePending = true;
+        mouse->dragStartX = pressX = x;
+        mouse->dragStartY = pressY = y;
+        pressPxX = px;
+        pressPxY = up;
+        edge = HitTestWindowEdges();
+        resizeStarted = true;
+    }
+
+    // Every window's own processing, front first, until one takes the mouse;
+    // during a resize or on a resize zone only that window's.
+    pointerOnWindowEdge = dragState == 2 || edge.found;
+    const uint32_t edgeWindowId = dragState == 2 ? dragWindowId : edge.windowId;
+    for (const uint32_t windowId : std::list<uint32_t>(windowList)) {
+        if (pointerOnWindowEdge && windowId != edgeWindowId) {
+            continue;
+        }
         if (GLWindow* window = GetWindow(windowId)) {
             window->MouseProcessing();
             if (mouseConsumed) {
@@ -397,67 +817,366 @@ void Vextra::MouseProcessing() {
         }
     }
 
-    // Over, click and release go to the front-most window under the pointer.
-    if (!mouseConsumed) {
-        const bool moved = mouse->x != mouse->previousX || mouse->y != mouse->previousY;
-        for (uint32_t windowId : std::list<uint32_t>(windowList)) {
-            GLWindow* window = GetWindow(windowId);
-            if (!IsShown(window) || IsPointCovered(windowId) || !IsPointInWindow(window, x, y)) {
-                continue;
-            }
+    // Over, click, release and the title buttons go to the front-most window
+    // under the pointer.
+    if (!pointerOnWindowEdge && !mouseConsumed) {
+        if (const GLWindow* target = RoutingTarget(x, y)) {
+            const uint32_t windowId = target->id;
+            const bool moved = mouse->x != mouse->previousX || mouse->y != mouse->previousY;
             if (moved && !leftDragActive) {
                 EventMouseOver(windowId, x, y);
             }
-            for (int b = 0; b < kMouseButtonCount; ++b) {
-                if (mouse->ButtonClicked(b)) {
-                    EventMouseClick(b, windowId, x, y);
+            for (int button = 0; button < kMouseButtonCount; ++button) {
+                if (mouse->ButtonClicked(button)) {
+                    EventMouseClick(button, windowId, x, y);
                 }
             }
-            for (int b = 0; b < kMouseButtonCount; ++b) {
-                if (mouse->ButtonReleased(b)) {
-                    EventMouseRelease(b, windowId, x, y);
+            for (int button = 0; button < kMouseButtonCount; ++button) {
+                if (mouse->ButtonReleased(button)) {
+                    EventMouseRelease(button, windowId, x, y);
                 }
             }
-            break;
+            for (int index = 0; index < kTitleButtonCount; ++index) {
+                const GLWindow* window = GetWindow(windowId);
+                double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+                if (window == nullptr || !window->GetTitleButtonRect(index, l, t, r, b) || x < l ||
+                    x > r || y < b || y > t) {
+                    continue;
+                }
+                if (moved && !leftDragActive) {
+                    EventMouseOverTitleButton(index, windowId);
+                }
+                for (int button = 0; button < kMouseButtonCount; ++button) {
+                    if (mouse->ButtonClicked(button)) {
+                        EventMouseClickTitleButton(index, button, windowId);
+                    }
+                }
+                for (int button = 0; button < kMouseButtonCount; ++button) {
+                    if (mouse->ButtonReleased(button)) {
+                        EventMouseReleaseTitleButton(index, button, windowId);
+                    }
+                }
+            }
         }
     }
 
-    if (mouse->buttons[MouseButtonLeft] != 0) {
-        if (!mouseConsumed) {
+    // The resized window stays focused and in front.
+    if (resizeStarted || dragState == 2) {
+        if (GLWindow* window = GetWindow(dragWindowId); window != nullptr && !window->focused) {
+            ClearWindowFocus();
+            window->focused = true;
+        }
+        hoveredWindowId = dragWindowId;
+        RaiseWindow(dragWindowId);
+    }
+    pointerOnWindowEdge = false;
+
+    // The left button's drag bookkeeping.
+    if (leftDown) {
+        if (!AnyTitlePressed() && !mouseConsumed) {
             leftDragActive = true;
             dragReleasePending = true;
-            if (mouse->ButtonClicked(MouseButtonLeft)) {
-                mouse->dragStartX = x;
-                mouse->dragStartY = y;
-                pressX = x;
-                pressY = y;
+            if (leftClicked) {
+                mouse->dragStartX = pressX = x;
+                mouse->dragStartY = pressY = y;
+                pressPxX = px;
+                pressPxY = up;
             }
         }
     } else {
         leftDragActive = false;
     }
-    if (!mouseConsumed && !leftDragActive && !cursorClaimed && cursorIndex != 0) {
-        SetCursor(0, false);
+    // A title button pressed and released elsewhere is no longer pressed.
+    if (!mouse->AnyButtonDown()) {
+        pressedClose = pressedIconify = pressedWindowed = pressedMaximize = false;
+    }
+    if (!mouseConsumed && !leftDragActive && dragState != 2 && !AnyTitleOver() && !edgeCursorSet &&
+        !cursorClaimed && cursorIndex != 0) {
+        if (CoreSDL* sdl = CorePlatform()) {
+            sdl->SetCursor(0);
+        }
+        cursorIndex = 0;
+        edgeCursorSet = false;
     }
     mouseConsumed = false;
     cursorClaimed = false;
-
-    mouse->StorePrevious();
-    if (leftDragActive) {
-        mouse->lastDragX = x;
-        mouse->lastDragY = y;
-    }
-    // What the handlers of this pass removed goes now that none runs.
-    Graveyard::Flush();
+    EndPass(*mouse);
 }
 
-void Vextra::UpdateWindowDrag() {
-    if (dragReleasePending && !leftDragActive) {
-        dragReleasePending = false;
-        if (dragState == 1 || dragState == 2) {
-            dragState = 0;
+uint32_t Vextra::WindowZoneAt(const GLWindow& window, double x, double y) const {
+    double w = 1.0;
+    double h = 1.0;
+    CoreScreenSize(w, h);
+    const double b = window.GetBorderWidthPx();
+    return WindowZoneBits(window.x1, window.y1, window.x2, window.y2, 2.0 * b / w, 2.0 * b / h, x,
+                          y, IsPointOnWindowBorder(&window, x, y, w, h));
+}
+
+bool Vextra::IsPointOnWindowBorder(const GLWindow* window, double x, double y, double screenW,
+                                   double screenH) const {
+    if (window == nullptr || !window->movable || window->titleBar || window->iconified ||
+        window->maximised) {
+        return false;
+    }
+    const double b = window->GetBorderWidthPx();
+    return std::fabs(x - window->x1) <= 2.0 * b / std::max(screenW, 1.0) &&
+           std::fabs(y - window->y1) <= 2.0 * b / std::max(screenH, 1.0);
+}
+
+WindowEdgeHit Vextra::HitTestWindowEdges() const {
+    const Mouse* mouse = CoreMouse();
+    if (mouse == nullptr) {
+        return {};
+    }
+    for (const uint32_t windowId : windowList) {
+        const GLWindow* window = GetWindow(windowId);
+        if (window == nullptr || !window->resizable || !IsShown(window) || window->maximised ||
+            IsPointCovered(windowId)) {
+            continue;
+        }
+        const uint32_t bits = WindowZoneAt(*window, mouse->pointerX, mouse->pointerY);
+        if (bits != 0) {
+            return {true, windowId, bits};
         }
     }
+    return {};
+}
+
+void Vextra::GetWindowHitRect(const GLWindow* window, double& hx1, double& hy1, double& hx2,
+                              double& hy2) const {
+    if (window == nullptr) {
+        hx1 = hy1 = hx2 = hy2 = 0.0;
+        return;
+    }
+    hx1 = window->x1;
+    hy1 = window->y1;
+    hx2 = window->x2;
+    hy2 = window->y2;
+    if (window->iconified) {
+        double w = 1.0;
+        double h = 1.0;
+        CoreScreenSize(w, h);
+        hy2 = window->y1 - window->GetTitleButtonSize() - window->GetFrameWidthPx() / h;
+    }
+}
+
+int Vextra::EdgeFlagsToCursor(uint32_t bits) {
+    return WindowEdgeCursor(bits);
+}
+
+bool Vextra::IsCornerEdge(uint32_t bits) {
+    return IsCornerEdgeBits(bits);
+}
+
+SnapTarget Vextra::ComputeSnapTarget(const GLWindow* window, double rx1, double ry1, double rx2,
+                                     double ry2) const {
+    if (window == nullptr) {
+        return {};
+    }
+    double w = 1.0;
+    double h = 1.0;
+    CoreScreenSize(w, h);
+    const SnapArea area =
+        MakeSnapArea(w, h, GetTopPanelHeightPx(), std::clamp(statusPanelHeightPx, 44.0, 256.0),
+                     ZoomScaled(18.0, 8.0, 64.0));
+    return ComputeSnap(area, rx1, ry1, rx2, ry2);
+}
+
+void Vextra::UpdateSnapPreview(const GLWindow* window, double rx1, double ry1, double rx2,
+                               double ry2) {
+    const SnapTarget target =
+        windowDragMoved ? ComputeSnapTarget(window, rx1, ry1, rx2, ry2) : SnapTarget{};
+    snapPreviewActive = target.snaps;
+    if (target.snaps) {
+        snapPreviewX1 = target.x1;
+        snapPreviewY1 = target.y1;
+        snapPreviewX2 = target.x2;
+        snapPreviewY2 = target.y2;
+    }
+}
+
+void Vextra::ApplySnap(GLWindow* window, double& rx1, double& ry1, double& rx2, double& ry2) {
+    if (window == nullptr || !windowDragMoved) {
+        return;
+    }
+    const SnapTarget target = ComputeSnapTarget(window, rx1, ry1, rx2, ry2);
+    if (!target.snaps) {
+        return;
+    }
+    if (target.kind == SnapMaximise) {
+        // Still at its place before the move, which it will restore to.
+        window->SetMaximized(true);
+        rx1 = window->x1;
+        ry1 = window->y1;
+        rx2 = window->x2;
+        ry2 = window->y2;
+        return;
+    }
+    rx1 = target.x1;
+    ry1 = target.y1;
+    rx2 = target.x2;
+    ry2 = target.y2;
+}
+
+void Vextra::ResizeDraggedWindow(GLWindow& window, double x, double y) {
+    const double mw = std::max(window.GetMinimumWidth(), 0.002);
+    const double mh = std::max(window.GetMinimumHeight(), 0.002);
+    if ((edgeBits & WindowEdgeLeft) != 0 && x < window.x2) {
+        window.x1 = std::min(window.x2 - mw, x);
+    }
+    if ((edgeBits & WindowEdgeRight) != 0 && x > window.x1) {
+        window.x2 = std::max(window.x1 + mw, x);
+    }
+    if ((edgeBits & WindowEdgeTop) != 0 && y > window.y2) {
+        window.y1 = std::max(window.y2 + mh, y);
+    }
+    if ((edgeBits & WindowEdgeBottom) != 0 && y < window.y1) {
+        window.y2 = std::min(window.y1 - mh, y);
+    }
+}
+
+bool Vextra::UpdateWindowDrag() {
+    edgeHovered = false;
+    sideResize = false;
+    cornerResize = false;
+    const Mouse* mouse = CoreMouse();
+    const double x = mouse != nullptr ? mouse->pointerX : 0.0;
+    const double y = mouse != nullptr ? mouse->pointerY : 0.0;
+    const double startX = mouse != nullptr ? mouse->dragStartX : 0.0;
+    const double startY = mouse != nullptr ? mouse->dragStartY : 0.0;
+    double w = 1.0;
+    double h = 1.0;
+    CoreScreenSize(w, h);
+
+    if (dragState == 2 && !leftDragActive) {
+        EndWindowDrag();
+    }
+    if (dragState == 1) {
+        if (GLWindow* window = GetWindow(dragWindowId)) {
+            windowDragOffsetX = x - startX;
+            windowDragOffsetY = y - startY;
+            // Snapping waits for a real drag: a click on the title strip
+            // leaves the window where it is.
+            if (std::hypot(windowDragOffsetX * w / 2.0, windowDragOffsetY * h / 2.0) > 4.0) {
+                windowDragMoved = true;
+            }
+            window->dragPreview = true;
+            window->RearmAutoHide();
+            UpdateSnapPreview(window, window->x1 + windowDragOffsetX,
+                              window->y1 + windowDragOffsetY, window->x2 + windowDragOffsetX,
+                              window->y2 + windowDragOffsetY);
+        } else {
+            EndWindowDrag();
+            snapPreviewActive = false;
+            windowDragOffsetX = 0.0;
+            windowDragOffsetY = 0.0;
+        }
+    } else if (dragState == 2) {
+        snapPreviewActive = false;
+        if (GLWindow* window = GetWindow(dragWindowId)) {
+            edgeHovered = true;
+            cornerResize = IsCornerEdge(edgeBits);
+            sideResize = !cornerResize;
+            SetCursor(EdgeFlagsToCursor(edgeBits), false);
+            window->RearmAutoHide();
+            ResizeDraggedWindow(*window, x, y);
+        } else {
+            EndWindowDrag();
+        }
+    } else {
+        snapPreviewActive = false;
+        uint32_t bits = 0;
+        uint32_t hitId = 0;
+        for (const uint32_t windowId : windowList) {
+            const GLWindow* window = GetWindow(windowId);
+            if (window == nullptr || !window->resizable || !IsShown(window) || window->maximised ||
+                IsPointCovered(windowId)) {
+                continue;
+            }
+            // The title strip below the top zone is for moving.
+            const double gy = 2.0 * window->GetBorderWidthPx() / h;
+            const double ux = window->GetFrameInsetX();
+            if (window->titleBar && window->x1 + ux / 2.0 <= x && x <= window->x2 - ux / 2.0 &&
+                y <= window->y1 - gy && y >= window->y1 - window->GetTitleButtonSize()) {
+                continue;
+            }
+            bits = WindowZoneAt(*window, x, y);
+            if (bits != 0) {
+                hitId = windowId;
+                break;
+            }
+        }
+        if (bits != 0) {
+            edgeHovered = true;
+            cornerResize = IsCornerEdge(bits);
+            sideResize = !cornerResize;
+            SetCursor(EdgeFlagsToCursor(bits), false);
+            if (leftDragActive) {
+                dragState = 2;
+                dragWindowId = hitId;
+                edgeBits = bits;
+                ActivateWindow(hitId, false, false, false);
+                if (GLWindow* window = GetWindow(hitId)) {
+                    window->focused = true;
+                    ResizeDraggedWindow(*window, x, y);
+                }
+            }
+        } else if (leftDragActive) {
+            for (const uint32_t windowId : std::list<uint32_t>(windowList)) {
+                GLWindow* window = GetWindow(windowId);
+                if (window == nullptr || !window->active || !window->visible || window->maximised ||
+                    IsPointCovered(windowId)) {
+                    continue;
+                }
+                const bool handle = window->movable && window->titleBar
+                                        ? window->InTitleStrip(x, y)
+                                        : IsPointOnWindowBorder(window, x, y, w, h);
+                if (!handle) {
+                    continue;
+                }
+                BeginWindowMove(windowId);
+                windowDragOffsetX = x - startX;
+                windowDragOffsetY = y - startY;
+                window->dragPreview = true;
+                window->RearmAutoHide();
+                break;
+            }
+        }
+    }
+
+    // The release drops a moved window, snapped, and ends a resize.
+    if (!leftDragActive && dragReleasePending) {
+        if (dragState == 1) {
+            if (GLWindow* window = GetWindow(dragWindowId)) {
+                double nx1 = window->x1 + windowDragOffsetX;
+                double ny1 = window->y1 + windowDragOffsetY;
+                double nx2 = window->x2 + windowDragOffsetX;
+                double ny2 = window->y2 + windowDragOffsetY;
+                ApplySnap(window, nx1, ny1, nx2, ny2);
+                window->x1 = nx1;
+                window->y1 = ny1;
+                window->x2 = nx2;
+                window->y2 = ny2;
+                window->dragPreview = false;
+            }
+            snapPreviewActive = false;
+            windowDragOffsetX = 0.0;
+            windowDragOffsetY = 0.0;
+        }
+        if (dragState == 1 || dragState == 2) {
+            EndWindowDrag();
+        }
+        dragReleasePending = false;
+    }
+
+    if (!edgeHovered && edgeCursorSet) {
+        if (CoreSDL* sdl = CorePlatform()) {
+            sdl->SetCursor(0);
+        }
+        cursorIndex = 0;
+    }
+    edgeCursorSet = edgeHovered;
+    return edgeHovered;
 }
 
 void Vextra::ShowToast(int32_t kind, const std::string& title, const std::string& text,
@@ -597,7 +1316,51 @@ void Vextra::DestroyWindows() {
     Graveyard::Flush();
 }
 
-void Vextra::DrawSnapPreview() {}
+void Vextra::DrawSnapPreview() {
+    Rend* rend = CoreRenderer();
+    if (!snapPreviewActive || rend == nullptr) {
+        return;
+    }
+    double w = 1.0;
+    double h = 1.0;
+    CoreScreenSize(w, h);
+    const Rend::OverlayState saved = rend->BeginOverlay();
+    if (rend->BeginDraw()) {
+        const double l = snapPreviewX1;
+        const double t = snapPreviewY1;
+        const double r = snapPreviewX2;
+        const double b = snapPreviewY2;
+        rend->FillRect(static_cast<float>(l), static_cast<float>(t), static_cast<float>(r),
+                       static_cast<float>(b), GLColor(0.12f, 0.26f, 0.62f, 0.12f));
+        // Dashes that march 3.5 px a frame along the four edges.
+        const double dash = ZoomScaled(14.0, 8.0, 26.0);
+        const double gap = ZoomScaled(9.0, 5.0, 18.0);
+        const double phase = std::fmod(static_cast<double>(rend->frameCounter) * 3.5, dash + gap);
+        std::vector<Point2f> points;
+        const auto add = [&points](double ax, double ay, double bx, double by) {
+            points.push_back({static_cast<float>(ax), static_cast<float>(ay)});
+            points.push_back({static_cast<float>(bx), static_cast<float>(by)});
+        };
+        for (const double edgeY : {t, b}) {
+            for (const auto& [a, z] :
+                 DashSpans(l, r, phase * 2.0 / w, dash * 2.0 / w, gap * 2.0 / w)) {
+                add(a, edgeY, z, edgeY);
+            }
+        }
+        for (const double edgeX : {l, r}) {
+            for (const auto& [a, z] :
+                 DashSpans(b, t, phase * 2.0 / h, dash * 2.0 / h, gap * 2.0 / h)) {
+                add(edgeX, a, edgeX, z);
+            }
+        }
+        if (!points.empty()) {
+            rend->DrawLines(points, GLColor(0.99f, 0.92f, 0.24f, 0.98f),
+                            static_cast<float>(ZoomScaled(5.0, 1.0, 16.0)));
+        }
+        rend->EndDraw();
+    }
+    rend->EndOverlay(saved);
+}
 
 namespace {
 

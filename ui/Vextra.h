@@ -4,6 +4,7 @@
 #include "ui/SystemStats.h"
 #include "ui/Toast.h"
 #include "ui/TopPanelLayout.h"
+#include "ui/WindowSnap.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 class GLWindow;
+class Mouse;
 class Timer;
 
 // A control of the status panel along the bottom of the program window:
@@ -43,6 +45,23 @@ enum StatusPanelControlIndex : int {
     kStatusPanelControlCount = 6,
 };
 
+// The title buttons of a window, by the index of GLWindow::GetTitleButtonRect.
+enum TitleButton : int {
+    TitleButtonClose = 0,
+    TitleButtonIconify = 1,
+    TitleButtonWindowed = 2,
+    TitleButtonMaximize = 3,
+    kTitleButtonCount = 4,
+};
+
+// The window whose resize zone lies under the pointer, and the zone's edge
+// bits (ui/WindowEdges.h).
+struct WindowEdgeHit {
+    bool found = false;
+    uint32_t windowId = 0;
+    uint32_t bits = 0;
+};
+
 // The shell: owns the top-level windows by id, keeps the focus and stacking
 // list (front = topmost, focused), and sits above the windows with focus,
 // zoom and pan, relayout, toasts, the last-resort key and text handlers and
@@ -58,10 +77,25 @@ public:
     bool Init();
     // Clamps each window whose relayout flag is set into the work area.
     void RelayoutWindows();
-    // One pass of the shell's mouse processing over the Mouse's state.
+    // One pass of the shell's mouse processing over the Mouse's state: the
+    // pan and status-panel drags, the status panel's controls, the start of
+    // a window move or resize, every window's own processing and the routing
+    // of over, click, release and the title buttons to the front-most window
+    // under the pointer; ends by copying the Mouse's values into their
+    // previous-pass copies.
     void MouseProcessing();
-    // Advances a window move or resize; draws nothing.
-    void UpdateWindowDrag();
+    // After each pass: moves the dragged window (its drag offset and snap
+    // preview) or its resized edges, shows the resize cursors of the zone
+    // under the pointer, starts a move or resize that a left drag reaches,
+    // and on release folds the offset in and snaps. True when the pointer is
+    // on a resize zone or a resize runs.
+    bool UpdateWindowDrag();
+    // The status bar's extension hook; no use here, so false.
+    bool CaptureMouseHook(double x, double up, bool leftClicked, bool leftReleased, bool leftDown);
+    // What the action of a status panel control does: 1 steps the UI zoom
+    // (in when direction is true), 2 the capture rate and 3 the frame rate by
+    // one (with a toast); false for any other action.
+    bool RunDebugAction(int action, bool direction);
     void ShowToast(int32_t kind, const std::string& title, const std::string& text,
                    uint64_t durationMs);
     void ExpireToasts();
@@ -110,15 +144,54 @@ public:
     // The pointer lies inside some window, off the top panel and the bottom
     // status panel.
     bool IsMouseOverWindow() const;
+    // Inside the shown window's rectangle, grown by its border in transform
+    // mode when it can be resized (ends included).
     bool IsPointInWindow(const GLWindow* window, double x, double y) const;
     // A window above the given one contains the pointer.
     bool IsPointCovered(uint32_t windowId) const;
+    // The top-left corner zone of a movable window without a title bar that
+    // is neither iconified nor maximised: its move handle.
+    bool IsPointOnWindowBorder(const GLWindow* window, double x, double y, double screenW,
+                               double screenH) const;
+    // The resize zone under the pointer of the front-most window that can be
+    // resized there and is not covered at the pointer.
+    WindowEdgeHit HitTestWindowEdges() const;
+    // The window's rectangle, down to its title strip when iconified; zeros
+    // without a window.
+    void GetWindowHitRect(const GLWindow* window, double& hx1, double& hy1, double& hx2,
+                          double& hy2) const;
+    static int EdgeFlagsToCursor(uint32_t bits);
+    static bool IsCornerEdge(uint32_t bits);
+    // Where the window would snap when dropped at the rectangle: the work
+    // area's quarters, halves, the whole of it or its bottom.
+    SnapTarget ComputeSnapTarget(const GLWindow* window, double rx1, double ry1, double rx2,
+                                 double ry2) const;
+    // The snap preview of the window dragged to the rectangle; none until the
+    // pointer has moved more than 4 px since the press.
+    void UpdateSnapPreview(const GLWindow* window, double rx1, double ry1, double rx2, double ry2);
+    // The rectangle of a dropped window after snapping (a maximise snap
+    // maximises the window, whose rectangle before the move becomes its
+    // restore rectangle); unchanged without a snap or before the pointer has
+    // moved more than 4 px since the press.
+    void ApplySnap(GLWindow* window, double& rx1, double& ry1, double& rx2, double& ry2);
     // Routing targets of the mouse processing; x and y are the pointer.
     void EventMouseOver(uint32_t windowId, double x, double y);
     void EventMouseOut(uint32_t windowId);
-    // Double-click timing across windows, raising, focus, then the window.
+    // Raising, focus, then the window; a second click of the same button on
+    // the same window within 0.3 s is first a double click. Left clicks are
+    // dropped while a resize runs or the pointer is on a resize zone.
     void EventMouseClick(int button, uint32_t windowId, double x, double y);
     void EventMouseRelease(int button, uint32_t windowId, double x, double y);
+    // Forwards to the window's EventMouseDoubleClick; nothing calls it.
+    void EventMouseDoubleClick(int button, uint32_t windowId, double x);
+    // The title buttons (TitleButton): each handler logs; over and click
+    // only mark the button, release acts (Close hides, Iconify hides and
+    // clears focus, Windowed restores, Maximize maximises) for any button
+    // but the wheel's (3 and 4), which the title buttons ignore.
+    void EventMouseOverTitleButton(int index, uint32_t windowId);
+    void EventMouseClickTitleButton(int index, int button, uint32_t windowId);
+    void EventMouseReleaseTitleButton(int index, int button, uint32_t windowId);
+    void EventMouseOutTitleButton(int index, uint32_t windowId);
     // 3 zooms in by 0.1, 4 out; true when the zoom changed.
     bool StepUiZoom(int command);
     // Scales every window (and its valid restore rectangle) about the screen
@@ -228,6 +301,8 @@ public:
     // Live offset of the window being moved.
     double windowDragOffsetX = 0.0;
     double windowDragOffsetY = 0.0;
+    // The window being moved has left the 4 px around its press.
+    bool windowDragMoved = false;
     // Where the window being moved would snap to (normalised coordinates).
     bool snapPreviewActive = false;
     double snapPreviewX1 = 0.0, snapPreviewY1 = 0.0, snapPreviewX2 = 0.0, snapPreviewY2 = 0.0;
@@ -257,4 +332,30 @@ public:
 
 private:
     void StoreWindow(uint32_t windowId, std::unique_ptr<GLWindow> window);
+    // The over and pressed flags of a title button.
+    bool& TitleOver(int index);
+    bool& TitlePressed(int index);
+    bool AnyTitleOver() const;
+    bool AnyTitlePressed() const;
+    // Step of the pass over the status panel's controls, when they are in
+    // play: runs their actions and the held control's repeat; true when the
+    // pass ends there, with swallowed set for a click that only the panel
+    // takes.
+    bool StatusPanelControlsStep(const Mouse& mouse, double px, double up, bool inPanel,
+                                 bool& swallowed);
+    // The start of a left-button drag: window move (state 1) or resize
+    // (state 2) of the window, or no drag.
+    void BeginWindowMove(uint32_t windowId);
+    void EndWindowDrag();
+    // The resize zone of the window at the point, its move handle left out.
+    uint32_t WindowZoneAt(const GLWindow& window, double x, double y) const;
+    // Moves the edges of the resized window to the pointer, at least its
+    // minimum size apart.
+    void ResizeDraggedWindow(GLWindow& window, double x, double y);
+    // The shell's front-most window at the pointer that is shown, not
+    // covered and contains it (the target of over, click and release).
+    GLWindow* RoutingTarget(double x, double y) const;
+    // The end of a pass: previous values copied, the last drag position, and
+    // what the handlers removed is deleted.
+    void EndPass(Mouse& mouse);
 };

@@ -15,6 +15,8 @@ HeadlessCore::HeadlessCore() {
     core->vextra = std::make_unique<Vextra>();
     shell_ = core->vextra.get();
     shell_->Init();
+    // As the application has it: the strip along the bottom takes no clicks.
+    shell_->statusPanelShown = false;
 }
 
 HeadlessCore::~HeadlessCore() {

@@ -15,7 +15,8 @@ class Vextra;
 // reports a drawing area of 1600 x 1000 pixels (the program's size; no SDL
 // window, no GL), a Mouse that the test writes, and an initialised shell
 // (Vextra), each owned by the Core as in the program, so that windows and
-// widgets reach them through g_core. Logs and files go to a temporary folder
+// widgets reach them through g_core. As in the application, the status panel
+// along the bottom is not shown (tests of it switch it on). Logs and files go to a temporary folder
 // (dir). Without it the screen counts as 1 x 1 pixel.
 class HeadlessCore : public CoreFixtureBase {
 public:

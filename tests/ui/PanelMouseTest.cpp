@@ -237,7 +237,7 @@ TEST_F(PanelMouseTest, TransformModeResizesAndMovesAChildWithItsCursors) {
     EXPECT_EQ(c->sy1, 0.25);
     EXPECT_EQ(Shell().cursorIndex, 6);
     // Never narrower than its minimum (48 px), never out of the panel.
-    DragTo(PX(0.0), PY(0.3));
+    DragTo(PX(0.05), PY(0.3));
     EXPECT_NEAR(c->sx2 - c->sx1, 48 * kPxX / w, 1e-9);
     // Out of the window: the window first takes the hover from the panel,
     // the drag follows in the next pass.
@@ -277,30 +277,35 @@ TEST_F(PanelMouseTest, TransformModeResizesAndMovesAChildWithItsCursors) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"c click 0", "c release 0"}));
 }
 
-TEST_F(PanelMouseTest, TransformModeResizesThePanelItself) {
+// The window's own child: the window resizes it (a window that cannot be
+// resized, so that its edge zones leave the panel's border free).
+TEST_F(PanelMouseTest, TransformModeResizesThePanelInItsWindow) {
+    window->resizable = false;
     Shell().transformMode = true;
-    const double windowWidth = window->x2 - window->x1;
-    MoveTo(panel->x2 - 2 * kPxX, PY(0.5));
+    double l = 0, t = 0, r = 0, b = 0;
+    window->GetClientRect(l, t, r, b);
+    const double start = panel->x2 - 2 * kPxX;
+    MoveTo(start, PY(0.5));
     Pass();
     EXPECT_EQ(Shell().cursorIndex, 6);
     Press();
-    EXPECT_EQ(panel->editDragState, 2);
-    EXPECT_EQ(panel->dragChildKey, -1);
+    EXPECT_EQ(window->editDragState, 1);
+    EXPECT_EQ(window->dragChildKey, 0);
     EXPECT_TRUE(panel->focused);
-    DragTo(panel->x2 - 2 * kPxX - 0.25 * windowWidth, PY(0.5));
-    EXPECT_NEAR(panel->sx2, 0.75, 1e-9);
+    DragTo(start - 0.25 * (r - l), PY(0.5));
+    EXPECT_NEAR(panel->sx2, 0.75 - 2 * kPxX / (r - l), 1e-9);
     EXPECT_EQ(panel->sx1, 0.0);
     Release();
-    EXPECT_EQ(panel->editDragState, 0);
+    EXPECT_EQ(window->editDragState, 0);
 
     // Switching transform mode off ends a drag at once.
     Pass();
     MoveTo(panel->x2 - 2 * kPxX, PY(0.5));
     Press();
-    ASSERT_EQ(panel->editDragState, 2);
+    ASSERT_EQ(window->editDragState, 1);
     Shell().transformMode = false;
     Pass();
-    EXPECT_EQ(panel->editDragState, 0);
+    EXPECT_EQ(window->editDragState, 0);
     Release();
 }
 
