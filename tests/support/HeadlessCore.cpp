@@ -65,6 +65,21 @@ void HeadlessCore::Click(double x, double y, int button) {
     Release(button);
 }
 
+void HeadlessCore::Pass() {
+    shell_->MouseProcessing();
+    shell_->UpdateWindowDrag();
+}
+
+void HeadlessCore::DragTo(double x, double y) {
+    MoveTo(x, y);
+    Pass();
+}
+
+void HeadlessCore::Wheel(int button) {
+    Press(button);
+    Release(button);
+}
+
 void HeadlessCore::LendWindow(SDL_Window* window) {
     core->coreSDL->window = window;
 }

@@ -44,6 +44,13 @@ public:
     void Release(int button = MouseButtonLeft);
     // MoveTo, Press and Release.
     void Click(double x, double y, int button = MouseButtonLeft);
+    // One shell mouse pass with the buttons as they are (a motion event).
+    void Pass();
+    // MoveTo and Pass: one step of a drag while a button is held.
+    void DragTo(double x, double y);
+    // A wheel notch at the pointer as the Mouse sends it: button 3 (up) or 4
+    // (down) down for one pass and up in the next.
+    void Wheel(int button);
 
     // Lends an SDL window to the platform layer, for what needs one to exist
     // (GLWindow::ClampToWorkArea, maximising); taken back when the object

@@ -4,6 +4,7 @@
 // the panel's saved state.
 #include "framework/input/KeyChord.h"
 #include "tests/support/HeadlessCore.h"
+#include "tests/support/RecordingWidget.h"
 #include "ui/ChildEdges.h"
 #include "ui/GLPanel.h"
 #include "ui/GLWindow.h"
@@ -23,50 +24,7 @@ namespace {
 constexpr double kPxX = 2.0 / HeadlessCore::kWidth;
 constexpr double kPxY = 2.0 / HeadlessCore::kHeight;
 
-// Writes what reaches it into a shared log as "<name> <event>"; takes keys
-// and bytes while focused.
-class Recorder : public GLChildWindow {
-public:
-    Recorder(std::string widgetName, std::vector<std::string>* log)
-        : name(std::move(widgetName)), log_(log) {}
-    void EventMouseOver() override {
-        GLChildWindow::EventMouseOver();
-        Log("over");
-    }
-    void EventMouseOut() override {
-        hovered = false;
-        Log("out");
-    }
-    void EventMouseClick(int button, double x, double y) override {
-        GLChildWindow::EventMouseClick(button, x, y);
-        Log("click " + std::to_string(button));
-    }
-    void EventMouseRelease(int button, double, double) override {
-        Log("release " + std::to_string(button));
-    }
-    void MouseProcessing() override { ++passes; }
-    bool EventKeyDown(int key, bool, bool, bool) override {
-        if (!focused && key != acceptKey) {
-            return false;
-        }
-        Log("key " + std::to_string(key));
-        return true;
-    }
-    bool EventChar(unsigned char c) override {
-        if (!focused) {
-            return false;
-        }
-        Log(std::string("char ") + static_cast<char>(c));
-        return true;
-    }
-    std::string name;
-    int passes = 0;
-    int acceptKey = -1; // also taken without focus
-
-private:
-    void Log(const std::string& event) { log_->push_back(name + " " + event); }
-    std::vector<std::string>* log_;
-};
+using Recorder = RecordingWidget;
 
 // A child that draws an open list below its rectangle and is hit there.
 class DropRecorder : public Recorder {
@@ -106,11 +64,6 @@ protected:
     // A point of the panel's content rectangle by fractions.
     double PX(double fx) const { return panel->x1 + fx * (panel->x2 - panel->x1); }
     double PY(double fy) const { return panel->y1 - fy * (panel->y1 - panel->y2); }
-    void Pass() { Shell().MouseProcessing(); }
-    void DragTo(double x, double y) {
-        MoveTo(x, y);
-        Pass();
-    }
     std::vector<std::string> Take() { return std::exchange(log, {}); }
 
     GLWindow* window = nullptr;

@@ -34,13 +34,6 @@ protected:
         Pass();
         return bar;
     }
-    // One shell pass with the buttons as they are.
-    void Pass() { Shell().MouseProcessing(); }
-    // The pointer moved there and one pass with the left button held.
-    void DragTo(double x, double y) {
-        MoveTo(x, y);
-        Pass();
-    }
     GLWindow* window = nullptr;
 };
 
