@@ -1,4 +1,5 @@
 #include "tests/support/TempDir.h"
+#include "tests/support/XdoWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <spawn.h>
 #include <string>
@@ -29,22 +31,6 @@ namespace {
 
 constexpr auto kStartTimeout = std::chrono::seconds(60);
 constexpr auto kExitTimeout = std::chrono::milliseconds(60000);
-
-// Output of a shell command (the X tools), trailing newline removed.
-std::string RunCommand(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr) {
-            output += buffer;
-        }
-        pclose(pipe);
-    }
-    while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) {
-        output.pop_back();
-    }
-    return output;
-}
 
 // How a Program is started: by default the real program itself; with a
 // command, that command (a script that starts the program).
@@ -168,18 +154,10 @@ public:
     }
     bool Exited() const { return exited_; }
 
-    // The X window named "Kelvara" of this process, or empty.
-    std::string WaitForWindow() const {
-        const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            const std::string id = RunCommand("xdotool search --all --pid " + std::to_string(pid_) +
-                                              " --name '^Kelvara$' 2>/dev/null | head -n 1");
-            if (!id.empty()) {
-                return id;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return {};
+    // The window named "Kelvara" of this process, mapped once the loading
+    // screen has ended; nothing when none appears in time.
+    std::optional<XdoWindow> WaitForWindow() const {
+        return XdoWindow::FindByPid(pid_, "^Kelvara$", kStartTimeout);
     }
 
 private:
@@ -200,14 +178,17 @@ protected:
 
     // Starts the program, waits for its 1600 x 1000 window and hands the
     // window id to stop, which must end the program.
-    void RunUntilStopped(const std::function<void(Program&, const std::string&)>& stop) {
+    void RunUntilStopped(const std::function<void(Program&, const XdoWindow&)>& stop) {
         Program program(data.Path());
         ASSERT_TRUE(program.Started());
-        const std::string window = program.WaitForWindow();
-        ASSERT_FALSE(window.empty()) << "no window named Kelvara appeared";
-        const std::string geometry = RunCommand("xdotool getwindowgeometry " + window);
-        EXPECT_NE(geometry.find("Geometry: 1600x1000"), std::string::npos) << geometry;
-        stop(program, window);
+        const std::optional<XdoWindow> window = program.WaitForWindow();
+        ASSERT_TRUE(window) << "no window named Kelvara appeared";
+        int width = 0;
+        int height = 0;
+        EXPECT_TRUE(window->Size(width, height));
+        EXPECT_EQ(width, 1600);
+        EXPECT_EQ(height, 1000);
+        stop(program, *window);
         EXPECT_EQ(program.WaitForExit(), 0);
         ExpectDataFolderAndLog();
     }
@@ -276,18 +257,14 @@ protected:
 
 } // namespace
 
-// Keys pressed while the loading screen is up are dropped, so press again
-// until the running program takes one.
-void PressF10UntilItEnds(Program& program, const std::string& window) {
-    for (int attempt = 0; attempt < 60 && !program.Exited(); ++attempt) {
-        // A real key press through the X server to the focused window.
-        RunCommand("xdotool windowfocus --sync " + window + " key F10");
-        program.WaitForExit(std::chrono::milliseconds(1000));
-    }
+// The window takes the name Kelvara when the loading screen ends, so the
+// key that the X server delivers now reaches the running program.
+void PressF10(Program&, const XdoWindow& window) {
+    EXPECT_TRUE(window.Key("F10"));
 }
 
 TEST_F(EndToEndTest, F10EndsTheProgram) {
-    RunUntilStopped(PressF10UntilItEnds);
+    RunUntilStopped(PressF10);
 }
 
 // A key-binding path that holds no file must neither stop nor hang the
@@ -315,7 +292,7 @@ TEST_F(EndToEndTest, KeyBindingsPathThatIsNoFileIsLeftInPlace) {
         fs::remove_all(data.Path());
         fs::create_directories(keys.parent_path());
         c.make();
-        RunUntilStopped(PressF10UntilItEnds);
+        RunUntilStopped(PressF10);
         EXPECT_TRUE(c.stillThere());
         const std::string warning =
             "(WW) Key bindings file '" + keys.string() + "' is " + c.what + ", not a file";
@@ -330,7 +307,7 @@ TEST_F(EndToEndTest, KeyBindingsPathThatIsNoFileIsLeftInPlace) {
 }
 
 TEST_F(EndToEndTest, SigtermEndsTheProgramCleanly) {
-    RunUntilStopped([](Program& program, const std::string&) { program.Signal(SIGTERM); });
+    RunUntilStopped([](Program& program, const XdoWindow&) { program.Signal(SIGTERM); });
 }
 
 TEST_F(EndToEndTest, NoWindowMeansExitCodeOne) {
