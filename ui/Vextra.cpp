@@ -499,8 +499,8 @@ bool Vextra::RunDebugAction(int action, bool direction) {
         ShowToast(0, "Capture FPS", "CAP " + std::to_string(std::lround(g_core->CaptureRate)),
                   1800);
     } else {
-        g_core->Rate += step;
-        g_core->ClampFrameRates();
+        // The Core's own clamp sits above this layer; the same 1..1000 here.
+        g_core->Rate = std::clamp(g_core->Rate + step, 1.0f, 1000.0f);
         CorePrint("p->Rate = %f\n", static_cast<double>(g_core->Rate));
         ShowToast(0, "Frame Rate", "Rate " + std::to_string(std::lround(g_core->Rate)), 1800);
     }

@@ -223,7 +223,9 @@ bool Core::Init() {
         return false;
     }
 
-    if (!coreSDL->Init(false)) {
+    // The window carries the application's name only once loading has
+    // ended: until then it takes no input, and the name says it is ready.
+    if (!coreSDL->Init(false, loading::WindowTitle("Preparing renderer", 0))) {
         return false;
     }
     SetLoadingProgress("Preparing renderer", 0.05);
@@ -250,7 +252,7 @@ bool Core::Init() {
 
 void Core::SetAppName(const std::string& name) {
     appName = name.empty() ? std::string("Vextra") : name;
-    if (coreSDL && coreSDL->window != nullptr) {
+    if (!loading && coreSDL && coreSDL->window != nullptr) {
         SDL_SetWindowTitle(coreSDL->window, appName.c_str());
     }
 }

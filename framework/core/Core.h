@@ -45,7 +45,8 @@ public:
     void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void PrintV(const char* format, va_list args) __attribute__((format(printf, 2, 0)));
 
-    // "Vextra" for an empty name; also the window title when a window exists.
+    // "Vextra" for an empty name; also the window title when a window exists
+    // and the loading screen is not up (its end puts the name there).
     void SetAppName(const std::string& name);
     const std::string& GetAppName() const { return appName; }
     // Sets the stage text and the target fraction (clamped to 0..1) and raises

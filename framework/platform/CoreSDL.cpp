@@ -63,7 +63,7 @@ CoreSDL::CoreSDL() {
     currentHeight = windowedHeight = height;
 }
 
-bool CoreSDL::Init(bool startFullscreen) {
+bool CoreSDL::Init(bool startFullscreen, const std::string& title) {
     CorePrint("CoreSDL.Init()\n");
     fullscreen = false;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER |
@@ -77,9 +77,12 @@ bool CoreSDL::Init(bool startFullscreen) {
 
     currentWidth = windowedWidth;
     currentHeight = windowedHeight;
-    const std::string title = g_core != nullptr ? g_core->GetAppName() : std::string("Vextra");
+    std::string name = title;
+    if (name.empty()) {
+        name = g_core != nullptr ? g_core->GetAppName() : std::string("Vextra");
+    }
     window =
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          windowedWidth, windowedHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     if (window == nullptr) {
         CorePrint("<Error> SDL_CreateWindow failed: %s\n", SDL_GetError());

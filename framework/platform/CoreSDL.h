@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // SDL's own declarations of these types, so that the layers above can use
 // the platform layer without SDL's headers.
@@ -25,9 +26,10 @@ class CoreSDL {
 public:
     CoreSDL();
 
-    // Creates the window and the OpenGL context; false (with an "<Error> "
-    // line) when SDL, the window or both context attempts fail.
-    bool Init(bool startFullscreen = false);
+    // Creates the window, titled so (the application's name when empty), and
+    // the OpenGL context; false (with an "<Error> " line) when SDL, the
+    // window or both context attempts fail.
+    bool Init(bool startFullscreen = false, const std::string& title = {});
     // OpenGL attributes for the next context; profile 1 core, 2 compatibility.
     void SetGLAttributes(int major, int minor, int profile);
     // Sets the swap interval and reads it back into vsync.

@@ -50,14 +50,14 @@ TEST_F(SnapPreviewDrawTest, FillAndDashesAlongEveryEdge) {
         bool dash;
     };
     for (const Sample& s : {
-             Sample{47, 40, true}, Sample{58, 41, false}, Sample{70, 40, true},   // top
+             Sample{47, 40, true}, Sample{58, 41, false}, Sample{70, 40, true},    // top
              Sample{47, 216, true}, Sample{58, 215, false},                        // bottom
              Sample{40, 209, true}, Sample{41, 197, false}, Sample{40, 186, true}, // left
              Sample{216, 209, true}, Sample{215, 197, false},                      // right
          }) {
         const RGBA p = At(px, s.x, s.y);
-        EXPECT_EQ(IsDash(p), s.dash) << s.x << ", " << s.y << ": " << int(p.r) << " " << int(p.g)
-                                     << " " << int(p.b);
+        EXPECT_EQ(IsDash(p), s.dash)
+            << s.x << ", " << s.y << ": " << int(p.r) << " " << int(p.g) << " " << int(p.b);
     }
     // Lines 5 px wide about the edge.
     EXPECT_TRUE(IsDash(At(px, 47, 38)));

@@ -145,9 +145,8 @@ void ExpectRect(const GLWindow& w, double x1, double y1, double x2, double y2) {
 TEST_F(WindowDragXTest, ADragByTheTitleMovesTheWindowByThePointersTravel) {
     const int x = Px(-0.2);
     const int y = Py(0.4 - 0.03);
-    ASSERT_TRUE(Run(-0.5, 0.4, 0.1, -0.3, [&](const XdoWindow& window) {
-        return window.Drag(x, y, x + 200, y + 150);
-    }));
+    ASSERT_TRUE(Run(-0.5, 0.4, 0.1, -0.3,
+                    [&](const XdoWindow& window) { return window.Drag(x, y, x + 200, y + 150); }));
     ExpectRect(*app->companion, -0.25, 0.1, 0.35, -0.6);
     EXPECT_FALSE(app->companion->maximised);
     EXPECT_FALSE(app->companion->dragPreview);

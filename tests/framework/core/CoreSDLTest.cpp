@@ -93,3 +93,44 @@ TEST_F(CoreSDLTest, DestroyFreesEverything) {
     EXPECT_EQ(LogMessagesContaining("CoreSDL.Destroy()").size(), 1u);
     core->coreSDL.reset();
 }
+
+namespace {
+
+// Names itself during its Init, as the program does, and keeps the window
+// title it saw then.
+class NamingApp : public RecordingApp {
+public:
+    explicit NamingApp(bool isReady) { ready = isReady; }
+    bool Init() override {
+        g_core->SetAppName("Kelvara");
+        titleInInit = SDL_GetWindowTitle(g_core->coreSDL->window);
+        return true;
+    }
+    std::string titleInInit;
+};
+
+} // namespace
+
+// The window bears the name only once loading has ended, so that a window
+// found by its name takes input.
+TEST(CoreWindowTitle, TheNameShowsOnlyOnceLoadingHasEnded) {
+    for (const bool ready : {true, false}) {
+        SCOPED_TRACE(ready ? "ready at once" : "still loading");
+        CoreFixtureBase fixture;
+        LaunchConfig::SetWindowSize(320, 240);
+        auto owned = std::make_unique<NamingApp>(ready);
+        NamingApp* app = owned.get();
+        SetNextTestApp(std::move(owned));
+        fixture.core->SetAppName("Kelvara");
+        ASSERT_TRUE(fixture.core->Init()) << "no display";
+        EXPECT_EQ(app->titleInInit.rfind("Vextra - Preparing application ", 0), 0u)
+            << app->titleInInit;
+        const std::string after = SDL_GetWindowTitle(fixture.core->coreSDL->window);
+        if (ready) {
+            EXPECT_EQ(after, "Kelvara");
+        } else {
+            EXPECT_EQ(after.rfind("Vextra - Preparing application ", 0), 0u) << after;
+        }
+        fixture.core->Destroy();
+    }
+}
