@@ -753,19 +753,7 @@ void GLWindow::ChildWindowMouseProcessingScaling() {
                 break;
             }
             if (shell == nullptr || !shell->IsPointCovered(id)) {
-                if (moved) {
-                    child->EventMouseOver();
-                }
-                for (int button = 0; button < kMouseButtonCount && current(); ++button) {
-                    if (mouse->ButtonClicked(button)) {
-                        child->EventMouseClick(button, px, py);
-                    }
-                }
-                for (int button = 0; button < kMouseButtonCount && current(); ++button) {
-                    if (mouse->ButtonReleased(button)) {
-                        child->EventMouseRelease(button, px, py);
-                    }
-                }
+                DeliverPointerEvents(*mouse, key, child, moved, px, py);
             }
             if (!holdBack && current()) {
                 child->MouseProcessing();
@@ -837,21 +825,26 @@ void GLWindow::ChildWindowMouseProcessingAnchored() {
             }
             continue;
         }
-        const auto current = [&] { return GetChild(key) == child; };
-        if (moved) {
-            child->EventMouseOver();
-        }
-        for (int button = 0; button < kMouseButtonCount && current(); ++button) {
-            if (mouse->ButtonClicked(button)) {
-                child->EventMouseClick(button, px, py);
-            }
-        }
-        for (int button = 0; button < kMouseButtonCount && current(); ++button) {
-            if (mouse->ButtonReleased(button)) {
-                child->EventMouseRelease(button, px, py);
-            }
-        }
+        DeliverPointerEvents(*mouse, key, child, moved, px, py);
         consume();
+    }
+}
+
+void GLWindow::DeliverPointerEvents(const Mouse& mouse, int key, GLChildWindow* child, bool moved,
+                                    double px, double py) {
+    const auto current = [&] { return GetChild(key) == child; };
+    if (moved) {
+        child->EventMouseOver();
+    }
+    for (int button = 0; button < kMouseButtonCount && current(); ++button) {
+        if (mouse.ButtonClicked(button)) {
+            child->EventMouseClick(button, px, py);
+        }
+    }
+    for (int button = 0; button < kMouseButtonCount && current(); ++button) {
+        if (mouse.ButtonReleased(button)) {
+            child->EventMouseRelease(button, px, py);
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 class GLColor;
+class Mouse;
 
 // Four sides of width widthPx (pixels) through Rend::DrawLine, the corners
 // closed by small triangles so that thick lines meet; nothing without a
@@ -222,6 +223,10 @@ private:
     void EndChildDrag();
     // Every hovered child gets EventMouseOut.
     void MouseOutChildren();
+    // The child under key gets the over (when the pointer moved), then this
+    // pass's clicks and releases while it is still the child there.
+    void DeliverPointerEvents(const Mouse& mouse, int key, GLChildWindow* child, bool moved,
+                              double px, double py);
     // The topmost child under a point, every child laid out on the way.
     ChildHit ChildAt(double x, double y) const;
 };
