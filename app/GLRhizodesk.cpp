@@ -3,6 +3,7 @@
 #include "app/PhotoFiles.h"
 #include "app/PlantTree.h"
 #include "app/RhizodeskText.h"
+#include "app/TimelineRules.h"
 #include "framework/LaunchConfig.h"
 #include "render/GLColor.h"
 #include "store/PlantDates.h"
@@ -56,9 +57,6 @@ const std::vector<std::string> kStageChoices = {
 const std::vector<std::string> kDateChoices = {"All Dates",     "Last Month",   "Last 3 Months",
                                                "Last 6 Months", "Last Year",    "Last 2 Years",
                                                "Last 3 Years",  "Last 4 Years", "Last 10 Years"};
-const std::vector<std::string> kAddEventChoices = {"Note",   "Watered",        "Fed",
-                                                   "Topped", "Defoliated",     "Transplanted",
-                                                   "Cloned", "Flip to Flower", "Harvested"};
 
 std::string SelectedItemOr(const GLDropdown* dropdown, const char* fallback) {
     if (dropdown == nullptr || dropdown->selectedIndex < 0 ||
@@ -115,6 +113,9 @@ void GLRhizodesk::Destroy() {
     plantStore.reset();
     database.Close();
     GLWindow::Destroy();
+    // They hold the store that is gone now.
+    timeline.reset();
+    properties.reset();
 }
 
 void GLRhizodesk::MouseProcessing() {
@@ -149,6 +150,8 @@ bool GLRhizodesk::OpenDatabase() {
 }
 
 void GLRhizodesk::BuildUI() {
+    properties = std::make_unique<PlantPropertyGrid>(Records(), Actions());
+    timeline = std::make_unique<PlantTimeline>(Records(), Actions());
     BuildToolbar();
 
     mainSplitter = CreateChild<GLSplitter>(1, 44010);
@@ -261,7 +264,7 @@ void GLRhizodesk::BuildTimelinePane(GLPanel& bottom) {
     eventDatePicker->SetDateText(TodayDate(), false);
 
     eventTypeDropdown = AddToPanel<GLDropdown>(bottom, 2, 44026, {0.435, 0.045, 0.665, 0.145});
-    eventTypeDropdown->SetItems(kAddEventChoices);
+    eventTypeDropdown->SetItems(TimelineChoiceTexts());
     eventTypeDropdown->fontSize = 18;
     eventTypeDropdown->scaleFontWithHeight = false;
     eventTypeDropdown->borderWidth = 3.0;
@@ -307,11 +310,7 @@ void GLRhizodesk::BuildTimelinePane(GLPanel& bottom) {
     inlineTypeEditor->movable = false;
     inlineTypeEditor->fontSize = 22;
     inlineTypeEditor->scaleFontWithHeight = false;
-    std::vector<std::string> typeNames;
-    for (int32_t type = 0; type < kPlantEventTypeCount; ++type) {
-        typeNames.push_back(EventTypeName(static_cast<PlantEventType>(type)));
-    }
-    inlineTypeEditor->SetItems(typeNames);
+    inlineTypeEditor->SetItems(EventTypeNames());
 
     inlineDetailsEditor = AddToPanel<GLTextInput>(bottom, 8, 44030, {0.0, 0.0, 0.0, 0.0});
     inlineDetailsEditor->visible = false;
@@ -590,9 +589,33 @@ void GLRhizodesk::DuplicatePlant() {
 
 // --- Call-outs of the property grid, timeline, care-log and photo parts ---
 
-void GLRhizodesk::BuildProperties() {}
+GrowLogRecords GLRhizodesk::Records() {
+    return {plantStore.get(), plants,          strains,       selectedPlant,  selectedStrain,
+            strainSummary,    selectedHarvest, plantSelected, strainSelected, harvestExists};
+}
 
-void GLRhizodesk::LoadTimeline() {}
+GrowLogActions GLRhizodesk::Actions() {
+    GrowLogActions actions;
+    actions.setStatus = [this](const std::string& text) { ReportFailure(text); };
+    actions.updateStatus = [this] { UpdateStatus(); };
+    // The grid's and the timeline's listeners are not Handlers, so their
+    // reloads are always put off to the next frame.
+    actions.reload = [this] { RequestReload(); };
+    actions.rebuildTree = [this] { RebuildTree(); };
+    return actions;
+}
+
+void GLRhizodesk::BuildProperties() {
+    if (properties) {
+        properties->BuildProperties();
+    }
+}
+
+void GLRhizodesk::LoadTimeline() {
+    if (timeline) {
+        timeline->LoadTimeline();
+    }
+}
 
 void GLRhizodesk::LoadCareLog() {
     careLog.Load(plantSelected ? &selectedPlant : nullptr);
@@ -602,13 +625,43 @@ void GLRhizodesk::OpenPhotos() {
     photoWindow.Open();
 }
 
-void GLRhizodesk::PlaceInlineDateEditor() {}
+void GLRhizodesk::PlaceInlineDateEditor() {
+    if (timeline) {
+        timeline->PlaceInlineDateEditor();
+    }
+}
 
-void GLRhizodesk::PlaceInlineTypeEditor() {}
+void GLRhizodesk::PlaceInlineTypeEditor() {
+    if (timeline) {
+        timeline->PlaceInlineTypeEditor();
+    }
+}
 
-void GLRhizodesk::PlaceInlineDetailsEditor() {}
+void GLRhizodesk::PlaceInlineDetailsEditor() {
+    if (timeline) {
+        timeline->PlaceInlineDetailsEditor();
+    }
+}
 
-void GLRhizodesk::ConnectTimeline() {}
+void GLRhizodesk::ConnectTimeline() {
+    if (properties) {
+        properties->Attach(propertyGrid, timelineTable);
+    }
+    if (timeline) {
+        TimelineWidgets widgets;
+        widgets.panel = timelinePanel;
+        widgets.table = timelineTable;
+        widgets.model = timelineModel;
+        widgets.eventDatePicker = eventDatePicker;
+        widgets.eventTypeDropdown = eventTypeDropdown;
+        widgets.addEventButton = addEventButton;
+        widgets.deleteEventButton = deleteEventButton;
+        widgets.inlineDateEditor = inlineDateEditor;
+        widgets.inlineTypeEditor = inlineTypeEditor;
+        widgets.inlineDetailsEditor = inlineDetailsEditor;
+        timeline->Attach(widgets);
+    }
+}
 
 // --- Companion windows, backups and the care log ---
 

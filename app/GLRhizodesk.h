@@ -4,13 +4,14 @@
 #include "app/HealthWindow.h"
 #include "app/PhotoWindow.h"
 #include "app/PlantBackups.h"
+#include "app/PlantPropertyGrid.h"
+#include "app/PlantTimeline.h"
 #include "store/PlantDatabase.h"
 #include "store/PlantRecords.h"
 #include "store/PlantStore.h"
 #include "ui/GLWindow.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,9 +32,10 @@ class GLTreeView;
 // The main window of the grow log: it owns the open database, the records
 // loaded from it and every widget of the user interface (toolbar, plant tree
 // with its filters, property grid, timeline). Tree building, filters and
-// texts live in app/PlantTree and app/RhizodeskText; the property grid, the
-// timeline, the care log and the photo window plug in through the call-out
-// operations marked below.
+// texts live in app/PlantTree and app/RhizodeskText; the property grid
+// (PlantPropertyGrid), the timeline (PlantTimeline), the care log and the
+// photo window are helpers over the window's records that the call-out
+// operations marked below reach.
 //
 // Reloads asked for while a widget's listener runs (see Handler) wait for
 // the start of the next frame, so a rebuild never frees the widget whose
@@ -100,7 +102,7 @@ public:
     void DeleteSelected();
     void DuplicatePlant();
 
-    // --- Call-outs filled by the property grid, timeline, care-log and photo parts ---
+    // --- Call-outs of the property grid, timeline, care-log and photo parts ---
     void BuildProperties();
     void LoadTimeline();
     void LoadCareLog();
@@ -108,7 +110,8 @@ public:
     void PlaceInlineDateEditor();
     void PlaceInlineTypeEditor();
     void PlaceInlineDetailsEditor();
-    // Wires the timeline widgets' listeners at the end of BuildUI.
+    // Hands the grid and the timeline widgets to their helpers, which fill
+    // the widgets' listener lists; at the end of BuildUI.
     void ConnectTimeline();
 
     // --- Companion windows, backups and the care log (no control of this
@@ -137,7 +140,6 @@ public:
     std::unique_ptr<PlantStore> plantStore;
     std::vector<Plant> plants;
     std::vector<Strain> strains;
-    std::vector<PlantEvent> events;
     Plant selectedPlant;
     Strain selectedStrain;
     StrainSummary strainSummary;
@@ -145,13 +147,6 @@ public:
     bool plantSelected = false;
     bool strainSelected = false;
     bool harvestExists = false;
-    bool populatingProperties = false;
-    bool syncingEventDate = false;
-    bool placingDateEditor = false;
-    bool placingTypeEditor = false;
-    int32_t dateEditorRow = -1;
-    int32_t typeEditorRow = -1;
-    int32_t detailsEditorRow = -1;
     GLPanel* toolbarPanel = nullptr;
     GLPanel* timelinePanel = nullptr;
     GLSplitter* mainSplitter = nullptr;
@@ -167,9 +162,6 @@ public:
     GLTextInput* inlineDetailsEditor = nullptr;
     GLTable* timelineTable = nullptr;
     std::shared_ptr<GLTableModel> timelineModel;
-    std::map<std::string, GLChildWindow*> propertyEditors;
-    std::vector<std::string> motherChoices;
-    std::vector<std::string> strainChoices;
     GLButton* newPlantButton = nullptr;
     GLButton* newCloneButton = nullptr;
     GLButton* newStrainButton = nullptr;
@@ -179,6 +171,14 @@ public:
     GLButton* addEventButton = nullptr;
     GLButton* deleteEventButton = nullptr;
     GLButton* photosButton = nullptr;
+
+    // The grid's rows with their editors and the timeline's events with its
+    // inline editors, over this window's records and widgets; made by
+    // BuildUI, so null while no database is open. Their reports go to this
+    // window's status line, and the reloads they ask for wait for the next
+    // frame (a grid rebuild would retire the drop-down whose handler asked).
+    std::unique_ptr<PlantPropertyGrid> properties;
+    std::unique_ptr<PlantTimeline> timeline;
 
     // The photo, health and backup-import windows and the care log, each
     // reporting on this window's status line.
@@ -215,6 +215,9 @@ private:
     void BuildToolbar();
     void BuildTreePane(GLPanel& left);
     void BuildTimelinePane(GLPanel& bottom);
+    // The records and requests the grid and the timeline work with.
+    GrowLogRecords Records();
+    GrowLogActions Actions();
     // The refreshes that follow a change of selection.
     void RefreshSelectionViews();
     // A selection of the tree whose record is already selected.

@@ -155,7 +155,15 @@ TEST_F(RhizodeskTest, BuildUIPlacesEveryWidget) {
     EXPECT_EQ(rightSplitter->orientation, 1);
     EXPECT_DOUBLE_EQ(rightSplitter->splitRatio, 0.48);
     EXPECT_EQ(window->propertyGrid->id, 44018u);
-    EXPECT_EQ(window->propertyGrid->columnPairs, 2);
+    EXPECT_TRUE(window->propertyGrid->columnMajor);
+    EXPECT_DOUBLE_EQ(window->propertyGrid->labelFraction, 0.35);
+    // Nothing selected: one pair with the hint.
+    EXPECT_EQ(window->propertyGrid->columnPairs, 1);
+    ASSERT_EQ(window->propertyGrid->rows.size(), 1u);
+    EXPECT_EQ(window->propertyGrid->rows[0].label->text, "Plant");
+    auto* hint = dynamic_cast<GLLabel*>(window->propertyGrid->rows[0].editor);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text, "Select a plant or strain from the tree.");
     EXPECT_EQ(window->timelinePanel, rightSplitter->Second());
     EXPECT_EQ(window->timelinePanel->id, 44020u);
     EXPECT_EQ(window->timelineTable->id, 44025u);

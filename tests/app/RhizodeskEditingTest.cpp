@@ -1,0 +1,387 @@
+// The property grid and the timeline as the main window wires them: the
+// selection fills both, their saves refresh the window's lists and tree,
+// their failures stand on the window's status line, and the reloads they
+// ask for wait for the next frame.
+#include "app/GLRhizodesk.h"
+
+#include "framework/input/KeyCodes.h"
+#include "store/PlantDates.h"
+#include "store/PlantEnums.h"
+#include "tests/app/GrowLogFixture.h"
+#include "tests/store/StoreTest.h"
+#include "ui/Notify.h"
+#include "ui/Vextra.h"
+#include "widgets/GLButton.h"
+#include "widgets/GLDatePicker.h"
+#include "widgets/GLDropdown.h"
+#include "widgets/GLLabel.h"
+#include "widgets/GLPropertyGrid.h"
+#include "widgets/GLTable.h"
+#include "widgets/GLTableModel.h"
+#include "widgets/GLTextInput.h"
+#include "widgets/GLTreeView.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::StartsWith;
+using Rows = std::vector<std::vector<std::string>>;
+
+// The main window over the whole headless screen, as the application
+// pins it.
+class RhizodeskEditingTest : public GrowLogTest {
+protected:
+    RhizodeskEditingTest() {
+        window = Shell().CreateWindow<GLRhizodesk>(1, 1);
+        Shell().windowList.push_back(1);
+        window->titleBar = false;
+        window->framed = false;
+        window->x1 = -1.0;
+        window->y1 = 1.0;
+        window->x2 = 1.0;
+        window->y2 = -1.0;
+    }
+
+    PlantPropertyGrid& Grid() { return *window->properties; }
+    PlantTimeline& Timeline() { return *window->timeline; }
+    sqlite3* Db() const { return window->database.Handle(); }
+
+    PlantEvent AddEvent(const Plant& plant, const std::string& date, PlantEventType type,
+                        const std::string& details) {
+        PlantEvent event;
+        event.PlantUUID = plant.UUID;
+        event.EventDate = date;
+        event.EventType = type;
+        event.Details = details;
+        EXPECT_TRUE(event.Save(store));
+        return event;
+    }
+    std::string Details(const PlantEvent& event) const {
+        return QueryText(Db(),
+                         "SELECT Details FROM PlantEvents WHERE ID = " + std::to_string(event.ID));
+    }
+    // The tree node of that key chosen as a click chooses it.
+    void ChooseInTree(const std::string& key) {
+        for (const GLTreeView::VisibleRow& row : window->plantTree->GetVisibleRows()) {
+            if (row.node->key == key) {
+                window->plantTree->SelectNode(row.node, true);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no tree node " << key;
+    }
+    std::string TreeLabel(const std::string& key) const {
+        for (const GLTreeView::VisibleRow& row : window->plantTree->GetVisibleRows()) {
+            if (row.node->key == key) {
+                return row.node->label;
+            }
+        }
+        return "";
+    }
+    static void Press(GLButton* button) {
+        ASSERT_NE(button, nullptr);
+        NotifyListeners("GLButton::onClick", button->onClick);
+    }
+    static std::string Shown(const GLDropdown* list) {
+        const std::string* item = list != nullptr ? list->GetItem(list->selectedIndex) : nullptr;
+        return item != nullptr ? *item : "";
+    }
+    static void Choose(GLDropdown* list, const std::string& text) {
+        const std::vector<std::string>& items = list->GetItems();
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i] == text) {
+                list->SetSelectedIndex(static_cast<int>(i), true);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no item " << text;
+    }
+    void Type(const std::string& key, const std::string& text) {
+        ASSERT_EQ(Grid().propertyEditors.count(key), 1u) << key;
+        Grid().propertyEditors.at(key)->SetText(text, true);
+    }
+    std::vector<std::string> TimelineColumn(int column) const {
+        std::vector<std::string> cells;
+        for (int row = 0; row < window->timelineModel->RowCount(); ++row) {
+            cells.push_back(window->timelineModel->CellText(row, column));
+        }
+        return cells;
+    }
+    // The next frame: the window's own pass with the pointer in a corner.
+    void NextFrame() {
+        MoveTo(0.99, -0.99);
+        Shell().MouseProcessing();
+    }
+    void ClickCell(int row, int column) {
+        NextFrame();
+        double l = 0, t = 0, r = 0, b = 0;
+        ASSERT_TRUE(window->timelineTable->GetCellRect(row, column, l, t, r, b));
+        Click(l + (r - l) * 0.3, (t + b) / 2.0);
+    }
+
+    GLRhizodesk* window = nullptr;
+};
+
+} // namespace
+
+TEST_F(RhizodeskEditingTest, TheSelectionFillsTheGridAndTheTimeline) {
+    const Plant alpha = MakePlant("Alpha");
+    const Plant beta = MakePlant("Beta");
+    AddEvent(alpha, "2024-05-01", PlantEventType::Topped, "late");
+    AddEvent(alpha, "2024-01-01", PlantEventType::Note, "early");
+    AddEvent(beta, "2024-02-02", PlantEventType::Feed, "fed");
+    window->Reload();
+    ASSERT_EQ(window->propertyGrid->rows.size(), 1u);
+    EXPECT_EQ(window->propertyGrid->rows[0].label->text, "Plant");
+    EXPECT_EQ(window->timelineModel->RowCount(), 0);
+
+    ChooseInTree("plant:" + alpha.UUID);
+    EXPECT_EQ(Grid().GetPropertyText("Name"), "Alpha");
+    EXPECT_EQ(window->propertyGrid->columnPairs, 2);
+    EXPECT_THAT(TimelineColumn(0), ElementsAre("2024-01-01", "2024-05-01"));
+    EXPECT_THAT(TimelineColumn(1), ElementsAre("Note", "Topped"));
+
+    ChooseInTree("plant:" + beta.UUID);
+    EXPECT_EQ(Grid().GetPropertyText("Name"), "Beta");
+    EXPECT_THAT(TimelineColumn(2), ElementsAre("fed"));
+    EXPECT_EQ(window->eventDatePicker->text, TodayDate());
+
+    // A strain shows its rows and no timeline.
+    window->NewStrain();
+    EXPECT_EQ(Grid().GetPropertyText("Name"), "Strain 1");
+    EXPECT_EQ(window->timelineModel->RowCount(), 0);
+}
+
+TEST_F(RhizodeskEditingTest, ReplacingTheTimelineDropsAnOpenCellEdit) {
+    const Plant alpha = MakePlant("Alpha");
+    const Plant beta = MakePlant("Beta");
+    const PlantEvent mine = AddEvent(alpha, "2024-01-01", PlantEventType::Note, "mine");
+    const PlantEvent theirs = AddEvent(beta, "2024-01-01", PlantEventType::Note, "theirs");
+    window->Reload();
+    GLTable* table = window->timelineTable;
+
+    // Typed into alpha's event, then beta chosen in the tree.
+    ChooseInTree("plant:" + alpha.UUID);
+    table->focused = true;
+    table->BeginEdit(0, 2);
+    table->EventChar('!');
+    ChooseInTree("plant:" + beta.UUID);
+    EXPECT_FALSE(table->editing);
+    table->EventKeyDown(kKeyReturn, false, false, false);
+    EXPECT_EQ(Details(theirs), "theirs");
+    EXPECT_EQ(Details(mine), "mine!");
+
+    // A reload that puts another event on the edited row.
+    table->focused = true;
+    table->BeginEdit(0, 2);
+    table->EventChar('?');
+    const PlantEvent earlier = AddEvent(beta, "2023-12-01", PlantEventType::Note, "earlier");
+    Press(window->refreshButton);
+    NextFrame();
+    EXPECT_THAT(TimelineColumn(2), ElementsAre("earlier", "theirs?"));
+    EXPECT_FALSE(table->editing);
+    table->EventKeyDown(kKeyReturn, false, false, false);
+    EXPECT_EQ(Details(earlier), "earlier");
+    EXPECT_EQ(Details(theirs), "theirs?");
+}
+
+TEST_F(RhizodeskEditingTest, ARenamedStrainRefreshesTheListsAndTheTreeButNotTheGrid) {
+    window->NewStrain();
+    Plant plant;
+    plant.Name = "Bud";
+    plant.Strain = "Strain 1";
+    ASSERT_TRUE(plant.Save(store));
+    window->Reload();
+    ASSERT_TRUE(window->strainSelected);
+    GLTextInput* name = Grid().propertyEditors.at("Name");
+
+    name->SetText("Kush", true);
+    EXPECT_EQ(QueryRows(Db(), "SELECT Name FROM Strains"), (Rows{{"Kush"}}));
+    EXPECT_EQ(QueryRows(Db(), "SELECT Strain FROM Plants"), (Rows{{"Kush"}}));
+    ASSERT_EQ(window->strains.size(), 1u);
+    EXPECT_EQ(window->strains[0].Name, "Kush");
+    EXPECT_EQ(window->plants[0].Strain, "Kush");
+    EXPECT_EQ(TreeLabel("strain:1"), "Kush");
+    EXPECT_EQ(Grid().propertyEditors.at("Name"), name) << "the grid is not rebuilt";
+    EXPECT_FALSE(window->reloadPending);
+
+    // The plant chosen next shows its strain, and its next keystroke keeps it.
+    ChooseInTree("plant:" + plant.UUID);
+    EXPECT_EQ(Shown(Grid().strainDropdown), "Kush");
+    Type("Tent", "Tent A");
+    EXPECT_EQ(QueryRows(Db(), "SELECT Strain, Tent FROM Plants"), (Rows{{"Kush", "Tent A"}}));
+
+    // A refused name stands on the window's status line.
+    Type("Name", "");
+    EXPECT_EQ(window->statusText, "Could not save plant.");
+}
+
+TEST_F(RhizodeskEditingTest, APlantSaveRefreshesTheMotherCandidates) {
+    const Plant mother = MakePlant("Mother");
+    const Plant child = MakePlant("Child");
+    window->Reload();
+    ASSERT_TRUE(window->SelectPlant(child.UUID));
+    const std::vector<std::string>& choices = Grid().motherChoices;
+    int index = -1;
+    for (size_t i = 0; i < choices.size(); ++i) {
+        if (choices[i] == mother.UUID) {
+            index = static_cast<int>(i);
+        }
+    }
+    ASSERT_GT(index, 0);
+    Grid().motherDropdown->SetSelectedIndex(index, true);
+    EXPECT_EQ(QueryText(Db(), "SELECT m.UUID FROM Plants p JOIN Plants m ON m.ID = "
+                              "p.MotherPlantID WHERE p.Name = 'Child'"),
+              mother.UUID);
+
+    // The mother can no longer be given her own clone.
+    ASSERT_TRUE(window->SelectPlant(mother.UUID));
+    EXPECT_THAT(Grid().motherChoices, ElementsAre(""));
+}
+
+TEST_F(RhizodeskEditingTest, AfterAHarvestTheStageShowsHarvestedAndTheNextSaveKeepsIt) {
+    const Plant plant = MakePlant("Bud");
+    window->Reload();
+    ASSERT_TRUE(window->SelectPlant(plant.UUID));
+    EXPECT_EQ(Shown(Grid().stageDropdown), "Veg");
+
+    Grid().dryWeightInput->SetText("42", true);
+    EXPECT_EQ(QueryRows(Db(), "SELECT Stage, HarvestDate FROM Plants"),
+              (Rows{{"Harvested", TodayDate()}}));
+    EXPECT_EQ(QueryInt(Db(), "SELECT COUNT(*) FROM HarvestRecords"), 1);
+    EXPECT_EQ(Shown(Grid().stageDropdown), "Harvested");
+    EXPECT_EQ(Grid().GetPropertyText("HarvestDate"), TodayDate());
+
+    Type("Name", "Bud 2");
+    EXPECT_EQ(QueryRows(Db(), "SELECT Name, Stage FROM Plants"), (Rows{{"Bud 2", "Harvested"}}));
+    EXPECT_THAT(window->statusText, StartsWith("Plants 1 | Veg 0 | Flower 0 | Harvested 1"));
+}
+
+TEST_F(RhizodeskEditingTest, AStageChosenInTheGridReloadsAtTheNextFrame) {
+    const Plant plant = MakePlant("Bud");
+    window->Reload();
+    ASSERT_TRUE(window->SelectPlant(plant.UUID));
+    GLDropdown* stage = Grid().stageDropdown;
+
+    Choose(stage, "Flower");
+    EXPECT_EQ(QueryText(Db(), "SELECT Stage FROM Plants"), "Flower");
+    EXPECT_TRUE(window->reloadPending);
+    EXPECT_EQ(Grid().stageDropdown, stage) << "not rebuilt inside its own handler";
+
+    NextFrame();
+    EXPECT_FALSE(window->reloadPending);
+    EXPECT_NE(Grid().stageDropdown, stage);
+    EXPECT_EQ(Shown(Grid().stageDropdown), "Flower");
+    EXPECT_THAT(window->statusText, StartsWith("Plants 1 | Veg 0 | Flower 1"));
+}
+
+TEST_F(RhizodeskEditingTest, AddEventMakesTheNewEventTheCurrentRow) {
+    const Plant plant = MakePlant("Bud");
+    const PlantEvent first = AddEvent(plant, "2024-01-01", PlantEventType::Note, "first");
+    AddEvent(plant, "2024-06-01", PlantEventType::Note, "last");
+    window->Reload();
+    ChooseInTree("plant:" + plant.UUID);
+
+    Choose(window->eventTypeDropdown, "Topped");
+    window->eventDatePicker->SetText("2024-03-01", true);
+    EXPECT_EQ(QueryInt(Db(), "SELECT COUNT(*) FROM PlantEvents WHERE EventDate = '2024-03-01'"), 0)
+        << "no current row to re-date";
+    Press(window->addEventButton);
+    NextFrame();
+    EXPECT_EQ(QueryRows(Db(), "SELECT EventType, Details FROM PlantEvents WHERE EventDate = "
+                              "'2024-03-01'"),
+              (Rows{{"Topped", ""}}));
+    EXPECT_EQ(Timeline().CurrentRow(), 1);
+    EXPECT_THAT(TimelineColumn(1), ElementsAre("Note", "Topped", "Note"));
+    EXPECT_EQ(window->eventDatePicker->text, "2024-03-01");
+
+    // The next date re-dates the new event, not the oldest one.
+    window->eventDatePicker->SetText("2024-04-02", true);
+    EXPECT_EQ(QueryText(Db(), "SELECT EventDate FROM PlantEvents WHERE EventType = 'Topped'"),
+              "2024-04-02");
+    EXPECT_EQ(
+        QueryText(Db(), "SELECT EventDate FROM PlantEvents WHERE ID = " + std::to_string(first.ID)),
+        "2024-01-01");
+}
+
+TEST_F(RhizodeskEditingTest, TheInlineEditorsLieOverTheirCellsAndStoreWhatIsChosen) {
+    const Plant plant = MakePlant("Bud");
+    const PlantEvent event = AddEvent(plant, "2024-01-01", PlantEventType::Note, "a");
+    window->Reload();
+    ChooseInTree("plant:" + plant.UUID);
+    GLTable* table = window->timelineTable;
+
+    ClickCell(0, 0);
+    NextFrame();
+    GLDatePicker* dateEditor = window->inlineDateEditor;
+    ASSERT_TRUE(dateEditor->visible);
+    double l = 0, t = 0, r = 0, b = 0;
+    ASSERT_TRUE(table->GetCellRect(0, 0, l, t, r, b));
+    EXPECT_NEAR(dateEditor->x1, l, 1e-9);
+    EXPECT_NEAR(dateEditor->y1, t, 1e-9);
+    EXPECT_NEAR(dateEditor->x2, r, 1e-9);
+    EXPECT_NEAR(dateEditor->y2, b, 1e-9);
+    dateEditor->SetText("2024-03-09", true);
+    EXPECT_EQ(QueryText(Db(), "SELECT EventDate FROM PlantEvents"), "2024-03-09");
+    EXPECT_FALSE(dateEditor->visible);
+
+    ClickCell(0, 1);
+    NextFrame();
+    GLDropdown* typeEditor = window->inlineTypeEditor;
+    ASSERT_TRUE(typeEditor->visible);
+    ASSERT_TRUE(table->GetCellRect(0, 1, l, t, r, b));
+    EXPECT_NEAR(typeEditor->x1, l, 1e-9);
+    EXPECT_NEAR(typeEditor->y2, b, 1e-9);
+    Choose(typeEditor, "Feed");
+    EXPECT_EQ(QueryText(Db(), "SELECT EventType FROM PlantEvents"), "Feed");
+
+    // Details typed into the cell are stored as they are typed.
+    ClickCell(0, 2);
+    ASSERT_TRUE(table->editing);
+    table->EventChar('!');
+    EXPECT_EQ(Details(event), "a!");
+    table->EventKeyDown(kKeyReturn, false, false, false);
+    EXPECT_EQ(Details(event), "a!");
+    EXPECT_THAT(TimelineColumn(2), ElementsAre("a!"));
+}
+
+TEST_F(RhizodeskEditingTest, TimelineFailuresStandOnTheStatusLine) {
+    const Plant plant = MakePlant("Bud");
+    AddEvent(plant, "2024-01-01", PlantEventType::Note, "a");
+    window->Reload();
+    ChooseInTree("plant:" + plant.UUID);
+    GLTable* table = window->timelineTable;
+
+    // A date cell that is no date.
+    table->focused = true;
+    table->BeginEdit(0, 0);
+    table->editBuffer = "2024-02-30";
+    table->EventKeyDown(kKeyReturn, false, false, false);
+    EXPECT_EQ(window->statusText, "Could not save timeline event.");
+    EXPECT_THAT(TimelineColumn(0), ElementsAre("2024-01-01"));
+    EXPECT_EQ(QueryText(Db(), "SELECT EventDate FROM PlantEvents"), "2024-01-01");
+    NextFrame();
+
+    // "Flip to Flower" whose event the store refuses: the plant is stored in
+    // Flower, and the window shows it after the reload.
+    ExecSql(Db(), "CREATE TRIGGER refuse BEFORE INSERT ON PlantEvents BEGIN SELECT "
+                  "RAISE(ABORT, 'refused'); END;");
+    Choose(window->eventTypeDropdown, "Flip to Flower");
+    Press(window->addEventButton);
+    EXPECT_EQ(window->statusText, "Could not save timeline event.");
+    EXPECT_TRUE(window->reloadPending);
+    NextFrame();
+    EXPECT_FALSE(window->reloadPending);
+    EXPECT_EQ(window->statusText, "Could not save timeline event.");
+    EXPECT_EQ(QueryRows(Db(), "SELECT Stage, FlipDate FROM Plants"),
+              (Rows{{"Flower", TodayDate()}}));
+    EXPECT_EQ(Shown(Grid().stageDropdown), "Flower");
+    EXPECT_EQ(Grid().GetPropertyText("FlipDate"), TodayDate());
+    EXPECT_EQ(QueryInt(Db(), "SELECT COUNT(*) FROM PlantEvents"), 1);
+}
