@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libsqlite3-dev sqlite3 nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgl-dev libgl1-mesa-dri
+  libgl-dev libgl1-mesa-dri libx11-dev
   xvfb xauth xdotool x11-utils
   fonts-jetbrains-mono
   clang-format

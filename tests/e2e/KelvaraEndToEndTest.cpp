@@ -1,3 +1,4 @@
+#include "tests/e2e/KelvaraProgram.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/XdoWindow.h"
 
@@ -8,165 +9,19 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <regex>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr auto kStartTimeout = std::chrono::seconds(60);
-constexpr auto kExitTimeout = std::chrono::milliseconds(60000);
-
-// How a Program is started: by default the real program itself; with a
-// command, that command (a script that starts the program).
-struct Launch {
-    std::vector<std::string> command;
-    std::vector<std::string> extraEnv;
-    // Leaves DISPLAY and WAYLAND_DISPLAY out of the environment.
-    bool withoutDisplay = false;
-    // Its own process group, as a terminal's foreground job has.
-    bool ownProcessGroup = false;
-    // Standard output and error go to this file when set.
-    std::string outputFile;
-};
-
-Launch WithEnvironment(std::vector<std::string> extraEnv) {
-    Launch launch;
-    launch.extraEnv = std::move(extraEnv);
-    return launch;
-}
-
-// The real program with its data in a temporary folder.
-class Program {
-public:
-    explicit Program(const fs::path& dataDir, std::vector<std::string> extraEnv = {})
-        : Program(dataDir, WithEnvironment(std::move(extraEnv))) {}
-    Program(const fs::path& dataDir, const Launch& launch) {
-        std::vector<std::string> env;
-        for (char** e = environ; *e != nullptr; ++e) {
-            const std::string entry(*e);
-            const bool display =
-                entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0;
-            if (entry.rfind("KELVARA_DATA_DIR=", 0) != 0 && entry.rfind("ASAN_OPTIONS=", 0) != 0 &&
-                !(display && launch.withoutDisplay)) {
-                env.push_back(entry);
-            }
-        }
-        env.push_back("KELVARA_DATA_DIR=" + dataDir.string());
-        // The GL driver is unloaded when SDL quits, which would leave its
-        // allocations without a library name for the leak suppressions:
-        // the preloaded shim keeps every library mapped until exit.
-        env.push_back(std::string("LD_PRELOAD=") + KELVARA_KEEP_LOADED);
-        env.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1");
-        env.insert(env.end(), launch.extraEnv.begin(), launch.extraEnv.end());
-        std::vector<char*> envp;
-        for (std::string& entry : env) {
-            envp.push_back(entry.data());
-        }
-        envp.push_back(nullptr);
-        std::vector<std::string> command = launch.command;
-        if (command.empty()) {
-            command.push_back(KELVARA_EXECUTABLE);
-        }
-        std::vector<char*> argv;
-        for (std::string& word : command) {
-            argv.push_back(word.data());
-        }
-        argv.push_back(nullptr);
-
-        posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
-        // Ctrl+C and TERM act as they do in a terminal, whatever this test
-        // process inherited.
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGINT);
-        sigaddset(&defaults, SIGTERM);
-        posix_spawnattr_setsigdefault(&attr, &defaults);
-        short flags = POSIX_SPAWN_SETSIGDEF;
-        if (launch.ownProcessGroup) {
-            posix_spawnattr_setpgroup(&attr, 0);
-            flags |= POSIX_SPAWN_SETPGROUP;
-        }
-        posix_spawnattr_setflags(&attr, flags);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        if (!launch.outputFile.empty()) {
-            posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, launch.outputFile.c_str(),
-                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
-        }
-        if (posix_spawn(&pid_, argv[0], &files, &attr, argv.data(), envp.data()) != 0) {
-            pid_ = -1;
-        }
-        posix_spawn_file_actions_destroy(&files);
-        posix_spawnattr_destroy(&attr);
-        group_ = launch.ownProcessGroup ? pid_ : -1;
-    }
-    ~Program() {
-        // Whatever the group still holds goes too (a server the script left).
-        if (group_ > 0) {
-            kill(-group_, SIGKILL);
-        }
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    bool Started() const { return pid_ > 0; }
-    void Signal(int sig) const { kill(pid_, sig); }
-    // To every process of its group, as a terminal sends Ctrl+C.
-    void SignalGroup(int sig) const { kill(-pid_, sig); }
-
-    // The exit code, or -1 when the program did not end in time or crashed.
-    int WaitForExit(std::chrono::milliseconds timeout = kExitTimeout) {
-        if (exited_) {
-            return exitCode_;
-        }
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        do {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                exited_ = true;
-                exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                return exitCode_;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        } while (std::chrono::steady_clock::now() < deadline);
-        return -1;
-    }
-    bool Exited() const { return exited_; }
-
-    // The window named "Kelvara" of this process, mapped once the loading
-    // screen has ended; nothing when none appears in time.
-    std::optional<XdoWindow> WaitForWindow() const {
-        return XdoWindow::FindByPid(pid_, "^Kelvara$", kStartTimeout);
-    }
-
-private:
-    pid_t pid_ = -1;
-    // The process group of its own, or -1.
-    pid_t group_ = -1;
-    bool exited_ = false;
-    int exitCode_ = -1;
-};
 
 class EndToEndTest : public ::testing::Test {
 protected:

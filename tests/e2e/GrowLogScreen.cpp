@@ -1,0 +1,155 @@
+#include "tests/e2e/GrowLogScreen.h"
+
+#include <cmath>
+
+namespace {
+
+// The status bar's height on a 1600 x 1000 window (its 30 px at the UI
+// scale); the window's children share what is left above it.
+constexpr int kStatusBarPx = 38;
+
+// The toolbar buttons' fractions of the toolbar, left to right.
+constexpr double kButtonLeft[] = {0.008, 0.148, 0.288, 0.428, 0.568, 0.708, 0.848};
+constexpr double kButtonRight[] = {0.14, 0.28, 0.42, 0.56, 0.70, 0.84, 0.98};
+
+constexpr Rgb kButtonFace{153, 76, 0};
+constexpr Rgb kStatusText{235, 235, 245};
+
+// The rectangle less margin pixels on every side, where a probe is not
+// misled by borders and rounding.
+PixelRect Inside(const PixelRect& rect, int margin) {
+    return {rect.left + margin, rect.top + margin, rect.right - margin, rect.bottom - margin};
+}
+
+int Area(const PixelRect& rect) {
+    return rect.Width() > 0 && rect.Height() > 0 ? rect.Width() * rect.Height() : 0;
+}
+
+} // namespace
+
+int PixelX(double ndcX, int width) {
+    return static_cast<int>(std::lround((ndcX + 1.0) / 2.0 * width));
+}
+
+int PixelY(double ndcY, int height) {
+    return static_cast<int>(std::lround((1.0 - ndcY) / 2.0 * height));
+}
+
+PixelRect FractionRect(const PixelRect& parent, double sx1, double sy1, double sx2, double sy2) {
+    const auto along = [](int from, int to, double fraction) {
+        return static_cast<int>(std::lround(from + (to - from) * fraction));
+    };
+    return {along(parent.left, parent.right, sx1), along(parent.top, parent.bottom, sy1),
+            along(parent.left, parent.right, sx2), along(parent.top, parent.bottom, sy2)};
+}
+
+int CentreX(const PixelRect& rect) {
+    return (rect.left + rect.right) / 2;
+}
+
+int CentreY(const PixelRect& rect) {
+    return (rect.top + rect.bottom) / 2;
+}
+
+std::filesystem::path GrowLogDatabasePath(const std::filesystem::path& dataDir) {
+    return dataDir / "rhizodesk" / "plants.sqlite";
+}
+
+std::optional<GrowLogScreen> GrowLogScreen::WaitForWindow(const Program& program) {
+    std::optional<XdoWindow> window = program.WaitForWindow();
+    int width = 0;
+    int height = 0;
+    if (!window || !window->Size(width, height)) {
+        return std::nullopt;
+    }
+    return GrowLogScreen(*window, width, height);
+}
+
+std::optional<GrowLogScreen> GrowLogScreen::WaitUntilReady(const Program& program,
+                                                           const std::filesystem::path& dataDir,
+                                                           std::string* why) {
+    const auto fail = [&](const char* text) {
+        if (why != nullptr) {
+            *why = text;
+        }
+        return std::nullopt;
+    };
+    std::optional<GrowLogScreen> screen = WaitForWindow(program);
+    if (!screen) {
+        return fail("no window named Kelvara appeared");
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    const auto left = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+    };
+    if (!WaitUntil([&] { return std::filesystem::is_regular_file(GrowLogDatabasePath(dataDir)); },
+                   left(), std::chrono::milliseconds(50))) {
+        return fail("the database file did not appear");
+    }
+    // The window is named before its first frame of the grow log reaches
+    // the screen: the toolbar drawn is what says the buttons take clicks.
+    const bool drawn = WaitUntil(
+        [&] {
+            const std::optional<XScreenshot> shot = screen->Shot();
+            return shot && screen->ToolbarShown(*shot);
+        },
+        left(), std::chrono::milliseconds(100));
+    if (!drawn) {
+        return fail("the toolbar was not drawn");
+    }
+    return screen;
+}
+
+PixelRect GrowLogScreen::Toolbar() const {
+    return FractionRect({0, 0, width_, height_ - kStatusBarPx}, 0.012, 0.012, 0.988, 0.07);
+}
+
+PixelRect GrowLogScreen::Button(ToolbarButton button) const {
+    return FractionRect(Toolbar(), kButtonLeft[button], 0.16, kButtonRight[button], 0.84);
+}
+
+PixelRect GrowLogScreen::TreePane() const {
+    const PixelRect splitter =
+        FractionRect({0, 0, width_, height_ - kStatusBarPx}, 0.012, 0.085, 0.988, 0.985);
+    return FractionRect(splitter, 0.0, 0.0, 0.32, 1.0);
+}
+
+PixelRect GrowLogScreen::Tree() const {
+    return FractionRect(TreePane(), 0.025, 0.125, 0.975, 0.97);
+}
+
+PixelRect GrowLogScreen::StatusBar() const {
+    return {0, height_ - kStatusBarPx, width_, height_};
+}
+
+bool GrowLogScreen::ClickToolbarButton(ToolbarButton button) const {
+    const PixelRect rect = Button(button);
+    return window_.Click(CentreX(rect), CentreY(rect));
+}
+
+std::optional<XScreenshot> GrowLogScreen::Shot() const {
+    return XScreenshot::OfWindow(window_.Id());
+}
+
+bool GrowLogScreen::ToolbarShown(const XScreenshot& shot) const {
+    // The faces of the seven buttons cover about half of the toolbar, its
+    // own fill the gaps between and around them.
+    const PixelRect toolbar = Inside(Toolbar(), 3);
+    return shot.CountNear(toolbar, kButtonFace, 12) * 3 > Area(toolbar) &&
+           shot.CountNear(toolbar, kToolbarFill, 6) * 8 > Area(toolbar);
+}
+
+bool GrowLogScreen::TreeShown(const XScreenshot& shot) const {
+    const PixelRect tree = Inside(Tree(), 10);
+    return shot.CountNear(tree, kTreeFill, 6) * 2 > Area(tree);
+}
+
+int GrowLogScreen::TreePixelsNear(const XScreenshot& shot, const Rgb& colour) const {
+    return shot.CountNear(Inside(Tree(), 8), colour, 20);
+}
+
+bool GrowLogScreen::StatusTextShown(const XScreenshot& shot) const {
+    // Inside the bar's border: the glyphs' cores in the text colour.
+    return shot.CountNear(Inside(StatusBar(), 8), kStatusText, 40) > 40;
+}
