@@ -440,6 +440,23 @@ TEST_F(RhizodeskTest, StoreFailuresAreReportedAndStand) {
     EXPECT_EQ(window->statusText, "Could not save strain. Names must be unique.");
 }
 
+// A delete the store refuses keeps the plant, in the file and selected, and
+// says so instead of the counts.
+TEST_F(RhizodeskTest, ARefusedDeleteKeepsThePlant) {
+    ASSERT_NE(Open(), nullptr);
+    window->NewPlant();
+    const std::string uuid = StoredUuid("Plant 1");
+    ExecSql(Db(), "CREATE TRIGGER keep BEFORE DELETE ON Plants BEGIN SELECT RAISE(ABORT, "
+                  "'refused'); END;");
+    Click(window->deleteButton);
+    NextFrame();
+    EXPECT_EQ(window->statusText, "Could not save plant.");
+    EXPECT_TRUE(window->plantSelected);
+    EXPECT_EQ(window->selectedPlant.UUID, uuid);
+    EXPECT_EQ(QueryInt(Db(), "SELECT COUNT(*) FROM Plants"), 1);
+    EXPECT_NE(TreeNode("plant:" + uuid), nullptr);
+}
+
 TEST_F(RhizodeskTest, CloneAndDuplicateStartFromTheStoredRecord) {
     ASSERT_NE(Open(), nullptr);
     window->NewPlant();
