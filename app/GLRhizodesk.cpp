@@ -289,13 +289,14 @@ void GLRhizodesk::BuildTimelinePane(GLPanel& bottom) {
     timelineTable->visibleRows = 30;
     timelineTable->fontSize = 22;
     timelineTable->scaleFontWithHeight = false;
-    timelineTable->SetColumnFractions({0.19, 0.2, 0.61});
     timelineTable->buttonColumnA = 0;
     timelineTable->buttonColumnB = 1;
     timelineTable->clickEditColumn = 2;
     timelineModel = std::make_shared<GLTableModel>();
     timelineModel->headers = {"Date", "Type", "Details"};
     timelineTable->SetModel(timelineModel);
+    // After the model: fractions for another column count are dropped.
+    timelineTable->SetColumnFractions({0.19, 0.2, 0.61});
 
     inlineDateEditor = AddToPanel<GLDatePicker>(bottom, 6, 44028, {0.0, 0.0, 0.0, 0.0});
     inlineDateEditor->visible = false;

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+using testing::DoubleNear;
 using testing::ElementsAre;
 
 namespace {
@@ -169,6 +170,8 @@ TEST_F(RhizodeskTest, BuildUIPlacesEveryWidget) {
     EXPECT_EQ(window->timelineTable->id, 44025u);
     EXPECT_EQ(window->timelineTable->buttonColumnA, 0);
     EXPECT_EQ(window->timelineTable->clickEditColumn, 2);
+    EXPECT_THAT(window->timelineTable->columnFractions,
+                ElementsAre(DoubleNear(0.19, 1e-9), DoubleNear(0.2, 1e-9), DoubleNear(0.61, 1e-9)));
     EXPECT_THAT(window->timelineModel->headers, ElementsAre("Date", "Type", "Details"));
     EXPECT_EQ(window->eventDatePicker->text, TodayDate());
     EXPECT_EQ(window->eventTypeDropdown->GetItems()[7], "Flip to Flower");
