@@ -1,0 +1,305 @@
+// The property grid and the timeline of the real program driven through
+// real X input: typing into the grid's rows, a choice from its Stage list,
+// an event added and its details edited in the table's cell. Every change is
+// waited for in the grow-log file through a connection of the test's own.
+#include "tests/e2e/GrowLogScreen.h"
+#include "tests/e2e/KelvaraProgram.h"
+#include "tests/store/StoreTest.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/XScreenshot.h"
+#include "tests/support/XdoWindow.h"
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Rows = std::vector<std::vector<std::string>>;
+
+constexpr auto kTakenTimeout = std::chrono::seconds(30);
+
+// A panel's content lies this far inside its rectangle; a splitter's bar
+// is this thick (pixels of the 1600 x 1000 window).
+constexpr int kPanelMarginPx = 4;
+constexpr int kSplitterBarPx = 5;
+
+// The fills the probes look for.
+constexpr Rgb kEditorFill{26, 33, 51};
+// A drop-down box's arrow: the hint the grid shows with nothing selected
+// has none.
+constexpr Rgb kArrow{255, 242, 64};
+constexpr Rgb kTableHeaderFill{36, 51, 89};
+constexpr Rgb kCellText{242, 242, 250};
+constexpr Rgb kEditedCellFill{242, 161, 41};
+// The selected item of an open list: the grid's lists, the event-type list.
+constexpr Rgb kGridListSelected{36, 107, 61};
+constexpr Rgb kListSelected{61, 97, 179};
+
+PixelRect Inset(const PixelRect& rect, int by) {
+    return {rect.left + by, rect.top + by, rect.right - by, rect.bottom - by};
+}
+
+int Area(const PixelRect& rect) {
+    return rect.Width() > 0 && rect.Height() > 0 ? rect.Width() * rect.Height() : 0;
+}
+
+// The places of the right-hand pane's widgets, from the fractions the main
+// window gives them: the property grid over the timeline.
+class RightPane {
+public:
+    explicit RightPane(const GrowLogScreen& screen) {
+        // The window's children share what the status bar leaves.
+        const PixelRect client{0, 0, screen.Width(), screen.StatusBar().top};
+        const PixelRect splitter = FractionRect(client, 0.012, 0.085, 0.988, 0.985);
+        // The main splitter's first pane takes 0.32 of what its bar leaves.
+        const int left = splitter.left +
+                         static_cast<int>(0.32 * (splitter.Width() - kSplitterBarPx)) +
+                         kSplitterBarPx;
+        const PixelRect right =
+            Inset({left, splitter.top, splitter.right, splitter.bottom}, kPanelMarginPx);
+        const PixelRect stack = FractionRect(right, 0.01, 0.01, 0.99, 0.99);
+        const int split = stack.top + static_cast<int>(0.48 * (stack.Height() - kSplitterBarPx));
+        top_ = Inset({stack.left, stack.top, stack.right, split}, kPanelMarginPx);
+        bottom_ =
+            Inset({stack.left, split + kSplitterBarPx, stack.right, stack.bottom}, kPanelMarginPx);
+    }
+
+    PixelRect Grid() const { return FractionRect(top_, 0.02, 0.025, 0.98, 0.975); }
+    // The editor of a plant's row in the grid's first column: rows go
+    // alternately into the two columns, each column's rows share its height
+    // in proportion to their heights with 5 px between them. Of a plant
+    // without dates: Name, Stage, Mother Plant, Pot Size, Seed Date, Final
+    // Height, Transplant Date, Notes, Dry Weight, Seed Yield.
+    PixelRect FirstColumnEditor(int index) const {
+        const std::vector<double> heights = {36, 36, 36, 36, 30, 36, 30, 96, 30, 30};
+        constexpr double kGap = 5.0;
+        double total = 0.0;
+        for (size_t i = 0; i < heights.size(); ++i) {
+            total += heights[i] + (i + 1 < heights.size() ? kGap : 0.0);
+        }
+        double y = 0.0;
+        for (int i = 0; i < index; ++i) {
+            y += heights[static_cast<size_t>(i)] + kGap;
+        }
+        // The editor takes the pair's width past the caption's 0.35.
+        return FractionRect(Grid(), 0.35 * 0.5 + 0.01, y / total, 0.5 - 0.01,
+                            (y + heights[static_cast<size_t>(index)]) / total);
+    }
+    PixelRect NameEditor() const { return FirstColumnEditor(0); }
+    PixelRect StageList() const { return FirstColumnEditor(1); }
+    PixelRect SeedDateEditor() const { return FirstColumnEditor(4); }
+
+    PixelRect EventTypeList() const { return FractionRect(bottom_, 0.435, 0.045, 0.665, 0.145); }
+    PixelRect AddEventButton() const { return FractionRect(bottom_, 0.675, 0.045, 0.825, 0.145); }
+    PixelRect Table() const { return FractionRect(bottom_, 0.025, 0.19, 0.975, 0.965); }
+    // The header takes 0.17 of the table's height.
+    PixelRect TableHeader() const { return FractionRect(Table(), 0.0, 0.0, 1.0, 0.17); }
+    // The Details column (the table's widths 0.19, 0.2 and 0.61) below the
+    // header.
+    PixelRect DetailsColumn() const { return FractionRect(Table(), 0.39, 0.17, 1.0, 1.0); }
+    // The first row below the header, as high as a row of 22 px text
+    // (26 px), in the Type column.
+    PixelRect FirstTypeCell() const {
+        const PixelRect type = FractionRect(Table(), 0.19, 0.17, 0.39, 1.0);
+        return {type.left, type.top, type.right, type.top + 26};
+    }
+
+private:
+    PixelRect top_;
+    PixelRect bottom_;
+};
+
+// The centre of item index of the list that opens below a drop-down box:
+// its rows are as high as the box.
+int ListItemY(const PixelRect& box, int index) {
+    return box.bottom + box.Height() * index + box.Height() / 2;
+}
+
+// The rows of pixels of the rectangle at x near the colour, from the first
+// to the last; nothing when there are none.
+std::optional<PixelRect> RowsNear(const XScreenshot& shot, const PixelRect& rect, int x,
+                                  const Rgb& colour, int tolerance) {
+    int top = -1;
+    int bottom = -1;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        for (int dx = -30; dx <= 30; ++dx) {
+            if (shot.ColourNear(x + dx, y, colour, tolerance)) {
+                top = top < 0 ? y : top;
+                bottom = y + 1;
+                break;
+            }
+        }
+    }
+    if (top < 0) {
+        return std::nullopt;
+    }
+    return PixelRect{rect.left, top, rect.right, bottom};
+}
+
+struct DatabaseCloser {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+
+// The real program on a fresh data folder, its grow log read through a
+// connection of the test's own while it runs.
+class GrowLogEditingEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) {
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        }
+    }
+    sqlite3* Db() {
+        if (!db) {
+            sqlite3* handle = nullptr;
+            const std::string path = GrowLogDatabasePath(data.Path()).string();
+            EXPECT_EQ(sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr),
+                      SQLITE_OK);
+            db.reset(handle);
+            sqlite3_busy_timeout(handle, 5000);
+        }
+        return db.get();
+    }
+    Rows Query(const std::string& sql) { return QueryRows(Db(), sql); }
+    bool WaitForRows(const std::string& sql, const Rows& expected) {
+        return WaitUntil([&] { return Query(sql) == expected; }, kTakenTimeout,
+                         std::chrono::milliseconds(50));
+    }
+    // Waits until the window shows what the probe looks for; when it does
+    // not, the last picture is saved to look at.
+    bool WaitForScreen(const std::function<bool(const XScreenshot&)>& probe) {
+        std::optional<XScreenshot> last;
+        const bool shown = WaitUntil(
+            [&] {
+                last = screen->Shot();
+                return last && probe(*last);
+            },
+            kTakenTimeout, std::chrono::milliseconds(100));
+        if (!shown && last) {
+            const fs::path file = fs::temp_directory_path() / "kelvara-editing-e2e.ppm";
+            last->SavePpm(file);
+            std::cerr << "screen saved to " << file << "\n";
+        }
+        return shown;
+    }
+
+    // Clicks the box of a drop-down list and, once the open list shows its
+    // selected item (at shown) highlighted, the item at index.
+    void Choose(const PixelRect& box, int shown, const Rgb& highlight, int index) {
+        const PixelRect item{box.left, box.bottom + box.Height() * shown, box.right,
+                             box.bottom + box.Height() * (shown + 1)};
+        ASSERT_TRUE(screen->Window().Click(CentreX(box), CentreY(box)));
+        ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            return shot.CountNear(Inset(item, 4), highlight, 12) * 2 > Area(Inset(item, 4));
+        })) << "the list did not open";
+        ASSERT_TRUE(screen->Window().Click(CentreX(box), ListItemY(box, index)));
+    }
+
+    TempDir data;
+    std::optional<GrowLogScreen> screen;
+    std::unique_ptr<sqlite3, DatabaseCloser> db;
+};
+
+} // namespace
+
+TEST_F(GrowLogEditingEndToEndTest, GridRowsAndTimelineEditsReachTheDatabase) {
+    Program program(data.Path());
+    ASSERT_TRUE(program.Started());
+    std::string why;
+    screen = GrowLogScreen::WaitUntilReady(program, data.Path(), &why);
+    ASSERT_TRUE(screen) << why;
+    const RightPane pane(*screen);
+
+    // "New Plant" selects the plant it stores: the grid shows its rows.
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
+    ASSERT_TRUE(WaitForRows("SELECT Name, Stage FROM Plants", {{"Plant 1", "Veg"}}));
+    const PixelRect name = Inset(pane.NameEditor(), 4);
+    const PixelRect header = Inset(pane.TableHeader(), 4);
+    const auto gridAndTimelineShown = [&](const XScreenshot& shot) {
+        return shot.CountNear(name, kEditorFill, 8) * 2 > Area(name) &&
+               shot.CountNear(pane.StageList(), kArrow, 40) > 10 &&
+               shot.CountNear(header, kTableHeaderFill, 8) * 2 > Area(header);
+    };
+    ASSERT_TRUE(WaitForScreen(gridAndTimelineShown)) << "no plant rows or timeline";
+
+    // Every keystroke is stored; what stands at the end is the name typed.
+    ASSERT_TRUE(screen->Window().Click(CentreX(name), CentreY(name)));
+    ASSERT_TRUE(screen->Window().Key("ctrl+a"));
+    ASSERT_TRUE(screen->Window().Type("Zinnia"));
+    ASSERT_TRUE(screen->Window().Key("Return"));
+    ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Zinnia"}}))
+        << testing::PrintToString(Query("SELECT Name FROM Plants"));
+
+    const PixelRect seed = pane.SeedDateEditor();
+    ASSERT_TRUE(screen->Window().Click(CentreX(seed), CentreY(seed)));
+    ASSERT_TRUE(screen->Window().Type("2024-03-05"));
+    ASSERT_TRUE(screen->Window().Key("Return"));
+    ASSERT_TRUE(WaitForRows("SELECT SeedDate FROM Plants", {{"2024-03-05"}}))
+        << testing::PrintToString(Query("SELECT SeedDate FROM Plants"));
+
+    // The Stage list opens on "Veg"; "Flower" follows it.
+    Choose(pane.StageList(), 2, kGridListSelected, 3);
+    ASSERT_TRUE(WaitForRows("SELECT Name, SeedDate, Stage FROM Plants",
+                            {{"Zinnia", "2024-03-05", "Flower"}}))
+        << testing::PrintToString(Query("SELECT Name, SeedDate, Stage FROM Plants"));
+
+    // "Topped", the fourth choice, then "Add Event": the new event is the
+    // selected row.
+    Choose(pane.EventTypeList(), 0, kListSelected, 3);
+    const PixelRect details = pane.DetailsColumn();
+    const int x = CentreX(details);
+    // Closed again, the list no longer covers the table's header.
+    const PixelRect underList = Inset({pane.EventTypeList().left, pane.TableHeader().top,
+                                       pane.EventTypeList().right, pane.TableHeader().bottom},
+                                      4);
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.CountNear(underList, kTableHeaderFill, 8) * 2 > Area(underList);
+    })) << "the list did not close";
+    ASSERT_TRUE(
+        screen->Window().Click(CentreX(pane.AddEventButton()), CentreY(pane.AddEventButton())));
+    ASSERT_TRUE(WaitForRows("SELECT EventType, Details FROM PlantEvents", {{"Topped", ""}}))
+        << testing::PrintToString(Query("SELECT EventType, Details FROM PlantEvents"));
+    // Its row: the text "Topped" in the first row's Type cell.
+    std::optional<PixelRect> row;
+    const PixelRect typeCell = pane.FirstTypeCell();
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        row = RowsNear(shot, Inset(typeCell, 2), CentreX(typeCell), kCellText, 40);
+        return row.has_value();
+    })) << "the new event is not listed";
+
+    // A click on its Details cell edits it in place; Return stores it.
+    ASSERT_TRUE(screen->Window().Click(x, CentreY(*row)));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return RowsNear(shot, {details.left, row->top, details.right, row->bottom}, x,
+                        kEditedCellFill, 12)
+            .has_value();
+    })) << "the cell did not open for editing";
+    ASSERT_TRUE(screen->Window().Type("tall"));
+    ASSERT_TRUE(screen->Window().Key("Return"));
+    ASSERT_TRUE(WaitForRows("SELECT EventType, Details FROM PlantEvents", {{"Topped", "tall"}}))
+        << testing::PrintToString(Query("SELECT EventType, Details FROM PlantEvents"));
+
+    EXPECT_EQ(Query("SELECT Name, SeedDate, Stage FROM Plants"),
+              (Rows{{"Zinnia", "2024-03-05", "Flower"}}));
+    const std::optional<XScreenshot> last = screen->Shot();
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(screen->ToolbarShown(*last));
+    EXPECT_GT(last->CountNear(pane.Grid(), kEditorFill, 8), Area(pane.Grid()) / 4);
+    EXPECT_GT(last->CountNear(header, kTableHeaderFill, 8) * 2, Area(header));
+
+    db.reset();
+    EXPECT_TRUE(screen->Window().Key("F10"));
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
