@@ -2,33 +2,19 @@
 // real X input: typing into the grid's rows, a choice from its Stage list,
 // an event added and its details edited in the table's cell. Every change is
 // waited for in the grow-log file through a connection of the test's own.
+#include "tests/e2e/GrowLogEndToEndFixture.h"
 #include "tests/e2e/GrowLogScreen.h"
 #include "tests/e2e/KelvaraProgram.h"
-#include "tests/store/StoreTest.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/XScreenshot.h"
 #include "tests/support/XdoWindow.h"
 
-#include <sqlite3.h>
-
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <iostream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
-using Rows = std::vector<std::vector<std::string>>;
-
-constexpr auto kTakenTimeout = std::chrono::seconds(30);
 
 // A panel's content lies this far inside its rectangle; a splitter's bar
 // is this thick (pixels of the 1600 x 1000 window).
@@ -148,53 +134,8 @@ std::optional<PixelRect> RowsNear(const XScreenshot& shot, const PixelRect& rect
     return PixelRect{rect.left, top, rect.right, bottom};
 }
 
-struct DatabaseCloser {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-
-// The real program on a fresh data folder, its grow log read through a
-// connection of the test's own while it runs.
-class GrowLogEditingEndToEndTest : public ::testing::Test {
+class GrowLogEditingEndToEndTest : public GrowLogEndToEndTest {
 protected:
-    void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) {
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        }
-    }
-    sqlite3* Db() {
-        if (!db) {
-            sqlite3* handle = nullptr;
-            const std::string path = GrowLogDatabasePath(data.Path()).string();
-            EXPECT_EQ(sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr),
-                      SQLITE_OK);
-            db.reset(handle);
-            sqlite3_busy_timeout(handle, 5000);
-        }
-        return db.get();
-    }
-    Rows Query(const std::string& sql) { return QueryRows(Db(), sql); }
-    bool WaitForRows(const std::string& sql, const Rows& expected) {
-        return WaitUntil([&] { return Query(sql) == expected; }, kTakenTimeout,
-                         std::chrono::milliseconds(50));
-    }
-    // Waits until the window shows what the probe looks for; when it does
-    // not, the last picture is saved to look at.
-    bool WaitForScreen(const std::function<bool(const XScreenshot&)>& probe) {
-        std::optional<XScreenshot> last;
-        const bool shown = WaitUntil(
-            [&] {
-                last = screen->Shot();
-                return last && probe(*last);
-            },
-            kTakenTimeout, std::chrono::milliseconds(100));
-        if (!shown && last) {
-            const fs::path file = fs::temp_directory_path() / "kelvara-editing-e2e.ppm";
-            last->SavePpm(file);
-            std::cerr << "screen saved to " << file << "\n";
-        }
-        return shown;
-    }
-
     // Clicks the box of a drop-down list and, once the open list shows its
     // selected item (at shown) highlighted, the item at index.
     void Choose(const PixelRect& box, int shown, const Rgb& highlight, int index) {
@@ -206,10 +147,6 @@ protected:
         })) << "the list did not open";
         ASSERT_TRUE(screen->Window().Click(CentreX(box), ListItemY(box, index)));
     }
-
-    TempDir data;
-    std::optional<GrowLogScreen> screen;
-    std::unique_ptr<sqlite3, DatabaseCloser> db;
 };
 
 } // namespace

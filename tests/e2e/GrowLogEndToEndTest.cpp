@@ -1,91 +1,18 @@
+#include "tests/e2e/GrowLogEndToEndFixture.h"
 #include "tests/e2e/GrowLogScreen.h"
 #include "tests/e2e/KelvaraProgram.h"
-#include "tests/store/StoreTest.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/XScreenshot.h"
 #include "tests/support/XdoWindow.h"
 
-#include <sqlite3.h>
-
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <iostream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
-
-using Rows = std::vector<std::vector<std::string>>;
-
-namespace {
-
-constexpr auto kTakenTimeout = std::chrono::seconds(30);
-
-struct DatabaseCloser {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-
-// The real program on a fresh data folder, its grow log checked through a
-// connection of the test's own to the same file while it runs.
-class GrowLogEndToEndTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) {
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        }
-    }
-
-    sqlite3* Db() {
-        if (!db) {
-            sqlite3* handle = nullptr;
-            const std::string path = GrowLogDatabasePath(data.Path()).string();
-            EXPECT_EQ(sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr),
-                      SQLITE_OK);
-            db.reset(handle);
-            // The program may hold the file's lock while the test reads.
-            sqlite3_busy_timeout(handle, 5000);
-        }
-        return db.get();
-    }
-    Rows Query(const std::string& sql) { return QueryRows(Db(), sql); }
-    // Waits until the query gives the rows; true when it did in time.
-    bool WaitForRows(const std::string& sql, const Rows& expected) {
-        return WaitUntil([&] { return Query(sql) == expected; }, kTakenTimeout,
-                         std::chrono::milliseconds(50));
-    }
-    // Waits until the window shows what the probe looks for; when it does
-    // not, the last screen is kept in the temporary folder to look at.
-    bool WaitForScreen(const std::function<bool(const XScreenshot&)>& probe) {
-        std::optional<XScreenshot> shot;
-        const bool shown = WaitUntil(
-            [&] {
-                shot = screen->Shot();
-                return shot && probe(*shot);
-            },
-            kTakenTimeout, std::chrono::milliseconds(100));
-        if (!shown && shot) {
-            const fs::path file =
-                fs::temp_directory_path() /
-                (std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                 ".ppm");
-            shot->SavePpm(file);
-            ADD_FAILURE() << "the screen did not show it: " << file;
-        }
-        return shown;
-    }
-
-    TempDir data;
-    std::optional<GrowLogScreen> screen;
-    std::unique_ptr<sqlite3, DatabaseCloser> db;
-};
-
-} // namespace
 
 // Each toolbar command through a real click, its rows waited for in the
 // file, and the window showing the toolbar, the tree with the plants in their

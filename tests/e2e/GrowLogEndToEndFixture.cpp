@@ -1,0 +1,61 @@
+#include "tests/e2e/GrowLogEndToEndFixture.h"
+
+#include "tests/store/StoreTest.h"
+#include "tests/support/XdoWindow.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr auto kTakenTimeout = std::chrono::seconds(30);
+
+} // namespace
+
+void GrowLogEndToEndTest::SetUp() {
+    if (std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    }
+}
+
+sqlite3* GrowLogEndToEndTest::Db() {
+    if (!db) {
+        sqlite3* handle = nullptr;
+        const std::string path = GrowLogDatabasePath(data.Path()).string();
+        EXPECT_EQ(sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        db.reset(handle);
+        // The program may hold the file's lock while the test reads.
+        sqlite3_busy_timeout(handle, 5000);
+    }
+    return db.get();
+}
+
+Rows GrowLogEndToEndTest::Query(const std::string& sql) {
+    return QueryRows(Db(), sql);
+}
+
+bool GrowLogEndToEndTest::WaitForRows(const std::string& sql, const Rows& expected) {
+    return WaitUntil([&] { return Query(sql) == expected; }, kTakenTimeout,
+                     std::chrono::milliseconds(50));
+}
+
+bool GrowLogEndToEndTest::WaitForScreen(const std::function<bool(const XScreenshot&)>& probe) {
+    std::optional<XScreenshot> shot;
+    const bool shown = WaitUntil(
+        [&] {
+            shot = screen->Shot();
+            return shot && probe(*shot);
+        },
+        kTakenTimeout, std::chrono::milliseconds(100));
+    if (!shown && shot) {
+        const fs::path file =
+            fs::temp_directory_path() /
+            (std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".ppm");
+        shot->SavePpm(file);
+        ADD_FAILURE() << "the screen did not show it: " << file;
+    }
+    return shown;
+}
