@@ -113,8 +113,8 @@ int ListItemY(const PixelRect& box, int index) {
     return box.bottom + box.Height() * index + box.Height() / 2;
 }
 
-// The rows of pixels of the rectangle at x near the colour, from the first
-// to the last; nothing when there are none.
+// The rows of pixels of the rectangle that hold the colour within 30 px of
+// x, from the first to the last; nothing when there are none.
 std::optional<PixelRect> RowsNear(const XScreenshot& shot, const PixelRect& rect, int x,
                                   const Rgb& colour, int tolerance) {
     int top = -1;
