@@ -1,0 +1,297 @@
+// The photo window of the real program, driven by real X input under Xvfb:
+// opened from the toolbar for a new plant, a photo attached through its file
+// browser by typing the file's path, then moved by its title strip and
+// dropped at the screen's left edge. The database is read in-process and the
+// screen through the X server.
+#include "tests/e2e/GrowLogScreen.h"
+#include "tests/e2e/KelvaraProgram.h"
+#include "tests/store/StoreTest.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestImages.h"
+#include "tests/support/XScreenshot.h"
+#include "tests/support/XdoWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kWidth = 1600;
+constexpr int kHeight = 1000;
+constexpr auto kReady = 30s;
+
+// The shell's measures at UI zoom 1 on the 1600 x 1000 screen, in
+// normalised coordinates: half of the 20 px frame on each axis, the title
+// strip's height, and a status bar of h pixels.
+constexpr double kInsetX = 10.0 / kWidth;
+constexpr double kInsetY = 10.0 / kHeight;
+constexpr double kTitle = 0.0675;
+constexpr double StatusBar(double h) {
+    return 2.0 * h / kHeight;
+}
+
+struct Rect {
+    double x1, y1, x2, y2;
+};
+
+// Placement fractions inside a parent rectangle (y from the top down).
+Rect Inside(const Rect& parent, const Rect& fractions) {
+    const double w = parent.x2 - parent.x1;
+    const double h = parent.y2 - parent.y1;
+    return {parent.x1 + fractions.x1 * w, parent.y1 + fractions.y1 * h,
+            parent.x1 + fractions.x2 * w, parent.y1 + fractions.y2 * h};
+}
+
+// The client rectangle of a titled, framed window with a status bar.
+Rect Client(const Rect& window, double statusPx) {
+    return {window.x1 + kInsetX, window.y1 - kTitle, window.x2 - kInsetX,
+            window.y2 + kInsetY + StatusBar(statusPx)};
+}
+
+int Px(double x) {
+    return PixelX(x, kWidth);
+}
+int Py(double y) {
+    return PixelY(y, kHeight);
+}
+// The pixels a rectangle covers on the screen.
+PixelRect Pixels(const Rect& r) {
+    return {Px(r.x1), Py(r.y1), Px(r.x2), Py(r.y2)};
+}
+
+// The photo window where it opens, with "Add Photo" and the preview.
+const Rect kPhotoWindow{-0.72, 0.7, 0.72, -0.7};
+const Rect kPhotoClient = Client(kPhotoWindow, 22);
+const Rect kAddPhoto = Inside(kPhotoClient, {0.02, 0.02, 0.18, 0.058});
+const Rect kPreview = Inside(kPhotoClient, {0.51, 0.075, 0.98, 0.96});
+
+// The attach window and its browser's location field: the browser keeps a
+// 6 px margin, then the 38 px title, 10 px spacing and the 40 px location
+// row, whose 132 px label and 8 px gap come before the field.
+const Rect kAttachWindow{-0.66, 0.66, 0.66, -0.64};
+const Rect kBrowser = Inside(Client(kAttachWindow, 22), {0.02, 0.03, 0.98, 0.97});
+const int kLocationFieldY = Py(kBrowser.y1) + 6 + 38 + 10 + 20;
+const int kLocationFieldX = (Px(kBrowser.x1) + 6 + 132 + 8 + Px(kBrowser.x2) - 6) / 2;
+
+// The title strip's colour (0.75, 0.75, 0); the focused frame's yellow
+// (1, 1, 0) and every other colour of these windows lie far from it.
+constexpr Rgb kTitleColour{191, 191, 0};
+bool IsTitle(const XScreenshot& shot, int x, int y) {
+    return shot.ColourNear(x, y, kTitleColour, 12);
+}
+
+// Where the title strip of a window at r shows its left and top edges: the
+// first title-coloured column along the strip's middle row and the first
+// such row along a column near its left end (the frame covers part of the
+// strip, so both lie a few pixels inside r). Nothing when the strip is not
+// there.
+struct StripEdges {
+    int left;
+    int top;
+};
+std::optional<StripEdges> TitleStripAt(const XScreenshot& shot, const Rect& r) {
+    const int middle = Py(r.y1 - kInsetY - kTitle / 2.0);
+    std::optional<StripEdges> edges;
+    for (int x = Px(r.x1) - 12; x <= Px(r.x1) + 24 && !edges; ++x) {
+        if (IsTitle(shot, x, middle)) {
+            edges = StripEdges{x, -1};
+        }
+    }
+    if (!edges) {
+        return std::nullopt;
+    }
+    for (int y = Py(r.y1) - 12; y <= Py(r.y1) + 24 && edges->top < 0; ++y) {
+        if (IsTitle(shot, edges->left + 16, y)) {
+            edges->top = y;
+        }
+    }
+    // Along the strip, short of the centred title and the buttons.
+    for (int x = edges->left; x < edges->left + 60; x += 6) {
+        if (!IsTitle(shot, x, middle)) {
+            return std::nullopt;
+        }
+    }
+    return edges->top >= 0 ? edges : std::nullopt;
+}
+
+// Waits until the screen shows the title strip of a window at r, and, when
+// given, with its edges there: a window being dragged shows its strip at
+// every step of the way. The strip's edges last seen, or nothing.
+std::optional<StripEdges> WaitForTitleStrip(const GrowLogScreen& screen, const Rect& r,
+                                            std::optional<StripEdges> at = std::nullopt) {
+    std::optional<StripEdges> edges;
+    WaitUntil(
+        [&] {
+            const std::optional<XScreenshot> shot = screen.Shot();
+            edges = shot ? TitleStripAt(*shot, r) : std::nullopt;
+            return edges && (!at || (std::abs(edges->left - at->left) <= 1 &&
+                                     std::abs(edges->top - at->top) <= 1));
+        },
+        kReady, 50ms);
+    return edges;
+}
+
+// The rows of a query on the program's database, read through a connection
+// of this process that waits for the program's writes.
+std::vector<std::vector<std::string>> ReadRows(const fs::path& file, const std::string& sql) {
+    std::vector<std::vector<std::string>> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        rows = QueryRows(db, sql);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// The entry of window id in the layout file, or null.
+const nlohmann::json* WindowEntry(const nlohmann::json& state, int id) {
+    const auto windows = state.find("windows");
+    if (windows == state.end() || !windows->is_array()) {
+        return nullptr;
+    }
+    for (const nlohmann::json& entry : *windows) {
+        if (entry.is_object() && entry.value("id", 0) == id) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+class PhotoWindowEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) {
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        }
+    }
+
+    TempDir data;
+};
+
+} // namespace
+
+TEST_F(PhotoWindowEndToEndTest, AttachAPhotoThenMoveAndSnapTheWindow) {
+    // A photo taken on 14 July 2023.
+    const fs::path photo = data / "pictures" / "first-pistils.jpg";
+    fs::create_directories(photo.parent_path());
+    ASSERT_TRUE(WriteJpegWithExifDate(photo, 48, 32, "2023:07:14 10:22:01"));
+    const fs::path database = GrowLogDatabasePath(data.Path());
+
+    Program program(data.Path());
+    ASSERT_TRUE(program.Started());
+    std::string why;
+    const std::optional<GrowLogScreen> screen =
+        GrowLogScreen::WaitUntilReady(program, data.Path(), &why);
+    ASSERT_TRUE(screen) << why;
+    ASSERT_EQ(screen->Width(), kWidth);
+    ASSERT_EQ(screen->Height(), kHeight);
+    const XdoWindow& window = screen->Window();
+
+    // "New Plant" stores a plant and selects it; "Photos" opens its window.
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
+    const std::string plants = "SELECT UUID FROM Plants";
+    ASSERT_TRUE(WaitUntil([&] { return ReadRows(database, plants).size() == 1; }, kReady));
+    const std::string plant = ReadRows(database, plants)[0][0];
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kPhotos));
+    const std::optional<StripEdges> opened = WaitForTitleStrip(*screen, kPhotoWindow);
+    ASSERT_TRUE(opened) << "the photo window did not open";
+
+    // "Add Photo" opens the attach window in front; the path typed over the
+    // folder its location field shows, and Return, attach the file.
+    ASSERT_TRUE(window.Click(CentreX(Pixels(kAddPhoto)), CentreY(Pixels(kAddPhoto))));
+    ASSERT_TRUE(WaitForTitleStrip(*screen, kAttachWindow)) << "the attach window did not open";
+    ASSERT_TRUE(window.Click(kLocationFieldX, kLocationFieldY));
+    ASSERT_TRUE(window.Key("ctrl+a"));
+    ASSERT_TRUE(window.Type(photo.string()));
+    ASSERT_TRUE(window.Key("Return"));
+    const std::string photos = "SELECT PlantUUID, PhotoDate, FilePath, Caption FROM PlantPhotos";
+    ASSERT_TRUE(WaitUntil([&] { return ReadRows(database, photos).size() == 1; }, kReady));
+    EXPECT_EQ(ReadRows(database, photos),
+              (std::vector<std::vector<std::string>>{{plant, "2023-07-14", photo.string(), ""}}));
+
+    // The attach window hides, and the preview shows the photo: red 200,
+    // green rising from left to right (40 + 4 x over its 48 columns), scaled
+    // to the preview's width.
+    const PixelRect preview = Pixels(kPreview);
+    const int y = CentreY(preview);
+    const int left = CentreX(preview) - preview.Width() / 4;
+    const int right = CentreX(preview) + preview.Width() / 4;
+    std::optional<XScreenshot> shot;
+    const bool previewed = WaitUntil(
+        [&] {
+            shot = screen->Shot();
+            if (!shot) {
+                return false;
+            }
+            const Rgb a = shot->At(left, y);
+            const Rgb b = shot->At(right, y);
+            return std::abs(a.r - 200) <= 16 && std::abs(b.r - 200) <= 16 && b.g > a.g + 40;
+        },
+        kReady, 50ms);
+    EXPECT_TRUE(previewed) << "no preview of the photo";
+    ASSERT_TRUE(shot);
+    EXPECT_FALSE(TitleStripAt(*shot, kAttachWindow)) << "the attach window is still shown";
+
+    // Dragged by its title strip 160 px right and 40 px down (its edges
+    // stay out of the 18 px snap zones of the work area), the window moves as
+    // far. A second press on the title within the double-click time would
+    // maximise the window, so the next drag starts later.
+    const int grabX = Px(kPhotoWindow.x1) + 60;
+    const int grabY = Py(kPhotoWindow.y1 - kInsetY - kTitle / 2.0);
+    const auto firstPress = std::chrono::steady_clock::now();
+    ASSERT_TRUE(window.Drag(grabX, grabY, grabX + 160, grabY + 40));
+    const Rect moved{kPhotoWindow.x1 + 0.2, kPhotoWindow.y1 - 0.08, kPhotoWindow.x2 + 0.2,
+                     kPhotoWindow.y2 - 0.08};
+    const std::optional<StripEdges> afterMove =
+        WaitForTitleStrip(*screen, moved, StripEdges{opened->left + 160, opened->top + 40});
+    ASSERT_TRUE(afterMove) << "the window did not follow the pointer";
+    EXPECT_NEAR(afterMove->left - opened->left, 160, 1);
+    EXPECT_NEAR(afterMove->top - opened->top, 40, 1);
+    std::this_thread::sleep_until(firstPress + 400ms);
+
+    // Dropped with its left edge 4 px from the work area's (8 px inside the
+    // screen, above the 69 px status panel), it fills the area's left half.
+    const double areaLeft = -1.0 + 16.0 / kWidth;
+    const double areaTop = 1.0 - 16.0 / kHeight;
+    const double areaBottom = -1.0 + 2.0 * (69 + 8) / kHeight;
+    const int travel = Px(areaLeft + 8.0 / kWidth) - Px(moved.x1);
+    ASSERT_TRUE(window.Drag(grabX + 160, grabY + 40, grabX + 160 + travel, grabY + 20));
+    const std::optional<StripEdges> afterSnap =
+        WaitForTitleStrip(*screen, {areaLeft, areaTop, 0.0, areaBottom},
+                          StripEdges{opened->left + Px(areaLeft) - Px(kPhotoWindow.x1),
+                                     opened->top + Py(areaTop) - Py(kPhotoWindow.y1)});
+    ASSERT_TRUE(afterSnap) << "the window did not snap to the left half";
+    EXPECT_NEAR(afterSnap->left - opened->left, Px(areaLeft) - Px(kPhotoWindow.x1), 1);
+    EXPECT_NEAR(afterSnap->top - opened->top, Py(areaTop) - Py(kPhotoWindow.y1), 1);
+
+    // F10 ends the program, which writes the layout: the photo window's
+    // rectangle is the left half.
+    ASSERT_TRUE(window.Key("F10"));
+    EXPECT_EQ(program.WaitForExit(), 0);
+    const nlohmann::json state =
+        nlohmann::json::parse(ReadFileBytes(data / "state" / "window-state.json"), nullptr, false);
+    const nlohmann::json* entry = WindowEntry(state, 44120);
+    ASSERT_NE(entry, nullptr) << state.dump();
+    EXPECT_NEAR(entry->value("x1", 9.0), areaLeft, 1e-9);
+    EXPECT_NEAR(entry->value("y1", 9.0), areaTop, 1e-9);
+    EXPECT_NEAR(entry->value("x2", 9.0), 0.0, 1e-9);
+    EXPECT_NEAR(entry->value("y2", 9.0), areaBottom, 1e-9);
+    EXPECT_FALSE(entry->value("maximized", true));
+    EXPECT_TRUE(entry->value("visible", false));
+}
