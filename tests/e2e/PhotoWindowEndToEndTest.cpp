@@ -49,44 +49,32 @@ struct Rect {
     double x1, y1, x2, y2;
 };
 
-// Placement fractions inside a parent rectangle (y from the top down).
-Rect Inside(const Rect& parent, const Rect& fractions) {
-    const double w = parent.x2 - parent.x1;
-    const double h = parent.y2 - parent.y1;
-    return {parent.x1 + fractions.x1 * w, parent.y1 + fractions.y1 * h,
-            parent.x1 + fractions.x2 * w, parent.y1 + fractions.y2 * h};
-}
-
-// The client rectangle of a titled, framed window with a status bar.
-Rect Client(const Rect& window, double statusPx) {
-    return {window.x1 + kInsetX, window.y1 - kTitle, window.x2 - kInsetX,
-            window.y2 + kInsetY + StatusBar(statusPx)};
-}
-
 int Px(double x) {
     return PixelX(x, kWidth);
 }
 int Py(double y) {
     return PixelY(y, kHeight);
 }
-// The pixels a rectangle covers on the screen.
-PixelRect Pixels(const Rect& r) {
-    return {Px(r.x1), Py(r.y1), Px(r.x2), Py(r.y2)};
+
+// The pixels of the client rectangle of a titled, framed window with a
+// status bar of statusPx pixels.
+PixelRect Client(const Rect& window, double statusPx) {
+    return {Px(window.x1 + kInsetX), Py(window.y1 - kTitle), Px(window.x2 - kInsetX),
+            Py(window.y2 + kInsetY + StatusBar(statusPx))};
 }
 
 // The photo window where it opens, with "Add Photo" and the preview.
 const Rect kPhotoWindow{-0.72, 0.7, 0.72, -0.7};
-const Rect kPhotoClient = Client(kPhotoWindow, 22);
-const Rect kAddPhoto = Inside(kPhotoClient, {0.02, 0.02, 0.18, 0.058});
-const Rect kPreview = Inside(kPhotoClient, {0.51, 0.075, 0.98, 0.96});
+const PixelRect kAddPhoto = FractionRect(Client(kPhotoWindow, 22), 0.02, 0.02, 0.18, 0.058);
+const PixelRect kPreview = FractionRect(Client(kPhotoWindow, 22), 0.51, 0.075, 0.98, 0.96);
 
 // The attach window and its browser's location field: the browser keeps a
 // 6 px margin, then the 38 px title, 10 px spacing and the 40 px location
 // row, whose 132 px label and 8 px gap come before the field.
 const Rect kAttachWindow{-0.66, 0.66, 0.66, -0.64};
-const Rect kBrowser = Inside(Client(kAttachWindow, 22), {0.02, 0.03, 0.98, 0.97});
-const int kLocationFieldY = Py(kBrowser.y1) + 6 + 38 + 10 + 20;
-const int kLocationFieldX = (Px(kBrowser.x1) + 6 + 132 + 8 + Px(kBrowser.x2) - 6) / 2;
+const PixelRect kBrowser = FractionRect(Client(kAttachWindow, 22), 0.02, 0.03, 0.98, 0.97);
+const int kLocationFieldY = kBrowser.top + 6 + 38 + 10 + 20;
+const int kLocationFieldX = (kBrowser.left + 6 + 132 + 8 + kBrowser.right - 6) / 2;
 
 // The title strip's colour (0.75, 0.75, 0); the focused frame's yellow
 // (1, 1, 0) and every other colour of these windows lie far from it.
@@ -214,7 +202,7 @@ TEST_F(PhotoWindowEndToEndTest, AttachAPhotoThenMoveAndSnapTheWindow) {
 
     // "Add Photo" opens the attach window in front; the path typed over the
     // folder its location field shows, and Return, attach the file.
-    ASSERT_TRUE(window.Click(CentreX(Pixels(kAddPhoto)), CentreY(Pixels(kAddPhoto))));
+    ASSERT_TRUE(window.Click(CentreX(kAddPhoto), CentreY(kAddPhoto)));
     ASSERT_TRUE(WaitForTitleStrip(*screen, kAttachWindow)) << "the attach window did not open";
     ASSERT_TRUE(window.Click(kLocationFieldX, kLocationFieldY));
     ASSERT_TRUE(window.Key("ctrl+a"));
@@ -228,10 +216,9 @@ TEST_F(PhotoWindowEndToEndTest, AttachAPhotoThenMoveAndSnapTheWindow) {
     // The attach window hides, and the preview shows the photo: red 200,
     // green rising from left to right (40 + 4 x over its 48 columns), scaled
     // to the preview's width.
-    const PixelRect preview = Pixels(kPreview);
-    const int y = CentreY(preview);
-    const int left = CentreX(preview) - preview.Width() / 4;
-    const int right = CentreX(preview) + preview.Width() / 4;
+    const int y = CentreY(kPreview);
+    const int left = CentreX(kPreview) - kPreview.Width() / 4;
+    const int right = CentreX(kPreview) + kPreview.Width() / 4;
     std::optional<XScreenshot> shot;
     const bool previewed = WaitUntil(
         [&] {
@@ -281,7 +268,7 @@ TEST_F(PhotoWindowEndToEndTest, AttachAPhotoThenMoveAndSnapTheWindow) {
     EXPECT_NEAR(afterSnap->top - opened->top, Py(areaTop) - Py(kPhotoWindow.y1), 1);
 
     // F10 ends the program, which writes the layout: the photo window's
-    // rectangle is the left half.
+    // rectangle is the left half, and the attach window stayed hidden.
     ASSERT_TRUE(window.Key("F10"));
     EXPECT_EQ(program.WaitForExit(), 0);
     const nlohmann::json state =
@@ -294,4 +281,7 @@ TEST_F(PhotoWindowEndToEndTest, AttachAPhotoThenMoveAndSnapTheWindow) {
     EXPECT_NEAR(entry->value("y2", 9.0), areaBottom, 1e-9);
     EXPECT_FALSE(entry->value("maximized", true));
     EXPECT_TRUE(entry->value("visible", false));
+    const nlohmann::json* attach = WindowEntry(state, 44125);
+    ASSERT_NE(attach, nullptr);
+    EXPECT_FALSE(attach->value("visible", true));
 }
