@@ -3,7 +3,6 @@
 #include "framework/LaunchConfig.h"
 
 #include "store/PlantDates.h"
-#include "store/PlantEnums.h"
 #include "tests/app/GrowLogFixture.h"
 #include "tests/support/TestImages.h"
 #include "ui/GLWindow.h"
@@ -42,13 +41,11 @@ protected:
         EXPECT_TRUE(window->plantStore->ListPhotos(plant.UUID, list));
         return list;
     }
-    // The selected plant's timeline as the store gives it: event types.
+    // The type column of the timeline table the main window shows.
     std::vector<std::string> TimelineTypes() const {
-        std::vector<PlantEvent> events;
-        EXPECT_TRUE(window->plantStore->ListEvents(window->selectedPlant.UUID, events));
         std::vector<std::string> types;
-        for (const PlantEvent& event : events) {
-            types.push_back(EventTypeName(event.EventType));
+        for (const std::vector<std::string>& row : window->timelineModel->rows) {
+            types.push_back(row.at(1));
         }
         return types;
     }
