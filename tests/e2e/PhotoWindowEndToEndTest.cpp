@@ -3,10 +3,9 @@
 // browser by typing the file's path, then moved by its title strip and
 // dropped at the screen's left edge. The database is read in-process and the
 // screen through the X server.
+#include "tests/e2e/GrowLogEndToEndFixture.h"
 #include "tests/e2e/GrowLogScreen.h"
 #include "tests/e2e/KelvaraProgram.h"
-#include "tests/store/StoreTest.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/TestImages.h"
 #include "tests/support/XScreenshot.h"
 #include "tests/support/XdoWindow.h"
@@ -14,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <cmath>
@@ -33,7 +31,6 @@ namespace {
 
 constexpr int kWidth = 1600;
 constexpr int kHeight = 1000;
-constexpr auto kReady = 30s;
 
 // The shell's measures at UI zoom 1 on the 1600 x 1000 screen, in
 // normalised coordinates: half of the 20 px frame on each axis, the title
@@ -117,36 +114,6 @@ std::optional<StripEdges> TitleStripAt(const XScreenshot& shot, const Rect& r) {
     return edges->top >= 0 ? edges : std::nullopt;
 }
 
-// Waits until the screen shows the title strip of a window at r, and, when
-// given, with its edges there: a window being dragged shows its strip at
-// every step of the way. The strip's edges last seen, or nothing.
-std::optional<StripEdges> WaitForTitleStrip(const GrowLogScreen& screen, const Rect& r,
-                                            std::optional<StripEdges> at = std::nullopt) {
-    std::optional<StripEdges> edges;
-    WaitUntil(
-        [&] {
-            const std::optional<XScreenshot> shot = screen.Shot();
-            edges = shot ? TitleStripAt(*shot, r) : std::nullopt;
-            return edges && (!at || (std::abs(edges->left - at->left) <= 1 &&
-                                     std::abs(edges->top - at->top) <= 1));
-        },
-        kReady, 50ms);
-    return edges;
-}
-
-// The rows of a query on the program's database, read through a connection
-// of this process that waits for the program's writes.
-std::vector<std::vector<std::string>> ReadRows(const fs::path& file, const std::string& sql) {
-    std::vector<std::vector<std::string>> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 2000);
-        rows = QueryRows(db, sql);
-    }
-    sqlite3_close(db);
-    return rows;
-}
-
 // The entry of window id in the layout file, or null.
 const nlohmann::json* WindowEntry(const nlohmann::json& state, int id) {
     const auto windows = state.find("windows");
@@ -161,15 +128,23 @@ const nlohmann::json* WindowEntry(const nlohmann::json& state, int id) {
     return nullptr;
 }
 
-class PhotoWindowEndToEndTest : public ::testing::Test {
+// The photo window over the grow log's main window.
+class PhotoWindowEndToEndTest : public GrowLogEndToEndTest {
 protected:
-    void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) {
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        }
+    // Waits until the screen shows the title strip of a window at r, and,
+    // when given, with its edges there: a window being dragged shows its
+    // strip at every step of the way. The strip's edges last seen, or
+    // nothing.
+    std::optional<StripEdges> WaitForTitleStrip(const Rect& r,
+                                                std::optional<StripEdges> at = std::nullopt) {
+        std::optional<StripEdges> edges;
+        WaitForScreen([&](const XScreenshot& shot) {
+            edges = TitleStripAt(shot, r);
+            return edges && (!at || (std::abs(edges->left - at->left) <= 1 &&
+                                     std::abs(edges->top - at->top) <= 1));
+        });
+        return edges;
     }
-
-    TempDir data;
 };
 
 } // namespace
@@ -179,13 +154,11 @@ TEST_F(PhotoWindowEndToEndTest, AttachAPhotoThenMoveAndSnapTheWindow) {
     const fs::path photo = data / "pictures" / "first-pistils.jpg";
     fs::create_directories(photo.parent_path());
     ASSERT_TRUE(WriteJpegWithExifDate(photo, 48, 32, "2023:07:14 10:22:01"));
-    const fs::path database = GrowLogDatabasePath(data.Path());
 
     Program program(data.Path());
     ASSERT_TRUE(program.Started());
     std::string why;
-    const std::optional<GrowLogScreen> screen =
-        GrowLogScreen::WaitUntilReady(program, data.Path(), &why);
+    screen = GrowLogScreen::WaitUntilReady(program, data.Path(), &why);
     ASSERT_TRUE(screen) << why;
     ASSERT_EQ(screen->Width(), kWidth);
     ASSERT_EQ(screen->Height(), kHeight);
@@ -193,25 +166,23 @@ TEST_F(PhotoWindowEndToEndTest, AttachAPhotoThenMoveAndSnapTheWindow) {
 
     // "New Plant" stores a plant and selects it; "Photos" opens its window.
     ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
-    const std::string plants = "SELECT UUID FROM Plants";
-    ASSERT_TRUE(WaitUntil([&] { return ReadRows(database, plants).size() == 1; }, kReady));
-    const std::string plant = ReadRows(database, plants)[0][0];
+    const std::string plants = "SELECT COUNT(*) FROM Plants";
+    ASSERT_TRUE(WaitForRows(plants, {{"1"}}));
+    const std::string plant = Query("SELECT UUID FROM Plants")[0][0];
     ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kPhotos));
-    const std::optional<StripEdges> opened = WaitForTitleStrip(*screen, kPhotoWindow);
+    const std::optional<StripEdges> opened = WaitForTitleStrip(kPhotoWindow);
     ASSERT_TRUE(opened) << "the photo window did not open";
 
     // "Add Photo" opens the attach window in front; the path typed over the
     // folder its location field shows, and Return, attach the file.
     ASSERT_TRUE(window.Click(CentreX(kAddPhoto), CentreY(kAddPhoto)));
-    ASSERT_TRUE(WaitForTitleStrip(*screen, kAttachWindow)) << "the attach window did not open";
+    ASSERT_TRUE(WaitForTitleStrip(kAttachWindow)) << "the attach window did not open";
     ASSERT_TRUE(window.Click(kLocationFieldX, kLocationFieldY));
     ASSERT_TRUE(window.Key("ctrl+a"));
     ASSERT_TRUE(window.Type(photo.string()));
     ASSERT_TRUE(window.Key("Return"));
-    const std::string photos = "SELECT PlantUUID, PhotoDate, FilePath, Caption FROM PlantPhotos";
-    ASSERT_TRUE(WaitUntil([&] { return ReadRows(database, photos).size() == 1; }, kReady));
-    EXPECT_EQ(ReadRows(database, photos),
-              (std::vector<std::vector<std::string>>{{plant, "2023-07-14", photo.string(), ""}}));
+    EXPECT_TRUE(WaitForRows("SELECT PlantUUID, PhotoDate, FilePath, Caption FROM PlantPhotos",
+                            {{plant, "2023-07-14", photo.string(), ""}}));
 
     // The attach window hides, and the preview shows the photo: red 200,
     // green rising from left to right (40 + 4 x over its 48 columns), scaled
@@ -219,21 +190,12 @@ TEST_F(PhotoWindowEndToEndTest, AttachAPhotoThenMoveAndSnapTheWindow) {
     const int y = CentreY(kPreview);
     const int left = CentreX(kPreview) - kPreview.Width() / 4;
     const int right = CentreX(kPreview) + kPreview.Width() / 4;
-    std::optional<XScreenshot> shot;
-    const bool previewed = WaitUntil(
-        [&] {
-            shot = screen->Shot();
-            if (!shot) {
-                return false;
-            }
-            const Rgb a = shot->At(left, y);
-            const Rgb b = shot->At(right, y);
-            return std::abs(a.r - 200) <= 16 && std::abs(b.r - 200) <= 16 && b.g > a.g + 40;
-        },
-        kReady, 50ms);
-    EXPECT_TRUE(previewed) << "no preview of the photo";
-    ASSERT_TRUE(shot);
-    EXPECT_FALSE(TitleStripAt(*shot, kAttachWindow)) << "the attach window is still shown";
+    EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        const Rgb a = shot.At(left, y);
+        const Rgb b = shot.At(right, y);
+        return std::abs(a.r - 200) <= 16 && std::abs(b.r - 200) <= 16 && b.g > a.g + 40 &&
+               !TitleStripAt(shot, kAttachWindow);
+    })) << "no preview of the photo, or the attach window still shown";
 
     // Dragged by its title strip 160 px right and 40 px down (its edges
     // stay out of the 18 px snap zones of the work area), the window moves as
@@ -246,7 +208,7 @@ TEST_F(PhotoWindowEndToEndTest, AttachAPhotoThenMoveAndSnapTheWindow) {
     const Rect moved{kPhotoWindow.x1 + 0.2, kPhotoWindow.y1 - 0.08, kPhotoWindow.x2 + 0.2,
                      kPhotoWindow.y2 - 0.08};
     const std::optional<StripEdges> afterMove =
-        WaitForTitleStrip(*screen, moved, StripEdges{opened->left + 160, opened->top + 40});
+        WaitForTitleStrip(moved, StripEdges{opened->left + 160, opened->top + 40});
     ASSERT_TRUE(afterMove) << "the window did not follow the pointer";
     EXPECT_NEAR(afterMove->left - opened->left, 160, 1);
     EXPECT_NEAR(afterMove->top - opened->top, 40, 1);
@@ -260,7 +222,7 @@ TEST_F(PhotoWindowEndToEndTest, AttachAPhotoThenMoveAndSnapTheWindow) {
     const int travel = Px(areaLeft + 8.0 / kWidth) - Px(moved.x1);
     ASSERT_TRUE(window.Drag(grabX + 160, grabY + 40, grabX + 160 + travel, grabY + 20));
     const std::optional<StripEdges> afterSnap =
-        WaitForTitleStrip(*screen, {areaLeft, areaTop, 0.0, areaBottom},
+        WaitForTitleStrip({areaLeft, areaTop, 0.0, areaBottom},
                           StripEdges{opened->left + Px(areaLeft) - Px(kPhotoWindow.x1),
                                      opened->top + Py(areaTop) - Py(kPhotoWindow.y1)});
     ASSERT_TRUE(afterSnap) << "the window did not snap to the left half";
