@@ -1,5 +1,6 @@
 #include "tests/e2e/KelvaraProgram.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
@@ -36,6 +37,19 @@ Program::Program(const std::filesystem::path& dataDir, const Launch& launch) {
     env.push_back(std::string("LD_PRELOAD=") + KELVARA_KEEP_LOADED);
     env.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1");
     env.insert(env.end(), launch.extraEnv.begin(), launch.extraEnv.end());
+    // A later entry overrides an earlier one of the same name: getenv takes
+    // the first, so an inherited HOME would otherwise beat the test's own.
+    std::vector<std::string> merged;
+    for (auto it = env.rbegin(); it != env.rend(); ++it) {
+        const std::string name = it->substr(0, it->find('='));
+        const bool seen = std::any_of(merged.begin(), merged.end(), [&](const std::string& kept) {
+            return kept.compare(0, name.size() + 1, name + "=") == 0;
+        });
+        if (!seen) {
+            merged.push_back(*it);
+        }
+    }
+    env.assign(merged.rbegin(), merged.rend());
     std::vector<char*> envp;
     for (std::string& entry : env) {
         envp.push_back(entry.data());
