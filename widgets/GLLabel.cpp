@@ -101,8 +101,6 @@ void GLLabel::Draw(double dx1, double dy1, double dx2, double dy2, double offset
     }
     TTF& font = *rend->font;
     const ScreenPixels screen = CurrentScreenPixels();
-    const ScopedWidgetClip clip(left, top, right, bottom);
-
     const double heightPx = std::fabs(top - bottom) * screen.height / 2.0;
     const int size = ScaledFontPx(BaseFontSize(heightPx, rend->fontBaseSize), 8, 256);
     const int cw = std::max(font.GetCellWidth(size), 1);
@@ -126,10 +124,21 @@ void GLLabel::Draw(double dx1, double dy1, double dx2, double dy2, double offset
     const LabelTextPlacement place =
         PlaceLabelText(left, top, right, bottom, lines.size(), hAlign, vAlign, padding, ch,
                        screen.width, screen.height);
+    const auto lineY = [&](size_t i) {
+        return static_cast<float>(place.firstY - static_cast<double>(i) * place.lineStep);
+    };
+    // Most captions fit their box: then the clip would cut nothing.
+    bool fits = true;
+    for (size_t i = 0; i < lines.size() && fits; ++i) {
+        fits = BoxFitsClip(TextLineBox(lines[i].size(), static_cast<float>(place.x), lineY(i), cw,
+                                       ch, hAlign, screen),
+                           left, top, right, bottom, screen);
+    }
+    const ScopedWidgetClip clip(left, top, right, bottom, !fits);
     const ScopedTextState textState;
     for (size_t i = 0; i < lines.size(); ++i) {
         const auto x = static_cast<float>(place.x);
-        const auto y = static_cast<float>(place.firstY - static_cast<double>(i) * place.lineStep);
+        const float y = lineY(i);
         if (hAlign == 2) {
             font.DrawTextRight(lines[i].c_str(), x, y, 0.0f, size, *textColor);
         } else if (hAlign == 1) {

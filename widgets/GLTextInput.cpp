@@ -460,7 +460,6 @@ void GLTextInput::Draw(double dx1, double dy1, double dx2, double dy2, double of
     }
     if (rend->font != nullptr) {
         const ScreenPixels screen = CurrentScreenPixels();
-        const ScopedWidgetClip clip(left, top, right, bottom);
         const int s = EffectiveFontSize();
         const double textLeft = left + textPadding / screen.width;
         const double textRight = right - textPadding / screen.width;
@@ -473,26 +472,35 @@ void GLTextInput::Draw(double dx1, double dy1, double dx2, double dy2, double of
         int lo = 0;
         int hi = 0;
         GetSelectionRange(lo, hi);
-        if (HasSelection() && lo < hi) {
-            const double xs = at(lo);
-            const double xe = at(hi);
-            if (xe > xs) {
-                FillBox(xs, top - m, xe, bottom + m, selectionColor.get());
-            }
-        }
+        const bool selection = HasSelection() && lo < hi && at(hi) > at(lo);
+        const bool caret = focused && UpdateCaretBlink() && Paintable(caretColor);
         const std::string shown = GetDisplayText();
-        {
-            const ScopedTextState textState;
-            const auto y = F((top + bottom) / 2.0);
-            if (!shown.empty() && Paintable(textColor)) {
-                const std::string line = prefix + shown + suffix;
-                rend->font->DrawText(line.c_str(), F(textLeft), y, 0.0f, s, *textColor);
-            } else if (shown.empty() && Paintable(placeholderColor)) {
-                rend->font->DrawText(placeholder.c_str(), F(textLeft), y, 0.0f, s,
-                                     *placeholderColor);
-            }
+        const GLColor* color = nullptr;
+        std::string line;
+        if (!shown.empty() && Paintable(textColor)) {
+            line = prefix + shown + suffix;
+            color = textColor.get();
+        } else if (shown.empty() && Paintable(placeholderColor)) {
+            line = placeholder;
+            color = placeholderColor.get();
         }
-        if (focused && UpdateCaretBlink() && Paintable(caretColor)) {
+        const auto y = F((top + bottom) / 2.0);
+        // The selection and the caret reach past the box; a text that fits
+        // it alone needs no clip.
+        const bool fits =
+            !selection && !caret &&
+            BoxFitsClip(TextLineBox(line.size(), F(textLeft), y, rend->font->GetCellWidth(s),
+                                    rend->font->GetCellHeight(s), 0, screen),
+                        left, top, right, bottom, screen);
+        const ScopedWidgetClip clip(left, top, right, bottom, !fits);
+        if (selection) {
+            FillBox(at(lo), top - m, at(hi), bottom + m, selectionColor.get());
+        }
+        if (color != nullptr && !line.empty()) {
+            const ScopedTextState textState;
+            rend->font->DrawText(line.c_str(), F(textLeft), y, 0.0f, s, *color);
+        }
+        if (caret) {
             const double x = at(cursor);
             rend->DrawLine(F(x), F(top - m), F(x), F(bottom + m), *caretColor, 2.0f);
         }

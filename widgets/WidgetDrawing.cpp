@@ -151,8 +151,31 @@ void ScopedScissor::Set(double left, double top, double right, double bottom) {
     }
 }
 
-ScopedWidgetClip::ScopedWidgetClip(double left, double top, double right, double bottom)
-    : rend_(CoreRenderer()) {
+NdcBox TextLineBox(size_t bytes, double x, double y, int cellWidthPx, int cellHeightPx, int hAlign,
+                   const ScreenPixels& screen) {
+    if (bytes == 0) {
+        return {};
+    }
+    const double width = 2.0 * static_cast<double>(bytes) * cellWidthPx / screen.width;
+    const double half = static_cast<double>(cellHeightPx) / screen.height;
+    const double left = hAlign == 2 ? x - width : hAlign == 1 ? x - width / 2.0 : x;
+    return {left, y + half, left + width, y - half};
+}
+
+bool BoxFitsClip(const NdcBox& box, double left, double top, double right, double bottom,
+                 const ScreenPixels& screen) {
+    if (box.Empty()) {
+        return true;
+    }
+    const double mx = 0.5 / screen.width;
+    const double my = 0.5 / screen.height;
+    return box.left >= std::min(left, right) + mx && box.right <= std::max(left, right) - mx &&
+           box.bottom >= std::min(top, bottom) + my && box.top <= std::max(top, bottom) - my;
+}
+
+ScopedWidgetClip::ScopedWidgetClip(double left, double top, double right, double bottom,
+                                   bool needed)
+    : rend_(needed ? CoreRenderer() : nullptr) {
     if (rend_ != nullptr) {
         rend_->SetStencilTest(true);
         rend_->BeginClip(F(left), F(top), F(right), F(bottom));

@@ -2,6 +2,7 @@
 
 #include "render/Rend.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -80,12 +81,33 @@ private:
     Rend::ScissorState saved_;
 };
 
+// A rectangle in normalised device coordinates (top above bottom); empty
+// unless left < right and bottom < top.
+struct NdcBox {
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    bool Empty() const { return !(left < right && bottom < top); }
+};
+
+// The box the glyph quads of one line of text cover, as the font lays them
+// out: bytes cells of cellWidthPx, from x (hAlign 0), centred on x (1) or
+// ending at x (2), cellHeightPx tall and centred on y. Empty for no bytes.
+NdcBox TextLineBox(size_t bytes, double x, double y, int cellWidthPx, int cellHeightPx, int hAlign,
+                   const ScreenPixels& screen);
+
+// True when a clip to the rectangle could not cut anything drawn within the
+// box: the box lies inside it with a quarter pixel to spare on every side
+// for the rasteriser's rounding. An empty box fits any rectangle.
+bool BoxFitsClip(const NdcBox& box, double left, double top, double right, double bottom,
+                 const ScreenPixels& screen);
+
 // A widget's own clip for its lifetime: the stencil test on through Rend and
 // Rend::BeginClip over the rectangle; Rend::EndClip at the end, which brings
-// back the window's clip around the widget. Nothing without a renderer.
+// back the window's clip around the widget. Nothing without a renderer, and
+// nothing when needed is false (what is drawn cannot leave the rectangle:
+// the outer clip still holds, and a clip costs a stencil mark).
 class ScopedWidgetClip {
 public:
-    ScopedWidgetClip(double left, double top, double right, double bottom);
+    ScopedWidgetClip(double left, double top, double right, double bottom, bool needed = true);
     ~ScopedWidgetClip();
     ScopedWidgetClip(const ScopedWidgetClip&) = delete;
     ScopedWidgetClip& operator=(const ScopedWidgetClip&) = delete;

@@ -11,6 +11,7 @@
 #include "widgets/GLLabel.h"
 #include "widgets/GLTextInput.h"
 #include "widgets/GLToggleButton.h"
+#include "widgets/WidgetDrawing.h"
 #include "widgets/WidgetStyles.h"
 
 #include <SDL.h>
@@ -18,6 +19,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -299,6 +302,94 @@ TEST_F(WidgetDrawTest, LabelBoxBorderAndAlignedText) {
     label.Draw(X(40), Y(60), X(40), Y(120), 0.0, 0.0);
     EXPECT_EQ(LitCount(Read()), 0);
     label.Destroy();
+}
+
+TEST(TextClipTest, ALineFitsItsClipOnlyWithAQuarterPixelToSpare) {
+    const ScreenPixels screen{200.0, 100.0};
+    // Four cells of 10 x 20 pixels: 0.4 across and 0.4 high in this frame.
+    struct Case {
+        int hAlign;
+        double x;
+        double left, right;
+        bool fits;
+    };
+    const Case cases[] = {
+        {0, -0.5, -0.6, -0.05, true}, // left-aligned: -0.5 .. -0.1
+        {0, -0.5, -0.5, 0.0, false},  // starts on the clip's edge
+        {1, 0.0, -0.21, 0.21, true},  // centred: -0.2 .. 0.2
+        {1, 0.0, -0.2, 0.2, false},   // exactly as wide
+        {2, 0.5, 0.05, 0.51, true},   // right-aligned: 0.1 .. 0.5
+        {2, 0.5, 0.11, 0.6, false},   // cut on the left
+    };
+    for (const Case& c : cases) {
+        const NdcBox box = TextLineBox(4, c.x, 0.0, 10, 20, c.hAlign, screen);
+        EXPECT_EQ(BoxFitsClip(box, c.left, 0.3, c.right, -0.3, screen), c.fits)
+            << c.hAlign << " " << c.left << " " << c.right;
+    }
+    const NdcBox box = TextLineBox(4, -0.5, 0.0, 10, 20, 0, screen);
+    EXPECT_FALSE(BoxFitsClip(box, -0.6, 0.2, -0.05, -0.3, screen)); // as tall as the line
+    EXPECT_TRUE(BoxFitsClip(TextLineBox(0, 5.0, 5.0, 10, 20, 0, screen), 0.0, 0.1, 0.1, 0.0,
+                            screen)); // nothing drawn
+}
+
+// A caption or field text that fits its box is drawn without a clip of its
+// own: the pixels are those of the text drawn under that clip, and no
+// stencil mark is made. A text that does not fit is still cut.
+TEST_F(WidgetDrawTest, TextThatFitsItsBoxDrawsTheSamePixelsWithoutAClip) {
+    GLLabel label(12);
+    ASSERT_TRUE(label.Init());
+    label.text = "Mg_|";
+    label.fontSize = 20;
+    label.scaleFontWithHeight = false;
+    GLTextInput input(13);
+    ASSERT_TRUE(input.Init());
+    input.fontSize = 20;
+    // Half the border lies outside the box, where the test's clip would cut it.
+    input.drawBorder = false;
+    input.SetText("Mg_|", false);
+    const double top = Y(60);
+    const double bottom = Y(140);
+    const auto draw = [&](GLChildWindow& widget, bool outerClip, uint64_t& marks) {
+        Clear();
+        const uint64_t before = R().stencilMarks;
+        {
+            std::optional<ScopedWidgetClip> clip;
+            if (outerClip) {
+                clip.emplace(X(40), top, X(216), bottom);
+            }
+            widget.Draw(X(40), top, X(216), bottom, 0.0, 0.0);
+        }
+        marks = R().stencilMarks - before - (outerClip ? 1 : 0);
+        return Read();
+    };
+    for (const int align : {0, 1, 2}) {
+        label.hAlign = align;
+        uint64_t marks = 0;
+        uint64_t clippedMarks = 0;
+        const auto alone = draw(label, false, marks);
+        EXPECT_EQ(alone, draw(label, true, clippedMarks)) << align;
+        EXPECT_EQ(marks, 0u) << align;
+        EXPECT_GT(LitCount(alone), 50) << align;
+    }
+    uint64_t marks = 0;
+    uint64_t clippedMarks = 0;
+    const auto field = draw(input, false, marks);
+    EXPECT_EQ(field, draw(input, true, clippedMarks));
+    EXPECT_EQ(marks, 0u);
+    // Focused, its caret reaches past the box: the field clips again.
+    input.focused = true;
+    input.caretBlink = false;
+    const auto focusedField = draw(input, false, marks);
+    EXPECT_EQ(focusedField, draw(input, true, clippedMarks));
+    EXPECT_EQ(marks, 1u);
+    // Too long a caption is cut at the box as before.
+    label.text = std::string(40, 'M');
+    label.hAlign = 0;
+    const auto cut = draw(label, false, marks);
+    EXPECT_EQ(cut, draw(label, true, clippedMarks));
+    EXPECT_EQ(marks, 1u);
+    label.Destroy();
+    input.Destroy();
 }
 
 } // namespace
