@@ -7,6 +7,7 @@
 #include "render/Rend.h"
 #include "render/Theme.h"
 #include "ui/ChildEdges.h"
+#include "ui/ClipNesting.h"
 #include "ui/GLWindow.h"
 #include "ui/PanelLayout.h"
 #include "ui/StateJson.h"
@@ -485,8 +486,13 @@ void GLPanel::Draw(double dx1, double dy1, double dx2, double dy2, double offset
     }
     // The clip ends through Rend, which brings the window's clip back for
     // the panel's later siblings.
+    // Inside a clip that the panel covers (a splitter's pane) its own would
+    // cut nothing.
+    const bool clip = clipChildren && !OpenClipWithin(*rend, l, t, r, b);
     if (clipChildren) {
         rend->SetStencilTest(true);
+    }
+    if (clip) {
         rend->BeginClip(l, t, r, b);
     }
     for (const int key : std::vector<int>(zOrder)) {
@@ -496,7 +502,7 @@ void GLPanel::Draw(double dx1, double dy1, double dx2, double dy2, double offset
             child->Draw(child->x1, child->y1, child->x2, child->y2, offsetX, offsetY);
         }
     }
-    if (clipChildren) {
+    if (clip) {
         rend->EndClip();
     }
     const GLColor* color = focused ? &ThemeFocusColor() : borderColor.get();

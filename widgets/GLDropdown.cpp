@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -425,12 +426,18 @@ void GLDropdown::Draw(double dx1, double dy1, double dx2, double dy2, double off
     }
     DrawOutline(left, top, right, bottom);
     if (rend->font != nullptr && Paintable(textColor)) {
-        const ScopedWidgetClip clip(left, top, right, bottom);
-        const ScopedTextState textState;
         const std::string* item = GetItem(selectedIndex);
-        rend->font->DrawText(item != nullptr ? item->c_str() : kNoItemText,
-                             F(left + textPadding / screen.width), F((top + bottom) / 2.0), 0.0f,
-                             BoxFontSize(), *textColor);
+        const char* text = item != nullptr ? item->c_str() : kNoItemText;
+        const int size = BoxFontSize();
+        const auto x = F(left + textPadding / screen.width);
+        const auto y = F((top + bottom) / 2.0);
+        const bool fits =
+            BoxFitsClip(TextLineBox(std::strlen(text), x, y, rend->font->GetCellWidth(size),
+                                    rend->font->GetCellHeight(size), 0, screen),
+                        left, top, right, bottom, screen);
+        const ScopedWidgetClip clip(left, top, right, bottom, !fits);
+        const ScopedTextState textState;
+        rend->font->DrawText(text, x, y, 0.0f, size, *textColor);
     }
     rend->EndFlat(flat);
 }

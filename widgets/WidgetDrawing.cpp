@@ -6,6 +6,7 @@
 #include "render/ImageDecoder.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
+#include "ui/ClipNesting.h"
 #include "ui/GLChildWindow.h"
 
 #include <algorithm>
@@ -175,11 +176,20 @@ bool BoxFitsClip(const NdcBox& box, double left, double top, double right, doubl
 
 ScopedWidgetClip::ScopedWidgetClip(double left, double top, double right, double bottom,
                                    bool needed)
-    : rend_(needed ? CoreRenderer() : nullptr) {
-    if (rend_ != nullptr) {
-        rend_->SetStencilTest(true);
-        rend_->BeginClip(F(left), F(top), F(right), F(bottom));
+    : rend_(CoreRenderer()) {
+    if (rend_ == nullptr) {
+        return;
     }
+    if (!needed || OpenClipWithin(*rend_, F(left), F(top), F(right), F(bottom))) {
+        // The open clip goes on cutting, as it would around this one.
+        if (rend_->ClipDepth() > 0) {
+            rend_->SetStencilTest(true);
+        }
+        rend_ = nullptr;
+        return;
+    }
+    rend_->SetStencilTest(true);
+    rend_->BeginClip(F(left), F(top), F(right), F(bottom));
 }
 
 ScopedWidgetClip::~ScopedWidgetClip() {

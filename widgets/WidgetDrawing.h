@@ -102,9 +102,10 @@ bool BoxFitsClip(const NdcBox& box, double left, double top, double right, doubl
 
 // A widget's own clip for its lifetime: the stencil test on through Rend and
 // Rend::BeginClip over the rectangle; Rend::EndClip at the end, which brings
-// back the window's clip around the widget. Nothing without a renderer, and
-// nothing when needed is false (what is drawn cannot leave the rectangle:
-// the outer clip still holds, and a clip costs a stencil mark).
+// back the window's clip around the widget. Nothing without a renderer. Left
+// out (the open clip, if any, still cutting) when needed is false, since
+// what is drawn cannot leave the rectangle, or when the open clip lies
+// within the rectangle: a clip that cuts nothing still costs a stencil mark.
 class ScopedWidgetClip {
 public:
     ScopedWidgetClip(double left, double top, double right, double bottom, bool needed = true);

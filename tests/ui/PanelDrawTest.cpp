@@ -192,3 +192,36 @@ TEST_F(PanelDrawTest, OverlaysAreDrawnUnclipped) {
     const auto px = Read();
     EXPECT_TRUE(IsRgb(At(px, 240, 240), 0, 0, 255)); // out of the panel and the window
 }
+
+TEST_F(PanelDrawTest, InsideAClipItCoversThePanelMakesNoClipOfItsOwn) {
+    auto panel = MakePanel();
+    panel->drawBorder = false;
+    panel->AddChild(0, std::make_unique<Fill>(kRed, 0.5, 0.5, 1.5, 1.5), true);
+    Clear();
+    // An open clip over pixels 60..196, within the panel (as a splitter's pane).
+    R().SetStencilTest(true);
+    R().BeginClip(X(60), Y(60), X(196), Y(196));
+    const uint64_t marks = R().stencilMarks;
+    panel->Draw(X(40), Y(40), X(216), Y(216), 0.0, 0.0);
+    EXPECT_EQ(R().stencilMarks, marks);
+    EXPECT_EQ(R().ClipDepth(), 1u);
+    // What follows is still cut by the open clip.
+    R().FillRect(X(0), Y(0), X(256), Y(50), kBlue);
+    R().EndClip();
+    const auto px = Read();
+    EXPECT_TRUE(IsRgb(At(px, 190, 190), 255, 0, 0));
+    EXPECT_TRUE(IsRgb(At(px, 100, 100), 51, 102, 153));
+    EXPECT_TRUE(IsRgb(At(px, 200, 190), 0, 0, 0)); // cut by the open clip
+    EXPECT_TRUE(IsRgb(At(px, 50, 100), 0, 0, 0));
+    EXPECT_TRUE(IsRgb(At(px, 128, 40), 0, 0, 0));
+    // Inside a larger clip the panel cuts its child itself.
+    Clear();
+    R().SetStencilTest(true);
+    R().BeginClip(X(0), Y(0), X(250), Y(250));
+    panel->Draw(X(40), Y(40), X(216), Y(216), 0.0, 0.0);
+    R().EndClip();
+    const auto cut = Read();
+    EXPECT_TRUE(IsRgb(At(cut, 210, 210), 255, 0, 0));
+    EXPECT_TRUE(IsRgb(At(cut, 230, 230), 0, 0, 0));
+    panel->Destroy();
+}
