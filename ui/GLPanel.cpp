@@ -485,9 +485,8 @@ void GLPanel::Draw(double dx1, double dy1, double dx2, double dy2, double offset
         rend->FillRect(l, t, r, b, *panelBackground);
     }
     // The clip ends through Rend, which brings the window's clip back for
-    // the panel's later siblings.
-    // Inside a clip that the panel covers (a splitter's pane) its own would
-    // cut nothing.
+    // the panel's later siblings. Inside an open clip that the panel covers
+    // (a splitter's pane) its own would cut nothing.
     const bool clip = clipChildren && !OpenClipWithin(*rend, l, t, r, b);
     if (clipChildren) {
         rend->SetStencilTest(true);
