@@ -152,6 +152,7 @@ Rend::Rend() {
     bezier = std::make_unique<BezierCurve>();
     captureSlots = std::make_unique<CaptureSlot[]>(kCaptureSlotCount);
     modern = std::make_unique<ModernRenderer>();
+    g_scissorClip.owner = nullptr; // a new renderer comes with a new context
 }
 
 Rend::~Rend() {
