@@ -81,54 +81,6 @@ void ClearStencil(const ClipPixelBox* box, GLint value) {
     glClearStencil(0);
 }
 
-// The outermost clip, when the stencil test is on as it begins, is held by
-// the scissor instead of a stencil mark: the mark is a scissored clear of the
-// same pixels, and a scissored clear costs the driver as much as a draw. The
-// caller's own scissor (GetScissor, SetScissor, RestoreScissor) is kept here
-// meanwhile, and the GL box is its intersection with the clip's pixels, as
-// the stencil would have cut it. Scissor state belongs to the context, so
-// this lives beside it; owner is the Rend whose clip it is.
-struct ScissorClip {
-    const Rend* owner = nullptr;
-    ClipPixelBox box;
-    Rend::ScissorState caller;
-};
-ScissorClip g_scissorClip;
-
-void ApplyCallerScissor(const Rend::ScissorState& caller) {
-    if (g_scissorClip.owner == nullptr) {
-        glScissor(caller.x, caller.y, std::max(caller.width, 0), std::max(caller.height, 0));
-        if (caller.enabled) {
-            glEnable(GL_SCISSOR_TEST);
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
-        return;
-    }
-    ClipPixelBox box = g_scissorClip.box;
-    if (caller.enabled) {
-        const int x1 = std::max(box.x, caller.x);
-        const int y1 = std::max(box.y, caller.y);
-        const int x2 = std::min(box.x + box.width, caller.x + std::max(caller.width, 0));
-        const int y2 = std::min(box.y + box.height, caller.y + std::max(caller.height, 0));
-        box = {x1, y1, std::max(x2 - x1, 0), std::max(y2 - y1, 0)};
-    }
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(box.x, box.y, box.width, box.height);
-}
-
-Rend::ScissorState QueryScissor() {
-    Rend::ScissorState state;
-    state.enabled = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
-    GLint box[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_SCISSOR_BOX, box);
-    state.x = box[0];
-    state.y = box[1];
-    state.width = box[2];
-    state.height = box[3];
-    return state;
-}
-
 } // namespace
 
 ClipPixelBox ClipPixels(const ClipRect& rect, int windowWidth, int windowHeight) {
@@ -152,14 +104,10 @@ Rend::Rend() {
     bezier = std::make_unique<BezierCurve>();
     captureSlots = std::make_unique<CaptureSlot[]>(kCaptureSlotCount);
     modern = std::make_unique<ModernRenderer>();
-    g_scissorClip.owner = nullptr; // a new renderer comes with a new context
 }
 
 Rend::~Rend() {
     CorePrint("Rend.~Rend()\n");
-    if (g_scissorClip.owner == this) {
-        g_scissorClip.owner = nullptr;
-    }
     // After Destroy this finds nothing left to release.
     if (modern) {
         modern->Destroy();
@@ -650,12 +598,6 @@ void Rend::BeginClip(float x1, float y1, float x2, float y2) {
         rect = Intersect(rect, clipStack.back());
     }
     clipStack.push_back(rect);
-    // A clip begun with the test off must still cut once the caller turns
-    // it on, which only a mark does.
-    if (clipStack.size() == 1 && !CoversFrame(rect) && glIsEnabled(GL_STENCIL_TEST) == GL_TRUE) {
-        BeginScissorClip(rect);
-        return;
-    }
     ApplyClip(rect);
 }
 
@@ -664,12 +606,7 @@ void Rend::EndClip() {
         clipStack.pop_back();
     }
     if (clipStack.empty()) {
-        EndScissorClip();
         glDisable(GL_STENCIL_TEST);
-        return;
-    }
-    if (clipStack.size() == 1 && g_scissorClip.owner == this) {
-        PassStencil();
         return;
     }
     ApplyClip(clipStack.back());
@@ -677,30 +614,7 @@ void Rend::EndClip() {
 
 void Rend::ResetClipStack() {
     clipStack.clear();
-    EndScissorClip();
     glDisable(GL_STENCIL_TEST);
-}
-
-void Rend::BeginScissorClip(const ClipRect& rect) {
-    const ScissorState caller = QueryScissor();
-    g_scissorClip.owner = this;
-    g_scissorClip.box = ClipPixels(rect, std::max(windowWidth, 1), std::max(windowHeight, 1));
-    g_scissorClip.caller = caller;
-    ApplyCallerScissor(caller);
-    PassStencil();
-}
-
-void Rend::EndScissorClip() {
-    if (g_scissorClip.owner != this) {
-        return;
-    }
-    g_scissorClip.owner = nullptr;
-    ApplyCallerScissor(g_scissorClip.caller);
-}
-
-void Rend::PassStencil() {
-    glStencilFunc(GL_ALWAYS, 0, 0xFF);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
 }
 
 void Rend::SetStencilTest(bool on) {
@@ -735,21 +649,29 @@ void Rend::SetLineWidth(float width) {
 }
 
 Rend::ScissorState Rend::GetScissor() {
-    return g_scissorClip.owner != nullptr ? g_scissorClip.caller : QueryScissor();
+    ScissorState state;
+    state.enabled = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    GLint box[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    state.x = box[0];
+    state.y = box[1];
+    state.width = box[2];
+    state.height = box[3];
+    return state;
 }
 
 void Rend::SetScissor(int x, int y, int width, int height) {
-    RestoreScissor({true, x, y, width, height});
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, std::max(width, 0), std::max(height, 0));
 }
 
 void Rend::RestoreScissor(const ScissorState& state) {
-    ScissorState caller = state;
-    caller.width = std::max(caller.width, 0);
-    caller.height = std::max(caller.height, 0);
-    if (g_scissorClip.owner != nullptr) {
-        g_scissorClip.caller = caller;
+    glScissor(state.x, state.y, std::max(state.width, 0), std::max(state.height, 0));
+    if (state.enabled) {
+        glEnable(GL_SCISSOR_TEST);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
     }
-    ApplyCallerScissor(caller);
 }
 
 Rend::FlatState Rend::BeginFlat() {
@@ -808,7 +730,6 @@ void Rend::EndOverlay(const OverlayState& state) {
 void Rend::CheckClipStillOn() {
     if (!glIsEnabled(GL_STENCIL_TEST)) {
         clipStack.clear();
-        EndScissorClip();
     }
 }
 

@@ -198,12 +198,10 @@ public:
     std::unique_ptr<ModernRenderer> modern;
 
     // Clip state: the open clips (innermost last) and the stencil value that
-    // marks the current one (0: the buffer's content is unknown). The
-    // outermost clip, begun with the stencil test on, is held by the scissor
-    // (which then keeps the caller's scissor within it); every other clip
+    // marks the current one (0: the buffer's content is unknown). Every clip
     // marks its own pixels (a stencil clear scissored to its rectangle) with
     // a value not used since the last reset, so the stencil is reset only
-    // once every 254 marks, and then only where those clips wrote.
+    // once every 254 clips, and then only where those clips wrote.
     std::vector<ClipRect> clipStack;
     uint32_t clipReference = 0;
     // Stencil resets and per-clip marks done by clipping (for the benchmarks).
@@ -243,12 +241,6 @@ private:
     // Before a draw with clips open: a stencil test switched off by the
     // caller has ended them.
     void CheckClipStillOn();
-    // The outermost clip held by the scissor, and its end, which puts the
-    // caller's scissor back.
-    void BeginScissorClip(const ClipRect& rect);
-    void EndScissorClip();
-    // Lets every pixel through the stencil test.
-    void PassStencil();
 
     bool colourClearPending_ = false;
     // Union of the rectangles marked since the stencil was last cleared.

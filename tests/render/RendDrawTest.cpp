@@ -377,73 +377,20 @@ TEST_F(RendClipTest, AClipAsLargeAsTheFrameMarksNothingAndInnerClipsStillCut) {
     EXPECT_EQ(At(px, 200, 10), (RGBA{0, 0, 255, 255}));
     EXPECT_EQ(At(px, 200, 200), (RGBA{255, 0, 0, 255}));
 
-    // A clip one pixel short of the frame cuts that pixel: marked inside
-    // another clip, held by the scissor as the outermost one.
-    for (const bool nested : {true, false}) {
-        Clear();
-        glEnable(GL_STENCIL_TEST);
-        if (nested) {
-            R().BeginClip(-1.0f, 1.0f, 1.0f, -1.0f);
-        }
-        R().BeginClip(X(1), 1.0f, 1.0f, -1.0f);
-        EXPECT_EQ(R().stencilMarks, marks + 2) << nested;
-        ASSERT_TRUE(Fill(0, 0, kWidth, kHeight, kGreen));
-        R().EndClip();
-        if (nested) {
-            R().EndClip();
-        }
-        ExpectOnlyBox(Read(), 1, 0, kWidth, kHeight, "clip short of the left edge");
-    }
-}
-
-TEST_F(RendClipTest, AScissorWithinTheOutermostClipCutsBothAndComesBackAfterIt) {
-    // A table's cell scissor inside its clip: only where both hold is drawn,
-    // whichever is smaller; the caller reads back its own box.
-    glEnable(GL_STENCIL_TEST);
-    R().BeginClip(X(20), Y(20), X(100), Y(100));
-    const Rend::ScissorState outside = Rend::GetScissor();
-    EXPECT_FALSE(outside.enabled);
-    Rend::SetScissor(60, kHeight - 140, 80, 80); // pixels [60, 140) x [60, 140)
-    const Rend::ScissorState cell = Rend::GetScissor();
-    EXPECT_TRUE(cell.enabled);
-    EXPECT_EQ(cell.x, 60);
-    EXPECT_EQ(cell.width, 80);
-    ASSERT_TRUE(Fill(0, 0, kWidth, kHeight, kGreen));
-    Rend::SetScissor(0, 0, 0, 0);
-    ASSERT_TRUE(Fill(0, 0, kWidth, kHeight, kRed)) << "an empty box draws nothing";
-    Rend::RestoreScissor(outside);
-    ASSERT_TRUE(Fill(0, 0, 40, 40, kBlue));
-    R().EndClip();
-    auto px = Read();
-    EXPECT_EQ(At(px, 30, 30), (RGBA{0, 0, 255, 255}));
-    EXPECT_EQ(At(px, 80, 80), (RGBA{0, 255, 0, 255}));
-    EXPECT_EQ(At(px, 50, 80), (RGBA{0, 0, 0, 255}));
-    EXPECT_EQ(At(px, 120, 120), (RGBA{0, 0, 0, 255}));
-    EXPECT_EQ(LitCount(px), 40 * 40 + 20 * 20);
-    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
-
-    // A scissor on before the clip holds within it and is back after it.
+    // A clip one pixel short of the frame is marked and cuts that pixel.
     Clear();
-    Rend::SetScissor(0, kHeight - 50, 256, 50); // rows [0, 50)
     glEnable(GL_STENCIL_TEST);
-    R().BeginClip(X(20), Y(20), X(100), Y(100));
+    R().BeginClip(X(1), 1.0f, 1.0f, -1.0f);
+    EXPECT_EQ(R().stencilMarks, marks + 2);
     ASSERT_TRUE(Fill(0, 0, kWidth, kHeight, kGreen));
     R().EndClip();
-    ExpectOnlyBox(Read(), 20, 20, 100, 50, "the caller's scissor and the clip");
-    const Rend::ScissorState after = Rend::GetScissor();
-    EXPECT_TRUE(after.enabled);
-    EXPECT_EQ(after.y, kHeight - 50);
-    EXPECT_EQ(after.height, 50);
-    Rend::RestoreScissor(outside);
+    ExpectOnlyBox(Read(), 1, 0, kWidth, kHeight, "clip short of the left edge");
 }
 
 TEST_F(RendClipTest, ManyClipsStayExact) {
     // More clips than a stencil buffer has values: they wrap twice.
     const int clips = 600;
     const uint64_t clearsBefore = R().stencilClears;
-    // Inside a frame-sized clip, so that every one is marked.
-    glEnable(GL_STENCIL_TEST);
-    R().BeginClip(-1.0f, 1.0f, 1.0f, -1.0f);
     for (int i = 0; i < clips; ++i) {
         const int cell = i % 64;
         const int left = (cell % 8) * 32;
@@ -455,7 +402,6 @@ TEST_F(RendClipTest, ManyClipsStayExact) {
         ASSERT_TRUE(Fill(left, top, left + 32, top + 32, c));
         R().EndClip();
     }
-    R().EndClip();
     EXPECT_EQ(R().stencilClears - clearsBefore, 3u) << "one clear per 254 clips";
     const auto px = Read();
     EXPECT_EQ(LitCount(px), 64 * 24 * 24);
@@ -479,20 +425,19 @@ TEST_F(RendClipTest, AWrappedStencilForgetsEveryEarlierMark) {
     const float px = X(1) - X(0);
     const float first[4] = {X(10) + 0.6f * px, Y(20) - 0.4f * px, X(40) + 0.4f * px,
                             Y(50) - 0.6f * px};
-    // All inside a frame-sized clip, so that every one is marked.
     glEnable(GL_STENCIL_TEST);
-    R().BeginClip(-1.0f, 1.0f, 1.0f, -1.0f);
     R().BeginClip(first[0], first[1], first[2], first[3]);
     R().EndClip();
     for (int i = 1; i < 255; ++i) {
+        glEnable(GL_STENCIL_TEST);
         R().BeginClip(X(150), Y(150), X(200), Y(200));
         R().EndClip();
     }
     const uint64_t clearsBefore = R().stencilClears;
+    glEnable(GL_STENCIL_TEST);
     R().BeginClip(X(100), Y(100), X(120), Y(120));
     EXPECT_EQ(R().stencilClears - clearsBefore, 1u) << "the wrap clears";
     ASSERT_TRUE(Fill(0, 0, kWidth, kHeight, kGreen));
-    R().EndClip();
     R().EndClip();
     ExpectOnlyBox(Read(), 100, 100, 120, 120, "the clip after the wrap");
 }
