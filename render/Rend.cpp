@@ -81,6 +81,57 @@ void ClearStencil(const ClipPixelBox* box, GLint value) {
     glClearStencil(0);
 }
 
+// The clip held by the scissor, when one is: its pixels, and the caller's
+// own scissor, which acts within it. Scissor state belongs to the context, as
+// do GetScissor and its siblings, so this lives beside it; owner is the Rend
+// whose clip it is.
+struct ScissorClip {
+    const Rend* owner = nullptr;
+    ClipPixelBox box;
+    Rend::ScissorState caller;
+};
+ScissorClip g_scissorClip;
+
+Rend::ScissorState QueryScissor() {
+    Rend::ScissorState state;
+    state.enabled = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    GLint box[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    state.x = box[0];
+    state.y = box[1];
+    state.width = box[2];
+    state.height = box[3];
+    return state;
+}
+
+// Sets the GL scissor to the caller's, cut to the held clip when there is one.
+void ApplyCallerScissor(const Rend::ScissorState& caller) {
+    if (g_scissorClip.owner == nullptr) {
+        glScissor(caller.x, caller.y, std::max(caller.width, 0), std::max(caller.height, 0));
+        if (caller.enabled) {
+            glEnable(GL_SCISSOR_TEST);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        return;
+    }
+    ClipPixelBox box = g_scissorClip.box;
+    if (caller.enabled) {
+        const int x1 = std::max(box.x, caller.x);
+        const int y1 = std::max(box.y, caller.y);
+        const int x2 = std::min(box.x + box.width, caller.x + std::max(caller.width, 0));
+        const int y2 = std::min(box.y + box.height, caller.y + std::max(caller.height, 0));
+        box = {x1, y1, std::max(x2 - x1, 0), std::max(y2 - y1, 0)};
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(box.x, box.y, box.width, box.height);
+}
+
+void PassStencil() {
+    glStencilFunc(GL_ALWAYS, 0, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+}
+
 } // namespace
 
 ClipPixelBox ClipPixels(const ClipRect& rect, int windowWidth, int windowHeight) {
@@ -108,6 +159,9 @@ Rend::Rend() {
 
 Rend::~Rend() {
     CorePrint("Rend.~Rend()\n");
+    if (g_scissorClip.owner == this) {
+        g_scissorClip.owner = nullptr;
+    }
     // After Destroy this finds nothing left to release.
     if (modern) {
         modern->Destroy();
@@ -597,24 +651,60 @@ void Rend::BeginClip(float x1, float y1, float x2, float y2) {
     if (!clipStack.empty()) {
         rect = Intersect(rect, clipStack.back());
     }
+    const bool cuts = !CoversFrame(rect);
     clipStack.push_back(rect);
-    ApplyClip(rect);
+    clipHeldByScissor_.push_back(cuts && glIsEnabled(GL_STENCIL_TEST) == GL_TRUE);
+    clipsCut += cuts ? 1 : 0;
+    ApplyInnermostClip();
 }
 
 void Rend::EndClip() {
     if (!clipStack.empty()) {
         clipStack.pop_back();
+        clipHeldByScissor_.pop_back();
     }
     if (clipStack.empty()) {
+        ReleaseScissorClip();
         glDisable(GL_STENCIL_TEST);
         return;
     }
-    ApplyClip(clipStack.back());
+    ApplyInnermostClip();
 }
 
 void Rend::ResetClipStack() {
     clipStack.clear();
+    clipHeldByScissor_.clear();
+    ReleaseScissorClip();
     glDisable(GL_STENCIL_TEST);
+}
+
+void Rend::ApplyInnermostClip() {
+    // Inside a held clip the rectangle is within every outer one, so the
+    // scissor alone cuts as they all would.
+    if (clipHeldByScissor_.back()) {
+        HoldScissorClip(clipStack.back());
+        PassStencil();
+        return;
+    }
+    ReleaseScissorClip();
+    ApplyClip(clipStack.back());
+}
+
+void Rend::HoldScissorClip(const ClipRect& rect) {
+    if (g_scissorClip.owner == nullptr) {
+        g_scissorClip.caller = QueryScissor();
+    }
+    g_scissorClip.owner = this;
+    g_scissorClip.box = ClipPixels(rect, std::max(windowWidth, 1), std::max(windowHeight, 1));
+    ApplyCallerScissor(g_scissorClip.caller);
+}
+
+void Rend::ReleaseScissorClip() {
+    if (g_scissorClip.owner != this) {
+        return;
+    }
+    g_scissorClip.owner = nullptr;
+    ApplyCallerScissor(g_scissorClip.caller);
 }
 
 void Rend::SetStencilTest(bool on) {
@@ -649,29 +739,21 @@ void Rend::SetLineWidth(float width) {
 }
 
 Rend::ScissorState Rend::GetScissor() {
-    ScissorState state;
-    state.enabled = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
-    GLint box[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_SCISSOR_BOX, box);
-    state.x = box[0];
-    state.y = box[1];
-    state.width = box[2];
-    state.height = box[3];
-    return state;
+    return g_scissorClip.owner != nullptr ? g_scissorClip.caller : QueryScissor();
 }
 
 void Rend::SetScissor(int x, int y, int width, int height) {
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(x, y, std::max(width, 0), std::max(height, 0));
+    RestoreScissor({true, x, y, width, height});
 }
 
 void Rend::RestoreScissor(const ScissorState& state) {
-    glScissor(state.x, state.y, std::max(state.width, 0), std::max(state.height, 0));
-    if (state.enabled) {
-        glEnable(GL_SCISSOR_TEST);
-    } else {
-        glDisable(GL_SCISSOR_TEST);
+    ScissorState caller = state;
+    caller.width = std::max(caller.width, 0);
+    caller.height = std::max(caller.height, 0);
+    if (g_scissorClip.owner != nullptr) {
+        g_scissorClip.caller = caller;
     }
+    ApplyCallerScissor(caller);
 }
 
 Rend::FlatState Rend::BeginFlat() {
@@ -730,6 +812,8 @@ void Rend::EndOverlay(const OverlayState& state) {
 void Rend::CheckClipStillOn() {
     if (!glIsEnabled(GL_STENCIL_TEST)) {
         clipStack.clear();
+        clipHeldByScissor_.clear();
+        ReleaseScissorClip();
     }
 }
 
@@ -754,8 +838,7 @@ void Rend::ApplyClip(const ClipRect& rect) {
     // every pixel passes without a mark, which would cost a stencil clear of
     // the whole buffer.
     if (CoversFrame(rect)) {
-        glStencilFunc(GL_ALWAYS, 0, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        PassStencil();
         return;
     }
     if (clipReference == 0 || clipReference >= 255) {

@@ -126,7 +126,8 @@ public:
     // The scissor test of a widget that keeps its drawing within boxes of
     // its own (a table's cells): the switch and box now, a box (window
     // pixels from the bottom-left corner) with the test on, and a saved pair
-    // put back. Clips may hold scissors: they keep the caller's scissor.
+    // put back. While a clip is held by the scissor, these read and set the
+    // caller's own scissor, which then acts within the clip.
     struct ScissorState {
         bool enabled = false;
         int x = 0, y = 0, width = 0, height = 0;
@@ -198,13 +199,20 @@ public:
     std::unique_ptr<ModernRenderer> modern;
 
     // Clip state: the open clips (innermost last) and the stencil value that
-    // marks the current one (0: the buffer's content is unknown). Every clip
-    // marks its own pixels (a stencil clear scissored to its rectangle) with
-    // a value not used since the last reset, so the stencil is reset only
-    // once every 254 clips, and then only where those clips wrote.
+    // marks the current one (0: the buffer's content is unknown). A clip
+    // begun with the stencil test on is held by the scissor, with the stencil
+    // letting everything pass: a stencil test that cuts nothing costs the
+    // software rasteriser nothing, while a tested stencil costs it every
+    // pixel. A clip begun with the test off must still cut once the caller
+    // turns the test on, which only a mark does: it marks its own pixels (a
+    // stencil clear scissored to its rectangle) with a value not used since
+    // the last reset, so the stencil is reset only once every 254 marks, and
+    // then only where those clips wrote.
     std::vector<ClipRect> clipStack;
     uint32_t clipReference = 0;
-    // Stencil resets and per-clip marks done by clipping (for the benchmarks).
+    // Clips begun that cut something, and the stencil resets and marks done
+    // by clipping (for the benchmarks and tests).
+    uint64_t clipsCut = 0;
     uint64_t stencilClears = 0;
     uint64_t stencilMarks = 0;
     // Drawing times of the windows between the compositor's reports.
@@ -241,8 +249,17 @@ private:
     // Before a draw with clips open: a stencil test switched off by the
     // caller has ended them.
     void CheckClipStillOn();
+    // Puts the innermost open clip into effect: by the scissor when it is
+    // held so, else by the stencil.
+    void ApplyInnermostClip();
+    // The scissor clip of this renderer, and its end, which puts the
+    // caller's scissor back.
+    void HoldScissorClip(const ClipRect& rect);
+    void ReleaseScissorClip();
 
     bool colourClearPending_ = false;
+    // Per open clip, innermost last: held by the scissor rather than marked.
+    std::vector<bool> clipHeldByScissor_;
     // Union of the rectangles marked since the stencil was last cleared.
     ClipRect markedBounds_;
     // Master-timer seconds at the previous frame, for the debug-draw ageing.

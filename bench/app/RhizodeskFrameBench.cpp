@@ -2,7 +2,7 @@
 // glFinish) at 1600 x 1000 on the software renderer, with 1,000 plants in
 // the tree and one of them selected, against the frame of an empty window
 // of the same size and settings in the same run. The figures that matter on
-// a 75 Hz budget come with the frame: draw calls and clips (stencil marks).
+// a 75 Hz budget come with the frame: draw calls, clips and stencil marks.
 // Mesa's rasteriser takes its thread count from LP_NUM_THREADS, 2 unless set.
 #include "app/GLRhizodesk.h"
 #include "bench/BenchSize.h"
@@ -171,16 +171,16 @@ void FillLog(GLRhizodesk& window, long plants) {
 void RenderedFrames(benchmark::State& state) {
     Rend& r = B().R();
     const uint64_t draws = r.modern->drawCalls;
+    const uint64_t clips = r.clipsCut;
     const uint64_t marks = r.stencilMarks;
-    const uint64_t clears = r.stencilClears;
     for (auto _ : state) {
         r.Render();
         glFinish();
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["draws"] = static_cast<double>(r.modern->drawCalls - draws) / frames;
-    state.counters["clips"] = static_cast<double>(r.stencilMarks - marks) / frames;
-    state.counters["clears"] = static_cast<double>(r.stencilClears - clears) / frames;
+    state.counters["clips"] = static_cast<double>(r.clipsCut - clips) / frames;
+    state.counters["marks"] = static_cast<double>(r.stencilMarks - marks) / frames;
 }
 
 void BM_MainWindowFrame(benchmark::State& state) {

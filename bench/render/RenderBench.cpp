@@ -253,10 +253,11 @@ void AppendRect(std::vector<UiVertex>& v, const RectNdc& r, const GLColor& c, fl
 
 // Per-frame counters from the renderer's totals.
 struct Counters {
-    uint64_t draws = 0, bytes = 0, clears = 0, marks = 0;
+    uint64_t draws = 0, bytes = 0, clips = 0, clears = 0, marks = 0;
     void Start(Rend& r) {
         draws = r.modern->drawCalls;
         bytes = r.modern->bytesUploaded;
+        clips = r.clipsCut;
         clears = r.stencilClears;
         marks = r.stencilMarks;
     }
@@ -264,6 +265,7 @@ struct Counters {
         const double frames = static_cast<double>(state.iterations());
         state.counters["draws"] = static_cast<double>(r.modern->drawCalls - draws) / frames;
         state.counters["bytes"] = static_cast<double>(r.modern->bytesUploaded - bytes) / frames;
+        state.counters["clips"] = static_cast<double>(r.clipsCut - clips) / frames;
         state.counters["clears"] = static_cast<double>(r.stencilClears - clears) / frames;
         state.counters["marks"] = static_cast<double>(r.stencilMarks - marks) / frames;
     }

@@ -355,15 +355,16 @@ TEST_F(RendClipTest, BeginClipWritesNoColour) {
     R().EndClip();
 }
 
-TEST_F(RendClipTest, AClipAsLargeAsTheFrameMarksNothingAndInnerClipsStillCut) {
+TEST_F(RendClipTest, AClipAsLargeAsTheFrameCutsNothingAndInnerClipsStillCut) {
     glEnable(GL_STENCIL_TEST);
+    const uint64_t clips = R().clipsCut;
     const uint64_t marks = R().stencilMarks;
     R().BeginClip(-1.2f, 1.1f, 1.0f, -1.0f);
-    EXPECT_EQ(R().stencilMarks, marks);
+    EXPECT_EQ(R().clipsCut, clips);
     ASSERT_TRUE(Fill(0, 0, kWidth, kHeight, kRed));
     EXPECT_EQ(LitCount(Read()), kWidth * kHeight);
     R().BeginClip(X(40), Y(50), X(90), Y(70));
-    EXPECT_EQ(R().stencilMarks, marks + 1);
+    EXPECT_EQ(R().clipsCut, clips + 1);
     ASSERT_TRUE(Fill(0, 0, kWidth, kHeight, kGreen));
     R().EndClip();
     // Back in the frame-sized clip, everything passes again.
@@ -376,33 +377,109 @@ TEST_F(RendClipTest, AClipAsLargeAsTheFrameMarksNothingAndInnerClipsStillCut) {
     EXPECT_EQ(At(px, 90, 60), (RGBA{255, 0, 0, 255}));
     EXPECT_EQ(At(px, 200, 10), (RGBA{0, 0, 255, 255}));
     EXPECT_EQ(At(px, 200, 200), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(R().stencilMarks, marks) << "clips begun with the test on are scissors";
 
-    // A clip one pixel short of the frame is marked and cuts that pixel.
+    // A clip one pixel short of the frame cuts that pixel, begun with the
+    // test on (the scissor) or off (a stencil mark).
+    for (const bool testOn : {true, false}) {
+        Clear();
+        if (testOn) {
+            glEnable(GL_STENCIL_TEST);
+        }
+        R().BeginClip(X(1), 1.0f, 1.0f, -1.0f);
+        glEnable(GL_STENCIL_TEST);
+        ASSERT_TRUE(Fill(0, 0, kWidth, kHeight, kGreen));
+        R().EndClip();
+        ExpectOnlyBox(Read(), 1, 0, kWidth, kHeight, "clip short of the left edge");
+    }
+    EXPECT_EQ(R().stencilMarks, marks + 1);
+}
+
+TEST_F(RendClipTest, AScissorWithinAClipCutsBothAndComesBackAfterIt) {
+    // A table's cell scissor inside its clip: only where both hold is drawn,
+    // whichever is smaller; the caller reads back its own box.
+    for (const bool nested : {false, true}) {
+        Clear();
+        glEnable(GL_STENCIL_TEST);
+        if (nested) {
+            R().BeginClip(X(0), Y(0), X(200), Y(200));
+        }
+        R().BeginClip(X(20), Y(20), X(100), Y(100));
+        const Rend::ScissorState outside = Rend::GetScissor();
+        EXPECT_FALSE(outside.enabled);
+        Rend::SetScissor(60, kHeight - 140, 80, 80); // pixels [60, 140) x [60, 140)
+        const Rend::ScissorState cell = Rend::GetScissor();
+        EXPECT_TRUE(cell.enabled);
+        EXPECT_EQ(cell.x, 60);
+        EXPECT_EQ(cell.width, 80);
+        ASSERT_TRUE(Fill(0, 0, kWidth, kHeight, kGreen));
+        Rend::SetScissor(0, 0, 0, 0);
+        ASSERT_TRUE(Fill(0, 0, kWidth, kHeight, kRed)) << "an empty box draws nothing";
+        Rend::RestoreScissor(outside);
+        ASSERT_TRUE(Fill(0, 0, 40, 40, kBlue));
+        R().EndClip();
+        if (nested) {
+            // The outer clip holds again, without the caller's scissor.
+            ASSERT_TRUE(Fill(150, 150, kWidth, kHeight, kRed));
+            R().EndClip();
+        }
+        auto px = Read();
+        EXPECT_EQ(At(px, 30, 30), (RGBA{0, 0, 255, 255})) << nested;
+        EXPECT_EQ(At(px, 80, 80), (RGBA{0, 255, 0, 255})) << nested;
+        EXPECT_EQ(At(px, 50, 80), (RGBA{0, 0, 0, 255})) << nested;
+        EXPECT_EQ(At(px, 120, 120), (RGBA{0, 0, 0, 255})) << nested;
+        EXPECT_EQ(LitCount(px), 40 * 40 + 20 * 20 + (nested ? 50 * 50 : 0)) << nested;
+        EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST)) << nested;
+    }
+
+    // A scissor on before the clip holds within it and is back after it.
     Clear();
+    Rend::SetScissor(0, kHeight - 50, 256, 50); // rows [0, 50)
     glEnable(GL_STENCIL_TEST);
-    R().BeginClip(X(1), 1.0f, 1.0f, -1.0f);
-    EXPECT_EQ(R().stencilMarks, marks + 2);
+    R().BeginClip(X(20), Y(20), X(100), Y(100));
     ASSERT_TRUE(Fill(0, 0, kWidth, kHeight, kGreen));
     R().EndClip();
-    ExpectOnlyBox(Read(), 1, 0, kWidth, kHeight, "clip short of the left edge");
+    ExpectOnlyBox(Read(), 20, 20, 100, 50, "the caller's scissor and the clip");
+    const Rend::ScissorState after = Rend::GetScissor();
+    EXPECT_TRUE(after.enabled);
+    EXPECT_EQ(after.y, kHeight - 50);
+    EXPECT_EQ(after.height, 50);
+    Rend::RestoreScissor({});
+}
+
+TEST_F(RendClipTest, AClipBegunWithTheTestOffKeepsCuttingAroundOnesHeldByTheScissor) {
+    R().BeginClip(X(20), Y(20), X(120), Y(120)); // marked: the test is off
+    glEnable(GL_STENCIL_TEST);
+    R().BeginClip(X(80), Y(80), X(200), Y(200)); // held by the scissor
+    ASSERT_TRUE(Fill(0, 0, kWidth, kHeight, kGreen));
+    R().EndClip();
+    ASSERT_TRUE(Fill(0, 0, 50, 50, kRed));
+    R().EndClip();
+    const auto px = Read();
+    EXPECT_EQ(At(px, 100, 100), (RGBA{0, 255, 0, 255}));
+    EXPECT_EQ(At(px, 60, 60), (RGBA{0, 0, 0, 255}));
+    EXPECT_EQ(At(px, 30, 30), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(LitCount(px), 40 * 40 + 30 * 30);
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
 }
 
 TEST_F(RendClipTest, ManyClipsStayExact) {
-    // More clips than a stencil buffer has values: they wrap twice.
+    // More marked clips than a stencil buffer has values: they wrap twice.
     const int clips = 600;
     const uint64_t clearsBefore = R().stencilClears;
     for (int i = 0; i < clips; ++i) {
         const int cell = i % 64;
         const int left = (cell % 8) * 32;
         const int top = (cell / 8) * 32;
-        glEnable(GL_STENCIL_TEST);
+        // Begun with the test off, so that each is a stencil mark.
         R().BeginClip(X(left + 4), Y(top + 4), X(left + 28), Y(top + 28));
+        glEnable(GL_STENCIL_TEST);
         const GLColor c(static_cast<float>(i % 3 == 0), static_cast<float>(i % 3 == 1),
                         static_cast<float>(i % 3 == 2), 1.0f);
         ASSERT_TRUE(Fill(left, top, left + 32, top + 32, c));
         R().EndClip();
     }
-    EXPECT_EQ(R().stencilClears - clearsBefore, 3u) << "one clear per 254 clips";
+    EXPECT_EQ(R().stencilClears - clearsBefore, 3u) << "one clear per 254 marks";
     const auto px = Read();
     EXPECT_EQ(LitCount(px), 64 * 24 * 24);
     for (int cell = 0; cell < 64; ++cell) {
@@ -421,22 +498,21 @@ TEST_F(RendClipTest, ManyClipsStayExact) {
 TEST_F(RendClipTest, AWrappedStencilForgetsEveryEarlierMark) {
     // The first clip, at fractional pixels, takes the first stencil value;
     // the clips after it use up the rest elsewhere, so the next clip gets
-    // the first value again after the clear that the wrap does.
+    // the first value again after the clear that the wrap does. Each is begun
+    // with the test off, so that it is a mark.
     const float px = X(1) - X(0);
     const float first[4] = {X(10) + 0.6f * px, Y(20) - 0.4f * px, X(40) + 0.4f * px,
                             Y(50) - 0.6f * px};
-    glEnable(GL_STENCIL_TEST);
     R().BeginClip(first[0], first[1], first[2], first[3]);
     R().EndClip();
     for (int i = 1; i < 255; ++i) {
-        glEnable(GL_STENCIL_TEST);
         R().BeginClip(X(150), Y(150), X(200), Y(200));
         R().EndClip();
     }
     const uint64_t clearsBefore = R().stencilClears;
-    glEnable(GL_STENCIL_TEST);
     R().BeginClip(X(100), Y(100), X(120), Y(120));
     EXPECT_EQ(R().stencilClears - clearsBefore, 1u) << "the wrap clears";
+    glEnable(GL_STENCIL_TEST);
     ASSERT_TRUE(Fill(0, 0, kWidth, kHeight, kGreen));
     R().EndClip();
     ExpectOnlyBox(Read(), 100, 100, 120, 120, "the clip after the wrap");

@@ -219,10 +219,10 @@ TEST_F(RendFrameTest, TheMainWindowReplacesTheClearAndAnEmptyFrameIsCleared) {
     *main->backgroundColor = GLColor(0.2f, 0.4f, 0.6f, 1.0f);
     Shell().windowList.push_front(1);
     window_.Clear(1.0f, 0.0f, 1.0f, 1.0f);
-    const uint64_t marks = R().stencilMarks;
+    const uint64_t clips = R().clipsCut;
     R().Render();
     EXPECT_EQ(R().colourClearsSkipped, 1u);
-    EXPECT_EQ(R().stencilMarks, marks) << "a clip as large as the screen marks nothing";
+    EXPECT_EQ(R().clipsCut, clips) << "a clip as large as the screen cuts nothing";
     const auto px = Read();
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{255, 255}, std::pair{128, 7}}) {
         EXPECT_EQ(At(px, x, y), (RGBA{51, 102, 153, 255})) << x << ", " << y;

@@ -201,9 +201,9 @@ TEST_F(PanelDrawTest, InsideAClipItCoversThePanelMakesNoClipOfItsOwn) {
     // An open clip over pixels 60..196, within the panel (as a splitter's pane).
     R().SetStencilTest(true);
     R().BeginClip(X(60), Y(60), X(196), Y(196));
-    const uint64_t marks = R().stencilMarks;
+    const uint64_t clips = R().clipsCut;
     panel->Draw(X(40), Y(40), X(216), Y(216), 0.0, 0.0);
-    EXPECT_EQ(R().stencilMarks, marks);
+    EXPECT_EQ(R().clipsCut, clips);
     EXPECT_EQ(R().ClipDepth(), 1u);
     // What follows is still cut by the open clip.
     R().FillRect(X(0), Y(0), X(256), Y(50), kBlue);

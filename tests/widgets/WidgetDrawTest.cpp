@@ -351,7 +351,7 @@ TEST_F(WidgetDrawTest, TextThatFitsItsBoxDrawsTheSamePixelsWithoutAClip) {
     const double bottom = Y(140);
     const auto draw = [&](GLChildWindow& widget, bool outerClip, uint64_t& marks) {
         Clear();
-        const uint64_t before = R().stencilMarks;
+        const uint64_t before = R().clipsCut;
         {
             std::optional<ScopedWidgetClip> clip;
             if (outerClip) {
@@ -359,7 +359,7 @@ TEST_F(WidgetDrawTest, TextThatFitsItsBoxDrawsTheSamePixelsWithoutAClip) {
             }
             widget.Draw(X(40), top, X(216), bottom, 0.0, 0.0);
         }
-        marks = R().stencilMarks - before - (outerClip ? 1 : 0);
+        marks = R().clipsCut - before - (outerClip ? 1 : 0);
         return Read();
     };
     for (const int align : {0, 1, 2}) {
