@@ -291,6 +291,11 @@ GlyphAtlas& TTF::GetAtlas(int size) {
         }
     }
 
+    for (int c = 0; c < 128; ++c) {
+        atlas.ink[c] = CellInk(coverage, atlas.textureWidth, atlas.textureHeight,
+                               (c % cells.columns) * cw, (c / cells.columns) * ch, cw, ch);
+    }
+
     std::vector<uint8_t> texels(coverage.size() * 4);
     for (size_t i = 0; i < coverage.size(); ++i) {
         texels[i * 4 + 0] = 255;
@@ -397,7 +402,10 @@ void TTF::AppendQuads(const unsigned char* text, size_t n, double x, double y,
     auto quad = [&](unsigned char byte, float x1, float y1, float x2, float y2) {
         const unsigned int c = byte < 128 ? byte : 0;
         // The lower edge takes the cell's bottom row so the glyph stands upright.
-        out.push_back({x1, y1, x2, y2, atlas.u1[c], atlas.v2[c], atlas.u2[c], atlas.v1[c]});
+        TexturedQuad q{x1, y1, x2, y2, atlas.u1[c], atlas.v2[c], atlas.u2[c], atlas.v1[c]};
+        if (TrimQuadToInk(q, atlas.ink[c])) {
+            out.push_back(q);
+        }
     };
     const auto fy = static_cast<float>(y);
     switch (anchor) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/GLColor.h"
+#include "render/GlyphInk.h"
 #include "render/Rend.h"
 
 #include <cstddef>
@@ -32,6 +33,8 @@ struct GlyphAtlas {
     float v1[128] = {};
     float u2[128] = {};
     float v2[128] = {};
+    // Where each cell's glyph has ink: text draws only these parts.
+    InkBox ink[128] = {};
 
     size_t TextureBytes() const {
         return static_cast<size_t>(textureWidth) * static_cast<size_t>(textureHeight) * 4;

@@ -1,3 +1,4 @@
+#include "render/ModernRenderer.h"
 #include "render/TTF.h"
 #include "tests/support/RenderFixture.h"
 
@@ -54,6 +55,46 @@ TEST_F(TTFTest, EachByteTakesOneCell) {
     EXPECT_EQ(LitCount(Draw("\x80\xFF\x01", 20, 100)), 0);
     EXPECT_EQ(LitCount(Draw("", 20, 100)), 0);
     Font().DrawText(nullptr, 0.0f, 0.0f, 0.0f, 32, kWhite);
+}
+
+TEST_F(TTFTest, TextDrawsOnlyItsInkYetTheSamePixelsAsWholeCells) {
+    // At a fractional pixel, over a coloured ground, so that the smoothing
+    // reaches past the ink and every pixel left out must stay as it was.
+    const char* text = "Mg |y_ ~";
+    const int size = 24;
+    const GlyphAtlas& atlas = Font().GetAtlas(size);
+    const float x = X(20) + 0.37f * (X(1) - X(0));
+    const float y = Y(100) + 0.61f * (Y(1) - Y(0));
+    const GLColor ground(0.2f, 0.4f, 0.6f, 1.0f);
+    const GLColor ink(1.0f, 0.9f, 0.3f, 0.8f);
+    Clear();
+    ASSERT_TRUE(R().FillRect(-1.0f, 1.0f, 1.0f, -1.0f, ground));
+    const uint64_t before = R().modern->bytesUploaded;
+    Font().DrawText(text, x, y, 0.0f, size, ink);
+    const uint64_t trimmedBytes = R().modern->bytesUploaded - before;
+    const auto trimmed = Read();
+
+    const float cw = 2.0f * static_cast<float>(atlas.cellWidth) / kWidth;
+    const float half = static_cast<float>(atlas.cellHeight) / kHeight;
+    std::vector<TexturedQuad> cells;
+    float pen = x;
+    for (const char* c = text; *c != '\0'; ++c, pen += cw) {
+        const auto k = static_cast<unsigned char>(*c);
+        cells.push_back({pen, y - half, pen + cw, y + half, atlas.u1[k], atlas.v2[k], atlas.u2[k],
+                         atlas.v1[k]});
+    }
+    Clear();
+    ASSERT_TRUE(R().FillRect(-1.0f, 1.0f, 1.0f, -1.0f, ground));
+    const uint64_t wholeBefore = R().modern->bytesUploaded;
+    ASSERT_TRUE(R().DrawTexturedQuads(atlas.texture, cells, ink));
+    const uint64_t wholeBytes = R().modern->bytesUploaded - wholeBefore;
+    EXPECT_TRUE(Read() == trimmed);
+    EXPECT_LT(trimmedBytes, wholeBytes) << "the spaces are left out";
+
+    // Only blanks: no draw at all.
+    const uint64_t draws = R().modern->drawCalls;
+    Font().DrawText("   ", x, y, 0.0f, size, ink);
+    EXPECT_EQ(R().modern->drawCalls, draws);
 }
 
 TEST_F(TTFTest, AlignedTextStaysOnItsSideOfX) {
