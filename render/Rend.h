@@ -218,7 +218,8 @@ public:
     // Drawing times of the windows between the compositor's reports.
     RenderProfile windowProfile;
     // Frames whose colour clear was left out because their first draw
-    // replaced every pixel (for the benchmarks and tests).
+    // replaced every pixel (for the benchmarks and tests). When that draw
+    // is a fill, the clear is made in the fill's colour instead of the fill.
     uint64_t colourClearsSkipped = 0;
 
 private:

@@ -1,4 +1,5 @@
 #include "framework/input/Mouse.h"
+#include "render/ModernRenderer.h"
 #include "render/Rend.h"
 #include "tests/support/RenderFixture.h"
 #include "ui/GLWindow.h"
@@ -196,6 +197,34 @@ TEST_F(RendFrameTest, TheColourClearIsLeftOutOnlyUnderAWindowThatReplacesEveryPi
         const RGBA corner = At(px, 0, 0);
         EXPECT_EQ(corner.r, c.corner.r) << c.name;
         EXPECT_NEAR(corner.b, c.corner.b, 1) << c.name;
+    }
+}
+
+TEST_F(RendFrameTest, AFrameFillMadeAsTheClearGivesTheFillsOwnPixels) {
+    // Whole eighths, halves between them (where rounding could part ways)
+    // and colours out of range, in the first draw (made as the clear) and
+    // in a fill drawn after the frame's clear.
+    std::vector<GLColor> colors;
+    for (int v = 0; v < 256; ++v) {
+        colors.emplace_back(static_cast<float>(v) / 255.0f, (static_cast<float>(v) + 0.5f) / 255.0f,
+                            std::fmod(static_cast<float>(v) * 0.1234567f, 1.0f), 1.0f);
+    }
+    colors.emplace_back(1.5f, -0.25f, 0.5f, 2.0f);
+    for (const GLColor& c : colors) {
+        Shell().windows.clear();
+        Shell().windowList.clear();
+        Add(1, -1, 1, 1, -1, c);
+        const uint64_t skipped = R().colourClearsSkipped;
+        const uint64_t draws = R().modern->drawCalls;
+        R().Render();
+        ASSERT_EQ(R().colourClearsSkipped, skipped + 1);
+        ASSERT_EQ(R().modern->drawCalls, draws) << "made as the clear";
+        const RGBA cleared = At(Read(), 100, 100);
+
+        window_.Clear(1.0f, 0.0f, 1.0f, 1.0f);
+        ASSERT_TRUE(R().FillRect(-1.0f, 1.0f, 1.0f, -1.0f, c));
+        ASSERT_EQ(R().modern->drawCalls, draws + 1);
+        ASSERT_EQ(At(Read(), 100, 100), cleared) << c.r << " " << c.g << " " << c.b;
     }
 }
 
