@@ -167,17 +167,25 @@ void FillLog(GLRhizodesk& window, long plants) {
     window.SelectPlant(chosen.UUID);
 }
 
-// Whole frames with the renderer's draw calls and stencil marks per frame.
+// Whole frames with the renderer's draw calls, clips and stencil marks per frame.
 void RenderedFrames(benchmark::State& state) {
     Rend& r = B().R();
     const uint64_t draws = r.modern->drawCalls;
     const uint64_t clips = r.clipsCut;
     const uint64_t marks = r.stencilMarks;
+    // The main thread's share: handing the draws to the driver, and the rest
+    // of the interface's drawing code.
+    double submitSeconds = 0.0;
+    double uiSeconds = 0.0;
     for (auto _ : state) {
         r.Render();
+        submitSeconds += r.submitSeconds;
+        uiSeconds += r.uiSeconds;
         glFinish();
     }
     const double frames = static_cast<double>(state.iterations());
+    state.counters["submit_ms"] = submitSeconds * 1e3 / frames;
+    state.counters["ui_ms"] = uiSeconds * 1e3 / frames;
     state.counters["draws"] = static_cast<double>(r.modern->drawCalls - draws) / frames;
     state.counters["clips"] = static_cast<double>(r.clipsCut - clips) / frames;
     state.counters["marks"] = static_cast<double>(r.stencilMarks - marks) / frames;
