@@ -487,9 +487,8 @@ constexpr uint32_t kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 } // namespace
 
 bool Rend::FillRect(float x1, float y1, float x2, float y2, const GLColor& color) {
-    if (colourClearPending_ && FillReplacesFrame(x1, y1, x2, y2, color) &&
-        std::isfinite(color.r) && std::isfinite(color.g) && std::isfinite(color.b) && modern &&
-        modern->Build()) {
+    if (colourClearPending_ && FillReplacesFrame(x1, y1, x2, y2, color) && std::isfinite(color.r) &&
+        std::isfinite(color.g) && std::isfinite(color.b) && modern && modern->Build()) {
         // The frame's first draw gives every pixel one opaque colour: the
         // frame's clear in that colour gives the same pixels, and a clear
         // costs a software rasteriser a fraction of a fill.

@@ -1,5 +1,5 @@
-#include "render/ModernRenderer.h"
 #include "render/TTF.h"
+#include "render/ModernRenderer.h"
 #include "tests/support/RenderFixture.h"
 
 #include <SDL_opengl.h>
