@@ -228,7 +228,7 @@ void GLButton::Draw(double dx1, double dy1, double dx2, double dy2, double offse
     if (border != nullptr) {
         BorderDrawHook(*border, focused);
     }
-    DrawBoxEdges(left, top, right, bottom, border, borderWidth);
+    OutlineBox(left, top, right, bottom, border, borderWidth);
     if (bevel) {
         DrawBevel(left, top, right, bottom);
     }

@@ -399,6 +399,6 @@ void GLDatePicker::DrawOverlay(double dx1, double dy1, double dx2, double dy2, d
                           0.0f, size, color);
         }
     }
-    DrawBoxEdges(left, top, right, bottom, borderColor.get(), 2.0);
+    OutlineBox(left, top, right, bottom, borderColor.get(), 2.0);
     rend->EndFlat(flat);
 }

@@ -380,7 +380,7 @@ bool GLDropdown::EventKeyDown(int key, bool /*shift*/, bool ctrl, bool alt) {
 void GLDropdown::DrawOutline(double left, double top, double right, double bottom) const {
     if (drawBorder && borderColor != nullptr) {
         BorderDrawHook(*borderColor, focused);
-        DrawBoxEdges(left, top, right, bottom, borderColor.get(), borderWidth);
+        OutlineBox(left, top, right, bottom, borderColor.get(), borderWidth);
     }
 }
 

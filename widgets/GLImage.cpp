@@ -496,7 +496,7 @@ void GLImage::Draw(double dx1, double dy1, double dx2, double dy2, double offset
     DrawImage(widget);
     if (drawBorder && borderColor) {
         BorderDrawHook(*borderColor, focused);
-        DrawBoxEdges(widget.x1, widget.y1, widget.x2, widget.y2, borderColor.get(), borderWidth);
+        OutlineBox(widget.x1, widget.y1, widget.x2, widget.y2, borderColor.get(), borderWidth);
     }
     DrawMinimap(widget);
     rend->EndFlat(flat);
@@ -553,9 +553,9 @@ void GLImage::DrawMinimap(const ViewRect& widget) const {
     const GLColor* frame = minimapFrameColor.get();
     if (RectHasArea(view)) {
         FillBox(view.x1, view.y1, view.x2, view.y2, viewRectColor.get());
-        DrawBoxEdges(box.x1, box.y1, box.x2, box.y2, frame, kMinimapLinePx);
-        DrawBoxEdges(view.x1, view.y1, view.x2, view.y2, frame, kMinimapLinePx);
+        OutlineBox(box.x1, box.y1, box.x2, box.y2, frame, kMinimapLinePx);
+        OutlineBox(view.x1, view.y1, view.x2, view.y2, frame, kMinimapLinePx);
     } else {
-        DrawBoxEdges(box.x1, box.y1, box.x2, box.y2, frame, kMinimapLinePx);
+        OutlineBox(box.x1, box.y1, box.x2, box.y2, frame, kMinimapLinePx);
     }
 }

@@ -1069,7 +1069,7 @@ void GLTable::Draw(double dx1, double dy1, double dx2, double dy2, double offset
     }
     if (drawBorder && Paintable(borderColor)) {
         BorderDrawHook(*borderColor, focused);
-        DrawBoxEdges(x1 + ox, y1 + oy, x2 + ox, y2 + oy, borderColor.get(), borderWidth);
+        OutlineBox(x1 + ox, y1 + oy, x2 + ox, y2 + oy, borderColor.get(), borderWidth);
     }
     rend->EndFlat(flat);
 }

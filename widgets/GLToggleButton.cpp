@@ -118,7 +118,7 @@ double GLToggleButton::DrawIndicator(double left, double top, double right, doub
     const double it = top - 4.0 / H;
     FillBox(il, it, ir, ib, checked ? onIndicatorColor.get() : offIndicatorColor.get());
     const GLColor outline(1.0f, 1.0f, 1.0f, 0.9f);
-    DrawBoxEdges(il, it, ir, ib, &outline, 2.0);
+    OutlineBox(il, it, ir, ib, &outline, 2.0);
     if (checked && showCheckMark && rend != nullptr && Paintable(checkMarkColor)) {
         const double mx = (ir - il) * 0.18;
         const double my = (it - ib) * 0.18;

@@ -569,7 +569,7 @@ void GLTreeView::Draw(double dx1, double dy1, double dx2, double dy2, double off
     }
     if (drawBorder && borderColor) {
         BorderDrawHook(*borderColor, focused);
-        DrawBoxEdges(left, top, right, bottom, borderColor.get(), borderWidth);
+        OutlineBox(left, top, right, bottom, borderColor.get(), borderWidth);
     }
     rend->EndFlat(flat);
 }
@@ -625,7 +625,7 @@ void GLTreeView::DrawRows(double left, double top, double right, double h, int f
             continue;
         }
         const GLColor mark = Faded(*expanderColor, a);
-        DrawBoxEdges(cx - hw, middle + hh, cx + hw, middle - hh, &mark, 1.0);
+        OutlineBox(cx - hw, middle + hh, cx + hw, middle - hh, &mark, 1.0);
         const double inset = std::max(0.2 * m, 2.2);
         const double half = std::max(0.09 * m, 1.4);
         if (2.0 * inset >= m) {

@@ -55,19 +55,6 @@ void OutlineBox(double left, double top, double right, double bottom, const GLCo
     rend->DrawPolyline(corners, *color, F(widthPx), true);
 }
 
-void DrawBoxEdges(double left, double top, double right, double bottom, const GLColor* color,
-                  double widthPx) {
-    Rend* rend = CoreRenderer();
-    if (rend == nullptr || !Paintable(color)) {
-        return;
-    }
-    const float w = F(widthPx);
-    rend->DrawLine(F(left), F(top), F(right), F(top), *color, w);
-    rend->DrawLine(F(right), F(top), F(right), F(bottom), *color, w);
-    rend->DrawLine(F(right), F(bottom), F(left), F(bottom), *color, w);
-    rend->DrawLine(F(left), F(bottom), F(left), F(top), *color, w);
-}
-
 void FillUpDownArrow(double centreX, double centreY, double width, double height, bool up,
                      const GLColor& color) {
     Rend* rend = CoreRenderer();

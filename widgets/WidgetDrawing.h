@@ -24,12 +24,10 @@ bool Paintable(const std::unique_ptr<GLColor>& color);
 bool Paintable(const GLColor* color);
 
 void FillBox(double left, double top, double right, double bottom, const GLColor* color);
-// A closed polyline through the four corners (top-left first).
+// A closed polyline through the four corners (top-left first): the edges
+// top, right, bottom and left, in one draw.
 void OutlineBox(double left, double top, double right, double bottom, const GLColor* color,
                 double widthPx);
-// Four separate lines: top, right, bottom, left.
-void DrawBoxEdges(double left, double top, double right, double bottom, const GLColor* color,
-                  double widthPx);
 
 // The filled arrow of a drop-down box or a date field: a triangle width wide
 // whose base lies 0.3 height from the centre and whose tip 0.5 height from
