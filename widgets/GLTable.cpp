@@ -1034,12 +1034,33 @@ void GLTable::Draw(double dx1, double dy1, double dx2, double dy2, double offset
     for (const Fill& fill : frame_.fills) {
         FillBox(fill.x1 + ox, fill.y1 + oy, fill.x2 + ox, fill.y2 + oy, fill.color);
     }
-    for (const Line& line : frame_.lines) {
-        if (Paintable(line.color)) {
-            rend->DrawLine(F(line.x1 + ox), F(line.y1 + oy), F(line.x2 + ox), F(line.y2 + oy),
-                           *line.color, line.widthPx);
+    // Runs of lines of one colour and width go in one draw, in their order:
+    // the same pixels for a draw per run instead of a draw per line.
+    std::vector<Point2f> run;
+    const GLColor* runColor = nullptr;
+    float runWidth = 0.0f;
+    const auto flush = [&] {
+        if (!run.empty()) {
+            rend->DrawLines(run, *runColor, runWidth);
+            run.clear();
         }
+    };
+    for (const Line& line : frame_.lines) {
+        if (!Paintable(line.color)) {
+            continue;
+        }
+        const GLColor& c = *line.color;
+        const bool sameColor = runColor != nullptr && c.r == runColor->r && c.g == runColor->g &&
+                               c.b == runColor->b && c.a == runColor->a;
+        if (!run.empty() && (!sameColor || line.widthPx != runWidth)) {
+            flush();
+        }
+        runColor = line.color;
+        runWidth = line.widthPx;
+        run.push_back({F(line.x1 + ox), F(line.y1 + oy)});
+        run.push_back({F(line.x2 + ox), F(line.y2 + oy)});
     }
+    flush();
     if (rend->font != nullptr) {
         const int size = GetFontSize();
         const ScopedTextState textState;

@@ -585,6 +585,8 @@ void GLTreeView::DrawRows(double left, double top, double right, double h, int f
         return left + (leftInsetPx + level * indentPx + expanderPx / 2.0) * px;
     };
     const double m = std::min(screen.height * 0.5 * h * 0.82, 0.98 * expanderPx);
+    // A row's guide segments, drawn together: their pixels in one draw.
+    std::vector<Point2f> guides;
     for (int i = first; i < last; ++i) {
         const VisibleRow& row = rows[static_cast<size_t>(i)];
         const double rowTop = top - (i - scrollIndex) * h;
@@ -599,15 +601,21 @@ void GLTreeView::DrawRows(double left, double top, double right, double h, int f
         const double middle = rowTop - h / 2.0;
         const int d = row.depth;
         if (Paintable(guideColor)) {
-            const GLColor guide = Faded(*guideColor, a * 0.9f);
+            guides.clear();
             for (int j = 0; j < d; ++j) {
-                rend->DrawLine(F(columnX(j)), F(rowTop), F(columnX(j)), F(rowBottom), guide, 2.0f);
+                guides.push_back({F(columnX(j)), F(rowTop)});
+                guides.push_back({F(columnX(j)), F(rowBottom)});
             }
             if (d > 0) {
-                rend->DrawLine(F(columnX(d - 1)), F(middle), F(columnX(d)), F(middle), guide, 2.0f);
+                guides.push_back({F(columnX(d - 1)), F(middle)});
+                guides.push_back({F(columnX(d)), F(middle)});
             }
             if (node.expanded && !node.children.empty()) {
-                rend->DrawLine(F(columnX(d)), F(middle), F(columnX(d)), F(rowBottom), guide, 2.0f);
+                guides.push_back({F(columnX(d)), F(middle)});
+                guides.push_back({F(columnX(d)), F(rowBottom)});
+            }
+            if (!guides.empty()) {
+                rend->DrawLines(guides, Faded(*guideColor, a * 0.9f), 2.0f);
             }
         }
         if (!node.IsParent()) {

@@ -183,6 +183,31 @@ TEST_F(RendDrawTest, TexturedQuadsInOneCallEqualTheQuadsOneByOne) {
     EXPECT_FALSE(R().DrawTexturedQuads(texture, {}, tint));
 }
 
+TEST_F(RendDrawTest, LineSegmentsInOneCallEqualTheLinesOneByOne) {
+    // Borders, guides and grids share a draw: crossing, touching and
+    // translucent segments must come out as they do drawn one by one.
+    const std::vector<Point2f> segments = {
+        {X(10), Y(10)},   {X(200), Y(10)},       {X(200), Y(10)}, {X(200), Y(150)},
+        {X(200), Y(150)}, {X(10), Y(150)},       {X(10), Y(150)}, {X(10), Y(10)},
+        {X(50), Y(0)},    {X(50), Y(255)},       {X(0), Y(80)},   {X(255), Y(80)},
+        {X(30), Y(30)},   {X(120.5f), Y(97.3f)}, {X(60), Y(80)},  {X(160), Y(80)},
+    };
+    for (const float width : {1.0f, 2.0f}) {
+        const GLColor color(0.9f, 0.6f, 0.2f, 0.7f);
+        Clear();
+        ASSERT_TRUE(R().DrawLines(segments, color, width));
+        const auto together = Read();
+        Clear();
+        for (size_t i = 0; i < segments.size(); i += 2) {
+            ASSERT_TRUE(R().DrawLine(segments[i].x, segments[i].y, segments[i + 1].x,
+                                     segments[i + 1].y, color, width));
+        }
+        const auto apart = Read();
+        EXPECT_GT(LitCount(apart), 700) << width;
+        EXPECT_TRUE(together == apart) << width;
+    }
+}
+
 TEST_F(RendDrawTest, ScopesNestAndTextureZeroDrawsNothing) {
     ModernRenderer& m = *R().modern;
     ASSERT_TRUE(R().BeginDraw());
