@@ -5,16 +5,12 @@
 // a 75 Hz budget come with the frame: draw calls, clips and stencil marks.
 // Mesa's rasteriser takes its thread count from LP_NUM_THREADS, 2 unless set.
 #include "app/GLRhizodesk.h"
+#include "bench/BenchScreen.h"
 #include "bench/BenchSize.h"
 #include "framework/Graveyard.h"
-#include "framework/LaunchConfig.h"
-#include "framework/core/Core.h"
-#include "framework/platform/CoreSDL.h"
 #include "render/GLColor.h"
 #include "render/ModernRenderer.h"
 #include "render/Rend.h"
-#include "render/TTF.h"
-#include "tests/support/GLTestWindow.h"
 #include "ui/GLPanel.h"
 #include "ui/Vextra.h"
 #include "widgets/GLPropertyGrid.h"
@@ -24,11 +20,7 @@
 
 #include <SDL_opengl.h>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -38,62 +30,28 @@ constexpr int kWidth = 1600;
 constexpr int kHeight = 1000;
 constexpr uint32_t kWindowId = 1;
 
-// Before the first context: Mesa reads it once.
-bool SetRasteriserThreads() {
-    setenv("LP_NUM_THREADS", "2", 0);
-    // The rasteriser's per-frame blocks stay mapped instead of coming back
-    // as page faults every frame (see the renderer's benchmark).
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_TOP_PAD, 256 << 20);
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    return true;
-}
-
+// The screen, and the window shown on it.
 struct Bench {
-    Bench() : threadsSet(SetRasteriserThreads()), window(kWidth, kHeight) {
+    // Mesa reads the rasteriser's thread count once, with the first context.
+    Bench() : screen(kWidth, kHeight, "2") {
         // The graveyard must outlive this static object, which buries widgets
         // when it goes at exit: touching it first makes it so.
         Graveyard::Size();
-        folder = std::filesystem::temp_directory_path() /
-                 ("kelvara-frame-bench-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        if (!window.Ok()) {
+        if (!screen.Ok()) {
             return;
         }
-        setenv("VEXTRA_FONT_FILE", KELVARA_BENCH_FONT, 1);
-        LaunchConfig::SetOverrideRoots(folder.string(), (folder / "assets").string(),
-                                       folder.string());
-        core = std::make_unique<Core>();
-        g_core = core.get();
-        Core::ConnectLayers();
-        core->coreSDL = std::make_unique<CoreSDL>();
-        core->coreSDL->currentWidth = kWidth;
-        core->coreSDL->currentHeight = kHeight;
-        core->rend = std::make_unique<Rend>();
-        core->rend->Resize(kWidth, kHeight);
-        core->rend->font = std::make_unique<TTF>();
-        core->rend->font->baseSize = 32;
-        core->rend->font->widthReference = 16;
-        fontOk = core->rend->font->Init();
-        core->vextra = std::make_unique<Vextra>();
-        core->vextra->Init();
-        core->vextra->globalStatusBarShown = false;
-        core->vextra->statusPanelShown = false;
+        Shell().Init();
+        Shell().statusPanelShown = false;
     }
     ~Bench() {
-        if (core) {
+        if (screen.Ok()) {
             Clear();
             Graveyard::Flush();
-            core.reset();
         }
-        g_core = nullptr;
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
-    bool Ok() const { return window.Ok() && fontOk; }
-    Rend& R() { return *core->rend; }
-    Vextra& Shell() { return *core->vextra; }
+    bool Ok() const { return screen.Ok() && screen.fontOk; }
+    Rend& R() { return screen.R(); }
+    Vextra& Shell() { return screen.Shell(); }
     void Clear() {
         for (auto& [id, shown] : Shell().windows) {
             shown->Destroy();
@@ -102,11 +60,7 @@ struct Bench {
         Shell().windowList.clear();
     }
 
-    bool threadsSet;
-    GLTestWindow window;
-    std::filesystem::path folder;
-    std::unique_ptr<Core> core;
-    bool fontOk = false;
+    BenchScreen screen;
 };
 
 Bench& B() {

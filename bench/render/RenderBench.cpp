@@ -5,26 +5,21 @@
 // costs, and the "Floor" ones with a shader that only writes the vertex
 // colour (times the texel for text), so the ratios show what the shading
 // costs as well. Every frame ends with glFinish.
+#include "bench/BenchScreen.h"
 #include "bench/BenchSize.h"
-#include "framework/LaunchConfig.h"
 #include "framework/core/Core.h"
-#include "framework/platform/CoreSDL.h"
 #include "render/GLLoader.h"
 #include "render/ModernRenderer.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
-#include "tests/support/GLTestWindow.h"
 #include "ui/GLChildWindow.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 
 #include <SDL_opengl.h>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,20 +29,6 @@ namespace {
 constexpr int kWidth = 1600;
 constexpr int kHeight = 1000;
 using GL = GLLoader;
-
-// One window, one Core holding what the renderer reaches, for the whole run.
-// The software rasteriser allocates and frees its per-frame memory in big
-// blocks; with the C library's default thresholds that memory goes back to
-// the system every frame and comes back as page faults, which on a virtual
-// machine cost more than the drawing and swamp every figure. Keeping it
-// mapped measures the drawing itself, for the renderer and the baselines
-// alike.
-bool KeepFreedMemory() {
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_TOP_PAD, 256 << 20);
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    return true;
-}
 
 // A raw-GL program over the UiVertex layout.
 struct BaselineProgram {
@@ -73,32 +54,12 @@ void main() {
 }
 )";
 
+// The screen and the raw-GL baselines, for the whole run.
 struct Bench {
-    Bench() : keptMemory(KeepFreedMemory()), window(kWidth, kHeight) {
-        if (!window.Ok()) {
+    Bench() : screen(kWidth, kHeight) {
+        if (!screen.Ok()) {
             return;
         }
-        folder = std::filesystem::temp_directory_path() /
-                 ("kelvara-render-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        setenv("VEXTRA_FONT_FILE", KELVARA_BENCH_FONT, 1);
-        LaunchConfig::SetOverrideRoots(folder.string(), (folder / "assets").string(),
-                                       folder.string());
-        core = std::make_unique<Core>();
-        g_core = core.get();
-        // The compositor is reached through the layer hooks, as in the program.
-        Core::ConnectLayers();
-        core->coreSDL = std::make_unique<CoreSDL>();
-        core->coreSDL->currentWidth = kWidth;
-        core->coreSDL->currentHeight = kHeight;
-        core->rend = std::make_unique<Rend>();
-        core->rend->Resize(kWidth, kHeight);
-        core->rend->font = std::make_unique<TTF>();
-        core->rend->font->baseSize = 32;
-        core->rend->font->widthReference = 16;
-        fontOk = core->rend->font->Init();
-        core->vextra = std::make_unique<Vextra>();
-        core->vextra->globalStatusBarShown = false;
         ui = BuildProgram(ModernRenderer::FragmentSource("#version 330 core"));
         colourFloor = BuildProgram(kFloorColour);
         textureFloor = BuildProgram(kFloorTextured);
@@ -112,16 +73,12 @@ struct Bench {
         }
         GL::glDeleteBuffers(1, &buffer);
         GL::glDeleteVertexArrays(1, &vertexArray);
-        core.reset();
-        g_core = nullptr;
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
     bool Ok() const {
-        return window.Ok() && ui.program != 0 && colourFloor.program != 0 &&
+        return screen.Ok() && ui.program != 0 && colourFloor.program != 0 &&
                textureFloor.program != 0 && vertexArray != 0;
     }
-    Rend& R() { return *core->rend; }
+    Rend& R() { return screen.R(); }
 
     // The renderer's vertex stage with the given fragment stage, its
     // projection and texture unit set.
@@ -195,11 +152,7 @@ struct Bench {
         glBindTexture(GL_TEXTURE_2D, 0);
     }
 
-    bool keptMemory;
-    GLTestWindow window;
-    std::filesystem::path folder;
-    std::unique_ptr<Core> core;
-    bool fontOk = false;
+    BenchScreen screen;
     // The renderer's UI shader source, and the floors.
     BaselineProgram ui;
     BaselineProgram colourFloor;
@@ -275,7 +228,7 @@ const GLColor kFill(0.3f, 0.5f, 0.8f, 1.0f);
 
 // False (the benchmark skipped) without a context, or a font when needed.
 bool Ready(benchmark::State& state, bool needFont = false) {
-    if (!B().Ok() || (needFont && !B().fontOk)) {
+    if (!B().Ok() || (needFont && !B().screen.fontOk)) {
         state.SkipWithError(needFont ? "no OpenGL context or font" : "no OpenGL context");
         return false;
     }
