@@ -52,25 +52,39 @@ ClipRect Union(const ClipRect& a, const ClipRect& b) {
     return {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
 }
 
-// Clears the buffers of mask within box (the whole buffer when box is null)
-// and leaves the caller's scissor as it was.
-void ClearWithin(const ClipPixelBox* box, GLbitfield mask) {
-    const GLboolean scissorWasOn = glIsEnabled(GL_SCISSOR_TEST);
-    GLint scissor[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_SCISSOR_BOX, scissor);
-    if (box != nullptr) {
+Rend::ScissorState QueryScissor() {
+    Rend::ScissorState state;
+    state.enabled = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    GLint box[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    state.x = box[0];
+    state.y = box[1];
+    state.width = box[2];
+    state.height = box[3];
+    return state;
+}
+
+// The GL scissor switch and box, as they are given.
+void SetGlScissor(const Rend::ScissorState& state) {
+    glScissor(state.x, state.y, std::max(state.width, 0), std::max(state.height, 0));
+    if (state.enabled) {
         glEnable(GL_SCISSOR_TEST);
-        glScissor(box->x, box->y, box->width, box->height);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
+// Clears the buffers of mask within box (the whole buffer when box is null)
+// and leaves the GL scissor as it was.
+void ClearWithin(const ClipPixelBox* box, GLbitfield mask) {
+    const Rend::ScissorState saved = QueryScissor();
+    if (box != nullptr) {
+        SetGlScissor({true, box->x, box->y, box->width, box->height});
     } else {
         glDisable(GL_SCISSOR_TEST);
     }
     glClear(mask);
-    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
-    if (scissorWasOn) {
-        glEnable(GL_SCISSOR_TEST);
-    } else {
-        glDisable(GL_SCISSOR_TEST);
-    }
+    SetGlScissor(saved);
 }
 
 // Writes value into the stencil of box (the whole buffer when box is null).
@@ -92,27 +106,10 @@ struct ScissorClip {
 };
 ScissorClip g_scissorClip;
 
-Rend::ScissorState QueryScissor() {
-    Rend::ScissorState state;
-    state.enabled = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
-    GLint box[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_SCISSOR_BOX, box);
-    state.x = box[0];
-    state.y = box[1];
-    state.width = box[2];
-    state.height = box[3];
-    return state;
-}
-
 // Sets the GL scissor to the caller's, cut to the held clip when there is one.
 void ApplyCallerScissor(const Rend::ScissorState& caller) {
     if (g_scissorClip.owner == nullptr) {
-        glScissor(caller.x, caller.y, std::max(caller.width, 0), std::max(caller.height, 0));
-        if (caller.enabled) {
-            glEnable(GL_SCISSOR_TEST);
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
+        SetGlScissor(caller);
         return;
     }
     ClipPixelBox box = g_scissorClip.box;
@@ -123,8 +120,7 @@ void ApplyCallerScissor(const Rend::ScissorState& caller) {
         const int y2 = std::min(box.y + box.height, caller.y + std::max(caller.height, 0));
         box = {x1, y1, std::max(x2 - x1, 0), std::max(y2 - y1, 0)};
     }
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(box.x, box.y, box.width, box.height);
+    SetGlScissor({true, box.x, box.y, box.width, box.height});
 }
 
 void PassStencil() {

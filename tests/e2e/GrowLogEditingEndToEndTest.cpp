@@ -33,14 +33,6 @@ constexpr Rgb kEditedCellFill{242, 161, 41};
 constexpr Rgb kGridListSelected{36, 107, 61};
 constexpr Rgb kListSelected{61, 97, 179};
 
-PixelRect Inset(const PixelRect& rect, int by) {
-    return {rect.left + by, rect.top + by, rect.right - by, rect.bottom - by};
-}
-
-int Area(const PixelRect& rect) {
-    return rect.Width() > 0 && rect.Height() > 0 ? rect.Width() * rect.Height() : 0;
-}
-
 // The places of the right-hand pane's widgets, from the fractions the main
 // window gives them: the property grid over the timeline.
 class RightPane {
@@ -54,12 +46,12 @@ public:
                          static_cast<int>(0.32 * (splitter.Width() - kSplitterBarPx)) +
                          kSplitterBarPx;
         const PixelRect right =
-            Inset({left, splitter.top, splitter.right, splitter.bottom}, kPanelMarginPx);
+            PixelRect{left, splitter.top, splitter.right, splitter.bottom}.Inset(kPanelMarginPx);
         const PixelRect stack = FractionRect(right, 0.01, 0.01, 0.99, 0.99);
         const int split = stack.top + static_cast<int>(0.48 * (stack.Height() - kSplitterBarPx));
-        top_ = Inset({stack.left, stack.top, stack.right, split}, kPanelMarginPx);
-        bottom_ =
-            Inset({stack.left, split + kSplitterBarPx, stack.right, stack.bottom}, kPanelMarginPx);
+        top_ = PixelRect{stack.left, stack.top, stack.right, split}.Inset(kPanelMarginPx);
+        bottom_ = PixelRect{stack.left, split + kSplitterBarPx, stack.right, stack.bottom}.Inset(
+            kPanelMarginPx);
     }
 
     PixelRect Grid() const { return FractionRect(top_, 0.02, 0.025, 0.98, 0.975); }
@@ -143,7 +135,7 @@ protected:
                              box.bottom + box.Height() * (shown + 1)};
         ASSERT_TRUE(screen->Window().Click(CentreX(box), CentreY(box)));
         ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-            return shot.CountNear(Inset(item, 4), highlight, 12) * 2 > Area(Inset(item, 4));
+            return shot.CountNear(item.Inset(4), highlight, 12) * 2 > item.Inset(4).Area();
         })) << "the list did not open";
         ASSERT_TRUE(screen->Window().Click(CentreX(box), ListItemY(box, index)));
     }
@@ -162,12 +154,12 @@ TEST_F(GrowLogEditingEndToEndTest, GridRowsAndTimelineEditsReachTheDatabase) {
     // "New Plant" selects the plant it stores: the grid shows its rows.
     ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
     ASSERT_TRUE(WaitForRows("SELECT Name, Stage FROM Plants", {{"Plant 1", "Veg"}}));
-    const PixelRect name = Inset(pane.NameEditor(), 4);
-    const PixelRect header = Inset(pane.TableHeader(), 4);
+    const PixelRect name = pane.NameEditor().Inset(4);
+    const PixelRect header = pane.TableHeader().Inset(4);
     const auto gridAndTimelineShown = [&](const XScreenshot& shot) {
-        return shot.CountNear(name, kEditorFill, 8) * 2 > Area(name) &&
+        return shot.CountNear(name, kEditorFill, 8) * 2 > name.Area() &&
                shot.CountNear(pane.StageList(), kArrow, 40) > 10 &&
-               shot.CountNear(header, kTableHeaderFill, 8) * 2 > Area(header);
+               shot.CountNear(header, kTableHeaderFill, 8) * 2 > header.Area();
     };
     ASSERT_TRUE(WaitForScreen(gridAndTimelineShown)) << "no plant rows or timeline";
 
@@ -198,11 +190,11 @@ TEST_F(GrowLogEditingEndToEndTest, GridRowsAndTimelineEditsReachTheDatabase) {
     const PixelRect details = pane.DetailsColumn();
     const int x = CentreX(details);
     // Closed again, the list no longer covers the table's header.
-    const PixelRect underList = Inset({pane.EventTypeList().left, pane.TableHeader().top,
-                                       pane.EventTypeList().right, pane.TableHeader().bottom},
-                                      4);
+    const PixelRect underList = PixelRect{pane.EventTypeList().left, pane.TableHeader().top,
+                                          pane.EventTypeList().right, pane.TableHeader().bottom}
+                                    .Inset(4);
     ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        return shot.CountNear(underList, kTableHeaderFill, 8) * 2 > Area(underList);
+        return shot.CountNear(underList, kTableHeaderFill, 8) * 2 > underList.Area();
     })) << "the list did not close";
     ASSERT_TRUE(
         screen->Window().Click(CentreX(pane.AddEventButton()), CentreY(pane.AddEventButton())));
@@ -212,7 +204,7 @@ TEST_F(GrowLogEditingEndToEndTest, GridRowsAndTimelineEditsReachTheDatabase) {
     std::optional<PixelRect> row;
     const PixelRect typeCell = pane.FirstTypeCell();
     ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        row = RowsNear(shot, Inset(typeCell, 2), CentreX(typeCell), kCellText, 40);
+        row = RowsNear(shot, typeCell.Inset(2), CentreX(typeCell), kCellText, 40);
         return row.has_value();
     })) << "the new event is not listed";
 
@@ -233,8 +225,8 @@ TEST_F(GrowLogEditingEndToEndTest, GridRowsAndTimelineEditsReachTheDatabase) {
     const std::optional<XScreenshot> last = screen->Shot();
     ASSERT_TRUE(last);
     EXPECT_TRUE(screen->ToolbarShown(*last));
-    EXPECT_GT(last->CountNear(pane.Grid(), kEditorFill, 8), Area(pane.Grid()) / 4);
-    EXPECT_GT(last->CountNear(header, kTableHeaderFill, 8) * 2, Area(header));
+    EXPECT_GT(last->CountNear(pane.Grid(), kEditorFill, 8), pane.Grid().Area() / 4);
+    EXPECT_GT(last->CountNear(header, kTableHeaderFill, 8) * 2, header.Area());
 
     db.reset();
     EXPECT_TRUE(screen->Window().Key("F10"));

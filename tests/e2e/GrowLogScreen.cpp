@@ -15,16 +15,6 @@ constexpr double kButtonRight[] = {0.14, 0.28, 0.42, 0.56, 0.70, 0.84, 0.98};
 constexpr Rgb kButtonFace{153, 76, 0};
 constexpr Rgb kStatusText{235, 235, 245};
 
-// The rectangle less margin pixels on every side, where a probe is not
-// misled by borders and rounding.
-PixelRect Inside(const PixelRect& rect, int margin) {
-    return {rect.left + margin, rect.top + margin, rect.right - margin, rect.bottom - margin};
-}
-
-int Area(const PixelRect& rect) {
-    return rect.Width() > 0 && rect.Height() > 0 ? rect.Width() * rect.Height() : 0;
-}
-
 } // namespace
 
 int PixelX(double ndcX, int width) {
@@ -135,21 +125,21 @@ std::optional<XScreenshot> GrowLogScreen::Shot() const {
 bool GrowLogScreen::ToolbarShown(const XScreenshot& shot) const {
     // The faces of the seven buttons cover about half of the toolbar, its
     // own fill the gaps between and around them.
-    const PixelRect toolbar = Inside(Toolbar(), 3);
-    return shot.CountNear(toolbar, kButtonFace, 12) * 3 > Area(toolbar) &&
-           shot.CountNear(toolbar, kToolbarFill, 6) * 8 > Area(toolbar);
+    const PixelRect toolbar = Toolbar().Inset(3);
+    return shot.CountNear(toolbar, kButtonFace, 12) * 3 > toolbar.Area() &&
+           shot.CountNear(toolbar, kToolbarFill, 6) * 8 > toolbar.Area();
 }
 
 bool GrowLogScreen::TreeShown(const XScreenshot& shot) const {
-    const PixelRect tree = Inside(Tree(), 10);
-    return shot.CountNear(tree, kTreeFill, 6) * 2 > Area(tree);
+    const PixelRect tree = Tree().Inset(10);
+    return shot.CountNear(tree, kTreeFill, 6) * 2 > tree.Area();
 }
 
 int GrowLogScreen::TreePixelsNear(const XScreenshot& shot, const Rgb& colour) const {
-    return shot.CountNear(Inside(Tree(), 8), colour, 20);
+    return shot.CountNear(Tree().Inset(8), colour, 20);
 }
 
 bool GrowLogScreen::StatusTextShown(const XScreenshot& shot) const {
     // Inside the bar's border: the glyphs' cores in the text colour.
-    return shot.CountNear(Inside(StatusBar(), 8), kStatusText, 40) > 40;
+    return shot.CountNear(StatusBar().Inset(8), kStatusText, 40) > 40;
 }

@@ -27,6 +27,11 @@ struct PixelRect {
 
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
+    // Pixels inside it; 0 when it is empty.
+    int Area() const { return Width() > 0 && Height() > 0 ? Width() * Height() : 0; }
+    // The rectangle less by pixels on every side, where a probe is not
+    // misled by borders and rounding.
+    PixelRect Inset(int by) const { return {left + by, top + by, right - by, bottom - by}; }
 };
 
 // The pixels of the X display (the root window, or the part of it a window
