@@ -98,7 +98,7 @@ public:
                            const GLColor& tint);
     bool DrawFullscreenTexture(unsigned int texture);
 
-    // Stencil clipping. The caller enables GL_STENCIL_TEST, calls BeginClip,
+    // Clipping. The caller enables GL_STENCIL_TEST, calls BeginClip,
     // draws, and then calls EndClip, which brings the outer clip back or,
     // when none is left, switches the stencil test off again. Clips nest: an
     // inner clip keeps only its intersection with the outer one. A clip acts

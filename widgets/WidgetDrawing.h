@@ -103,7 +103,7 @@ bool BoxFitsClip(const NdcBox& box, double left, double top, double right, doubl
 // back the window's clip around the widget. Nothing without a renderer. Left
 // out (the open clip, if any, still cutting) when needed is false, since
 // what is drawn cannot leave the rectangle, or when the open clip lies
-// within the rectangle: a clip that cuts nothing still costs a stencil mark.
+// within the rectangle: a clip that cuts nothing still costs a clip change.
 class ScopedWidgetClip {
 public:
     ScopedWidgetClip(double left, double top, double right, double bottom, bool needed = true);

@@ -333,8 +333,8 @@ TEST(TextClipTest, ALineFitsItsClipOnlyWithAQuarterPixelToSpare) {
 }
 
 // A caption or field text that fits its box is drawn without a clip of its
-// own: the pixels are those of the text drawn under that clip, and no
-// stencil mark is made. A text that does not fit is still cut.
+// own: the pixels are those of the text drawn under that clip, and no clip
+// is begun. A text that does not fit is still cut.
 TEST_F(WidgetDrawTest, TextThatFitsItsBoxDrawsTheSamePixelsWithoutAClip) {
     GLLabel label(12);
     ASSERT_TRUE(label.Init());
