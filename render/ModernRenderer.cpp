@@ -24,7 +24,9 @@ layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uProjection;
 out vec2 vUV;
-out vec4 vColor;
+// Every draw has one colour, so it is not interpolated: the software
+// rasteriser then spends nothing on it per pixel.
+flat out vec4 vColor;
 void main() {
     vUV = aUV;
     vColor = aColor;
@@ -41,7 +43,7 @@ constexpr const char* kFragmentBody = R"(
 #define TEXTURED (UI_VARIANT == 1)
 #define WHOLE_PROGRAM (UI_VARIANT == 2)
 in vec2 vUV;
-in vec4 vColor;
+flat in vec4 vColor;
 uniform sampler2D uTex;
 uniform int uUseTexture;
 uniform float uBlurSigma;

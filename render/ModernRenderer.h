@@ -7,7 +7,8 @@
 #include <vector>
 
 // The vertex of every user-interface draw (32 bytes): position in normalised
-// device coordinates, texture coordinates and colour.
+// device coordinates, texture coordinates and colour. The colour is not
+// interpolated: a triangle or line takes its last vertex's.
 struct UiVertex {
     float x = 0.0f, y = 0.0f;
     float u = 0.0f, v = 0.0f;

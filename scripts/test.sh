@@ -22,7 +22,9 @@ echo "== format check"
 echo "== layering check"
 "$ROOT/scripts/check-layering.sh"
 
-export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
+# As the tests' own settings in CMakeLists.txt: thread-local storage is not
+# scanned, since glibc's dynamically loaded TLS blocks crash the checker.
+export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0:use_tls=0"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
