@@ -487,6 +487,9 @@ void DebugDraw::Flush(bool withLabels) {
     if (!s.enabled || (s.lines.empty() && s.labels.empty())) {
         return;
     }
+    if (Rend* rend = CoreRenderer()) {
+        rend->ForgetFrameColours();
+    }
     const bool savedDepth = glIsEnabled(GL_DEPTH_TEST);
     const bool savedBlend = glIsEnabled(GL_BLEND);
     const bool savedLighting = glIsEnabled(GL_LIGHTING);

@@ -6,6 +6,8 @@
 #include "render/GLLoader.h"
 #include "render/Rend.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -306,6 +308,7 @@ bool ModernRenderer::Begin(int width, int height) {
     boundVariant_ = -1;
     UseVariant(UiShaderVariant::ColourOnly);
     GL::glBindVertexArray(vertexArray);
+    frameColours.Forget();
     inScope = true;
     scopeDepth = 1;
     return true;
@@ -330,6 +333,44 @@ void ModernRenderer::SetBlending(bool on) {
     blending_ = on;
 }
 
+bool ModernRenderer::StencilPassesAll() {
+    if (glIsEnabled(GL_STENCIL_TEST) != GL_TRUE) {
+        return false;
+    }
+    GLint func = 0, backFunc = 0, pass = 0, backPass = 0;
+    glGetIntegerv(GL_STENCIL_FUNC, &func);
+    glGetIntegerv(GL_STENCIL_BACK_FUNC, &backFunc);
+    glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &pass);
+    glGetIntegerv(GL_STENCIL_BACK_PASS_DEPTH_PASS, &backPass);
+    // The depth test is off in a scope, so a fragment that passes the
+    // stencil meets only the depth-pass operation.
+    return func == GL_ALWAYS && backFunc == GL_ALWAYS && pass == GL_KEEP && backPass == GL_KEEP;
+}
+
+void ModernRenderer::TouchPixels(unsigned int mode, const UiVertex* vertices, int vertexCount,
+                                 float lineWidth) {
+    float x1 = vertices[0].x, y1 = vertices[0].y, x2 = x1, y2 = y1;
+    for (int i = 0; i < vertexCount; ++i) {
+        if (!std::isfinite(vertices[i].x) || !std::isfinite(vertices[i].y)) {
+            frameColours.Touch({0, 0, viewportWidth, viewportHeight});
+            return;
+        }
+        x1 = std::min(x1, vertices[i].x);
+        y1 = std::min(y1, vertices[i].y);
+        x2 = std::max(x2, vertices[i].x);
+        y2 = std::max(y2, vertices[i].y);
+    }
+    // Wide and smoothed lines reach past their ends and sides.
+    const double reach = mode == GL_LINES ? std::max(lineWidth, 1.0f) / 2.0 + 1.5 : kEdgeSlackPx;
+    PixelBounds touched = PixelsWithin(x1, y1, x2, y2, viewportWidth, viewportHeight, -reach);
+    if (glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE) {
+        GLint box[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        touched = touched.Intersect({box[0], box[1], box[0] + box[2], box[1] + box[3]});
+    }
+    frameColours.Touch(touched);
+}
+
 void ModernRenderer::End() {
     if (!inScope) {
         return;
@@ -341,6 +382,7 @@ void ModernRenderer::End() {
         GL::glBindVertexArray(0);
         GL::glUseProgram(0);
         boundVariant_ = -1;
+        frameColours.Forget();
         inScope = false;
         scopeDepth = 0;
     } else {
@@ -350,7 +392,7 @@ void ModernRenderer::End() {
 
 bool ModernRenderer::DrawElements(unsigned int mode, const UiVertex* vertices, int vertexCount,
                                   const uint32_t* indices, int indexCount, unsigned int texture,
-                                  float lineWidth, float blurSigma, bool additive) {
+                                  float lineWidth, float blurSigma, bool additive, bool replace) {
     if (!inScope || vertexCount <= 0 || indexCount <= 0 || vertices == nullptr ||
         indices == nullptr || !available) {
         return false;
@@ -381,7 +423,7 @@ bool ModernRenderer::DrawElements(unsigned int mode, const UiVertex* vertices, i
         GL::glUniform1f(whole.locBlurSigma, blurSigma);
     }
     const bool opaque = !singleProgram && solidTriangles_ &&
-                        ReplacesDestination(mode, vertices, vertexCount, texture);
+                        (replace || ReplacesDestination(mode, vertices, vertexCount, texture));
     SetBlending(!opaque);
     const bool addBlend = additive && texture != 0;
     if (addBlend) {
@@ -392,7 +434,15 @@ bool ModernRenderer::DrawElements(unsigned int mode, const UiVertex* vertices, i
     if (mode == GL_LINES) {
         glLineWidth(lineWidth);
     }
+    const bool stencilOff = StencilPassesAll();
+    if (stencilOff) {
+        glDisable(GL_STENCIL_TEST);
+    }
     glDrawElements(static_cast<GLenum>(mode), indexCount, GL_UNSIGNED_INT, nullptr);
+    if (stencilOff) {
+        glEnable(GL_STENCIL_TEST);
+    }
+    TouchPixels(mode, vertices, vertexCount, lineWidth);
     if (addBlend) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }

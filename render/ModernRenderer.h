@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/FrameColours.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -60,10 +62,21 @@ public:
     // Closes one scope level; the outermost unbinds program and vertex array.
     void End();
     // Uploads and draws one batch inside an open scope (mode GL_TRIANGLES or
-    // GL_LINES); false when nothing could be drawn.
+    // GL_LINES); false when nothing could be drawn. With replace the colours
+    // are written as they are, without blending (only where
+    // FillsWriteWhole). Every draw counts in frameColours as touching its
+    // pixels.
     bool DrawElements(unsigned int mode, const UiVertex* vertices, int vertexCount,
                       const uint32_t* indices, int indexCount, unsigned int texture,
-                      float lineWidth, float blurSigma, bool additive);
+                      float lineWidth, float blurSigma, bool additive, bool replace = false);
+    // Whether the stencil test is on yet passes every fragment and writes
+    // nothing. The software rasteriser still pays for such a test on every
+    // pixel, and keeps the work beneath opaque fills, so a draw switches it
+    // off for itself.
+    static bool StencilPassesAll();
+    // Whether a fill in this scope can be written without blending: its
+    // triangles cover whole pixels, and the variants are in use.
+    bool FillsWriteWhole() const { return inScope && solidTriangles_ && !singleProgram; }
 
     // The shader sources for a "#version" line such as "#version 460 core";
     // the fragment stage of one variant (by default the whole program).
@@ -109,6 +122,9 @@ public:
     uint64_t unblendedDraws = 0;
     std::vector<UiVertex> vertexScratch;
     std::vector<uint32_t> indexScratch;
+    // What the window's pixels hold, known only within one outermost scope
+    // (between scopes anything may draw).
+    FrameColours frameColours;
 
 private:
     // Compiles and links every variant with one "#version" line; false (and
@@ -119,6 +135,8 @@ private:
     void DeletePrograms();
     void UseVariant(UiShaderVariant variant);
     void SetBlending(bool on);
+    // Notes in frameColours the pixels a draw may have reached.
+    void TouchPixels(unsigned int mode, const UiVertex* vertices, int vertexCount, float lineWidth);
 
     // The variant bound in the open scope (-1: none yet) and whether
     // blending is on in it.

@@ -450,6 +450,12 @@ void Rend::EndDraw() {
     }
 }
 
+void Rend::ForgetFrameColours() {
+    if (modern) {
+        modern->frameColours.Forget();
+    }
+}
+
 template <typename Draw>
 bool Rend::InScope(Draw&& draw, bool replacesFrame) {
     if (!modern) {
@@ -493,15 +499,63 @@ bool Rend::FillRect(float x1, float y1, float x2, float y2, const GLColor& color
         glClearColor(color.r, color.g, color.b, 1.0f);
         ClearWithin(nullptr, GL_COLOR_BUFFER_BIT);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        if (modern->inScope) {
+            const Rgba8 cleared{UnormByte(color.r), UnormByte(color.g), UnormByte(color.b), 255};
+            modern->frameColours.Paint({0, 0, modern->viewportWidth, modern->viewportHeight},
+                                       cleared);
+        }
         return true;
     }
     return InScope(
         [&] {
-            const UiVertex v[4] = {Vertex(x1, y1, 0, 0, color), Vertex(x2, y1, 1, 0, color),
-                                   Vertex(x2, y2, 1, 1, color), Vertex(x1, y2, 0, 1, color)};
-            return modern->DrawElements(GL_TRIANGLES, v, 4, kQuadIndices, 6, 0, 1.0f, 0.0f, false);
+            const FillPlan plan = PlanFill(x1, y1, x2, y2, color);
+            const GLColor& c = plan.replace ? plan.written : color;
+            const UiVertex v[4] = {Vertex(x1, y1, 0, 0, c), Vertex(x2, y1, 1, 0, c),
+                                   Vertex(x2, y2, 1, 1, c), Vertex(x1, y2, 0, 1, c)};
+            const bool drawn = modern->DrawElements(GL_TRIANGLES, v, 4, kQuadIndices, 6, 0, 1.0f,
+                                                    0.0f, false, plan.replace);
+            if (drawn && plan.paints) {
+                modern->frameColours.Paint(plan.surely, plan.result);
+            }
+            fillsComposed += drawn && plan.replace ? 1 : 0;
+            return drawn;
         },
         colourClearPending_ && FillReplacesFrame(x1, y1, x2, y2, color));
+}
+
+Rend::FillPlan Rend::PlanFill(float x1, float y1, float x2, float y2, const GLColor& color) const {
+    FillPlan plan;
+    if (!modern->FillsWriteWhole() || glIsEnabled(GL_DEPTH_TEST) == GL_TRUE ||
+        (glIsEnabled(GL_STENCIL_TEST) == GL_TRUE && !ModernRenderer::StencilPassesAll()) ||
+        !std::isfinite(color.r) || !std::isfinite(color.g) || !std::isfinite(color.b) ||
+        !std::isfinite(color.a) || !(color.a > 0.0f)) {
+        return plan;
+    }
+    const int w = modern->viewportWidth;
+    const int h = modern->viewportHeight;
+    PixelBounds scissor{0, 0, w, h};
+    if (glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE) {
+        const ScissorState box = QueryScissor();
+        scissor = scissor.Intersect({box.x, box.y, box.x + box.width, box.y + box.height});
+    }
+    plan.surely = PixelsWithin(x1, y1, x2, y2, w, h, kEdgeSlackPx).Intersect(scissor);
+    if (color.a >= 1.0f) {
+        plan.result = UnormColour(color);
+        plan.paints = true;
+        return plan;
+    }
+    // A translucent fill over pixels of one known colour gives them all one
+    // colour, which is then written without blending: the same pixels, and
+    // an opaque fill lets the rasteriser drop the work it covers.
+    const PixelBounds reach = PixelsWithin(x1, y1, x2, y2, w, h, -kEdgeSlackPx).Intersect(scissor);
+    const std::optional<Rgba8> under = modern->frameColours.ColourOver(reach);
+    if (under) {
+        plan.result = BlendOver(color, *under);
+        plan.written = ColourOf(plan.result);
+        plan.replace = true;
+        plan.paints = true;
+    }
+    return plan;
 }
 
 bool Rend::CoversFrame(const ClipRect& rect) const {
@@ -531,6 +585,9 @@ void Rend::SettleFrameClear(bool replacesFrame) {
         return;
     }
     ClearWithin(nullptr, GL_COLOR_BUFFER_BIT);
+    if (modern) {
+        modern->frameColours.Forget();
+    }
 }
 
 bool Rend::DrawLine(float x1, float y1, float x2, float y2, const GLColor& color, float width) {

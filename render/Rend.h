@@ -1,6 +1,8 @@
 #pragma once
 
+#include "render/FrameColours.h"
 #include "render/GLColor.h"
+#include "render/PixelBlend.h"
 #include "render/RenderProfile.h"
 
 #include <cstddef>
@@ -78,6 +80,10 @@ public:
     // none is open; batches bracket themselves to bind the program once.
     bool BeginDraw();
     void EndDraw();
+    // Within a scope Rend knows which pixels hold one colour (what its fills
+    // wrote), and blends a translucent fill over them by writing the result.
+    // Whoever draws with GL calls of its own inside a scope calls this first.
+    void ForgetFrameColours();
 
     // Each answers true when a draw call was issued.
     bool FillRect(float x1, float y1, float x2, float y2, const GLColor& color);
@@ -221,6 +227,9 @@ public:
     // replaced every pixel (for the benchmarks and tests). When that draw
     // is a fill, the clear is made in the fill's colour instead of the fill.
     uint64_t colourClearsSkipped = 0;
+    // Translucent fills written as the colour they blend to over pixels of
+    // one known colour (for the benchmarks and tests).
+    uint64_t fillsComposed = 0;
 
 private:
     // Seconds the timed debug drawings age this frame.
@@ -233,6 +242,17 @@ private:
     // opaque colour: unclipped (or in a clip as large), no scissor, filled
     // polygons.
     bool FillReplacesFrame(float x1, float y1, float x2, float y2, const GLColor& color) const;
+    // What a fill in the open scope does to the pixels it surely covers,
+    // when that is known: paints them result. A translucent fill over pixels
+    // known to hold one colour is replaced by writing the blended colour.
+    struct FillPlan {
+        bool paints = false;
+        bool replace = false;
+        PixelBounds surely;
+        Rgba8 result;
+        GLColor written;
+    };
+    FillPlan PlanFill(float x1, float y1, float x2, float y2, const GLColor& color) const;
     bool CoversFrame(const ClipRect& rect) const;
     // The frame's colour clear waits for its first draw: it is left out when
     // that draw replaces every pixel, and made otherwise (or after the

@@ -401,6 +401,9 @@ void TextGrid::Draw2D() {
     }
     int width = 1, height = 1;
     CoreScreenSize(width, height);
+    if (Rend* rend = CoreRenderer()) {
+        rend->ForgetFrameColours();
+    }
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     position2D = {Axis(0) * width, height - Axis(1) * height};
@@ -474,6 +477,9 @@ void TextGrid::Draw3D() {
         return;
     }
     glPointSize(2.0f);
+    if (Rend* rend = CoreRenderer()) {
+        rend->ForgetFrameColours();
+    }
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glRotated(Axis(2) * 100.0, 0.0, 1.0, 0.0);

@@ -17,6 +17,8 @@
 #include "widgets/GLSplitter.h"
 #include "widgets/GLTable.h"
 #include "widgets/GLTreeView.h"
+#include <cstdio>
+#include <cstdlib>
 
 #include <SDL_opengl.h>
 #include <benchmark/benchmark.h>
@@ -121,12 +123,14 @@ void FillLog(GLRhizodesk& window, long plants) {
     window.SelectPlant(chosen.UUID);
 }
 
-// Whole frames with the renderer's draw calls, clips and stencil marks per frame.
+// Whole frames with the renderer's draw calls, clips, stencil marks and
+// translucent fills written as their blend, per frame.
 void RenderedFrames(benchmark::State& state) {
     Rend& r = B().R();
     const uint64_t draws = r.modern->drawCalls;
     const uint64_t clips = r.clipsCut;
     const uint64_t marks = r.stencilMarks;
+    const uint64_t composed = r.fillsComposed;
     // The main thread's share: handing the draws to the driver, and the rest
     // of the interface's drawing code.
     double submitSeconds = 0.0;
@@ -143,6 +147,7 @@ void RenderedFrames(benchmark::State& state) {
     state.counters["draws"] = static_cast<double>(r.modern->drawCalls - draws) / frames;
     state.counters["clips"] = static_cast<double>(r.clipsCut - clips) / frames;
     state.counters["marks"] = static_cast<double>(r.stencilMarks - marks) / frames;
+    state.counters["composed"] = static_cast<double>(r.fillsComposed - composed) / frames;
 }
 
 void BM_MainWindowFrame(benchmark::State& state) {
@@ -164,6 +169,14 @@ void BM_MainWindowFrame(benchmark::State& state) {
     // A first frame lays out every widget and builds the glyphs.
     B().R().Render();
     RenderedFrames(state);
+    if (getenv("DUMP")) {
+        std::vector<unsigned char> px(1600 * 1000 * 4);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, 1600, 1000, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        FILE* f = fopen(getenv("DUMP"), "wb");
+        fwrite(px.data(), 1, px.size(), f);
+        fclose(f);
+    }
     state.counters["plants"] = static_cast<double>(window->plants.size());
 }
 
