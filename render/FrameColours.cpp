@@ -37,8 +37,8 @@ PixelBounds PixelsWithin(float x1, float y1, float x2, float y2, int width, int 
         first = pixel(a);
         end = pixel(b);
     };
-    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) {
-        // A rectangle without finite corners: nothing surely, anything maybe.
+    if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) {
+        // A corner that is no number: nothing surely, anything maybe.
         return marginPx > 0.0 ? PixelBounds{} : PixelBounds{0, 0, width, height};
     }
     PixelBounds box;

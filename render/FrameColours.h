@@ -22,7 +22,8 @@ constexpr double kEdgeSlackPx = 1.0 / 64.0;
 // The pixels of a width x height frame whose centres lie inside the
 // rectangle (normalised device coordinates, corners in any order) when its
 // edges may be off by marginPx: a positive margin keeps only the pixels a
-// fill surely covers, a negative one gives every pixel it may cover.
+// fill surely covers, a negative one gives every pixel it may cover. Edges
+// past the frame stop at it.
 PixelBounds PixelsWithin(float x1, float y1, float x2, float y2, int width, int height,
                          double marginPx);
 

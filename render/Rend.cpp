@@ -131,17 +131,12 @@ void PassStencil() {
 } // namespace
 
 ClipPixelBox ClipPixels(const ClipRect& rect, int windowWidth, int windowHeight) {
-    // Pixel i is covered when its centre i + 0.5 lies in [a, b).
-    const auto first = [](double a) { return static_cast<int>(std::ceil(a - 0.5)); };
-    const auto to = [](float v, int size) {
-        return std::clamp((static_cast<double>(v) + 1.0) * size / 2.0, 0.0,
-                          static_cast<double>(size));
-    };
-    const int left = first(to(rect.x1, windowWidth));
-    const int right = first(to(rect.x2, windowWidth));
-    const int bottom = first(to(rect.y1, windowHeight));
-    const int top = first(to(rect.y2, windowHeight));
-    return {left, bottom, std::max(right - left, 0), std::max(top - bottom, 0)};
+    if (rect.Empty()) {
+        return {};
+    }
+    const PixelBounds b =
+        PixelsWithin(rect.x1, rect.y1, rect.x2, rect.y2, windowWidth, windowHeight, 0.0);
+    return {b.x0, b.y0, std::max(b.x1 - b.x0, 0), std::max(b.y1 - b.y0, 0)};
 }
 
 Rend::Rend() {

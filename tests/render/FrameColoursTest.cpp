@@ -74,6 +74,11 @@ TEST(PixelsWithin, SurelyAndMaybeCoveredPixels) {
     EXPECT_TRUE(PixelsWithin(nan, 0, 1, 1, 100, 100, kEdgeSlackPx).Empty());
     const PixelBounds anywhere = PixelsWithin(nan, 0, 1, 1, 100, 100, -kEdgeSlackPx);
     EXPECT_EQ(anywhere.x1 * anywhere.y1, 100 * 100);
+    const float inf = std::numeric_limits<float>::infinity();
+    const PixelBounds endless = PixelsWithin(-inf, -inf, 0, inf, 100, 100, kEdgeSlackPx);
+    EXPECT_EQ(endless.x0, 0);
+    EXPECT_EQ(endless.x1, 50);
+    EXPECT_EQ(endless.y1, 100);
 }
 
 TEST(FrameColours, TheNewestAreaReachingIntoABoxDecides) {
