@@ -38,7 +38,7 @@ struct BaselineProgram {
 
 // The floor: nothing but the vertex colour, or the texel times it.
 constexpr const char* kFloorColour = R"(#version 330 core
-in vec4 vColor;
+flat in vec4 vColor;
 out vec4 FragColor;
 void main() {
     FragColor = vColor;
@@ -46,7 +46,7 @@ void main() {
 )";
 constexpr const char* kFloorTextured = R"(#version 330 core
 in vec2 vUV;
-in vec4 vColor;
+flat in vec4 vColor;
 uniform sampler2D uTex;
 out vec4 FragColor;
 void main() {
