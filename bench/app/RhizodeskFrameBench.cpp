@@ -2,7 +2,8 @@
 // glFinish) at 1600 x 1000 on the software renderer, with 1,000 plants in
 // the tree and one of them selected, against the frame of an empty window
 // of the same size and settings in the same run. The figures that matter on
-// a 75 Hz budget come with the frame: draw calls, clips and stencil marks.
+// a 75 Hz budget come with the frame: draw calls, clips, stencil marks,
+// translucent fills written as their blend, and the main thread's share.
 // Mesa's rasteriser takes its thread count from LP_NUM_THREADS, 2 unless set.
 #include "app/GLRhizodesk.h"
 #include "bench/BenchScreen.h"
