@@ -347,6 +347,16 @@ bool ModernRenderer::StencilPassesAll() {
     return func == GL_ALWAYS && backFunc == GL_ALWAYS && pass == GL_KEEP && backPass == GL_KEEP;
 }
 
+PixelBounds ModernRenderer::DrawablePixels() const {
+    PixelBounds drawable{0, 0, viewportWidth, viewportHeight};
+    if (glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE) {
+        GLint box[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        drawable = drawable.Intersect({box[0], box[1], box[0] + box[2], box[1] + box[3]});
+    }
+    return drawable;
+}
+
 void ModernRenderer::TouchPixels(unsigned int mode, const UiVertex* vertices, int vertexCount,
                                  float lineWidth) {
     float x1 = vertices[0].x, y1 = vertices[0].y, x2 = x1, y2 = y1;
@@ -362,13 +372,8 @@ void ModernRenderer::TouchPixels(unsigned int mode, const UiVertex* vertices, in
     }
     // Wide and smoothed lines reach past their ends and sides.
     const double reach = mode == GL_LINES ? std::max(lineWidth, 1.0f) / 2.0 + 1.5 : kEdgeSlackPx;
-    PixelBounds touched = PixelsWithin(x1, y1, x2, y2, viewportWidth, viewportHeight, -reach);
-    if (glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE) {
-        GLint box[4] = {0, 0, 0, 0};
-        glGetIntegerv(GL_SCISSOR_BOX, box);
-        touched = touched.Intersect({box[0], box[1], box[0] + box[2], box[1] + box[3]});
-    }
-    frameColours.Touch(touched);
+    frameColours.Touch(PixelsWithin(x1, y1, x2, y2, viewportWidth, viewportHeight, -reach)
+                           .Intersect(DrawablePixels()));
 }
 
 void ModernRenderer::End() {

@@ -74,6 +74,8 @@ public:
     // pixel, and keeps the work beneath opaque fills, so a draw switches it
     // off for itself.
     static bool StencilPassesAll();
+    // The viewport's pixels, cut to the GL scissor when it is on.
+    PixelBounds DrawablePixels() const;
     // Whether a fill in this scope can be written without blending: its
     // triangles cover whole pixels, and the variants are in use.
     bool FillsWriteWhole() const { return inScope && solidTriangles_ && !singleProgram; }

@@ -504,7 +504,7 @@ bool Rend::FillRect(float x1, float y1, float x2, float y2, const GLColor& color
     return InScope(
         [&] {
             const FillPlan plan = PlanFill(x1, y1, x2, y2, color);
-            const GLColor& c = plan.replace ? plan.written : color;
+            const GLColor c = plan.replace ? ColourOf(plan.result) : color;
             const UiVertex v[4] = {Vertex(x1, y1, 0, 0, c), Vertex(x2, y1, 1, 0, c),
                                    Vertex(x2, y2, 1, 1, c), Vertex(x1, y2, 0, 1, c)};
             const bool drawn = modern->DrawElements(GL_TRIANGLES, v, 4, kQuadIndices, 6, 0, 1.0f,
@@ -528,11 +528,7 @@ Rend::FillPlan Rend::PlanFill(float x1, float y1, float x2, float y2, const GLCo
     }
     const int w = modern->viewportWidth;
     const int h = modern->viewportHeight;
-    PixelBounds scissor{0, 0, w, h};
-    if (glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE) {
-        const ScissorState box = QueryScissor();
-        scissor = scissor.Intersect({box.x, box.y, box.x + box.width, box.y + box.height});
-    }
+    const PixelBounds scissor = modern->DrawablePixels();
     plan.surely = PixelsWithin(x1, y1, x2, y2, w, h, kEdgeSlackPx).Intersect(scissor);
     if (color.a >= 1.0f) {
         plan.result = UnormColour(color);
@@ -546,7 +542,6 @@ Rend::FillPlan Rend::PlanFill(float x1, float y1, float x2, float y2, const GLCo
     const std::optional<Rgba8> under = modern->frameColours.ColourOver(reach);
     if (under) {
         plan.result = BlendOver(color, *under);
-        plan.written = ColourOf(plan.result);
         plan.replace = true;
         plan.paints = true;
     }

@@ -250,7 +250,6 @@ private:
         bool replace = false;
         PixelBounds surely;
         Rgba8 result;
-        GLColor written;
     };
     FillPlan PlanFill(float x1, float y1, float x2, float y2, const GLColor& color) const;
     bool CoversFrame(const ClipRect& rect) const;
