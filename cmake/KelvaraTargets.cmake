@@ -25,8 +25,31 @@ endfunction()
 # library, SDL's unloading of the driver included.
 function(kelvara_keep_gl_driver_loaded target)
   if(KELVARA_SANITIZE)
-    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/KeepLibrariesLoaded.c)
+    set(source ${PROJECT_SOURCE_DIR}/tests/support/KeepLibrariesLoaded.c)
+    target_sources(${target} PRIVATE ${source})
+    # C, so none of the C++ precompiled headers apply to it.
+    set_source_files_properties(${source} TARGET_DIRECTORY ${target}
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
     target_link_options(${target} PRIVATE -Wl,--export-dynamic-symbol=dlclose)
   endif()
+endfunction()
+
+# kelvara_precompile(<target>): the heavy headers most of a library's files
+# include (nlohmann/json through the window headers, and the standard
+# library), parsed once per library instead of once per file. Only the
+# standard library and JSON: a precompiled header is included into every
+# file of the target, so it must not make a layer see what it may not use.
+function(kelvara_precompile target)
+  target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/JsonInstances.h
+                            <algorithm> <cmath> <cstdint> <functional> <memory> <string> <vector>)
+endfunction()
+
+# The JSON code that the precompiled headers declare compiled elsewhere;
+# linked by the libraries that use JSON, so every program has it.
+function(kelvara_add_json_instances)
+  add_library(kelvara_json_instances STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/JsonInstances.cpp)
+  target_include_directories(kelvara_json_instances PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(kelvara_json_instances PUBLIC nlohmann_json::nlohmann_json
+                        PRIVATE kelvara_warnings)
 endfunction()

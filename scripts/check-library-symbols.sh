@@ -43,7 +43,12 @@ for name in "${LIBS[@]}"; do
 done
 [ -f "$BUILD/$PROGRAM" ] || { echo "error: $BUILD/$PROGRAM is missing (build first)" >&2; exit 1; }
 defined "$BUILD/$PROGRAM" >"$tmp/program.def"
-sort -u "$tmp"/*.def >"$tmp/project.def"
+# The JSON library's own code, compiled once for the precompiled headers, is
+# not the project's: any library may take it from there.
+JSON_INSTANCES="$BUILD/libkelvara_json_instances.a"
+[ -f "$JSON_INSTANCES" ] || { echo "error: $JSON_INSTANCES is missing (build first)" >&2; exit 1; }
+defined "$JSON_INSTANCES" >"$tmp/json.instances"
+sort -u "$tmp"/*.def | comm -23 - "$tmp/json.instances" >"$tmp/project.def"
 
 failures=0
 for name in "${LIBS[@]}"; do

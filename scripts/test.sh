@@ -7,6 +7,38 @@
 # the optimised configuration and runs each benchmark once at a tiny size.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Phase times, printed at the end of every run (a failed one too), so that
+# each run shows where its time went.
+PHASE_NAMES=()
+PHASE_SECONDS=()
+PHASE_START=""
+phase() {
+  local now
+  now="$(date +%s.%N)"
+  if [ -n "$PHASE_START" ]; then
+    PHASE_SECONDS+=("$(awk -v a="$PHASE_START" -v b="$now" 'BEGIN { printf "%.1f", b - a }')")
+  fi
+  PHASE_START="$now"
+  if [ "$#" -gt 0 ]; then
+    PHASE_NAMES+=("$1")
+    echo "== $1"
+  fi
+}
+print_phase_times() {
+  local status=$? i total=0
+  phase
+  echo "== phase times (seconds)"
+  for i in "${!PHASE_SECONDS[@]}"; do
+    printf '%8s  %s\n' "${PHASE_SECONDS[$i]}" "${PHASE_NAMES[$i]}"
+    total="$(awk -v a="$total" -v b="${PHASE_SECONDS[$i]}" 'BEGIN { printf "%.1f", a + b }')"
+  done
+  printf '%8s  %s\n' "$total" "total"
+  exit "$status"
+}
+trap print_phase_times EXIT
+
+phase "install missing packages"
 "$ROOT/scripts/install-deps.sh"
 
 JOBS="$(nproc 2>/dev/null || echo 2)"
@@ -16,10 +48,10 @@ JOBS="$(nproc 2>/dev/null || echo 2)"
 # checker fails the test) and whose windows no X event reaches.
 XVFB=(xvfb-run -a -s "-screen 0 1920x1200x24 -noreset")
 
-echo "== format check"
+phase "format check"
 "$ROOT/scripts/check-format.sh"
 
-echo "== layering check"
+phase "layering check"
 "$ROOT/scripts/check-layering.sh"
 
 # As the tests' own settings in CMakeLists.txt: thread-local storage is not
@@ -28,30 +60,34 @@ export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0:use
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-echo "== sanitizer build and tests"
+phase "sanitizer build"
 ASAN_BUILD="$ROOT/build/asan"
 cmake -S "$ROOT" -B "$ASAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVARA_SANITIZE=ON \
       -DKELVARA_BUILD_BENCH=OFF -DKELVARA_WARNINGS_AS_ERRORS=ON
 cmake --build "$ASAN_BUILD" -j "$JOBS"
+phase "library symbols check"
 "$ROOT/scripts/check-library-symbols.sh" "$ASAN_BUILD"
+phase "sanitizer tests"
 "${XVFB[@]}" ctest --test-dir "$ASAN_BUILD" --output-on-failure -j "$JOBS" -LE bench
 
-echo "== thread sanitizer build of the job system"
+phase "thread sanitizer build of the job system"
 TSAN_BUILD="$ROOT/build/tsan"
 cmake -S "$ROOT" -B "$TSAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVARA_TSAN=ON \
       -DKELVARA_BUILD_BENCH=OFF -DKELVARA_WARNINGS_AS_ERRORS=ON
 cmake --build "$TSAN_BUILD" -j "$JOBS" --target job_system_tests
+phase "thread sanitizer tests"
 TSAN_OPTIONS="halt_on_error=1" ctest --test-dir "$TSAN_BUILD" --output-on-failure -j "$JOBS" \
-    -R '^JobSystem'
+    -R '^job_system_tests$'
 
-echo "== optimised build (tests included) and benchmarks (tiny size)"
+phase "optimised build (tests compiled, not linked)"
 # The tests are compiled here too, so that -O3's own warnings in them show;
-# they run in the sanitizer build above.
+# they run in the sanitizer build above, so they are not linked here.
 REL_BUILD="$ROOT/build/release"
 cmake -S "$ROOT" -B "$REL_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVARA_BUILD_TESTS=ON \
-      -DKELVARA_WARNINGS_AS_ERRORS=ON
+      -DKELVARA_TESTS_COMPILE_ONLY=ON -DKELVARA_WARNINGS_AS_ERRORS=ON
 cmake --build "$REL_BUILD" -j "$JOBS"
 unset LSAN_OPTIONS ASAN_OPTIONS UBSAN_OPTIONS
+phase "benchmarks (tiny size)"
 "${XVFB[@]}" ctest --test-dir "$REL_BUILD" --output-on-failure -L bench
 
 echo "== all tests passed"
