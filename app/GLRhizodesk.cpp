@@ -5,6 +5,7 @@
 #include "app/RhizodeskText.h"
 #include "app/TimelineRules.h"
 #include "framework/LaunchConfig.h"
+#include "framework/core/CoreAccess.h"
 #include "render/GLColor.h"
 #include "store/PlantDates.h"
 #include "ui/GLPanel.h"
@@ -138,6 +139,8 @@ bool GLRhizodesk::OpenDatabase() {
             .string();
     std::string error;
     if (!database.Open(path, &error)) {
+        // The status bar may cut a long text; the log keeps all of it.
+        CorePrint("<Error> %s\n", DatabaseErrorText(error).c_str());
         ReportFailure(DatabaseErrorText(error));
         return false;
     }

@@ -2,14 +2,17 @@
 
 #include "store/StoreStatement.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <sqlite3.h>
 #include <thread>
 #include <unistd.h>
@@ -18,6 +21,11 @@ namespace {
 
 constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
 constexpr int kBusyTimeoutMs = 2500;
+
+// The schema this program writes, recorded in the file's header and in
+// SchemaMeta. Files older programs wrote record none and read as 0.
+constexpr int64_t kSchemaVersion = 1;
+constexpr const char* kSchemaVersionKey = "SchemaVersion";
 
 // The timeline's columns; the rebuild creates its new table from the same text.
 #define KELVARA_PLANT_EVENTS_COLUMNS                                                               \
@@ -158,6 +166,13 @@ constexpr std::array<const char*, 8> kTimelineRebuild = {
 
 #undef KELVARA_PLANT_EVENTS_COLUMNS
 
+// The only timeline columns any version of this program has written, in order.
+constexpr std::array<const char*, 5> kTimelineColumns = {"ID", "PlantUUID", "EventDate",
+                                                         "EventType", "Details"};
+constexpr std::array<const char*, 10> kTimelineTypes = {
+    "Clone", "Transplant", "Flip",   "Harvest",    "Feed",
+    "Water", "Stage",      "Topped", "Defoliated", "Note"};
+
 // The last two keep deleting an event from scanning the care and harvest
 // tables for links to it.
 constexpr std::array<const char*, 9> kCreateIndexes = {
@@ -218,6 +233,47 @@ bool HasColumn(sqlite3* db, const std::string& table, const std::string& column)
         }
     }
     return false;
+}
+
+// The single-quoted literals of an SQL text; false when a quote is left open,
+// so a text that cannot be read is never taken for a known one.
+bool QuotedLiterals(const std::string& sql, std::set<std::string>& literals) {
+    size_t i = 0;
+    while (i < sql.size()) {
+        const char open = sql[i];
+        const char close = open == '[' ? ']' : open;
+        if (open != '\'' && open != '"' && open != '`' && open != '[') {
+            ++i;
+            continue;
+        }
+        std::string text;
+        size_t j = i + 1;
+        for (;; ++j) {
+            if (j >= sql.size()) {
+                return false;
+            }
+            if (sql[j] == close) {
+                // A doubled quote stands for itself inside the quotes.
+                if (close != ']' && j + 1 < sql.size() && sql[j + 1] == close) {
+                    text.push_back(close);
+                    ++j;
+                    continue;
+                }
+                break;
+            }
+            text.push_back(sql[j]);
+        }
+        if (open == '\'') {
+            literals.insert(text);
+        }
+        i = j + 1;
+    }
+    return true;
+}
+
+std::string NewerVersionText(const std::string& schema) {
+    return "This grow log was written by a newer version of Kelvara (schema " + schema +
+           "); this version reads schema " + std::to_string(kSchemaVersion) + " and older.";
 }
 
 // Empty when the engine may create its journal beside the file; else the
@@ -312,6 +368,12 @@ bool PlantDatabase::EnsureSchema() {
     if (!Exec("PRAGMA foreign_keys=ON;")) {
         return false;
     }
+    // Nothing before this check writes: a file this program cannot read
+    // keeps every byte.
+    TimelineForm timeline = TimelineForm::Missing;
+    if (!CheckReadable(timeline)) {
+        return false;
+    }
     for (const char* sql : kCreateTables) {
         if (!Exec(sql)) {
             return false;
@@ -322,7 +384,7 @@ bool PlantDatabase::EnsureSchema() {
             return false;
         }
     }
-    if (!RebuildTimelineIfNeeded()) {
+    if (timeline == TimelineForm::Old && !RebuildTimeline()) {
         return false;
     }
     for (const char* sql : kCreateIndexes) {
@@ -330,25 +392,107 @@ bool PlantDatabase::EnsureSchema() {
             return false;
         }
     }
+    return RecordSchemaVersion();
+}
+
+bool PlantDatabase::ReadRecordedVersions(int64_t& inHeader, std::string& inMeta) {
+    StoreStatement header(handle_, "PRAGMA user_version;");
+    if (!header.Ok() || header.Step() != SQLITE_ROW) {
+        RecordError();
+        return false;
+    }
+    inHeader = header.Int64(0);
+    inMeta.clear();
+    StoreStatement hasMeta(
+        handle_, "SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='SchemaMeta';");
+    if (!hasMeta.Ok() || hasMeta.Step() != SQLITE_ROW) {
+        RecordError();
+        return false;
+    }
+    if (hasMeta.Int64(0) == 0) {
+        return true;
+    }
+    StoreStatement meta(handle_, "SELECT Value FROM SchemaMeta WHERE Key=?;");
+    const int rc = meta.Bind(kSchemaVersionKey) ? meta.Step() : SQLITE_MISUSE;
+    if (rc == SQLITE_ROW) {
+        inMeta = meta.Text(0);
+    } else if (rc != SQLITE_DONE) {
+        RecordError();
+        return false;
+    }
     return true;
 }
 
-bool PlantDatabase::RebuildTimelineIfNeeded() {
-    bool needed = false;
-    {
-        StoreStatement test(
-            handle_, "SELECT sql FROM sqlite_master WHERE type='table' AND name='PlantEvents';");
-        if (!test.Ok()) {
-            RecordError();
-            return false;
-        }
-        if (test.Step() == SQLITE_ROW) {
-            needed = test.Text(0).find("'Topped'") == std::string::npos;
-        }
+bool PlantDatabase::CheckReadable(TimelineForm& timeline) {
+    int64_t inHeader = 0;
+    std::string inMeta;
+    if (!ReadRecordedVersions(inHeader, inMeta)) {
+        return false;
     }
-    if (!needed) {
+    // The higher of the two records counts; one that is no plain number was
+    // not written by any version of this program.
+    int64_t recorded = inHeader;
+    if (!inMeta.empty()) {
+        int64_t value = -1;
+        const char* end = inMeta.data() + inMeta.size();
+        const auto [stop, ec] = std::from_chars(inMeta.data(), end, value);
+        recorded = ec == std::errc() && stop == end && value >= 0 ? std::max(recorded, value) : -1;
+    }
+    if (recorded < 0) {
+        lastError_ = NewerVersionText("unknown");
+        return false;
+    }
+    if (recorded > kSchemaVersion) {
+        lastError_ = NewerVersionText(std::to_string(recorded));
+        return false;
+    }
+    if (!ReadTimelineForm(timeline)) {
+        return false;
+    }
+    if (timeline == TimelineForm::Unknown) {
+        lastError_ = NewerVersionText("unknown");
+        return false;
+    }
+    return true;
+}
+
+bool PlantDatabase::ReadTimelineForm(TimelineForm& form) {
+    StoreStatement test(handle_,
+                        "SELECT sql FROM sqlite_master WHERE type='table' AND name='PlantEvents';");
+    if (!test.Ok()) {
+        RecordError();
+        return false;
+    }
+    if (test.Step() != SQLITE_ROW) {
+        form = TimelineForm::Missing;
         return true;
     }
+    // Only the columns and event types this program knows: anything else
+    // came from a newer program and would be lost by a rebuild.
+    form = TimelineForm::Unknown;
+    StoreStatement columns(handle_, "SELECT name FROM pragma_table_info('PlantEvents');");
+    size_t count = 0;
+    while (columns.Step() == SQLITE_ROW) {
+        if (count >= kTimelineColumns.size() || columns.Text(0) != kTimelineColumns[count]) {
+            return true;
+        }
+        ++count;
+    }
+    std::set<std::string> literals;
+    if (count != kTimelineColumns.size() || !QuotedLiterals(test.Text(0), literals)) {
+        return true;
+    }
+    for (const std::string& literal : literals) {
+        if (!literal.empty() && std::find(kTimelineTypes.begin(), kTimelineTypes.end(), literal) ==
+                                    kTimelineTypes.end()) {
+            return true;
+        }
+    }
+    form = literals.count("Topped") > 0 ? TimelineForm::Current : TimelineForm::Old;
+    return true;
+}
+
+bool PlantDatabase::RebuildTimeline() {
     for (const char* sql : kTimelineRebuild) {
         if (!Exec(sql)) {
             const std::string failure = lastError_;
@@ -360,6 +504,28 @@ bool PlantDatabase::RebuildTimelineIfNeeded() {
         }
     }
     return true;
+}
+
+bool PlantDatabase::RecordSchemaVersion() {
+    int64_t inHeader = 0;
+    std::string inMeta;
+    if (!ReadRecordedVersions(inHeader, inMeta)) {
+        return false;
+    }
+    const std::string version = std::to_string(kSchemaVersion);
+    // A file that records this version already is not written again.
+    if (inHeader == kSchemaVersion && inMeta == version) {
+        return true;
+    }
+    if (Exec("BEGIN IMMEDIATE;PRAGMA user_version=" + version +
+             ";INSERT OR REPLACE INTO SchemaMeta(Key,Value) VALUES('" + kSchemaVersionKey + "','" +
+             version + "');COMMIT;")) {
+        return true;
+    }
+    const std::string failure = lastError_;
+    Exec("ROLLBACK;");
+    lastError_ = failure;
+    return false;
 }
 
 std::string NewUuid() {

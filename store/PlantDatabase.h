@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct sqlite3;
@@ -19,7 +20,11 @@ public:
     // False, closed, with the engine's message in LastError() and *error
     // (when given), when the file cannot be opened for writing or the schema
     // cannot be set up; false with a text naming the folder, the file not
-    // touched, when the folder cannot take the journal that every write needs.
+    // touched, when the folder cannot take the journal that every write needs;
+    // false, every byte unchanged, when a newer program wrote the file (its
+    // recorded schema version is higher, or its timeline table has columns or
+    // event types this program does not know). On success the file records
+    // this program's schema version.
     bool Open(const std::string& path, std::string* error = nullptr);
     // Closes the connection when open and clears the path; LastError() stays.
     void Close();
@@ -34,8 +39,21 @@ public:
     const std::string& LastError() const { return lastError_; }
 
 private:
+    // What the stored timeline table is: none yet, this program's, the old
+    // one the rebuild converts, or one a newer program made.
+    enum class TimelineForm { Missing, Current, Old, Unknown };
+
     bool EnsureSchema();
-    bool RebuildTimelineIfNeeded();
+    // Reads the schema records without writing; false, with the newer-version
+    // text in LastError(), for a file this program must not change.
+    bool CheckReadable(TimelineForm& timeline);
+    // user_version and the SchemaMeta version (empty when there is none).
+    bool ReadRecordedVersions(int64_t& inHeader, std::string& inMeta);
+    bool ReadTimelineForm(TimelineForm& form);
+    // Converts the old timeline in one transaction; on failure it stays.
+    bool RebuildTimeline();
+    // Writes this program's version into both records unless they hold it.
+    bool RecordSchemaVersion();
     void RecordError();
 
     sqlite3* handle_ = nullptr;

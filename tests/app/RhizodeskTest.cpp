@@ -1,5 +1,6 @@
 #include "app/GLRhizodesk.h"
 #include "app/RhizodeskText.h"
+#include "framework/log/Log.h"
 #include "store/PlantDates.h"
 #include "tests/store/StoreTest.h"
 #include "tests/support/CoreTestSupport.h"
@@ -495,6 +496,34 @@ TEST_F(RhizodeskTest, PhotosCaptionCountsMissingFiles) {
     EXPECT_EQ(window->photosButton->caption, "Photos (!2)");
     window->DeleteSelected();
     EXPECT_EQ(window->photosButton->caption, "Photos");
+}
+
+// A grow log of a newer program is not touched: the window says why, in full
+// in the log, and has no store to write with.
+TEST_F(RhizodeskTest, AGrowLogOfANewerVersionIsShownAndLoggedAndNotTouched) {
+    std::filesystem::create_directories(std::filesystem::path(DatabasePath()).parent_path());
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(DatabasePath().c_str(), &raw), SQLITE_OK);
+        ExecSql(raw, "CREATE TABLE Plants(ID INTEGER PRIMARY KEY,Name TEXT);"
+                     "INSERT INTO Plants(Name) VALUES('Mango');PRAGMA user_version=9;");
+        sqlite3_close(raw);
+    }
+    const std::string bytes = ReadFileBytes(DatabasePath());
+    Log::ClearHistory();
+    ASSERT_NE(Open(), nullptr);
+    const std::string text = "Plant database error: This grow log was written by a newer "
+                             "version of Kelvara (schema 9); this version reads schema 1 and "
+                             "older.";
+    EXPECT_EQ(window->plantStore, nullptr);
+    EXPECT_FALSE(window->database.IsOpen());
+    EXPECT_EQ(window->statusText, text);
+    EXPECT_TRUE(window->statusBarOn);
+    EXPECT_EQ(LogMessagesContaining(text), std::vector<std::string>{"<Error> " + text});
+    window->NewPlant();
+    window->Reload();
+    NextFrame();
+    EXPECT_TRUE(ReadFileBytes(DatabasePath()) == bytes) << "the file was changed";
 }
 
 TEST_F(RhizodeskTest, ADatabasePathThatIsAFolderLeavesAnEmptyWindow) {

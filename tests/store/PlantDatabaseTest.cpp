@@ -85,7 +85,10 @@ TEST(PlantDatabase, OpenCreatesFoldersTablesAndIndexes) {
                                      "PlantCareByTimelineEvent", "HarvestRecordsByTimelineEvent"}));
     EXPECT_EQ(QueryInt(database.Handle(), "PRAGMA foreign_keys;"), 1);
     EXPECT_EQ(QueryInt(database.Handle(), "PRAGMA busy_timeout;"), 2500);
-    EXPECT_EQ(QueryInt(database.Handle(), "SELECT COUNT(*) FROM SchemaMeta;"), 0);
+    // The file records the schema it was written with, in both places.
+    EXPECT_EQ(QueryInt(database.Handle(), "PRAGMA user_version;"), 1);
+    EXPECT_EQ(QueryRows(database.Handle(), "SELECT Key,Value FROM SchemaMeta;"),
+              (Rows{{"SchemaVersion", "1"}}));
 
     // A deleted event must be found in the care and harvest tables by index.
     for (const char* table : {"PlantCareEntries", "HarvestRecords"}) {
@@ -256,27 +259,34 @@ TEST(PlantDatabase, OpenWithoutErrorTextStillRecordsTheMessage) {
     EXPECT_EQ(database.LastError(), "file is not a database");
 }
 
+// The timeline as older versions made it, before topping and defoliation
+// had types of their own.
+const std::string kOldTimelineTable =
+    "CREATE TABLE PlantEvents(ID INTEGER PRIMARY KEY,"
+    "PlantUUID TEXT NOT NULL REFERENCES Plants(UUID) ON DELETE CASCADE,"
+    "EventDate TEXT NOT NULL DEFAULT '',EventType TEXT NOT NULL DEFAULT 'Note',"
+    "Details TEXT NOT NULL DEFAULT '',"
+    "CHECK(EventType IN ('Clone','Transplant','Flip','Harvest','Feed','Water','Stage',"
+    "'Note')));";
+
 // A file as an older version wrote it: Plants without the seed date, the
 // heights and the sex, a harvest table without the seed yield, and a
-// timeline that stored topping and defoliation as notes.
-void WriteOldSchemaFile(const std::string& path) {
+// timeline (timelineTable) that stored topping and defoliation as notes.
+void WriteOldSchemaFile(const std::string& path,
+                        const std::string& timelineTable = kOldTimelineTable) {
     RawFile file(path);
-    ExecSql(file.Db(),
-            "CREATE TABLE Plants(ID INTEGER PRIMARY KEY,UUID TEXT NOT NULL UNIQUE,"
-            "Name TEXT NOT NULL,Strain TEXT NOT NULL DEFAULT '',"
-            "MotherPlantID INTEGER NULL REFERENCES Plants(ID) ON DELETE SET NULL,"
-            "Stage TEXT NOT NULL DEFAULT 'Veg',Tent TEXT NOT NULL DEFAULT '',"
-            "PotSize TEXT NOT NULL DEFAULT '',Medium TEXT NOT NULL DEFAULT '',"
-            "CloneDate TEXT NOT NULL DEFAULT '',TransplantDate TEXT NOT NULL DEFAULT '',"
-            "FlipDate TEXT NOT NULL DEFAULT '',HarvestDate TEXT NOT NULL DEFAULT '',"
-            "Notes TEXT NOT NULL DEFAULT '',"
-            "CHECK(Stage IN ('Seed','Clone','Veg','Flower','Dry','Cure','Harvested','Archived')));"
-            "CREATE TABLE PlantEvents(ID INTEGER PRIMARY KEY,"
-            "PlantUUID TEXT NOT NULL REFERENCES Plants(UUID) ON DELETE CASCADE,"
-            "EventDate TEXT NOT NULL DEFAULT '',EventType TEXT NOT NULL DEFAULT 'Note',"
-            "Details TEXT NOT NULL DEFAULT '',"
-            "CHECK(EventType IN ('Clone','Transplant','Flip','Harvest','Feed','Water','Stage',"
-            "'Note')));"
+    ExecSql(
+        file.Db(),
+        "CREATE TABLE Plants(ID INTEGER PRIMARY KEY,UUID TEXT NOT NULL UNIQUE,"
+        "Name TEXT NOT NULL,Strain TEXT NOT NULL DEFAULT '',"
+        "MotherPlantID INTEGER NULL REFERENCES Plants(ID) ON DELETE SET NULL,"
+        "Stage TEXT NOT NULL DEFAULT 'Veg',Tent TEXT NOT NULL DEFAULT '',"
+        "PotSize TEXT NOT NULL DEFAULT '',Medium TEXT NOT NULL DEFAULT '',"
+        "CloneDate TEXT NOT NULL DEFAULT '',TransplantDate TEXT NOT NULL DEFAULT '',"
+        "FlipDate TEXT NOT NULL DEFAULT '',HarvestDate TEXT NOT NULL DEFAULT '',"
+        "Notes TEXT NOT NULL DEFAULT '',"
+        "CHECK(Stage IN ('Seed','Clone','Veg','Flower','Dry','Cure','Harvested','Archived')));" +
+            timelineTable +
             "CREATE TABLE PlantCareEntries(ID INTEGER PRIMARY KEY,"
             "TimelineEventID INTEGER NULL REFERENCES PlantEvents(ID) ON DELETE SET NULL,"
             "PlantUUID TEXT NOT NULL REFERENCES Plants(UUID) ON DELETE CASCADE,"
@@ -341,6 +351,8 @@ TEST(PlantDatabaseMigration, OldFileKeepsEveryRowAndLink) {
     EXPECT_NE(
         QueryText(db, "SELECT sql FROM sqlite_master WHERE name='PlantEvents';").find("'Topped'"),
         std::string::npos);
+    EXPECT_EQ(QueryInt(db, "PRAGMA user_version;"), 1);
+    EXPECT_EQ(QueryRows(db, "SELECT Key,Value FROM SchemaMeta;"), (Rows{{"SchemaVersion", "1"}}));
 
     // The added columns stand at the end of their tables and read their defaults.
     const Rows plantColumns = QueryRows(db, "SELECT name FROM pragma_table_info('Plants');");
@@ -438,6 +450,137 @@ TEST(PlantDatabaseMigration, FailedRebuildLeavesTheTimelineAndIsTriedAgain) {
               kMigratedEvents);
     EXPECT_EQ(QueryInt(database.Handle(), "PRAGMA foreign_keys;"), 1);
     ExpectDatabaseSound(database.Handle());
+}
+
+// A file made by a newer program, or one whose timeline this program does
+// not know, would lose what it does not know to a rebuild or a save: it is
+// refused and not one byte of it, nor a journal beside it, is written.
+TEST(PlantDatabaseVersion, FilesOfANewerProgramAreRefusedAndLeftAsTheyAre) {
+    // Today's file with one plant and its events, changed by sql.
+    const auto current = [](const std::string& sql) {
+        return [sql](const std::string& path) {
+            {
+                PlantDatabase database;
+                ASSERT_TRUE(database.Open(path));
+                ExecSql(database.Handle(),
+                        "INSERT INTO Plants(ID,UUID,Name) VALUES(1,'p-uuid','Plant 1');"
+                        "INSERT INTO PlantEvents(PlantUUID,EventDate,EventType,Details) VALUES"
+                        "('p-uuid','2024-01-01','Topped',''),('p-uuid','2024-01-02','Note','x');");
+            }
+            RawFile file(path);
+            ExecSql(file.Db(), sql);
+        };
+    };
+    const auto old = [](const std::string& timelineTable, const std::string& sql) {
+        return [timelineTable, sql](const std::string& path) {
+            WriteOldSchemaFile(path, timelineTable);
+            RawFile file(path);
+            ExecSql(file.Db(), sql);
+        };
+    };
+    const std::string weatherTypes =
+        "CREATE TABLE PlantEvents(ID INTEGER PRIMARY KEY,PlantUUID TEXT NOT NULL,"
+        "EventDate TEXT NOT NULL DEFAULT '',EventType TEXT NOT NULL DEFAULT 'Note',"
+        "Details TEXT NOT NULL DEFAULT '',CHECK(EventType IN ('Clone','Transplant','Flip',"
+        "'Harvest','Feed','Water','Stage',%s'Note','Frost')));";
+    const auto withTypes = [&weatherTypes](const std::string& extra) {
+        std::string table = weatherTypes;
+        return table.replace(table.find("%s"), 2, extra);
+    };
+    struct Case {
+        std::string name;
+        std::function<void(const std::string&)> make;
+        std::string schema;
+    };
+    const std::vector<Case> cases = {
+        {"newer version in the header", current("PRAGMA user_version=7;"), "7"},
+        {"newer version in SchemaMeta only",
+         current("UPDATE SchemaMeta SET Value='3' WHERE Key='SchemaVersion';"), "3"},
+        {"newer version, write-ahead log",
+         current("PRAGMA journal_mode=WAL;PRAGMA user_version=2;"), "2"},
+        // Nothing of today's schema is added to it either.
+        {"newer version without today's tables",
+         [](const std::string& path) {
+             RawFile file(path);
+             ExecSql(file.Db(), "CREATE TABLE Growers(Name TEXT);PRAGMA user_version=12;");
+         },
+         "12"},
+        {"version record that is no number",
+         current("UPDATE SchemaMeta SET Value='two' WHERE Key='SchemaVersion';"), "unknown"},
+        {"old timeline with a Weather column",
+         old(kOldTimelineTable, "ALTER TABLE PlantEvents ADD COLUMN Weather TEXT NOT NULL "
+                                "DEFAULT '';UPDATE PlantEvents SET Weather='rain' WHERE ID=3;"),
+         "unknown"},
+        {"old timeline with an unknown event type", old(withTypes(""), "PRAGMA user_version=0;"),
+         "unknown"},
+        {"today's timeline with an unknown event type",
+         old(withTypes("'Topped','Defoliated',"), "PRAGMA user_version=1;"), "unknown"},
+        {"today's timeline with a Weather column",
+         current("ALTER TABLE PlantEvents ADD COLUMN Weather TEXT NOT NULL DEFAULT '';"),
+         "unknown"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = (dir / "plants.sqlite").string();
+        c.make(path);
+        const std::vector<std::string> files = FilesIn(dir.Path());
+        ASSERT_EQ(files, std::vector<std::string>{"plants.sqlite"});
+        const std::string bytes = ReadFileBytes(path);
+
+        PlantDatabase database;
+        std::string error;
+        EXPECT_FALSE(database.Open(path, &error));
+        const std::string expected = "This grow log was written by a newer version of Kelvara "
+                                     "(schema " +
+                                     c.schema + "); this version reads schema 1 and older.";
+        EXPECT_EQ(error, expected);
+        EXPECT_EQ(database.LastError(), expected);
+        EXPECT_FALSE(database.IsOpen());
+        EXPECT_EQ(FilesIn(dir.Path()), files);
+        EXPECT_TRUE(ReadFileBytes(path) == bytes) << "the file was changed";
+        // Refused again, the same way, on the next try.
+        EXPECT_FALSE(database.Open(path, &error));
+        EXPECT_EQ(error, expected);
+        EXPECT_TRUE(ReadFileBytes(path) == bytes) << "the file was changed";
+    }
+}
+
+// A file of today's form that records no version (as every file did before
+// versions were recorded) opens with every row as it was and from then on
+// records this program's version.
+TEST(PlantDatabaseVersion, TodaysFileWithoutAVersionOpensAndGetsOne) {
+    TempDir dir;
+    const std::string path = (dir / "plants.sqlite").string();
+    {
+        PlantDatabase database;
+        ASSERT_TRUE(database.Open(path));
+        PlantStore store(database);
+        Plant plant;
+        plant.Name = "Mango";
+        ASSERT_TRUE(store.AddPlant(plant));
+        PlantEvent event;
+        event.PlantUUID = plant.UUID;
+        event.EventType = PlantEventType::Defoliated;
+        event.Details = "lower third";
+        ASSERT_TRUE(store.AddEvent(event));
+    }
+    std::string dump;
+    {
+        RawFile file(path);
+        ExecSql(file.Db(), "PRAGMA user_version=0;DELETE FROM SchemaMeta;");
+        dump = DumpDatabase(file.Db());
+    }
+    PlantDatabase database;
+    std::string error;
+    ASSERT_TRUE(database.Open(path, &error)) << error;
+    EXPECT_EQ(QueryInt(database.Handle(), "PRAGMA user_version;"), 1);
+    EXPECT_EQ(QueryRows(database.Handle(), "SELECT Key,Value FROM SchemaMeta;"),
+              (Rows{{"SchemaVersion", "1"}}));
+    ExecSql(database.Handle(), "DELETE FROM SchemaMeta;");
+    EXPECT_EQ(DumpDatabase(database.Handle()), dump);
+    ASSERT_TRUE(database.Open(path, &error)) << error;
+    ExpectReopeningChangesNothing(database);
 }
 
 // The added columns are looked up by their exact names: a database that has
