@@ -15,7 +15,9 @@
 #include "ui/StateJson.h"
 #include "widgets/TableLayout.h"
 #include "widgets/TableText.h"
+#include "widgets/ToFloat.h"
 #include "widgets/Utf8Text.h"
+#include "widgets/WidgetDrawPass.h"
 #include "widgets/WidgetDrawing.h"
 #include "widgets/WidgetInput.h"
 
@@ -30,10 +32,6 @@ constexpr int kKeyA = 'a';
 constexpr int kKeyC = 'c';
 constexpr int kKeyV = 'v';
 constexpr int kKeyX = 'x';
-
-float F(double v) {
-    return static_cast<float>(v);
-}
 
 const GLColor kDraggedBorderColor(1.0f, 0.95f, 0.35f, 1.0f);
 const GLColor kHoveredBorderColor(0.9f, 0.92f, 0.98f, 0.95f);
@@ -993,9 +991,9 @@ bool GLTable::BuildFrame(Frame& frame) const {
                 const double baseY = open ? middle - 0.35 * t : middle + 0.35 * t;
                 const double apexY = open ? middle + 0.55 * t : middle - 0.55 * t;
                 cell.arrow = true;
-                cell.arrowPoints[0] = {F(cx - half), F(baseY)};
-                cell.arrowPoints[1] = {F(cx + half), F(baseY)};
-                cell.arrowPoints[2] = {F(cx), F(apexY)};
+                cell.arrowPoints[0] = {ToFloat(cx - half), ToFloat(baseY)};
+                cell.arrowPoints[1] = {ToFloat(cx + half), ToFloat(baseY)};
+                cell.arrowPoints[2] = {ToFloat(cx), ToFloat(apexY)};
             }
             if (edited && caretOn) {
                 const size_t caret = CaretByte();
@@ -1014,23 +1012,16 @@ bool GLTable::BuildFrame(Frame& frame) const {
 }
 
 void GLTable::Draw(double dx1, double dy1, double dx2, double dy2, double offsetX, double offsetY) {
-    x1 = dx1;
-    y1 = dy1;
-    x2 = dx2;
-    y2 = dy2;
+    WidgetDrawPass pass(*this, dx1, dy1, dx2, dy2);
     ClampScroll();
     NormalizeColumnFractions();
     KeepBarsInStep();
-    if (!BuildFrame(frame_)) {
+    if (!BuildFrame(frame_) || !pass.Begin(offsetX, offsetY)) {
         return;
     }
-    Rend* rend = CoreRenderer();
-    if (rend == nullptr) {
-        return;
-    }
+    Rend* rend = pass.Renderer();
     const double ox = offsetX;
     const double oy = offsetY;
-    const Rend::FlatState flat = rend->BeginFlat();
     for (const Fill& fill : frame_.fills) {
         FillBox(fill.x1 + ox, fill.y1 + oy, fill.x2 + ox, fill.y2 + oy, fill.color);
     }
@@ -1057,8 +1048,8 @@ void GLTable::Draw(double dx1, double dy1, double dx2, double dy2, double offset
         }
         runColor = line.color;
         runWidth = line.widthPx;
-        run.push_back({F(line.x1 + ox), F(line.y1 + oy)});
-        run.push_back({F(line.x2 + ox), F(line.y2 + oy)});
+        run.push_back({ToFloat(line.x1 + ox), ToFloat(line.y1 + oy)});
+        run.push_back({ToFloat(line.x2 + ox), ToFloat(line.y2 + oy)});
     }
     flush();
     if (rend->font != nullptr) {
@@ -1069,21 +1060,23 @@ void GLTable::Draw(double dx1, double dy1, double dx2, double dy2, double offset
         for (const CellText& cell : frame_.cells) {
             scissor.Set(cell.x1 + ox, cell.y1 + oy, cell.x2 + ox, cell.y2 + oy);
             if (cell.text != nullptr && !cell.text->empty() && Paintable(cell.color)) {
-                rend->font->DrawText(cell.text->c_str(), F(cell.x + ox), F(cell.y + oy), 0.0f, size,
-                                     *cell.color);
+                rend->font->DrawText(cell.text->c_str(), ToFloat(cell.x + ox), ToFloat(cell.y + oy),
+                                     0.0f, size, *cell.color);
             }
             if (cell.arrow || cell.caret) {
                 const ScopedTexture2D flatPart(false);
                 if (cell.arrow) {
                     Point2f points[3];
                     for (int i = 0; i < 3; ++i) {
-                        points[i] = {F(cell.arrowPoints[i].x + ox), F(cell.arrowPoints[i].y + oy)};
+                        points[i] = {ToFloat(cell.arrowPoints[i].x + ox),
+                                     ToFloat(cell.arrowPoints[i].y + oy)};
                     }
                     rend->FillTriangles(points, kArrowColor);
                 }
                 if (cell.caret) {
-                    rend->DrawLine(F(cell.caretX + ox), F(cell.caretTop + oy), F(cell.caretX + ox),
-                                   F(cell.caretBottom + oy), kCaretColor, 2.0f);
+                    rend->DrawLine(ToFloat(cell.caretX + ox), ToFloat(cell.caretTop + oy),
+                                   ToFloat(cell.caretX + ox), ToFloat(cell.caretBottom + oy),
+                                   kCaretColor, 2.0f);
                 }
             }
         }
@@ -1092,7 +1085,6 @@ void GLTable::Draw(double dx1, double dy1, double dx2, double dy2, double offset
         BorderDrawHook(*borderColor, focused);
         OutlineBox(x1 + ox, y1 + oy, x2 + ox, y2 + oy, borderColor.get(), borderWidth);
     }
-    rend->EndFlat(flat);
 }
 
 void GLTable::DrawRelative(double offsetX, double offsetY) {

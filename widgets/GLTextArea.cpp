@@ -12,7 +12,9 @@
 #include "ui/GLScrollBarV.h"
 #include "widgets/ColorTags.h"
 #include "widgets/TextEditing.h"
+#include "widgets/ToFloat.h"
 #include "widgets/Utf8Text.h"
+#include "widgets/WidgetDrawPass.h"
 #include "widgets/WidgetDrawing.h"
 #include "widgets/WidgetInput.h"
 
@@ -29,10 +31,6 @@ constexpr int kKeyX = 'x';
 
 // Far more columns or rows than any screen holds, and room to add to.
 constexpr int kMaxCells = 1 << 30;
-
-float F(double v) {
-    return static_cast<float>(v);
-}
 
 // v as an int within lo..hi; not a number gives lo.
 int ClampToInt(double v, int lo, int hi) {
@@ -905,8 +903,8 @@ void GLTextArea::DrawRows(double left, double right, double top, int s) {
     const ScopedTextState textState;
     if (text.empty()) {
         if (Paintable(placeholderColor)) {
-            rend->font->DrawText(placeholder.c_str(), F(left), F(top - h / 2.0), 0.0f, s,
-                                 *placeholderColor);
+            rend->font->DrawText(placeholder.c_str(), ToFloat(left), ToFloat(top - h / 2.0), 0.0f,
+                                 s, *placeholderColor);
         }
         return;
     }
@@ -954,7 +952,8 @@ void GLTextArea::DrawRows(double left, double right, double top, int s) {
         if (!ColorTagMode()) {
             const std::string bytes = text.substr(static_cast<size_t>(start + row.start),
                                                   static_cast<size_t>(row.length));
-            rend->font->DrawText(bytes.c_str(), F(left), F(middle), 0.0f, s, *textColor);
+            rend->font->DrawText(bytes.c_str(), ToFloat(left), ToFloat(middle), 0.0f, s,
+                                 *textColor);
             continue;
         }
         if (segmentsLine != row.line) {
@@ -976,8 +975,8 @@ void GLTextArea::DrawRows(double left, double right, double top, int s) {
                 const GLColor color = segment.color ? GLColor(segment.color->r, segment.color->g,
                                                               segment.color->b, 1.0f)
                                                     : *textColor;
-                rend->font->DrawText(part.c_str(), F(columnX(from - row.start)), F(middle), 0.0f, s,
-                                     color);
+                rend->font->DrawText(part.c_str(), ToFloat(columnX(from - row.start)),
+                                     ToFloat(middle), 0.0f, s, color);
             }
             column = segmentEnd;
             if (column >= rowEnd) {
@@ -989,12 +988,9 @@ void GLTextArea::DrawRows(double left, double right, double top, int s) {
 
 void GLTextArea::Draw(double dx1, double dy1, double dx2, double dy2, double offsetX,
                       double offsetY) {
-    x1 = dx1;
-    y1 = dy1;
-    x2 = dx2;
-    y2 = dy2;
+    WidgetDrawPass pass(*this, dx1, dy1, dx2, dy2);
     ClampState();
-    if (!visible || !(dx1 < dx2) || !(dy1 > dy2)) {
+    if (!pass.Shown()) {
         return;
     }
     const int s = EffectiveFontSize();
@@ -1008,15 +1004,11 @@ void GLTextArea::Draw(double dx1, double dy1, double dx2, double dy2, double off
         }
         SyncScrollBar(s);
     }
-    Rend* rend = CoreRenderer();
-    if (rend == nullptr) {
+    if (!pass.Begin(offsetX, offsetY)) {
         return;
     }
-    const Rend::FlatState flat = rend->BeginFlat();
-    const double left = dx1 + offsetX;
-    const double right = dx2 + offsetX;
-    const double top = dy1 + offsetY;
-    const double bottom = dy2 + offsetY;
+    Rend* rend = pass.Renderer();
+    const auto [left, top, right, bottom] = pass.Box();
     FillBox(left, top, right, bottom, backgroundColor.get());
     if (rend->font != nullptr) {
         const ScreenPixels screen = CurrentScreenPixels();
@@ -1033,7 +1025,8 @@ void GLTextArea::Draw(double dx1, double dy1, double dx2, double dy2, double off
                 const double x = std::clamp(textLeft + caret.column * CharAdvance(s), textLeft,
                                             std::max(textLeft, textRight));
                 const double yt = textTop - static_cast<double>(k) * h;
-                rend->DrawLine(F(x), F(yt), F(x), F(yt - h), *caretColor, 2.0f);
+                rend->DrawLine(ToFloat(x), ToFloat(yt), ToFloat(x), ToFloat(yt - h), *caretColor,
+                               2.0f);
             }
         }
     }
@@ -1044,7 +1037,6 @@ void GLTextArea::Draw(double dx1, double dy1, double dx2, double dy2, double off
         }
         OutlineBox(left, top, right, bottom, color, borderWidth);
     }
-    rend->EndFlat(flat);
 }
 
 void GLTextArea::DrawRelative(double offsetX, double offsetY) {
