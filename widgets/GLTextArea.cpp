@@ -58,6 +58,12 @@ double SpacingFactor(double lineSpacing) {
     return !(lineSpacing >= 1.0) ? 1.0 : std::min(lineSpacing, 2.0);
 }
 
+// The left edge of a column of a row drawn from left, advance wide per
+// column, kept between left and right.
+double ColumnX(double left, double right, double advance, int64_t column) {
+    return std::clamp(left + static_cast<double>(column) * advance, left, std::max(left, right));
+}
+
 } // namespace
 
 std::string NormalizePaste(std::string_view text) {
@@ -895,6 +901,24 @@ void GLTextArea::MouseProcessing() {
 
 // ---- Drawing --------------------------------------------------------------
 
+void GLTextArea::SelectedColumns(const TextRowTable& table, const TextRow& row, int lo, int hi,
+                                 int64_t& from, int64_t& to) const {
+    const int start = LineStart(row.line);
+    const int end = LineEnd(row.line);
+    from = 0;
+    to = 0;
+    if (!ColorTagMode()) {
+        from = std::max(start, lo) - (start + row.start);
+        to = std::min(end, hi) - (start + row.start);
+    } else if (start < hi && lo < end) {
+        from = (lo > start ? ColumnOf(row.line, lo) : 0) - row.start;
+        to = (hi < end ? ColumnOf(row.line, std::max(start, hi)) : table.LineLength(row.line)) -
+             row.start;
+    }
+    from = std::clamp<int64_t>(from, 0, row.length);
+    to = std::clamp<int64_t>(to, 0, row.length);
+}
+
 void GLTextArea::DrawRows(double left, double right, double top, int s) {
     Rend* rend = CoreRenderer();
     const double a = CharAdvance(s);
@@ -913,9 +937,7 @@ void GLTextArea::DrawRows(double left, double right, double top, int s) {
     int lo = 0;
     int hi = 0;
     GetSelectionRange(lo, hi);
-    const auto columnX = [&](int64_t column) {
-        return std::clamp(left + static_cast<double>(column) * a, left, std::max(left, right));
-    };
+    const auto columnX = [&](int64_t column) { return ColumnX(left, right, a, column); };
     // Colour-tag mode: the runs of the line last drawn, for its next row.
     int segmentsLine = -1;
     std::vector<ColorSegment> segments;
@@ -929,17 +951,7 @@ void GLTextArea::DrawRows(double left, double right, double top, int s) {
         if (selected && start <= hi && lo <= end) {
             int64_t from = 0;
             int64_t to = 0;
-            if (!ColorTagMode()) {
-                from = std::max(start, lo) - (start + row.start);
-                to = std::min(end, hi) - (start + row.start);
-            } else if (start < hi && lo < end) {
-                from = (lo > start ? ColumnOf(row.line, lo) : 0) - row.start;
-                to = (hi < end ? ColumnOf(row.line, std::max(start, hi))
-                               : table.LineLength(row.line)) -
-                     row.start;
-            }
-            from = std::clamp<int64_t>(from, 0, row.length);
-            to = std::clamp<int64_t>(to, 0, row.length);
+            SelectedColumns(table, row, lo, hi, from, to);
             const double xs = columnX(from);
             const double xe = columnX(to);
             if (from < to && xe > xs) {
@@ -961,27 +973,34 @@ void GLTextArea::DrawRows(double left, double right, double top, int s) {
                 static_cast<size_t>(start), static_cast<size_t>(end - start)));
             segmentsLine = row.line;
         }
-        // The parts of the runs whose columns fall in the row, one after
-        // the other from the left.
-        int64_t column = 0;
-        const int64_t rowEnd = static_cast<int64_t>(row.start) + row.length;
-        for (const ColorSegment& segment : segments) {
-            const int64_t segmentEnd = column + static_cast<int64_t>(segment.bytes.size());
-            const int64_t from = std::max<int64_t>(column, row.start);
-            const int64_t to = std::min(segmentEnd, rowEnd);
-            if (from < to) {
-                const std::string part = segment.bytes.substr(static_cast<size_t>(from - column),
-                                                              static_cast<size_t>(to - from));
-                const GLColor color = segment.color ? GLColor(segment.color->r, segment.color->g,
-                                                              segment.color->b, 1.0f)
-                                                    : *textColor;
-                rend->font->DrawText(part.c_str(), ToFloat(columnX(from - row.start)),
-                                     ToFloat(middle), 0.0f, s, color);
-            }
-            column = segmentEnd;
-            if (column >= rowEnd) {
-                break;
-            }
+        DrawColorRuns(segments, row, left, right, middle, s);
+    }
+}
+
+void GLTextArea::DrawColorRuns(const std::vector<ColorSegment>& segments, const TextRow& row,
+                               double left, double right, double middle, int s) const {
+    Rend* rend = CoreRenderer();
+    const double a = CharAdvance(s);
+    // The parts of the runs whose columns fall in the row, one after the
+    // other from the left.
+    int64_t column = 0;
+    const int64_t rowEnd = static_cast<int64_t>(row.start) + row.length;
+    for (const ColorSegment& segment : segments) {
+        const int64_t segmentEnd = column + static_cast<int64_t>(segment.bytes.size());
+        const int64_t from = std::max<int64_t>(column, row.start);
+        const int64_t to = std::min(segmentEnd, rowEnd);
+        if (from < to) {
+            const std::string part = segment.bytes.substr(static_cast<size_t>(from - column),
+                                                          static_cast<size_t>(to - from));
+            const GLColor color =
+                segment.color ? GLColor(segment.color->r, segment.color->g, segment.color->b, 1.0f)
+                              : *textColor;
+            rend->font->DrawText(part.c_str(), ToFloat(ColumnX(left, right, a, from - row.start)),
+                                 ToFloat(middle), 0.0f, s, color);
+        }
+        column = segmentEnd;
+        if (column >= rowEnd) {
+            break;
         }
     }
 }
