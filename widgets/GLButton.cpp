@@ -7,6 +7,7 @@
 #include "render/Theme.h"
 #include "ui/Notify.h"
 #include "widgets/TextLayout.h"
+#include "widgets/ToFloat.h"
 #include "widgets/WidgetDrawing.h"
 
 #include <algorithm>
@@ -14,10 +15,6 @@
 #include <cmath>
 
 namespace {
-
-float F(double v) {
-    return static_cast<float>(v);
-}
 
 // An int pixel size from a double, kept far below the int range.
 int PixelSize(double v) {
@@ -243,8 +240,9 @@ void GLButton::DrawImage(double left, double top, double right, double bottom) c
     const ScreenPixels screen = CurrentScreenPixels();
     const ImagePlacement p = PlaceButtonImage(imageFitMode, imageWidth, imageHeight, left, top,
                                               right, bottom, screen.width, screen.height);
-    rend->DrawTexturedRect(imageTexture, F(p.left), F(p.top), F(p.right), F(p.bottom), F(p.u1),
-                           F(p.v1), F(p.u2), F(p.v2), GLColor(1.0f, 1.0f, 1.0f, 1.0f), 0.0f, false);
+    rend->DrawTexturedRect(imageTexture, ToFloat(p.left), ToFloat(p.top), ToFloat(p.right),
+                           ToFloat(p.bottom), ToFloat(p.u1), ToFloat(p.v1), ToFloat(p.u2),
+                           ToFloat(p.v2), GLColor(1.0f, 1.0f, 1.0f, 1.0f), 0.0f, false);
 }
 
 void GLButton::DrawBevel(double left, double top, double right, double bottom) const {
@@ -291,12 +289,12 @@ void GLButton::DrawBevel(double left, double top, double right, double bottom) c
     } else if (bevelStyle == 3) {
         const double D = std::min(5.0 * tx, 0.22 * (R - L));
         const double U = std::min(5.0 * ty, 0.36 * (T - B));
-        const std::array<Point2f, 3> upper = {Point2f{F(L + tx), F(T - ty)},
-                                              Point2f{F(L + tx + D), F(T - ty)},
-                                              Point2f{F(L + tx), F(T - ty - U)}};
-        const std::array<Point2f, 3> lower = {Point2f{F(R - tx), F(B + ty)},
-                                              Point2f{F(R - tx - D), F(B + ty)},
-                                              Point2f{F(R - tx), F(B + ty + U)}};
+        const std::array<Point2f, 3> upper = {Point2f{ToFloat(L + tx), ToFloat(T - ty)},
+                                              Point2f{ToFloat(L + tx + D), ToFloat(T - ty)},
+                                              Point2f{ToFloat(L + tx), ToFloat(T - ty - U)}};
+        const std::array<Point2f, 3> lower = {Point2f{ToFloat(R - tx), ToFloat(B + ty)},
+                                              Point2f{ToFloat(R - tx - D), ToFloat(B + ty)},
+                                              Point2f{ToFloat(R - tx), ToFloat(B + ty + U)}};
         if (Paintable(light)) {
             rend->FillTriangles(upper, *light);
         }
@@ -326,13 +324,14 @@ void GLButton::DrawCaption(double left, double top, double right, double bottom)
     const double centreY = (top + bottom) / 2.0;
     const ScopedTextState textState;
     for (size_t i = 0; i < fit.lines.size(); ++i) {
-        const auto y = F(centreY + ((n - 1.0) / 2.0 - static_cast<double>(i)) * step);
+        const auto y = ToFloat(centreY + ((n - 1.0) / 2.0 - static_cast<double>(i)) * step);
         const char* line = fit.lines[i].c_str();
         if (fit.leftAligned) {
-            font.DrawText(line, F(left + textPadding / screen.width), y, 0.0f, fit.size,
+            font.DrawText(line, ToFloat(left + textPadding / screen.width), y, 0.0f, fit.size,
                           *textColor);
         } else {
-            font.DrawTextCentered(line, F((left + right) / 2.0), y, 0.0f, fit.size, *textColor);
+            font.DrawTextCentered(line, ToFloat((left + right) / 2.0), y, 0.0f, fit.size,
+                                  *textColor);
         }
     }
 }

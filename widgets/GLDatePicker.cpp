@@ -4,6 +4,8 @@
 #include "render/Rend.h"
 #include "render/TTF.h"
 #include "render/Theme.h"
+#include "widgets/ToFloat.h"
+#include "widgets/WidgetDrawPass.h"
 #include "widgets/WidgetDrawing.h"
 #include "widgets/WidgetInput.h"
 
@@ -15,10 +17,6 @@
 #include <vector>
 
 namespace {
-
-float F(double v) {
-    return static_cast<float>(v);
-}
 
 constexpr int kFirstYear = 1900;
 constexpr int kLastYear = 9999;
@@ -325,10 +323,7 @@ void GLDatePicker::Draw(double dx1, double dy1, double dx2, double dy2, double o
 
 void GLDatePicker::DrawOverlay(double dx1, double dy1, double dx2, double dy2, double offsetX,
                                double offsetY) {
-    x1 = dx1;
-    y1 = dy1;
-    x2 = dx2;
-    y2 = dy2;
+    const WidgetDrawPass pass(*this, dx1, dy1, dx2, dy2);
     Rend* rend = CoreRenderer();
     if (!popupOpen || rend == nullptr) {
         return;
@@ -347,8 +342,8 @@ void GLDatePicker::DrawOverlay(double dx1, double dy1, double dx2, double dy2, d
     const auto cellLeft = [&](int column) { return left + column * g; };
     const auto rowTop = [&](int row) { return top - row * d; };
     const Rend::FlatState flat = rend->BeginFlat();
-    rend->FillRect(F(left), F(top), F(right), F(bottom), kCalendarColor);
-    rend->FillRect(F(left), F(top), F(right), F(top - d), kHeaderColor);
+    rend->FillRect(ToFloat(left), ToFloat(top), ToFloat(right), ToFloat(bottom), kCalendarColor);
+    rend->FillRect(ToFloat(left), ToFloat(top), ToFloat(right), ToFloat(top - d), kHeaderColor);
     if (Paintable(borderColor)) {
         // The lines under the weekday names and between the weeks, cut at
         // every column.
@@ -356,8 +351,8 @@ void GLDatePicker::DrawOverlay(double dx1, double dy1, double dx2, double dy2, d
         segments.reserve(6 * 7 * 2);
         for (int row = kWeekRowOffset; row < kCalendarRows; ++row) {
             for (int column = 0; column < 7; ++column) {
-                segments.push_back({F(cellLeft(column)), F(rowTop(row))});
-                segments.push_back({F(cellLeft(column + 1)), F(rowTop(row))});
+                segments.push_back({ToFloat(cellLeft(column)), ToFloat(rowTop(row))});
+                segments.push_back({ToFloat(cellLeft(column + 1)), ToFloat(rowTop(row))});
             }
         }
         rend->DrawLines(segments, *borderColor, 1.0f);
@@ -371,32 +366,33 @@ void GLDatePicker::DrawOverlay(double dx1, double dy1, double dx2, double dy2, d
             int weekRow = 0, column = 0;
             CellOfDay(viewYear, viewMonth, ownDay, weekRow, column);
             const int row = weekRow + kWeekRowOffset;
-            rend->FillRect(F(cellLeft(column)), F(rowTop(row)), F(cellLeft(column + 1)),
-                           F(rowTop(row + 1)), kOwnDateColor);
+            rend->FillRect(ToFloat(cellLeft(column)), ToFloat(rowTop(row)),
+                           ToFloat(cellLeft(column + 1)), ToFloat(rowTop(row + 1)), kOwnDateColor);
         }
         const ScopedTextState textState;
         const int size = fontSize < 1 ? 16 : std::max(static_cast<int>(fontSize), 12);
         const GLColor color = *textColor;
         TTF& font = *rend->font;
-        const auto headerY = F(top - 0.5 * d);
-        font.DrawText("<", F(left + 0.35 * g), headerY, 0.0f, size, color);
+        const auto headerY = ToFloat(top - 0.5 * d);
+        font.DrawText("<", ToFloat(left + 0.35 * g), headerY, 0.0f, size, color);
         const std::string title =
             std::string(MonthName(viewMonth)) + " " + std::to_string(viewYear);
-        font.DrawText(title.c_str(), F((left + right) / 2.0), headerY, 0.0f, size, color);
-        font.DrawText(">", F(right - 0.35 * g), headerY, 0.0f, size, color);
+        font.DrawText(title.c_str(), ToFloat((left + right) / 2.0), headerY, 0.0f, size, color);
+        font.DrawText(">", ToFloat(right - 0.35 * g), headerY, 0.0f, size, color);
         static constexpr std::array<const char*, 7> kWeekdayNames = {"Mo", "Tu", "We", "Th",
                                                                      "Fr", "Sa", "Su"};
         for (int column = 0; column < 7; ++column) {
-            font.DrawText(kWeekdayNames[static_cast<size_t>(column)], F(left + (column + 0.5) * g),
-                          F(top - 1.5 * d), 0.0f, size, kWeekdayNameColor);
+            font.DrawText(kWeekdayNames[static_cast<size_t>(column)],
+                          ToFloat(left + (column + 0.5) * g), ToFloat(top - 1.5 * d), 0.0f, size,
+                          kWeekdayNameColor);
         }
         for (int day = 1; day <= n; ++day) {
             int weekRow = 0, column = 0;
             CellOfDay(viewYear, viewMonth, day, weekRow, column);
             const int row = weekRow + kWeekRowOffset;
             const std::string number = std::to_string(day);
-            font.DrawText(number.c_str(), F(left + (column + 0.5) * g), F(top - (row + 0.5) * d),
-                          0.0f, size, color);
+            font.DrawText(number.c_str(), ToFloat(left + (column + 0.5) * g),
+                          ToFloat(top - (row + 0.5) * d), 0.0f, size, color);
         }
     }
     OutlineBox(left, top, right, bottom, borderColor.get(), 2.0);

@@ -8,6 +8,8 @@
 #include "render/Theme.h"
 #include "ui/GLScrollBarV.h"
 #include "ui/StateJson.h"
+#include "widgets/ToFloat.h"
+#include "widgets/WidgetDrawPass.h"
 #include "widgets/WidgetDrawing.h"
 #include "widgets/WidgetInput.h"
 
@@ -18,10 +20,6 @@
 #include <utility>
 
 namespace {
-
-float F(double v) {
-    return static_cast<float>(v);
-}
 
 const char* const kNoItemText = "(select item)";
 
@@ -400,23 +398,16 @@ int GLDropdown::BoxFontSize() const {
 
 void GLDropdown::Draw(double dx1, double dy1, double dx2, double dy2, double offsetX,
                       double offsetY) {
-    x1 = dx1;
-    y1 = dy1;
-    x2 = dx2;
-    y2 = dy2;
+    WidgetDrawPass pass(*this, dx1, dy1, dx2, dy2);
     ClampIndices();
     FollowScrollBar();
     SyncScrollBar();
-    Rend* rend = CoreRenderer();
-    if (!visible || !(dx1 < dx2) || !(dy1 > dy2) || rend == nullptr) {
+    if (!pass.Begin(offsetX, offsetY)) {
         return;
     }
+    Rend* rend = pass.Renderer();
+    const auto [left, top, right, bottom] = pass.Box();
     const ScreenPixels screen = CurrentScreenPixels();
-    const Rend::FlatState flat = rend->BeginFlat();
-    const double left = dx1 + offsetX;
-    const double right = dx2 + offsetX;
-    const double top = dy1 + offsetY;
-    const double bottom = dy2 + offsetY;
     FillBox(left, top, right, bottom, open || boxHovered ? boxActiveColor.get() : boxColor.get());
     if (arrowColor != nullptr) {
         // Pointing down while closed, up while open.
@@ -429,8 +420,8 @@ void GLDropdown::Draw(double dx1, double dy1, double dx2, double dy2, double off
         const std::string* item = GetItem(selectedIndex);
         const char* text = item != nullptr ? item->c_str() : kNoItemText;
         const int size = BoxFontSize();
-        const auto x = F(left + textPadding / screen.width);
-        const auto y = F((top + bottom) / 2.0);
+        const auto x = ToFloat(left + textPadding / screen.width);
+        const auto y = ToFloat((top + bottom) / 2.0);
         const bool fits =
             BoxFitsClip(TextLineBox(std::strlen(text), x, y, rend->font->GetCellWidth(size),
                                     rend->font->GetCellHeight(size), 0, screen),
@@ -439,18 +430,13 @@ void GLDropdown::Draw(double dx1, double dy1, double dx2, double dy2, double off
         const ScopedTextState textState;
         rend->font->DrawText(text, x, y, 0.0f, size, *textColor);
     }
-    rend->EndFlat(flat);
 }
 
 void GLDropdown::DrawOverlay(double dx1, double dy1, double dx2, double dy2, double offsetX,
                              double offsetY) {
-    x1 = dx1;
-    y1 = dy1;
-    x2 = dx2;
-    y2 = dy2;
+    const WidgetDrawPass pass(*this, dx1, dy1, dx2, dy2);
     Rend* rend = CoreRenderer();
-    if (!open || GetItemCount() == 0 || !visible || !(dx1 < dx2) || !(dy1 > dy2) ||
-        rend == nullptr) {
+    if (!open || GetItemCount() == 0 || !pass.Shown() || rend == nullptr) {
         return;
     }
     ClampIndices();
@@ -480,12 +466,12 @@ void GLDropdown::DrawOverlay(double dx1, double dy1, double dx2, double dy2, dou
             const ScopedWidgetClip clip(left, top, right, bottom);
             const ScopedTextState textState;
             const int size = BoxFontSize();
-            const auto textX = F(left + textPadding / screen.width);
+            const auto textX = ToFloat(left + textPadding / screen.width);
             for (int i = 0; i < rows; ++i) {
                 const std::string* item = GetItem(scrollIndex + i);
                 if (item != nullptr) {
-                    rend->font->DrawText(item->c_str(), textX, F(top - (i + 0.5) * rowHeight), 0.0f,
-                                         size, *textColor);
+                    rend->font->DrawText(item->c_str(), textX, ToFloat(top - (i + 0.5) * rowHeight),
+                                         0.0f, size, *textColor);
                 }
             }
         }

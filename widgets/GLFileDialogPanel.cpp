@@ -107,7 +107,20 @@ bool GLFileDialogPanel::Init() {
     layoutMode = 2;
     autoLayout = true;
     ApplyPanelStyle(this);
+    AddParts();
+    SetUpLabelsAndPath();
+    SetUpButtons();
+    SetUpFileTable();
+    SetTabOrder({pathInput, rootButton, homeButton, upButton, refreshButton, openButton,
+                 cancelButton, fileTable});
 
+    currentDirectory = HomeDirectory();
+    SetStatus("Browse to a media file, then press Open.", false);
+    RefreshNow();
+    return true;
+}
+
+void GLFileDialogPanel::AddParts() {
     titleLabel = AddWidget<GLLabel>(*this, kTitleKey, kTitleId);
     GLPanel* locationRow = AddRowPanel(*this, kLocationRowKey, kLocationRowId, 8.0);
     GLPanel* buttonRow = AddRowPanel(*this, kButtonRowKey, kButtonRowId, 8.0);
@@ -138,18 +151,28 @@ bool GLFileDialogPanel::Init() {
     }
     tableRow->SetLayoutWeight(0, 1.0);
     tableRow->SetLayoutFixedPx(1, 18.0);
+}
 
+void GLFileDialogPanel::SetUpLabelsAndPath() {
     StyleBrowserLabel(titleLabel, false, true);
     titleLabel->text = "Open Media File";
     StyleBrowserLabel(locationLabel, false, false);
     locationLabel->text = "Location";
     StyleBrowserPathInput(pathInput);
     pathInput->onSubmitted.push_back([this](const std::string&) { SubmitPath(true); });
+    StyleBrowserLabel(statusLabel, true, false);
+    StyleBrowserLabel(hintLabel, false, false);
+    hintLabel->text = "Double-click a folder to enter it, or a file to choose it.";
+    hintLabel->hAlign = 1;
+}
 
+void GLFileDialogPanel::SetUpButtons() {
+    GLButton* buttons[] = {rootButton,    homeButton, upButton,
+                           refreshButton, openButton, cancelButton};
     const char* captions[] = {"Root", "Home", "Up", "Refresh", "Open", "Cancel"};
     for (int i = 0; i < 6; ++i) {
-        (*buttons[i])->caption = captions[i];
-        StyleBrowserButton(*buttons[i]);
+        buttons[i]->caption = captions[i];
+        StyleBrowserButton(buttons[i]);
     }
     rootButton->onClick.push_back([this] { NavigateTo("/", true); });
     homeButton->onClick.push_back([this] { NavigateTo(HomeDirectory(), true); });
@@ -161,7 +184,9 @@ bool GLFileDialogPanel::Init() {
     });
     openButton->onClick.push_back([this] { OpenSelected(); });
     cancelButton->onClick.push_back([this] { Close(); });
+}
 
+void GLFileDialogPanel::SetUpFileTable() {
     StyleFileTable(fileTable);
     fileTable->SetVerticalScrollBar(fileScrollBar);
     model = std::make_shared<GLTableModel>();
@@ -169,19 +194,6 @@ bool GLFileDialogPanel::Init() {
     fileTable->SetModel(model);
     fileTable->onRowSelected.push_back([this](int) { OnRowSelected(); });
     fileTable->onRowActivated.push_back([this](int) { ActivateRow(); });
-
-    StyleBrowserLabel(statusLabel, true, false);
-    StyleBrowserLabel(hintLabel, false, false);
-    hintLabel->text = "Double-click a folder to enter it, or a file to choose it.";
-    hintLabel->hAlign = 1;
-
-    SetTabOrder({pathInput, rootButton, homeButton, upButton, refreshButton, openButton,
-                 cancelButton, fileTable});
-
-    currentDirectory = HomeDirectory();
-    SetStatus("Browse to a media file, then press Open.", false);
-    RefreshNow();
-    return true;
 }
 
 void GLFileDialogPanel::Destroy() {

@@ -114,6 +114,12 @@ public:
     bool dirty = true;
 
 private:
+    // The steps of Init: the parts added and sized in the column layout,
+    // then styled, captioned and given their listeners.
+    void AddParts();
+    void SetUpLabelsAndPath();
+    void SetUpButtons();
+    void SetUpFileTable();
     // The current directory, or the home directory when there is none: what
     // typed paths are resolved against.
     std::string BaseDirectory() const;

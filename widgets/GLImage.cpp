@@ -7,6 +7,8 @@
 #include "render/Theme.h"
 #include "ui/GLScrollBarH.h"
 #include "ui/GLScrollBarV.h"
+#include "widgets/ToFloat.h"
+#include "widgets/WidgetDrawPass.h"
 #include "widgets/WidgetDrawing.h"
 #include "widgets/WidgetInput.h"
 
@@ -14,10 +16,6 @@
 #include <cmath>
 
 namespace {
-
-float F(double v) {
-    return static_cast<float>(v);
-}
 
 constexpr double kTiny = 1e-9;
 constexpr double kSameView = 1e-12;
@@ -468,28 +466,19 @@ void GLImage::DrawRelative(double offsetX, double offsetY) {
 }
 
 void GLImage::Draw(double dx1, double dy1, double dx2, double dy2, double offsetX, double offsetY) {
-    x1 = dx1;
-    y1 = dy1;
-    x2 = dx2;
-    y2 = dy2;
-    if (!visible) {
-        return;
-    }
-    const ViewRect stored = WidgetRect();
-    const ViewRect widget{stored.x1 + offsetX, stored.y1 + offsetY, stored.x2 + offsetX,
-                          stored.y2 + offsetY};
-    if (!RectHasArea(widget)) {
+    WidgetDrawPass pass(*this, dx1, dy1, dx2, dy2);
+    if (!pass.Shown()) {
         return;
     }
     // Also where a fit mode changed by key clamps the pan and reports it.
     FollowScrollBars();
     SyncScrollBars();
 
-    Rend* rend = CoreRenderer();
-    if (rend == nullptr) {
+    if (!pass.Begin(offsetX, offsetY)) {
         return;
     }
-    const Rend::FlatState flat = rend->BeginFlat();
+    const NdcBox& box = pass.Box();
+    const ViewRect widget{box.left, box.top, box.right, box.bottom};
     if (drawBackground) {
         FillBox(widget.x1, widget.y1, widget.x2, widget.y2, fillColor.get());
     }
@@ -499,7 +488,6 @@ void GLImage::Draw(double dx1, double dy1, double dx2, double dy2, double offset
         OutlineBox(widget.x1, widget.y1, widget.x2, widget.y2, borderColor.get(), borderWidth);
     }
     DrawMinimap(widget);
-    rend->EndFlat(flat);
 }
 
 void GLImage::DrawImage(const ViewRect& widget) const {
@@ -514,8 +502,9 @@ void GLImage::DrawImage(const ViewRect& widget) const {
     const ScopedWidgetClip clip(image.x1, image.y1, image.x2, image.y2);
     ScopedScissor scissor;
     scissor.Set(widget.x1, widget.y1, widget.x2, widget.y2);
-    rend->DrawTexturedRect(texture, F(image.x1), F(image.y1), F(image.x2), F(image.y2), 0.0f, 0.0f,
-                           1.0f, 1.0f, GLColor(1.0f, 1.0f, 1.0f, 1.0f), 0.0f, false);
+    rend->DrawTexturedRect(texture, ToFloat(image.x1), ToFloat(image.y1), ToFloat(image.x2),
+                           ToFloat(image.y2), 0.0f, 0.0f, 1.0f, 1.0f,
+                           GLColor(1.0f, 1.0f, 1.0f, 1.0f), 0.0f, false);
 }
 
 void GLImage::DrawMinimap(const ViewRect& widget) const {

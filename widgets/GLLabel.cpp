@@ -5,6 +5,7 @@
 #include "render/TTF.h"
 #include "render/Theme.h"
 #include "widgets/TextLayout.h"
+#include "widgets/WidgetDrawPass.h"
 #include "widgets/WidgetDrawing.h"
 
 #include <algorithm>
@@ -71,10 +72,7 @@ int GLLabel::BaseFontSize(double heightPx, int fontBaseSize) const {
 }
 
 void GLLabel::Draw(double dx1, double dy1, double dx2, double dy2, double offsetX, double offsetY) {
-    x1 = dx1;
-    y1 = dy1;
-    x2 = dx2;
-    y2 = dy2;
+    const WidgetDrawPass pass(*this, dx1, dy1, dx2, dy2);
     if (!visible) {
         return;
     }

@@ -8,6 +8,8 @@
 #include "render/TTF.h"
 #include "render/Theme.h"
 #include "ui/StateJson.h"
+#include "widgets/ToFloat.h"
+#include "widgets/WidgetDrawPass.h"
 #include "widgets/WidgetDrawing.h"
 #include "widgets/WidgetInput.h"
 
@@ -19,10 +21,6 @@
 #include <utility>
 
 namespace {
-
-float F(double v) {
-    return static_cast<float>(v);
-}
 
 // The texts that hold no number yet, however far the typing has got.
 bool IsUnfinishedNumber(const std::string& text) {
@@ -383,21 +381,14 @@ bool GLSpinBox::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
 
 void GLSpinBox::Draw(double dx1, double dy1, double dx2, double dy2, double offsetX,
                      double offsetY) {
-    x1 = dx1;
-    y1 = dy1;
-    x2 = dx2;
-    y2 = dy2;
+    WidgetDrawPass pass(*this, dx1, dy1, dx2, dy2);
     ClampSettings();
     AutoRepeat();
-    Rend* rend = CoreRenderer();
-    if (!visible || !(dx1 < dx2) || !(dy1 > dy2) || rend == nullptr) {
+    if (!pass.Begin(offsetX, offsetY)) {
         return;
     }
-    const Rend::FlatState flat = rend->BeginFlat();
-    const double left = dx1 + offsetX;
-    const double right = dx2 + offsetX;
-    const double top = dy1 + offsetY;
-    const double bottom = dy2 + offsetY;
+    Rend* rend = pass.Renderer();
+    const auto [left, top, right, bottom] = pass.Box();
     const double middleY = (top + bottom) / 2.0;
     FillBox(left, top, right, bottom, boxColor.get());
     const Zones zones = GetZones();
@@ -413,11 +404,12 @@ void GLSpinBox::Draw(double dx1, double dy1, double dx2, double dy2, double offs
             const double up = 0.22 * (top - bottom);
             const double minusX = (left + minusRight) / 2.0;
             const double plusX = (plusLeft + right) / 2.0;
-            rend->DrawLine(F(minusX - across), F(middleY), F(minusX + across), F(middleY),
-                           *glyphColor, 2.0f);
-            rend->DrawLine(F(plusX - across), F(middleY), F(plusX + across), F(middleY),
-                           *glyphColor, 2.0f);
-            rend->DrawLine(F(plusX), F(middleY - up), F(plusX), F(middleY + up), *glyphColor, 2.0f);
+            rend->DrawLine(ToFloat(minusX - across), ToFloat(middleY), ToFloat(minusX + across),
+                           ToFloat(middleY), *glyphColor, 2.0f);
+            rend->DrawLine(ToFloat(plusX - across), ToFloat(middleY), ToFloat(plusX + across),
+                           ToFloat(middleY), *glyphColor, 2.0f);
+            rend->DrawLine(ToFloat(plusX), ToFloat(middleY - up), ToFloat(plusX),
+                           ToFloat(middleY + up), *glyphColor, 2.0f);
         }
     }
     if (drawBorder) {
@@ -431,10 +423,10 @@ void GLSpinBox::Draw(double dx1, double dy1, double dx2, double dy2, double offs
         const double textLeft = showButtons ? minusRight + pixel : left;
         const double textRight = showButtons ? plusLeft - pixel : right;
         const std::string shown = editing ? editText + "_" : prefix + FormatValue(value) + suffix;
-        rend->font->DrawTextCentered(shown.c_str(), F((textLeft + textRight) / 2.0), F(middleY),
-                                     0.0f, std::max(rend->defaultTextSize, 8), *textColor);
+        rend->font->DrawTextCentered(shown.c_str(), ToFloat((textLeft + textRight) / 2.0),
+                                     ToFloat(middleY), 0.0f, std::max(rend->defaultTextSize, 8),
+                                     *textColor);
     }
-    rend->EndFlat(flat);
 }
 
 void GLSpinBox::DrawRelative(double offsetX, double offsetY) {

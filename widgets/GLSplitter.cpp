@@ -5,6 +5,7 @@
 #include "render/Rend.h"
 #include "render/Theme.h"
 #include "ui/Vextra.h"
+#include "widgets/WidgetDrawPass.h"
 #include "widgets/WidgetDrawing.h"
 #include "widgets/WidgetInput.h"
 
@@ -177,12 +178,8 @@ void GLSplitter::ForEachShownPane(const SplitterLayout& layout, Visit&& visit) c
     }
 }
 
-bool GLSplitter::BeginPass(double dx1, double dy1, double dx2, double dy2) {
-    x1 = dx1;
-    y1 = dy1;
-    x2 = dx2;
-    y2 = dy2;
-    if (!visible || !(x1 < x2) || !(y1 > y2)) {
+bool GLSplitter::BeginPass(const WidgetDrawPass& pass) {
+    if (!pass.Shown()) {
         return false;
     }
     PropagateToPanes();
@@ -192,7 +189,8 @@ bool GLSplitter::BeginPass(double dx1, double dy1, double dx2, double dy2) {
 
 void GLSplitter::Draw(double dx1, double dy1, double dx2, double dy2, double offsetX,
                       double offsetY) {
-    if (!BeginPass(dx1, dy1, dx2, dy2)) {
+    WidgetDrawPass pass(*this, dx1, dy1, dx2, dy2);
+    if (!BeginPass(pass)) {
         return;
     }
     const SplitterLayout layout = LayoutPanes();
@@ -201,11 +199,9 @@ void GLSplitter::Draw(double dx1, double dy1, double dx2, double dy2, double off
                                     pane.y2 + offsetY);
         pane.Draw(pane.x1, pane.y1, pane.x2, pane.y2, offsetX, offsetY);
     });
-    Rend* rend = CoreRenderer();
-    if (rend == nullptr) {
+    if (!pass.Begin(offsetX, offsetY)) {
         return;
     }
-    const Rend::FlatState flat = rend->BeginFlat();
     FillBox(layout.barX1 + offsetX, layout.barY1 + offsetY, layout.barX2 + offsetX,
             layout.barY2 + offsetY, barHovered ? barHoverColor.get() : barColor.get());
     if (drawBorder) {
@@ -213,14 +209,15 @@ void GLSplitter::Draw(double dx1, double dy1, double dx2, double dy2, double off
         if (color != nullptr) {
             BorderDrawHook(*color, focused);
         }
-        OutlineBox(x1 + offsetX, y1 + offsetY, x2 + offsetX, y2 + offsetY, color, borderWidth);
+        const auto [left, top, right, bottom] = pass.Box();
+        OutlineBox(left, top, right, bottom, color, borderWidth);
     }
-    rend->EndFlat(flat);
 }
 
 void GLSplitter::DrawOverlay(double dx1, double dy1, double dx2, double dy2, double offsetX,
                              double offsetY) {
-    if (!BeginPass(dx1, dy1, dx2, dy2)) {
+    const WidgetDrawPass pass(*this, dx1, dy1, dx2, dy2);
+    if (!BeginPass(pass)) {
         return;
     }
     ForEachShownPane(LayoutPanes(), [&](GLChildWindow& pane) {

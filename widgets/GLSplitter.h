@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+class WidgetDrawPass;
+
 // The rectangles of a splitter's two panes and its bar, in normalised
 // device coordinates (left, top, right, bottom each).
 struct SplitterLayout {
@@ -118,8 +120,9 @@ private:
     bool Horizontal() const { return orientation == 0; }
     // Gives each pane the splitter's window when it has another.
     void PropagateToPanes();
-    // Stores the rectangle; true when visible and not empty, sanitised.
-    bool BeginPass(double x1, double y1, double x2, double y2);
+    // True when the pass's widget is shown, the panes then given the
+    // splitter's window and the limits sanitised.
+    bool BeginPass(const WidgetDrawPass& pass);
     // The pane by index (0 first, 1 second), null for anything else.
     GLChildWindow* Pane(int index) const;
     // Writes the pane's rectangle of the layout into it.

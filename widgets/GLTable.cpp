@@ -15,7 +15,9 @@
 #include "ui/StateJson.h"
 #include "widgets/TableLayout.h"
 #include "widgets/TableText.h"
+#include "widgets/ToFloat.h"
 #include "widgets/Utf8Text.h"
+#include "widgets/WidgetDrawPass.h"
 #include "widgets/WidgetDrawing.h"
 #include "widgets/WidgetInput.h"
 
@@ -30,10 +32,6 @@ constexpr int kKeyA = 'a';
 constexpr int kKeyC = 'c';
 constexpr int kKeyV = 'v';
 constexpr int kKeyX = 'x';
-
-float F(double v) {
-    return static_cast<float>(v);
-}
 
 const GLColor kDraggedBorderColor(1.0f, 0.95f, 0.35f, 1.0f);
 const GLColor kHoveredBorderColor(0.9f, 0.92f, 0.98f, 0.95f);
@@ -54,6 +52,51 @@ void TakeInt(const nlohmann::json& state, const char* name, int32_t& field) {
     if (const std::optional<int> value = IntMember(state, name)) {
         field = *value;
     }
+}
+
+// The keys NavigateKey takes: F2, Backspace, Delete, Home, End and the arrows.
+bool IsNavigationKey(int key) {
+    switch (key) {
+        case kKeyF2:
+        case kKeyBackspace:
+        case kKeyDelete:
+        case kKeyHome:
+        case kKeyEnd:
+        case kKeyLeft:
+        case kKeyRight:
+        case kKeyUp:
+        case kKeyDown:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Moves (row, column) as Home, End or an arrow key does (any other key as
+// Down), then keeps it within rows x columns.
+void MoveByKey(int key, int rows, int columns, int& row, int& column) {
+    switch (key) {
+        case kKeyHome:
+            column = 0;
+            break;
+        case kKeyEnd:
+            column = columns - 1;
+            break;
+        case kKeyLeft:
+            column -= 1;
+            break;
+        case kKeyRight:
+            column += 1;
+            break;
+        case kKeyUp:
+            row -= 1;
+            break;
+        default: // kKeyDown
+            row += 1;
+            break;
+    }
+    row = std::clamp(row, 0, rows - 1);
+    column = std::clamp(column, 0, columns - 1);
 }
 
 } // namespace
@@ -858,88 +901,126 @@ void GLTable::KeepBarsInStep() {
 
 // ---- drawing
 
+struct GLTable::FrameGeometry {
+    Metrics m;
+    double pxX = 0.0;
+    double pxY = 0.0;
+    int columns = 0;
+    int rows = 0;
+    double rowHeight = 0.0;
+    // Rows the body has room for, and of those the ones the model holds.
+    int drawn = 0;
+    int shown = 0;
+    double bodyTop = 0.0;
+    // The table's top and bottom, where bands and selected cells are cut.
+    double top = 0.0;
+    double bottom = 0.0;
+    const std::vector<double>* edges = nullptr;
+
+    double Edge(int i) const { return (*edges)[static_cast<size_t>(i)]; }
+    double RowTop(int k) const { return bodyTop - k * rowHeight; }
+    double ClipY(double y) const { return std::clamp(y, bottom, top); }
+};
+
 bool GLTable::BuildFrame(Frame& frame) const {
     frame.Clear();
     if (!visible || !HasSize()) {
         return false;
     }
-    const Metrics m = Measure();
-    const double pxX = 2.0 / m.screen.width;
-    const double pxY = 2.0 / m.screen.height;
-    const int n = Columns();
-    const int rows = Rows();
-    const double rh = m.rows.rowHeight;
-    const int drawn = m.rows.drawnRows;
-    const double bodyTop = y1 - m.rows.header;
+    FrameGeometry g;
+    g.m = Measure();
+    g.pxX = 2.0 / g.m.screen.width;
+    g.pxY = 2.0 / g.m.screen.height;
+    g.columns = Columns();
+    g.rows = Rows();
+    g.rowHeight = g.m.rows.rowHeight;
+    g.drawn = g.m.rows.drawnRows;
+    g.shown = std::clamp(g.rows - scrollIndex, 0, g.drawn);
+    g.bodyTop = y1 - g.m.rows.header;
+    g.top = y1;
+    g.bottom = y2;
     double contentWidth = 0.0;
     GetColumnEdges(edges_, contentWidth);
-    const auto edge = [this](int i) { return edges_[static_cast<size_t>(i)]; };
-    const auto clipY = [this](double y) { return std::clamp(y, y2, y1); };
-    const auto rowTop = [&](int k) { return bodyTop - k * rh; };
-    // Rows drawn: those in view that the model holds.
-    const int shown = std::clamp(rows - scrollIndex, 0, drawn);
+    g.edges = &edges_;
 
+    AddBandFills(frame, g);
+    AddSelectionFills(frame, g);
+    AddGridLines(frame, g);
+    AddHeaderTitles(frame, g);
+    AddBodyCells(frame, g);
+    return true;
+}
+
+void GLTable::AddBandFills(Frame& frame, const FrameGeometry& g) const {
     frame.fills.push_back({x1, y1, x2, y2, backgroundColor.get()});
-    frame.fills.push_back({x1, y1, x2, bodyTop, headerColor.get()});
-    for (int k = 0; k < shown; ++k) {
+    frame.fills.push_back({x1, y1, x2, g.bodyTop, headerColor.get()});
+    for (int k = 0; k < g.shown; ++k) {
         const int row = scrollIndex + k;
         const GLColor* color = row == hoveredRow ? hoverRowColor.get()
                                : (row % 2 == 1)  ? alternateRowColor.get()
                                                  : nullptr;
-        const double top = clipY(rowTop(k));
-        const double bottom = clipY(rowTop(k) - rh);
+        const double top = g.ClipY(g.RowTop(k));
+        const double bottom = g.ClipY(g.RowTop(k) - g.rowHeight);
         if (color != nullptr && top > bottom) {
             frame.fills.push_back({x1, top, x2, bottom, color});
         }
     }
-    if (HasValidCellSelection() && rows > 0) {
-        int r1 = selStartRow, c1 = selStartColumn, r2 = selEndRow, c2 = selEndColumn;
-        NormalizeCellRect(r1, c1, r2, c2);
-        const int last = std::min(scrollIndex + drawn - 1, r2);
-        for (int r = std::max(r1, scrollIndex); r <= last; ++r) {
-            const double top = clipY(rowTop(r - scrollIndex));
-            const double bottom = clipY(rowTop(r - scrollIndex) - rh);
-            for (int c = c1; c <= std::min(c2, n - 1); ++c) {
-                const double left = std::clamp(edge(c), x1, x2);
-                const double right = std::clamp(edge(c + 1), x1, x2);
-                if (!(left < right) || !(top > bottom)) {
-                    continue;
-                }
-                const bool edited = editing && r == editCellRow && c == editCellColumn;
-                frame.fills.push_back({left, top, right, bottom,
-                                       edited ? editCellColor.get() : selectionColor.get()});
+}
+
+void GLTable::AddSelectionFills(Frame& frame, const FrameGeometry& g) const {
+    if (!HasValidCellSelection() || g.rows <= 0) {
+        return;
+    }
+    int r1 = selStartRow, c1 = selStartColumn, r2 = selEndRow, c2 = selEndColumn;
+    NormalizeCellRect(r1, c1, r2, c2);
+    const int last = std::min(scrollIndex + g.drawn - 1, r2);
+    for (int r = std::max(r1, scrollIndex); r <= last; ++r) {
+        const double top = g.ClipY(g.RowTop(r - scrollIndex));
+        const double bottom = g.ClipY(g.RowTop(r - scrollIndex) - g.rowHeight);
+        for (int c = c1; c <= std::min(c2, g.columns - 1); ++c) {
+            const double left = std::clamp(g.Edge(c), x1, x2);
+            const double right = std::clamp(g.Edge(c + 1), x1, x2);
+            if (!(left < right) || !(top > bottom)) {
+                continue;
             }
+            const bool edited = editing && r == editCellRow && c == editCellColumn;
+            frame.fills.push_back(
+                {left, top, right, bottom, edited ? editCellColor.get() : selectionColor.get()});
         }
     }
+}
 
-    frame.lines.push_back({x1, bodyTop, x2, bodyTop, gridColor.get(), 1.0f});
-    for (int k = 1; k <= drawn; ++k) {
-        const double y = rowTop(k);
+void GLTable::AddGridLines(Frame& frame, const FrameGeometry& g) const {
+    frame.lines.push_back({x1, g.bodyTop, x2, g.bodyTop, gridColor.get(), 1.0f});
+    for (int k = 1; k <= g.drawn; ++k) {
+        const double y = g.RowTop(k);
         if (y < y2) {
             break;
         }
         frame.lines.push_back({x1, y, x2, y, gridColor.get(), 1.0f});
     }
-    for (int i = 1; i < n; ++i) {
-        if (edge(i) > x1 && edge(i) < x2) {
-            frame.lines.push_back({edge(i), y1, edge(i), y2, gridColor.get(), 1.0f});
+    for (int i = 1; i < g.columns; ++i) {
+        if (g.Edge(i) > x1 && g.Edge(i) < x2) {
+            frame.lines.push_back({g.Edge(i), y1, g.Edge(i), y2, gridColor.get(), 1.0f});
         }
     }
     if (resizableColumns) {
         const int border = draggingBorder ? dragBorder : hoveredBorder;
-        if (border >= 1 && border < n && edge(border) >= x1 && edge(border) <= x2) {
-            frame.lines.push_back({edge(border), y1, edge(border), bodyTop,
+        if (border >= 1 && border < g.columns && g.Edge(border) >= x1 && g.Edge(border) <= x2) {
+            frame.lines.push_back({g.Edge(border), y1, g.Edge(border), g.bodyTop,
                                    draggingBorder ? &kDraggedBorderColor : &kHoveredBorderColor,
                                    draggingBorder ? 3.0f : 2.0f});
         }
     }
+}
 
-    const double inset = cellInsetPx / m.screen.width;
+void GLTable::AddHeaderTitles(Frame& frame, const FrameGeometry& g) const {
+    const double inset = cellInsetPx / g.m.screen.width;
     // Reserved once, so that the pointers to the titles stay valid.
-    frame.titles.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        const double left = std::max(edge(i), x1);
-        const double right = std::min(edge(i + 1), x2);
+    frame.titles.reserve(static_cast<size_t>(g.columns));
+    for (int i = 0; i < g.columns; ++i) {
+        const double left = std::max(g.Edge(i), x1);
+        const double right = std::min(g.Edge(i + 1), x2);
         if (!(left < right)) {
             continue;
         }
@@ -951,22 +1032,27 @@ bool GLTable::BuildFrame(Frame& frame) const {
         CellText cell{left,
                       y1,
                       right,
-                      bodyTop,
-                      edge(i) + inset,
-                      y1 - m.rows.header / 2.0,
+                      g.bodyTop,
+                      g.Edge(i) + inset,
+                      y1 - g.m.rows.header / 2.0,
                       title,
                       headerTextColor.get()};
         frame.cells.push_back(cell);
     }
+}
+
+void GLTable::AddBodyCells(Frame& frame, const FrameGeometry& g) const {
+    const double inset = cellInsetPx / g.m.screen.width;
+    const double rh = g.rowHeight;
     const bool caretOn = (Clock::Ticks() / 500) % 2 == 0;
-    for (int k = 0; k < shown; ++k) {
+    for (int k = 0; k < g.shown; ++k) {
         const int row = scrollIndex + k;
-        const double top = rowTop(k);
+        const double top = g.RowTop(k);
         const double bottom = top - rh;
         const double middle = top - rh / 2.0;
-        for (int c = 0; c < n; ++c) {
-            const double left = std::max(edge(c), x1);
-            const double right = std::min(edge(c + 1), x2);
+        for (int c = 0; c < g.columns; ++c) {
+            const double left = std::max(g.Edge(c), x1);
+            const double right = std::min(g.Edge(c + 1), x2);
             const double boxTop = std::min(top, y1);
             const double boxBottom = std::max(bottom, y2);
             if (!(left < right) || !(boxTop > boxBottom)) {
@@ -977,32 +1063,18 @@ bool GLTable::BuildFrame(Frame& frame) const {
                           boxTop,
                           right,
                           boxBottom,
-                          edge(c) + inset,
+                          g.Edge(c) + inset,
                           middle,
                           edited ? &editBuffer : GetCell(row, c),
                           textColor.get()};
-            const bool buttonA = c == buttonColumnA;
-            const bool buttonB = c == buttonColumnB;
-            if (buttonA || buttonB) {
-                const double s = std::min(0.2 * (edge(c + 1) - edge(c)), 14.0 * pxX);
-                const double cx = edge(c + 1) - 0.55 * s;
-                const double half = 0.5 * s;
-                const double t = std::max(0.22 * rh, 2.5 * pxY);
-                const bool open = (buttonA && row == buttonColumnAOpenRow) ||
-                                  (buttonB && row == buttonColumnBOpenRow);
-                const double baseY = open ? middle - 0.35 * t : middle + 0.35 * t;
-                const double apexY = open ? middle + 0.55 * t : middle - 0.55 * t;
-                cell.arrow = true;
-                cell.arrowPoints[0] = {F(cx - half), F(baseY)};
-                cell.arrowPoints[1] = {F(cx + half), F(baseY)};
-                cell.arrowPoints[2] = {F(cx), F(apexY)};
-            }
+            PlaceCellArrow(cell, row, c, middle, g);
             if (edited && caretOn) {
                 const size_t caret = CaretByte();
                 cell.caret = true;
-                cell.caretX = edge(c) + inset + static_cast<double>(caret) * ByteAdvance(m.font);
-                cell.caretTop = top - pxY;
-                cell.caretBottom = bottom + pxY;
+                cell.caretX =
+                    g.Edge(c) + inset + static_cast<double>(caret) * ByteAdvance(g.m.font);
+                cell.caretTop = top - g.pxY;
+                cell.caretBottom = bottom + g.pxY;
             }
             const bool hasText = cell.text != nullptr && !cell.text->empty();
             if (hasText || cell.arrow || cell.caret) {
@@ -1010,27 +1082,40 @@ bool GLTable::BuildFrame(Frame& frame) const {
             }
         }
     }
-    return true;
+}
+
+void GLTable::PlaceCellArrow(CellText& cell, int row, int c, double middle,
+                             const FrameGeometry& g) const {
+    const bool buttonA = c == buttonColumnA;
+    const bool buttonB = c == buttonColumnB;
+    if (!buttonA && !buttonB) {
+        return;
+    }
+    const double s = std::min(0.2 * (g.Edge(c + 1) - g.Edge(c)), 14.0 * g.pxX);
+    const double cx = g.Edge(c + 1) - 0.55 * s;
+    const double half = 0.5 * s;
+    const double t = std::max(0.22 * g.rowHeight, 2.5 * g.pxY);
+    const bool open =
+        (buttonA && row == buttonColumnAOpenRow) || (buttonB && row == buttonColumnBOpenRow);
+    const double baseY = open ? middle - 0.35 * t : middle + 0.35 * t;
+    const double apexY = open ? middle + 0.55 * t : middle - 0.55 * t;
+    cell.arrow = true;
+    cell.arrowPoints[0] = {ToFloat(cx - half), ToFloat(baseY)};
+    cell.arrowPoints[1] = {ToFloat(cx + half), ToFloat(baseY)};
+    cell.arrowPoints[2] = {ToFloat(cx), ToFloat(apexY)};
 }
 
 void GLTable::Draw(double dx1, double dy1, double dx2, double dy2, double offsetX, double offsetY) {
-    x1 = dx1;
-    y1 = dy1;
-    x2 = dx2;
-    y2 = dy2;
+    WidgetDrawPass pass(*this, dx1, dy1, dx2, dy2);
     ClampScroll();
     NormalizeColumnFractions();
     KeepBarsInStep();
-    if (!BuildFrame(frame_)) {
+    if (!BuildFrame(frame_) || !pass.Begin(offsetX, offsetY)) {
         return;
     }
-    Rend* rend = CoreRenderer();
-    if (rend == nullptr) {
-        return;
-    }
+    Rend* rend = pass.Renderer();
     const double ox = offsetX;
     const double oy = offsetY;
-    const Rend::FlatState flat = rend->BeginFlat();
     for (const Fill& fill : frame_.fills) {
         FillBox(fill.x1 + ox, fill.y1 + oy, fill.x2 + ox, fill.y2 + oy, fill.color);
     }
@@ -1057,8 +1142,8 @@ void GLTable::Draw(double dx1, double dy1, double dx2, double dy2, double offset
         }
         runColor = line.color;
         runWidth = line.widthPx;
-        run.push_back({F(line.x1 + ox), F(line.y1 + oy)});
-        run.push_back({F(line.x2 + ox), F(line.y2 + oy)});
+        run.push_back({ToFloat(line.x1 + ox), ToFloat(line.y1 + oy)});
+        run.push_back({ToFloat(line.x2 + ox), ToFloat(line.y2 + oy)});
     }
     flush();
     if (rend->font != nullptr) {
@@ -1069,21 +1154,23 @@ void GLTable::Draw(double dx1, double dy1, double dx2, double dy2, double offset
         for (const CellText& cell : frame_.cells) {
             scissor.Set(cell.x1 + ox, cell.y1 + oy, cell.x2 + ox, cell.y2 + oy);
             if (cell.text != nullptr && !cell.text->empty() && Paintable(cell.color)) {
-                rend->font->DrawText(cell.text->c_str(), F(cell.x + ox), F(cell.y + oy), 0.0f, size,
-                                     *cell.color);
+                rend->font->DrawText(cell.text->c_str(), ToFloat(cell.x + ox), ToFloat(cell.y + oy),
+                                     0.0f, size, *cell.color);
             }
             if (cell.arrow || cell.caret) {
                 const ScopedTexture2D flatPart(false);
                 if (cell.arrow) {
                     Point2f points[3];
                     for (int i = 0; i < 3; ++i) {
-                        points[i] = {F(cell.arrowPoints[i].x + ox), F(cell.arrowPoints[i].y + oy)};
+                        points[i] = {ToFloat(cell.arrowPoints[i].x + ox),
+                                     ToFloat(cell.arrowPoints[i].y + oy)};
                     }
                     rend->FillTriangles(points, kArrowColor);
                 }
                 if (cell.caret) {
-                    rend->DrawLine(F(cell.caretX + ox), F(cell.caretTop + oy), F(cell.caretX + ox),
-                                   F(cell.caretBottom + oy), kCaretColor, 2.0f);
+                    rend->DrawLine(ToFloat(cell.caretX + ox), ToFloat(cell.caretTop + oy),
+                                   ToFloat(cell.caretX + ox), ToFloat(cell.caretBottom + oy),
+                                   kCaretColor, 2.0f);
                 }
             }
         }
@@ -1092,7 +1179,6 @@ void GLTable::Draw(double dx1, double dy1, double dx2, double dy2, double offset
         BorderDrawHook(*borderColor, focused);
         OutlineBox(x1 + ox, y1 + oy, x2 + ox, y2 + oy, borderColor.get(), borderWidth);
     }
-    rend->EndFlat(flat);
 }
 
 void GLTable::DrawRelative(double offsetX, double offsetY) {
@@ -1338,20 +1424,9 @@ bool GLTable::EditKey(int key, bool ctrl) {
 }
 
 bool GLTable::NavigateKey(int key, bool shift) {
-    switch (key) {
-        case kKeyF2:
-        case kKeyBackspace:
-        case kKeyDelete:
-        case kKeyHome:
-        case kKeyEnd:
-        case kKeyLeft:
-        case kKeyRight:
-        case kKeyUp:
-        case kKeyDown:
-            break;
-        default:
-            // Nothing moves for a key the table does not take.
-            return false;
+    if (!IsNavigationKey(key)) {
+        // Nothing moves for a key the table does not take.
+        return false;
     }
     const int rows = Rows();
     if (rows == 0) {
@@ -1388,28 +1463,7 @@ bool GLTable::NavigateKey(int key, bool shift) {
     }
     int targetR = fromR;
     int targetC = fromC;
-    switch (key) {
-        case kKeyHome:
-            targetC = 0;
-            break;
-        case kKeyEnd:
-            targetC = n - 1;
-            break;
-        case kKeyLeft:
-            targetC = fromC - 1;
-            break;
-        case kKeyRight:
-            targetC = fromC + 1;
-            break;
-        case kKeyUp:
-            targetR = fromR - 1;
-            break;
-        default: // kKeyDown
-            targetR = fromR + 1;
-            break;
-    }
-    targetR = std::clamp(targetR, 0, rows - 1);
-    targetC = std::clamp(targetC, 0, n - 1);
+    MoveByKey(key, rows, n, targetR, targetC);
     if (shift) {
         SelectRange(anchorR, anchorC, targetR, targetC);
     } else {

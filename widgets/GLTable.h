@@ -333,6 +333,17 @@ private:
     // The row metrics of the stored rectangle at the current font size.
     struct Metrics;
     Metrics Measure() const;
+    // The measures a frame is laid out by, and its parts in drawing order
+    // (see BuildFrame).
+    struct FrameGeometry;
+    void AddBandFills(Frame& frame, const FrameGeometry& g) const;
+    void AddSelectionFills(Frame& frame, const FrameGeometry& g) const;
+    void AddGridLines(Frame& frame, const FrameGeometry& g) const;
+    void AddHeaderTitles(Frame& frame, const FrameGeometry& g) const;
+    void AddBodyCells(Frame& frame, const FrameGeometry& g) const;
+    // The arrow of a cell in a button column, pointing up on the open row.
+    void PlaceCellArrow(CellText& cell, int row, int c, double middle,
+                        const FrameGeometry& g) const;
     // A pointer position without the drag offset of a window being moved.
     void ToTable(double& x, double& y) const;
     // Within the table's width and between the header and the bottom.

@@ -12,7 +12,9 @@
 #include "ui/GLScrollBarV.h"
 #include "widgets/ColorTags.h"
 #include "widgets/TextEditing.h"
+#include "widgets/ToFloat.h"
 #include "widgets/Utf8Text.h"
+#include "widgets/WidgetDrawPass.h"
 #include "widgets/WidgetDrawing.h"
 #include "widgets/WidgetInput.h"
 
@@ -29,10 +31,6 @@ constexpr int kKeyX = 'x';
 
 // Far more columns or rows than any screen holds, and room to add to.
 constexpr int kMaxCells = 1 << 30;
-
-float F(double v) {
-    return static_cast<float>(v);
-}
 
 // v as an int within lo..hi; not a number gives lo.
 int ClampToInt(double v, int lo, int hi) {
@@ -58,6 +56,12 @@ int ClampRow(int64_t row, int lo, int hi) {
 
 double SpacingFactor(double lineSpacing) {
     return !(lineSpacing >= 1.0) ? 1.0 : std::min(lineSpacing, 2.0);
+}
+
+// The left edge of a column of a row drawn from left, advance wide per
+// column, kept between left and right.
+double ColumnX(double left, double right, double advance, int64_t column) {
+    return std::clamp(left + static_cast<double>(column) * advance, left, std::max(left, right));
 }
 
 } // namespace
@@ -897,6 +901,24 @@ void GLTextArea::MouseProcessing() {
 
 // ---- Drawing --------------------------------------------------------------
 
+void GLTextArea::SelectedColumns(const TextRowTable& table, const TextRow& row, int lo, int hi,
+                                 int64_t& from, int64_t& to) const {
+    const int start = LineStart(row.line);
+    const int end = LineEnd(row.line);
+    from = 0;
+    to = 0;
+    if (!ColorTagMode()) {
+        from = std::max(start, lo) - (start + row.start);
+        to = std::min(end, hi) - (start + row.start);
+    } else if (start < hi && lo < end) {
+        from = (lo > start ? ColumnOf(row.line, lo) : 0) - row.start;
+        to = (hi < end ? ColumnOf(row.line, std::max(start, hi)) : table.LineLength(row.line)) -
+             row.start;
+    }
+    from = std::clamp<int64_t>(from, 0, row.length);
+    to = std::clamp<int64_t>(to, 0, row.length);
+}
+
 void GLTextArea::DrawRows(double left, double right, double top, int s) {
     Rend* rend = CoreRenderer();
     const double a = CharAdvance(s);
@@ -905,8 +927,8 @@ void GLTextArea::DrawRows(double left, double right, double top, int s) {
     const ScopedTextState textState;
     if (text.empty()) {
         if (Paintable(placeholderColor)) {
-            rend->font->DrawText(placeholder.c_str(), F(left), F(top - h / 2.0), 0.0f, s,
-                                 *placeholderColor);
+            rend->font->DrawText(placeholder.c_str(), ToFloat(left), ToFloat(top - h / 2.0), 0.0f,
+                                 s, *placeholderColor);
         }
         return;
     }
@@ -915,9 +937,7 @@ void GLTextArea::DrawRows(double left, double right, double top, int s) {
     int lo = 0;
     int hi = 0;
     GetSelectionRange(lo, hi);
-    const auto columnX = [&](int64_t column) {
-        return std::clamp(left + static_cast<double>(column) * a, left, std::max(left, right));
-    };
+    const auto columnX = [&](int64_t column) { return ColumnX(left, right, a, column); };
     // Colour-tag mode: the runs of the line last drawn, for its next row.
     int segmentsLine = -1;
     std::vector<ColorSegment> segments;
@@ -931,17 +951,7 @@ void GLTextArea::DrawRows(double left, double right, double top, int s) {
         if (selected && start <= hi && lo <= end) {
             int64_t from = 0;
             int64_t to = 0;
-            if (!ColorTagMode()) {
-                from = std::max(start, lo) - (start + row.start);
-                to = std::min(end, hi) - (start + row.start);
-            } else if (start < hi && lo < end) {
-                from = (lo > start ? ColumnOf(row.line, lo) : 0) - row.start;
-                to = (hi < end ? ColumnOf(row.line, std::max(start, hi))
-                               : table.LineLength(row.line)) -
-                     row.start;
-            }
-            from = std::clamp<int64_t>(from, 0, row.length);
-            to = std::clamp<int64_t>(to, 0, row.length);
+            SelectedColumns(table, row, lo, hi, from, to);
             const double xs = columnX(from);
             const double xe = columnX(to);
             if (from < to && xe > xs) {
@@ -954,7 +964,8 @@ void GLTextArea::DrawRows(double left, double right, double top, int s) {
         if (!ColorTagMode()) {
             const std::string bytes = text.substr(static_cast<size_t>(start + row.start),
                                                   static_cast<size_t>(row.length));
-            rend->font->DrawText(bytes.c_str(), F(left), F(middle), 0.0f, s, *textColor);
+            rend->font->DrawText(bytes.c_str(), ToFloat(left), ToFloat(middle), 0.0f, s,
+                                 *textColor);
             continue;
         }
         if (segmentsLine != row.line) {
@@ -962,39 +973,43 @@ void GLTextArea::DrawRows(double left, double right, double top, int s) {
                 static_cast<size_t>(start), static_cast<size_t>(end - start)));
             segmentsLine = row.line;
         }
-        // The parts of the runs whose columns fall in the row, one after
-        // the other from the left.
-        int64_t column = 0;
-        const int64_t rowEnd = static_cast<int64_t>(row.start) + row.length;
-        for (const ColorSegment& segment : segments) {
-            const int64_t segmentEnd = column + static_cast<int64_t>(segment.bytes.size());
-            const int64_t from = std::max<int64_t>(column, row.start);
-            const int64_t to = std::min(segmentEnd, rowEnd);
-            if (from < to) {
-                const std::string part = segment.bytes.substr(static_cast<size_t>(from - column),
-                                                              static_cast<size_t>(to - from));
-                const GLColor color = segment.color ? GLColor(segment.color->r, segment.color->g,
-                                                              segment.color->b, 1.0f)
-                                                    : *textColor;
-                rend->font->DrawText(part.c_str(), F(columnX(from - row.start)), F(middle), 0.0f, s,
-                                     color);
-            }
-            column = segmentEnd;
-            if (column >= rowEnd) {
-                break;
-            }
+        DrawColorRuns(segments, row, left, right, middle, s);
+    }
+}
+
+void GLTextArea::DrawColorRuns(const std::vector<ColorSegment>& segments, const TextRow& row,
+                               double left, double right, double middle, int s) const {
+    Rend* rend = CoreRenderer();
+    const double a = CharAdvance(s);
+    // The parts of the runs whose columns fall in the row, one after the
+    // other from the left.
+    int64_t column = 0;
+    const int64_t rowEnd = static_cast<int64_t>(row.start) + row.length;
+    for (const ColorSegment& segment : segments) {
+        const int64_t segmentEnd = column + static_cast<int64_t>(segment.bytes.size());
+        const int64_t from = std::max<int64_t>(column, row.start);
+        const int64_t to = std::min(segmentEnd, rowEnd);
+        if (from < to) {
+            const std::string part = segment.bytes.substr(static_cast<size_t>(from - column),
+                                                          static_cast<size_t>(to - from));
+            const GLColor color =
+                segment.color ? GLColor(segment.color->r, segment.color->g, segment.color->b, 1.0f)
+                              : *textColor;
+            rend->font->DrawText(part.c_str(), ToFloat(ColumnX(left, right, a, from - row.start)),
+                                 ToFloat(middle), 0.0f, s, color);
+        }
+        column = segmentEnd;
+        if (column >= rowEnd) {
+            break;
         }
     }
 }
 
 void GLTextArea::Draw(double dx1, double dy1, double dx2, double dy2, double offsetX,
                       double offsetY) {
-    x1 = dx1;
-    y1 = dy1;
-    x2 = dx2;
-    y2 = dy2;
+    WidgetDrawPass pass(*this, dx1, dy1, dx2, dy2);
     ClampState();
-    if (!visible || !(dx1 < dx2) || !(dy1 > dy2)) {
+    if (!pass.Shown()) {
         return;
     }
     const int s = EffectiveFontSize();
@@ -1008,15 +1023,11 @@ void GLTextArea::Draw(double dx1, double dy1, double dx2, double dy2, double off
         }
         SyncScrollBar(s);
     }
-    Rend* rend = CoreRenderer();
-    if (rend == nullptr) {
+    if (!pass.Begin(offsetX, offsetY)) {
         return;
     }
-    const Rend::FlatState flat = rend->BeginFlat();
-    const double left = dx1 + offsetX;
-    const double right = dx2 + offsetX;
-    const double top = dy1 + offsetY;
-    const double bottom = dy2 + offsetY;
+    Rend* rend = pass.Renderer();
+    const auto [left, top, right, bottom] = pass.Box();
     FillBox(left, top, right, bottom, backgroundColor.get());
     if (rend->font != nullptr) {
         const ScreenPixels screen = CurrentScreenPixels();
@@ -1033,7 +1044,8 @@ void GLTextArea::Draw(double dx1, double dy1, double dx2, double dy2, double off
                 const double x = std::clamp(textLeft + caret.column * CharAdvance(s), textLeft,
                                             std::max(textLeft, textRight));
                 const double yt = textTop - static_cast<double>(k) * h;
-                rend->DrawLine(F(x), F(yt), F(x), F(yt - h), *caretColor, 2.0f);
+                rend->DrawLine(ToFloat(x), ToFloat(yt), ToFloat(x), ToFloat(yt - h), *caretColor,
+                               2.0f);
             }
         }
     }
@@ -1044,7 +1056,6 @@ void GLTextArea::Draw(double dx1, double dy1, double dx2, double dy2, double off
         }
         OutlineBox(left, top, right, bottom, color, borderWidth);
     }
-    rend->EndFlat(flat);
 }
 
 void GLTextArea::DrawRelative(double offsetX, double offsetY) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 class GLScrollBarV;
+struct ColorSegment;
 
 // Pasted text as a text area takes it: CR LF and a lone CR become LF, LF and
 // Tab stay, every other byte below 32 is dropped, bytes 32..255 stay.
@@ -242,7 +243,14 @@ private:
     bool BarOperated() const;
     // The linked area's scrollRow to row within its own range.
     void FollowLinkedArea() const;
+    // The part of the selection [lo, hi) on a visual row of its line, as
+    // columns of the row, each within it; from < to when any is selected.
+    void SelectedColumns(const TextRowTable& table, const TextRow& row, int lo, int hi,
+                         int64_t& from, int64_t& to) const;
     void DrawRows(double left, double right, double top, int s);
+    // A colour-tag line's runs where they fall in one of its visual rows.
+    void DrawColorRuns(const std::vector<ColorSegment>& segments, const TextRow& row, double left,
+                       double right, double middle, int s) const;
 
     // The text the line index was built for, and a count of the builds.
     std::string indexedText_;

@@ -12,7 +12,9 @@
 #include "ui/Notify.h"
 #include "ui/StateJson.h"
 #include "widgets/TextEditing.h"
+#include "widgets/ToFloat.h"
 #include "widgets/Utf8Text.h"
+#include "widgets/WidgetDrawPass.h"
 #include "widgets/WidgetDrawing.h"
 #include "widgets/WidgetInput.h"
 
@@ -26,10 +28,6 @@ constexpr int kKeyA = 'a';
 constexpr int kKeyC = 'c';
 constexpr int kKeyV = 'v';
 constexpr int kKeyX = 'x';
-
-float F(double v) {
-    return static_cast<float>(v);
-}
 
 // A byte a field keeps from pasted text: printable ASCII and every byte of
 // a character outside ASCII.
@@ -436,20 +434,13 @@ void GLTextInput::MouseProcessing() {
 
 void GLTextInput::Draw(double dx1, double dy1, double dx2, double dy2, double offsetX,
                        double offsetY) {
-    x1 = dx1;
-    y1 = dy1;
-    x2 = dx2;
-    y2 = dy2;
+    WidgetDrawPass pass(*this, dx1, dy1, dx2, dy2);
     ClampState();
-    Rend* rend = CoreRenderer();
-    if (!visible || !(dx1 < dx2) || !(dy1 > dy2) || rend == nullptr) {
+    if (!pass.Begin(offsetX, offsetY)) {
         return;
     }
-    const Rend::FlatState flat = rend->BeginFlat();
-    const double left = dx1 + offsetX;
-    const double right = dx2 + offsetX;
-    const double top = dy1 + offsetY;
-    const double bottom = dy2 + offsetY;
+    Rend* rend = pass.Renderer();
+    const auto [left, top, right, bottom] = pass.Box();
     FillBox(left, top, right, bottom, backgroundColor.get());
     if (drawBorder) {
         const GLColor* color = focused ? focusBorderColor.get() : borderColor.get();
@@ -484,12 +475,12 @@ void GLTextInput::Draw(double dx1, double dy1, double dx2, double dy2, double of
             line = placeholder;
             color = placeholderColor.get();
         }
-        const auto y = F((top + bottom) / 2.0);
+        const auto y = ToFloat((top + bottom) / 2.0);
         // The selection and the caret reach past the box; a text that fits
         // it alone needs no clip.
         const bool fits =
             !selection && !caret &&
-            BoxFitsClip(TextLineBox(line.size(), F(textLeft), y, rend->font->GetCellWidth(s),
+            BoxFitsClip(TextLineBox(line.size(), ToFloat(textLeft), y, rend->font->GetCellWidth(s),
                                     rend->font->GetCellHeight(s), 0, screen),
                         left, top, right, bottom, screen);
         const ScopedWidgetClip clip(left, top, right, bottom, !fits);
@@ -498,14 +489,14 @@ void GLTextInput::Draw(double dx1, double dy1, double dx2, double dy2, double of
         }
         if (color != nullptr && !line.empty()) {
             const ScopedTextState textState;
-            rend->font->DrawText(line.c_str(), F(textLeft), y, 0.0f, s, *color);
+            rend->font->DrawText(line.c_str(), ToFloat(textLeft), y, 0.0f, s, *color);
         }
         if (caret) {
             const double x = at(cursor);
-            rend->DrawLine(F(x), F(top - m), F(x), F(bottom + m), *caretColor, 2.0f);
+            rend->DrawLine(ToFloat(x), ToFloat(top - m), ToFloat(x), ToFloat(bottom + m),
+                           *caretColor, 2.0f);
         }
     }
-    rend->EndFlat(flat);
 }
 
 void GLTextInput::DrawRelative(double offsetX, double offsetY) {

@@ -10,6 +10,8 @@
 #include "render/Theme.h"
 #include "ui/GLScrollBarV.h"
 #include "ui/StateJson.h"
+#include "widgets/ToFloat.h"
+#include "widgets/WidgetDrawPass.h"
 #include "widgets/WidgetDrawing.h"
 #include "widgets/WidgetInput.h"
 
@@ -18,10 +20,6 @@
 #include <utility>
 
 namespace {
-
-float F(double v) {
-    return static_cast<float>(v);
-}
 
 // A disabled node's text, guides and expander.
 constexpr float kDisabledAlpha = 0.55f;
@@ -541,22 +539,15 @@ bool GLTreeView::IsDescendantOf(const Node* node, const Node* other) {
 
 void GLTreeView::Draw(double dx1, double dy1, double dx2, double dy2, double offsetX,
                       double offsetY) {
-    x1 = dx1;
-    y1 = dy1;
-    x2 = dx2;
-    y2 = dy2;
+    WidgetDrawPass pass(*this, dx1, dy1, dx2, dy2);
     ClampScroll();
     FollowScrollBar();
     SyncScrollBar();
-    Rend* rend = CoreRenderer();
-    if (!visible || !(dx1 < dx2) || !(dy1 > dy2) || rend == nullptr) {
+    if (!pass.Begin(offsetX, offsetY)) {
         return;
     }
-    const Rend::FlatState flat = rend->BeginFlat();
-    const double left = dx1 + offsetX;
-    const double right = dx2 + offsetX;
-    const double top = dy1 + offsetY;
-    const double bottom = dy2 + offsetY;
+    Rend* rend = pass.Renderer();
+    const auto [left, top, right, bottom] = pass.Box();
     FillBox(left, top, right, bottom, backgroundColor.get());
     const double h = GetRowHeight();
     const int first = scrollIndex;
@@ -571,7 +562,6 @@ void GLTreeView::Draw(double dx1, double dy1, double dx2, double dy2, double off
         BorderDrawHook(*borderColor, focused);
         OutlineBox(left, top, right, bottom, borderColor.get(), borderWidth);
     }
-    rend->EndFlat(flat);
 }
 
 void GLTreeView::DrawRows(double left, double top, double right, double h, int first,
@@ -603,16 +593,16 @@ void GLTreeView::DrawRows(double left, double top, double right, double h, int f
         if (Paintable(guideColor)) {
             guides.clear();
             for (int j = 0; j < d; ++j) {
-                guides.push_back({F(columnX(j)), F(rowTop)});
-                guides.push_back({F(columnX(j)), F(rowBottom)});
+                guides.push_back({ToFloat(columnX(j)), ToFloat(rowTop)});
+                guides.push_back({ToFloat(columnX(j)), ToFloat(rowBottom)});
             }
             if (d > 0) {
-                guides.push_back({F(columnX(d - 1)), F(middle)});
-                guides.push_back({F(columnX(d)), F(middle)});
+                guides.push_back({ToFloat(columnX(d - 1)), ToFloat(middle)});
+                guides.push_back({ToFloat(columnX(d)), ToFloat(middle)});
             }
             if (node.expanded && !node.children.empty()) {
-                guides.push_back({F(columnX(d)), F(middle)});
-                guides.push_back({F(columnX(d)), F(rowBottom)});
+                guides.push_back({ToFloat(columnX(d)), ToFloat(middle)});
+                guides.push_back({ToFloat(columnX(d)), ToFloat(rowBottom)});
             }
             if (!guides.empty()) {
                 rend->DrawLines(guides, Faded(*guideColor, a * 0.9f), 2.0f);
@@ -674,7 +664,7 @@ void GLTreeView::DrawLabels(double left, double top, double h, int first, int la
         const double x = left + (leftInsetPx + row.depth * indentPx + expanderPx + textGapPx) *
                                     2.0 / screen.width;
         const double y = top - (i - scrollIndex) * h - h / 2.0;
-        rend->font->DrawText(node.label.c_str(), F(x), F(y), 0.0f, size, color);
+        rend->font->DrawText(node.label.c_str(), ToFloat(x), ToFloat(y), 0.0f, size, color);
     }
 }
 

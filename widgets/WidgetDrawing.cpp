@@ -8,20 +8,13 @@
 #include "render/TTF.h"
 #include "ui/ClipNesting.h"
 #include "ui/GLChildWindow.h"
+#include "widgets/ToFloat.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
-
-namespace {
-
-float F(double v) {
-    return static_cast<float>(v);
-}
-
-} // namespace
 
 GLColor Lightened(const GLColor& color, float amount) {
     const auto channel = [amount](float v) { return std::clamp(v + amount, 0.0f, 1.0f); };
@@ -39,7 +32,7 @@ bool Paintable(const std::unique_ptr<GLColor>& color) {
 void FillBox(double left, double top, double right, double bottom, const GLColor* color) {
     Rend* rend = CoreRenderer();
     if (rend != nullptr && Paintable(color)) {
-        rend->FillRect(F(left), F(top), F(right), F(bottom), *color);
+        rend->FillRect(ToFloat(left), ToFloat(top), ToFloat(right), ToFloat(bottom), *color);
     }
 }
 
@@ -49,10 +42,10 @@ void OutlineBox(double left, double top, double right, double bottom, const GLCo
     if (rend == nullptr || !Paintable(color)) {
         return;
     }
-    const std::array<Point2f, 4> corners = {Point2f{F(left), F(top)}, Point2f{F(right), F(top)},
-                                            Point2f{F(right), F(bottom)},
-                                            Point2f{F(left), F(bottom)}};
-    rend->DrawPolyline(corners, *color, F(widthPx), true);
+    const std::array<Point2f, 4> corners = {
+        Point2f{ToFloat(left), ToFloat(top)}, Point2f{ToFloat(right), ToFloat(top)},
+        Point2f{ToFloat(right), ToFloat(bottom)}, Point2f{ToFloat(left), ToFloat(bottom)}};
+    rend->DrawPolyline(corners, *color, ToFloat(widthPx), true);
 }
 
 void FillUpDownArrow(double centreX, double centreY, double width, double height, bool up,
@@ -63,9 +56,9 @@ void FillUpDownArrow(double centreX, double centreY, double width, double height
     }
     const double baseY = up ? centreY - 0.3 * height : centreY + 0.3 * height;
     const double tipY = up ? centreY + 0.5 * height : centreY - 0.5 * height;
-    const std::array<Point2f, 3> arrow = {Point2f{F(centreX - 0.5 * width), F(baseY)},
-                                          Point2f{F(centreX + 0.5 * width), F(baseY)},
-                                          Point2f{F(centreX), F(tipY)}};
+    const std::array<Point2f, 3> arrow = {Point2f{ToFloat(centreX - 0.5 * width), ToFloat(baseY)},
+                                          Point2f{ToFloat(centreX + 0.5 * width), ToFloat(baseY)},
+                                          Point2f{ToFloat(centreX), ToFloat(tipY)}};
     rend->FillTriangles(arrow, color);
 }
 
@@ -167,7 +160,8 @@ ScopedWidgetClip::ScopedWidgetClip(double left, double top, double right, double
     if (rend_ == nullptr) {
         return;
     }
-    if (!needed || OpenClipWithin(*rend_, F(left), F(top), F(right), F(bottom))) {
+    if (!needed ||
+        OpenClipWithin(*rend_, ToFloat(left), ToFloat(top), ToFloat(right), ToFloat(bottom))) {
         // The open clip goes on cutting, as it would around this one.
         if (rend_->ClipDepth() > 0) {
             rend_->SetStencilTest(true);
@@ -176,7 +170,7 @@ ScopedWidgetClip::ScopedWidgetClip(double left, double top, double right, double
         return;
     }
     rend_->SetStencilTest(true);
-    rend_->BeginClip(F(left), F(top), F(right), F(bottom));
+    rend_->BeginClip(ToFloat(left), ToFloat(top), ToFloat(right), ToFloat(bottom));
 }
 
 ScopedWidgetClip::~ScopedWidgetClip() {
