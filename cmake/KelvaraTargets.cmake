@@ -49,7 +49,7 @@ endfunction()
 # linked by the libraries that use JSON, so every program has it.
 function(kelvara_add_json_instances)
   add_library(kelvara_json_instances STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/JsonInstances.cpp)
-  target_include_directories(kelvara_json_instances PUBLIC ${PROJECT_SOURCE_DIR})
+  target_include_directories(kelvara_json_instances PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(kelvara_json_instances PUBLIC nlohmann_json::nlohmann_json
                         PRIVATE kelvara_warnings)
 endfunction()
