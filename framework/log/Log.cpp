@@ -457,6 +457,17 @@ bool Log::RegisterCommandsIfEmpty(std::vector<std::pair<std::string, Command>> c
     return true;
 }
 
+void Log::Reset() {
+    LogState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.history.clear();
+    s.nextId = 1;
+    s.frame = 0;
+    s.capacity = kMinHistoryCapacity;
+    s.commands.clear();
+    s.defaultCommands.clear();
+}
+
 bool Log::ExecuteCommand(const std::string& line, std::string* result) {
     std::istringstream words(line);
     std::vector<std::string> args;

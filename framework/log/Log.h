@@ -94,4 +94,8 @@ public:
     static void RegisterDefaultCommands();
     // Under the mutex: registers all of them only when the registry is empty.
     static bool RegisterCommandsIfEmpty(std::vector<std::pair<std::string, Command>> commands);
+    // Back to the state the process starts in: no history, ids from 1, frame
+    // 0, the smallest capacity, an empty registry and default table. An open
+    // file stays open (Shutdown closes it).
+    static void Reset();
 };

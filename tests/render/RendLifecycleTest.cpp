@@ -4,6 +4,7 @@
 #include "render/ModernRenderer.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
+#include "tests/render/ShaderContext.h"
 #include "tests/support/RenderFixture.h"
 
 #include <SDL.h>
@@ -190,45 +191,6 @@ TEST(GLLoaderTest, MissingEntryPointsAnswerTheirDefaults) {
     GLLoader::glGenBuffers(2, names);
     EXPECT_NE(names[0], 0u);
     GLLoader::glDeleteBuffers(2, names);
-}
-
-// The shader program builds with the version the context offers. Each case
-// creates its own context so the environment applies to it.
-struct ShaderContext {
-    explicit ShaderContext(bool override46)
-        : glsl(override46), window(std::make_unique<GLTestWindow>(64, 64)) {}
-    int GlslVersion() const { return ContextGlslVersion(); }
-    GlslVersionOverride glsl;
-    std::unique_ptr<GLTestWindow> window;
-};
-
-size_t LogCount(const std::string& text) {
-    size_t n = 0;
-    for (const LogEntry& e : Log::GetHistory()) {
-        n += e.message.find(text) != std::string::npos ? 1 : 0;
-    }
-    return n;
-}
-
-void ExpectDrawsGreen(GLTestWindow& window) {
-    Rend rend;
-    rend.Resize(64, 64);
-    window.Clear(0, 0, 0, 1);
-    ASSERT_TRUE(rend.FillRect(-1, 1, 1, -1, kGreen));
-    EXPECT_EQ(window.Pixel(32, 32), (RGBA{0, 255, 0, 255}));
-}
-
-TEST(ShaderVersionTest, Version460ProgramOnA46Context) {
-    ShaderContext context(true);
-    KELVARA_REQUIRE_GL(*context.window);
-    ASSERT_GE(context.GlslVersion(), 460) << "the Mesa override did not apply";
-    ModernRenderer m;
-    ASSERT_TRUE(m.Build());
-    EXPECT_EQ(m.shaderVersion, "#version 460 core");
-    EXPECT_EQ(LogCount("Rend shader compile failed"), 0u);
-    EXPECT_EQ(LogCount("OpenGL 4.6 core shader"), 1u);
-    m.Destroy();
-    ExpectDrawsGreen(*context.window);
 }
 
 TEST(ShaderVersionTest, Version330ProgramWhen460DoesNotCompile) {

@@ -2,6 +2,7 @@
 
 #include "framework/LaunchConfig.h"
 #include "framework/log/Log.h"
+#include "render/Theme.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ bool RecordingApp::EventKeyDown(int key, bool, bool, bool, bool) {
     return handleKeys;
 }
 
-CoreFixtureBase::CoreFixtureBase() {
+CoreFixtureBase::CoreFixtureBase() : uiZoom_(GetUiZoom()), baseUiScale_(GetBaseUiScale()) {
     LaunchConfig::SetCreateDirectories(false);
     LaunchConfig::SetOverrideRoots(dir.Path().string(), (dir.Path() / "assets").string(),
                                    dir.Path().string());
@@ -73,6 +74,8 @@ CoreFixtureBase::CoreFixtureBase() {
 CoreFixtureBase::~CoreFixtureBase() {
     core.reset();
     g_core = nullptr;
+    SetUiZoom(uiZoom_);
+    SetBaseUiScale(baseUiScale_);
 }
 
 std::vector<std::string> LogMessagesContaining(const std::string& text) {

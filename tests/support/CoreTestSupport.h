@@ -63,7 +63,8 @@ AppContext LastFactoryContext();
 // A Core whose folders live in a temporary directory, with the test factory
 // and the layers connected as Core::Init connects them (tests add the
 // objects they need by hand); g_core points at it for the life of the
-// object.
+// object. The UI zoom and base scale the test changes are put back when it
+// goes.
 class CoreFixtureBase {
 public:
     CoreFixtureBase();
@@ -71,6 +72,10 @@ public:
 
     TempDir dir;
     std::unique_ptr<Core> core;
+
+private:
+    double uiZoom_;
+    double baseUiScale_;
 };
 
 // Log lines whose message contains the text, in order.

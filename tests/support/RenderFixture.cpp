@@ -47,9 +47,6 @@ OverlaySwitches ReadOverlaySwitches() {
 
 void RenderFixture::SetUp() {
     KELVARA_REQUIRE_GL(window_);
-    // The log checks count only what this test wrote, whatever ran before it
-    // in the same process.
-    Log::ClearHistory();
     fontEnv_.emplace("VEXTRA_FONT_FILE", KELVARA_TEST_FONT);
     const std::string root = temp_.Path().string();
     LaunchConfig::SetOverrideRoots(root, root + "/assets", root);

@@ -13,11 +13,9 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-// Every test runs in its own process, so the registry starts empty here.
+// The test main empties the registry and the history before each test.
 class ConsoleRegistryTest : public testing::Test {
 protected:
-    void SetUp() override { Log::ClearHistory(); }
-
     std::vector<std::string> Messages() const {
         std::vector<std::string> messages;
         for (const LogEntry& entry : Log::GetHistory()) {
