@@ -4,6 +4,7 @@
 #include "render/Rend.h"
 #include "render/TTF.h"
 #include "render/Theme.h"
+#include "widgets/TextFit.h"
 #include "widgets/ToFloat.h"
 #include "widgets/WidgetDrawPass.h"
 #include "widgets/WidgetDrawing.h"
@@ -14,6 +15,8 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -23,6 +26,8 @@ constexpr int kLastYear = 9999;
 // Header, weekday names and six weeks.
 constexpr int kCalendarRows = 8;
 constexpr int kWeekRowOffset = 2;
+// The calendar's texts shrink to fit, but not below this size.
+constexpr int kSmallestCalendarFont = 8;
 
 const GLColor kArrowColor(1.0f, 0.95f, 0.25f, 1.0f);
 const GLColor kCalendarColor(0.055f, 0.075f, 0.12f, 1.0f);
@@ -321,6 +326,44 @@ void GLDatePicker::Draw(double dx1, double dy1, double dx2, double dy2, double o
     rend->EndDraw();
 }
 
+namespace {
+
+// Where the calendar's texts go and how large they are drawn: the title
+// centred between the header's arrows, the weekday names and day numbers
+// centred in their cells, each smaller where the size would run past its
+// room (a title under an arrow, a number out of the calendar).
+struct CalendarText {
+    double titleCentre = 0.0;
+    double titleRoomPx = 0.0;
+    int size = 0;
+    int cellSize = 0;
+    std::function<int(int)> cellWidth;
+
+    int TitleSize(size_t length) const {
+        return FitFontSize(size, kSmallestCalendarFont, length, titleRoomPx, cellWidth);
+    }
+};
+
+CalendarText LayOutCalendarText(int size, double left, double right, double g, TTF& font) {
+    const double pxPerNdc = std::max(CurrentScreenPixels().width, 1.0) / 2.0;
+    CalendarText layout;
+    layout.size = size;
+    layout.cellWidth = [&font](int s) { return font.GetCellWidth(s); };
+    // The arrows' glyphs start at 0.35 of a column in from each edge; the
+    // title keeps one cell of the arrows' size clear on either side.
+    const double arrowPx = layout.cellWidth(size);
+    const double roomLeft = (left + 0.35 * g) * pxPerNdc + 2.0 * arrowPx;
+    const double roomRight = (right - 0.35 * g) * pxPerNdc - arrowPx;
+    layout.titleCentre = (roomLeft + roomRight) / 2.0 / pxPerNdc;
+    layout.titleRoomPx = std::max(roomRight - roomLeft, 0.0);
+    // Two digits, with a little air in the cell.
+    layout.cellSize =
+        FitFontSize(size, kSmallestCalendarFont, 2, g * pxPerNdc - 4.0, layout.cellWidth);
+    return layout;
+}
+
+} // namespace
+
 void GLDatePicker::DrawOverlay(double dx1, double dy1, double dx2, double dy2, double offsetX,
                                double offsetY) {
     const WidgetDrawPass pass(*this, dx1, dy1, dx2, dy2);
@@ -373,26 +416,28 @@ void GLDatePicker::DrawOverlay(double dx1, double dy1, double dx2, double dy2, d
         const int size = fontSize < 1 ? 16 : std::max(static_cast<int>(fontSize), 12);
         const GLColor color = *textColor;
         TTF& font = *rend->font;
+        const CalendarText layout = LayOutCalendarText(size, left, right, g, font);
         const auto headerY = ToFloat(top - 0.5 * d);
         font.DrawText("<", ToFloat(left + 0.35 * g), headerY, 0.0f, size, color);
         const std::string title =
             std::string(MonthName(viewMonth)) + " " + std::to_string(viewYear);
-        font.DrawText(title.c_str(), ToFloat((left + right) / 2.0), headerY, 0.0f, size, color);
+        font.DrawTextCentered(title.c_str(), ToFloat(layout.titleCentre), headerY, 0.0f,
+                              layout.TitleSize(title.size()), color);
         font.DrawText(">", ToFloat(right - 0.35 * g), headerY, 0.0f, size, color);
         static constexpr std::array<const char*, 7> kWeekdayNames = {"Mo", "Tu", "We", "Th",
                                                                      "Fr", "Sa", "Su"};
         for (int column = 0; column < 7; ++column) {
-            font.DrawText(kWeekdayNames[static_cast<size_t>(column)],
-                          ToFloat(left + (column + 0.5) * g), ToFloat(top - 1.5 * d), 0.0f, size,
-                          kWeekdayNameColor);
+            font.DrawTextCentered(kWeekdayNames[static_cast<size_t>(column)],
+                                  ToFloat(left + (column + 0.5) * g), ToFloat(top - 1.5 * d), 0.0f,
+                                  layout.cellSize, kWeekdayNameColor);
         }
         for (int day = 1; day <= n; ++day) {
             int weekRow = 0, column = 0;
             CellOfDay(viewYear, viewMonth, day, weekRow, column);
             const int row = weekRow + kWeekRowOffset;
             const std::string number = std::to_string(day);
-            font.DrawText(number.c_str(), ToFloat(left + (column + 0.5) * g),
-                          ToFloat(top - (row + 0.5) * d), 0.0f, size, color);
+            font.DrawTextCentered(number.c_str(), ToFloat(left + (column + 0.5) * g),
+                                  ToFloat(top - (row + 0.5) * d), 0.0f, layout.cellSize, color);
         }
     }
     OutlineBox(left, top, right, bottom, borderColor.get(), 2.0);

@@ -301,4 +301,30 @@ TEST_F(CalendarDrawTest, TheCalendarAboveTheFieldWithTheFieldsDateFilled) {
               0);
 }
 
+// At a large font the calendar's title, centred between the header's
+// arrows, stays clear of them, and every day number stays inside its cell.
+TEST_F(CalendarDrawTest, LargeTextsShrinkToStayClearOfTheArrowsAndInsideTheirCells) {
+    picker->fontSize = 30;
+    // September 2026: the longest title; its Sundays 13, 20 and 27 in the
+    // last column (pixels 424 to 488 across), rows 3 to 5 (210 to 336 down).
+    picker->SetDateText("2026-09-01", false);
+    picker->OpenPopup();
+    const auto px = DrawWindow();
+    const auto light = [](const RGBA& p) { return p.r > 150 && p.g > 150 && p.b > 150; };
+    const int cell = R().font->GetCellWidth(30);
+    // The ">" glyph starts at 0.35 of a column (64 pixels) in from the right.
+    const int arrowLeft = 488 - static_cast<int>(0.35 * 64);
+    EXPECT_GT(Count(px, arrowLeft, 84, 488, 126, light), 5) << "the > arrow";
+    EXPECT_EQ(Count(px, arrowLeft - cell / 2, 84, arrowLeft, 126, light), 0)
+        << "the title runs under the > arrow";
+    EXPECT_GT(Count(px, 140, 84, arrowLeft - cell, 126, light), 40) << "the title";
+    for (int row = 3; row <= 5; ++row) {
+        const int rowTop = 84 + 42 * row;
+        EXPECT_GT(Count(px, 424, rowTop, 488, rowTop + 42, light), 5) << "row " << row;
+        // Inside the calendar's 2-pixel outline.
+        EXPECT_EQ(Count(px, 482, rowTop + 2, 486, rowTop + 40, light), 0)
+            << "a number of row " << row << " reaches the calendar's edge";
+    }
+}
+
 } // namespace
