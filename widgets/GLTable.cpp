@@ -1,6 +1,7 @@
 #include "widgets/GLTable.h"
 
 #include "framework/Clock.h"
+#include "framework/Utf8Text.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/KeyChord.h"
 #include "framework/input/KeyCodes.h"
@@ -15,7 +16,6 @@
 #include "ui/StateJson.h"
 #include "widgets/TableLayout.h"
 #include "widgets/TableText.h"
-#include "widgets/Utf8Text.h"
 #include "widgets/WidgetDrawing.h"
 #include "widgets/WidgetInput.h"
 

@@ -1,5 +1,6 @@
 #include "widgets/GLTextArea.h"
 
+#include "framework/Utf8Text.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/KeyChord.h"
 #include "framework/input/KeyCodes.h"
@@ -12,7 +13,6 @@
 #include "ui/GLScrollBarV.h"
 #include "widgets/ColorTags.h"
 #include "widgets/TextEditing.h"
-#include "widgets/Utf8Text.h"
 #include "widgets/WidgetDrawing.h"
 #include "widgets/WidgetInput.h"
 
@@ -62,7 +62,8 @@ double SpacingFactor(double lineSpacing) {
 
 } // namespace
 
-std::string NormalizePaste(std::string_view text) {
+std::string NormalizePaste(std::string_view pasted) {
+    const std::string text = Utf8DropMalformed(pasted);
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -644,14 +645,31 @@ bool GLTextArea::EventChar(unsigned char c) {
         return true;
     }
     ClampState();
-    const bool hadSelection = HasSelection();
+    bool changed = HasSelection();
     DeleteSelection(false);
-    // The bytes of one typed character come one by one: each goes in only
-    // when the whole character can.
+    // The bytes of one typed character come one by one. A character left
+    // unfinished gives way to the next one, so the text never keeps half of
+    // one.
+    auto at = static_cast<size_t>(BoundaryAt(cursor));
+    const size_t pending = Utf8PendingStart(text, at);
+    if (pending < at && !Utf8ContinuesAt(text, at, c)) {
+        text.erase(pending, at - pending);
+        at = pending;
+        cursor = static_cast<int32_t>(at);
+        CollapseSelection(true);
+        Edited(false);
+        changed = true;
+    }
+    // Each byte goes in only when the whole character can.
     const auto limit = static_cast<size_t>(std::max(maxLength, 1));
-    if (Utf8TypedByteFits(text, static_cast<size_t>(BoundaryAt(cursor)), c, limit)) {
-        InsertText(std::string(1, static_cast<char>(c)), true);
-    } else if (hadSelection) {
+    if (Utf8TypedByteFits(text, at, c, limit)) {
+        InsertText(std::string(1, static_cast<char>(c)), false);
+        changed = true;
+    }
+    // The owner hears of the text only while it holds whole characters; a
+    // replaced selection is a change too.
+    const auto caret = static_cast<size_t>(cursor);
+    if (changed && Utf8PendingStart(text, caret) == caret) {
         NotifyChanged();
     }
     // Typing starts a new column for the vertical moves.

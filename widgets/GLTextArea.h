@@ -13,8 +13,9 @@
 
 class GLScrollBarV;
 
-// Pasted text as a text area takes it: CR LF and a lone CR become LF, LF and
-// Tab stay, every other byte below 32 is dropped, bytes 32..255 stay.
+// Pasted text as a text area takes it: bytes that are no part of a
+// well-formed UTF-8 character are dropped; CR LF and a lone CR become LF, LF
+// and Tab stay, every other byte below 32 is dropped, the rest stays.
 std::string NormalizePaste(std::string_view text);
 
 // A multi-line text editor: a byte string split into lines at '\n', a caret
@@ -25,7 +26,7 @@ std::string NormalizePaste(std::string_view text);
 // colour-tag mode (widgets/ColorTags.h) in which tags colour the text after
 // them and are hidden. Positions are byte offsets in the text; columns count
 // bytes from a line's start, visible bytes only in colour-tag mode. Editing
-// never splits a UTF-8 sequence (widgets/Utf8Text.h). The owner writes the
+// never splits a UTF-8 sequence (framework/Utf8Text.h). The owner writes the
 // fields directly, the text too: the line index follows the text at every
 // entry point, and every line query stays inside the text. The rows are laid
 // out once per draw or edit (TextRowTable) and reused by hit tests and caret

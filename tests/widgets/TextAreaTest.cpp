@@ -195,6 +195,11 @@ TEST(TextRowTable, WrapsLinesIntoFullRowsAndCutsThemUnwrapped) {
 TEST(TextAreaPaste, NormalisesLineBreaksAndDropsControlBytes) {
     EXPECT_EQ(NormalizePaste(std::string("a\r\nb\rc\0\t", 8)), "a\nb\nc\t");
     EXPECT_EQ(NormalizePaste("\r\r\n\n\x01\x1f x\x7f" + kEuro), "\n\n\n x\x7f" + kEuro);
+    // Bytes that are no part of a well-formed character go too.
+    EXPECT_EQ(NormalizePaste("a\xFF\xFE"
+                             "b\n\xC3"),
+              "ab\n");
+    EXPECT_EQ(NormalizePaste("\xE2\x82" + kE + "\xF4\x90\x80\x80"), kE);
 }
 
 TEST_F(TextAreaTest, LineIndexAfterEveryEdit) {
@@ -308,6 +313,19 @@ TEST_F(TextAreaTest, TypingAndTheKeysThatInsert) {
     area->focused = true;
     EXPECT_TRUE(Key(kKeyEscape));
     EXPECT_FALSE(area->focused);
+}
+
+TEST_F(TextAreaTest, ChangeNoticesHoldOnlyWholeCharacters) {
+    Type("a");
+    Type(kE);
+    Type("\xE2\x82\xAC");
+    EXPECT_EQ(Take(), (Log{"changed:a", "changed:a" + kE, "changed:a" + kE + "\xE2\x82\xAC"}));
+    // An unfinished character gives way to the next one typed.
+    Start("x", 1);
+    Take();
+    Type("\xE2\x82z");
+    EXPECT_EQ(area->text, "xz");
+    EXPECT_EQ(Take(), (Log{"changed:xz"}));
 }
 
 TEST_F(TextAreaTest, ReadOnlyMovesAndSubmitsButChangesNothing) {
