@@ -3,6 +3,7 @@
 // passes on the headless core (1600 x 1000, no renderer: at font size 20 a
 // byte is 10 pixels wide and a row 25 pixels high). The clipboard tests run
 // SDL's dummy video driver, which keeps a clipboard of its own.
+#include "framework/Utf8Text.h"
 #include "framework/input/KeyCodes.h"
 #include "tests/support/HeadlessCore.h"
 #include "tests/support/TestClock.h"
@@ -409,15 +410,15 @@ TEST_F(TextAreaTest, EditingStepsOverWholeUtf8Characters) {
     EXPECT_EQ(hi, 5);
     Key(kKeyDelete);
     EXPECT_EQ(area->text, "a");
-    // Shift+Right selects the whole character; a vertical move that lands
-    // inside one ends at its start.
+    // Shift+Right selects the whole character; a vertical move goes by the
+    // columns on screen, where the euro takes one.
     Start(kEuro + "\nabc", 0);
     Key(kKeyRight, true);
     area->GetSelectionRange(lo, hi);
     EXPECT_EQ(hi, 3);
-    area->MoveCaret(6, false); // column 2 of the second line
+    area->MoveCaret(5, false); // column 1 of the second line
     Key(kKeyUp);
-    EXPECT_EQ(area->cursor, 0);
+    EXPECT_EQ(area->cursor, 3);
     // In colour-tag mode too.
     area->colorTags = 1;
     Start("{red}" + kE, 7);
@@ -595,8 +596,10 @@ TEST_F(TextAreaTest, PositionsAndVisualRowsRoundTrip) {
             // Every position lies where it says; in colour-tag mode the one
             // found back may stand on the other side of hidden tags.
             ASSERT_EQ(area->VisualRowColumnOf(back, s), at) << p;
+            // A position inside a character stands at its start.
             if (area->colorTags == 0) {
-                ASSERT_EQ(back, p) << at.row << ":" << at.column;
+                ASSERT_EQ(back, static_cast<int>(Utf8FloorBoundary(text, static_cast<size_t>(p))))
+                    << at.row << ":" << at.column;
             }
         }
     }
@@ -760,6 +763,32 @@ TEST_F(TextAreaTest, TheAreaFollowsItsScrollBarAndItsLinkedArea) {
     area->alwaysShowScrollBar = true;
     area->SyncScrollBar(S());
     EXPECT_TRUE(bar->visible);
+}
+
+TEST_F(TextAreaTest, ColumnsAreTheCharactersOnScreen) {
+    // "Blüte" over two lines: the ü is two bytes and one cell.
+    const std::string text = "Bl" + kE + "te\n" + kE + "x";
+    for (const int tags : {0, 1}) {
+        SCOPED_TRACE(tags);
+        area->colorTags = tags;
+        area->SetText(tags != 0 ? "{red}" + text : text, false);
+        const int shift = tags != 0 ? 5 : 0;
+        EXPECT_EQ(area->VisibleLineLength(0), 5);
+        EXPECT_EQ(area->ColumnOf(0, shift + 4), 3);
+        EXPECT_EQ(area->PositionOfColumn(0, 3), shift + 4);
+        EXPECT_EQ(area->PositionOfColumn(0, 5), shift + 6);
+        // A click on the fourth cell puts the caret after the ü.
+        MoveTo(ColumnX(3.2), RowY(0));
+        Press();
+        Release();
+        EXPECT_EQ(area->cursor, shift + 4);
+        // A vertical move keeps the column on screen.
+        Key(kKeyDown);
+        EXPECT_EQ(area->cursor, shift + 10); // behind "éx", the line's end
+        Key(kKeyLeft);
+        Key(kKeyUp);
+        EXPECT_EQ(area->cursor, shift + 1); // column 1, as the x had
+    }
 }
 
 TEST_F(TextAreaTest, ClicksPlaceTheCaretAndDragsSelect) {
