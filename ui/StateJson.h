@@ -44,8 +44,9 @@ constexpr size_t kStateNestingLimit = 512;
 // three). Walks without recursion, so any depth can be asked about.
 bool JsonNestingWithin(const nlohmann::json& value, size_t levels);
 // Removes, at any depth and without recursion, every object member and array
-// element that is a floating-point infinity or NaN: a reader then keeps what
-// it has instead of reading back null.
+// element that is a floating-point infinity or NaN (a value that is one
+// itself becomes null): a reader then keeps what it has instead of reading
+// back null.
 void DropNonFiniteNumbers(nlohmann::json& value);
 
 // A saved rectangle: left, top, right, bottom.
