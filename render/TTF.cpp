@@ -2,6 +2,7 @@
 
 #include "framework/Clock.h"
 #include "framework/LaunchConfig.h"
+#include "framework/Utf8Text.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/platform/CoreSDL.h"
 #include "render/Rend.h"
@@ -74,6 +75,23 @@ struct RgbaSurface {
                static_cast<size_t>(r) * static_cast<size_t>(surface->pitch);
     }
 };
+
+// Where a glyph image of w x h goes in its cell: centred across, on the
+// baseline (or centred down without metrics), kept inside the cell.
+void GlyphOrigin(int w, int h, bool metrics, int maxy, int ascent, int cw, int ch, int s,
+                 int offset, int& x, int& y) {
+    x = s + (std::max(1, cw - 2 * s) - w) / 2 + offset;
+    x = x < 0 ? 0 : std::min(x, std::max(0, cw - w));
+    y = metrics ? s + ascent - maxy : s + (std::max(1, ch - 2 * s) - h) / 2;
+    y = y < 0 ? 0 : std::min(y, std::max(0, ch - h));
+}
+
+// The scratch array of a string's cells; it keeps its capacity.
+template <typename Cell>
+std::vector<Cell>& CellScratch() {
+    thread_local std::vector<Cell> cells;
+    return cells;
+}
 
 } // namespace
 
@@ -231,6 +249,10 @@ GlyphAtlas& TTF::GetAtlas(int size) {
     const int s = smooth ? 1 : 0;
     const int cw = cells.cellWidth;
     const int ch = cells.cellHeight;
+    // The slots take whole rows below the ASCII grid.
+    const int slotCount = std::max(glyphSlots, 0);
+    CellMetrics whole = cells;
+    whole.rows += (slotCount + cells.columns - 1) / cells.columns;
     GlyphAtlas atlas;
     atlas.size = n;
     atlas.cellWidth = cw;
@@ -238,8 +260,14 @@ GlyphAtlas& TTF::GetAtlas(int size) {
     atlas.columns = cells.columns;
     atlas.rows = cells.rows;
     atlas.textureWidth = cells.columns * cw;
-    atlas.textureHeight = cells.rows * ch;
+    atlas.textureHeight = whole.rows * ch;
     atlas.smooth = smooth;
+    atlas.slots.resize(static_cast<size_t>(slotCount));
+    const int firstSlotCell = cells.rows * cells.columns;
+    for (int i = 0; i < slotCount; ++i) {
+        GlyphSlot& slot = atlas.slots[static_cast<size_t>(i)];
+        CellUV(firstSlotCell + i, whole, smooth, slot.u1, slot.v1, slot.u2, slot.v2);
+    }
 
     const size_t tw = static_cast<size_t>(atlas.textureWidth);
     std::vector<uint8_t> coverage(tw * static_cast<size_t>(atlas.textureHeight), 0);
@@ -248,7 +276,7 @@ GlyphAtlas& TTF::GetAtlas(int size) {
     const int offset = static_cast<int>(std::lround(glyphXOffset * scale));
 
     for (int c = 0; c < 128; ++c) {
-        CellUV(c, cells, smooth, atlas.u1[c], atlas.v1[c], atlas.u2[c], atlas.v2[c]);
+        CellUV(c, whole, smooth, atlas.u1[c], atlas.v1[c], atlas.u2[c], atlas.v2[c]);
         if (c < 32 || c == 127) {
             continue;
         }
@@ -264,10 +292,9 @@ GlyphAtlas& TTF::GetAtlas(int size) {
         int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
         const bool metrics = TTF_GlyphMetrics(font, static_cast<Uint16>(c), &minx, &maxx, &miny,
                                               &maxy, &advance) == 0;
-        int x = s + (std::max(1, cw - 2 * s) - w) / 2 + offset;
-        x = x < 0 ? 0 : std::min(x, std::max(0, cw - w));
-        int y = metrics ? s + ascent - maxy : s + (std::max(1, ch - 2 * s) - h) / 2;
-        y = y < 0 ? 0 : std::min(y, std::max(0, ch - h));
+        int x = 0;
+        int y = 0;
+        GlyphOrigin(w, h, metrics, maxy, ascent, cw, ch, s, offset, x, y);
 
         const int row = c / cells.columns;
         const int column = c % cells.columns;
@@ -305,7 +332,10 @@ GlyphAtlas& TTF::GetAtlas(int size) {
     }
     atlas.texture = UploadTexture(texels.data(), atlas.textureWidth, atlas.textureHeight, smooth);
 
-    GlyphAtlas& stored = cache->atlases[n] = atlas;
+    GlyphAtlas& stored = cache->atlases[n] = std::move(atlas);
+    if (!stored.slots.empty() && TTF_GlyphIsProvided32(font, kUtf8Replacement) != 0) {
+        stored.replacementSlot = FillSlot(stored, kUtf8Replacement);
+    }
     cache->atlasBytes += stored.TextureBytes();
     ++cache->atlasBuilds;
     TouchAtlas(n);
@@ -351,7 +381,7 @@ void TTF::LogThrottled(const char* op, int size, const char* message) {
     CorePrint("<Error> TTF::%s() - %s\n", op, message);
 }
 
-const GlyphAtlas* TTF::FindAtlas(int size, const char* op) {
+GlyphAtlas* TTF::FindAtlas(int size, const char* op) {
     try {
         return &GetAtlas(size);
     } catch (const std::exception& e) {
@@ -392,18 +422,144 @@ int TTF::GetCellHeight(int size) {
     return atlas != nullptr ? std::max(1, atlas->cellHeight) : std::max(1, size);
 }
 
-void TTF::AppendQuads(const unsigned char* text, size_t n, double x, double y,
-                      const GlyphAtlas& atlas, Anchor anchor, std::vector<TexturedQuad>& out) {
+int TTF::FillSlot(GlyphAtlas& atlas, uint32_t codepoint) {
+    if (atlas.slots.empty() || atlas.texture == 0) {
+        return -1;
+    }
+    TTF_Font* font = nullptr;
+    try {
+        font = OpenFont(atlas.size);
+    } catch (const std::exception& e) {
+        LogThrottled("DrawText", atlas.size, e.what());
+        return -1;
+    }
+    if (TTF_GlyphIsProvided32(font, codepoint) == 0) {
+        return -1;
+    }
+    // A free slot, else the one drawn least recently, but never one this
+    // draw has already placed a quad on.
+    int chosen = -1;
+    for (size_t i = 0; i < atlas.slots.size(); ++i) {
+        const GlyphSlot& slot = atlas.slots[i];
+        if (static_cast<int>(i) == atlas.replacementSlot) {
+            continue;
+        }
+        if (slot.codepoint == 0) {
+            chosen = static_cast<int>(i);
+            break;
+        }
+        if (slot.lastUse < cache->drawCount &&
+            (chosen < 0 || slot.lastUse < atlas.slots[static_cast<size_t>(chosen)].lastUse)) {
+            chosen = static_cast<int>(i);
+        }
+    }
+    if (chosen < 0) {
+        return -1;
+    }
+    GlyphSlot& slot = atlas.slots[static_cast<size_t>(chosen)];
+    const int cw = atlas.cellWidth;
+    const int ch = atlas.cellHeight;
+    const int s = atlas.smooth ? 1 : 0;
+    std::vector<uint8_t> coverage(static_cast<size_t>(cw) * static_cast<size_t>(ch), 0);
+    RgbaSurface glyph(TTF_RenderGlyph32_Blended(font, codepoint, kWhite));
+    if (glyph.surface != nullptr && glyph.surface->w > 0 && glyph.surface->h > 0) {
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+        const bool metrics =
+            TTF_GlyphMetrics32(font, codepoint, &minx, &maxx, &miny, &maxy, &advance) == 0;
+        const double scale = baseSize > 0 ? static_cast<double>(ch) / baseSize : 1.0;
+        const int offset = static_cast<int>(std::lround(glyphXOffset * scale));
+        int x = 0;
+        int y = 0;
+        GlyphOrigin(glyph.surface->w, glyph.surface->h, metrics, maxy, TTF_FontAscent(font), cw, ch,
+                    s, offset, x, y);
+        if (SDL_MUSTLOCK(glyph.surface)) {
+            SDL_LockSurface(glyph.surface);
+        }
+        // A slot's neighbours change on their own, so its glyph stays inside.
+        for (int r = 0; r < glyph.surface->h && y + r < ch; ++r) {
+            const uint8_t* src = glyph.Row(r);
+            for (int k = 0; k < glyph.surface->w && x + k < cw; ++k) {
+                coverage[static_cast<size_t>(y + r) * static_cast<size_t>(cw) +
+                         static_cast<size_t>(x + k)] = src[static_cast<size_t>(k) * 4 + 3];
+            }
+        }
+        if (SDL_MUSTLOCK(glyph.surface)) {
+            SDL_UnlockSurface(glyph.surface);
+        }
+    }
+    std::vector<uint8_t> texels(coverage.size() * 4, 255);
+    for (size_t i = 0; i < coverage.size(); ++i) {
+        texels[i * 4 + 3] = coverage[i];
+    }
+    const int firstSlotCell = atlas.rows * atlas.columns;
+    const int cell = firstSlotCell + chosen;
+    const int left = (cell % atlas.columns) * cw;
+    const int top = (cell / atlas.columns) * ch;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, atlas.texture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, left, top, cw, ch, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    const InkBox ink = CellInk(coverage, cw, ch, 0, 0, cw, ch);
+    const auto tw = static_cast<float>(atlas.textureWidth);
+    const auto th = static_cast<float>(atlas.textureHeight);
+    slot.ink = ink.Empty()
+                   ? InkBox{}
+                   : InkBox{(static_cast<float>(left) + ink.u1 * static_cast<float>(cw)) / tw,
+                            (static_cast<float>(top) + ink.v1 * static_cast<float>(ch)) / th,
+                            (static_cast<float>(left) + ink.u2 * static_cast<float>(cw)) / tw,
+                            (static_cast<float>(top) + ink.v2 * static_cast<float>(ch)) / th};
+    if (slot.codepoint != 0) {
+        atlas.slotOf.erase(slot.codepoint);
+    }
+    slot.codepoint = codepoint;
+    slot.lastUse = cache->drawCount;
+    atlas.slotOf[codepoint] = chosen;
+    ++cache->slotFills;
+    return chosen;
+}
+
+TTF::CellRef TTF::ReplacementCell(const GlyphAtlas& atlas) const {
+    if (atlas.replacementSlot >= 0) {
+        const GlyphSlot& slot = atlas.slots[static_cast<size_t>(atlas.replacementSlot)];
+        return {slot.u1, slot.v1, slot.u2, slot.v2, slot.ink};
+    }
+    const unsigned int q = '?';
+    return {atlas.u1[q], atlas.v1[q], atlas.u2[q], atlas.v2[q], atlas.ink[q]};
+}
+
+TTF::CellRef TTF::Cell(GlyphAtlas& atlas, uint32_t codepoint) {
+    if (codepoint < 128) {
+        const unsigned int c = codepoint;
+        return {atlas.u1[c], atlas.v1[c], atlas.u2[c], atlas.v2[c], atlas.ink[c]};
+    }
+    auto it = atlas.slotOf.find(codepoint);
+    int index = it != atlas.slotOf.end() ? it->second : FillSlot(atlas, codepoint);
+    if (index < 0) {
+        return ReplacementCell(atlas);
+    }
+    GlyphSlot& slot = atlas.slots[static_cast<size_t>(index)];
+    slot.lastUse = cache->drawCount;
+    return {slot.u1, slot.v1, slot.u2, slot.v2, slot.ink};
+}
+
+void TTF::AppendQuads(std::string_view text, double x, double y, GlyphAtlas& atlas, Anchor anchor,
+                      std::vector<TexturedQuad>& out) {
+    std::vector<CellRef>& cells = CellScratch<CellRef>();
+    cells.clear();
+    for (size_t pos = 0, length = 0; pos < text.size(); pos += length) {
+        cells.push_back(Cell(atlas, Utf8DecodeAt(text, pos, length)));
+    }
+    const size_t n = cells.size();
     int w = 1;
     int h = 1;
     CoreScreenSize(w, h);
     const auto cw = static_cast<float>(2.0 * atlas.cellWidth / w);
     const auto half = static_cast<float>(static_cast<double>(atlas.cellHeight) / h);
-    auto quad = [&](unsigned char byte, float x1, float y1, float x2, float y2) {
-        const unsigned int c = byte < 128 ? byte : 0;
+    auto quad = [&](const CellRef& c, float x1, float y1, float x2, float y2) {
         // The lower edge takes the cell's bottom row so the glyph stands upright.
-        TexturedQuad q{x1, y1, x2, y2, atlas.u1[c], atlas.v2[c], atlas.u2[c], atlas.v1[c]};
-        if (TrimQuadToInk(q, atlas.ink[c])) {
+        TexturedQuad q{x1, y1, x2, y2, c.u1, c.v2, c.u2, c.v1};
+        if (TrimQuadToInk(q, c.ink)) {
             out.push_back(q);
         }
     };
@@ -416,7 +572,7 @@ void TTF::AppendQuads(const unsigned char* text, size_t n, double x, double y,
                 pen = static_cast<float>(x) - (static_cast<float>(n) * cw) / 2.0f;
             }
             for (size_t i = 0; i < n; ++i) {
-                quad(text[i], pen, fy - half, pen + cw, fy + half);
+                quad(cells[i], pen, fy - half, pen + cw, fy + half);
                 pen += cw;
             }
             break;
@@ -424,7 +580,7 @@ void TTF::AppendQuads(const unsigned char* text, size_t n, double x, double y,
         case Anchor::Right: {
             float pen = static_cast<float>(x);
             for (size_t i = n; i-- > 0;) {
-                quad(text[i], pen - cw, fy - half, pen, fy + half);
+                quad(cells[i], pen - cw, fy - half, pen, fy + half);
                 pen -= cw;
             }
             break;
@@ -435,7 +591,7 @@ void TTF::AppendQuads(const unsigned char* text, size_t n, double x, double y,
             const auto y2 = static_cast<float>(2.0 * y / h - 1.0);
             double p = 0.0;
             for (size_t i = 0; i < n; ++i) {
-                quad(text[i], static_cast<float>(2.0 * (x + p) / w - 1.0), y1,
+                quad(cells[i], static_cast<float>(2.0 * (x + p) / w - 1.0), y1,
                      static_cast<float>(2.0 * (x + p + cellW) / w - 1.0), y2);
                 p += cellW;
             }
@@ -458,15 +614,16 @@ void TTF::DrawString(const char* text, float x, float y, int size, const GLColor
     if (text == nullptr || *text == '\0') {
         return;
     }
-    const GlyphAtlas* atlas = FindAtlas(size, "GetAtlasTexture");
+    GlyphAtlas* atlas = FindAtlas(size, "GetAtlasTexture");
     if (atlas == nullptr || atlas->texture == 0) {
         return;
     }
-    const size_t n = std::strlen(text);
+    const std::string_view bytes(text);
     std::vector<TexturedQuad>& quads = QuadScratch();
     quads.clear();
-    quads.reserve(n);
-    AppendQuads(reinterpret_cast<const unsigned char*>(text), n, x, y, *atlas, anchor, quads);
+    quads.reserve(bytes.size());
+    ++cache->drawCount;
+    AppendQuads(bytes, x, y, *atlas, anchor, quads);
     Submit(atlas->texture, quads, color);
 }
 
@@ -504,17 +661,18 @@ void TTF::DrawTextList(const std::vector<TextListItem>& items, int size, const G
     if (total == 0) {
         return;
     }
-    const GlyphAtlas* atlas = FindAtlas(size, "GetAtlasTexture");
+    GlyphAtlas* atlas = FindAtlas(size, "GetAtlasTexture");
     if (atlas == nullptr || atlas->texture == 0) {
         return;
     }
     std::vector<TexturedQuad>& quads = QuadScratch();
     quads.clear();
     quads.reserve(total);
+    // One draw for all items: no slot filled for one item gives way to another.
+    ++cache->drawCount;
     for (const TextListItem& item : items) {
         if (!item.text.empty()) {
-            AppendQuads(reinterpret_cast<const unsigned char*>(item.text.data()), item.text.size(),
-                        item.x, item.y, *atlas, Anchor::Left, quads);
+            AppendQuads(item.text, item.x, item.y, *atlas, Anchor::Left, quads);
         }
     }
     Submit(atlas->texture, quads, color);
@@ -526,13 +684,18 @@ void TTF::DrawSingle(int character, double x, double y, int size, const GLColor&
     if (rend == nullptr) {
         return;
     }
-    const GlyphAtlas* atlas = FindAtlas(size, "GetAtlasTexture");
+    GlyphAtlas* atlas = FindAtlas(size, "GetAtlasTexture");
     if (atlas == nullptr || atlas->texture == 0) {
         return;
     }
-    const auto byte = static_cast<unsigned char>(static_cast<unsigned int>(character) & 0xFFu);
+    // A byte on its own: one outside ASCII is no whole character.
+    const auto byte = static_cast<char>(static_cast<unsigned int>(character) & 0xFFu);
     std::vector<TexturedQuad> one;
-    AppendQuads(&byte, 1, x, y, *atlas, anchor, one);
+    ++cache->drawCount;
+    AppendQuads(std::string_view(&byte, 1), x, y, *atlas, anchor, one);
+    if (one.empty()) {
+        return;
+    }
     const TexturedQuad& q = one.front();
     if (rend->BeginDraw()) {
         rend->DrawTexturedRect(atlas->texture, q.x1, q.y1, q.x2, q.y2, q.u1, q.v1, q.u2, q.v2,

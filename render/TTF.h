@@ -10,15 +10,26 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 struct _TTF_Font;
 typedef struct _TTF_Font TTF_Font;
 
-// The 128 ASCII cells of one font size in one texture: white texels with the
-// glyph coverage in alpha. Entry c of u1..v2 is the texture rectangle of code
-// c, v growing downwards from the top of cell row 0.
+// One cell below the ASCII grid, holding a glyph outside ASCII that text
+// needed: its texture rectangle and ink.
+struct GlyphSlot {
+    uint32_t codepoint = 0; // 0: the cell is free
+    uint64_t lastUse = 0;   // the draw that last needed it
+    float u1 = 0.0f, v1 = 0.0f, u2 = 0.0f, v2 = 0.0f;
+    InkBox ink;
+};
+
+// The 128 ASCII cells of one font size in one texture, with a fixed number of
+// cells below them for other characters: white texels with the glyph
+// coverage in alpha. Entry c of u1..v2 is the texture rectangle of code c, v
+// growing downwards from the top of cell row 0.
 struct GlyphAtlas {
     int size = 0;
     int cellWidth = 0;
@@ -35,6 +46,14 @@ struct GlyphAtlas {
     float v2[128] = {};
     // Where each cell's glyph has ink: text draws only these parts.
     InkBox ink[128] = {};
+    // The cells for characters outside ASCII, filled as text first needs
+    // them; when all are taken, the one drawn least recently is used again,
+    // so an atlas never grows with the text it shows.
+    std::vector<GlyphSlot> slots;
+    std::map<uint32_t, int> slotOf;
+    // The slot of U+FFFD, kept for good; -1 when the font lacks it and '?'
+    // stands in.
+    int replacementSlot = -1;
 
     size_t TextureBytes() const {
         return static_cast<size_t>(textureWidth) * static_cast<size_t>(textureHeight) * 4;
@@ -63,6 +82,9 @@ struct FontCache {
     // Counters for the benchmarks: atlases built and dropped.
     uint64_t atlasBuilds = 0;
     uint64_t atlasEvictions = 0;
+    // Glyphs rendered into slots; the number of the current string draw.
+    uint64_t slotFills = 0;
+    uint64_t drawCount = 0;
 };
 
 struct TextListItem {
@@ -71,12 +93,15 @@ struct TextListItem {
     float y = 0.0f;
 };
 
-// The one font of the user interface. All text is fixed-pitch: one cell per
-// byte, so a text is its byte count times GetCellWidth wide. Coordinates are
-// normalised device coordinates unless the name says Pixels; bytes 128..255
-// draw as blank cells. Errors are logged (throttled per size) and never
-// escape; without a usable font nothing is drawn and the cell queries answer
-// estimates from the size. Main thread only, context current.
+// The one font of the user interface. All text is UTF-8 and fixed-pitch: one
+// cell per character, so a text is its character count (Utf8CharCount) times
+// GetCellWidth wide. A character the font lacks, and a byte that is no part
+// of a well-formed character, draws one replacement glyph (U+FFFD, or '?'
+// when the font lacks that too); control codes draw as blank cells.
+// Coordinates are normalised device coordinates unless the name says Pixels.
+// Errors are logged (throttled per size) and never escape; without a usable
+// font nothing is drawn and the cell queries answer estimates from the size.
+// Main thread only, context current.
 class TTF {
 public:
     TTF();
@@ -150,23 +175,40 @@ public:
     std::unique_ptr<FontCache> cache;
     // Bytes of atlas textures kept at most (the atlas in use always stays).
     size_t atlasBudgetBytes = size_t{64} * 1024 * 1024;
+    // Cells of an atlas for characters outside ASCII (for atlases built
+    // from now on).
+    int glyphSlots = 128;
     // Seconds between repeats of the same failure line for one size.
     double errorLogInterval = 5.0;
 
 private:
     enum class Anchor { Left, Centered, Right, Pixels };
-    // The common steps of the string operations: one quad per byte from the
-    // atlas of the size, all in one draw.
+    // A cell's texture rectangle and ink.
+    struct CellRef {
+        float u1 = 0.0f, v1 = 0.0f, u2 = 0.0f, v2 = 0.0f;
+        InkBox ink;
+    };
+    // The common steps of the string operations: one quad per character from
+    // the atlas of the size, all in one draw.
     void DrawString(const char* text, float x, float y, int size, const GLColor& color,
                     Anchor anchor);
-    // Appends the quads of n bytes laid out from (x, y) as the anchor says.
-    static void AppendQuads(const unsigned char* text, size_t n, double x, double y,
-                            const GlyphAtlas& atlas, Anchor anchor, std::vector<TexturedQuad>& out);
+    // Appends the quads of the text's characters laid out from (x, y) as the
+    // anchor says.
+    void AppendQuads(std::string_view text, double x, double y, GlyphAtlas& atlas, Anchor anchor,
+                     std::vector<TexturedQuad>& out);
+    // The cell of a character: ASCII from the grid, any other from its slot,
+    // filled on first use; the replacement glyph's for a character the font
+    // lacks or that finds no slot not already needed by this draw.
+    CellRef Cell(GlyphAtlas& atlas, uint32_t codepoint);
+    CellRef ReplacementCell(const GlyphAtlas& atlas) const;
+    // Renders the character into a free or the least recently drawn slot;
+    // its index, or -1.
+    int FillSlot(GlyphAtlas& atlas, uint32_t codepoint);
     // The whole batch in one draw, when there is a renderer.
     static void Submit(unsigned int texture, const std::vector<TexturedQuad>& quads,
                        const GLColor& color);
     // The atlas of the size, or null after logging the failure under op.
-    const GlyphAtlas* FindAtlas(int size, const char* op);
+    GlyphAtlas* FindAtlas(int size, const char* op);
     // One character as its own textured rectangle.
     void DrawSingle(int character, double x, double y, int size, const GLColor& color,
                     Anchor anchor);

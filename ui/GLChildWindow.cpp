@@ -200,10 +200,15 @@ void GLChildWindow::SaveState(nlohmann::json& out, const SaveChildFn&) {
 void GLChildWindow::ApplyState(const nlohmann::json& in, const ApplyChildFn&) {
     const unsigned flags = GetStateFlags();
     if ((flags & StateFlagRect) != 0) {
-        sx1 = JsonDoubleOr(in, "sx1", sx1);
-        sy1 = JsonDoubleOr(in, "sy1", sy1);
-        sx2 = JsonDoubleOr(in, "sx2", sx2);
-        sy2 = JsonDoubleOr(in, "sy2", sy2);
+        static const char* const kRect[] = {"sx1", "sy1", "sx2", "sy2"};
+        // Refused whole when inverted or not finite: the widget keeps its own.
+        if (const std::optional<JsonRect> rect =
+                JsonRectOr(in, kRect, JsonRect{sx1, sy1, sx2, sy2}, false)) {
+            sx1 = rect->x1;
+            sy1 = rect->y1;
+            sx2 = rect->x2;
+            sy2 = rect->y2;
+        }
     }
     if ((flags & StateFlagActive) != 0) {
         active = JsonBoolOr(in, "active", active);

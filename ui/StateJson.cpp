@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 const nlohmann::json* JsonMember(const nlohmann::json& object, const char* name) {
     if (!object.is_object() || name == nullptr) {
@@ -87,4 +89,72 @@ std::optional<int> SavedStateVersion(const nlohmann::json& state) {
         return 1;
     }
     return NumberAsInt32(*value);
+}
+
+bool JsonNestingWithin(const nlohmann::json& value, size_t levels) {
+    std::vector<std::pair<const nlohmann::json*, size_t>> pending{{&value, 1}};
+    while (!pending.empty()) {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        if (depth > levels) {
+            return false;
+        }
+        if (node->is_structured()) {
+            for (const nlohmann::json& element : *node) {
+                pending.emplace_back(&element, depth + 1);
+            }
+        }
+    }
+    return true;
+}
+
+namespace {
+
+bool IsNonFiniteNumber(const nlohmann::json& value) {
+    return value.is_number_float() && !std::isfinite(value.get<double>());
+}
+
+} // namespace
+
+void DropNonFiniteNumbers(nlohmann::json& value) {
+    if (IsNonFiniteNumber(value)) {
+        value = nullptr;
+        return;
+    }
+    std::vector<nlohmann::json*> pending{&value};
+    while (!pending.empty()) {
+        nlohmann::json* node = pending.back();
+        pending.pop_back();
+        if (node->is_object()) {
+            for (auto it = node->begin(); it != node->end();) {
+                it = IsNonFiniteNumber(*it) ? node->erase(it) : std::next(it);
+            }
+        } else if (node->is_array()) {
+            auto& elements = node->get_ref<nlohmann::json::array_t&>();
+            std::erase_if(elements, IsNonFiniteNumber);
+        }
+        if (node->is_structured()) {
+            for (nlohmann::json& element : *node) {
+                pending.push_back(&element);
+            }
+        }
+    }
+}
+
+std::optional<JsonRect> JsonRectOr(const nlohmann::json& object, const char* const names[4],
+                                   const JsonRect& current, bool topAbove) {
+    const JsonRect rect{
+        JsonDoubleOr(object, names[0], current.x1), JsonDoubleOr(object, names[1], current.y1),
+        JsonDoubleOr(object, names[2], current.x2), JsonDoubleOr(object, names[3], current.y2)};
+    for (const double side : {rect.x1, rect.y1, rect.x2, rect.y2}) {
+        // NaN fails the comparison as well.
+        if (!(std::fabs(side) <= kStateCoordinateLimit)) {
+            return std::nullopt;
+        }
+    }
+    const bool upright = topAbove ? rect.y1 >= rect.y2 : rect.y1 <= rect.y2;
+    if (rect.x1 > rect.x2 || !upright) {
+        return std::nullopt;
+    }
+    return rect;
 }

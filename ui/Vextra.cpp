@@ -18,6 +18,7 @@
 #include "render/Theme.h"
 #include "ui/ClockText.h"
 #include "ui/GLWindow.h"
+#include "ui/StateJson.h"
 #include "ui/TopPanelGauges.h"
 #include "ui/TopPanelPainter.h"
 #include "ui/WindowEdges.h"
@@ -1282,6 +1283,9 @@ nlohmann::json Vextra::BuildWindowStateJson() const {
         list.push_back(std::move(entry));
     }
     doc["windows"] = std::move(list);
+    // A reader keeps what it has for a missing value, but would take a
+    // non-finite one as null or refuse the whole rectangle.
+    DropNonFiniteNumbers(doc);
     return doc;
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <list>
 #include <optional>
 #include <set>
@@ -77,36 +78,38 @@ std::list<uint32_t> MergedDrawOrder(const Vextra& shell, const nlohmann::json& o
     return {merged.begin(), merged.end()};
 }
 
-struct RestoreRect {
-    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
-};
-
 // A window maximised in the document, with the restore rectangle it holds.
 struct MaximisedWindow {
     GLWindow* window = nullptr;
-    std::optional<RestoreRect> restore;
+    std::optional<JsonRect> restore;
 };
 
 // One window object of the document applied to its window; a maximised one
 // is left restored and reported for maximising after the zoom.
 std::optional<MaximisedWindow> ApplyWindowEntry(GLWindow& w, const nlohmann::json& entry) {
-    w.x1 = JsonDoubleOr(entry, "x1", w.x1);
-    w.y1 = JsonDoubleOr(entry, "y1", w.y1);
-    w.x2 = JsonDoubleOr(entry, "x2", w.x2);
-    w.y2 = JsonDoubleOr(entry, "y2", w.y2);
+    static const char* const kRect[] = {"x1", "y1", "x2", "y2"};
+    static const char* const kRestore[] = {"windowed_x1", "windowed_y1", "windowed_x2",
+                                           "windowed_y2"};
+    // An inverted or non-finite rectangle is refused whole: the window keeps
+    // the one it has.
+    if (const std::optional<JsonRect> rect =
+            JsonRectOr(entry, kRect, JsonRect{w.x1, w.y1, w.x2, w.y2}, true)) {
+        w.x1 = rect->x1;
+        w.y1 = rect->y1;
+        w.x2 = rect->x2;
+        w.y2 = rect->y2;
+    }
     w.EnforceMinimumSize();
     w.active = JsonBoolOr(entry, "active", w.active);
     w.visible = JsonBoolOr(entry, "visible", w.visible);
     const bool iconified = JsonBoolOr(entry, "iconified", w.iconified);
-    std::optional<RestoreRect> restore;
-    if (JsonMember(entry, "windowed_x1") != nullptr &&
-        JsonMember(entry, "windowed_y1") != nullptr &&
-        JsonMember(entry, "windowed_x2") != nullptr &&
-        JsonMember(entry, "windowed_y2") != nullptr) {
-        restore = RestoreRect{
-            JsonDoubleOr(entry, "windowed_x1", w.x1), JsonDoubleOr(entry, "windowed_y1", w.y1),
-            JsonDoubleOr(entry, "windowed_x2", w.x2), JsonDoubleOr(entry, "windowed_y2", w.y2)};
-        w.SetWindowedRect(restore->x1, restore->y1, restore->x2, restore->y2);
+    std::optional<JsonRect> restore;
+    if (std::all_of(std::begin(kRestore), std::end(kRestore),
+                    [&entry](const char* name) { return JsonMember(entry, name) != nullptr; })) {
+        restore = JsonRectOr(entry, kRestore, JsonRect{w.x1, w.y1, w.x2, w.y2}, true);
+        if (restore) {
+            w.SetWindowedRect(restore->x1, restore->y1, restore->x2, restore->y2);
+        }
     }
     w.ClampToWorkArea();
     const bool maximised = JsonBoolOr(entry, "maximized", false);
@@ -155,34 +158,39 @@ void ApplyChildState(GLChildWindow* widget, const nlohmann::json& state) {
 }
 
 void MigrateWindowStateJson(nlohmann::json& value) {
-    if (value.is_array()) {
-        for (nlohmann::json& element : value) {
-            MigrateWindowStateJson(element);
+    // A walk of its own instead of recursion: a document of any depth.
+    std::vector<nlohmann::json*> pending{&value};
+    while (!pending.empty()) {
+        nlohmann::json& node = *pending.back();
+        pending.pop_back();
+        if (node.is_object() && JsonIntOr(node, "id", -1) == 18002) {
+            nlohmann::json& weights = node["auto_layout_weights"];
+            if (!weights.is_object()) {
+                weights = nlohmann::json::object();
+            }
+            weights["1"] = 0.53;
+            weights["2"] = 0.47;
+            const auto fixed = node.find("auto_layout_fixed_px");
+            if (fixed != node.end() && fixed->is_object()) {
+                fixed->erase("1");
+                fixed->erase("2");
+            }
         }
-        return;
-    }
-    if (!value.is_object()) {
-        return;
-    }
-    if (JsonIntOr(value, "id", -1) == 18002) {
-        nlohmann::json& weights = value["auto_layout_weights"];
-        if (!weights.is_object()) {
-            weights = nlohmann::json::object();
+        if (node.is_structured()) {
+            for (nlohmann::json& member : node) {
+                pending.push_back(&member);
+            }
         }
-        weights["1"] = 0.53;
-        weights["2"] = 0.47;
-        const auto fixed = value.find("auto_layout_fixed_px");
-        if (fixed != value.end() && fixed->is_object()) {
-            fixed->erase("1");
-            fixed->erase("2");
-        }
-    }
-    for (auto& [name, member] : value.items()) {
-        MigrateWindowStateJson(member);
     }
 }
 
 bool ApplyWindowStateJson(Vextra& shell, const nlohmann::json& document) {
+    if (!JsonNestingWithin(document, kStateNestingLimit)) {
+        CorePrint("(WW) Vextra::ApplyWindowStateJson() ignoring layout state nested deeper "
+                  "than %zu levels\n",
+                  kStateNestingLimit);
+        return false;
+    }
     nlohmann::json doc = document;
     MigrateWindowStateJson(doc);
     const int schema = JsonIntOr(doc, "schema", 1);
@@ -272,6 +280,12 @@ bool LoadWindowState(Vextra& shell, const std::string& path) {
     } catch (const nlohmann::json::exception& e) {
         CorePrint("(WW) Vextra::LoadWindowState() parse error '%s': %s\n", resolved.c_str(),
                   e.what());
+        return false;
+    }
+    if (!JsonNestingWithin(doc, kStateNestingLimit)) {
+        CorePrint("(WW) Vextra::LoadWindowState() ignoring layout state '%s' nested deeper "
+                  "than %zu levels\n",
+                  resolved.c_str(), kStateNestingLimit);
         return false;
     }
     const int revision = JsonIntOr(doc, "layout_revision", 0);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <system_error>
 
@@ -67,10 +68,22 @@ std::string FormatSize(uint64_t bytes) {
         value /= 1024.0;
         ++divisions;
     }
+    // The unit and the decimals follow the value as printed: 99.96 prints as
+    // "100.0" and so takes no decimal, 1023.6 prints as "1024" and so is the
+    // next unit's 1.0.
     char text[64];
-    std::snprintf(text, sizeof(text), value < 100.0 ? "%.1f %s" : "%.0f %s", value,
-                  kUnits[divisions - 1]);
-    return text;
+    for (;;) {
+        std::snprintf(text, sizeof(text), "%.1f", value);
+        if (std::strtod(text, nullptr) >= 100.0) {
+            std::snprintf(text, sizeof(text), "%.0f", value);
+        }
+        if (std::strtod(text, nullptr) < 1024.0 || divisions == 4) {
+            break;
+        }
+        value /= 1024.0;
+        ++divisions;
+    }
+    return std::string(text) + " " + kUnits[divisions - 1];
 }
 
 std::string FormatTime(fs::file_time_type time) {

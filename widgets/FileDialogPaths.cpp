@@ -16,6 +16,16 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// One form for a folder whatever its tail: "/data/" and "/data/./a/../" both
+// give "/data" (the standard library keeps a trailing separator on some).
+std::string WithoutTrailingSeparators(std::string path) {
+    while (path.size() > 1 && IsSeparator(path.back()) &&
+           fs::path(path.substr(0, path.size() - 1)).has_relative_path()) {
+        path.pop_back();
+    }
+    return path;
+}
+
 } // namespace
 
 std::string HomeDirectory() {
@@ -51,7 +61,7 @@ std::string ResolvePath(const std::string& text, const std::string& base) {
     const fs::path joined = IsRootedPath(text) ? fs::path(text) : fs::path(base) / fs::path(text);
     std::error_code ec;
     const fs::path canonical = fs::weakly_canonical(joined, ec);
-    return ec ? joined.string() : canonical.string();
+    return WithoutTrailingSeparators(ec ? joined.string() : canonical.string());
 }
 
 std::string CanonicalPath(const std::string& path) {
@@ -67,7 +77,7 @@ std::string CanonicalPath(const std::string& path) {
         }
     }
     const fs::path canonical = fs::weakly_canonical(absolute, ec);
-    return ec ? absolute.string() : canonical.string();
+    return WithoutTrailingSeparators(ec ? absolute.string() : canonical.string());
 }
 
 std::string NormalizePath(const std::string& text) {

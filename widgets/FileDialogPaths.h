@@ -17,7 +17,8 @@ std::string TrimSpaces(const std::string& text);
 bool IsRootedPath(const std::string& path);
 // The text appended to base (unless rooted; an absolute text replaces the
 // base), made weakly canonical, else the joined path; empty for an empty
-// text.
+// text. Like the two below, without a trailing separator (but for the root),
+// so that one folder has one form.
 std::string ResolvePath(const std::string& text, const std::string& base);
 // The trimmed text made absolute against the working directory (unless
 // rooted), then weakly canonical; else that absolute (or rooted) path; empty

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -78,7 +79,7 @@ void GLSpinBox::ClampSettings() {
 
 void GLSpinBox::SetValue(double newValue, bool notify) {
     const double old = value;
-    value = integerOnly ? RoundedWhole(newValue) : newValue;
+    value = integerOnly ? RoundedWhole(newValue) : newValue + 0.0;
     ClampSettings();
     if (notify && std::fabs(value - old) > 1e-12) {
         NotifyListeners("GLSpinBox::onValueChanged", onValueChanged, value);
@@ -101,6 +102,10 @@ std::string GLSpinBox::FormatValue(double v) const {
         std::snprintf(buffer, sizeof buffer, "%.0f", RoundedWhole(v));
     } else {
         std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(decimals, 0, 8), v);
+    }
+    // A value that shows as zero shows no sign ("-0.00" is -0 or -0.001).
+    if (buffer[0] == '-' && std::strspn(buffer + 1, "0.") == std::strlen(buffer + 1)) {
+        return buffer + 1;
     }
     return buffer;
 }
@@ -147,7 +152,7 @@ void GLSpinBox::NotifyPreview() {
     double typed = 0.0;
     if (TryParseEditText(typed)) {
         NotifyListeners("GLSpinBox::onPreview", onPreview,
-                        integerOnly ? RoundedWhole(typed) : typed);
+                        integerOnly ? RoundedWhole(typed) : typed + 0.0);
     }
 }
 

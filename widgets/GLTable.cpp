@@ -1,6 +1,7 @@
 #include "widgets/GLTable.h"
 
 #include "framework/Clock.h"
+#include "framework/Utf8Text.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/KeyChord.h"
 #include "framework/input/KeyCodes.h"
@@ -16,7 +17,6 @@
 #include "widgets/TableLayout.h"
 #include "widgets/TableText.h"
 #include "widgets/ToFloat.h"
-#include "widgets/Utf8Text.h"
 #include "widgets/WidgetDrawPass.h"
 #include "widgets/WidgetDrawing.h"
 #include "widgets/WidgetInput.h"

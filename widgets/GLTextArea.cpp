@@ -1,5 +1,6 @@
 #include "widgets/GLTextArea.h"
 
+#include "framework/Utf8Text.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/KeyChord.h"
 #include "framework/input/KeyCodes.h"
@@ -13,7 +14,6 @@
 #include "widgets/ColorTags.h"
 #include "widgets/TextEditing.h"
 #include "widgets/ToFloat.h"
-#include "widgets/Utf8Text.h"
 #include "widgets/WidgetDrawPass.h"
 #include "widgets/WidgetDrawing.h"
 #include "widgets/WidgetInput.h"
@@ -66,7 +66,8 @@ double ColumnX(double left, double right, double advance, int64_t column) {
 
 } // namespace
 
-std::string NormalizePaste(std::string_view text) {
+std::string NormalizePaste(std::string_view pasted) {
+    const std::string text = Utf8DropMalformed(pasted);
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -200,27 +201,33 @@ int GLTextArea::LineLength(int line) const {
 }
 
 int GLTextArea::VisibleLineLength(int line) const {
-    if (!ColorTagMode()) {
-        return LineLength(line);
-    }
-    return static_cast<int>(VisibleByteCount(text, static_cast<size_t>(LineStart(line)),
-                                             static_cast<size_t>(LineEnd(line))));
+    const int start = LineStart(line);
+    const int end = LineEnd(line);
+    return ColumnOf(line, std::max(start, end));
+}
+
+bool GLTextArea::StartsCharacter(size_t offset) const {
+    return Utf8FloorBoundary(text, offset) == offset;
 }
 
 int GLTextArea::ColumnOf(int line, int position) const {
     const int start = LineStart(line);
-    const int end = LineEnd(line);
+    const int end = std::max(LineEnd(line), start);
+    // A position inside a character stands at its start.
+    const size_t before =
+        Utf8FloorBoundary(text, static_cast<size_t>(std::clamp(position, start, end)));
     if (!ColorTagMode()) {
-        return std::clamp(position - start, 0, end - start);
+        const std::string_view bytes = std::string_view(text).substr(
+            static_cast<size_t>(start), static_cast<size_t>(end - start));
+        return static_cast<int>(Utf8CharsBefore(bytes, before - static_cast<size_t>(start)));
     }
-    const auto before = static_cast<size_t>(std::clamp(position, start, end));
     int count = 0;
     ForEachVisibleByte(text, static_cast<size_t>(start), static_cast<size_t>(end),
                        [&](size_t offset) {
                            if (offset >= before) {
                                return false;
                            }
-                           ++count;
+                           count += StartsCharacter(offset) ? 1 : 0;
                            return true;
                        });
     return count;
@@ -228,17 +235,21 @@ int GLTextArea::ColumnOf(int line, int position) const {
 
 int GLTextArea::PositionOfColumn(int line, int column) const {
     const int start = LineStart(line);
-    const int end = LineEnd(line);
+    const int end = std::max(LineEnd(line), start);
     if (!ColorTagMode()) {
-        return column <= 0
-                   ? start
-                   : static_cast<int>(std::min<int64_t>(static_cast<int64_t>(start) + column, end));
+        const std::string_view bytes = std::string_view(text).substr(
+            static_cast<size_t>(start), static_cast<size_t>(end - start));
+        return start + static_cast<int>(
+                           Utf8PositionOfChar(bytes, static_cast<size_t>(std::max(column, 0))));
     }
     const int wanted = std::max(column, 0);
     int index = 0;
     int found = end;
     ForEachVisibleByte(text, static_cast<size_t>(start), static_cast<size_t>(end),
                        [&](size_t offset) {
+                           if (!StartsCharacter(offset)) {
+                               return true;
+                           }
                            if (index == wanted) {
                                found = static_cast<int>(offset);
                                return false;
@@ -648,14 +659,31 @@ bool GLTextArea::EventChar(unsigned char c) {
         return true;
     }
     ClampState();
-    const bool hadSelection = HasSelection();
+    bool changed = HasSelection();
     DeleteSelection(false);
-    // The bytes of one typed character come one by one: each goes in only
-    // when the whole character can.
+    // The bytes of one typed character come one by one. A character left
+    // unfinished gives way to the next one, so the text never keeps half of
+    // one.
+    auto at = static_cast<size_t>(BoundaryAt(cursor));
+    const size_t pending = Utf8PendingStart(text, at);
+    if (pending < at && !Utf8ContinuesAt(text, at, c)) {
+        text.erase(pending, at - pending);
+        at = pending;
+        cursor = static_cast<int32_t>(at);
+        CollapseSelection(true);
+        Edited(false);
+        changed = true;
+    }
+    // Each byte goes in only when the whole character can.
     const auto limit = static_cast<size_t>(std::max(maxLength, 1));
-    if (Utf8TypedByteFits(text, static_cast<size_t>(BoundaryAt(cursor)), c, limit)) {
-        InsertText(std::string(1, static_cast<char>(c)), true);
-    } else if (hadSelection) {
+    if (Utf8TypedByteFits(text, at, c, limit)) {
+        InsertText(std::string(1, static_cast<char>(c)), false);
+        changed = true;
+    }
+    // The owner hears of the text only while it holds whole characters; a
+    // replaced selection is a change too.
+    const auto caret = static_cast<size_t>(cursor);
+    if (changed && Utf8PendingStart(text, caret) == caret) {
         NotifyChanged();
     }
     // Typing starts a new column for the vertical moves.
@@ -706,20 +734,8 @@ int GLTextArea::VisibleRows(int s) const {
 std::vector<int32_t> GLTextArea::LineLengthsInColumns() const {
     const auto count = static_cast<size_t>(LineCount());
     std::vector<int32_t> lengths(count);
-    if (ColorTagMode() || lineStarts.empty()) {
-        for (size_t line = 0; line < count; ++line) {
-            lengths[line] = VisibleLineLength(static_cast<int>(line));
-        }
-        return lengths;
-    }
-    // LineLength of every line in one walk over the index.
-    const int32_t size = Length();
-    int32_t start = std::clamp(lineStarts[0], 0, size);
     for (size_t line = 0; line < count; ++line) {
-        const int32_t next =
-            line + 1 < count ? std::clamp(lineStarts[line + 1], start, size) : size + 1;
-        lengths[line] = std::max(next - 1 - start, 0);
-        start = next;
+        lengths[line] = VisibleLineLength(static_cast<int>(line));
     }
     return lengths;
 }
@@ -962,8 +978,10 @@ void GLTextArea::DrawRows(double left, double right, double top, int s) {
             continue;
         }
         if (!ColorTagMode()) {
-            const std::string bytes = text.substr(static_cast<size_t>(start + row.start),
-                                                  static_cast<size_t>(row.length));
+            const int from = PositionOfColumn(row.line, row.start);
+            const int to = PositionOfColumn(row.line, row.start + row.length);
+            const std::string bytes =
+                text.substr(static_cast<size_t>(from), static_cast<size_t>(std::max(to - from, 0)));
             rend->font->DrawText(bytes.c_str(), ToFloat(left), ToFloat(middle), 0.0f, s,
                                  *textColor);
             continue;
@@ -986,12 +1004,15 @@ void GLTextArea::DrawColorRuns(const std::vector<ColorSegment>& segments, const 
     int64_t column = 0;
     const int64_t rowEnd = static_cast<int64_t>(row.start) + row.length;
     for (const ColorSegment& segment : segments) {
-        const int64_t segmentEnd = column + static_cast<int64_t>(segment.bytes.size());
+        const int64_t segmentEnd = column + static_cast<int64_t>(Utf8CharCount(segment.bytes));
         const int64_t from = std::max<int64_t>(column, row.start);
         const int64_t to = std::min(segmentEnd, rowEnd);
         if (from < to) {
-            const std::string part = segment.bytes.substr(static_cast<size_t>(from - column),
-                                                          static_cast<size_t>(to - from));
+            // Columns count characters: the part's bytes lie between them.
+            const size_t first =
+                Utf8PositionOfChar(segment.bytes, static_cast<size_t>(from - column));
+            const size_t last = Utf8PositionOfChar(segment.bytes, static_cast<size_t>(to - column));
+            const std::string part = segment.bytes.substr(first, last - first);
             const GLColor color =
                 segment.color ? GLColor(segment.color->r, segment.color->g, segment.color->b, 1.0f)
                               : *textColor;

@@ -14,19 +14,20 @@
 class GLScrollBarV;
 struct ColorSegment;
 
-// Pasted text as a text area takes it: CR LF and a lone CR become LF, LF and
-// Tab stay, every other byte below 32 is dropped, bytes 32..255 stay.
+// Pasted text as a text area takes it: bytes that are no part of a
+// well-formed UTF-8 character are dropped; CR LF and a lone CR become LF, LF
+// and Tab stay, every other byte below 32 is dropped, the rest stays.
 std::string NormalizePaste(std::string_view text);
 
 // A multi-line text editor: a byte string split into lines at '\n', a caret
 // and a selection, the editing keys of a small editor (Tab and Enter insert,
 // Ctrl+Enter submits), the clipboard, optional wrapping into rows of a fixed
-// number of byte cells, scrolling by row with the wheel, the caret, an
+// number of character cells, scrolling by row with the wheel, the caret, an
 // optional vertical scroll bar and an optional linked area, and an optional
 // colour-tag mode (widgets/ColorTags.h) in which tags colour the text after
 // them and are hidden. Positions are byte offsets in the text; columns count
-// bytes from a line's start, visible bytes only in colour-tag mode. Editing
-// never splits a UTF-8 sequence (widgets/Utf8Text.h). The owner writes the
+// characters from a line's start, visible ones only in colour-tag mode. Editing
+// never splits a UTF-8 sequence (framework/Utf8Text.h). The owner writes the
 // fields directly, the text too: the line index follows the text at every
 // entry point, and every line query stays inside the text. The rows are laid
 // out once per draw or edit (TextRowTable) and reused by hit tests and caret
@@ -116,14 +117,17 @@ public:
     // The line's visible bytes (colour tags removed in colour-tag mode).
     std::string LineText(int line) const;
     int LineLength(int line) const;
-    // The line's length in columns.
+    // The line's length in columns: one column per character on screen.
     int VisibleLineLength(int line) const;
-    // The column of the position within the line (clamped into it).
+    // The column of the position within the line (clamped into it): the
+    // visible characters that start before it.
     int ColumnOf(int line, int position) const;
-    // The position of the column of the line (clamped to it); colour-tag
-    // mode: the offset of the visible byte with that index, the line's end
-    // for the index past the last.
+    // The position of the column of the line: the offset of the visible
+    // character with that index, the line's end for an index past the last.
     int PositionOfColumn(int line, int column) const;
+    // Whether the byte at offset starts a character (not a continuation
+    // byte of a well-formed one).
+    bool StartsCharacter(size_t offset) const;
     // The line that holds the position (clamped to the text) and its column.
     LineColumn LineColumnOf(int position) const;
     int PositionOfLineColumn(int line, int column) const;

@@ -1,5 +1,6 @@
 #include "widgets/GLTextInput.h"
 
+#include "framework/Utf8Text.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/KeyChord.h"
 #include "framework/input/KeyCodes.h"
@@ -13,7 +14,6 @@
 #include "ui/StateJson.h"
 #include "widgets/TextEditing.h"
 #include "widgets/ToFloat.h"
-#include "widgets/Utf8Text.h"
 #include "widgets/WidgetDrawPass.h"
 #include "widgets/WidgetDrawing.h"
 #include "widgets/WidgetInput.h"
@@ -29,10 +29,15 @@ constexpr int kKeyC = 'c';
 constexpr int kKeyV = 'v';
 constexpr int kKeyX = 'x';
 
-// A byte a field keeps from pasted text: printable ASCII and every byte of
-// a character outside ASCII.
+// A byte a field keeps from pasted text, once the malformed ones are gone:
+// printable ASCII and every byte of a character outside ASCII.
 bool Pastable(unsigned char c) {
     return (c >= 32 && c <= 126) || c >= 128;
+}
+
+// The number of cells a text takes on screen.
+double Cells(const std::string& text) {
+    return static_cast<double>(Utf8CharCount(text));
 }
 
 } // namespace
@@ -181,7 +186,7 @@ bool GLTextInput::UpdateCaretBlink() {
 }
 
 std::string GLTextInput::GetDisplayText() const {
-    return password ? std::string(text.size(), maskChar) : text;
+    return password ? std::string(Utf8CharCount(text), maskChar) : text;
 }
 
 int GLTextInput::EffectiveFontSize() const {
@@ -204,34 +209,41 @@ int GLTextInput::CaretIndexAtX(double x) const {
     GetScreenRect(screenLeft, screenTop, screenRight, screenBottom);
     const double a = std::max(CharAdvance(EffectiveFontSize()), 1e-9);
     const double left = screenLeft + textPadding / CurrentScreenPixels().width;
-    const double cells = (x - left - static_cast<double>(prefix.size()) * a) / a;
-    const double index = std::clamp(std::round(cells), 0.0, static_cast<double>(Length()));
-    return static_cast<int>(Utf8FloorBoundary(text, static_cast<size_t>(index)));
+    const double cells = (x - left - Cells(prefix) * a) / a;
+    const double index = std::clamp(std::round(cells), 0.0, Cells(text));
+    return static_cast<int>(Utf8PositionOfChar(text, static_cast<size_t>(index)));
 }
 
 void GLTextInput::InsertChar(unsigned char c, bool notify) {
     if (readOnly) {
         return;
     }
-    const bool hadSelection = HasSelection();
+    bool changed = HasSelection();
     DeleteSelection(false);
-    const size_t at = BoundaryAt(cursor);
-    // The bytes of one typed character come one by one: a lead byte goes in
-    // only when its whole sequence fits, a continuation byte only after the
-    // bytes it continues, so that a full field never ends in half a
-    // character.
-    if (!Utf8TypedByteFits(text, at, c, static_cast<size_t>(std::max(maxLength, 1)))) {
-        // A replaced selection is still a change the owner must hear of.
-        if (hadSelection && notify) {
-            NotifyChanged();
-        }
-        return;
+    size_t at = BoundaryAt(cursor);
+    // The bytes of one typed character come one by one. A character left
+    // unfinished gives way to the next one, so the text never keeps half of
+    // one.
+    const size_t pending = Utf8PendingStart(text, at);
+    if (pending < at && !Utf8ContinuesAt(text, at, c)) {
+        text.erase(pending, at - pending);
+        at = pending;
+        changed = true;
     }
-    text.insert(at, 1, static_cast<char>(c));
-    cursor = static_cast<int32_t>(at + 1);
+    // A lead byte goes in only when its whole sequence fits, a continuation
+    // byte only after the bytes it continues, so that a full field never
+    // ends in half a character.
+    if (Utf8TypedByteFits(text, at, c, static_cast<size_t>(std::max(maxLength, 1)))) {
+        text.insert(at, 1, static_cast<char>(c));
+        ++at;
+        changed = true;
+    }
+    cursor = static_cast<int32_t>(at);
     selectionAnchor = cursor;
     selectionEnd = cursor;
-    if (notify) {
+    // The owner hears of the text only while it holds whole characters; a
+    // replaced selection is a change too.
+    if (notify && changed && Utf8PendingStart(text, at) == at) {
         NotifyChanged();
     }
 }
@@ -351,7 +363,7 @@ void GLTextInput::Paste() {
     }
     std::string kept;
     kept.reserve(clip->size());
-    for (const char c : *clip) {
+    for (const char c : Utf8DropMalformed(*clip)) {
         if (Pastable(static_cast<unsigned char>(c))) {
             kept.push_back(c);
         }
@@ -456,9 +468,12 @@ void GLTextInput::Draw(double dx1, double dy1, double dx2, double dy2, double of
         const double textRight = right - textPadding / screen.width;
         const double a = CharAdvance(s);
         const double m = 3.0 / screen.height;
-        const auto p = static_cast<double>(prefix.size());
-        const auto at = [&](double index) {
-            return std::clamp(textLeft + a * (index + p), textLeft, std::max(textLeft, textRight));
+        const double p = Cells(prefix);
+        // Byte positions in the text, drawn one cell per character.
+        const auto at = [&](int position) {
+            const auto cells = static_cast<double>(
+                Utf8CharsBefore(text, static_cast<size_t>(std::max(position, 0))));
+            return std::clamp(textLeft + a * (cells + p), textLeft, std::max(textLeft, textRight));
         };
         int lo = 0;
         int hi = 0;
@@ -478,11 +493,11 @@ void GLTextInput::Draw(double dx1, double dy1, double dx2, double dy2, double of
         const auto y = ToFloat((top + bottom) / 2.0);
         // The selection and the caret reach past the box; a text that fits
         // it alone needs no clip.
-        const bool fits =
-            !selection && !caret &&
-            BoxFitsClip(TextLineBox(line.size(), ToFloat(textLeft), y, rend->font->GetCellWidth(s),
-                                    rend->font->GetCellHeight(s), 0, screen),
-                        left, top, right, bottom, screen);
+        const bool fits = !selection && !caret &&
+                          BoxFitsClip(TextLineBox(Utf8CharCount(line), ToFloat(textLeft), y,
+                                                  rend->font->GetCellWidth(s),
+                                                  rend->font->GetCellHeight(s), 0, screen),
+                                      left, top, right, bottom, screen);
         const ScopedWidgetClip clip(left, top, right, bottom, !fits);
         if (selection) {
             FillBox(at(lo), top - m, at(hi), bottom + m, selectionColor.get());

@@ -12,9 +12,10 @@
 
 // A one-line text field: caret, mouse and keyboard selection, the editing
 // keys, clipboard copy, cut and paste, a password mask and a placeholder.
-// The text is a byte string drawn one cell per byte, with caret positions,
+// The text is UTF-8, drawn one cell per character, with caret positions,
 // selections and limits in bytes; the editing operations never split a UTF-8
-// sequence (widgets/Utf8Text.h), so Backspace, Delete, Left and Right act on
+// sequence (framework/Utf8Text.h), so Backspace, Delete, Left and Right act on
+// whole characters, and the owner hears of the text only while it holds
 // whole characters. The owner writes the fields directly and fills the
 // listener lists. Saves "text" and "cursor_pos" (state version 2).
 class GLTextInput : public GLChildWindow {

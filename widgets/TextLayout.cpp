@@ -1,5 +1,7 @@
 #include "widgets/TextLayout.h"
 
+#include "framework/Utf8Text.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,28 +11,35 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// Appends the pieces of one line longer than m bytes.
+// Appends the pieces of one line longer than m characters.
 void WrapLine(const std::string& line, size_t m, std::vector<std::string>& out) {
+    // Where each character starts, and the end: pieces are cut between them.
+    std::vector<size_t> starts;
+    for (size_t pos = 0; pos < line.size(); pos = Utf8NextBoundary(line, pos)) {
+        starts.push_back(pos);
+    }
+    const size_t n = starts.size();
+    starts.push_back(line.size());
     size_t p = 0;
-    while (p < line.size()) {
-        while (p < line.size() && IsBlank(line[p])) {
+    while (p < n) {
+        while (p < n && IsBlank(line[starts[p]])) {
             ++p;
         }
-        if (p >= line.size()) {
+        if (p >= n) {
             return;
         }
-        size_t end = line.size();
-        if (p + m < line.size()) {
+        size_t end = n;
+        if (p + m < n) {
             end = p + m;
             // The last space within reach, searched from p + m down.
             for (size_t c = p + m + 1; c-- > p + 1;) {
-                if (line[c] == ' ') {
+                if (line[starts[c]] == ' ') {
                     end = c;
                     break;
                 }
             }
         }
-        out.push_back(line.substr(p, end - p));
+        out.push_back(line.substr(starts[p], starts[end] - starts[p]));
         p = end;
     }
 }
@@ -40,7 +49,7 @@ void WrapLine(const std::string& line, size_t m, std::vector<std::string>& out) 
 std::vector<std::string> WrapLines(const std::string& text, int maxChars) {
     std::vector<std::string> out;
     for (const std::string& line : SplitLines(text)) {
-        if (maxChars <= 3 || line.size() <= static_cast<size_t>(maxChars)) {
+        if (maxChars <= 3 || Utf8CharCount(line) <= static_cast<size_t>(maxChars)) {
             out.push_back(line);
         } else {
             WrapLine(line, static_cast<size_t>(maxChars), out);
@@ -61,7 +70,7 @@ int HeightScaledFontSize(int fontSize, double heightPx, int fontBaseSize) {
 size_t LongestLineLength(const std::vector<std::string>& lines) {
     size_t longest = 0;
     for (const std::string& line : lines) {
-        longest = std::max(longest, line.size());
+        longest = std::max(longest, Utf8CharCount(line));
     }
     return longest;
 }

@@ -7,12 +7,13 @@
 #include <vector>
 
 // The pure text rules that the label, the buttons and the other text
-// widgets share. Lengths count bytes: every byte is one font cell.
+// widgets share. Lengths count characters: every character is one font cell.
 
-// SplitLines, then every line longer than maxChars bytes cut into pieces of
+// SplitLines, then every line longer than maxChars characters cut into pieces of
 // at most maxChars (when maxChars is above 3): each piece starts after the
 // white space where the previous one ended and ends at the last space within
-// reach (not included), or after maxChars bytes when a single word is longer.
+// reach (not included), or after maxChars characters when a single word is
+// longer.
 // Lines short enough stay whole, leading blanks included; nothing left gives
 // one empty line.
 std::vector<std::string> WrapLines(const std::string& text, int maxChars);
@@ -22,5 +23,5 @@ std::vector<std::string> WrapLines(const std::string& text, int maxChars);
 // half away from zero.
 int HeightScaledFontSize(int fontSize, double heightPx, int fontBaseSize);
 
-// The byte length of the longest line (0 for none).
+// The length in characters of the longest line (0 for none).
 size_t LongestLineLength(const std::vector<std::string>& lines);

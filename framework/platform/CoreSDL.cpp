@@ -52,6 +52,18 @@ bool IsPlatformSwitchOn(const char* value) {
            std::strcmp(value, "TRUE") == 0 || std::strcmp(value, "yes") == 0;
 }
 
+bool VideoDriverShowsWindows(const char* name) {
+    if (name == nullptr || *name == '\0') {
+        return false;
+    }
+    for (const char* windowless : {"dummy", "evdev", "offscreen"}) {
+        if (std::strcmp(name, windowless) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 CoreSDL::CoreSDL() {
     int width = 0;
     int height = 0;
@@ -74,6 +86,16 @@ bool CoreSDL::Init(bool startFullscreen, const std::string& title) {
     const bool coreRequested = IsPlatformSwitchOn(std::getenv("VEXTRA_GL_CORE46"));
     const int profile = coreRequested ? kGLProfileCore : kGLProfileCompatibility;
     SetGLAttributes(4, 6, profile);
+
+    // A program whose window nobody sees would run on until killed.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!VideoDriverShowsWindows(driver)) {
+        CorePrint("<Error> SDL_CreateWindow failed: video driver '%s' shows no window\n",
+                  driver != nullptr ? driver : "");
+        // Stopped again, so that a later start picks its driver anew.
+        SDL_Quit();
+        return false;
+    }
 
     currentWidth = windowedWidth;
     currentHeight = windowedHeight;

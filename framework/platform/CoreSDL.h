@@ -14,6 +14,11 @@ typedef void* SDL_GLContext;
 // VEXTRA_GL_CORE46 and VEXTRA_VSYNC); false for null.
 bool IsPlatformSwitchOn(const char* value);
 
+// Whether SDL's video driver of that name shows its windows to the user:
+// false for "dummy", "evdev" and "offscreen" (which SDL may fall back to when
+// it cannot reach the X server), for an empty name and for null.
+bool VideoDriverShowsWindows(const char* name);
+
 // OpenGL profile values for SetGLAttributes.
 constexpr int kGLProfileCore = 1;
 constexpr int kGLProfileCompatibility = 2;
@@ -28,7 +33,8 @@ public:
 
     // Creates the window, titled so (the application's name when empty), and
     // the OpenGL context; false (with an "<Error> " line) when SDL, the
-    // window or both context attempts fail.
+    // window or both context attempts fail, and without trying when the video
+    // driver shows no window (the line names the driver).
     bool Init(bool startFullscreen = false, const std::string& title = {});
     // OpenGL attributes for the next context; profile 1 core, 2 compatibility.
     void SetGLAttributes(int major, int minor, int profile);

@@ -165,19 +165,26 @@ TEST_F(EndToEndTest, SigtermEndsTheProgramCleanly) {
     RunUntilStopped([](Program& program, const XdoWindow&) { program.Signal(SIGTERM); });
 }
 
+// The dummy driver and the offscreen one SDL falls back to without an X
+// server alike: no window the user sees, so no program.
 TEST_F(EndToEndTest, NoWindowMeansExitCodeOne) {
-    Program program(data.Path(), {"SDL_VIDEODRIVER=dummy"});
-    ASSERT_TRUE(program.Started());
-    EXPECT_EQ(program.WaitForExit(), 1);
-    const std::vector<std::string> lines = LogLines();
-    const auto has = [&](const std::string& text) {
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-            return line.find(text) != std::string::npos;
-        });
-    };
-    EXPECT_TRUE(has("<Error> SDL_CreateWindow failed: "));
-    EXPECT_TRUE(has("<Error> Kelvara Core.Init()"));
-    EXPECT_FALSE(has("Core.Destroy()"));
+    for (const std::string driver : {"dummy", "offscreen"}) {
+        SCOPED_TRACE(driver);
+        Program program(data.Path(), {"SDL_VIDEODRIVER=" + driver});
+        ASSERT_TRUE(program.Started());
+        EXPECT_EQ(program.WaitForExit(), 1);
+        const std::vector<std::string> lines = LogLines();
+        const auto has = [&](const std::string& text) {
+            return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+                return line.find(text) != std::string::npos;
+            });
+        };
+        EXPECT_TRUE(
+            has("<Error> SDL_CreateWindow failed: video driver '" + driver + "' shows no window"));
+        EXPECT_TRUE(has("<Error> Kelvara Core.Init()"));
+        EXPECT_FALSE(has("Core.Destroy()"));
+        fs::remove_all(data / "logs"); // the next run's log is the only one
+    }
 }
 
 // scripts/run.sh on a machine without a display: the program runs on a

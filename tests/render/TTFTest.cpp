@@ -22,6 +22,11 @@ protected:
         Font().DrawText(text, X(px), Y(py), 0.0f, size, kWhite);
         return Read();
     }
+    // Lit pixels of cell i of a line drawn from x = 20 with cells cw wide.
+    int CellLit(const std::vector<uint8_t>& px, int i, int cw) const {
+        return Count(px, 20 + i * cw, 60, 20 + (i + 1) * cw, 140,
+                     [](const RGBA& c) { return c.r != 0 || c.g != 0 || c.b != 0; });
+    }
 };
 
 TEST_F(TTFTest, AGlyphLightsPixelsOnlyInsideItsCell) {
@@ -49,12 +54,95 @@ TEST_F(TTFTest, EachByteTakesOneCell) {
             ASSERT_EQ(At(two, x + cw, y), At(one, x, y)) << x << "," << y;
         }
     }
-    // Bytes outside ASCII and control bytes are blank cells of the same width.
-    EXPECT_TRUE(Draw("\xC3\xA9H", 20, 100) == Draw("  H", 20, 100));
+    // Control bytes are blank cells of the same width.
     EXPECT_TRUE(Draw("\t\n\x7fH", 20, 100) == Draw("   H", 20, 100));
-    EXPECT_EQ(LitCount(Draw("\x80\xFF\x01", 20, 100)), 0);
+    EXPECT_EQ(LitCount(Draw("\x01\x02\x1f", 20, 100)), 0);
     EXPECT_EQ(LitCount(Draw("", 20, 100)), 0);
     Font().DrawText(nullptr, 0.0f, 0.0f, 0.0f, 32, kWhite);
+}
+
+TEST_F(TTFTest, CharactersOutsideAsciiDrawTheirGlyphOneCellEach) {
+    const int cw = Font().GetCellWidth(32);
+    const auto word = Draw("Bl\xC3\xBCte", 20, 100); // Blüte
+    const auto plain = Draw("Blute", 20, 100);
+    const auto blank = Draw("Bl te", 20, 100);
+    // Five cells: the letters around the ü stand where they stand in "Blute".
+    for (const int i : {0, 1, 3, 4}) {
+        for (int y = 60; y < 140; ++y) {
+            for (int x = 20 + i * cw; x < 20 + (i + 1) * cw; ++x) {
+                ASSERT_EQ(At(word, x, y), At(plain, x, y)) << i << ": " << x << "," << y;
+            }
+        }
+    }
+    int l = 0, t = 0, r = 0, b = 0;
+    ASSERT_TRUE(LitBox(word, l, t, r, b));
+    EXPECT_LT(r, 20 + 5 * cw);
+    // The ü is a glyph, not a blank, and not a plain u: its dots add ink.
+    EXPECT_GT(CellLit(word, 2, cw), CellLit(plain, 2, cw));
+    EXPECT_EQ(CellLit(blank, 2, cw), 0);
+    // Greek and Cyrillic from the same font, each one cell.
+    for (const char* text : {"\xCE\xB1\xCE\xB2", "\xD0\xB6\xD0\xAF"}) { // αβ, жЯ
+        const auto px = Draw(text, 20, 100);
+        EXPECT_GT(CellLit(px, 0, cw), 0) << text;
+        EXPECT_GT(CellLit(px, 1, cw), 0) << text;
+        EXPECT_EQ(CellLit(px, 2, cw), 0) << text;
+    }
+    // Right-aligned and centred by characters, not bytes.
+    Clear();
+    Font().DrawTextRight("\xC3\xBC\xC3\xBC", X(20 + 2 * cw), Y(100), 0.0f, 32, kWhite);
+    EXPECT_TRUE(Read() == Draw("\xC3\xBC\xC3\xBC", 20, 100));
+}
+
+TEST_F(TTFTest, AMissingOrMalformedCharacterDrawsOneReplacementGlyph) {
+    const int cw = Font().GetCellWidth(32);
+    const auto replacement = Draw("\xEF\xBF\xBDx", 20, 100); // U+FFFD, x
+    EXPECT_GT(CellLit(replacement, 0, cw), 0);
+    // A character the font lacks, a stray byte, a lead byte without its
+    // continuation: one cell each, the replacement glyph.
+    for (const char* text : {"\xE4\xB8\x80x", "\xFFx", "\xC3x", "\xF0\x9F\x8C\xB1x"}) {
+        EXPECT_TRUE(Draw(text, 20, 100) == replacement) << text;
+    }
+    const auto two = Draw("\xFF\xFEx", 20, 100);
+    EXPECT_TRUE(Draw("\xEF\xBF\xBD\xEF\xBF\xBDx", 20, 100) == two);
+}
+
+TEST_F(TTFTest, GlyphCellsAreBoundAndReusedLeastRecentlyDrawnFirst) {
+    Font().glyphSlots = 16;
+    const int size = 26; // an atlas of its own, built with 16 slots
+    const int cw = Font().GetCellWidth(size);
+    const auto first = Draw("\xD0\xB6", 20, 100, size); // ж
+    const GlyphAtlas& atlas = Font().GetAtlas(size);
+    const size_t bytes = atlas.TextureBytes();
+    EXPECT_EQ(atlas.slots.size(), 16u);
+    // Forty more Cyrillic letters, one draw each: the atlas does not grow.
+    for (uint32_t cp = 0x410; cp < 0x438; ++cp) {
+        const char text[] = {static_cast<char>(0xC0 | (cp >> 6)),
+                             static_cast<char>(0x80 | (cp & 0x3F)), '\0'};
+        EXPECT_GT(CellLit(Draw(text, 20, 100, size), 0, cw), 0) << cp;
+    }
+    EXPECT_EQ(Font().GetAtlas(size).TextureBytes(), bytes);
+    EXPECT_LE(Font().GetAtlas(size).slotOf.size(), 16u);
+    // ж drawn again, rendered anew into a reused cell, looks as it did.
+    EXPECT_TRUE(Draw("\xD0\xB6", 20, 100, size) == first);
+    // One text with more characters than cells: those past the cells draw
+    // the replacement glyph, and the ones placed first keep theirs.
+    std::string many;
+    for (uint32_t cp = 0x3B1; cp < 0x3B1 + 20; ++cp) { // α onwards
+        many.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        many.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+    Clear();
+    Font().DrawText(many.c_str(), X(0), Y(100), 0.0f, size, kWhite);
+    const auto crowded = Read();
+    Clear();
+    Font().DrawText("\xCE\xB1", X(0), Y(100), 0.0f, size, kWhite);
+    const auto alpha = Read();
+    for (int y = 60; y < 140; ++y) {
+        for (int x = 0; x < cw; ++x) {
+            ASSERT_EQ(At(crowded, x, y), At(alpha, x, y)) << x << "," << y;
+        }
+    }
+    Font().glyphSlots = 128;
 }
 
 TEST_F(TTFTest, TextDrawsOnlyItsInkYetTheSamePixelsAsWholeCells) {

@@ -14,7 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <list>
 #include <string>
 #include <sys/stat.h>
@@ -311,4 +313,129 @@ TEST_F(WindowStateFileTest, ThePanelOfId18002GetsItsSplitWeights) {
     EXPECT_EQ(panel->layoutFixedPx, (std::map<int, double>{{3, 50.0}}));
     // The document handed in is not changed.
     EXPECT_FALSE(saved["windows"][0]["children"][0]["state"].contains("auto_layout_weights"));
+}
+
+TEST_F(WindowStateFileTest, DeeplyNestedDocumentsAreRefusedWithoutOverflowingTheStack) {
+    GLWindow* w = AddWindow(1, -0.5, 0.5, 0.5, -0.5);
+    constexpr int kDepth = 10000;
+    const std::string nested = std::string(kDepth, '[') + std::string(kDepth, ']');
+    const std::string text = Document().dump();
+    // Within a window's children, where a widget's state could be.
+    const std::string deep = text.substr(0, text.size() - 1) +
+                             R"(, "windows": [{"id": 1, "x1": -0.2, "children": )" + nested + "}]}";
+    json doc = json::parse(deep);
+    MigrateWindowStateJson(doc); // walks it whole without recursion
+
+    EXPECT_FALSE(Shell().ApplyWindowStateJson(doc));
+    EXPECT_EQ(LogMessagesContaining("(WW) Vextra::ApplyWindowStateJson() ignoring layout state "
+                                    "nested deeper than 512 levels")
+                  .size(),
+              1u);
+    WriteFileBytes(Path(), deep);
+    EXPECT_FALSE(Shell().LoadWindowState(Path()));
+    EXPECT_EQ(LogMessagesContaining("(WW) Vextra::LoadWindowState() ignoring layout state '" +
+                                    Path() + "' nested deeper than 512 levels")
+                  .size(),
+              1u);
+    EXPECT_EQ(w->x1, -0.5);
+
+    // A document as deep as the limit is read.
+    json within = Document(json::parse(R"({"windows": [{"id": 1, "x1": -0.2}]})"));
+    json* tail = &within["windows"][0]["extra"];
+    *tail = json::object();
+    for (int depth = 5; depth < 512; ++depth) {
+        tail = &(*tail)["more"];
+        *tail = json::object();
+    }
+    ASSERT_TRUE(Shell().ApplyWindowStateJson(within));
+    EXPECT_EQ(w->x1, -0.2);
+}
+
+TEST_F(WindowStateFileTest, InvertedOrNonFiniteRectanglesKeepWhatTheyHad) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    GLWindow* w = AddWindow(1, -0.5, 0.5, 0.5, -0.5);
+    GLChildWindow* child = w->CreateChild<GLChildWindow>(2);
+    // Window coordinates grow upward, a child's fractions downward.
+    const json windowRefused[] = {
+        {{"x1", 5}},                     // left of its right edge
+        {{"y2", 0.75}},                  // bottom above its top
+        {{"x1", -1e308}, {"x2", 1e308}}, // its width is no number
+        {{"x1", nan}},
+        {{"x2", inf}},
+        {{"y1", -inf}},
+    };
+    for (const json& sides : windowRefused) {
+        SCOPED_TRACE(sides.dump());
+        json entry = {{"id", 1}};
+        entry.update(sides);
+        json windowed = {{"id", 1},
+                         {"windowed_x1", -0.5},
+                         {"windowed_y1", 0.5},
+                         {"windowed_x2", 0.5},
+                         {"windowed_y2", -0.5}};
+        for (const auto& [name, value] : sides.items()) {
+            windowed["windowed_" + name] = value;
+        }
+        json doc = Document();
+        doc["windows"] = json::array({entry, windowed});
+        ASSERT_TRUE(Shell().ApplyWindowStateJson(doc));
+        ExpectRect(*w, -0.5, 0.5, 0.5, -0.5);
+        EXPECT_FALSE(w->windowedRectValid);
+    }
+    const json childRefused[] = {
+        {{"sx1", 1.5}}, {{"sy1", 1.5}}, {{"sx1", -1e308}, {"sx2", 1e308}},
+        {{"sy2", nan}}, {{"sx2", inf}},
+    };
+    for (const json& sides : childRefused) {
+        SCOPED_TRACE(sides.dump());
+        json doc = Document();
+        doc["windows"] = json::array({{{"id", 1}, {"children", {{{"key", 2}, {"state", sides}}}}}});
+        ASSERT_TRUE(Shell().ApplyWindowStateJson(doc));
+        EXPECT_EQ(child->sx1, 0.0);
+        EXPECT_EQ(child->sy1, 0.0);
+        EXPECT_EQ(child->sx2, 1.0);
+        EXPECT_EQ(child->sy2, 1.0);
+    }
+    // A sound rectangle is taken, each missing side from what is there.
+    json doc = Document();
+    doc["windows"] = json::parse(R"([{"id": 1, "x1": -0.25, "children": [{"key": 2, "state":
+        {"sx1": 0.25, "sy2": 0.5}}]}])");
+    ASSERT_TRUE(Shell().ApplyWindowStateJson(doc));
+    ExpectRect(*w, -0.25, 0.5, 0.5, -0.5);
+    EXPECT_EQ(child->sx1, 0.25);
+    EXPECT_EQ(child->sy2, 0.5);
+}
+
+TEST_F(WindowStateFileTest, NoNonFiniteNumberIsWritten) {
+    GLWindow* w = AddWindow(1);
+    w->x1 = -1e308;
+    w->x2 = 1e308;
+    w->SetWindowedRect(-0.5, std::numeric_limits<double>::quiet_NaN(), 0.5, -0.5);
+    w->CreateChild<GLChildWindow>(2)->sx2 = std::numeric_limits<double>::infinity();
+    const json doc = Shell().BuildWindowStateJson();
+    std::vector<const json*> pending{&doc};
+    while (!pending.empty()) {
+        const json* node = pending.back();
+        pending.pop_back();
+        if (node->is_number_float()) {
+            EXPECT_TRUE(std::isfinite(node->get<double>())) << doc.dump();
+        }
+        if (node->is_structured()) {
+            for (const json& element : *node) {
+                pending.push_back(&element);
+            }
+        }
+    }
+    const json& entry = doc["windows"][0];
+    EXPECT_FALSE(entry.contains("x1"));
+    EXPECT_FALSE(entry.contains("windowed_y1"));
+    EXPECT_EQ(entry["windowed_x1"], -0.5);
+    EXPECT_FALSE(entry["children"][0]["state"].contains("sx2"));
+    EXPECT_EQ(entry["children"][0]["state"]["sx1"], 0.0);
+    // Read back, the window keeps the rectangle it is given.
+    w->x1 = -0.5;
+    w->x2 = 0.5;
+    ASSERT_TRUE(Shell().ApplyWindowStateJson(doc));
+    ExpectRect(*w, -0.5, 0.5, 0.5, -0.5);
 }

@@ -92,6 +92,33 @@ TEST(FileDialogPathsTest, ResolveAndNormalize) {
     EXPECT_EQ(NormalizePath("../photos"), (base / "photos").string());
 }
 
+TEST(FileDialogPathsTest, NormalizeGivesOneFormWhateverTheTail) {
+    TempDir temp;
+    const fs::path base = fs::canonical(temp.Path());
+    fs::create_directories(base / "data" / "a");
+    const std::string data = (base / "data").string();
+    const std::string missing = (base / "gone").string();
+    // Existing and missing folders alike; the root keeps its one separator.
+    const std::pair<std::string, std::string> cases[] = {
+        {data + "/./a/../", data},
+        {data + "/", data},
+        {data + "//", data},
+        {data + "/a/..", data},
+        {data + "/.", data},
+        {missing + "/./a/../", missing},
+        {missing + "/", missing},
+        {missing + "/x/", missing + "/x"},
+        {"/", "/"},
+        {"//", "/"},
+    };
+    for (const auto& [text, form] : cases) {
+        const std::string once = NormalizePath(text);
+        EXPECT_EQ(once, form) << text;
+        EXPECT_EQ(NormalizePath(once), once) << text;
+        EXPECT_EQ(ResolvePath(text, "/elsewhere"), form) << text;
+    }
+}
+
 TEST(FileDialogPathsTest, KindsOfPaths) {
     TempDir temp;
     WriteFileBytes(temp / "a.txt", "a");
@@ -218,6 +245,13 @@ TEST(FileDialogListingTest, FormatSize) {
         {150 * 1024, "150 KB"},
         {104857600, "100 MB"},
         {uint64_t(5) << 30, "5.0 GB"},
+        // The unit and the decimals follow the value as rounded for display.
+        {107374120447, "100 GB"},
+        {102348, "99.9 KB"},
+        {102349, "100 KB"},
+        {1048063, "1023 KB"},
+        {1048575, "1.0 MB"},
+        {(uint64_t(1) << 30) - 1, "1.0 GB"},
         {uint64_t(1) << 50, "1024 TB"},
         {UINT64_MAX, "16777216 TB"},
     };

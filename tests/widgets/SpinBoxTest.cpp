@@ -141,7 +141,7 @@ TEST_F(SpinBoxTest, KeyAndEditScripts) {
          0,
          true,
          "-0.",
-         {"preview:-4", "preview:-0"}},
+         {"preview:-4", "preview:0"}},
         {"no sign without a negative minimum",
          0,
          10,
@@ -481,3 +481,25 @@ TEST_F(SpinBoxTest, SavedValueIsAppliedClampedAndEndsEditing) {
 }
 
 } // namespace
+
+TEST_F(SpinBoxTest, NegativeZeroNeverShows) {
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole);
+        spin->integerOnly = whole;
+        spin->SetRange(-10, 10);
+        spin->SetValue(4, false);
+        // 0 typed, then the sign: the value committed is plain zero.
+        ASSERT_TRUE(Key('0'));
+        ASSERT_TRUE(Key('-'));
+        ASSERT_TRUE(Key(kKeyReturn));
+        EXPECT_EQ(spin->value, 0.0);
+        EXPECT_FALSE(std::signbit(spin->value));
+        EXPECT_EQ(spin->FormatValue(spin->value), whole ? "0" : "0.00");
+        EXPECT_EQ(Take(), (Log{"preview:0", "changed:0"}));
+        // Values that round to zero from below show no sign either.
+        for (const double tiny : {-0.0, -0.001, -0.004}) {
+            EXPECT_EQ(spin->FormatValue(tiny), whole ? "0" : "0.00") << tiny;
+        }
+        EXPECT_EQ(spin->FormatValue(-0.25), whole ? "0" : "-0.25");
+    }
+}

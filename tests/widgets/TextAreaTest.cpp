@@ -3,6 +3,7 @@
 // passes on the headless core (1600 x 1000, no renderer: at font size 20 a
 // byte is 10 pixels wide and a row 25 pixels high). The clipboard tests run
 // SDL's dummy video driver, which keeps a clipboard of its own.
+#include "framework/Utf8Text.h"
 #include "framework/input/KeyCodes.h"
 #include "tests/support/HeadlessCore.h"
 #include "tests/support/TestClock.h"
@@ -195,6 +196,11 @@ TEST(TextRowTable, WrapsLinesIntoFullRowsAndCutsThemUnwrapped) {
 TEST(TextAreaPaste, NormalisesLineBreaksAndDropsControlBytes) {
     EXPECT_EQ(NormalizePaste(std::string("a\r\nb\rc\0\t", 8)), "a\nb\nc\t");
     EXPECT_EQ(NormalizePaste("\r\r\n\n\x01\x1f x\x7f" + kEuro), "\n\n\n x\x7f" + kEuro);
+    // Bytes that are no part of a well-formed character go too.
+    EXPECT_EQ(NormalizePaste("a\xFF\xFE"
+                             "b\n\xC3"),
+              "ab\n");
+    EXPECT_EQ(NormalizePaste("\xE2\x82" + kE + "\xF4\x90\x80\x80"), kE);
 }
 
 TEST_F(TextAreaTest, LineIndexAfterEveryEdit) {
@@ -310,6 +316,19 @@ TEST_F(TextAreaTest, TypingAndTheKeysThatInsert) {
     EXPECT_FALSE(area->focused);
 }
 
+TEST_F(TextAreaTest, ChangeNoticesHoldOnlyWholeCharacters) {
+    Type("a");
+    Type(kE);
+    Type("\xE2\x82\xAC");
+    EXPECT_EQ(Take(), (Log{"changed:a", "changed:a" + kE, "changed:a" + kE + "\xE2\x82\xAC"}));
+    // An unfinished character gives way to the next one typed.
+    Start("x", 1);
+    Take();
+    Type("\xE2\x82z");
+    EXPECT_EQ(area->text, "xz");
+    EXPECT_EQ(Take(), (Log{"changed:xz"}));
+}
+
 TEST_F(TextAreaTest, ReadOnlyMovesAndSubmitsButChangesNothing) {
     Start("ab\ncd", 0);
     area->readOnly = true;
@@ -391,15 +410,15 @@ TEST_F(TextAreaTest, EditingStepsOverWholeUtf8Characters) {
     EXPECT_EQ(hi, 5);
     Key(kKeyDelete);
     EXPECT_EQ(area->text, "a");
-    // Shift+Right selects the whole character; a vertical move that lands
-    // inside one ends at its start.
+    // Shift+Right selects the whole character; a vertical move goes by the
+    // columns on screen, where the euro takes one.
     Start(kEuro + "\nabc", 0);
     Key(kKeyRight, true);
     area->GetSelectionRange(lo, hi);
     EXPECT_EQ(hi, 3);
-    area->MoveCaret(6, false); // column 2 of the second line
+    area->MoveCaret(5, false); // column 1 of the second line
     Key(kKeyUp);
-    EXPECT_EQ(area->cursor, 0);
+    EXPECT_EQ(area->cursor, 3);
     // In colour-tag mode too.
     area->colorTags = 1;
     Start("{red}" + kE, 7);
@@ -577,8 +596,10 @@ TEST_F(TextAreaTest, PositionsAndVisualRowsRoundTrip) {
             // Every position lies where it says; in colour-tag mode the one
             // found back may stand on the other side of hidden tags.
             ASSERT_EQ(area->VisualRowColumnOf(back, s), at) << p;
+            // A position inside a character stands at its start.
             if (area->colorTags == 0) {
-                ASSERT_EQ(back, p) << at.row << ":" << at.column;
+                ASSERT_EQ(back, static_cast<int>(Utf8FloorBoundary(text, static_cast<size_t>(p))))
+                    << at.row << ":" << at.column;
             }
         }
     }
@@ -742,6 +763,32 @@ TEST_F(TextAreaTest, TheAreaFollowsItsScrollBarAndItsLinkedArea) {
     area->alwaysShowScrollBar = true;
     area->SyncScrollBar(S());
     EXPECT_TRUE(bar->visible);
+}
+
+TEST_F(TextAreaTest, ColumnsAreTheCharactersOnScreen) {
+    // "Blüte" over two lines: the ü is two bytes and one cell.
+    const std::string text = "Bl" + kE + "te\n" + kE + "x";
+    for (const int tags : {0, 1}) {
+        SCOPED_TRACE(tags);
+        area->colorTags = tags;
+        area->SetText(tags != 0 ? "{red}" + text : text, false);
+        const int shift = tags != 0 ? 5 : 0;
+        EXPECT_EQ(area->VisibleLineLength(0), 5);
+        EXPECT_EQ(area->ColumnOf(0, shift + 4), 3);
+        EXPECT_EQ(area->PositionOfColumn(0, 3), shift + 4);
+        EXPECT_EQ(area->PositionOfColumn(0, 5), shift + 6);
+        // A click on the fourth cell puts the caret after the ü.
+        MoveTo(ColumnX(3.2), RowY(0));
+        Press();
+        Release();
+        EXPECT_EQ(area->cursor, shift + 4);
+        // A vertical move keeps the column on screen.
+        Key(kKeyDown);
+        EXPECT_EQ(area->cursor, shift + 10); // behind "éx", the line's end
+        Key(kKeyLeft);
+        Key(kKeyUp);
+        EXPECT_EQ(area->cursor, shift + 1); // column 1, as the x had
+    }
 }
 
 TEST_F(TextAreaTest, ClicksPlaceTheCaretAndDragsSelect) {

@@ -145,12 +145,31 @@ TEST_F(TextInputTest, TypedBytes) {
     Type("a\r\t\n");
     Type(kE);
     EXPECT_EQ(input->text, "a" + kE);
-    EXPECT_EQ(Take(), (Log{"changed:a", "changed:a\xC3", "changed:a" + kE}));
+    EXPECT_EQ(Take(), (Log{"changed:a", "changed:a" + kE}));
     // A full field takes nothing and calls no listener.
     input->maxLength = 3;
     Type("z");
     EXPECT_EQ(input->text, "a" + kE);
     EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(TextInputTest, ChangeNoticesHoldOnlyWholeCharacters) {
+    // Typed one byte at a time, as the keyboard hands them over.
+    Type("a");
+    Type(kE);
+    Type(kEuro);
+    EXPECT_EQ(Take(), (Log{"changed:a", "changed:a" + kE, "changed:a" + kE + kEuro}));
+    // In the middle of the text as at its end.
+    input->SetCursor(1, false);
+    Type(kSeedling);
+    EXPECT_EQ(Take(), (Log{"changed:a" + kSeedling + kE + kEuro}));
+    // A lead byte that is never finished gives way to the next character.
+    Start("x");
+    Type("\xE2\x82");
+    Type("y");
+    EXPECT_EQ(input->text, "xy");
+    EXPECT_EQ(input->cursor, 2);
+    EXPECT_EQ(Take(), (Log{"changed:xy"}));
 }
 
 TEST_F(TextInputTest, ReadOnlyChangesNothingButStillSubmits) {
@@ -271,11 +290,17 @@ TEST_F(TextInputTest, CaretIndexAtX) {
     input->prefix = "$ ";
     EXPECT_EQ(input->CaretIndexAtX(AtCell(4.4)), 2);
     input->prefix.clear();
-    // Inside a character the caret goes before it.
+    // One cell per character on screen: the caret goes between characters,
+    // at their byte positions.
     Start("a" + kEuro + "b");
-    EXPECT_EQ(input->CaretIndexAtX(AtCell(2)), 1);
-    EXPECT_EQ(input->CaretIndexAtX(AtCell(3)), 1);
+    EXPECT_EQ(input->CaretIndexAtX(AtCell(1)), 1);
+    EXPECT_EQ(input->CaretIndexAtX(AtCell(1.6)), 4);
+    EXPECT_EQ(input->CaretIndexAtX(AtCell(2)), 4);
+    EXPECT_EQ(input->CaretIndexAtX(AtCell(3)), 5);
+    EXPECT_EQ(input->CaretIndexAtX(AtCell(4)), 5);
+    input->prefix = kE + " ";
     EXPECT_EQ(input->CaretIndexAtX(AtCell(4)), 4);
+    input->prefix.clear();
     // A fixed font size sets the advance; an empty rectangle answers 0.
     input->fontSize = 36;
     EXPECT_EQ(input->CaretIndexAtX(input->x1 + 6.0 / kWidth + 18.0 * 2 / kWidth), 1);
@@ -484,6 +509,34 @@ TEST_F(ClipboardTest, PasteKeepsPrintableBytesAndTheRoomLeft) {
     EXPECT_EQ(input->text, "ax" + kEuro);
     EXPECT_EQ(input->cursor, 5);
     EXPECT_EQ(Take(), (Log{"clipboard:x" + kEuro + kE, "changed:ax" + kEuro}));
+}
+
+TEST_F(ClipboardTest, PasteDropsMalformedBytes) {
+    const struct {
+        std::string clip;
+        std::string kept;
+    } cases[] = {
+        {"a\xFF\xFE"
+         "b",
+         "ab"},
+        {"z\xC3", "z"},
+        {"\x80" + kE + "\xC3(" + kEuro + "\xED\xA0\x80", kE + "(" + kEuro},
+        {"\xC0\xAF\xF8\x88\x80\x80\x80", ""}, // overlong, five bytes
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kept);
+        Start("");
+        Take();
+        ASSERT_EQ(SDL_SetClipboardText(c.clip.c_str()), 0);
+        Key('v', false, true);
+        EXPECT_EQ(input->text, c.kept);
+        EXPECT_EQ(input->cursor, static_cast<int>(c.kept.size()));
+        Log expected{"clipboard:" + c.clip};
+        if (!c.kept.empty()) {
+            expected.push_back("changed:" + c.kept);
+        }
+        EXPECT_EQ(Take(), expected);
+    }
 }
 
 TEST_F(ClipboardTest, PasswordFieldsKeepTheirTextOffTheClipboard) {

@@ -51,10 +51,21 @@ TEST(TextLayoutTest, WrapLinesTable) {
         // A line of blanks only gives no piece: one empty line in all.
         {"            ", 4, {""}},
         {"", 4, {""}},
+        // The room counts characters, each one cell: a piece never ends
+        // inside one.
+        {"a\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4",
+         4,
+         {"a\xC3\xA4\xC3\xA4\xC3\xA4", "\xC3\xA4\xC3\xA4"}},
+        {"\xC3\xA4\xC3\xA4 \xC3\xA4", 4, {"\xC3\xA4\xC3\xA4 \xC3\xA4"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(WrapLines(c.text, c.max), c.expected) << '"' << c.text << "\" at " << c.max;
     }
+}
+
+TEST(TextLayoutTest, TheLongestLineCountsCharacters) {
+    EXPECT_EQ(LongestLineLength({"ab", "\xC3\xA4\xC3\xA4\xC3\xA4", ""}), 3u);
+    EXPECT_EQ(LongestLineLength({}), 0u);
 }
 
 TEST(TextLayoutTest, HeightScaledFontSizeFollowsTheHeightWithinLimits) {

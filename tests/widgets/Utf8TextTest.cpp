@@ -1,6 +1,6 @@
 // Character boundaries in byte strings: whole UTF-8 sequences step and cut
 // together, every malformed byte stands alone.
-#include "widgets/Utf8Text.h"
+#include "framework/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -114,3 +114,51 @@ TEST(Utf8TextTest, TypedBytesContinueOnlyTheirOwnSequence) {
 }
 
 } // namespace
+
+TEST(Utf8TextTest, DecodingCountsAndCellsOfCharacters) {
+    const std::string text = "a" + kE + kEuro + "\xFF" + kSeedling + "\xC3";
+    const std::vector<uint32_t> expected = {
+        'a', 0xE9, 0x20AC, kUtf8Replacement, 0x1F331, kUtf8Replacement};
+    std::vector<uint32_t> decoded;
+    for (size_t pos = 0, n = 0; pos < text.size(); pos += n) {
+        decoded.push_back(Utf8DecodeAt(text, pos, n));
+    }
+    EXPECT_EQ(decoded, expected);
+    size_t n = 7;
+    EXPECT_EQ(Utf8DecodeAt(text, text.size(), n), 0u);
+    EXPECT_EQ(n, 0u);
+    EXPECT_EQ(Utf8CharCount(text), 6u);
+    EXPECT_EQ(Utf8CharCount(""), 0u);
+    // Byte positions and character cells map both ways.
+    const std::vector<size_t> starts = {0, 1, 3, 6, 7, 11, 12};
+    for (size_t i = 0; i < starts.size(); ++i) {
+        EXPECT_EQ(Utf8CharsBefore(text, starts[i]), i) << i;
+        EXPECT_EQ(Utf8PositionOfChar(text, i), starts[i]) << i;
+    }
+    EXPECT_EQ(Utf8PositionOfChar(text, 99), text.size());
+    EXPECT_EQ(Utf8CharsBefore(text, 2), 2u); // inside é: behind its start
+}
+
+TEST(Utf8TextTest, PendingSequencesAndMalformedBytes) {
+    struct Case {
+        std::string text;
+        size_t pos;
+        size_t start;
+    };
+    const std::vector<Case> cases = {
+        {"ab", 2, 2},        {"a\xC3", 2, 1},         {"a\xE2\x82", 3, 1}, {"a\xF0\x9F\x8C", 4, 1},
+        {"a" + kEuro, 4, 4}, {"a\xE2\x82\xAC", 3, 3}, // continued at pos
+        {"a\xE2\x28", 3, 3},                          // not a well-formed start
+        {"a\xC0", 2, 2},                              // no lead byte at all
+        {"\xC3", 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Utf8PendingStart(c.text, c.pos), c.start) << c.text << " " << c.pos;
+    }
+    EXPECT_EQ(Utf8DropMalformed("a\xFF\xFE"
+                                "b"),
+              "ab");
+    EXPECT_EQ(Utf8DropMalformed("z\xC3"), "z");
+    EXPECT_EQ(Utf8DropMalformed(kE + "\xE2\x82" + kSeedling + "\xED\xA0\x80\xC0\xAF\x7F"),
+              kE + kSeedling + "\x7F");
+}

@@ -283,6 +283,7 @@ TEST_F(CoreTest, InitFailsWithoutAWindowAndKeepsWhatItMade) {
     ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
     EXPECT_FALSE(core->Init());
     EXPECT_EQ(LogMessagesContaining("<Error> SDL_CreateWindow failed: ").size(), 1u);
+    EXPECT_EQ(LogMessagesContaining("video driver 'dummy' shows no window").size(), 1u);
     // The objects stay owned until the destructor, and the factory saw them.
     EXPECT_TRUE(core->coreSDL && core->mouse && core->rend && core->joystick && core->keyboard &&
                 core->jobSystem && core->vextra && core->app);
@@ -299,6 +300,22 @@ TEST_F(CoreTest, InitFailsWithoutAWindowAndKeepsWhatItMade) {
     EXPECT_EQ(context.jobSystem, core->jobSystem.get());
     EXPECT_EQ(context.app, nullptr);
     EXPECT_FALSE(core->loading); // no window, no loading screen
+}
+
+// SDL falls back to its offscreen driver when it cannot reach the X server:
+// windows that nobody sees are no window at all.
+TEST_F(CoreTest, InitFailsOnTheOffscreenDriverNamingIt) {
+    ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+    EXPECT_FALSE(core->Init());
+    EXPECT_EQ(LogMessagesContaining("<Error> SDL_CreateWindow failed: video driver 'offscreen' "
+                                    "shows no window")
+                  .size(),
+              1u);
+    EXPECT_EQ(core->coreSDL->window, nullptr);
+    EXPECT_FALSE(core->loading);
+    // The history outlives the test: another test's count of failed windows
+    // must not find this one.
+    Log::ClearHistory();
 }
 
 TEST_F(CoreTest, MainLoopReturnsAtOnceWhenNotRunning) {

@@ -371,6 +371,16 @@ TEST(PlatformSwitches, OnlyTheFourExactTextsSwitchOn) {
     EXPECT_FALSE(IsPlatformSwitchOn(nullptr));
 }
 
+TEST(PlatformSwitches, DriversThatShowNoWindowAreKnown) {
+    for (const char* windowless : {"dummy", "offscreen", "evdev", ""}) {
+        EXPECT_FALSE(VideoDriverShowsWindows(windowless)) << windowless;
+    }
+    EXPECT_FALSE(VideoDriverShowsWindows(nullptr));
+    for (const char* shown : {"x11", "wayland", "KMSDRM", "windows", "cocoa"}) {
+        EXPECT_TRUE(VideoDriverShowsWindows(shown)) << shown;
+    }
+}
+
 TEST_F(InputTest, PumpedEventsQuitAndResize) {
     CoreSDL& sdl = *core->coreSDL;
     EXPECT_EQ(sdl.currentWidth, 1600);

@@ -1,4 +1,4 @@
-#include "widgets/Utf8Text.h"
+#include "framework/Utf8Text.h"
 
 #include <algorithm>
 #include <string>
@@ -132,4 +132,71 @@ bool Utf8TypedByteFits(std::string_view text, size_t pos, unsigned char byte, si
     const size_t needed = continuation ? 1 : Utf8AnnouncedLength(byte);
     const bool fits = text.size() + needed <= maxBytes;
     return fits && (!continuation || Utf8ContinuesAt(text, pos, byte));
+}
+
+size_t Utf8PendingStart(std::string_view text, size_t pos) {
+    pos = std::min(pos, text.size());
+    for (size_t back = 1; back <= 3 && back <= pos; ++back) {
+        const size_t start = pos - back;
+        const auto lead = static_cast<unsigned char>(text[start]);
+        if (IsContinuation(lead)) {
+            continue;
+        }
+        const bool unfinished = back < Utf8AnnouncedLength(lead) &&
+                                ValidPrefix(text, start, back) && Utf8CharLength(text, start) == 1;
+        return unfinished ? start : pos;
+    }
+    return pos;
+}
+
+std::string Utf8DropMalformed(std::string_view text) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t n = Utf8CharLength(text, pos);
+        const auto b = static_cast<unsigned char>(text[pos]);
+        if (n > 1 || b < 0x80) {
+            kept.append(text.substr(pos, n));
+        }
+        pos += n;
+    }
+    return kept;
+}
+
+uint32_t Utf8DecodeAt(std::string_view text, size_t pos, size_t& length) {
+    length = Utf8CharLength(text, pos);
+    if (length == 0) {
+        return 0;
+    }
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (length == 1) {
+        return lead < 0x80 ? lead : kUtf8Replacement;
+    }
+    static const unsigned char kLeadBits[] = {0, 0, 0x1F, 0x0F, 0x07};
+    uint32_t codepoint = lead & kLeadBits[length];
+    for (size_t i = 1; i < length; ++i) {
+        codepoint = (codepoint << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3Fu);
+    }
+    return codepoint;
+}
+
+size_t Utf8CharCount(std::string_view text) {
+    return Utf8CharsBefore(text, text.size());
+}
+
+size_t Utf8CharsBefore(std::string_view text, size_t pos) {
+    pos = std::min(pos, text.size());
+    size_t count = 0;
+    for (size_t at = 0; at < pos; at = Utf8NextBoundary(text, at)) {
+        ++count;
+    }
+    return count;
+}
+
+size_t Utf8PositionOfChar(std::string_view text, size_t index) {
+    size_t at = 0;
+    for (size_t i = 0; i < index && at < text.size(); ++i) {
+        at = Utf8NextBoundary(text, at);
+    }
+    return at;
 }
