@@ -312,12 +312,14 @@ TEST_F(CalendarDrawTest, LargeTextsShrinkToStayClearOfTheArrowsAndInsideTheirCel
     const auto px = DrawWindow();
     const auto light = [](const RGBA& p) { return p.r > 150 && p.g > 150 && p.b > 150; };
     const int cell = R().font->GetCellWidth(30);
-    // The ">" glyph starts at 0.35 of a column (64 pixels) in from the right.
+    // The ">" arrow's zone, from half a cell left of its glyph (0.35 of a
+    // 64-pixel column in from the right) to the outline, holds the arrow
+    // alone: the same ink as under the short title of May.
     const int arrowLeft = 488 - static_cast<int>(0.35 * 64);
-    EXPECT_GT(Count(px, arrowLeft, 84, 488, 126, light), 5) << "the > arrow";
-    EXPECT_EQ(Count(px, arrowLeft - cell / 2, 84, arrowLeft, 126, light), 0)
-        << "the title runs under the > arrow";
-    EXPECT_GT(Count(px, 140, 84, arrowLeft - cell, 126, light), 40) << "the title";
+    const auto arrowZone = [&](const std::vector<uint8_t>& p) {
+        return Count(p, arrowLeft - cell / 2, 86, 485, 124, light);
+    };
+    EXPECT_GT(Count(px, 140, 86, arrowLeft - cell, 124, light), 40) << "the title";
     for (int row = 3; row <= 5; ++row) {
         const int rowTop = 84 + 42 * row;
         EXPECT_GT(Count(px, 424, rowTop, 488, rowTop + 42, light), 5) << "row " << row;
@@ -325,6 +327,10 @@ TEST_F(CalendarDrawTest, LargeTextsShrinkToStayClearOfTheArrowsAndInsideTheirCel
         EXPECT_EQ(Count(px, 482, rowTop + 2, 486, rowTop + 40, light), 0)
             << "a number of row " << row << " reaches the calendar's edge";
     }
+    picker->StepMonth(-4);
+    const auto may = DrawWindow();
+    EXPECT_GT(arrowZone(may), 5) << "the > arrow";
+    EXPECT_EQ(arrowZone(px), arrowZone(may)) << "the title runs under the > arrow";
 }
 
 } // namespace
