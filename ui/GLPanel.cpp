@@ -10,6 +10,7 @@
 #include "ui/ClipNesting.h"
 #include "ui/GLWindow.h"
 #include "ui/PanelLayout.h"
+#include "ui/PointerPass.h"
 #include "ui/StateJson.h"
 #include "ui/Vextra.h"
 
@@ -544,8 +545,9 @@ void GLPanel::DrawRelative(double offsetX, double offsetY) {
 
 void GLPanel::EventMouseOut() {
     hovered = false;
-    const Mouse* mouse = CoreMouse();
-    const bool leftDown = mouse != nullptr && mouse->buttons[MouseButtonLeft] != 0;
+    bool leftDown = false;
+    WithPointerPass(
+        [&leftDown](const PointerPass& pass) { leftDown = pass.Down(MouseButtonLeft); });
     if (!leftDown) {
         if (editDragState == 1 || editDragState == 2) {
             editDragState = 0;
@@ -684,34 +686,26 @@ bool GLPanel::UpdateSelfDrag(double px, double py) {
     return true;
 }
 
-void GLPanel::MouseProcessing() {
+void GLPanel::MouseProcessing(PointerPass& pass) {
     if (!active || !visible || !(x2 > x1) || !(y1 > y2)) {
         return;
     }
     if (autoLayout) {
         AutoLayout();
     }
-    const Mouse* mouse = CoreMouse();
-    if (mouse == nullptr) {
-        return;
-    }
     Vextra* shell = CoreShell();
-    const auto consume = [shell] {
-        if (shell != nullptr) {
-            shell->mouseConsumed = true;
-        }
-    };
+    const auto consume = [&pass] { pass.Consume(); };
     const auto claimCursor = [shell](unsigned bits) {
         if (shell != nullptr) {
             shell->SetCursor(EdgeFlagsToCursor(bits), true);
         }
     };
-    const double px = mouse->pointerX;
-    const double py = mouse->pointerY;
+    const double px = pass.x;
+    const double py = pass.y;
     const bool inside = BaseHitTest(px, py);
-    const bool held = mouse->buttons[MouseButtonLeft] != 0;
-    const bool pressed = mouse->ButtonClicked(MouseButtonLeft);
-    const bool released = mouse->ButtonReleased(MouseButtonLeft);
+    const bool held = pass.Down(MouseButtonLeft);
+    const bool pressed = pass.Pressed(MouseButtonLeft);
+    const bool released = pass.Released(MouseButtonLeft);
     const bool transform = shell != nullptr && shell->transformMode;
     const auto edgeBits = [&](const GLChildWindow& widget) {
         double sx1 = 0.0, sy1 = 0.0, sx2 = 0.0, sy2 = 0.0;
@@ -771,7 +765,7 @@ void GLPanel::MouseProcessing() {
     // Over, out, click and release; handlers may remove or replace children,
     // so the z-order is walked as it was and each key looked up again.
     const std::vector<int> order = zOrder;
-    const bool moved = mouse->x != mouse->previousX || mouse->y != mouse->previousY;
+    const bool moved = pass.moved;
     const auto coveredAt = [&](int key, GLChildWindow* child) {
         return child->HitTest(px, py) && hit.key >= 0 && hit.key != key;
     };
@@ -811,7 +805,7 @@ void GLPanel::MouseProcessing() {
             }
         }
         for (int button = 0; button < kMouseButtonCount && current(); ++button) {
-            if (mouse->ButtonClicked(button)) {
+            if (pass.Pressed(button)) {
                 child->EventMouseClick(button, px, py);
                 if (button == MouseButtonLeft) {
                     raisedKey = key;
@@ -819,7 +813,7 @@ void GLPanel::MouseProcessing() {
             }
         }
         for (int button = 0; button < kMouseButtonCount && current(); ++button) {
-            if (mouse->ButtonReleased(button)) {
+            if (pass.Released(button)) {
                 child->EventMouseRelease(button, px, py);
             }
         }
@@ -831,8 +825,7 @@ void GLPanel::MouseProcessing() {
 
     // Every child not covered runs its own processing, bottom first; in a
     // frame with a button event the walk stops once the mouse is taken.
-    const bool buttonEvent = mouse->ButtonClicked(MouseButtonWheelUp) ||
-                             mouse->ButtonClicked(MouseButtonWheelDown) || pressed || released;
+    const bool buttonEvent = pass.wheel != 0 || pressed || released;
     for (const int key : std::vector<int>(zOrder)) {
         GLChildWindow* child = GetChild(key);
         if (child == nullptr || !child->active || !child->visible) {
@@ -840,9 +833,9 @@ void GLPanel::MouseProcessing() {
         }
         PlaceChild(child);
         if (!coveredAt(key, child)) {
-            child->MouseProcessing();
+            child->MouseProcessing(pass);
         }
-        if (buttonEvent && shell != nullptr && shell->mouseConsumed) {
+        if (buttonEvent && pass.consumed) {
             break;
         }
     }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+struct PointerPass;
+
 class GLColor;
 
 // The widget that holds other widgets: children by key (chosen by the
@@ -63,7 +65,8 @@ public:
     // Per frame: the automatic layout, transform-mode drags and border
     // cursors, over/out/click/release to the topmost child under the pointer,
     // then the children's own processing bottom first.
-    void MouseProcessing() override;
+    using GLChildWindow::MouseProcessing;
+    void MouseProcessing(PointerPass& pass) override;
 
     // Replaces a child under key, puts it on top and gives it the panel's
     // window; calls its Init when init is true.

@@ -9,6 +9,7 @@
 #include "render/TTF.h"
 #include "render/Theme.h"
 #include "ui/ChildEdges.h"
+#include "ui/PointerPass.h"
 #include "ui/Vextra.h"
 #include "ui/WindowEdges.h"
 
@@ -490,9 +491,12 @@ void GLWindow::EventMouseRelease(int, double, double) {
 }
 
 void GLWindow::EventMouseDoubleClick(int button) {
-    const Mouse* mouse = CoreMouse();
-    const double px = mouse != nullptr ? mouse->pointerX : 0.0;
-    const double py = mouse != nullptr ? mouse->pointerY : 0.0;
+    double px = 0.0;
+    double py = 0.0;
+    WithPointerPass([&](const PointerPass& pass) {
+        px = pass.x;
+        py = pass.y;
+    });
     const std::vector<int> keys = ChildKeys();
     for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
         if (DispatchDoubleClickToDeepestChild(GetChild(*it), button, px, py)) {
@@ -557,7 +561,7 @@ void GLWindow::MouseProcessing() {
         MouseOutChildren();
         return;
     }
-    ChildWindowMouseProcessingScaling();
+    WithPointerPass([this](PointerPass& pass) { ChildWindowMouseProcessingScaling(pass); });
 }
 
 void GLWindow::MouseOutChildren() {
@@ -593,30 +597,26 @@ uint32_t PressEdgeBits(const GLWindow& w, double bx, double by, double px, doubl
 } // namespace
 
 void GLWindow::ChildWindowMouseProcessingScaling() {
-    Mouse* mouse = CoreMouse();
+    WithPointerPass([this](PointerPass& pass) { ChildWindowMouseProcessingScaling(pass); });
+}
+
+void GLWindow::ChildWindowMouseProcessingScaling(PointerPass& pass) {
     Vextra* shell = CoreShell();
-    if (mouse == nullptr) {
-        return;
-    }
-    const double px = mouse->pointerX;
-    const double py = mouse->pointerY;
-    if (shell != nullptr && shell->IsPointCovered(id)) {
+    const double px = pass.x;
+    const double py = pass.y;
+    if (shell != nullptr && shell->IsPointCovered(id, px, py)) {
         MouseOutChildren();
         return;
     }
-    const auto consume = [shell] {
-        if (shell != nullptr) {
-            shell->mouseConsumed = true;
-        }
-    };
+    const auto consume = [&pass] { pass.Consume(); };
     const auto cursor = [shell](int index, bool claim) {
         if (shell != nullptr) {
             shell->SetCursor(index, claim);
         }
     };
     const bool transform = shell != nullptr && shell->transformMode;
-    const bool leftDown = mouse->buttons[MouseButtonLeft] != 0;
-    const bool leftPressed = mouse->ButtonClicked(MouseButtonLeft);
+    const bool leftDown = pass.Down(MouseButtonLeft);
+    const bool leftPressed = pass.Pressed(MouseButtonLeft);
     double screenW = 1.0;
     double screenH = 1.0;
     CoreScreenSize(screenW, screenH);
@@ -725,7 +725,6 @@ void GLWindow::ChildWindowMouseProcessingScaling() {
     // were and look each up again; a child replaced by its own handler gets
     // no further events in this pass.
     const bool leftDragActive = shell != nullptr && shell->leftDragActive;
-    const bool moved = mouse->x != mouse->previousX || mouse->y != mouse->previousY;
     bool topmostUnder = false;
     for (const int key : ChildKeys()) {
         GLChildWindow* child = GetChild(key);
@@ -752,15 +751,15 @@ void GLWindow::ChildWindowMouseProcessingScaling() {
                 consume();
                 break;
             }
-            if (shell == nullptr || !shell->IsPointCovered(id)) {
-                DeliverPointerEvents(*mouse, key, child, moved, px, py);
+            if (shell == nullptr || !shell->IsPointCovered(id, px, py)) {
+                DeliverPointerEvents(pass, key, child);
             }
             if (!holdBack && current()) {
-                child->MouseProcessing();
+                child->MouseProcessing(pass);
             }
             consume();
         } else if (!covered && !holdBack) {
-            child->MouseProcessing();
+            child->MouseProcessing(pass);
         }
     }
     if (topmostUnder && editDragState != 1 && !borderCursor && shell != nullptr &&
@@ -770,18 +769,17 @@ void GLWindow::ChildWindowMouseProcessingScaling() {
 }
 
 void GLWindow::ChildWindowMouseProcessingAnchored() {
-    Mouse* mouse = CoreMouse();
+    WithPointerPass([this](PointerPass& pass) { ChildWindowMouseProcessingAnchored(pass); });
+}
+
+void GLWindow::ChildWindowMouseProcessingAnchored(PointerPass& pass) {
     Vextra* shell = CoreShell();
-    if (mouse == nullptr) {
-        return;
-    }
-    if (shell != nullptr && shell->IsPointCovered(id)) {
+    const double px = pass.x;
+    const double py = pass.y;
+    if (shell != nullptr && shell->IsPointCovered(id, px, py)) {
         MouseOutChildren();
         return;
     }
-    const double px = mouse->pointerX;
-    const double py = mouse->pointerY;
-    const bool moved = mouse->x != mouse->previousX || mouse->y != mouse->previousY;
     const double cx = (x1 + x2) / 2.0;
     const double cy = (y1 + y2) / 2.0;
     const auto anchorOffset = [&](const std::string& name, double& ax, double& ay) {
@@ -799,12 +797,8 @@ void GLWindow::ChildWindowMouseProcessingAnchored() {
             }
         }
     };
-    const auto consumed = [shell] { return shell != nullptr && shell->mouseConsumed; };
-    const auto consume = [shell] {
-        if (shell != nullptr) {
-            shell->mouseConsumed = true;
-        }
-    };
+    const auto consumed = [&pass] { return pass.consumed; };
+    const auto consume = [&pass] { pass.Consume(); };
     for (const int key : ChildKeys()) {
         GLChildWindow* child = GetChild(key);
         if (child == nullptr || !child->active || !child->visible || consumed()) {
@@ -825,25 +819,24 @@ void GLWindow::ChildWindowMouseProcessingAnchored() {
             }
             continue;
         }
-        DeliverPointerEvents(*mouse, key, child, moved, px, py);
+        DeliverPointerEvents(pass, key, child);
         consume();
     }
 }
 
-void GLWindow::DeliverPointerEvents(const Mouse& mouse, int key, GLChildWindow* child, bool moved,
-                                    double px, double py) {
+void GLWindow::DeliverPointerEvents(const PointerPass& pass, int key, GLChildWindow* child) {
     const auto current = [&] { return GetChild(key) == child; };
-    if (moved) {
+    if (pass.moved) {
         child->EventMouseOver();
     }
     for (int button = 0; button < kMouseButtonCount && current(); ++button) {
-        if (mouse.ButtonClicked(button)) {
-            child->EventMouseClick(button, px, py);
+        if (pass.Pressed(button)) {
+            child->EventMouseClick(button, pass.x, pass.y);
         }
     }
     for (int button = 0; button < kMouseButtonCount && current(); ++button) {
-        if (mouse.ButtonReleased(button)) {
-            child->EventMouseRelease(button, px, py);
+        if (pass.Released(button)) {
+            child->EventMouseRelease(button, pass.x, pass.y);
         }
     }
 }

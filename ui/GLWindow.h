@@ -13,7 +13,7 @@
 #include <vector>
 
 class GLColor;
-class Mouse;
+struct PointerPass;
 
 // Four sides of width widthPx (pixels) through Rend::DrawLine, the corners
 // closed by small triangles so that thick lines meet; nothing without a
@@ -59,8 +59,10 @@ public:
     // release, and every visible child that it does not cover runs its own
     // MouseProcessing.
     void ChildWindowMouseProcessingScaling();
+    void ChildWindowMouseProcessingScaling(PointerPass& pass);
     // A dispatch that places the children by their anchor; nothing calls it.
     void ChildWindowMouseProcessingAnchored();
+    void ChildWindowMouseProcessingAnchored(PointerPass& pass);
     // The child edge bits (ui/ChildEdges.h) of a point for a child's
     // rectangle, its grab border zoom-scaled (2..128 px); 0 for null.
     unsigned GetChildEdgeFlags(const GLChildWindow* child, double cx1, double cy1, double cx2,
@@ -225,8 +227,7 @@ private:
     void MouseOutChildren();
     // The child under key gets the over (when the pointer moved), then this
     // pass's clicks and releases while it is still the child there.
-    void DeliverPointerEvents(const Mouse& mouse, int key, GLChildWindow* child, bool moved,
-                              double px, double py);
+    void DeliverPointerEvents(const PointerPass& pass, int key, GLChildWindow* child);
     // The topmost child under a point, every child laid out on the way.
     ChildHit ChildAt(double x, double y) const;
 };

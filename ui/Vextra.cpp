@@ -305,12 +305,13 @@ bool Vextra::SetCursor(int index, bool claim) {
 
 bool Vextra::IsPointCovered(uint32_t windowId) const {
     const Mouse* mouse = CoreMouse();
-    if (mouse == nullptr) {
-        return false;
-    }
+    return mouse != nullptr && IsPointCovered(windowId, mouse->pointerX, mouse->pointerY);
+}
+
+bool Vextra::IsPointCovered(uint32_t windowId, double x, double y) const {
     bool passed = false;
     for (auto it = windowList.rbegin(); it != windowList.rend(); ++it) {
-        if (passed && IsPointInWindow(GetWindow(*it), mouse->pointerX, mouse->pointerY)) {
+        if (passed && IsPointInWindow(GetWindow(*it), x, y)) {
             return true;
         }
         if (*it == windowId) {
@@ -507,15 +508,14 @@ bool Vextra::RunDebugAction(int action, bool direction) {
     return true;
 }
 
-bool Vextra::StatusPanelControlsStep(const Mouse& mouse, double px, double up, bool inPanel,
+bool Vextra::StatusPanelControlsStep(const PointerPass& pass, double px, double up, bool inPanel,
                                      bool& swallowed) {
     swallowed = false;
     const bool held = heldControl != 0;
-    const bool leftClicked = mouse.ButtonClicked(MouseButtonLeft);
-    const bool leftReleased = mouse.ButtonReleased(MouseButtonLeft);
-    const bool leftDown = mouse.buttons[MouseButtonLeft] != 0;
-    const bool middleChanged =
-        mouse.ButtonClicked(MouseButtonMiddle) || mouse.ButtonReleased(MouseButtonMiddle);
+    const bool leftClicked = pass.Pressed(MouseButtonLeft);
+    const bool leftReleased = pass.Released(MouseButtonLeft);
+    const bool leftDown = pass.Down(MouseButtonLeft);
+    const bool middleChanged = pass.Pressed(MouseButtonMiddle) || pass.Released(MouseButtonMiddle);
     if (!((held || inPanel) && (held || middleChanged || leftClicked || leftReleased))) {
         return false;
     }
@@ -593,14 +593,26 @@ void Vextra::EndWindowDrag() {
 GLWindow* Vextra::RoutingTarget(double x, double y) const {
     for (const uint32_t windowId : std::list<uint32_t>(windowList)) {
         GLWindow* window = GetWindow(windowId);
-        if (IsShown(window) && !IsPointCovered(windowId) && IsPointInWindow(window, x, y)) {
+        if (IsShown(window) && !IsPointCovered(windowId, x, y) && IsPointInWindow(window, x, y)) {
             return window;
         }
     }
     return nullptr;
 }
 
+PointerPass& Vextra::CurrentPointer() {
+    if (!pointerPassRunning) {
+        if (const Mouse* mouse = CoreMouse()) {
+            const bool consumed = pointer.consumed;
+            pointer = PointerPass::Read(*mouse, KeyModifiersNow());
+            pointer.consumed = consumed;
+        }
+    }
+    return pointer;
+}
+
 void Vextra::EndPass(Mouse& mouse) {
+    pointerPassRunning = false;
     mouse.StorePrevious();
     if (leftDragActive) {
         mouse.lastDragX = mouse.pointerX;
@@ -615,251 +627,53 @@ void Vextra::MouseProcessing() {
     if (mouse == nullptr) {
         return;
     }
+    // The pointer is read here once for the whole pass; a claim that a
+    // swallowed status-panel click left standing carries over.
+    const bool consumed = pointer.consumed;
+    pointer = PointerPass::Read(*mouse, KeyModifiersNow());
+    pointer.consumed = consumed;
+    pointerPassRunning = true;
     cursorClaimed = false;
-    const double x = mouse->pointerX;
-    const double y = mouse->pointerY;
-    double w = 1.0;
-    double h = 1.0;
-    CoreScreenSize(w, h);
-    const bool leftDown = mouse->buttons[MouseButtonLeft] != 0;
-    const bool leftClicked = mouse->ButtonClicked(MouseButtonLeft);
-    const bool leftReleased = mouse->ButtonReleased(MouseButtonLeft);
-    const bool middleDown = mouse->buttons[MouseButtonMiddle] != 0;
-    const bool middleClicked = mouse->ButtonClicked(MouseButtonMiddle);
-    const int32_t modifiers = KeyModifiersNow();
-    // The pointer in pixels, up from the bottom of the program window.
-    const double px = mouse->x;
-    const double up = std::max(h - mouse->y, 0.0);
+    RunPointerPass(*mouse);
+    EndPass(*mouse);
+}
+
+Vextra::ShellPointer Vextra::MeasureShellPointer() const {
+    ShellPointer at;
+    CoreScreenSize(at.w, at.h);
+    at.px = pointer.pixelX;
+    at.up = std::max(at.h - pointer.pixelY, 0.0);
     const double band = std::clamp(statusPanelHeightPx, 44.0, 256.0);
     const double grab = std::clamp(8.0, 2.0, 128.0);
-
-    bool inPanel = false;
-    bool onPanelEdge = false;
-    if (statusPanelResizable && statusPanelShown && px <= w) {
-        inPanel = up <= band;
-        onPanelEdge = inPanel && std::fabs(up - band) <= grab;
+    if (statusPanelResizable && statusPanelShown && at.px <= at.w) {
+        at.inPanel = at.up <= band;
+        at.onPanelEdge = at.inPanel && std::fabs(at.up - band) <= grab;
     }
+    return at;
+}
 
-    const bool busy = !menuOpen && (dragState != 0 || leftDragActive || AnyTitlePressed());
-    if (mouseHookEnabled && globalStatusBarShown && !busy &&
-        CaptureMouseHook(px, up, leftClicked, leftReleased, leftDown)) {
-        if (pointerOverWindow && GetWindow(hoveredWindowId) != nullptr) {
-            EventMouseOut(hoveredWindowId);
-        }
-        for (int index = 0; index < kTitleButtonCount; ++index) {
-            if (TitleOver(index)) {
-                EventMouseOutTitleButton(index, hoveredWindowId);
-                TitleOver(index) = false;
-            }
-        }
-        pointerOverWindow = false;
-        windowDragOffsetX = 0.0;
-        windowDragOffsetY = 0.0;
-        leftDragActive = dragReleasePending = mouseConsumed = cursorClaimed = false;
-        EndPass(*mouse);
+void Vextra::RunPointerPass(Mouse& mouse) {
+    const ShellPointer at = MeasureShellPointer();
+    if (MouseHookStep(at) || PanDragStep(at)) {
         return;
     }
-
-    // The global pan: Ctrl and the middle button, then the drag.
-    if (dragState == 4) {
-        if (middleDown) {
-            globalPanX = startPanX + 2.0 * (px - pressPxX) / w;
-            globalPanY = startPanY + 2.0 * (up - pressPxY) / h;
-            SetCursor(9, false);
-        } else {
-            dragState = 0;
-            SetCursor(0, false);
-        }
-        mouseConsumed = cursorClaimed = false;
-        EndPass(*mouse);
-        return;
-    }
-    if ((modifiers & kCtrlMask) != 0 && middleClicked) {
-        dragState = 4;
-        pressPxX = px;
-        pressPxY = up;
-        startPanX = globalPanX;
-        startPanY = globalPanY;
-        SetCursor(9, false);
-        mouseConsumed = cursorClaimed = false;
-        EndPass(*mouse);
-        return;
-    }
-
-    // The status panel's height.
-    if (dragState == 3) {
-        if (!transformMode) {
-            dragState = 0;
-            startHeight = 0.0;
-        } else if (leftDown) {
-            SetCursor(7, true);
-            const double height = std::min(startHeight + (up - pressPxY), std::max(44.0, 0.45 * h));
-            statusPanelHeightPx = std::max(height, 44.0);
-            mouseConsumed = true;
-        } else {
-            dragState = 0;
-            startHeight = 0.0;
-            std::string error;
-            if (g_core != nullptr && g_core->app && !g_core->app->AutoSave(&error) &&
-                !error.empty()) {
-                CorePrint("(WW) Global status panel autosave failed: %s\n", error.c_str());
-            }
-            mouseConsumed = true;
-        }
-    }
-    if (dragState != 3 && transformMode && onPanelEdge) {
-        SetCursor(7, true);
-        if (leftClicked) {
-            dragState = 3;
-            pressPxX = px;
-            pressPxY = up;
-            startHeight = statusPanelHeightPx;
-            mouseConsumed = true;
-        }
-    }
-
+    StatusPanelDragStep(at);
     // The status panel's controls take the pass when they are in play.
     bool swallowed = false;
-    if (StatusPanelControlsStep(*mouse, px, up, inPanel, swallowed)) {
+    if (StatusPanelControlsStep(pointer, at.px, at.up, at.inPanel, swallowed)) {
         if (!swallowed) {
-            mouseConsumed = cursorClaimed = false;
+            pointer.consumed = cursorClaimed = false;
         }
-        EndPass(*mouse);
         return;
     }
-
-    // Hover bookkeeping: the hovered window and its title buttons.
-    if ((pointerOverWindow || AnyTitleOver()) && GetWindow(hoveredWindowId) == nullptr) {
-        pointerOverWindow = overClose = overIconify = overWindowed = overMaximize = false;
-    }
-    if (!leftDragActive) {
-        if (pointerOverWindow && !IsPointInWindow(GetWindow(hoveredWindowId), x - windowDragOffsetX,
-                                                  y - windowDragOffsetY)) {
-            EventMouseOut(hoveredWindowId);
-            pointerOverWindow = false;
-        }
-        for (int index = 0; index < kTitleButtonCount; ++index) {
-            if (!TitleOver(index)) {
-                continue;
-            }
-            const GLWindow* window = GetWindow(hoveredWindowId);
-            if (window == nullptr) {
-                TitleOver(index) = false;
-                continue;
-            }
-            double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
-            const double sx = x - windowDragOffsetX;
-            const double sy = y - windowDragOffsetY;
-            if (!window->GetTitleButtonRect(index, l, t, r, b) || sx < l || sx > r || sy < b ||
-                sy > t) {
-                EventMouseOutTitleButton(index, hoveredWindowId);
-                TitleOver(index) = false;
-            }
-        }
-    }
-
-    // A left press on a title strip starts a move of that window.
-    if (dragState == 0 && leftClicked && !leftDragActive) {
-        for (const uint32_t windowId : std::list<uint32_t>(windowList)) {
-            const GLWindow* window = GetWindow(windowId);
-            if (window == nullptr || !window->movable || !window->titleBar || !IsShown(window) ||
-                window->maximised || IsPointCovered(windowId) ||
-                (window->resizable && WindowZoneAt(*window, x, y) != 0) ||
-                !window->InTitleStrip(x, y)) {
-                continue;
-            }
-            if (!window->OnTitleButton(x, y)) {
-                BeginWindowMove(windowId);
-                leftDragActive = true;
-                dragReleasePending = true;
-                mouse->dragStartX = x;
-                mouse->dragStartY = y;
-                ActivateWindow(windowId, false, false, false);
-            }
-            break;
-        }
-    }
-
-    // A left press on a resize zone starts a resize.
+    HoverStep();
+    MoveStartStep(mouse);
     WindowEdgeHit edge = HitTestWindowEdges();
-    bool resizeStarted = false;
-    if (dragState == 0 && leftClicked && edge.found && edge.bits != 0) {
-        dragState = 2;
-        dragWindowId = edge.windowId;
-        edgeBits = edge.bits;
-        cornerResize = IsCornerEdge(edge.bits);
-        sideResize = !cornerResize;
-        ActivateWindow(edge.windowId, false, false, false);
-        SetCursor(EdgeFlagsToCursor(edge.bits), false);
-        leftDragActive = true;
-        dragReleasePending = true;
-        mouse->dragStartX = pressX = x;
-        mouse->dragStartY = pressY = y;
-        pressPxX = px;
-        pressPxY = up;
-        edge = HitTestWindowEdges();
-        resizeStarted = true;
+    const bool resizeStarted = ResizeStartStep(mouse, at, edge);
+    WindowsStep(edge);
+    if (!pointerOnWindowEdge && !pointer.consumed) {
+        RoutingStep();
     }
-
-    // Every window's own processing, front first, until one takes the mouse;
-    // during a resize or on a resize zone only that window's.
-    pointerOnWindowEdge = dragState == 2 || edge.found;
-    const uint32_t edgeWindowId = dragState == 2 ? dragWindowId : edge.windowId;
-    for (const uint32_t windowId : std::list<uint32_t>(windowList)) {
-        if (pointerOnWindowEdge && windowId != edgeWindowId) {
-            continue;
-        }
-        if (GLWindow* window = GetWindow(windowId)) {
-            window->MouseProcessing();
-            if (mouseConsumed) {
-                break;
-            }
-        }
-    }
-
-    // Over, click, release and the title buttons go to the front-most window
-    // under the pointer.
-    if (!pointerOnWindowEdge && !mouseConsumed) {
-        if (const GLWindow* target = RoutingTarget(x, y)) {
-            const uint32_t windowId = target->id;
-            const bool moved = mouse->x != mouse->previousX || mouse->y != mouse->previousY;
-            if (moved && !leftDragActive) {
-                EventMouseOver(windowId, x, y);
-            }
-            for (int button = 0; button < kMouseButtonCount; ++button) {
-                if (mouse->ButtonClicked(button)) {
-                    EventMouseClick(button, windowId, x, y);
-                }
-            }
-            for (int button = 0; button < kMouseButtonCount; ++button) {
-                if (mouse->ButtonReleased(button)) {
-                    EventMouseRelease(button, windowId, x, y);
-                }
-            }
-            for (int index = 0; index < kTitleButtonCount; ++index) {
-                const GLWindow* window = GetWindow(windowId);
-                double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
-                if (window == nullptr || !window->GetTitleButtonRect(index, l, t, r, b) || x < l ||
-                    x > r || y < b || y > t) {
-                    continue;
-                }
-                if (moved && !leftDragActive) {
-                    EventMouseOverTitleButton(index, windowId);
-                }
-                for (int button = 0; button < kMouseButtonCount; ++button) {
-                    if (mouse->ButtonClicked(button)) {
-                        EventMouseClickTitleButton(index, button, windowId);
-                    }
-                }
-                for (int button = 0; button < kMouseButtonCount; ++button) {
-                    if (mouse->ButtonReleased(button)) {
-                        EventMouseReleaseTitleButton(index, button, windowId);
-                    }
-                }
-            }
-        }
-    }
-
     // The resized window stays focused and in front.
     if (resizeStarted || dragState == 2) {
         if (GLWindow* window = GetWindow(dragWindowId); window != nullptr && !window->focused) {
@@ -870,37 +684,268 @@ void Vextra::MouseProcessing() {
         RaiseWindow(dragWindowId);
     }
     pointerOnWindowEdge = false;
+    LeftButtonStep(mouse, at);
+}
 
-    // The left button's drag bookkeeping.
-    if (leftDown) {
-        if (!AnyTitlePressed() && !mouseConsumed) {
+bool Vextra::MouseHookStep(const ShellPointer& at) {
+    const bool busy = !menuOpen && (dragState != 0 || leftDragActive || AnyTitlePressed());
+    if (!mouseHookEnabled || !globalStatusBarShown || busy ||
+        !CaptureMouseHook(at.px, at.up, pointer.Pressed(MouseButtonLeft),
+                          pointer.Released(MouseButtonLeft), pointer.Down(MouseButtonLeft))) {
+        return false;
+    }
+    if (pointerOverWindow && GetWindow(hoveredWindowId) != nullptr) {
+        EventMouseOut(hoveredWindowId);
+    }
+    for (int index = 0; index < kTitleButtonCount; ++index) {
+        if (TitleOver(index)) {
+            EventMouseOutTitleButton(index, hoveredWindowId);
+            TitleOver(index) = false;
+        }
+    }
+    pointerOverWindow = false;
+    windowDragOffsetX = 0.0;
+    windowDragOffsetY = 0.0;
+    leftDragActive = dragReleasePending = pointer.consumed = cursorClaimed = false;
+    return true;
+}
+
+bool Vextra::PanDragStep(const ShellPointer& at) {
+    // The global pan: Ctrl and the middle button, then the drag.
+    if (dragState == 4) {
+        if (pointer.Down(MouseButtonMiddle)) {
+            globalPanX = startPanX + 2.0 * (at.px - pressPxX) / at.w;
+            globalPanY = startPanY + 2.0 * (at.up - pressPxY) / at.h;
+            SetCursor(9, false);
+        } else {
+            dragState = 0;
+            SetCursor(0, false);
+        }
+        pointer.consumed = cursorClaimed = false;
+        return true;
+    }
+    if ((pointer.modifiers & kCtrlMask) != 0 && pointer.Pressed(MouseButtonMiddle)) {
+        dragState = 4;
+        pressPxX = at.px;
+        pressPxY = at.up;
+        startPanX = globalPanX;
+        startPanY = globalPanY;
+        SetCursor(9, false);
+        pointer.consumed = cursorClaimed = false;
+        return true;
+    }
+    return false;
+}
+
+void Vextra::StatusPanelDragStep(const ShellPointer& at) {
+    if (dragState == 3) {
+        if (!transformMode) {
+            dragState = 0;
+            startHeight = 0.0;
+        } else if (pointer.Down(MouseButtonLeft)) {
+            SetCursor(7, true);
+            const double height =
+                std::min(startHeight + (at.up - pressPxY), std::max(44.0, 0.45 * at.h));
+            statusPanelHeightPx = std::max(height, 44.0);
+            pointer.consumed = true;
+        } else {
+            dragState = 0;
+            startHeight = 0.0;
+            std::string error;
+            if (g_core != nullptr && g_core->app && !g_core->app->AutoSave(&error) &&
+                !error.empty()) {
+                CorePrint("(WW) Global status panel autosave failed: %s\n", error.c_str());
+            }
+            pointer.consumed = true;
+        }
+    }
+    if (dragState != 3 && transformMode && at.onPanelEdge) {
+        SetCursor(7, true);
+        if (pointer.Pressed(MouseButtonLeft)) {
+            dragState = 3;
+            pressPxX = at.px;
+            pressPxY = at.up;
+            startHeight = statusPanelHeightPx;
+            pointer.consumed = true;
+        }
+    }
+}
+
+void Vextra::HoverStep() {
+    if ((pointerOverWindow || AnyTitleOver()) && GetWindow(hoveredWindowId) == nullptr) {
+        pointerOverWindow = overClose = overIconify = overWindowed = overMaximize = false;
+    }
+    if (leftDragActive) {
+        return;
+    }
+    const double sx = pointer.x - windowDragOffsetX;
+    const double sy = pointer.y - windowDragOffsetY;
+    if (pointerOverWindow && !IsPointInWindow(GetWindow(hoveredWindowId), sx, sy)) {
+        EventMouseOut(hoveredWindowId);
+        pointerOverWindow = false;
+    }
+    for (int index = 0; index < kTitleButtonCount; ++index) {
+        if (!TitleOver(index)) {
+            continue;
+        }
+        const GLWindow* window = GetWindow(hoveredWindowId);
+        if (window == nullptr) {
+            TitleOver(index) = false;
+            continue;
+        }
+        double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+        if (!window->GetTitleButtonRect(index, l, t, r, b) || sx < l || sx > r || sy < b ||
+            sy > t) {
+            EventMouseOutTitleButton(index, hoveredWindowId);
+            TitleOver(index) = false;
+        }
+    }
+}
+
+void Vextra::MoveStartStep(Mouse& mouse) {
+    // A left press on a title strip starts a move of that window.
+    if (dragState != 0 || !pointer.Pressed(MouseButtonLeft) || leftDragActive) {
+        return;
+    }
+    const double x = pointer.x;
+    const double y = pointer.y;
+    for (const uint32_t windowId : std::list<uint32_t>(windowList)) {
+        const GLWindow* window = GetWindow(windowId);
+        if (window == nullptr || !window->movable || !window->titleBar || !IsShown(window) ||
+            window->maximised || IsPointCovered(windowId, x, y) ||
+            (window->resizable && WindowZoneAt(*window, x, y) != 0) ||
+            !window->InTitleStrip(x, y)) {
+            continue;
+        }
+        if (!window->OnTitleButton(x, y)) {
+            BeginWindowMove(windowId);
             leftDragActive = true;
             dragReleasePending = true;
-            if (leftClicked) {
-                mouse->dragStartX = pressX = x;
-                mouse->dragStartY = pressY = y;
-                pressPxX = px;
-                pressPxY = up;
+            mouse.dragStartX = x;
+            mouse.dragStartY = y;
+            ActivateWindow(windowId, false, false, false);
+        }
+        break;
+    }
+}
+
+bool Vextra::ResizeStartStep(Mouse& mouse, const ShellPointer& at, WindowEdgeHit& edge) {
+    // A left press on a resize zone starts a resize.
+    if (dragState != 0 || !pointer.Pressed(MouseButtonLeft) || !edge.found || edge.bits == 0) {
+        return false;
+    }
+    dragState = 2;
+    dragWindowId = edge.windowId;
+    edgeBits = edge.bits;
+    cornerResize = IsCornerEdge(edge.bits);
+    sideResize = !cornerResize;
+    ActivateWindow(edge.windowId, false, false, false);
+    SetCursor(EdgeFlagsToCursor(edge.bits), false);
+    leftDragActive = true;
+    dragReleasePending = true;
+    mouse.dragStartX = pressX = pointer.x;
+    mouse.dragStartY = pressY = pointer.y;
+    pressPxX = at.px;
+    pressPxY = at.up;
+    edge = HitTestWindowEdges();
+    return true;
+}
+
+void Vextra::WindowsStep(const WindowEdgeHit& edge) {
+    // Every window's own processing, front first, until one takes the mouse;
+    // during a resize or on a resize zone only that window's.
+    pointerOnWindowEdge = dragState == 2 || edge.found;
+    const uint32_t edgeWindowId = dragState == 2 ? dragWindowId : edge.windowId;
+    for (const uint32_t windowId : std::list<uint32_t>(windowList)) {
+        if (pointerOnWindowEdge && windowId != edgeWindowId) {
+            continue;
+        }
+        if (GLWindow* window = GetWindow(windowId)) {
+            window->MouseProcessing();
+            if (pointer.consumed) {
+                break;
+            }
+        }
+    }
+}
+
+void Vextra::RoutingStep() {
+    // Over, click, release and the title buttons go to the front-most window
+    // under the pointer.
+    const double x = pointer.x;
+    const double y = pointer.y;
+    const GLWindow* target = RoutingTarget(x, y);
+    if (target == nullptr) {
+        return;
+    }
+    const uint32_t windowId = target->id;
+    const bool hover = pointer.moved && !leftDragActive;
+    if (hover) {
+        EventMouseOver(windowId, x, y);
+    }
+    for (int button = 0; button < kMouseButtonCount; ++button) {
+        if (pointer.Pressed(button)) {
+            EventMouseClick(button, windowId, x, y);
+        }
+    }
+    for (int button = 0; button < kMouseButtonCount; ++button) {
+        if (pointer.Released(button)) {
+            EventMouseRelease(button, windowId, x, y);
+        }
+    }
+    for (int index = 0; index < kTitleButtonCount; ++index) {
+        const GLWindow* window = GetWindow(windowId);
+        double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+        if (window == nullptr || !window->GetTitleButtonRect(index, l, t, r, b) || x < l || x > r ||
+            y < b || y > t) {
+            continue;
+        }
+        if (hover) {
+            EventMouseOverTitleButton(index, windowId);
+        }
+        for (int button = 0; button < kMouseButtonCount; ++button) {
+            if (pointer.Pressed(button)) {
+                EventMouseClickTitleButton(index, button, windowId);
+            }
+        }
+        for (int button = 0; button < kMouseButtonCount; ++button) {
+            if (pointer.Released(button)) {
+                EventMouseReleaseTitleButton(index, button, windowId);
+            }
+        }
+    }
+}
+
+void Vextra::LeftButtonStep(Mouse& mouse, const ShellPointer& at) {
+    // The left button's drag bookkeeping.
+    if (pointer.Down(MouseButtonLeft)) {
+        if (!AnyTitlePressed() && !pointer.consumed) {
+            leftDragActive = true;
+            dragReleasePending = true;
+            if (pointer.Pressed(MouseButtonLeft)) {
+                mouse.dragStartX = pressX = pointer.x;
+                mouse.dragStartY = pressY = pointer.y;
+                pressPxX = at.px;
+                pressPxY = at.up;
             }
         }
     } else {
         leftDragActive = false;
     }
     // A title button pressed and released elsewhere is no longer pressed.
-    if (!mouse->AnyButtonDown()) {
+    if (!pointer.AnyDown()) {
         pressedClose = pressedIconify = pressedWindowed = pressedMaximize = false;
     }
-    if (!mouseConsumed && !leftDragActive && dragState != 2 && !AnyTitleOver() && !edgeCursorSet &&
-        !cursorClaimed && cursorIndex != 0) {
+    if (!pointer.consumed && !leftDragActive && dragState != 2 && !AnyTitleOver() &&
+        !edgeCursorSet && !cursorClaimed && cursorIndex != 0) {
         if (CoreSDL* sdl = CorePlatform()) {
             sdl->SetCursor(0);
         }
         cursorIndex = 0;
         edgeCursorSet = false;
     }
-    mouseConsumed = false;
+    pointer.consumed = false;
     cursorClaimed = false;
-    EndPass(*mouse);
 }
 
 uint32_t Vextra::WindowZoneAt(const GLWindow& window, double x, double y) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/WindowCulling.h"
+#include "ui/PointerPass.h"
 #include "ui/SystemStats.h"
 #include "ui/Toast.h"
 #include "ui/TopPanelLayout.h"
@@ -90,6 +91,11 @@ public:
     // and on release folds the offset in and snaps. True when the pointer is
     // on a resize zone or a resize runs.
     bool UpdateWindowDrag();
+    // The pointer of the pass in flight; outside a pass the Mouse is read
+    // into it now (its consumed flag kept).
+    PointerPass& CurrentPointer();
+    // A window above the given one contains the point.
+    bool IsPointCovered(uint32_t windowId, double x, double y) const;
     // The status bar's extension hook; no use here, so false.
     bool CaptureMouseHook(double x, double up, bool leftClicked, bool leftReleased, bool leftDown);
     // What the action of a status panel control does: 1 steps the UI zoom
@@ -307,10 +313,14 @@ public:
     bool snapPreviewActive = false;
     double snapPreviewX1 = 0.0, snapPreviewY1 = 0.0, snapPreviewX2 = 0.0, snapPreviewY2 = 0.0;
     std::vector<std::string> stringList;
+    // The pointer of the pass in flight (or of the last one); its consumed
+    // flag is the claim of this pass and outlives the pass only where a
+    // status-panel click swallows it.
+    PointerPass pointer;
+    bool pointerPassRunning = false;
     // Per-pass flags of the mouse processing.
     bool leftDragActive = false;
     bool dragReleasePending = false;
-    bool mouseConsumed = false;
     bool cursorClaimed = false;
     bool pointerOnWindowEdge = false;
     bool menuOpen = false;
@@ -341,7 +351,7 @@ private:
     // play: runs their actions and the held control's repeat; true when the
     // pass ends there, with swallowed set for a click that only the panel
     // takes.
-    bool StatusPanelControlsStep(const Mouse& mouse, double px, double up, bool inPanel,
+    bool StatusPanelControlsStep(const PointerPass& pass, double px, double up, bool inPanel,
                                  bool& swallowed);
     // The start of a left-button drag: window move (state 1) or resize
     // (state 2) of the window, or no drag.
@@ -358,4 +368,35 @@ private:
     // The end of a pass: previous values copied, the last drag position, and
     // what the handlers removed is deleted.
     void EndPass(Mouse& mouse);
+    // Where the pointer of this pass lies for the shell's own strips: pixels
+    // up from the bottom, the program window's size, the status panel.
+    struct ShellPointer {
+        double px = 0.0, up = 0.0;
+        double w = 1.0, h = 1.0;
+        bool inPanel = false;
+        bool onPanelEdge = false;
+    };
+    ShellPointer MeasureShellPointer() const;
+    // The pass after the pointer was read, step by step; a step that
+    // answers true ends the pass there.
+    void RunPointerPass(Mouse& mouse);
+    bool MouseHookStep(const ShellPointer& at);
+    bool PanDragStep(const ShellPointer& at);
+    void StatusPanelDragStep(const ShellPointer& at);
+    // The hovered window and its title buttons lose the pointer.
+    void HoverStep();
+    // A left press on a title strip (resize zones and title buttons left
+    // out) starts moving that window.
+    void MoveStartStep(Mouse& mouse);
+    // A left press on a resize zone starts resizing; edge is found again.
+    bool ResizeStartStep(Mouse& mouse, const ShellPointer& at, WindowEdgeHit& edge);
+    // Each window's MouseProcessing, front first, until one takes the
+    // pointer; on a resize zone or during a resize only that window's.
+    void WindowsStep(const WindowEdgeHit& edge);
+    // Over, clicks, releases and the title buttons to the front-most window
+    // under the pointer.
+    void RoutingStep();
+    // The left button's drag flags and drag start, the arrow cursor back
+    // when nothing claims it, the claims of the pass cleared.
+    void LeftButtonStep(Mouse& mouse, const ShellPointer& at);
 };

@@ -4,6 +4,7 @@
 #include "render/Rend.h"
 #include "render/TTF.h"
 #include "render/Theme.h"
+#include "ui/PointerPass.h"
 #include "widgets/TextLayout.h"
 #include "widgets/WidgetDrawing.h"
 
@@ -157,4 +158,4 @@ unsigned GLLabel::GetStateFlags() const {
     return StateFlagNone;
 }
 
-void GLLabel::MouseProcessing() {}
+void GLLabel::MouseProcessing(PointerPass&) {}

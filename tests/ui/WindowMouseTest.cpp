@@ -369,14 +369,14 @@ TEST_F(WindowMouseTest, TheAnchoredDispatchPlacesChildrenByTheirAnchor) {
         Take();
         MoveTo(c.x, c.y);
         Pointer().buttons[MouseButtonLeft] = 1;
-        Shell().mouseConsumed = false;
+        Shell().pointer.consumed = false;
         window->ChildWindowMouseProcessingAnchored();
         Pointer().StorePrevious();
         Pointer().buttons[MouseButtonLeft] = 0;
         EXPECT_EQ(Take(), (std::vector<std::string>{"w over", "w click 0"}));
-        EXPECT_TRUE(Shell().mouseConsumed);
+        EXPECT_TRUE(Shell().pointer.consumed);
         // Away from it, the button up: out, and the release is not its.
-        Shell().mouseConsumed = false;
+        Shell().pointer.consumed = false;
         MoveTo(0.5, -0.5);
         window->ChildWindowMouseProcessingAnchored();
         Pointer().StorePrevious();
