@@ -665,9 +665,9 @@ bool GLWindow::FrameEdgeStep(PointerPass& pass, Vextra* shell, bool& onWindowEdg
                            x1 - bx <= px && px <= x2 + bx;
         if ((onSide || onEnd) && !moveCorner) {
             const uint32_t bits = PressEdgeBits(*this, bx, by, px, py);
-            if (pass.Pressed(MouseButtonLeft) && shell != nullptr && shell->dragState == 0 &&
+            if (pass.Pressed(MouseButtonLeft) && shell != nullptr && shell->dragState == DragIdle &&
                 bits != 0) {
-                shell->dragState = 2;
+                shell->dragState = DragResizingWindow;
                 shell->dragWindowId = id;
                 shell->edgeBits = bits;
                 shell->cornerResize = (bits & 3u) != 0 && bits > 3;

@@ -33,10 +33,6 @@ namespace {
 constexpr double kShellDoubleClickSeconds =
     static_cast<double>(static_cast<float>(kDoubleClickSeconds));
 
-bool IsShown(const GLWindow* window) {
-    return window != nullptr && window->visible && window->active && !window->iconified;
-}
-
 bool HasFocusedChild(const GLWindow* window) {
     return std::any_of(window->children.begin(), window->children.end(),
                        [](const auto& entry) { return entry.second && entry.second->focused; });
@@ -186,7 +182,7 @@ void Vextra::ClearWindowFocus() {
 GLWindow* Vextra::FindFocusedWindow() const {
     for (uint32_t windowId : windowList) {
         GLWindow* window = GetWindow(windowId);
-        if (IsShown(window) && (window->focused || HasFocusedChild(window))) {
+        if (IsWindowShown(window) && (window->focused || HasFocusedChild(window))) {
             return window;
         }
     }
@@ -194,7 +190,7 @@ GLWindow* Vextra::FindFocusedWindow() const {
 }
 
 bool Vextra::IsPointInWindow(const GLWindow* window, double x, double y) const {
-    if (!IsShown(window)) {
+    if (!IsWindowShown(window)) {
         return false;
     }
     double gx = 0.0;
@@ -336,7 +332,7 @@ void Vextra::EventMouseOut(uint32_t windowId) {
 }
 
 void Vextra::EventMouseClick(int button, uint32_t windowId, double x, double y) {
-    if (button == 0 && (dragState == 2 || pointerOnWindowEdge)) {
+    if (button == 0 && (dragState == DragResizingWindow || pointerOnWindowEdge)) {
         CorePrint(
             "Vextra::EventMouseClick() suppressed during top-level resize, InWindowID = %ld\n",
             static_cast<long>(windowId));
@@ -574,26 +570,11 @@ bool Vextra::StatusPanelControlsStep(const PointerPass& pass, double px, double 
     return true;
 }
 
-void Vextra::BeginWindowMove(uint32_t windowId) {
-    dragState = 1;
-    dragWindowId = windowId;
-    edgeBits = 0;
-    windowDragMoved = false;
-}
-
-void Vextra::EndWindowDrag() {
-    dragState = 0;
-    dragWindowId = 0;
-    edgeBits = 0;
-    sideResize = false;
-    cornerResize = false;
-    windowDragMoved = false;
-}
-
 GLWindow* Vextra::RoutingTarget(double x, double y) const {
     for (const uint32_t windowId : std::list<uint32_t>(windowList)) {
         GLWindow* window = GetWindow(windowId);
-        if (IsShown(window) && !IsPointCovered(windowId, x, y) && IsPointInWindow(window, x, y)) {
+        if (IsWindowShown(window) && !IsPointCovered(windowId, x, y) &&
+            IsPointInWindow(window, x, y)) {
             return window;
         }
     }
@@ -667,15 +648,15 @@ void Vextra::RunPointerPass(Mouse& mouse) {
         return;
     }
     HoverStep();
-    MoveStartStep(mouse);
+    WindowDrag(*this).StartMoveOnPress(mouse);
     WindowEdgeHit edge = HitTestWindowEdges();
-    const bool resizeStarted = ResizeStartStep(mouse, at, edge);
+    const bool resizeStarted = WindowDrag(*this).StartResizeOnPress(mouse, at.px, at.up, edge);
     WindowsStep(edge);
     if (!pointerOnWindowEdge && !pointer.consumed) {
         RoutingStep();
     }
     // The resized window stays focused and in front.
-    if (resizeStarted || dragState == 2) {
+    if (resizeStarted || dragState == DragResizingWindow) {
         if (GLWindow* window = GetWindow(dragWindowId); window != nullptr && !window->focused) {
             ClearWindowFocus();
             window->focused = true;
@@ -688,7 +669,7 @@ void Vextra::RunPointerPass(Mouse& mouse) {
 }
 
 bool Vextra::MouseHookStep(const ShellPointer& at) {
-    const bool busy = !menuOpen && (dragState != 0 || leftDragActive || AnyTitlePressed());
+    const bool busy = !menuOpen && (dragState != DragIdle || leftDragActive || AnyTitlePressed());
     if (!mouseHookEnabled || !globalStatusBarShown || busy ||
         !CaptureMouseHook(at.px, at.up, pointer.Pressed(MouseButtonLeft),
                           pointer.Released(MouseButtonLeft), pointer.Down(MouseButtonLeft))) {
@@ -712,20 +693,20 @@ bool Vextra::MouseHookStep(const ShellPointer& at) {
 
 bool Vextra::PanDragStep(const ShellPointer& at) {
     // The global pan: Ctrl and the middle button, then the drag.
-    if (dragState == 4) {
+    if (dragState == DragGlobalPan) {
         if (pointer.Down(MouseButtonMiddle)) {
             globalPanX = startPanX + 2.0 * (at.px - pressPxX) / at.w;
             globalPanY = startPanY + 2.0 * (at.up - pressPxY) / at.h;
             SetCursor(9, false);
         } else {
-            dragState = 0;
+            dragState = DragIdle;
             SetCursor(0, false);
         }
         pointer.consumed = cursorClaimed = false;
         return true;
     }
     if ((pointer.modifiers & kCtrlMask) != 0 && pointer.Pressed(MouseButtonMiddle)) {
-        dragState = 4;
+        dragState = DragGlobalPan;
         pressPxX = at.px;
         pressPxY = at.up;
         startPanX = globalPanX;
@@ -738,9 +719,9 @@ bool Vextra::PanDragStep(const ShellPointer& at) {
 }
 
 void Vextra::StatusPanelDragStep(const ShellPointer& at) {
-    if (dragState == 3) {
+    if (dragState == DragStatusPanel) {
         if (!transformMode) {
-            dragState = 0;
+            dragState = DragIdle;
             startHeight = 0.0;
         } else if (pointer.Down(MouseButtonLeft)) {
             SetCursor(7, true);
@@ -749,7 +730,7 @@ void Vextra::StatusPanelDragStep(const ShellPointer& at) {
             statusPanelHeightPx = std::max(height, 44.0);
             pointer.consumed = true;
         } else {
-            dragState = 0;
+            dragState = DragIdle;
             startHeight = 0.0;
             std::string error;
             if (g_core != nullptr && g_core->app && !g_core->app->AutoSave(&error) &&
@@ -759,10 +740,10 @@ void Vextra::StatusPanelDragStep(const ShellPointer& at) {
             pointer.consumed = true;
         }
     }
-    if (dragState != 3 && transformMode && at.onPanelEdge) {
+    if (dragState != DragStatusPanel && transformMode && at.onPanelEdge) {
         SetCursor(7, true);
         if (pointer.Pressed(MouseButtonLeft)) {
-            dragState = 3;
+            dragState = DragStatusPanel;
             pressPxX = at.px;
             pressPxY = at.up;
             startHeight = statusPanelHeightPx;
@@ -802,60 +783,11 @@ void Vextra::HoverStep() {
     }
 }
 
-void Vextra::MoveStartStep(Mouse& mouse) {
-    // A left press on a title strip starts a move of that window.
-    if (dragState != 0 || !pointer.Pressed(MouseButtonLeft) || leftDragActive) {
-        return;
-    }
-    const double x = pointer.x;
-    const double y = pointer.y;
-    for (const uint32_t windowId : std::list<uint32_t>(windowList)) {
-        const GLWindow* window = GetWindow(windowId);
-        if (window == nullptr || !window->movable || !window->titleBar || !IsShown(window) ||
-            window->maximised || IsPointCovered(windowId, x, y) ||
-            (window->resizable && WindowZoneAt(*window, x, y) != 0) ||
-            !window->InTitleStrip(x, y)) {
-            continue;
-        }
-        if (!window->OnTitleButton(x, y)) {
-            BeginWindowMove(windowId);
-            leftDragActive = true;
-            dragReleasePending = true;
-            mouse.dragStartX = x;
-            mouse.dragStartY = y;
-            ActivateWindow(windowId, false, false, false);
-        }
-        break;
-    }
-}
-
-bool Vextra::ResizeStartStep(Mouse& mouse, const ShellPointer& at, WindowEdgeHit& edge) {
-    // A left press on a resize zone starts a resize.
-    if (dragState != 0 || !pointer.Pressed(MouseButtonLeft) || !edge.found || edge.bits == 0) {
-        return false;
-    }
-    dragState = 2;
-    dragWindowId = edge.windowId;
-    edgeBits = edge.bits;
-    cornerResize = IsCornerEdge(edge.bits);
-    sideResize = !cornerResize;
-    ActivateWindow(edge.windowId, false, false, false);
-    SetCursor(EdgeFlagsToCursor(edge.bits), false);
-    leftDragActive = true;
-    dragReleasePending = true;
-    mouse.dragStartX = pressX = pointer.x;
-    mouse.dragStartY = pressY = pointer.y;
-    pressPxX = at.px;
-    pressPxY = at.up;
-    edge = HitTestWindowEdges();
-    return true;
-}
-
 void Vextra::WindowsStep(const WindowEdgeHit& edge) {
     // Every window's own processing, front first, until one takes the mouse;
     // during a resize or on a resize zone only that window's.
-    pointerOnWindowEdge = dragState == 2 || edge.found;
-    const uint32_t edgeWindowId = dragState == 2 ? dragWindowId : edge.windowId;
+    pointerOnWindowEdge = dragState == DragResizingWindow || edge.found;
+    const uint32_t edgeWindowId = dragState == DragResizingWindow ? dragWindowId : edge.windowId;
     for (const uint32_t windowId : std::list<uint32_t>(windowList)) {
         if (pointerOnWindowEdge && windowId != edgeWindowId) {
             continue;
@@ -936,8 +868,8 @@ void Vextra::LeftButtonStep(Mouse& mouse, const ShellPointer& at) {
     if (!pointer.AnyDown()) {
         pressedClose = pressedIconify = pressedWindowed = pressedMaximize = false;
     }
-    if (!pointer.consumed && !leftDragActive && dragState != 2 && !AnyTitleOver() &&
-        !edgeCursorSet && !cursorClaimed && cursorIndex != 0) {
+    if (!pointer.consumed && !leftDragActive && dragState != DragResizingWindow &&
+        !AnyTitleOver() && !edgeCursorSet && !cursorClaimed && cursorIndex != 0) {
         if (CoreSDL* sdl = CorePlatform()) {
             sdl->SetCursor(0);
         }
@@ -946,45 +878,6 @@ void Vextra::LeftButtonStep(Mouse& mouse, const ShellPointer& at) {
     }
     pointer.consumed = false;
     cursorClaimed = false;
-}
-
-uint32_t Vextra::WindowZoneAt(const GLWindow& window, double x, double y) const {
-    double w = 1.0;
-    double h = 1.0;
-    CoreScreenSize(w, h);
-    const double b = window.GetBorderWidthPx();
-    return WindowZoneBits(window.x1, window.y1, window.x2, window.y2, 2.0 * b / w, 2.0 * b / h, x,
-                          y, IsPointOnWindowBorder(&window, x, y, w, h));
-}
-
-bool Vextra::IsPointOnWindowBorder(const GLWindow* window, double x, double y, double screenW,
-                                   double screenH) const {
-    if (window == nullptr || !window->movable || window->titleBar || window->iconified ||
-        window->maximised) {
-        return false;
-    }
-    const double b = window->GetBorderWidthPx();
-    return std::fabs(x - window->x1) <= 2.0 * b / std::max(screenW, 1.0) &&
-           std::fabs(y - window->y1) <= 2.0 * b / std::max(screenH, 1.0);
-}
-
-WindowEdgeHit Vextra::HitTestWindowEdges() const {
-    const Mouse* mouse = CoreMouse();
-    if (mouse == nullptr) {
-        return {};
-    }
-    for (const uint32_t windowId : windowList) {
-        const GLWindow* window = GetWindow(windowId);
-        if (window == nullptr || !window->resizable || !IsShown(window) || window->maximised ||
-            IsPointCovered(windowId)) {
-            continue;
-        }
-        const uint32_t bits = WindowZoneAt(*window, mouse->pointerX, mouse->pointerY);
-        if (bits != 0) {
-            return {true, windowId, bits};
-        }
-    }
-    return {};
 }
 
 void Vextra::GetWindowHitRect(const GLWindow* window, double& hx1, double& hy1, double& hx2,
@@ -1005,223 +898,43 @@ void Vextra::GetWindowHitRect(const GLWindow* window, double& hx1, double& hy1, 
     }
 }
 
+bool Vextra::UpdateWindowDrag() {
+    return WindowDrag(*this).Update();
+}
+
+WindowEdgeHit Vextra::HitTestWindowEdges() const {
+    return WindowDrag::HitTestEdges(*this);
+}
+
+bool Vextra::IsPointOnWindowBorder(const GLWindow* window, double x, double y, double screenW,
+                                   double screenH) const {
+    return WindowDrag::OnMoveHandle(window, x, y, screenW, screenH);
+}
+
+SnapTarget Vextra::ComputeSnapTarget(const GLWindow* window, double rx1, double ry1, double rx2,
+                                     double ry2) const {
+    return WindowDrag::ComputeSnapTarget(*this, window, rx1, ry1, rx2, ry2);
+}
+
+void Vextra::UpdateSnapPreview(const GLWindow* window, double rx1, double ry1, double rx2,
+                               double ry2) {
+    WindowDrag(*this).UpdateSnapPreview(window, rx1, ry1, rx2, ry2);
+}
+
+void Vextra::ApplySnap(GLWindow* window, double& rx1, double& ry1, double& rx2, double& ry2) {
+    WindowDrag(*this).ApplySnap(window, rx1, ry1, rx2, ry2);
+}
+
+void Vextra::DrawSnapPreview() {
+    WindowDrag(*this).DrawSnapPreview();
+}
+
 int Vextra::EdgeFlagsToCursor(uint32_t bits) {
     return WindowEdgeCursor(bits);
 }
 
 bool Vextra::IsCornerEdge(uint32_t bits) {
     return IsCornerEdgeBits(bits);
-}
-
-SnapTarget Vextra::ComputeSnapTarget(const GLWindow* window, double rx1, double ry1, double rx2,
-                                     double ry2) const {
-    if (window == nullptr) {
-        return {};
-    }
-    double w = 1.0;
-    double h = 1.0;
-    CoreScreenSize(w, h);
-    const SnapArea area =
-        MakeSnapArea(w, h, GetTopPanelHeightPx(), std::clamp(statusPanelHeightPx, 44.0, 256.0),
-                     ZoomScaled(18.0, 8.0, 64.0));
-    return ComputeSnap(area, rx1, ry1, rx2, ry2);
-}
-
-void Vextra::UpdateSnapPreview(const GLWindow* window, double rx1, double ry1, double rx2,
-                               double ry2) {
-    const SnapTarget target =
-        windowDragMoved ? ComputeSnapTarget(window, rx1, ry1, rx2, ry2) : SnapTarget{};
-    snapPreviewActive = target.snaps;
-    if (target.snaps) {
-        snapPreviewX1 = target.x1;
-        snapPreviewY1 = target.y1;
-        snapPreviewX2 = target.x2;
-        snapPreviewY2 = target.y2;
-    }
-}
-
-void Vextra::ApplySnap(GLWindow* window, double& rx1, double& ry1, double& rx2, double& ry2) {
-    if (window == nullptr || !windowDragMoved) {
-        return;
-    }
-    const SnapTarget target = ComputeSnapTarget(window, rx1, ry1, rx2, ry2);
-    if (!target.snaps) {
-        return;
-    }
-    if (target.kind == SnapMaximise) {
-        // Still at its place before the move, which it will restore to.
-        window->SetMaximized(true);
-        rx1 = window->x1;
-        ry1 = window->y1;
-        rx2 = window->x2;
-        ry2 = window->y2;
-        return;
-    }
-    rx1 = target.x1;
-    ry1 = target.y1;
-    rx2 = target.x2;
-    ry2 = target.y2;
-}
-
-void Vextra::ResizeDraggedWindow(GLWindow& window, double x, double y) {
-    const double mw = std::max(window.GetMinimumWidth(), 0.002);
-    const double mh = std::max(window.GetMinimumHeight(), 0.002);
-    if ((edgeBits & WindowEdgeLeft) != 0 && x < window.x2) {
-        window.x1 = std::min(window.x2 - mw, x);
-    }
-    if ((edgeBits & WindowEdgeRight) != 0 && x > window.x1) {
-        window.x2 = std::max(window.x1 + mw, x);
-    }
-    if ((edgeBits & WindowEdgeTop) != 0 && y > window.y2) {
-        window.y1 = std::max(window.y2 + mh, y);
-    }
-    if ((edgeBits & WindowEdgeBottom) != 0 && y < window.y1) {
-        window.y2 = std::min(window.y1 - mh, y);
-    }
-}
-
-bool Vextra::UpdateWindowDrag() {
-    edgeHovered = false;
-    sideResize = false;
-    cornerResize = false;
-    const Mouse* mouse = CoreMouse();
-    const double x = mouse != nullptr ? mouse->pointerX : 0.0;
-    const double y = mouse != nullptr ? mouse->pointerY : 0.0;
-    const double startX = mouse != nullptr ? mouse->dragStartX : 0.0;
-    const double startY = mouse != nullptr ? mouse->dragStartY : 0.0;
-    double w = 1.0;
-    double h = 1.0;
-    CoreScreenSize(w, h);
-
-    if (dragState == 2 && !leftDragActive) {
-        EndWindowDrag();
-    }
-    if (dragState == 1) {
-        if (GLWindow* window = GetWindow(dragWindowId)) {
-            windowDragOffsetX = x - startX;
-            windowDragOffsetY = y - startY;
-            // Snapping waits for a real drag: a click on the title strip
-            // leaves the window where it is.
-            if (std::hypot(windowDragOffsetX * w / 2.0, windowDragOffsetY * h / 2.0) > 4.0) {
-                windowDragMoved = true;
-            }
-            window->dragPreview = true;
-            window->RearmAutoHide();
-            UpdateSnapPreview(window, window->x1 + windowDragOffsetX,
-                              window->y1 + windowDragOffsetY, window->x2 + windowDragOffsetX,
-                              window->y2 + windowDragOffsetY);
-        } else {
-            EndWindowDrag();
-            snapPreviewActive = false;
-            windowDragOffsetX = 0.0;
-            windowDragOffsetY = 0.0;
-        }
-    } else if (dragState == 2) {
-        snapPreviewActive = false;
-        if (GLWindow* window = GetWindow(dragWindowId)) {
-            edgeHovered = true;
-            cornerResize = IsCornerEdge(edgeBits);
-            sideResize = !cornerResize;
-            SetCursor(EdgeFlagsToCursor(edgeBits), false);
-            window->RearmAutoHide();
-            ResizeDraggedWindow(*window, x, y);
-        } else {
-            EndWindowDrag();
-        }
-    } else {
-        snapPreviewActive = false;
-        uint32_t bits = 0;
-        uint32_t hitId = 0;
-        for (const uint32_t windowId : windowList) {
-            const GLWindow* window = GetWindow(windowId);
-            if (window == nullptr || !window->resizable || !IsShown(window) || window->maximised ||
-                IsPointCovered(windowId)) {
-                continue;
-            }
-            // The title strip below the top zone is for moving.
-            const double gy = 2.0 * window->GetBorderWidthPx() / h;
-            const double ux = window->GetFrameInsetX();
-            if (window->titleBar && window->x1 + ux / 2.0 <= x && x <= window->x2 - ux / 2.0 &&
-                y <= window->y1 - gy && y >= window->y1 - window->GetTitleButtonSize()) {
-                continue;
-            }
-            bits = WindowZoneAt(*window, x, y);
-            if (bits != 0) {
-                hitId = windowId;
-                break;
-            }
-        }
-        if (bits != 0) {
-            edgeHovered = true;
-            cornerResize = IsCornerEdge(bits);
-            sideResize = !cornerResize;
-            SetCursor(EdgeFlagsToCursor(bits), false);
-            if (leftDragActive) {
-                dragState = 2;
-                dragWindowId = hitId;
-                edgeBits = bits;
-                ActivateWindow(hitId, false, false, false);
-                if (GLWindow* window = GetWindow(hitId)) {
-                    window->focused = true;
-                    ResizeDraggedWindow(*window, x, y);
-                }
-            }
-        } else if (leftDragActive) {
-            for (const uint32_t windowId : std::list<uint32_t>(windowList)) {
-                GLWindow* window = GetWindow(windowId);
-                if (window == nullptr || !window->active || !window->visible || window->maximised ||
-                    IsPointCovered(windowId)) {
-                    continue;
-                }
-                const bool handle = window->movable && window->titleBar
-                                        ? window->InTitleStrip(x, y)
-                                        : IsPointOnWindowBorder(window, x, y, w, h);
-                if (!handle) {
-                    continue;
-                }
-                BeginWindowMove(windowId);
-                windowDragOffsetX = x - startX;
-                windowDragOffsetY = y - startY;
-                window->dragPreview = true;
-                window->RearmAutoHide();
-                break;
-            }
-        }
-    }
-
-    // The release drops a moved window, snapped, and ends a resize.
-    if (!leftDragActive && dragReleasePending) {
-        if (dragState == 1) {
-            if (GLWindow* window = GetWindow(dragWindowId)) {
-                double nx1 = window->x1 + windowDragOffsetX;
-                double ny1 = window->y1 + windowDragOffsetY;
-                double nx2 = window->x2 + windowDragOffsetX;
-                double ny2 = window->y2 + windowDragOffsetY;
-                ApplySnap(window, nx1, ny1, nx2, ny2);
-                window->x1 = nx1;
-                window->y1 = ny1;
-                window->x2 = nx2;
-                window->y2 = ny2;
-                window->dragPreview = false;
-            }
-            snapPreviewActive = false;
-            windowDragOffsetX = 0.0;
-            windowDragOffsetY = 0.0;
-        }
-        if (dragState == 1 || dragState == 2) {
-            EndWindowDrag();
-        }
-        dragReleasePending = false;
-    }
-
-    if (!edgeHovered && edgeCursorSet) {
-        if (CoreSDL* sdl = CorePlatform()) {
-            sdl->SetCursor(0);
-        }
-        cursorIndex = 0;
-    }
-    edgeCursorSet = edgeHovered;
-    return edgeHovered;
 }
 
 void Vextra::ShowToast(int32_t kind, const std::string& title, const std::string& text,
@@ -1361,52 +1074,6 @@ void Vextra::DestroyWindows() {
     Graveyard::Flush();
 }
 
-void Vextra::DrawSnapPreview() {
-    Rend* rend = CoreRenderer();
-    if (!snapPreviewActive || rend == nullptr) {
-        return;
-    }
-    double w = 1.0;
-    double h = 1.0;
-    CoreScreenSize(w, h);
-    const Rend::OverlayState saved = rend->BeginOverlay();
-    if (rend->BeginDraw()) {
-        const double l = snapPreviewX1;
-        const double t = snapPreviewY1;
-        const double r = snapPreviewX2;
-        const double b = snapPreviewY2;
-        rend->FillRect(static_cast<float>(l), static_cast<float>(t), static_cast<float>(r),
-                       static_cast<float>(b), GLColor(0.12f, 0.26f, 0.62f, 0.12f));
-        // Dashes that march 3.5 px a frame along the four edges.
-        const double dash = ZoomScaled(14.0, 8.0, 26.0);
-        const double gap = ZoomScaled(9.0, 5.0, 18.0);
-        const double phase = std::fmod(static_cast<double>(rend->frameCounter) * 3.5, dash + gap);
-        std::vector<Point2f> points;
-        const auto add = [&points](double ax, double ay, double bx, double by) {
-            points.push_back({static_cast<float>(ax), static_cast<float>(ay)});
-            points.push_back({static_cast<float>(bx), static_cast<float>(by)});
-        };
-        for (const double edgeY : {t, b}) {
-            for (const auto& [a, z] :
-                 DashSpans(l, r, phase * 2.0 / w, dash * 2.0 / w, gap * 2.0 / w)) {
-                add(a, edgeY, z, edgeY);
-            }
-        }
-        for (const double edgeX : {l, r}) {
-            for (const auto& [a, z] :
-                 DashSpans(b, t, phase * 2.0 / h, dash * 2.0 / h, gap * 2.0 / h)) {
-                add(edgeX, a, edgeX, z);
-            }
-        }
-        if (!points.empty()) {
-            rend->DrawLines(points, GLColor(0.99f, 0.92f, 0.24f, 0.98f),
-                            static_cast<float>(ZoomScaled(5.0, 1.0, 16.0)));
-        }
-        rend->EndDraw();
-    }
-    rend->EndOverlay(saved);
-}
-
 namespace {
 
 // The font's cell width at a size; an estimate while there is no font.
@@ -1468,51 +1135,27 @@ TopPanelLayout Vextra::LayoutGlobalStatusBar(bool withMenu) const {
 }
 
 void Vextra::SampleCpu() {
-    const uint64_t now = Clock::Ticks();
-    if (!SamplePeriodPassed(cpuSampleTimeMs, now, 180)) {
-        return;
-    }
-    std::string text;
-    if (!cpuStatSource.Read(text)) {
-        return;
-    }
-    const std::vector<CpuCounters> counters = ParseCpuCounters(text);
-    if (counters.empty()) {
-        return;
-    }
-    UpdateCpuSamples(cpuSamples, counters);
-    cpuSampleTimeMs = now;
+    stats.SampleCpu();
 }
 
 void Vextra::SampleMemory() {
-    const uint64_t now = Clock::Ticks();
-    if (!SamplePeriodPassed(memorySampleTimeMs, now, 300)) {
-        return;
-    }
-    std::string text;
-    double share = 0.0;
-    if (!memInfoSource.Read(text) || !MemoryShare(ParseMemInfo(text), share)) {
-        return;
-    }
-    memoryUsage = SmoothMemoryUsage(memoryValid, memoryUsage, share);
-    memoryValid = true;
-    memorySampleTimeMs = now;
+    stats.SampleMemory();
 }
 
 uint64_t Vextra::GetCpuCount() const {
-    return cpuSamples.empty() ? HardwareThreadCount() : cpuSamples.size();
+    return stats.GetCpuCount();
 }
 
 float Vextra::GetCpuUsage(uint64_t index) const {
-    return index < cpuSamples.size() ? std::clamp(cpuSamples[index].usage, 0.0f, 1.0f) : 0.0f;
+    return stats.GetCpuUsage(index);
 }
 
 bool Vextra::HasMemoryUsage() const {
-    return memoryValid;
+    return stats.HasMemoryUsage();
 }
 
 float Vextra::GetMemoryUsage() const {
-    return memoryValid ? std::clamp(memoryUsage, 0.0f, 1.0f) : 0.0f;
+    return stats.GetMemoryUsage();
 }
 
 double Vextra::RefreshFrameRate() {
@@ -1646,7 +1289,7 @@ void Vextra::SetTransformMode(bool on, bool save) {
 bool Vextra::CycleWindowFocus(bool reverse) {
     std::vector<uint32_t> shown;
     for (const uint32_t windowId : windowList) {
-        if (IsShown(GetWindow(windowId))) {
+        if (IsWindowShown(GetWindow(windowId))) {
             shown.push_back(windowId);
         }
     }
@@ -1686,7 +1329,7 @@ bool Vextra::SnapFocusedWindow(int kind) {
     GLWindow* window = FindFocusedWindow();
     if (window == nullptr) {
         for (const uint32_t windowId : windowList) {
-            if (IsShown(GetWindow(windowId))) {
+            if (IsWindowShown(GetWindow(windowId))) {
                 window = GetWindow(windowId);
                 break;
             }
@@ -1733,7 +1376,7 @@ void Vextra::ResetGlobalPanZoom() {
         RescaleWindows(1.0 / zoom);
         SetUiZoom(1.0);
     }
-    dragState = 0;
+    dragState = DragIdle;
     pressPxX = 0.0;
     pressPxY = 0.0;
     startPanX = 0.0;

@@ -5,6 +5,7 @@
 #include "ui/SystemStats.h"
 #include "ui/Toast.h"
 #include "ui/TopPanelLayout.h"
+#include "ui/WindowDrag.h"
 #include "ui/WindowSnap.h"
 
 #include <nlohmann/json.hpp>
@@ -55,14 +56,6 @@ enum TitleButton : int {
     kTitleButtonCount = 4,
 };
 
-// The window whose resize zone lies under the pointer, and the zone's edge
-// bits (ui/WindowEdges.h).
-struct WindowEdgeHit {
-    bool found = false;
-    uint32_t windowId = 0;
-    uint32_t bits = 0;
-};
-
 // The shell: owns the top-level windows by id, keeps the focus and stacking
 // list (front = topmost, focused), and sits above the windows with focus,
 // zoom and pan, relayout, toasts, the last-resort key and text handlers and
@@ -85,7 +78,7 @@ public:
     // under the pointer; ends by copying the Mouse's values into their
     // previous-pass copies.
     void MouseProcessing();
-    // After each pass: moves the dragged window (its drag offset and snap
+    // After each pass (WindowDrag): moves the dragged window (its drag offset and snap
     // preview) or its resized edges, shows the resize cursors of the zone
     // under the pointer, starts a move or resize that a left drag reaches,
     // and on release folds the offset in and snaps. True when the pointer is
@@ -222,8 +215,9 @@ public:
     std::vector<TopPanelMenuItem> BuildMenuItems() const;
     std::string GetWindowLabel(const GLWindow* window, uint32_t windowId, bool withId) const;
     std::vector<uint32_t> GetTaskOrder() const;
-    // The statistics sampler: each sample returns at once while its period
-    // (180 ms, 300 ms) has not passed or its file cannot be read.
+    // The statistics sampler (SystemStats): each sample returns at once
+    // while its period (180 ms, 300 ms) has not passed or its file cannot be
+    // read.
     void SampleCpu();
     void SampleMemory();
     // The processors sampled, else the hardware thread count (1..256).
@@ -271,8 +265,7 @@ public:
     bool pressedClose = false, pressedIconify = false, pressedWindowed = false,
          pressedMaximize = false;
     std::unique_ptr<Timer> clickTimer;
-    // 0 idle, 1 moving a window, 2 resizing, 3 status-panel height, 4 pan.
-    int32_t dragState = 0;
+    DragState dragState = DragIdle;
     uint32_t dragWindowId = 0;
     uint32_t edgeBits = 0;
     bool sideResize = false;
@@ -326,15 +319,8 @@ public:
     bool menuOpen = false;
     std::vector<Toast> toasts;
     uint64_t toastCounter = 1;
-    // Statistics sampler: one sample per processor line of the last good
-    // read, and the smoothed memory share; times are Clock::Ticks (0 never).
-    std::vector<CpuSample> cpuSamples;
-    uint64_t cpuSampleTimeMs = 0;
-    float memoryUsage = 0.0f;
-    uint64_t memorySampleTimeMs = 0;
-    bool memoryValid = false;
-    StatSource cpuStatSource{"/proc/stat", std::nullopt};
-    StatSource memInfoSource{"/proc/meminfo", std::nullopt};
+    // The statistics sampler behind SampleCpu .. GetMemoryUsage.
+    SystemStats stats;
     // The frame-rate readout's cached value and when it was computed.
     uint64_t frameRateTimeMs = 0;
     bool frameRateValid = false;
@@ -353,15 +339,6 @@ private:
     // takes.
     bool StatusPanelControlsStep(const PointerPass& pass, double px, double up, bool inPanel,
                                  bool& swallowed);
-    // The start of a left-button drag: window move (state 1) or resize
-    // (state 2) of the window, or no drag.
-    void BeginWindowMove(uint32_t windowId);
-    void EndWindowDrag();
-    // The resize zone of the window at the point, its move handle left out.
-    uint32_t WindowZoneAt(const GLWindow& window, double x, double y) const;
-    // Moves the edges of the resized window to the pointer, at least its
-    // minimum size apart.
-    void ResizeDraggedWindow(GLWindow& window, double x, double y);
     // The shell's front-most window at the pointer that is shown, not
     // covered and contains it (the target of over, click and release).
     GLWindow* RoutingTarget(double x, double y) const;
@@ -385,11 +362,6 @@ private:
     void StatusPanelDragStep(const ShellPointer& at);
     // The hovered window and its title buttons lose the pointer.
     void HoverStep();
-    // A left press on a title strip (resize zones and title buttons left
-    // out) starts moving that window.
-    void MoveStartStep(Mouse& mouse);
-    // A left press on a resize zone starts resizing; edge is found again.
-    bool ResizeStartStep(Mouse& mouse, const ShellPointer& at, WindowEdgeHit& edge);
     // Each window's MouseProcessing, front first, until one takes the
     // pointer; on a resize zone or during a resize only that window's.
     void WindowsStep(const WindowEdgeHit& edge);

@@ -83,7 +83,7 @@ void Core::ConnectLayers() {
     hooks.mousePass = MousePass;
     hooks.shellDragging = [] {
         const Vextra* shell = CoreShell();
-        return shell != nullptr && (shell->dragState != 0 || shell->leftDragActive);
+        return shell != nullptr && (shell->dragState != DragIdle || shell->leftDragActive);
     };
     hooks.wheelZoom = [](int command) {
         if (Vextra* shell = CoreShell()) {
