@@ -18,8 +18,11 @@
 #include "render/Theme.h"
 #include "ui/ClockText.h"
 #include "ui/GLWindow.h"
+#include "ui/GlobalStatusBar.h"
 #include "ui/TopPanelGauges.h"
 #include "ui/TopPanelPainter.h"
+#include "ui/WindowCommands.h"
+#include "ui/WindowDrag.h"
 #include "ui/WindowEdges.h"
 #include "ui/WindowStateFile.h"
 
@@ -32,11 +35,6 @@ namespace {
 // double 0.30000001192092896), the widget base with the double itself.
 constexpr double kShellDoubleClickSeconds =
     static_cast<double>(static_cast<float>(kDoubleClickSeconds));
-
-bool HasFocusedChild(const GLWindow* window) {
-    return std::any_of(window->children.begin(), window->children.end(),
-                       [](const auto& entry) { return entry.second && entry.second->focused; });
-}
 
 // The widget and everything nested in it at any depth.
 void ClearFocusRecursive(GLChildWindow* widget) {
@@ -52,24 +50,6 @@ namespace {
 
 bool Between(double v, double a, double b) {
     return std::min(a, b) <= v && v <= std::max(a, b);
-}
-
-// The first focused widget nested in widget at any depth (widget itself not
-// counted), or null.
-GLChildWindow* FindFocusedChildRecursive(GLChildWindow* widget) {
-    GLChildWindow* found = nullptr;
-    if (widget != nullptr) {
-        widget->ForEachChild([&found](GLChildWindow* child) {
-            if (found == nullptr && child != nullptr) {
-                found = child->focused ? child : FindFocusedChildRecursive(child);
-            }
-        });
-    }
-    return found;
-}
-
-std::string WindowLabel(const GLWindow& window) {
-    return window.title.empty() ? "Window " + std::to_string(window.id) : window.title;
 }
 
 // A rectangle (left, top, right, bottom) scaled about the screen centre by
@@ -959,102 +939,6 @@ void Vextra::ExpireToasts() {
                  toasts.end());
 }
 
-std::string Vextra::ResolveWindowStatePath(const std::string& path) const {
-    const std::vector<std::string> sessions = LaunchConfig::GetWindowSessions();
-    const bool onlyAll = sessions.size() == 1 && LowerAscii(sessions.front()) == "all";
-    const bool sessionFile =
-        !LaunchConfig::GetWindowSelection().empty() || (!sessions.empty() && !onlyAll);
-    if (sessionFile && path == LaunchConfig::GetWindowStateFile()) {
-        return LaunchConfig::GetSessionWindowStateFile();
-    }
-    return path;
-}
-
-nlohmann::json Vextra::BuildWindowStateJson() const {
-    const double zoom = GetUiZoom();
-    nlohmann::json doc = nlohmann::json::object();
-    doc["schema"] = kLayoutSchema;
-    doc["layout_revision"] = kLayoutRevision;
-    doc["gfx_preset"] = LaunchConfig::GetGfxPreset();
-    doc["ui_scale"] = zoom;
-    doc["global_status_bar_height_px"] = std::clamp(statusPanelHeightPx, 44.0, 240.0);
-    doc["top_panel_rows"] = static_cast<unsigned>(ClampTopPanelRows(topPanelRows));
-    doc["transform_edit_enabled"] = transformMode;
-
-    // The stacking list first, then the windows it does not name yet.
-    std::vector<uint32_t> listed;
-    for (uint32_t windowId : windowList) {
-        if (GetWindow(windowId) != nullptr &&
-            std::find(listed.begin(), listed.end(), windowId) == listed.end()) {
-            listed.push_back(windowId);
-        }
-    }
-    for (const auto& [windowId, window] : windows) {
-        if (window && std::find(listed.begin(), listed.end(), windowId) == listed.end()) {
-            listed.push_back(windowId);
-        }
-    }
-    doc["draw_order"] = listed;
-
-    nlohmann::json list = nlohmann::json::array();
-    for (const auto& [windowId, window] : windows) {
-        if (!window) {
-            continue;
-        }
-        const GLWindow& w = *window;
-        const double scale = std::fabs(zoom) > 1e-9 ? zoom : 1.0;
-        const double cx = (w.x1 + w.x2) / 2.0 / scale;
-        const double cy = (w.y1 + w.y2) / 2.0 / scale;
-        const double hw = std::fabs(w.x2 - w.x1) / 2.0 / scale;
-        const double hh = std::fabs(w.y1 - w.y2) / 2.0 / scale;
-        nlohmann::json entry = nlohmann::json::object();
-        entry["id"] = windowId;
-        entry["x1"] = cx - hw;
-        entry["y1"] = cy + hh;
-        entry["x2"] = cx + hw;
-        entry["y2"] = cy - hh;
-        entry["active"] = w.active;
-        entry["visible"] = w.visible;
-        entry["iconified"] = w.iconified;
-        entry["maximized"] = w.maximised;
-        if (w.windowedRectValid) {
-            entry["windowed_x1"] = w.windowedX1;
-            entry["windowed_y1"] = w.windowedY1;
-            entry["windowed_x2"] = w.windowedX2;
-            entry["windowed_y2"] = w.windowedY2;
-        }
-        entry["debug_overlay"] = w.debug_overlay;
-        nlohmann::json extra = nlohmann::json::object();
-        window->SaveExtraState(extra);
-        if (!extra.empty()) {
-            entry["extra"] = std::move(extra);
-        }
-        nlohmann::json children = nlohmann::json::array();
-        for (const auto& [key, child] : w.children) {
-            nlohmann::json state = CaptureChildState(child.get());
-            if (!state.is_null()) {
-                children.push_back({{"key", key}, {"state", std::move(state)}});
-            }
-        }
-        entry["children"] = std::move(children);
-        list.push_back(std::move(entry));
-    }
-    doc["windows"] = std::move(list);
-    return doc;
-}
-
-bool Vextra::SaveWindowState(const std::string& path) {
-    const std::string resolved = ResolveWindowStatePath(path);
-    if (resolved.empty()) {
-        return false;
-    }
-    const bool written = WriteJsonFileAtomic(resolved, BuildWindowStateJson());
-    if (!written) {
-        CorePrint("(WW) Vextra::SaveWindowState() failed to write '%s'\n", resolved.c_str());
-    }
-    return written;
-}
-
 bool Vextra::ApplyWindowStateJson(const nlohmann::json& document) {
     return ::ApplyWindowStateJson(*this, document);
 }
@@ -1077,62 +961,7 @@ void Vextra::DestroyWindows() {
 namespace {
 
 // The font's cell width at a size; an estimate while there is no font.
-int PanelAdvance(int size) {
-    const Rend* rend = CoreRenderer();
-    if (rend != nullptr && rend->font != nullptr) {
-        return std::max(1, rend->font->GetCellWidth(size));
-    }
-    return TTF::EstimateCellWidth(size, 16, 32);
-}
-
 } // namespace
-
-TopPanelMetrics Vextra::GetStatusBarMetrics() const {
-    int w = 1;
-    int h = 1;
-    CoreScreenSize(w, h);
-    const Rend* rend = CoreRenderer();
-    return ComputeTopPanelMetrics(topPanelRows, rend != nullptr ? rend->defaultTextSize : 20, w, h);
-}
-
-std::vector<uint32_t> Vextra::GetTaskOrder() const {
-    std::vector<uint32_t> ids;
-    for (const auto& [windowId, window] : windows) {
-        if (window) {
-            ids.push_back(windowId);
-        }
-    }
-    return OrderTaskIds(ids);
-}
-
-std::string Vextra::GetWindowLabel(const GLWindow* window, uint32_t windowId, bool withId) const {
-    return WindowLabelText(window != nullptr, window != nullptr ? window->title : std::string(),
-                           windowId, withId);
-}
-
-std::vector<TopPanelMenuItem> Vextra::BuildMenuItems() const {
-    std::vector<TopPanelMenuItem> items = TopPanelCommandItems(transformMode);
-    for (const uint32_t windowId : GetTaskOrder()) {
-        const GLWindow* window = GetWindow(windowId);
-        items.push_back(WindowMenuItem(
-            windowId, GetWindowLabel(window, windowId, true), window != nullptr && window->active,
-            window != nullptr && window->visible, window != nullptr && window->iconified));
-    }
-    return items;
-}
-
-TopPanelLayout Vextra::LayoutGlobalStatusBar(bool withMenu) const {
-    TopPanelInputs inputs;
-    inputs.cpuCount = GetCpuCount();
-    for (const uint32_t windowId : GetTaskOrder()) {
-        inputs.tasks.emplace_back(windowId, GetWindowLabel(GetWindow(windowId), windowId, false));
-    }
-    if (withMenu) {
-        inputs.menuItems = BuildMenuItems();
-    }
-    inputs.advance = PanelAdvance;
-    return LayoutTopPanel(GetStatusBarMetrics(), inputs, withMenu);
-}
 
 void Vextra::SampleCpu() {
     stats.SampleCpu();
@@ -1158,121 +987,6 @@ float Vextra::GetMemoryUsage() const {
     return stats.GetMemoryUsage();
 }
 
-double Vextra::RefreshFrameRate() {
-    const uint64_t now = Clock::Ticks();
-    if (FrameRateNeedsRefresh(frameRateValid, frameRateTimeMs, now)) {
-        const Timer* frame = g_core != nullptr ? g_core->frameTimer.get() : nullptr;
-        frameRateValue = FrameRateFromSeconds(frame != nullptr ? frame->Elapsed() : 0.0);
-        frameRateTimeMs = now;
-        frameRateValid = true;
-    }
-    return frameRateValue;
-}
-
-void Vextra::DrawGlobalStatusBar() {
-    Rend* rend = CoreRenderer();
-    if (g_core == nullptr || !globalStatusBarShown || rend == nullptr || rend->font == nullptr ||
-        CorePlatform() == nullptr) {
-        return;
-    }
-    SampleCpu();
-    SampleMemory();
-    const TopPanelLayout layout = LayoutGlobalStatusBar(menuOpen);
-    const TopPanelMetrics metrics = GetStatusBarMetrics();
-    const int w = static_cast<int>(metrics.screenWidth);
-    const int h = static_cast<int>(metrics.screenHeight);
-
-    TopPanelFrame frame;
-    if (const Mouse* mouse = CoreMouse()) {
-        const double up = h - mouse->y;
-        frame.pointerX = mouse->x;
-        frame.pointerY = up < 1.0 ? 0.0 : up;
-    }
-    frame.menuOpen = menuOpen;
-    frame.memoryValid = HasMemoryUsage();
-    frame.memoryUsage = GetMemoryUsage();
-    frame.frameRate = RefreshFrameRate();
-    frame.cpuCount = GetCpuCount();
-    frame.cpuUsage = [this](uint64_t index) { return GetCpuUsage(index); };
-    frame.taskState = [this](uint32_t windowId) {
-        const GLWindow* window = GetWindow(windowId);
-        return window == nullptr ? TaskButtonState::Missing
-                                 : TaskButtonStateOf(true, window->visible, window->active,
-                                                     window->iconified, window->focused);
-    };
-    frame.timeText = FormatClockText();
-    frame.dateText = FormatDateText();
-
-    TopPanelPainter painter(*rend, *rend->font, w, h);
-    const Rend::OverlayState saved = rend->BeginOverlay();
-    DrawTopPanel(painter, layout, metrics, frame);
-    rend->EndOverlay(saved);
-}
-
-void Vextra::DrawToasts() {
-    if (toasts.empty()) {
-        return;
-    }
-    Rend* rend = CoreRenderer();
-    if (rend == nullptr || rend->font == nullptr || CorePlatform() == nullptr) {
-        return;
-    }
-    TTF& font = *rend->font;
-    int w = 1;
-    int h = 1;
-    CoreScreenSize(w, h);
-    const ToastMetrics metrics =
-        ComputeToastMetrics(rend->defaultTextSize, font.widthReference, font.baseSize, w);
-    const std::vector<ToastBox> boxes = LayoutToasts(toasts, metrics, w, h, Clock::Ticks());
-    const auto nx = [w](double px) { return static_cast<float>(px * 2.0 / w - 1.0); };
-    const auto ny = [h](double py) { return static_cast<float>(py * 2.0 / h - 1.0); };
-    const auto fill = [&](double l, double b, double r, double t, const GLColor& color) {
-        if (rend->BeginDraw()) {
-            rend->FillRect(nx(l), ny(b), nx(r), ny(t), color);
-            rend->EndDraw();
-        }
-    };
-
-    const Rend::OverlayState saved = rend->BeginOverlay();
-    for (const ToastBox& box : boxes) {
-        const float a = static_cast<float>(box.alpha);
-        GLColor accent;
-        GLColor body;
-        ToastKindColors(toasts[box.index].kind, accent, body);
-        fill(box.left + 3.0, box.bottom - 3.0, box.right + 3.0, box.top - 3.0,
-             GLColor(0.0f, 0.0f, 0.0f, 0.22f * a));
-        fill(box.left, box.bottom, box.right, box.top, GLColor(body.r, body.g, body.b, 0.98f * a));
-        fill(box.left, box.bottom, box.left + 6.0, box.top,
-             GLColor(accent.r, accent.g, accent.b, a));
-        if (rend->BeginDraw()) {
-            const GLColor edge(0.85f, 0.9f, 0.98f, 0.88f * a);
-            const float l = nx(box.left + 0.5);
-            const float b = ny(box.bottom + 0.5);
-            const float r = nx(box.right - 0.5);
-            const float t = ny(box.top - 0.5);
-            rend->DrawLine(l, b, r, b, edge, 1.0f);
-            rend->DrawLine(r, b, r, t, edge, 1.0f);
-            rend->DrawLine(r, t, l, t, edge, 1.0f);
-            rend->DrawLine(l, t, l, b, edge, 1.0f);
-            rend->EndDraw();
-        }
-        Rend::SetTexture2D(true);
-        const float x = static_cast<float>(box.left + 30.0);
-        font.DrawTextPixels(box.title.c_str(), x, static_cast<float>(box.top - 10.0),
-                            metrics.titleSize, GLColor(0.98f, 0.98f, 1.0f, a));
-        double lineTop = box.top - 10.0 - (metrics.titleSize + 8.0);
-        for (const std::string& line : box.lines) {
-            if (!line.empty()) {
-                font.DrawTextPixels(line.c_str(), x, static_cast<float>(lineTop), metrics.textSize,
-                                    GLColor(0.86f, 0.89f, 0.96f, a));
-            }
-            lineTop -= metrics.textSize + 8.0;
-        }
-        Rend::SetTexture2D(false);
-    }
-    rend->EndOverlay(saved);
-}
-
 void Vextra::SetTransformMode(bool on, bool save) {
     if (on == transformMode) {
         return;
@@ -1284,156 +998,6 @@ void Vextra::SetTransformMode(bool on, bool save) {
     if (save) {
         SaveWindowState(LaunchConfig::GetWindowStateFile());
     }
-}
-
-bool Vextra::CycleWindowFocus(bool reverse) {
-    std::vector<uint32_t> shown;
-    for (const uint32_t windowId : windowList) {
-        if (IsWindowShown(GetWindow(windowId))) {
-            shown.push_back(windowId);
-        }
-    }
-    if (shown.empty()) {
-        return false;
-    }
-    const int count = static_cast<int>(shown.size());
-    int next = 0;
-    for (int i = 0; i < count; ++i) {
-        const GLWindow* window = GetWindow(shown[static_cast<size_t>(i)]);
-        if (window->focused || HasFocusedChild(window)) {
-            next = ((count + i + (reverse ? -1 : 1)) % count + count) % count;
-            break;
-        }
-    }
-    std::rotate(shown.begin(), shown.begin() + next, shown.end());
-    const uint32_t target = shown.front();
-    if (!ActivateWindow(target, false, false, false)) {
-        return false;
-    }
-    std::list<uint32_t> reordered(shown.begin(), shown.end());
-    for (const uint32_t windowId : windowList) {
-        if (std::find(shown.begin(), shown.end(), windowId) == shown.end()) {
-            reordered.push_back(windowId);
-        }
-    }
-    windowList = std::move(reordered);
-    if (const GLWindow* window = GetWindow(target)) {
-        ShowToast(0, "Window Focus", WindowLabel(*window), 1400);
-    }
-    CorePrint("Vextra cycle window focus: id=%lu reverse=%d\n", static_cast<unsigned long>(target),
-              reverse ? 1 : 0);
-    return true;
-}
-
-bool Vextra::SnapFocusedWindow(int kind) {
-    GLWindow* window = FindFocusedWindow();
-    if (window == nullptr) {
-        for (const uint32_t windowId : windowList) {
-            if (IsWindowShown(GetWindow(windowId))) {
-                window = GetWindow(windowId);
-                break;
-            }
-        }
-    }
-    if (window == nullptr) {
-        return false;
-    }
-    if (kind == 3) {
-        if (!window->maximised) {
-            return false;
-        }
-        window->SetMaximized(false);
-        return true;
-    }
-    double w = 1.0;
-    double h = 1.0;
-    CoreScreenSize(w, h);
-    const double m = ClampRange(8.0, 4.0, 24.0);
-    const double top = 1.0 - 2.0 * (GetTopPanelHeightPx() + m) / h;
-    const double bottom = 2.0 * (std::clamp(statusPanelHeightPx, 44.0, 256.0) + m) / h - 1.0;
-    const double left = 2.0 * m / w - 1.0;
-    const double right = 1.0 - 2.0 * m / w;
-    if (window->maximised) {
-        window->SetMaximized(false);
-    } else {
-        window->SetWindowedRect(window->x1, window->y1, window->x2, window->y2);
-    }
-    if (kind == 0 || kind == 1) {
-        window->maximised = false;
-        window->x1 = kind == 0 ? left : 0.0;
-        window->y1 = top;
-        window->x2 = kind == 0 ? 0.0 : right;
-        window->y2 = bottom;
-    } else if (kind == 2) {
-        window->SetMaximized(true);
-    }
-    return true;
-}
-
-void Vextra::ResetGlobalPanZoom() {
-    const double zoom = GetUiZoom();
-    if (zoom > 0.0 && std::fabs(zoom - 1.0) > 1e-9) {
-        RescaleWindows(1.0 / zoom);
-        SetUiZoom(1.0);
-    }
-    dragState = DragIdle;
-    pressPxX = 0.0;
-    pressPxY = 0.0;
-    startPanX = 0.0;
-    startPanY = 0.0;
-    globalPanX = 0.0;
-    globalPanY = 0.0;
-    if (cursorIndex != 0) {
-        if (CoreSDL* sdl = CorePlatform()) {
-            sdl->SetCursor(0);
-        }
-        cursorIndex = 0;
-    }
-    CorePrint("Vextra global pan/zoom reset\n");
-    ShowToast(0, "Global Pan", "Reset to zero and zoom 100%", 1800);
-    SaveWindowState(LaunchConfig::GetWindowStateFile());
-}
-
-bool Vextra::ToggleDebugOverlay() {
-    for (auto& [windowId, window] : windows) {
-        if (!window) {
-            continue;
-        }
-        for (auto& [key, child] : window->children) {
-            GLChildWindow* widget =
-                child && child->focused ? child.get() : FindFocusedChildRecursive(child.get());
-            if (widget == nullptr) {
-                continue;
-            }
-            widget->debug_overlay = !widget->debug_overlay;
-            window->debug_overlay = widget->debug_overlay;
-            CorePrint("Debug overlay widget[%s] = %d, window[%lu] = %d\n",
-                      widget->debugLabel.c_str(), widget->debug_overlay ? 1 : 0,
-                      static_cast<unsigned long>(windowId), window->debug_overlay ? 1 : 0);
-            return true;
-        }
-    }
-    GLWindow* target = nullptr;
-    for (auto& [windowId, window] : windows) {
-        if (window && window->focused) {
-            target = window.get();
-            break;
-        }
-    }
-    if (target == nullptr) {
-        for (const uint32_t windowId : windowList) {
-            if ((target = GetWindow(windowId)) != nullptr) {
-                break;
-            }
-        }
-    }
-    if (target == nullptr) {
-        return false;
-    }
-    target->debug_overlay = !target->debug_overlay;
-    CorePrint("Debug overlay window[%lu] = %d\n", static_cast<unsigned long>(target->id),
-              target->debug_overlay ? 1 : 0);
-    return true;
 }
 
 OcclusionRect Vextra::ScreenCoverRect(const GLWindow& window) const {
@@ -1486,4 +1050,64 @@ void Vextra::SetStringList(const std::vector<std::string>& list) {
 
 const std::vector<std::string>& Vextra::GetStringList() const {
     return stringList;
+}
+
+bool Vextra::CycleWindowFocus(bool reverse) {
+    return WindowCommands(*this).CycleFocus(reverse);
+}
+
+bool Vextra::SnapFocusedWindow(int kind) {
+    return WindowCommands(*this).SnapFocused(kind);
+}
+
+void Vextra::ResetGlobalPanZoom() {
+    WindowCommands(*this).ResetPanZoom();
+}
+
+bool Vextra::ToggleDebugOverlay() {
+    return WindowCommands(*this).ToggleDebugOverlay();
+}
+
+std::string Vextra::ResolveWindowStatePath(const std::string& path) const {
+    return ::ResolveWindowStatePath(path);
+}
+
+nlohmann::json Vextra::BuildWindowStateJson() const {
+    return ::BuildWindowStateJson(*this);
+}
+
+bool Vextra::SaveWindowState(const std::string& path) {
+    return ::SaveWindowState(*this, path);
+}
+
+TopPanelMetrics Vextra::GetStatusBarMetrics() const {
+    return ::StatusBarMetrics(*this);
+}
+
+std::vector<uint32_t> Vextra::GetTaskOrder() const {
+    return ::TaskOrder(*this);
+}
+
+std::string Vextra::GetWindowLabel(const GLWindow* window, uint32_t windowId, bool withId) const {
+    return ::WindowLabelFor(window, windowId, withId);
+}
+
+std::vector<TopPanelMenuItem> Vextra::BuildMenuItems() const {
+    return ::MenuItems(*this);
+}
+
+TopPanelLayout Vextra::LayoutGlobalStatusBar(bool withMenu) const {
+    return ::LayoutStatusBar(*this, withMenu);
+}
+
+double Vextra::RefreshFrameRate() {
+    return ::RefreshFrameRate(*this);
+}
+
+void Vextra::DrawGlobalStatusBar() {
+    ::DrawStatusBar(*this);
+}
+
+void Vextra::DrawToasts() {
+    ::DrawToasts(toasts);
 }
