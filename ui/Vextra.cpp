@@ -48,10 +48,6 @@ void ClearFocusRecursive(GLChildWindow* widget) {
 
 namespace {
 
-bool Between(double v, double a, double b) {
-    return std::min(a, b) <= v && v <= std::max(a, b);
-}
-
 // A rectangle (left, top, right, bottom) scaled about the screen centre by
 // factor, each half size at least half the minimum.
 void ScaleAboutCentre(double& left, double& top, double& right, double& bottom, double factor,
@@ -67,14 +63,6 @@ void ScaleAboutCentre(double& left, double& top, double& right, double& bottom, 
 }
 
 } // namespace
-
-bool StatusPanelControl::InA(double x, double y) const {
-    return Between(x, ax1, ax2) && Between(y, ay1, ay2);
-}
-
-bool StatusPanelControl::InB(double x, double y) const {
-    return Between(x, bx1, bx2) && Between(y, by1, by2);
-}
 
 Vextra::Vextra() = default;
 
@@ -359,40 +347,12 @@ void Vextra::EventMouseDoubleClick(int button, uint32_t windowId, double) {
     }
 }
 
-namespace {
-
-// The log texts of the title buttons, by TitleButton.
-struct TitleButtonText {
-    const char* over;
-    const char* name;
-};
-constexpr TitleButtonText kTitleButtonTexts[kTitleButtonCount] = {
-    {"EventMouseOverClose()", "Close"},
-    {"EventMouseOverIconify()", "Iconify"},
-    {"EventMouseOverWindowed()", "Windowed"},
-    {"EventMouseOverMaximize()", "Maximize"},
-};
-
-bool IsTitleButton(int index) {
-    return index >= 0 && index < kTitleButtonCount;
-}
-
-// Scrolling over a title button must not close or resize the window.
-bool IsWheelPulse(int button) {
-    return button == MouseButtonWheelUp || button == MouseButtonWheelDown;
-}
-
-} // namespace
-
 bool& Vextra::TitleOver(int index) {
-    bool* flags[kTitleButtonCount] = {&overClose, &overIconify, &overWindowed, &overMaximize};
-    return *flags[index];
+    return TitleButtons(*this).Over(index);
 }
 
 bool& Vextra::TitlePressed(int index) {
-    bool* flags[kTitleButtonCount] = {&pressedClose, &pressedIconify, &pressedWindowed,
-                                      &pressedMaximize};
-    return *flags[index];
+    return TitleButtons(*this).Pressed(index);
 }
 
 bool Vextra::AnyTitleOver() const {
@@ -404,150 +364,23 @@ bool Vextra::AnyTitlePressed() const {
 }
 
 void Vextra::EventMouseOverTitleButton(int index, uint32_t windowId) {
-    if (!IsTitleButton(index)) {
-        return;
-    }
-    CorePrint("%s\n", kTitleButtonTexts[index].over);
-    TitleOver(index) = true;
-    hoveredWindowId = windowId;
+    TitleButtons(*this).Hover(index, windowId);
 }
 
 void Vextra::EventMouseClickTitleButton(int index, int button, uint32_t windowId) {
-    if (!IsTitleButton(index) || IsWheelPulse(button)) {
-        return;
-    }
-    CorePrint("%s Window Click: InWindowID = %ld, ButtonID = %d\n", kTitleButtonTexts[index].name,
-              static_cast<long>(windowId), button);
-    TitlePressed(index) = true;
+    TitleButtons(*this).Click(index, button, windowId);
 }
 
 void Vextra::EventMouseReleaseTitleButton(int index, int button, uint32_t windowId) {
-    if (!IsTitleButton(index) || IsWheelPulse(button)) {
-        return;
-    }
-    CorePrint("%s Window Release: InWindowID = %ld, ButtonID = %d\n", kTitleButtonTexts[index].name,
-              static_cast<long>(windowId), button);
-    if (GLWindow* window = GetWindow(windowId)) {
-        switch (index) {
-            case TitleButtonClose:
-                window->active = false;
-                window->visible = false;
-                break;
-            case TitleButtonIconify:
-                window->visible = false;
-                window->iconified = false;
-                ClearWindowFocus();
-                break;
-            case TitleButtonWindowed:
-                window->SetMaximized(false);
-                break;
-            default:
-                window->SetMaximized(true);
-                break;
-        }
-    }
-    TitlePressed(index) = false;
+    TitleButtons(*this).Release(index, button, windowId);
 }
 
 void Vextra::EventMouseOutTitleButton(int index, uint32_t windowId) {
-    if (IsTitleButton(index)) {
-        CorePrint("%s Window Mouse Out InWindowID = %ld\n", kTitleButtonTexts[index].name,
-                  static_cast<long>(windowId));
-    }
+    TitleButtons(*this).Out(index, windowId);
 }
 
 bool Vextra::CaptureMouseHook(double, double, bool, bool, bool) {
     return false;
-}
-
-bool Vextra::RunDebugAction(int action, bool direction) {
-    if (action < 1 || action > 3) {
-        return false;
-    }
-    if (g_core == nullptr) {
-        return true;
-    }
-    const float step = direction ? 1.0f : -1.0f;
-    if (action == 1) {
-        StepUiZoom(direction ? 3 : 4);
-    } else if (action == 2) {
-        g_core->CaptureRate = std::clamp(g_core->CaptureRate + step, 1.0f, 1000.0f);
-        CorePrint("p->CaptureRate = %f\n", static_cast<double>(g_core->CaptureRate));
-        ShowToast(0, "Capture FPS", "CAP " + std::to_string(std::lround(g_core->CaptureRate)),
-                  1800);
-    } else {
-        // The Core's own clamp sits above this layer; the same 1..1000 here.
-        g_core->Rate = std::clamp(g_core->Rate + step, 1.0f, 1000.0f);
-        CorePrint("p->Rate = %f\n", static_cast<double>(g_core->Rate));
-        ShowToast(0, "Frame Rate", "Rate " + std::to_string(std::lround(g_core->Rate)), 1800);
-    }
-    return true;
-}
-
-bool Vextra::StatusPanelControlsStep(const PointerPass& pass, double px, double up, bool inPanel,
-                                     bool& swallowed) {
-    swallowed = false;
-    const bool held = heldControl != 0;
-    const bool leftClicked = pass.Pressed(MouseButtonLeft);
-    const bool leftReleased = pass.Released(MouseButtonLeft);
-    const bool leftDown = pass.Down(MouseButtonLeft);
-    const bool middleChanged = pass.Pressed(MouseButtonMiddle) || pass.Released(MouseButtonMiddle);
-    if (!((held || inPanel) && (held || middleChanged || leftClicked || leftReleased))) {
-        return false;
-    }
-    // The controls of the actions 1..3 follow the transform toggle and the
-    // two controls that only take clicks.
-    const auto actionControl = [this](int action) -> const StatusPanelControl& {
-        return statusPanelControls[static_cast<size_t>(StatusControlUiZoom + action - 1)];
-    };
-    if (leftClicked) {
-        bool hit = false;
-        const StatusPanelControl& toggle = statusPanelControls[StatusControlTransform];
-        if (toggle.shown && toggle.InA(px, up)) {
-            SetTransformMode(false, true);
-            hit = true;
-        } else if (toggle.shown && toggle.InB(px, up)) {
-            SetTransformMode(true, true);
-            hit = true;
-        }
-        for (int action = 1; action <= 3; ++action) {
-            const StatusPanelControl& control = actionControl(action);
-            const bool inA = control.shown && control.InA(px, up);
-            if (!inA && !(control.shown && control.InB(px, up))) {
-                continue;
-            }
-            hit = true;
-            if (RunDebugAction(action, !inA)) {
-                heldControl = action;
-                heldDirection = !inA;
-                nextRepeatMs = Clock::Ticks() + 100;
-            }
-            break;
-        }
-        bool swallowShown = toggle.shown;
-        for (const int index : {StatusControlSwallowFirst, StatusControlSwallowSecond}) {
-            const StatusPanelControl& control = statusPanelControls[static_cast<size_t>(index)];
-            swallowShown = swallowShown || control.shown;
-            hit = hit || (control.shown && (control.InA(px, up) || control.InB(px, up)));
-        }
-        swallowed = inPanel && !hit && swallowShown;
-        return true;
-    }
-    const StatusPanelControl* control = held ? &actionControl(heldControl) : nullptr;
-    const bool onControl = control != nullptr && control->shown &&
-                           (heldDirection ? control->InB(px, up) : control->InA(px, up));
-    if (leftDown && !leftReleased && onControl) {
-        // At most four steps in one pass, however late the pass comes.
-        const uint64_t now = Clock::Ticks();
-        for (int run = 0; run < 4 && nextRepeatMs != 0 && now >= nextRepeatMs; ++run) {
-            RunDebugAction(heldControl, heldDirection);
-            nextRepeatMs += 100;
-        }
-    } else {
-        heldControl = 0;
-        nextRepeatMs = 0;
-    }
-    return true;
 }
 
 GLWindow* Vextra::RoutingTarget(double x, double y) const {
@@ -621,7 +454,7 @@ void Vextra::RunPointerPass(Mouse& mouse) {
     StatusPanelDragStep(at);
     // The status panel's controls take the pass when they are in play.
     bool swallowed = false;
-    if (StatusPanelControlsStep(pointer, at.px, at.up, at.inPanel, swallowed)) {
+    if (StatusPanelControlsStep(*this, pointer, at.px, at.up, at.inPanel, swallowed)) {
         if (!swallowed) {
             pointer.consumed = cursorClaimed = false;
         }
@@ -909,6 +742,10 @@ void Vextra::DrawSnapPreview() {
     WindowDrag(*this).DrawSnapPreview();
 }
 
+bool Vextra::RunDebugAction(int action, bool direction) {
+    return RunStatusPanelAction(*this, action, direction);
+}
+
 int Vextra::EdgeFlagsToCursor(uint32_t bits) {
     return WindowEdgeCursor(bits);
 }
@@ -957,11 +794,6 @@ void Vextra::DestroyWindows() {
     clickTimer.reset();
     Graveyard::Flush();
 }
-
-namespace {
-
-// The font's cell width at a size; an estimate while there is no font.
-} // namespace
 
 void Vextra::SampleCpu() {
     stats.SampleCpu();

@@ -2,7 +2,9 @@
 
 #include "render/WindowCulling.h"
 #include "ui/PointerPass.h"
+#include "ui/StatusPanelControl.h"
 #include "ui/SystemStats.h"
+#include "ui/TitleButtons.h"
 #include "ui/Toast.h"
 #include "ui/TopPanelLayout.h"
 #include "ui/WindowDrag.h"
@@ -22,39 +24,6 @@
 class GLWindow;
 class Mouse;
 class Timer;
-
-// A control of the status panel along the bottom of the program window:
-// rectangle A is its off (decrease) side, B its on (increase) side, each in
-// pixels with x from the left and y up from the bottom. Nothing fills them in
-// this program, so they stay hidden.
-struct StatusPanelControl {
-    bool shown = false;
-    double ax1 = 0.0, ay1 = 0.0, ax2 = 0.0, ay2 = 0.0;
-    double bx1 = 0.0, by1 = 0.0, bx2 = 0.0, by2 = 0.0;
-    // Between the two x values and the two y values, whatever their order.
-    bool InA(double x, double y) const;
-    bool InB(double x, double y) const;
-};
-
-// The status panel's controls, in order.
-enum StatusPanelControlIndex : int {
-    StatusControlTransform = 0,
-    StatusControlSwallowFirst = 1,
-    StatusControlSwallowSecond = 2,
-    StatusControlUiZoom = 3,
-    StatusControlCaptureRate = 4,
-    StatusControlFrameRate = 5,
-    kStatusPanelControlCount = 6,
-};
-
-// The title buttons of a window, by the index of GLWindow::GetTitleButtonRect.
-enum TitleButton : int {
-    TitleButtonClose = 0,
-    TitleButtonIconify = 1,
-    TitleButtonWindowed = 2,
-    TitleButtonMaximize = 3,
-    kTitleButtonCount = 4,
-};
 
 // The shell: owns the top-level windows by id, keeps the focus and stacking
 // list (front = topmost, focused), and sits above the windows with focus,
@@ -333,12 +302,6 @@ private:
     bool& TitlePressed(int index);
     bool AnyTitleOver() const;
     bool AnyTitlePressed() const;
-    // Step of the pass over the status panel's controls, when they are in
-    // play: runs their actions and the held control's repeat; true when the
-    // pass ends there, with swallowed set for a click that only the panel
-    // takes.
-    bool StatusPanelControlsStep(const PointerPass& pass, double px, double up, bool inPanel,
-                                 bool& swallowed);
     // The shell's front-most window at the pointer that is shown, not
     // covered and contains it (the target of over, click and release).
     GLWindow* RoutingTarget(double x, double y) const;
