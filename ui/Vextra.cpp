@@ -17,6 +17,7 @@
 #include "render/TTF.h"
 #include "render/Theme.h"
 #include "ui/ClockText.h"
+#include "ui/Compositor.h"
 #include "ui/GLWindow.h"
 #include "ui/GlobalStatusBar.h"
 #include "ui/TopPanelGauges.h"
@@ -832,44 +833,6 @@ void Vextra::SetTransformMode(bool on, bool save) {
     }
 }
 
-OcclusionRect Vextra::ScreenCoverRect(const GLWindow& window) const {
-    double px = globalPanX;
-    double py = globalPanY;
-    if (window.dragPreview) {
-        px += windowDragOffsetX;
-        py += windowDragOffsetY;
-    }
-    const double ux = window.GetFrameInsetX();
-    const double uy = window.GetFrameInsetY();
-    return {window.x1 - ux + px, window.y1 + uy + py, window.x2 + ux + px, window.y2 - uy + py};
-}
-
-bool Vextra::IsRectOccluded(uint32_t windowId, double rx1, double ry1, double rx2, double ry2,
-                            bool strict) const {
-    if (!occlusionTestEnabled) {
-        return false;
-    }
-    const OcclusionRect rect{rx1, ry1, rx2, ry2};
-    const double area = OcclusionArea(rect);
-    if (area <= 1e-9) {
-        return true;
-    }
-    std::vector<OcclusionRect> covers;
-    for (const uint32_t id : windowList) {
-        if (id == windowId) {
-            break;
-        }
-        const GLWindow* window = GetWindow(id);
-        if (window != nullptr && window->visible && !window->iconified && window->IsOpaque()) {
-            covers.push_back(ScreenCoverRect(*window));
-        }
-    }
-    if (covers.empty()) {
-        return false;
-    }
-    return VisibleArea(rect, covers) / area <= (strict ? 0.06 : 0.1);
-}
-
 void Vextra::UpdateAll() {
     RelayoutWindows();
     ExpireToasts();
@@ -942,4 +905,13 @@ void Vextra::DrawGlobalStatusBar() {
 
 void Vextra::DrawToasts() {
     ::DrawToasts(toasts);
+}
+
+OcclusionRect Vextra::ScreenCoverRect(const GLWindow& window) const {
+    return WindowCoverRect(*this, window);
+}
+
+bool Vextra::IsRectOccluded(uint32_t windowId, double rx1, double ry1, double rx2, double ry2,
+                            bool strict) const {
+    return IsRectOccludedBy(*this, windowId, rx1, ry1, rx2, ry2, strict);
 }

@@ -184,14 +184,10 @@ public:
     std::vector<TopPanelMenuItem> BuildMenuItems() const;
     std::string GetWindowLabel(const GLWindow* window, uint32_t windowId, bool withId) const;
     std::vector<uint32_t> GetTaskOrder() const;
-    // The statistics sampler (SystemStats): each sample returns at once
-    // while its period (180 ms, 300 ms) has not passed or its file cannot be
-    // read.
+    // Forwarded to the statistics sampler (stats, ui/SystemStats.h).
     void SampleCpu();
     void SampleMemory();
-    // The processors sampled, else the hardware thread count (1..256).
     uint64_t GetCpuCount() const;
-    // 0..1; 0 for an index without a sample.
     float GetCpuUsage(uint64_t index) const;
     bool HasMemoryUsage() const;
     float GetMemoryUsage() const;
