@@ -236,7 +236,7 @@ void PhotoWindow::UpdateCell(int row, int column, const std::string& text) {
 void PhotoWindow::OnAddPressed() {
     addPending = true;
     if (Vextra* shell = CoreShell()) {
-        shell->mouseConsumed = true;
+        shell->pointer.consumed = true;
     }
 }
 

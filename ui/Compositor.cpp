@@ -79,3 +79,41 @@ void CompositeWindows(Vextra& shell, Rend& rend) {
         CorePrint("%s\n", report.c_str());
     }
 }
+
+OcclusionRect WindowCoverRect(const Vextra& shell, const GLWindow& window) {
+    double px = shell.globalPanX;
+    double py = shell.globalPanY;
+    if (window.dragPreview) {
+        px += shell.windowDragOffsetX;
+        py += shell.windowDragOffsetY;
+    }
+    const double ux = window.GetFrameInsetX();
+    const double uy = window.GetFrameInsetY();
+    return {window.x1 - ux + px, window.y1 + uy + py, window.x2 + ux + px, window.y2 - uy + py};
+}
+
+bool IsRectOccludedBy(const Vextra& shell, uint32_t windowId, double rx1, double ry1, double rx2,
+                      double ry2, bool strict) {
+    if (!shell.occlusionTestEnabled) {
+        return false;
+    }
+    const OcclusionRect rect{rx1, ry1, rx2, ry2};
+    const double area = OcclusionArea(rect);
+    if (area <= 1e-9) {
+        return true;
+    }
+    std::vector<OcclusionRect> covers;
+    for (const uint32_t id : shell.windowList) {
+        if (id == windowId) {
+            break;
+        }
+        const GLWindow* window = shell.GetWindow(id);
+        if (window != nullptr && window->visible && !window->iconified && window->IsOpaque()) {
+            covers.push_back(WindowCoverRect(shell, *window));
+        }
+    }
+    if (covers.empty()) {
+        return false;
+    }
+    return VisibleArea(rect, covers) / area <= (strict ? 0.06 : 0.1);
+}

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "render/WindowCulling.h"
+
+#include <cstdint>
+
+class GLWindow;
 class Rend;
 class Vextra;
 
@@ -10,3 +15,10 @@ class Vextra;
 // stack each, then the snap preview, and every two seconds logs the windows
 // that took longest to draw (Rend's window profile).
 void CompositeWindows(Vextra& shell, Rend& rend);
+
+// Whether the opaque windows in front of windowId cover the rectangle (all
+// but 6 % when strict, 10 % otherwise; Vextra::IsRectOccluded), and the
+// rectangle a window covers on screen (Vextra::ScreenCoverRect).
+OcclusionRect WindowCoverRect(const Vextra& shell, const GLWindow& window);
+bool IsRectOccludedBy(const Vextra& shell, uint32_t windowId, double rx1, double ry1, double rx2,
+                      double ry2, bool strict);

@@ -8,6 +8,7 @@
 #include "render/Rend.h"
 #include "render/TTF.h"
 #include "ui/GLWindow.h"
+#include "ui/PointerPass.h"
 #include "ui/Vextra.h"
 
 #include <cmath>
@@ -295,7 +296,11 @@ bool GLChildWindow::BaseHitTest(double x, double y) const {
     return x1 + ox <= x && x <= x2 + ox && y2 + oy <= y && y <= y1 + oy;
 }
 
-void GLChildWindow::MouseProcessing() {}
+void GLChildWindow::MouseProcessing(PointerPass&) {}
+
+void GLChildWindow::MouseProcessing() {
+    WithPointerPass([this](PointerPass& pass) { MouseProcessing(pass); });
+}
 
 void GLChildWindow::DrawDebugOverlay(double dx1, double dy1, double dx2, double dy2, double offsetX,
                                      double offsetY) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 class GLColor;
+struct PointerPass;
 class GLWindow;
 class GLChildWindow;
 
@@ -83,7 +84,12 @@ public:
     virtual void ApplyExtraState(const nlohmann::json& in);
     // Inclusive rectangle test, shifted by GetScrollOffset.
     virtual bool HitTest(double x, double y);
-    virtual void MouseProcessing();
+    // Per-frame mouse work with the pointer of the shell's pass, which the
+    // window or container hands down; nothing here.
+    virtual void MouseProcessing(PointerPass& pass);
+    // The same for a caller outside the shell's dispatch: with the pass in
+    // flight, else the Mouse read now.
+    void MouseProcessing();
     virtual void DrawDebugOverlay(double x1, double y1, double x2, double y2, double offsetX,
                                   double offsetY);
 

@@ -7,9 +7,11 @@
 #include "render/Rend.h"
 #include "render/Theme.h"
 #include "ui/ChildEdges.h"
+#include "ui/ChildList.h"
 #include "ui/ClipNesting.h"
 #include "ui/GLWindow.h"
 #include "ui/PanelLayout.h"
+#include "ui/PointerPass.h"
 #include "ui/StateJson.h"
 #include "ui/Vextra.h"
 
@@ -96,8 +98,7 @@ void GLPanel::AddChild(int key, std::unique_ptr<GLChildWindow> child, bool init)
     GLChildWindow* raw = child.get();
     children[key] = std::move(child);
     // BringToFront may have listed the key before it named a child.
-    zOrder.erase(std::remove(zOrder.begin(), zOrder.end(), key), zOrder.end());
-    zOrder.push_back(key);
+    ChildList::MoveToTop(zOrder, key);
     PropagateParentWindowRecursive(raw, parent);
     if (init) {
         raw->Init();
@@ -150,13 +151,11 @@ GLChildWindow* GLPanel::GetChild(int key) const {
 }
 
 void GLPanel::BringToFront(int key) {
-    zOrder.erase(std::remove(zOrder.begin(), zOrder.end(), key), zOrder.end());
-    zOrder.push_back(key);
+    ChildList::MoveToTop(zOrder, key);
 }
 
 void GLPanel::SendToBack(int key) {
-    zOrder.erase(std::remove(zOrder.begin(), zOrder.end(), key), zOrder.end());
-    zOrder.insert(zOrder.begin(), key);
+    ChildList::MoveToBottom(zOrder, key);
 }
 
 void GLPanel::SetTabOrder(const std::vector<GLChildWindow*>& order) {
@@ -393,9 +392,7 @@ void GLPanel::PlaceChild(GLChildWindow* child) const {
 }
 
 ChildHit GLPanel::ChildAt(double x, double y) const {
-    return FindChildAt(
-        zOrder, [this](int key) { return GetChild(key); },
-        [this](GLChildWindow* child) { PlaceChild(child); }, x, y);
+    return Children().At(x, y);
 }
 
 void GLPanel::AutoLayout() {
@@ -544,8 +541,9 @@ void GLPanel::DrawRelative(double offsetX, double offsetY) {
 
 void GLPanel::EventMouseOut() {
     hovered = false;
-    const Mouse* mouse = CoreMouse();
-    const bool leftDown = mouse != nullptr && mouse->buttons[MouseButtonLeft] != 0;
+    bool leftDown = false;
+    WithPointerPass(
+        [&leftDown](const PointerPass& pass) { leftDown = pass.Down(MouseButtonLeft); });
     if (!leftDown) {
         if (editDragState == 1 || editDragState == 2) {
             editDragState = 0;
@@ -567,19 +565,6 @@ void GLPanel::EventMouseClick(int button, double x, double y) {
     if (ChildAt(x, y).child == nullptr) {
         GLChildWindow::EventMouseClick(button, x, y);
     }
-}
-
-unsigned GLPanel::GetChildEdgeFlags(const GLChildWindow* child, double cx1, double cy1, double cx2,
-                                    double cy2, double px, double py) const {
-    if (child == nullptr) {
-        return 0;
-    }
-    double screenW = 1.0;
-    double screenH = 1.0;
-    CoreScreenSize(screenW, screenH);
-    const double band = std::max(child->grabBorderPx, 2.0);
-    return ChildEdgeBits(child->movable, child->resizable, band * 2.0 / screenW,
-                         band * 2.0 / screenH, cx1, cy1, cx2, cy2, px, py);
 }
 
 int GLPanel::EdgeFlagsToCursor(unsigned bits) {
@@ -684,109 +669,106 @@ bool GLPanel::UpdateSelfDrag(double px, double py) {
     return true;
 }
 
-void GLPanel::MouseProcessing() {
+ChildList GLPanel::Children() const {
+    return ChildList(children, &zOrder, [this](GLChildWindow* child) { PlaceChild(child); });
+}
+
+void GLPanel::MouseProcessing(PointerPass& pass) {
     if (!active || !visible || !(x2 > x1) || !(y1 > y2)) {
         return;
     }
     if (autoLayout) {
         AutoLayout();
     }
-    const Mouse* mouse = CoreMouse();
-    if (mouse == nullptr) {
+    Vextra* shell = CoreShell();
+    const bool transform = shell != nullptr && shell->transformMode;
+    const bool inside = BaseHitTest(pass.x, pass.y);
+    if (EditDragStep(pass, transform, inside)) {
         return;
     }
-    Vextra* shell = CoreShell();
-    const auto consume = [shell] {
-        if (shell != nullptr) {
-            shell->mouseConsumed = true;
-        }
-    };
-    const auto claimCursor = [shell](unsigned bits) {
-        if (shell != nullptr) {
-            shell->SetCursor(EdgeFlagsToCursor(bits), true);
-        }
-    };
-    const double px = mouse->pointerX;
-    const double py = mouse->pointerY;
-    const bool inside = BaseHitTest(px, py);
-    const bool held = mouse->buttons[MouseButtonLeft] != 0;
-    const bool pressed = mouse->ButtonClicked(MouseButtonLeft);
-    const bool released = mouse->ButtonReleased(MouseButtonLeft);
-    const bool transform = shell != nullptr && shell->transformMode;
-    const auto edgeBits = [&](const GLChildWindow& widget) {
-        double sx1 = 0.0, sy1 = 0.0, sx2 = 0.0, sy2 = 0.0;
-        widget.GetScreenRect(sx1, sy1, sx2, sy2);
-        return GetChildEdgeFlags(&widget, sx1, sy1, sx2, sy2, px, py);
-    };
-
-    if (transform) {
-        // A drag goes on while the left button stays down and ends with it.
-        if (editDragState == 2) {
-            if (held) {
-                claimCursor(dragEdgeFlags);
-                UpdateSelfDrag(px, py);
-                consume();
-                return;
-            }
-            StopDrag();
-            consume();
-        }
-        if (pressed && inside) {
-            const unsigned bits = edgeBits(*this);
-            if (bits != 0) {
-                GLChildWindow::EventMouseClick(MouseButtonLeft, px, py);
-                BeginDrag(2, -1, bits, px, py, *this);
-                consume();
-                return;
-            }
-        }
-        if (editDragState == 1) {
-            if (held) {
-                claimCursor(dragEdgeFlags);
-                UpdateChildDrag(px, py);
-                consume();
-                return;
-            }
-            StopDrag();
-            consume();
-        }
-    } else if (editDragState == 1 || editDragState == 2) {
-        StopDrag();
-    }
-
-    const ChildHit hit = ChildAt(px, py);
+    const ChildList list = Children();
+    const ChildHit hit = list.At(pass.x, pass.y);
     bool borderCursor = false;
     if (transform && inside) {
-        unsigned bits = edgeBits(*this);
+        unsigned bits = ChildList::EdgeBitsOnScreen(*this, pass.x, pass.y);
         if (bits == 0 && hit.child != nullptr) {
-            bits = edgeBits(*hit.child);
+            bits = ChildList::EdgeBitsOnScreen(*hit.child, pass.x, pass.y);
         }
         if (bits != 0) {
-            claimCursor(bits);
-            consume();
+            ClaimShellCursor(EdgeFlagsToCursor(bits));
+            pass.Consume();
             borderCursor = true;
         }
     }
+    int raisedKey = -1;
+    const bool childGotEvents = DeliverToTopmost(pass, list, hit, transform, raisedKey);
+    if (raisedKey >= 0 && !autoLayout && GetChild(raisedKey) != nullptr) {
+        BringToFront(raisedKey);
+    }
+    ProcessChildren(pass, list, hit);
+    if (childGotEvents) {
+        pass.Consume();
+    }
+    if (inside && !borderCursor && editDragState == 0 && shell != nullptr &&
+        !shell->cursorClaimed) {
+        shell->SetCursor(0, false);
+    }
+}
 
+void GLPanel::ClaimShellCursor(int cursor) {
+    if (Vextra* shell = CoreShell()) {
+        shell->SetCursor(cursor, true);
+    }
+}
+
+bool GLPanel::EditDragStep(PointerPass& pass, bool transform, bool inside) {
+    if (!transform) {
+        if (editDragState == 1 || editDragState == 2) {
+            StopDrag();
+        }
+        return false;
+    }
+    // A drag goes on while the left button stays down and ends with it.
+    if (editDragState == 2) {
+        if (pass.Down(MouseButtonLeft)) {
+            ClaimShellCursor(EdgeFlagsToCursor(dragEdgeFlags));
+            UpdateSelfDrag(pass.x, pass.y);
+            pass.Consume();
+            return true;
+        }
+        StopDrag();
+        pass.Consume();
+    }
+    if (pass.Pressed(MouseButtonLeft) && inside) {
+        const unsigned bits = ChildList::EdgeBitsOnScreen(*this, pass.x, pass.y);
+        if (bits != 0) {
+            GLChildWindow::EventMouseClick(MouseButtonLeft, pass.x, pass.y);
+            BeginDrag(2, -1, bits, pass.x, pass.y, *this);
+            pass.Consume();
+            return true;
+        }
+    }
+    return editDragState == 1 &&
+           ChildList::ContinueEditDrag(
+               pass, transform, dragEdgeFlags, [&] { UpdateChildDrag(pass.x, pass.y); },
+               [this] { StopDrag(); });
+}
+
+bool GLPanel::DeliverToTopmost(PointerPass& pass, const ChildList& list, const ChildHit& hit,
+                               bool transform, int& raisedKey) {
     // Over, out, click and release; handlers may remove or replace children,
     // so the z-order is walked as it was and each key looked up again.
-    const std::vector<int> order = zOrder;
-    const bool moved = mouse->x != mouse->previousX || mouse->y != mouse->previousY;
-    const auto coveredAt = [&](int key, GLChildWindow* child) {
-        return child->HitTest(px, py) && hit.key >= 0 && hit.key != key;
-    };
-    int raisedKey = -1;
-    bool childGotEvents = false;
+    const std::vector<int> order = list.Order();
     bool topmostDone = false;
+    bool gotEvents = false;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         const int key = *it;
-        GLChildWindow* child = GetChild(key);
+        GLChildWindow* child = list.Get(key);
         if (child == nullptr || !child->active || !child->visible) {
             continue;
         }
-        PlaceChild(child);
-        const bool under = child->HitTest(px, py);
-        if (!under || coveredAt(key, child)) {
+        const bool under = list.Under(*child, pass.x, pass.y);
+        if (!under || (hit.key >= 0 && hit.key != key)) {
             if (child->hovered) {
                 child->EventMouseOut();
             }
@@ -796,61 +778,48 @@ void GLPanel::MouseProcessing() {
             continue;
         }
         topmostDone = true;
-        const auto current = [&] { return GetChild(key) == child; };
-        if (moved) {
+        if (pass.moved) {
             child->EventMouseOver();
         }
-        if (transform && pressed && current()) {
-            const unsigned bits = edgeBits(*child);
+        if (transform && pass.Pressed(MouseButtonLeft) && list.Get(key) == child) {
+            const unsigned bits = ChildList::EdgeBitsOnScreen(*child, pass.x, pass.y);
             if (bits != 0) {
-                BeginDrag(1, key, bits, px, py, *child);
-                child->GLChildWindow::EventMouseClick(MouseButtonLeft, px, py);
-                consume();
+                BeginDrag(1, key, bits, pass.x, pass.y, *child);
+                child->GLChildWindow::EventMouseClick(MouseButtonLeft, pass.x, pass.y);
+                pass.Consume();
                 raisedKey = key;
-                break;
+                return false;
             }
         }
-        for (int button = 0; button < kMouseButtonCount && current(); ++button) {
-            if (mouse->ButtonClicked(button)) {
-                child->EventMouseClick(button, px, py);
-                if (button == MouseButtonLeft) {
-                    raisedKey = key;
-                }
-            }
+        if (list.DeliverButtons(pass, key, child)) {
+            raisedKey = key;
         }
-        for (int button = 0; button < kMouseButtonCount && current(); ++button) {
-            if (mouse->ButtonReleased(button)) {
-                child->EventMouseRelease(button, px, py);
-            }
-        }
-        childGotEvents = true;
+        gotEvents = true;
     }
-    if (raisedKey >= 0 && !autoLayout && GetChild(raisedKey) != nullptr) {
-        BringToFront(raisedKey);
-    }
+    return gotEvents;
+}
 
+void GLPanel::ProcessChildren(PointerPass& pass, const ChildList& list, const ChildHit& hit) {
     // Every child not covered runs its own processing, bottom first; in a
     // frame with a button event the walk stops once the mouse is taken.
-    const bool buttonEvent = mouse->ButtonClicked(MouseButtonWheelUp) ||
-                             mouse->ButtonClicked(MouseButtonWheelDown) || pressed || released;
-    for (const int key : std::vector<int>(zOrder)) {
-        GLChildWindow* child = GetChild(key);
+    const bool buttonEvent =
+        pass.wheel != 0 || pass.Pressed(MouseButtonLeft) || pass.Released(MouseButtonLeft);
+    for (const int key : list.Order()) {
+        GLChildWindow* child = list.Get(key);
         if (child == nullptr || !child->active || !child->visible) {
             continue;
         }
-        PlaceChild(child);
-        if (!coveredAt(key, child)) {
-            child->MouseProcessing();
+        const bool covered = list.Under(*child, pass.x, pass.y) && hit.key >= 0 && hit.key != key;
+        if (!covered) {
+            child->MouseProcessing(pass);
         }
-        if (buttonEvent && shell != nullptr && shell->mouseConsumed) {
+        if (buttonEvent && pass.consumed) {
             break;
         }
     }
-    if (childGotEvents) {
-        consume();
-    }
-    if (inside && !borderCursor && editDragState == 0 && shell != nullptr &&
-        !shell->cursorClaimed) {
-        shell->SetCursor(0, false);
-    }
+}
+
+unsigned GLPanel::GetChildEdgeFlags(const GLChildWindow* child, double cx1, double cy1, double cx2,
+                                    double cy2, double px, double py) const {
+    return ChildList::EdgeBits(child, cx1, cy1, cx2, cy2, px, py);
 }

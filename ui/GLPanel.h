@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+class ChildList;
+struct PointerPass;
+
 class GLColor;
 
 // The widget that holds other widgets: children by key (chosen by the
@@ -63,7 +66,8 @@ public:
     // Per frame: the automatic layout, transform-mode drags and border
     // cursors, over/out/click/release to the topmost child under the pointer,
     // then the children's own processing bottom first.
-    void MouseProcessing() override;
+    using GLChildWindow::MouseProcessing;
+    void MouseProcessing(PointerPass& pass) override;
 
     // Replaces a child under key, puts it on top and gives it the panel's
     // window; calls its Init when init is true.
@@ -121,7 +125,8 @@ public:
     // A self drag ends (not a child drag); the edge bits are cleared.
     void EndDrag();
     // The child edge bits (ui/ChildEdges.h) of a point for the child's
-    // rectangle, with a band of max(its grab border, 2) pixels, not zoomed.
+    // rectangle: the window's rule (ChildList), its grab border following
+    // the UI zoom.
     unsigned GetChildEdgeFlags(const GLChildWindow* child, double cx1, double cy1, double cx2,
                                double cy2, double px, double py) const;
     static int EdgeFlagsToCursor(unsigned bits);
@@ -160,4 +165,18 @@ private:
     void StopDrag();
     void BeginDrag(int32_t state, int key, unsigned bits, double px, double py,
                    const GLChildWindow& widget);
+    // The children as the pointer meets them, in the z-order, placed in the
+    // content rectangle.
+    ChildList Children() const;
+    static void ClaimShellCursor(int cursor);
+    // Steps of MouseProcessing. The self and child drags in transform mode
+    // (they end without it); true while one goes on or a self drag starts.
+    bool EditDragStep(PointerPass& pass, bool transform, bool inside);
+    // Out to every child left or covered, over, a child drag's start or the
+    // clicks and releases to the topmost child under the pointer; true when
+    // that child got its events, raisedKey the child to raise.
+    bool DeliverToTopmost(PointerPass& pass, const ChildList& list, const ChildHit& hit,
+                          bool transform, int& raisedKey);
+    // The children's own processing, bottom first, the covered ones left out.
+    void ProcessChildren(PointerPass& pass, const ChildList& list, const ChildHit& hit);
 };

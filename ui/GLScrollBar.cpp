@@ -6,6 +6,7 @@
 #include "render/GLColor.h"
 #include "render/Rend.h"
 #include "render/Theme.h"
+#include "ui/PointerPass.h"
 #include "ui/Vextra.h"
 
 #include <array>
@@ -116,23 +117,14 @@ void GLScrollBar::DrawRelative(double offsetX, double offsetY) {
     }
 }
 
-bool GLScrollBar::ReadPointer(Pointer& pointer) {
-    const Mouse* mouse = CoreMouse();
-    if (mouse == nullptr) {
-        return false;
-    }
-    pointer.x = mouse->pointerX;
-    pointer.y = mouse->pointerY;
-    pointer.held = mouse->buttons[MouseButtonLeft] != 0;
-    pointer.press = mouse->ButtonClicked(MouseButtonLeft);
-    pointer.release = mouse->ButtonReleased(MouseButtonLeft);
-    return true;
-}
-
-void GLScrollBar::ConsumeMouse() {
-    if (Vextra* shell = CoreShell()) {
-        shell->mouseConsumed = true;
-    }
+GLScrollBar::Pointer GLScrollBar::ReadPointer(const PointerPass& pass) {
+    Pointer pointer;
+    pointer.x = pass.x;
+    pointer.y = pass.y;
+    pointer.held = pass.Down(MouseButtonLeft);
+    pointer.press = pass.Pressed(MouseButtonLeft);
+    pointer.release = pass.Released(MouseButtonLeft);
+    return pointer;
 }
 
 void GLScrollBar::UpdatePressed(const Pointer& pointer, const ScrollRect& screen) {

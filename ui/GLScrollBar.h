@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/GLChildWindow.h"
+#include "ui/PointerPass.h"
 #include "ui/ScrollBarGeometry.h"
 
 #include <memory>
@@ -78,10 +79,7 @@ protected:
         bool press = false;   // it went down since the last pass
         bool release = false; // it went up since the last pass
     };
-    // False without a Mouse.
-    static bool ReadPointer(Pointer& pointer);
-    // Sets the shell's mouse-consumed flag of this frame.
-    static void ConsumeMouse();
+    static Pointer ReadPointer(const PointerPass& pass);
     // pressed from the button and the pointer; dragging off with it.
     void UpdatePressed(const Pointer& pointer, const ScrollRect& screen);
 };

@@ -25,7 +25,7 @@ void GLScrollBarH::NotifyChanged(const char* listName, const Listeners<double>& 
     NotifyListeners(listName, listeners, position);
 }
 
-void GLScrollBarH::MouseProcessing() {
+void GLScrollBarH::MouseProcessing(PointerPass& pass) {
     if (!active || !visible) {
         return;
     }
@@ -37,12 +37,9 @@ void GLScrollBarH::MouseProcessing() {
     }
     Normalize();
     if (dragging) {
-        ConsumeMouse();
+        pass.Consume();
     }
-    Pointer p;
-    if (!ReadPointer(p)) {
-        return;
-    }
+    const Pointer p = ReadPointer(pass);
     const double start = position;
     ScrollRect screen;
     GetScreenRect(screen.x1, screen.y1, screen.x2, screen.y2);
@@ -52,7 +49,7 @@ void GLScrollBarH::MouseProcessing() {
 
     // The drag is measured against the whole bar, not its track.
     if (p.press && screen.Contains(p.x, p.y)) {
-        ConsumeMouse();
+        pass.Consume();
         focused = true;
         if (thumbHovered) {
             dragging = true;

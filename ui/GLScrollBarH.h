@@ -17,7 +17,8 @@ public:
     explicit GLScrollBarH(uint32_t widgetId);
     ~GLScrollBarH() override;
 
-    void MouseProcessing() override;
+    using GLScrollBar::MouseProcessing;
+    void MouseProcessing(PointerPass& pass) override;
     // Calls the listeners in order with the position.
     void NotifyChanged(const char* listName, const Listeners<double>& listeners) const;
 

@@ -36,18 +36,15 @@ int GLScrollBarV::FirstRowFor(int rows, int rowsInView) const {
     return FirstRowForScrollPosition(position, std::max(rows, 0) - std::max(rowsInView, 0));
 }
 
-void GLScrollBarV::MouseProcessing() {
+void GLScrollBarV::MouseProcessing(PointerPass& pass) {
     if (!active || !visible) {
         return;
     }
     Normalize();
     if (dragging) {
-        ConsumeMouse();
+        pass.Consume();
     }
-    Pointer p;
-    if (!ReadPointer(p)) {
-        return;
-    }
+    const Pointer p = ReadPointer(pass);
     ScrollRect screen;
     GetScreenRect(screen.x1, screen.y1, screen.x2, screen.y2);
     const ScrollRect track = TrackOf(screen);
@@ -55,7 +52,7 @@ void GLScrollBarV::MouseProcessing() {
     thumbHovered = thumb.Contains(p.x, p.y);
 
     if (p.press && screen.Contains(p.x, p.y)) {
-        ConsumeMouse();
+        pass.Consume();
         focused = true;
         if (thumbHovered) {
             dragging = true;

@@ -13,7 +13,8 @@ public:
     explicit GLScrollBarV(uint32_t widgetId);
     ~GLScrollBarV() override;
 
-    void MouseProcessing() override;
+    using GLScrollBar::MouseProcessing;
+    void MouseProcessing(PointerPass& pass) override;
 
     // The owner's side for a list of rows of which rowsInView fit and
     // firstRow is shown first: visible while rows > rowsInView; the thumb the

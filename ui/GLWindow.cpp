@@ -9,6 +9,8 @@
 #include "render/TTF.h"
 #include "render/Theme.h"
 #include "ui/ChildEdges.h"
+#include "ui/ChildList.h"
+#include "ui/PointerPass.h"
 #include "ui/Vextra.h"
 #include "ui/WindowEdges.h"
 
@@ -490,9 +492,12 @@ void GLWindow::EventMouseRelease(int, double, double) {
 }
 
 void GLWindow::EventMouseDoubleClick(int button) {
-    const Mouse* mouse = CoreMouse();
-    const double px = mouse != nullptr ? mouse->pointerX : 0.0;
-    const double py = mouse != nullptr ? mouse->pointerY : 0.0;
+    double px = 0.0;
+    double py = 0.0;
+    WithPointerPass([&](const PointerPass& pass) {
+        px = pass.x;
+        py = pass.y;
+    });
     const std::vector<int> keys = ChildKeys();
     for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
         if (DispatchDoubleClickToDeepestChild(GetChild(*it), button, px, py)) {
@@ -557,18 +562,11 @@ void GLWindow::MouseProcessing() {
         MouseOutChildren();
         return;
     }
-    ChildWindowMouseProcessingScaling();
+    WithPointerPass([this](PointerPass& pass) { ChildWindowMouseProcessingScaling(pass); });
 }
 
 void GLWindow::MouseOutChildren() {
-    // Handlers may remove, replace or add children: walk the keys as they
-    // were and look each up again.
-    for (const int key : ChildKeys()) {
-        GLChildWindow* child = GetChild(key);
-        if (child != nullptr && child->hovered) {
-            child->EventMouseOut();
-        }
-    }
+    Children().MouseOutHovered();
 }
 
 namespace {
@@ -592,41 +590,74 @@ uint32_t PressEdgeBits(const GLWindow& w, double bx, double by, double px, doubl
 
 } // namespace
 
+ChildList GLWindow::Children() const {
+    return ChildList(children, nullptr, [this](GLChildWindow* child) { PlaceChild(child); });
+}
+
 void GLWindow::ChildWindowMouseProcessingScaling() {
-    Mouse* mouse = CoreMouse();
+    WithPointerPass([this](PointerPass& pass) { ChildWindowMouseProcessingScaling(pass); });
+}
+
+void GLWindow::ChildWindowMouseProcessingScaling(PointerPass& pass) {
     Vextra* shell = CoreShell();
-    if (mouse == nullptr) {
-        return;
-    }
-    const double px = mouse->pointerX;
-    const double py = mouse->pointerY;
-    if (shell != nullptr && shell->IsPointCovered(id)) {
+    if (shell != nullptr && shell->IsPointCovered(id, pass.x, pass.y)) {
         MouseOutChildren();
         return;
     }
-    const auto consume = [shell] {
-        if (shell != nullptr) {
-            shell->mouseConsumed = true;
-        }
-    };
-    const auto cursor = [shell](int index, bool claim) {
-        if (shell != nullptr) {
-            shell->SetCursor(index, claim);
-        }
-    };
+    bool onWindowEdge = false;
+    if (FrameEdgeStep(pass, shell, onWindowEdge)) {
+        return;
+    }
     const bool transform = shell != nullptr && shell->transformMode;
-    const bool leftDown = mouse->buttons[MouseButtonLeft] != 0;
-    const bool leftPressed = mouse->ButtonClicked(MouseButtonLeft);
+    if (editDragState == 2 && !transform) {
+        editDragState = 0;
+        dragStartStatusPx = 0.0;
+    }
+    // Child and status-bar drags go on while the left button stays down.
+    if (editDragState == 1 &&
+        ChildList::ContinueEditDrag(
+            pass, transform, dragEdgeFlags, [&] { UpdateChildDrag(pass.x, pass.y); },
+            [this] { EndChildDrag(); })) {
+        return;
+    }
+    bool onStatusEdge = false;
+    if (StatusBarDragStep(pass, transform, onStatusEdge)) {
+        return;
+    }
+    ChildList list = Children();
+    const ChildHit hit = list.At(pass.x, pass.y);
+    bool borderCursor = false;
+    if (transform) {
+        const unsigned bits = !onWindowEdge && hit.child != nullptr
+                                  ? ChildList::EdgeBitsOnScreen(*hit.child, pass.x, pass.y)
+                                  : 0u;
+        if (bits != 0) {
+            SetShellCursor(ChildEdgeCursor(bits), true);
+            pass.Consume();
+            borderCursor = true;
+        } else if (onStatusEdge) {
+            SetShellCursor(7, true);
+            pass.Consume();
+        }
+    }
+    const bool topmostUnder = DispatchToChildren(pass, list, hit, onWindowEdge, transform);
+    if (topmostUnder && editDragState != 1 && !borderCursor && shell != nullptr &&
+        !shell->cursorClaimed) {
+        shell->SetCursor(0, false);
+    }
+}
+
+bool GLWindow::FrameEdgeStep(PointerPass& pass, Vextra* shell, bool& onWindowEdge) {
+    const double px = pass.x;
+    const double py = pass.y;
     double screenW = 1.0;
     double screenH = 1.0;
     CoreScreenSize(screenW, screenH);
     const double b = GetBorderWidthPx();
     const double bx = b * 2.0 / screenW;
     const double by = b * 2.0 / screenH;
-
     const bool moveCorner = movable && !titleBar && !iconified && !maximised &&
                             std::fabs(px - x1) <= bx && std::fabs(py - y1) <= by;
-    bool onWindowEdge = false;
     if (resizable && !iconified && !maximised) {
         const bool onSide = (std::fabs(px - x1) <= bx || std::fabs(px - x2) <= bx) &&
                             y1 + by >= py && py >= y2 - by;
@@ -634,8 +665,9 @@ void GLWindow::ChildWindowMouseProcessingScaling() {
                            x1 - bx <= px && px <= x2 + bx;
         if ((onSide || onEnd) && !moveCorner) {
             const uint32_t bits = PressEdgeBits(*this, bx, by, px, py);
-            if (leftPressed && shell != nullptr && shell->dragState == 0 && bits != 0) {
-                shell->dragState = 2;
+            if (pass.Pressed(MouseButtonLeft) && shell != nullptr && shell->dragState == DragIdle &&
+                bits != 0) {
+                shell->dragState = DragResizingWindow;
                 shell->dragWindowId = id;
                 shell->edgeBits = bits;
                 shell->cornerResize = (bits & 3u) != 0 && bits > 3;
@@ -643,100 +675,77 @@ void GLWindow::ChildWindowMouseProcessingScaling() {
                 shell->SetCursor(Vextra::EdgeFlagsToCursor(bits), false);
                 focused = true;
                 RearmAutoHide();
-                return;
+                return true;
             }
             onWindowEdge = true;
         }
     }
     if (moveCorner) {
         MouseOutChildren();
-        cursor(9, true);
-        return;
+        SetShellCursor(9, true);
+        return true;
     }
+    return false;
+}
 
-    // Child and status-bar drags go on while the left button stays down.
-    if (editDragState == 2 && !transform) {
-        editDragState = 0;
-        dragStartStatusPx = 0.0;
-    }
-    if (editDragState == 1) {
-        if (transform && leftDown) {
-            cursor(ChildEdgeCursor(dragEdgeFlags), true);
-            UpdateChildDrag(px, py);
-            consume();
-            return;
-        }
-        EndChildDrag();
-        if (transform) {
-            consume();
-        }
-    }
+bool GLWindow::StatusBarDragStep(PointerPass& pass, bool transform, bool& onStatusEdge) {
+    const double px = pass.x;
+    const double py = pass.y;
+    double screenW = 1.0;
+    double screenH = 1.0;
+    CoreScreenSize(screenW, screenH);
     const double band = ZoomScaled(borderPx, 2.0, 128.0) * 2.0 / screenH;
     double sl = 0.0, st = 0.0, sr = 0.0, sb = 0.0;
-    const bool onStatusEdge = GetStatusBarRect(sl, st, sr, sb) && sl <= px && px <= sr &&
-                              sb <= py && py <= st && std::fabs(py - st) <= band;
+    onStatusEdge = GetStatusBarRect(sl, st, sr, sb) && sl <= px && px <= sr && sb <= py &&
+                   py <= st && std::fabs(py - st) <= band;
     if (editDragState == 2) {
-        if (leftDown) {
-            cursor(7, true);
+        if (pass.Down(MouseButtonLeft)) {
+            SetShellCursor(7, true);
             const double heightPx = std::fabs(y1 - y2) * screenH / 2.0;
             const double titlePx =
                 titleBar ? GetTitleButtonSize() * screenH / 2.0 : GetFrameWidthPx();
             statusHeightPx =
                 ClampRange((py - dragStartPointerY) * screenH / 2.0 + dragStartStatusPx, 18.0,
                            std::max(18.0, heightPx - titlePx - 24.0));
-            consume();
-            return;
+            pass.Consume();
+            return true;
         }
         editDragState = 0;
         dragStartStatusPx = 0.0;
-        consume();
+        pass.Consume();
     }
-    if (transform && onStatusEdge && leftPressed) {
+    if (transform && onStatusEdge && pass.Pressed(MouseButtonLeft)) {
         editDragState = 2;
         dragStartPointerX = px;
         dragStartPointerY = py;
         dragStartStatusPx = statusHeightPx;
         focused = true;
-        cursor(7, true);
-        consume();
-        return;
+        SetShellCursor(7, true);
+        pass.Consume();
+        return true;
     }
+    return false;
+}
 
-    const ChildHit hit = ChildAt(px, py);
-    const auto edgeBitsOf = [&](const GLChildWindow& child) {
-        double cx1 = 0.0, cy1 = 0.0, cx2 = 0.0, cy2 = 0.0;
-        child.GetScreenRect(cx1, cy1, cx2, cy2);
-        return GetChildEdgeFlags(&child, cx1, cy1, cx2, cy2, px, py);
-    };
-    bool borderCursor = false;
-    if (transform) {
-        const unsigned bits = !onWindowEdge && hit.child != nullptr ? edgeBitsOf(*hit.child) : 0u;
-        if (bits != 0) {
-            cursor(ChildEdgeCursor(bits), true);
-            consume();
-            borderCursor = true;
-        } else if (onStatusEdge) {
-            cursor(7, true);
-            consume();
-        }
-    }
-
+bool GLWindow::DispatchToChildren(PointerPass& pass, const ChildList& list, const ChildHit& hit,
+                                  bool onWindowEdge, bool transform) {
+    Vextra* shell = CoreShell();
+    const double px = pass.x;
+    const double py = pass.y;
     // Handlers may remove, replace or add children: walk the keys as they
     // were and look each up again; a child replaced by its own handler gets
     // no further events in this pass.
     const bool leftDragActive = shell != nullptr && shell->leftDragActive;
-    const bool moved = mouse->x != mouse->previousX || mouse->y != mouse->previousY;
     bool topmostUnder = false;
-    for (const int key : ChildKeys()) {
-        GLChildWindow* child = GetChild(key);
+    for (const int key : list.Order()) {
+        GLChildWindow* child = list.Get(key);
         if (child == nullptr || !child->active) {
             continue;
         }
-        const auto current = [&] { return GetChild(key) == child; };
-        PlaceChild(child);
-        const bool under = !onWindowEdge && child->HitTest(px, py);
+        list.Place(child);
+        const bool under = !onWindowEdge && list.Under(*child, px, py);
         const bool covered = under && hit.key >= 0 && hit.key != key;
-        const unsigned edge = under && transform ? edgeBitsOf(*child) : 0u;
+        const unsigned edge = under && transform ? ChildList::EdgeBitsOnScreen(*child, px, py) : 0u;
         if (!child->visible) {
             continue;
         }
@@ -746,119 +755,60 @@ void GLWindow::ChildWindowMouseProcessingScaling() {
             child->EventMouseOut();
         } else if (under && !covered) {
             topmostUnder = true;
-            if (edge != 0 && transform && leftPressed) {
+            if (edge != 0 && transform && pass.Pressed(MouseButtonLeft)) {
                 BeginChildDrag(key, edge, px, py, child->x1, child->y1, child->x2, child->y2);
                 child->GLChildWindow::EventMouseClick(MouseButtonLeft, px, py);
-                consume();
+                pass.Consume();
                 break;
             }
-            if (shell == nullptr || !shell->IsPointCovered(id)) {
-                DeliverPointerEvents(*mouse, key, child, moved, px, py);
+            if (shell == nullptr || !shell->IsPointCovered(id, px, py)) {
+                list.Deliver(pass, key, child);
             }
-            if (!holdBack && current()) {
-                child->MouseProcessing();
+            if (!holdBack && list.Get(key) == child) {
+                child->MouseProcessing(pass);
             }
-            consume();
+            pass.Consume();
         } else if (!covered && !holdBack) {
-            child->MouseProcessing();
+            child->MouseProcessing(pass);
         }
     }
-    if (topmostUnder && editDragState != 1 && !borderCursor && shell != nullptr &&
-        !shell->cursorClaimed) {
-        shell->SetCursor(0, false);
-    }
+    return topmostUnder;
 }
 
 void GLWindow::ChildWindowMouseProcessingAnchored() {
-    Mouse* mouse = CoreMouse();
+    WithPointerPass([this](PointerPass& pass) { ChildWindowMouseProcessingAnchored(pass); });
+}
+
+void GLWindow::ChildWindowMouseProcessingAnchored(PointerPass& pass) {
     Vextra* shell = CoreShell();
-    if (mouse == nullptr) {
-        return;
-    }
-    if (shell != nullptr && shell->IsPointCovered(id)) {
+    if (shell != nullptr && shell->IsPointCovered(id, pass.x, pass.y)) {
         MouseOutChildren();
         return;
     }
-    const double px = mouse->pointerX;
-    const double py = mouse->pointerY;
-    const bool moved = mouse->x != mouse->previousX || mouse->y != mouse->previousY;
-    const double cx = (x1 + x2) / 2.0;
-    const double cy = (y1 + y2) / 2.0;
-    const auto anchorOffset = [&](const std::string& name, double& ax, double& ay) {
-        ax = 0.0;
-        ay = 0.0;
-        const std::pair<const char*, std::pair<double, double>> anchors[] = {
-            {"LeftTop", {x1, y1}},    {"RightTop", {x2, y1}},     {"CenterTop", {cx, y1}},
-            {"LeftMiddle", {x1, cy}}, {"CenterMiddle", {cx, cy}}, {"RightMiddle", {x2, cy}},
-            {"LeftBottom", {x1, y2}}, {"CenterBottom", {cx, y2}}, {"RightBottom", {x2, y2}},
-        };
-        for (const auto& [anchorName, point] : anchors) {
-            if (name == anchorName) {
-                ax = point.first;
-                ay = point.second;
-            }
-        }
-    };
-    const auto consumed = [shell] { return shell != nullptr && shell->mouseConsumed; };
-    const auto consume = [shell] {
-        if (shell != nullptr) {
-            shell->mouseConsumed = true;
-        }
-    };
-    for (const int key : ChildKeys()) {
-        GLChildWindow* child = GetChild(key);
-        if (child == nullptr || !child->active || !child->visible || consumed()) {
+    const ChildList list = ChildList::Anchored(children, AnchorFrame{x1, y1, x2, y2});
+    for (const int key : list.Order()) {
+        GLChildWindow* child = list.Get(key);
+        if (child == nullptr || !child->active || !child->visible || pass.consumed) {
             continue;
         }
-        double ax = 0.0;
-        double ay = 0.0;
-        anchorOffset(child->anchor, ax, ay);
-        const bool inside = child->x1 + ax <= px && px <= child->x2 + ax && child->y2 + ay <= py &&
-                            py <= child->y1 + ay;
-        if (!inside) {
+        if (!list.Under(*child, pass.x, pass.y)) {
             if (child->hovered) {
                 if (shell != nullptr && shell->leftDragActive) {
-                    consume();
+                    pass.Consume();
                 } else {
                     child->EventMouseOut();
                 }
             }
             continue;
         }
-        DeliverPointerEvents(*mouse, key, child, moved, px, py);
-        consume();
-    }
-}
-
-void GLWindow::DeliverPointerEvents(const Mouse& mouse, int key, GLChildWindow* child, bool moved,
-                                    double px, double py) {
-    const auto current = [&] { return GetChild(key) == child; };
-    if (moved) {
-        child->EventMouseOver();
-    }
-    for (int button = 0; button < kMouseButtonCount && current(); ++button) {
-        if (mouse.ButtonClicked(button)) {
-            child->EventMouseClick(button, px, py);
-        }
-    }
-    for (int button = 0; button < kMouseButtonCount && current(); ++button) {
-        if (mouse.ButtonReleased(button)) {
-            child->EventMouseRelease(button, px, py);
-        }
+        list.Deliver(pass, key, child);
+        pass.Consume();
     }
 }
 
 unsigned GLWindow::GetChildEdgeFlags(const GLChildWindow* child, double cx1, double cy1, double cx2,
                                      double cy2, double px, double py) const {
-    if (child == nullptr) {
-        return 0;
-    }
-    double screenW = 1.0;
-    double screenH = 1.0;
-    CoreScreenSize(screenW, screenH);
-    const double band = ZoomScaled(child->grabBorderPx, 2.0, 128.0);
-    return ChildEdgeBits(child->movable, child->resizable, band * 2.0 / screenW,
-                         band * 2.0 / screenH, cx1, cy1, cx2, cy2, px, py);
+    return ChildList::EdgeBits(child, cx1, cy1, cx2, cy2, px, py);
 }
 
 void GLWindow::BeginChildDrag(int key, unsigned flags, double px, double py, double cx1, double cy1,
@@ -882,6 +832,12 @@ void GLWindow::CancelChildDrag() {
         editDragState = 0;
     }
     dragChildKey = -1;
+}
+
+void GLWindow::SetShellCursor(int index, bool claim) {
+    if (Vextra* shell = CoreShell()) {
+        shell->SetCursor(index, claim);
+    }
 }
 
 void GLWindow::EndChildDrag() {
@@ -1011,9 +967,7 @@ void GLWindow::PlaceChild(GLChildWindow* child) const {
 }
 
 ChildHit GLWindow::ChildAt(double x, double y) const {
-    return FindChildAt(
-        ChildKeys(), [this](int key) { return GetChild(key); },
-        [this](GLChildWindow* child) { PlaceChild(child); }, x, y);
+    return Children().At(x, y);
 }
 
 bool GLWindow::GetStatusBarRect(double& left, double& top, double& right, double& bottom) const {

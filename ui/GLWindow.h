@@ -12,8 +12,10 @@
 #include <utility>
 #include <vector>
 
+class ChildList;
 class GLColor;
-class Mouse;
+class Vextra;
+struct PointerPass;
 
 // Four sides of width widthPx (pixels) through Rend::DrawLine, the corners
 // closed by small triangles so that thick lines meet; nothing without a
@@ -59,10 +61,13 @@ public:
     // release, and every visible child that it does not cover runs its own
     // MouseProcessing.
     void ChildWindowMouseProcessingScaling();
+    void ChildWindowMouseProcessingScaling(PointerPass& pass);
     // A dispatch that places the children by their anchor; nothing calls it.
     void ChildWindowMouseProcessingAnchored();
+    void ChildWindowMouseProcessingAnchored(PointerPass& pass);
     // The child edge bits (ui/ChildEdges.h) of a point for a child's
-    // rectangle, its grab border zoom-scaled (2..128 px); 0 for null.
+    // rectangle, its grab border zoom-scaled (2..128 px; ChildList's rule);
+    // 0 for null.
     unsigned GetChildEdgeFlags(const GLChildWindow* child, double cx1, double cy1, double cx2,
                                double cy2, double px, double py) const;
     // Starts moving or resizing the child under key from the pointer and its
@@ -223,10 +228,21 @@ private:
     void EndChildDrag();
     // Every hovered child gets EventMouseOut.
     void MouseOutChildren();
-    // The child under key gets the over (when the pointer moved), then this
-    // pass's clicks and releases while it is still the child there.
-    void DeliverPointerEvents(const Mouse& mouse, int key, GLChildWindow* child, bool moved,
-                              double px, double py);
+    // The children as the pointer meets them, placed by their fractions of
+    // the client rectangle.
+    ChildList Children() const;
+    // Steps of the per-frame dispatch; a step that answers true ends it.
+    // A press on a resize edge starts the shell's resize, the move corner of
+    // a window without a title bar takes the pointer; onWindowEdge tells
+    // whether the pointer is on a resize edge.
+    bool FrameEdgeStep(PointerPass& pass, Vextra* shell, bool& onWindowEdge);
+    // The status bar's height drag in transform mode, from its top edge.
+    bool StatusBarDragStep(PointerPass& pass, bool transform, bool& onStatusEdge);
+    // Over, out, click, release and the children's own processing, in key
+    // order; true when the pointer is over a child that it reached.
+    bool DispatchToChildren(PointerPass& pass, const ChildList& list, const ChildHit& hit,
+                            bool onWindowEdge, bool transform);
+    static void SetShellCursor(int index, bool claim);
     // The topmost child under a point, every child laid out on the way.
     ChildHit ChildAt(double x, double y) const;
 };

@@ -1,5 +1,7 @@
 #include "ui/SystemStats.h"
 
+#include "framework/Clock.h"
+
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -169,4 +171,52 @@ bool SamplePeriodPassed(uint64_t lastMs, uint64_t nowMs, uint64_t periodMs) {
 uint64_t HardwareThreadCount() {
     const unsigned threads = std::thread::hardware_concurrency();
     return std::clamp<uint64_t>(threads, 1, 256);
+}
+
+void SystemStats::SampleCpu() {
+    const uint64_t now = Clock::Ticks();
+    if (!SamplePeriodPassed(cpuSampleTimeMs, now, 180)) {
+        return;
+    }
+    std::string text;
+    if (!cpuStatSource.Read(text)) {
+        return;
+    }
+    const std::vector<CpuCounters> counters = ParseCpuCounters(text);
+    if (counters.empty()) {
+        return;
+    }
+    UpdateCpuSamples(cpuSamples, counters);
+    cpuSampleTimeMs = now;
+}
+
+void SystemStats::SampleMemory() {
+    const uint64_t now = Clock::Ticks();
+    if (!SamplePeriodPassed(memorySampleTimeMs, now, 300)) {
+        return;
+    }
+    std::string text;
+    double share = 0.0;
+    if (!memInfoSource.Read(text) || !MemoryShare(ParseMemInfo(text), share)) {
+        return;
+    }
+    memoryUsage = SmoothMemoryUsage(memoryValid, memoryUsage, share);
+    memoryValid = true;
+    memorySampleTimeMs = now;
+}
+
+uint64_t SystemStats::GetCpuCount() const {
+    return cpuSamples.empty() ? HardwareThreadCount() : cpuSamples.size();
+}
+
+float SystemStats::GetCpuUsage(uint64_t index) const {
+    return index < cpuSamples.size() ? std::clamp(cpuSamples[index].usage, 0.0f, 1.0f) : 0.0f;
+}
+
+bool SystemStats::HasMemoryUsage() const {
+    return memoryValid;
+}
+
+float SystemStats::GetMemoryUsage() const {
+    return memoryValid ? std::clamp(memoryUsage, 0.0f, 1.0f) : 0.0f;
 }

@@ -7,8 +7,8 @@
 
 // The pure rules of the shell's statistics sampler: reading the processor
 // counters of "/proc/stat" and the memory figures of "/proc/meminfo", and
-// turning two reads into smoothed loads. Vextra::SampleCpu and SampleMemory
-// apply them on their own periods.
+// turning two reads into smoothed loads; SystemStats applies them on their
+// own periods.
 
 // One processor as last sampled.
 struct CpuSample {
@@ -76,3 +76,29 @@ bool SamplePeriodPassed(uint64_t lastMs, uint64_t nowMs, uint64_t periodMs);
 // The operating system's hardware thread count, 1 when it reports none, at
 // most 256.
 uint64_t HardwareThreadCount();
+
+// The shell's statistics sampler: a smoothed load for every processor and
+// one for memory, for the gauges of the global status bar.
+class SystemStats {
+public:
+    // Each sample returns at once while its period (180 ms, 300 ms) has not
+    // passed or its file cannot be read.
+    void SampleCpu();
+    void SampleMemory();
+    // The processors sampled, else the hardware thread count (1..256).
+    uint64_t GetCpuCount() const;
+    // 0..1; 0 for an index without a sample.
+    float GetCpuUsage(uint64_t index) const;
+    bool HasMemoryUsage() const;
+    float GetMemoryUsage() const;
+
+    // One sample per processor line of the last good read, and the smoothed
+    // memory share; times are Clock::Ticks (0 never).
+    std::vector<CpuSample> cpuSamples;
+    uint64_t cpuSampleTimeMs = 0;
+    float memoryUsage = 0.0f;
+    uint64_t memorySampleTimeMs = 0;
+    bool memoryValid = false;
+    StatSource cpuStatSource{"/proc/stat", std::nullopt};
+    StatSource memInfoSource{"/proc/meminfo", std::nullopt};
+};

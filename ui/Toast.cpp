@@ -1,6 +1,13 @@
 #include "ui/Toast.h"
 
 #include "framework/AsciiText.h"
+#include "framework/Clock.h"
+#include "framework/core/CoreAccess.h"
+#include "framework/platform/CoreSDL.h"
+#include "render/GLColor.h"
+#include "render/Rend.h"
+#include "render/TTF.h"
+#include "render/Theme.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,4 +128,68 @@ std::vector<ToastBox> LayoutToasts(const std::vector<Toast>& toasts, const Toast
         }
     }
     return boxes;
+}
+
+void DrawToasts(const std::vector<Toast>& toasts) {
+    if (toasts.empty()) {
+        return;
+    }
+    Rend* rend = CoreRenderer();
+    if (rend == nullptr || rend->font == nullptr || CorePlatform() == nullptr) {
+        return;
+    }
+    TTF& font = *rend->font;
+    int w = 1;
+    int h = 1;
+    CoreScreenSize(w, h);
+    const ToastMetrics metrics =
+        ComputeToastMetrics(rend->defaultTextSize, font.widthReference, font.baseSize, w);
+    const std::vector<ToastBox> boxes = LayoutToasts(toasts, metrics, w, h, Clock::Ticks());
+    const auto nx = [w](double px) { return static_cast<float>(px * 2.0 / w - 1.0); };
+    const auto ny = [h](double py) { return static_cast<float>(py * 2.0 / h - 1.0); };
+    const auto fill = [&](double l, double b, double r, double t, const GLColor& color) {
+        if (rend->BeginDraw()) {
+            rend->FillRect(nx(l), ny(b), nx(r), ny(t), color);
+            rend->EndDraw();
+        }
+    };
+
+    const Rend::OverlayState saved = rend->BeginOverlay();
+    for (const ToastBox& box : boxes) {
+        const float a = static_cast<float>(box.alpha);
+        GLColor accent;
+        GLColor body;
+        ToastKindColors(toasts[box.index].kind, accent, body);
+        fill(box.left + 3.0, box.bottom - 3.0, box.right + 3.0, box.top - 3.0,
+             GLColor(0.0f, 0.0f, 0.0f, 0.22f * a));
+        fill(box.left, box.bottom, box.right, box.top, GLColor(body.r, body.g, body.b, 0.98f * a));
+        fill(box.left, box.bottom, box.left + 6.0, box.top,
+             GLColor(accent.r, accent.g, accent.b, a));
+        if (rend->BeginDraw()) {
+            const GLColor edge(0.85f, 0.9f, 0.98f, 0.88f * a);
+            const float l = nx(box.left + 0.5);
+            const float b = ny(box.bottom + 0.5);
+            const float r = nx(box.right - 0.5);
+            const float t = ny(box.top - 0.5);
+            rend->DrawLine(l, b, r, b, edge, 1.0f);
+            rend->DrawLine(r, b, r, t, edge, 1.0f);
+            rend->DrawLine(r, t, l, t, edge, 1.0f);
+            rend->DrawLine(l, t, l, b, edge, 1.0f);
+            rend->EndDraw();
+        }
+        Rend::SetTexture2D(true);
+        const float x = static_cast<float>(box.left + 30.0);
+        font.DrawTextPixels(box.title.c_str(), x, static_cast<float>(box.top - 10.0),
+                            metrics.titleSize, GLColor(0.98f, 0.98f, 1.0f, a));
+        double lineTop = box.top - 10.0 - (metrics.titleSize + 8.0);
+        for (const std::string& line : box.lines) {
+            if (!line.empty()) {
+                font.DrawTextPixels(line.c_str(), x, static_cast<float>(lineTop), metrics.textSize,
+                                    GLColor(0.86f, 0.89f, 0.96f, a));
+            }
+            lineTop -= metrics.textSize + 8.0;
+        }
+        Rend::SetTexture2D(false);
+    }
+    rend->EndOverlay(saved);
 }

@@ -66,3 +66,7 @@ struct ToastBox {
 // walk stops when the next toast would begin lower than 18 px.
 std::vector<ToastBox> LayoutToasts(const std::vector<Toast>& toasts, const ToastMetrics& metrics,
                                    int windowWidth, int windowHeight, uint64_t nowMs);
+
+// The toasts in the top-right corner, newest on top, over everything;
+// touches no GL state when there is nothing to draw.
+void DrawToasts(const std::vector<Toast>& toasts);

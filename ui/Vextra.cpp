@@ -17,10 +17,13 @@
 #include "render/TTF.h"
 #include "render/Theme.h"
 #include "ui/ClockText.h"
+#include "ui/Compositor.h"
 #include "ui/GLWindow.h"
-#include "ui/StateJson.h"
+#include "ui/GlobalStatusBar.h"
 #include "ui/TopPanelGauges.h"
 #include "ui/TopPanelPainter.h"
+#include "ui/WindowCommands.h"
+#include "ui/WindowDrag.h"
 #include "ui/WindowEdges.h"
 #include "ui/WindowStateFile.h"
 
@@ -34,15 +37,6 @@ namespace {
 constexpr double kShellDoubleClickSeconds =
     static_cast<double>(static_cast<float>(kDoubleClickSeconds));
 
-bool IsShown(const GLWindow* window) {
-    return window != nullptr && window->visible && window->active && !window->iconified;
-}
-
-bool HasFocusedChild(const GLWindow* window) {
-    return std::any_of(window->children.begin(), window->children.end(),
-                       [](const auto& entry) { return entry.second && entry.second->focused; });
-}
-
 // The widget and everything nested in it at any depth.
 void ClearFocusRecursive(GLChildWindow* widget) {
     if (widget != nullptr) {
@@ -54,28 +48,6 @@ void ClearFocusRecursive(GLChildWindow* widget) {
 } // namespace
 
 namespace {
-
-bool Between(double v, double a, double b) {
-    return std::min(a, b) <= v && v <= std::max(a, b);
-}
-
-// The first focused widget nested in widget at any depth (widget itself not
-// counted), or null.
-GLChildWindow* FindFocusedChildRecursive(GLChildWindow* widget) {
-    GLChildWindow* found = nullptr;
-    if (widget != nullptr) {
-        widget->ForEachChild([&found](GLChildWindow* child) {
-            if (found == nullptr && child != nullptr) {
-                found = child->focused ? child : FindFocusedChildRecursive(child);
-            }
-        });
-    }
-    return found;
-}
-
-std::string WindowLabel(const GLWindow& window) {
-    return window.title.empty() ? "Window " + std::to_string(window.id) : window.title;
-}
 
 // A rectangle (left, top, right, bottom) scaled about the screen centre by
 // factor, each half size at least half the minimum.
@@ -92,14 +64,6 @@ void ScaleAboutCentre(double& left, double& top, double& right, double& bottom, 
 }
 
 } // namespace
-
-bool StatusPanelControl::InA(double x, double y) const {
-    return Between(x, ax1, ax2) && Between(y, ay1, ay2);
-}
-
-bool StatusPanelControl::InB(double x, double y) const {
-    return Between(x, bx1, bx2) && Between(y, by1, by2);
-}
 
 Vextra::Vextra() = default;
 
@@ -187,7 +151,7 @@ void Vextra::ClearWindowFocus() {
 GLWindow* Vextra::FindFocusedWindow() const {
     for (uint32_t windowId : windowList) {
         GLWindow* window = GetWindow(windowId);
-        if (IsShown(window) && (window->focused || HasFocusedChild(window))) {
+        if (IsWindowShown(window) && (window->focused || HasFocusedChild(window))) {
             return window;
         }
     }
@@ -195,7 +159,7 @@ GLWindow* Vextra::FindFocusedWindow() const {
 }
 
 bool Vextra::IsPointInWindow(const GLWindow* window, double x, double y) const {
-    if (!IsShown(window)) {
+    if (!IsWindowShown(window)) {
         return false;
     }
     double gx = 0.0;
@@ -306,12 +270,13 @@ bool Vextra::SetCursor(int index, bool claim) {
 
 bool Vextra::IsPointCovered(uint32_t windowId) const {
     const Mouse* mouse = CoreMouse();
-    if (mouse == nullptr) {
-        return false;
-    }
+    return mouse != nullptr && IsPointCovered(windowId, mouse->pointerX, mouse->pointerY);
+}
+
+bool Vextra::IsPointCovered(uint32_t windowId, double x, double y) const {
     bool passed = false;
     for (auto it = windowList.rbegin(); it != windowList.rend(); ++it) {
-        if (passed && IsPointInWindow(GetWindow(*it), mouse->pointerX, mouse->pointerY)) {
+        if (passed && IsPointInWindow(GetWindow(*it), x, y)) {
             return true;
         }
         if (*it == windowId) {
@@ -336,7 +301,7 @@ void Vextra::EventMouseOut(uint32_t windowId) {
 }
 
 void Vextra::EventMouseClick(int button, uint32_t windowId, double x, double y) {
-    if (button == 0 && (dragState == 2 || pointerOnWindowEdge)) {
+    if (button == 0 && (dragState == DragResizingWindow || pointerOnWindowEdge)) {
         CorePrint(
             "Vextra::EventMouseClick() suppressed during top-level resize, InWindowID = %ld\n",
             static_cast<long>(windowId));
@@ -383,40 +348,12 @@ void Vextra::EventMouseDoubleClick(int button, uint32_t windowId, double) {
     }
 }
 
-namespace {
-
-// The log texts of the title buttons, by TitleButton.
-struct TitleButtonText {
-    const char* over;
-    const char* name;
-};
-constexpr TitleButtonText kTitleButtonTexts[kTitleButtonCount] = {
-    {"EventMouseOverClose()", "Close"},
-    {"EventMouseOverIconify()", "Iconify"},
-    {"EventMouseOverWindowed()", "Windowed"},
-    {"EventMouseOverMaximize()", "Maximize"},
-};
-
-bool IsTitleButton(int index) {
-    return index >= 0 && index < kTitleButtonCount;
-}
-
-// Scrolling over a title button must not close or resize the window.
-bool IsWheelPulse(int button) {
-    return button == MouseButtonWheelUp || button == MouseButtonWheelDown;
-}
-
-} // namespace
-
 bool& Vextra::TitleOver(int index) {
-    bool* flags[kTitleButtonCount] = {&overClose, &overIconify, &overWindowed, &overMaximize};
-    return *flags[index];
+    return TitleButtons(*this).Over(index);
 }
 
 bool& Vextra::TitlePressed(int index) {
-    bool* flags[kTitleButtonCount] = {&pressedClose, &pressedIconify, &pressedWindowed,
-                                      &pressedMaximize};
-    return *flags[index];
+    return TitleButtons(*this).Pressed(index);
 }
 
 bool Vextra::AnyTitleOver() const {
@@ -428,180 +365,49 @@ bool Vextra::AnyTitlePressed() const {
 }
 
 void Vextra::EventMouseOverTitleButton(int index, uint32_t windowId) {
-    if (!IsTitleButton(index)) {
-        return;
-    }
-    CorePrint("%s\n", kTitleButtonTexts[index].over);
-    TitleOver(index) = true;
-    hoveredWindowId = windowId;
+    TitleButtons(*this).Hover(index, windowId);
 }
 
 void Vextra::EventMouseClickTitleButton(int index, int button, uint32_t windowId) {
-    if (!IsTitleButton(index) || IsWheelPulse(button)) {
-        return;
-    }
-    CorePrint("%s Window Click: InWindowID = %ld, ButtonID = %d\n", kTitleButtonTexts[index].name,
-              static_cast<long>(windowId), button);
-    TitlePressed(index) = true;
+    TitleButtons(*this).Click(index, button, windowId);
 }
 
 void Vextra::EventMouseReleaseTitleButton(int index, int button, uint32_t windowId) {
-    if (!IsTitleButton(index) || IsWheelPulse(button)) {
-        return;
-    }
-    CorePrint("%s Window Release: InWindowID = %ld, ButtonID = %d\n", kTitleButtonTexts[index].name,
-              static_cast<long>(windowId), button);
-    if (GLWindow* window = GetWindow(windowId)) {
-        switch (index) {
-            case TitleButtonClose:
-                window->active = false;
-                window->visible = false;
-                break;
-            case TitleButtonIconify:
-                window->visible = false;
-                window->iconified = false;
-                ClearWindowFocus();
-                break;
-            case TitleButtonWindowed:
-                window->SetMaximized(false);
-                break;
-            default:
-                window->SetMaximized(true);
-                break;
-        }
-    }
-    TitlePressed(index) = false;
+    TitleButtons(*this).Release(index, button, windowId);
 }
 
 void Vextra::EventMouseOutTitleButton(int index, uint32_t windowId) {
-    if (IsTitleButton(index)) {
-        CorePrint("%s Window Mouse Out InWindowID = %ld\n", kTitleButtonTexts[index].name,
-                  static_cast<long>(windowId));
-    }
+    TitleButtons(*this).Out(index, windowId);
 }
 
 bool Vextra::CaptureMouseHook(double, double, bool, bool, bool) {
     return false;
 }
 
-bool Vextra::RunDebugAction(int action, bool direction) {
-    if (action < 1 || action > 3) {
-        return false;
-    }
-    if (g_core == nullptr) {
-        return true;
-    }
-    const float step = direction ? 1.0f : -1.0f;
-    if (action == 1) {
-        StepUiZoom(direction ? 3 : 4);
-    } else if (action == 2) {
-        g_core->CaptureRate = std::clamp(g_core->CaptureRate + step, 1.0f, 1000.0f);
-        CorePrint("p->CaptureRate = %f\n", static_cast<double>(g_core->CaptureRate));
-        ShowToast(0, "Capture FPS", "CAP " + std::to_string(std::lround(g_core->CaptureRate)),
-                  1800);
-    } else {
-        // The Core's own clamp sits above this layer; the same 1..1000 here.
-        g_core->Rate = std::clamp(g_core->Rate + step, 1.0f, 1000.0f);
-        CorePrint("p->Rate = %f\n", static_cast<double>(g_core->Rate));
-        ShowToast(0, "Frame Rate", "Rate " + std::to_string(std::lround(g_core->Rate)), 1800);
-    }
-    return true;
-}
-
-bool Vextra::StatusPanelControlsStep(const Mouse& mouse, double px, double up, bool inPanel,
-                                     bool& swallowed) {
-    swallowed = false;
-    const bool held = heldControl != 0;
-    const bool leftClicked = mouse.ButtonClicked(MouseButtonLeft);
-    const bool leftReleased = mouse.ButtonReleased(MouseButtonLeft);
-    const bool leftDown = mouse.buttons[MouseButtonLeft] != 0;
-    const bool middleChanged =
-        mouse.ButtonClicked(MouseButtonMiddle) || mouse.ButtonReleased(MouseButtonMiddle);
-    if (!((held || inPanel) && (held || middleChanged || leftClicked || leftReleased))) {
-        return false;
-    }
-    // The controls of the actions 1..3 follow the transform toggle and the
-    // two controls that only take clicks.
-    const auto actionControl = [this](int action) -> const StatusPanelControl& {
-        return statusPanelControls[static_cast<size_t>(StatusControlUiZoom + action - 1)];
-    };
-    if (leftClicked) {
-        bool hit = false;
-        const StatusPanelControl& toggle = statusPanelControls[StatusControlTransform];
-        if (toggle.shown && toggle.InA(px, up)) {
-            SetTransformMode(false, true);
-            hit = true;
-        } else if (toggle.shown && toggle.InB(px, up)) {
-            SetTransformMode(true, true);
-            hit = true;
-        }
-        for (int action = 1; action <= 3; ++action) {
-            const StatusPanelControl& control = actionControl(action);
-            const bool inA = control.shown && control.InA(px, up);
-            if (!inA && !(control.shown && control.InB(px, up))) {
-                continue;
-            }
-            hit = true;
-            if (RunDebugAction(action, !inA)) {
-                heldControl = action;
-                heldDirection = !inA;
-                nextRepeatMs = Clock::Ticks() + 100;
-            }
-            break;
-        }
-        bool swallowShown = toggle.shown;
-        for (const int index : {StatusControlSwallowFirst, StatusControlSwallowSecond}) {
-            const StatusPanelControl& control = statusPanelControls[static_cast<size_t>(index)];
-            swallowShown = swallowShown || control.shown;
-            hit = hit || (control.shown && (control.InA(px, up) || control.InB(px, up)));
-        }
-        swallowed = inPanel && !hit && swallowShown;
-        return true;
-    }
-    const StatusPanelControl* control = held ? &actionControl(heldControl) : nullptr;
-    const bool onControl = control != nullptr && control->shown &&
-                           (heldDirection ? control->InB(px, up) : control->InA(px, up));
-    if (leftDown && !leftReleased && onControl) {
-        // At most four steps in one pass, however late the pass comes.
-        const uint64_t now = Clock::Ticks();
-        for (int run = 0; run < 4 && nextRepeatMs != 0 && now >= nextRepeatMs; ++run) {
-            RunDebugAction(heldControl, heldDirection);
-            nextRepeatMs += 100;
-        }
-    } else {
-        heldControl = 0;
-        nextRepeatMs = 0;
-    }
-    return true;
-}
-
-void Vextra::BeginWindowMove(uint32_t windowId) {
-    dragState = 1;
-    dragWindowId = windowId;
-    edgeBits = 0;
-    windowDragMoved = false;
-}
-
-void Vextra::EndWindowDrag() {
-    dragState = 0;
-    dragWindowId = 0;
-    edgeBits = 0;
-    sideResize = false;
-    cornerResize = false;
-    windowDragMoved = false;
-}
-
 GLWindow* Vextra::RoutingTarget(double x, double y) const {
     for (const uint32_t windowId : std::list<uint32_t>(windowList)) {
         GLWindow* window = GetWindow(windowId);
-        if (IsShown(window) && !IsPointCovered(windowId) && IsPointInWindow(window, x, y)) {
+        if (IsWindowShown(window) && !IsPointCovered(windowId, x, y) &&
+            IsPointInWindow(window, x, y)) {
             return window;
         }
     }
     return nullptr;
 }
 
+PointerPass& Vextra::CurrentPointer() {
+    if (!pointerPassRunning) {
+        if (const Mouse* mouse = CoreMouse()) {
+            const bool consumed = pointer.consumed;
+            pointer = PointerPass::Read(*mouse, KeyModifiersNow());
+            pointer.consumed = consumed;
+        }
+    }
+    return pointer;
+}
+
 void Vextra::EndPass(Mouse& mouse) {
+    pointerPassRunning = false;
     mouse.StorePrevious();
     if (leftDragActive) {
         mouse.lastDragX = mouse.pointerX;
@@ -616,253 +422,55 @@ void Vextra::MouseProcessing() {
     if (mouse == nullptr) {
         return;
     }
+    // The pointer is read here once for the whole pass; a claim that a
+    // swallowed status-panel click left standing carries over.
+    const bool consumed = pointer.consumed;
+    pointer = PointerPass::Read(*mouse, KeyModifiersNow());
+    pointer.consumed = consumed;
+    pointerPassRunning = true;
     cursorClaimed = false;
-    const double x = mouse->pointerX;
-    const double y = mouse->pointerY;
-    double w = 1.0;
-    double h = 1.0;
-    CoreScreenSize(w, h);
-    const bool leftDown = mouse->buttons[MouseButtonLeft] != 0;
-    const bool leftClicked = mouse->ButtonClicked(MouseButtonLeft);
-    const bool leftReleased = mouse->ButtonReleased(MouseButtonLeft);
-    const bool middleDown = mouse->buttons[MouseButtonMiddle] != 0;
-    const bool middleClicked = mouse->ButtonClicked(MouseButtonMiddle);
-    const int32_t modifiers = KeyModifiersNow();
-    // The pointer in pixels, up from the bottom of the program window.
-    const double px = mouse->x;
-    const double up = std::max(h - mouse->y, 0.0);
+    RunPointerPass(*mouse);
+    EndPass(*mouse);
+}
+
+Vextra::ShellPointer Vextra::MeasureShellPointer() const {
+    ShellPointer at;
+    CoreScreenSize(at.w, at.h);
+    at.px = pointer.pixelX;
+    at.up = std::max(at.h - pointer.pixelY, 0.0);
     const double band = std::clamp(statusPanelHeightPx, 44.0, 256.0);
     const double grab = std::clamp(8.0, 2.0, 128.0);
-
-    bool inPanel = false;
-    bool onPanelEdge = false;
-    if (statusPanelResizable && statusPanelShown && px <= w) {
-        inPanel = up <= band;
-        onPanelEdge = inPanel && std::fabs(up - band) <= grab;
+    if (statusPanelResizable && statusPanelShown && at.px <= at.w) {
+        at.inPanel = at.up <= band;
+        at.onPanelEdge = at.inPanel && std::fabs(at.up - band) <= grab;
     }
+    return at;
+}
 
-    const bool busy = !menuOpen && (dragState != 0 || leftDragActive || AnyTitlePressed());
-    if (mouseHookEnabled && globalStatusBarShown && !busy &&
-        CaptureMouseHook(px, up, leftClicked, leftReleased, leftDown)) {
-        if (pointerOverWindow && GetWindow(hoveredWindowId) != nullptr) {
-            EventMouseOut(hoveredWindowId);
-        }
-        for (int index = 0; index < kTitleButtonCount; ++index) {
-            if (TitleOver(index)) {
-                EventMouseOutTitleButton(index, hoveredWindowId);
-                TitleOver(index) = false;
-            }
-        }
-        pointerOverWindow = false;
-        windowDragOffsetX = 0.0;
-        windowDragOffsetY = 0.0;
-        leftDragActive = dragReleasePending = mouseConsumed = cursorClaimed = false;
-        EndPass(*mouse);
+void Vextra::RunPointerPass(Mouse& mouse) {
+    const ShellPointer at = MeasureShellPointer();
+    if (MouseHookStep(at) || PanDragStep(at)) {
         return;
     }
-
-    // The global pan: Ctrl and the middle button, then the drag.
-    if (dragState == 4) {
-        if (middleDown) {
-            globalPanX = startPanX + 2.0 * (px - pressPxX) / w;
-            globalPanY = startPanY + 2.0 * (up - pressPxY) / h;
-            SetCursor(9, false);
-        } else {
-            dragState = 0;
-            SetCursor(0, false);
-        }
-        mouseConsumed = cursorClaimed = false;
-        EndPass(*mouse);
-        return;
-    }
-    if ((modifiers & kCtrlMask) != 0 && middleClicked) {
-        dragState = 4;
-        pressPxX = px;
-        pressPxY = up;
-        startPanX = globalPanX;
-        startPanY = globalPanY;
-        SetCursor(9, false);
-        mouseConsumed = cursorClaimed = false;
-        EndPass(*mouse);
-        return;
-    }
-
-    // The status panel's height.
-    if (dragState == 3) {
-        if (!transformMode) {
-            dragState = 0;
-            startHeight = 0.0;
-        } else if (leftDown) {
-            SetCursor(7, true);
-            const double height = std::min(startHeight + (up - pressPxY), std::max(44.0, 0.45 * h));
-            statusPanelHeightPx = std::max(height, 44.0);
-            mouseConsumed = true;
-        } else {
-            dragState = 0;
-            startHeight = 0.0;
-            std::string error;
-            if (g_core != nullptr && g_core->app && !g_core->app->AutoSave(&error) &&
-                !error.empty()) {
-                CorePrint("(WW) Global status panel autosave failed: %s\n", error.c_str());
-            }
-            mouseConsumed = true;
-        }
-    }
-    if (dragState != 3 && transformMode && onPanelEdge) {
-        SetCursor(7, true);
-        if (leftClicked) {
-            dragState = 3;
-            pressPxX = px;
-            pressPxY = up;
-            startHeight = statusPanelHeightPx;
-            mouseConsumed = true;
-        }
-    }
-
+    StatusPanelDragStep(at);
     // The status panel's controls take the pass when they are in play.
     bool swallowed = false;
-    if (StatusPanelControlsStep(*mouse, px, up, inPanel, swallowed)) {
+    if (StatusPanelControlsStep(*this, pointer, at.px, at.up, at.inPanel, swallowed)) {
         if (!swallowed) {
-            mouseConsumed = cursorClaimed = false;
+            pointer.consumed = cursorClaimed = false;
         }
-        EndPass(*mouse);
         return;
     }
-
-    // Hover bookkeeping: the hovered window and its title buttons.
-    if ((pointerOverWindow || AnyTitleOver()) && GetWindow(hoveredWindowId) == nullptr) {
-        pointerOverWindow = overClose = overIconify = overWindowed = overMaximize = false;
-    }
-    if (!leftDragActive) {
-        if (pointerOverWindow && !IsPointInWindow(GetWindow(hoveredWindowId), x - windowDragOffsetX,
-                                                  y - windowDragOffsetY)) {
-            EventMouseOut(hoveredWindowId);
-            pointerOverWindow = false;
-        }
-        for (int index = 0; index < kTitleButtonCount; ++index) {
-            if (!TitleOver(index)) {
-                continue;
-            }
-            const GLWindow* window = GetWindow(hoveredWindowId);
-            if (window == nullptr) {
-                TitleOver(index) = false;
-                continue;
-            }
-            double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
-            const double sx = x - windowDragOffsetX;
-            const double sy = y - windowDragOffsetY;
-            if (!window->GetTitleButtonRect(index, l, t, r, b) || sx < l || sx > r || sy < b ||
-                sy > t) {
-                EventMouseOutTitleButton(index, hoveredWindowId);
-                TitleOver(index) = false;
-            }
-        }
-    }
-
-    // A left press on a title strip starts a move of that window.
-    if (dragState == 0 && leftClicked && !leftDragActive) {
-        for (const uint32_t windowId : std::list<uint32_t>(windowList)) {
-            const GLWindow* window = GetWindow(windowId);
-            if (window == nullptr || !window->movable || !window->titleBar || !IsShown(window) ||
-                window->maximised || IsPointCovered(windowId) ||
-                (window->resizable && WindowZoneAt(*window, x, y) != 0) ||
-                !window->InTitleStrip(x, y)) {
-                continue;
-            }
-            if (!window->OnTitleButton(x, y)) {
-                BeginWindowMove(windowId);
-                leftDragActive = true;
-                dragReleasePending = true;
-                mouse->dragStartX = x;
-                mouse->dragStartY = y;
-                ActivateWindow(windowId, false, false, false);
-            }
-            break;
-        }
-    }
-
-    // A left press on a resize zone starts a resize.
+    HoverStep();
+    WindowDrag(*this).StartMoveOnPress(mouse);
     WindowEdgeHit edge = HitTestWindowEdges();
-    bool resizeStarted = false;
-    if (dragState == 0 && leftClicked && edge.found && edge.bits != 0) {
-        dragState = 2;
-        dragWindowId = edge.windowId;
-        edgeBits = edge.bits;
-        cornerResize = IsCornerEdge(edge.bits);
-        sideResize = !cornerResize;
-        ActivateWindow(edge.windowId, false, false, false);
-        SetCursor(EdgeFlagsToCursor(edge.bits), false);
-        leftDragActive = true;
-        dragReleasePending = true;
-        mouse->dragStartX = pressX = x;
-        mouse->dragStartY = pressY = y;
-        pressPxX = px;
-        pressPxY = up;
-        edge = HitTestWindowEdges();
-        resizeStarted = true;
+    const bool resizeStarted = WindowDrag(*this).StartResizeOnPress(mouse, at.px, at.up, edge);
+    WindowsStep(edge);
+    if (!pointerOnWindowEdge && !pointer.consumed) {
+        RoutingStep();
     }
-
-    // Every window's own processing, front first, until one takes the mouse;
-    // during a resize or on a resize zone only that window's.
-    pointerOnWindowEdge = dragState == 2 || edge.found;
-    const uint32_t edgeWindowId = dragState == 2 ? dragWindowId : edge.windowId;
-    for (const uint32_t windowId : std::list<uint32_t>(windowList)) {
-        if (pointerOnWindowEdge && windowId != edgeWindowId) {
-            continue;
-        }
-        if (GLWindow* window = GetWindow(windowId)) {
-            window->MouseProcessing();
-            if (mouseConsumed) {
-                break;
-            }
-        }
-    }
-
-    // Over, click, release and the title buttons go to the front-most window
-    // under the pointer.
-    if (!pointerOnWindowEdge && !mouseConsumed) {
-        if (const GLWindow* target = RoutingTarget(x, y)) {
-            const uint32_t windowId = target->id;
-            const bool moved = mouse->x != mouse->previousX || mouse->y != mouse->previousY;
-            if (moved && !leftDragActive) {
-                EventMouseOver(windowId, x, y);
-            }
-            for (int button = 0; button < kMouseButtonCount; ++button) {
-                if (mouse->ButtonClicked(button)) {
-                    EventMouseClick(button, windowId, x, y);
-                }
-            }
-            for (int button = 0; button < kMouseButtonCount; ++button) {
-                if (mouse->ButtonReleased(button)) {
-                    EventMouseRelease(button, windowId, x, y);
-                }
-            }
-            for (int index = 0; index < kTitleButtonCount; ++index) {
-                const GLWindow* window = GetWindow(windowId);
-                double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
-                if (window == nullptr || !window->GetTitleButtonRect(index, l, t, r, b) || x < l ||
-                    x > r || y < b || y > t) {
-                    continue;
-                }
-                if (moved && !leftDragActive) {
-                    EventMouseOverTitleButton(index, windowId);
-                }
-                for (int button = 0; button < kMouseButtonCount; ++button) {
-                    if (mouse->ButtonClicked(button)) {
-                        EventMouseClickTitleButton(index, button, windowId);
-                    }
-                }
-                for (int button = 0; button < kMouseButtonCount; ++button) {
-                    if (mouse->ButtonReleased(button)) {
-                        EventMouseReleaseTitleButton(index, button, windowId);
-                    }
-                }
-            }
-        }
-    }
-
     // The resized window stays focused and in front.
-    if (resizeStarted || dragState == 2) {
+    if (resizeStarted || dragState == DragResizingWindow) {
         if (GLWindow* window = GetWindow(dragWindowId); window != nullptr && !window->focused) {
             ClearWindowFocus();
             window->focused = true;
@@ -871,76 +479,219 @@ void Vextra::MouseProcessing() {
         RaiseWindow(dragWindowId);
     }
     pointerOnWindowEdge = false;
+    LeftButtonStep(mouse, at);
+}
 
+bool Vextra::MouseHookStep(const ShellPointer& at) {
+    const bool busy = !menuOpen && (dragState != DragIdle || leftDragActive || AnyTitlePressed());
+    if (!mouseHookEnabled || !globalStatusBarShown || busy ||
+        !CaptureMouseHook(at.px, at.up, pointer.Pressed(MouseButtonLeft),
+                          pointer.Released(MouseButtonLeft), pointer.Down(MouseButtonLeft))) {
+        return false;
+    }
+    if (pointerOverWindow && GetWindow(hoveredWindowId) != nullptr) {
+        EventMouseOut(hoveredWindowId);
+    }
+    for (int index = 0; index < kTitleButtonCount; ++index) {
+        if (TitleOver(index)) {
+            EventMouseOutTitleButton(index, hoveredWindowId);
+            TitleOver(index) = false;
+        }
+    }
+    pointerOverWindow = false;
+    windowDragOffsetX = 0.0;
+    windowDragOffsetY = 0.0;
+    leftDragActive = dragReleasePending = pointer.consumed = cursorClaimed = false;
+    return true;
+}
+
+bool Vextra::PanDragStep(const ShellPointer& at) {
+    // The global pan: Ctrl and the middle button, then the drag.
+    if (dragState == DragGlobalPan) {
+        if (pointer.Down(MouseButtonMiddle)) {
+            globalPanX = startPanX + 2.0 * (at.px - pressPxX) / at.w;
+            globalPanY = startPanY + 2.0 * (at.up - pressPxY) / at.h;
+            SetCursor(9, false);
+        } else {
+            dragState = DragIdle;
+            SetCursor(0, false);
+        }
+        pointer.consumed = cursorClaimed = false;
+        return true;
+    }
+    if ((pointer.modifiers & kCtrlMask) != 0 && pointer.Pressed(MouseButtonMiddle)) {
+        dragState = DragGlobalPan;
+        pressPxX = at.px;
+        pressPxY = at.up;
+        startPanX = globalPanX;
+        startPanY = globalPanY;
+        SetCursor(9, false);
+        pointer.consumed = cursorClaimed = false;
+        return true;
+    }
+    return false;
+}
+
+void Vextra::StatusPanelDragStep(const ShellPointer& at) {
+    if (dragState == DragStatusPanel) {
+        if (!transformMode) {
+            dragState = DragIdle;
+            startHeight = 0.0;
+        } else if (pointer.Down(MouseButtonLeft)) {
+            SetCursor(7, true);
+            const double height =
+                std::min(startHeight + (at.up - pressPxY), std::max(44.0, 0.45 * at.h));
+            statusPanelHeightPx = std::max(height, 44.0);
+            pointer.consumed = true;
+        } else {
+            dragState = DragIdle;
+            startHeight = 0.0;
+            std::string error;
+            if (g_core != nullptr && g_core->app && !g_core->app->AutoSave(&error) &&
+                !error.empty()) {
+                CorePrint("(WW) Global status panel autosave failed: %s\n", error.c_str());
+            }
+            pointer.consumed = true;
+        }
+    }
+    if (dragState != DragStatusPanel && transformMode && at.onPanelEdge) {
+        SetCursor(7, true);
+        if (pointer.Pressed(MouseButtonLeft)) {
+            dragState = DragStatusPanel;
+            pressPxX = at.px;
+            pressPxY = at.up;
+            startHeight = statusPanelHeightPx;
+            pointer.consumed = true;
+        }
+    }
+}
+
+void Vextra::HoverStep() {
+    if ((pointerOverWindow || AnyTitleOver()) && GetWindow(hoveredWindowId) == nullptr) {
+        pointerOverWindow = overClose = overIconify = overWindowed = overMaximize = false;
+    }
+    if (leftDragActive) {
+        return;
+    }
+    const double sx = pointer.x - windowDragOffsetX;
+    const double sy = pointer.y - windowDragOffsetY;
+    if (pointerOverWindow && !IsPointInWindow(GetWindow(hoveredWindowId), sx, sy)) {
+        EventMouseOut(hoveredWindowId);
+        pointerOverWindow = false;
+    }
+    for (int index = 0; index < kTitleButtonCount; ++index) {
+        if (!TitleOver(index)) {
+            continue;
+        }
+        const GLWindow* window = GetWindow(hoveredWindowId);
+        if (window == nullptr) {
+            TitleOver(index) = false;
+            continue;
+        }
+        double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+        if (!window->GetTitleButtonRect(index, l, t, r, b) || sx < l || sx > r || sy < b ||
+            sy > t) {
+            EventMouseOutTitleButton(index, hoveredWindowId);
+            TitleOver(index) = false;
+        }
+    }
+}
+
+void Vextra::WindowsStep(const WindowEdgeHit& edge) {
+    // Every window's own processing, front first, until one takes the mouse;
+    // during a resize or on a resize zone only that window's.
+    pointerOnWindowEdge = dragState == DragResizingWindow || edge.found;
+    const uint32_t edgeWindowId = dragState == DragResizingWindow ? dragWindowId : edge.windowId;
+    for (const uint32_t windowId : std::list<uint32_t>(windowList)) {
+        if (pointerOnWindowEdge && windowId != edgeWindowId) {
+            continue;
+        }
+        if (GLWindow* window = GetWindow(windowId)) {
+            window->MouseProcessing();
+            if (pointer.consumed) {
+                break;
+            }
+        }
+    }
+}
+
+void Vextra::RoutingStep() {
+    // Over, click, release and the title buttons go to the front-most window
+    // under the pointer.
+    const double x = pointer.x;
+    const double y = pointer.y;
+    const GLWindow* target = RoutingTarget(x, y);
+    if (target == nullptr) {
+        return;
+    }
+    const uint32_t windowId = target->id;
+    const bool hover = pointer.moved && !leftDragActive;
+    if (hover) {
+        EventMouseOver(windowId, x, y);
+    }
+    for (int button = 0; button < kMouseButtonCount; ++button) {
+        if (pointer.Pressed(button)) {
+            EventMouseClick(button, windowId, x, y);
+        }
+    }
+    for (int button = 0; button < kMouseButtonCount; ++button) {
+        if (pointer.Released(button)) {
+            EventMouseRelease(button, windowId, x, y);
+        }
+    }
+    for (int index = 0; index < kTitleButtonCount; ++index) {
+        const GLWindow* window = GetWindow(windowId);
+        double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+        if (window == nullptr || !window->GetTitleButtonRect(index, l, t, r, b) || x < l || x > r ||
+            y < b || y > t) {
+            continue;
+        }
+        if (hover) {
+            EventMouseOverTitleButton(index, windowId);
+        }
+        for (int button = 0; button < kMouseButtonCount; ++button) {
+            if (pointer.Pressed(button)) {
+                EventMouseClickTitleButton(index, button, windowId);
+            }
+        }
+        for (int button = 0; button < kMouseButtonCount; ++button) {
+            if (pointer.Released(button)) {
+                EventMouseReleaseTitleButton(index, button, windowId);
+            }
+        }
+    }
+}
+
+void Vextra::LeftButtonStep(Mouse& mouse, const ShellPointer& at) {
     // The left button's drag bookkeeping.
-    if (leftDown) {
-        if (!AnyTitlePressed() && !mouseConsumed) {
+    if (pointer.Down(MouseButtonLeft)) {
+        if (!AnyTitlePressed() && !pointer.consumed) {
             leftDragActive = true;
             dragReleasePending = true;
-            if (leftClicked) {
-                mouse->dragStartX = pressX = x;
-                mouse->dragStartY = pressY = y;
-                pressPxX = px;
-                pressPxY = up;
+            if (pointer.Pressed(MouseButtonLeft)) {
+                mouse.dragStartX = pressX = pointer.x;
+                mouse.dragStartY = pressY = pointer.y;
+                pressPxX = at.px;
+                pressPxY = at.up;
             }
         }
     } else {
         leftDragActive = false;
     }
     // A title button pressed and released elsewhere is no longer pressed.
-    if (!mouse->AnyButtonDown()) {
+    if (!pointer.AnyDown()) {
         pressedClose = pressedIconify = pressedWindowed = pressedMaximize = false;
     }
-    if (!mouseConsumed && !leftDragActive && dragState != 2 && !AnyTitleOver() && !edgeCursorSet &&
-        !cursorClaimed && cursorIndex != 0) {
+    if (!pointer.consumed && !leftDragActive && dragState != DragResizingWindow &&
+        !AnyTitleOver() && !edgeCursorSet && !cursorClaimed && cursorIndex != 0) {
         if (CoreSDL* sdl = CorePlatform()) {
             sdl->SetCursor(0);
         }
         cursorIndex = 0;
         edgeCursorSet = false;
     }
-    mouseConsumed = false;
+    pointer.consumed = false;
     cursorClaimed = false;
-    EndPass(*mouse);
-}
-
-uint32_t Vextra::WindowZoneAt(const GLWindow& window, double x, double y) const {
-    double w = 1.0;
-    double h = 1.0;
-    CoreScreenSize(w, h);
-    const double b = window.GetBorderWidthPx();
-    return WindowZoneBits(window.x1, window.y1, window.x2, window.y2, 2.0 * b / w, 2.0 * b / h, x,
-                          y, IsPointOnWindowBorder(&window, x, y, w, h));
-}
-
-bool Vextra::IsPointOnWindowBorder(const GLWindow* window, double x, double y, double screenW,
-                                   double screenH) const {
-    if (window == nullptr || !window->movable || window->titleBar || window->iconified ||
-        window->maximised) {
-        return false;
-    }
-    const double b = window->GetBorderWidthPx();
-    return std::fabs(x - window->x1) <= 2.0 * b / std::max(screenW, 1.0) &&
-           std::fabs(y - window->y1) <= 2.0 * b / std::max(screenH, 1.0);
-}
-
-WindowEdgeHit Vextra::HitTestWindowEdges() const {
-    const Mouse* mouse = CoreMouse();
-    if (mouse == nullptr) {
-        return {};
-    }
-    for (const uint32_t windowId : windowList) {
-        const GLWindow* window = GetWindow(windowId);
-        if (window == nullptr || !window->resizable || !IsShown(window) || window->maximised ||
-            IsPointCovered(windowId)) {
-            continue;
-        }
-        const uint32_t bits = WindowZoneAt(*window, mouse->pointerX, mouse->pointerY);
-        if (bits != 0) {
-            return {true, windowId, bits};
-        }
-    }
-    return {};
 }
 
 void Vextra::GetWindowHitRect(const GLWindow* window, double& hx1, double& hy1, double& hx2,
@@ -961,223 +712,47 @@ void Vextra::GetWindowHitRect(const GLWindow* window, double& hx1, double& hy1, 
     }
 }
 
+bool Vextra::UpdateWindowDrag() {
+    return WindowDrag(*this).Update();
+}
+
+WindowEdgeHit Vextra::HitTestWindowEdges() const {
+    return WindowDrag::HitTestEdges(*this);
+}
+
+bool Vextra::IsPointOnWindowBorder(const GLWindow* window, double x, double y, double screenW,
+                                   double screenH) const {
+    return WindowDrag::OnMoveHandle(window, x, y, screenW, screenH);
+}
+
+SnapTarget Vextra::ComputeSnapTarget(const GLWindow* window, double rx1, double ry1, double rx2,
+                                     double ry2) const {
+    return WindowDrag::ComputeSnapTarget(*this, window, rx1, ry1, rx2, ry2);
+}
+
+void Vextra::UpdateSnapPreview(const GLWindow* window, double rx1, double ry1, double rx2,
+                               double ry2) {
+    WindowDrag(*this).UpdateSnapPreview(window, rx1, ry1, rx2, ry2);
+}
+
+void Vextra::ApplySnap(GLWindow* window, double& rx1, double& ry1, double& rx2, double& ry2) {
+    WindowDrag(*this).ApplySnap(window, rx1, ry1, rx2, ry2);
+}
+
+void Vextra::DrawSnapPreview() {
+    WindowDrag(*this).DrawSnapPreview();
+}
+
+bool Vextra::RunDebugAction(int action, bool direction) {
+    return RunStatusPanelAction(*this, action, direction);
+}
+
 int Vextra::EdgeFlagsToCursor(uint32_t bits) {
     return WindowEdgeCursor(bits);
 }
 
 bool Vextra::IsCornerEdge(uint32_t bits) {
     return IsCornerEdgeBits(bits);
-}
-
-SnapTarget Vextra::ComputeSnapTarget(const GLWindow* window, double rx1, double ry1, double rx2,
-                                     double ry2) const {
-    if (window == nullptr) {
-        return {};
-    }
-    double w = 1.0;
-    double h = 1.0;
-    CoreScreenSize(w, h);
-    const SnapArea area =
-        MakeSnapArea(w, h, GetTopPanelHeightPx(), std::clamp(statusPanelHeightPx, 44.0, 256.0),
-                     ZoomScaled(18.0, 8.0, 64.0));
-    return ComputeSnap(area, rx1, ry1, rx2, ry2);
-}
-
-void Vextra::UpdateSnapPreview(const GLWindow* window, double rx1, double ry1, double rx2,
-                               double ry2) {
-    const SnapTarget target =
-        windowDragMoved ? ComputeSnapTarget(window, rx1, ry1, rx2, ry2) : SnapTarget{};
-    snapPreviewActive = target.snaps;
-    if (target.snaps) {
-        snapPreviewX1 = target.x1;
-        snapPreviewY1 = target.y1;
-        snapPreviewX2 = target.x2;
-        snapPreviewY2 = target.y2;
-    }
-}
-
-void Vextra::ApplySnap(GLWindow* window, double& rx1, double& ry1, double& rx2, double& ry2) {
-    if (window == nullptr || !windowDragMoved) {
-        return;
-    }
-    const SnapTarget target = ComputeSnapTarget(window, rx1, ry1, rx2, ry2);
-    if (!target.snaps) {
-        return;
-    }
-    if (target.kind == SnapMaximise) {
-        // Still at its place before the move, which it will restore to.
-        window->SetMaximized(true);
-        rx1 = window->x1;
-        ry1 = window->y1;
-        rx2 = window->x2;
-        ry2 = window->y2;
-        return;
-    }
-    rx1 = target.x1;
-    ry1 = target.y1;
-    rx2 = target.x2;
-    ry2 = target.y2;
-}
-
-void Vextra::ResizeDraggedWindow(GLWindow& window, double x, double y) {
-    const double mw = std::max(window.GetMinimumWidth(), 0.002);
-    const double mh = std::max(window.GetMinimumHeight(), 0.002);
-    if ((edgeBits & WindowEdgeLeft) != 0 && x < window.x2) {
-        window.x1 = std::min(window.x2 - mw, x);
-    }
-    if ((edgeBits & WindowEdgeRight) != 0 && x > window.x1) {
-        window.x2 = std::max(window.x1 + mw, x);
-    }
-    if ((edgeBits & WindowEdgeTop) != 0 && y > window.y2) {
-        window.y1 = std::max(window.y2 + mh, y);
-    }
-    if ((edgeBits & WindowEdgeBottom) != 0 && y < window.y1) {
-        window.y2 = std::min(window.y1 - mh, y);
-    }
-}
-
-bool Vextra::UpdateWindowDrag() {
-    edgeHovered = false;
-    sideResize = false;
-    cornerResize = false;
-    const Mouse* mouse = CoreMouse();
-    const double x = mouse != nullptr ? mouse->pointerX : 0.0;
-    const double y = mouse != nullptr ? mouse->pointerY : 0.0;
-    const double startX = mouse != nullptr ? mouse->dragStartX : 0.0;
-    const double startY = mouse != nullptr ? mouse->dragStartY : 0.0;
-    double w = 1.0;
-    double h = 1.0;
-    CoreScreenSize(w, h);
-
-    if (dragState == 2 && !leftDragActive) {
-        EndWindowDrag();
-    }
-    if (dragState == 1) {
-        if (GLWindow* window = GetWindow(dragWindowId)) {
-            windowDragOffsetX = x - startX;
-            windowDragOffsetY = y - startY;
-            // Snapping waits for a real drag: a click on the title strip
-            // leaves the window where it is.
-            if (std::hypot(windowDragOffsetX * w / 2.0, windowDragOffsetY * h / 2.0) > 4.0) {
-                windowDragMoved = true;
-            }
-            window->dragPreview = true;
-            window->RearmAutoHide();
-            UpdateSnapPreview(window, window->x1 + windowDragOffsetX,
-                              window->y1 + windowDragOffsetY, window->x2 + windowDragOffsetX,
-                              window->y2 + windowDragOffsetY);
-        } else {
-            EndWindowDrag();
-            snapPreviewActive = false;
-            windowDragOffsetX = 0.0;
-            windowDragOffsetY = 0.0;
-        }
-    } else if (dragState == 2) {
-        snapPreviewActive = false;
-        if (GLWindow* window = GetWindow(dragWindowId)) {
-            edgeHovered = true;
-            cornerResize = IsCornerEdge(edgeBits);
-            sideResize = !cornerResize;
-            SetCursor(EdgeFlagsToCursor(edgeBits), false);
-            window->RearmAutoHide();
-            ResizeDraggedWindow(*window, x, y);
-        } else {
-            EndWindowDrag();
-        }
-    } else {
-        snapPreviewActive = false;
-        uint32_t bits = 0;
-        uint32_t hitId = 0;
-        for (const uint32_t windowId : windowList) {
-            const GLWindow* window = GetWindow(windowId);
-            if (window == nullptr || !window->resizable || !IsShown(window) || window->maximised ||
-                IsPointCovered(windowId)) {
-                continue;
-            }
-            // The title strip below the top zone is for moving.
-            const double gy = 2.0 * window->GetBorderWidthPx() / h;
-            const double ux = window->GetFrameInsetX();
-            if (window->titleBar && window->x1 + ux / 2.0 <= x && x <= window->x2 - ux / 2.0 &&
-                y <= window->y1 - gy && y >= window->y1 - window->GetTitleButtonSize()) {
-                continue;
-            }
-            bits = WindowZoneAt(*window, x, y);
-            if (bits != 0) {
-                hitId = windowId;
-                break;
-            }
-        }
-        if (bits != 0) {
-            edgeHovered = true;
-            cornerResize = IsCornerEdge(bits);
-            sideResize = !cornerResize;
-            SetCursor(EdgeFlagsToCursor(bits), false);
-            if (leftDragActive) {
-                dragState = 2;
-                dragWindowId = hitId;
-                edgeBits = bits;
-                ActivateWindow(hitId, false, false, false);
-                if (GLWindow* window = GetWindow(hitId)) {
-                    window->focused = true;
-                    ResizeDraggedWindow(*window, x, y);
-                }
-            }
-        } else if (leftDragActive) {
-            for (const uint32_t windowId : std::list<uint32_t>(windowList)) {
-                GLWindow* window = GetWindow(windowId);
-                if (window == nullptr || !window->active || !window->visible || window->maximised ||
-                    IsPointCovered(windowId)) {
-                    continue;
-                }
-                const bool handle = window->movable && window->titleBar
-                                        ? window->InTitleStrip(x, y)
-                                        : IsPointOnWindowBorder(window, x, y, w, h);
-                if (!handle) {
-                    continue;
-                }
-                BeginWindowMove(windowId);
-                windowDragOffsetX = x - startX;
-                windowDragOffsetY = y - startY;
-                window->dragPreview = true;
-                window->RearmAutoHide();
-                break;
-            }
-        }
-    }
-
-    // The release drops a moved window, snapped, and ends a resize.
-    if (!leftDragActive && dragReleasePending) {
-        if (dragState == 1) {
-            if (GLWindow* window = GetWindow(dragWindowId)) {
-                double nx1 = window->x1 + windowDragOffsetX;
-                double ny1 = window->y1 + windowDragOffsetY;
-                double nx2 = window->x2 + windowDragOffsetX;
-                double ny2 = window->y2 + windowDragOffsetY;
-                ApplySnap(window, nx1, ny1, nx2, ny2);
-                window->x1 = nx1;
-                window->y1 = ny1;
-                window->x2 = nx2;
-                window->y2 = ny2;
-                window->dragPreview = false;
-            }
-            snapPreviewActive = false;
-            windowDragOffsetX = 0.0;
-            windowDragOffsetY = 0.0;
-        }
-        if (dragState == 1 || dragState == 2) {
-            EndWindowDrag();
-        }
-        dragReleasePending = false;
-    }
-
-    if (!edgeHovered && edgeCursorSet) {
-        if (CoreSDL* sdl = CorePlatform()) {
-            sdl->SetCursor(0);
-        }
-        cursorIndex = 0;
-    }
-    edgeCursorSet = edgeHovered;
-    return edgeHovered;
 }
 
 void Vextra::ShowToast(int32_t kind, const std::string& title, const std::string& text,
@@ -1202,105 +777,6 @@ void Vextra::ExpireToasts() {
                  toasts.end());
 }
 
-std::string Vextra::ResolveWindowStatePath(const std::string& path) const {
-    const std::vector<std::string> sessions = LaunchConfig::GetWindowSessions();
-    const bool onlyAll = sessions.size() == 1 && LowerAscii(sessions.front()) == "all";
-    const bool sessionFile =
-        !LaunchConfig::GetWindowSelection().empty() || (!sessions.empty() && !onlyAll);
-    if (sessionFile && path == LaunchConfig::GetWindowStateFile()) {
-        return LaunchConfig::GetSessionWindowStateFile();
-    }
-    return path;
-}
-
-nlohmann::json Vextra::BuildWindowStateJson() const {
-    const double zoom = GetUiZoom();
-    nlohmann::json doc = nlohmann::json::object();
-    doc["schema"] = kLayoutSchema;
-    doc["layout_revision"] = kLayoutRevision;
-    doc["gfx_preset"] = LaunchConfig::GetGfxPreset();
-    doc["ui_scale"] = zoom;
-    doc["global_status_bar_height_px"] = std::clamp(statusPanelHeightPx, 44.0, 240.0);
-    doc["top_panel_rows"] = static_cast<unsigned>(ClampTopPanelRows(topPanelRows));
-    doc["transform_edit_enabled"] = transformMode;
-
-    // The stacking list first, then the windows it does not name yet.
-    std::vector<uint32_t> listed;
-    for (uint32_t windowId : windowList) {
-        if (GetWindow(windowId) != nullptr &&
-            std::find(listed.begin(), listed.end(), windowId) == listed.end()) {
-            listed.push_back(windowId);
-        }
-    }
-    for (const auto& [windowId, window] : windows) {
-        if (window && std::find(listed.begin(), listed.end(), windowId) == listed.end()) {
-            listed.push_back(windowId);
-        }
-    }
-    doc["draw_order"] = listed;
-
-    nlohmann::json list = nlohmann::json::array();
-    for (const auto& [windowId, window] : windows) {
-        if (!window) {
-            continue;
-        }
-        const GLWindow& w = *window;
-        const double scale = std::fabs(zoom) > 1e-9 ? zoom : 1.0;
-        const double cx = (w.x1 + w.x2) / 2.0 / scale;
-        const double cy = (w.y1 + w.y2) / 2.0 / scale;
-        const double hw = std::fabs(w.x2 - w.x1) / 2.0 / scale;
-        const double hh = std::fabs(w.y1 - w.y2) / 2.0 / scale;
-        nlohmann::json entry = nlohmann::json::object();
-        entry["id"] = windowId;
-        entry["x1"] = cx - hw;
-        entry["y1"] = cy + hh;
-        entry["x2"] = cx + hw;
-        entry["y2"] = cy - hh;
-        entry["active"] = w.active;
-        entry["visible"] = w.visible;
-        entry["iconified"] = w.iconified;
-        entry["maximized"] = w.maximised;
-        if (w.windowedRectValid) {
-            entry["windowed_x1"] = w.windowedX1;
-            entry["windowed_y1"] = w.windowedY1;
-            entry["windowed_x2"] = w.windowedX2;
-            entry["windowed_y2"] = w.windowedY2;
-        }
-        entry["debug_overlay"] = w.debug_overlay;
-        nlohmann::json extra = nlohmann::json::object();
-        window->SaveExtraState(extra);
-        if (!extra.empty()) {
-            entry["extra"] = std::move(extra);
-        }
-        nlohmann::json children = nlohmann::json::array();
-        for (const auto& [key, child] : w.children) {
-            nlohmann::json state = CaptureChildState(child.get());
-            if (!state.is_null()) {
-                children.push_back({{"key", key}, {"state", std::move(state)}});
-            }
-        }
-        entry["children"] = std::move(children);
-        list.push_back(std::move(entry));
-    }
-    doc["windows"] = std::move(list);
-    // A reader keeps what it has for a missing value, but would take a
-    // non-finite one as null or refuse the whole rectangle.
-    DropNonFiniteNumbers(doc);
-    return doc;
-}
-
-bool Vextra::SaveWindowState(const std::string& path) {
-    const std::string resolved = ResolveWindowStatePath(path);
-    if (resolved.empty()) {
-        return false;
-    }
-    const bool written = WriteJsonFileAtomic(resolved, BuildWindowStateJson());
-    if (!written) {
-        CorePrint("(WW) Vextra::SaveWindowState() failed to write '%s'\n", resolved.c_str());
-    }
-    return written;
-}
-
 bool Vextra::ApplyWindowStateJson(const nlohmann::json& document) {
     return ::ApplyWindowStateJson(*this, document);
 }
@@ -1320,273 +796,28 @@ void Vextra::DestroyWindows() {
     Graveyard::Flush();
 }
 
-void Vextra::DrawSnapPreview() {
-    Rend* rend = CoreRenderer();
-    if (!snapPreviewActive || rend == nullptr) {
-        return;
-    }
-    double w = 1.0;
-    double h = 1.0;
-    CoreScreenSize(w, h);
-    const Rend::OverlayState saved = rend->BeginOverlay();
-    if (rend->BeginDraw()) {
-        const double l = snapPreviewX1;
-        const double t = snapPreviewY1;
-        const double r = snapPreviewX2;
-        const double b = snapPreviewY2;
-        rend->FillRect(static_cast<float>(l), static_cast<float>(t), static_cast<float>(r),
-                       static_cast<float>(b), GLColor(0.12f, 0.26f, 0.62f, 0.12f));
-        // Dashes that march 3.5 px a frame along the four edges.
-        const double dash = ZoomScaled(14.0, 8.0, 26.0);
-        const double gap = ZoomScaled(9.0, 5.0, 18.0);
-        const double phase = std::fmod(static_cast<double>(rend->frameCounter) * 3.5, dash + gap);
-        std::vector<Point2f> points;
-        const auto add = [&points](double ax, double ay, double bx, double by) {
-            points.push_back({static_cast<float>(ax), static_cast<float>(ay)});
-            points.push_back({static_cast<float>(bx), static_cast<float>(by)});
-        };
-        for (const double edgeY : {t, b}) {
-            for (const auto& [a, z] :
-                 DashSpans(l, r, phase * 2.0 / w, dash * 2.0 / w, gap * 2.0 / w)) {
-                add(a, edgeY, z, edgeY);
-            }
-        }
-        for (const double edgeX : {l, r}) {
-            for (const auto& [a, z] :
-                 DashSpans(b, t, phase * 2.0 / h, dash * 2.0 / h, gap * 2.0 / h)) {
-                add(edgeX, a, edgeX, z);
-            }
-        }
-        if (!points.empty()) {
-            rend->DrawLines(points, GLColor(0.99f, 0.92f, 0.24f, 0.98f),
-                            static_cast<float>(ZoomScaled(5.0, 1.0, 16.0)));
-        }
-        rend->EndDraw();
-    }
-    rend->EndOverlay(saved);
-}
-
-namespace {
-
-// The font's cell width at a size; an estimate while there is no font.
-int PanelAdvance(int size) {
-    const Rend* rend = CoreRenderer();
-    if (rend != nullptr && rend->font != nullptr) {
-        return std::max(1, rend->font->GetCellWidth(size));
-    }
-    return TTF::EstimateCellWidth(size, 16, 32);
-}
-
-} // namespace
-
-TopPanelMetrics Vextra::GetStatusBarMetrics() const {
-    int w = 1;
-    int h = 1;
-    CoreScreenSize(w, h);
-    const Rend* rend = CoreRenderer();
-    return ComputeTopPanelMetrics(topPanelRows, rend != nullptr ? rend->defaultTextSize : 20, w, h);
-}
-
-std::vector<uint32_t> Vextra::GetTaskOrder() const {
-    std::vector<uint32_t> ids;
-    for (const auto& [windowId, window] : windows) {
-        if (window) {
-            ids.push_back(windowId);
-        }
-    }
-    return OrderTaskIds(ids);
-}
-
-std::string Vextra::GetWindowLabel(const GLWindow* window, uint32_t windowId, bool withId) const {
-    return WindowLabelText(window != nullptr, window != nullptr ? window->title : std::string(),
-                           windowId, withId);
-}
-
-std::vector<TopPanelMenuItem> Vextra::BuildMenuItems() const {
-    std::vector<TopPanelMenuItem> items = TopPanelCommandItems(transformMode);
-    for (const uint32_t windowId : GetTaskOrder()) {
-        const GLWindow* window = GetWindow(windowId);
-        items.push_back(WindowMenuItem(
-            windowId, GetWindowLabel(window, windowId, true), window != nullptr && window->active,
-            window != nullptr && window->visible, window != nullptr && window->iconified));
-    }
-    return items;
-}
-
-TopPanelLayout Vextra::LayoutGlobalStatusBar(bool withMenu) const {
-    TopPanelInputs inputs;
-    inputs.cpuCount = GetCpuCount();
-    for (const uint32_t windowId : GetTaskOrder()) {
-        inputs.tasks.emplace_back(windowId, GetWindowLabel(GetWindow(windowId), windowId, false));
-    }
-    if (withMenu) {
-        inputs.menuItems = BuildMenuItems();
-    }
-    inputs.advance = PanelAdvance;
-    return LayoutTopPanel(GetStatusBarMetrics(), inputs, withMenu);
-}
-
 void Vextra::SampleCpu() {
-    const uint64_t now = Clock::Ticks();
-    if (!SamplePeriodPassed(cpuSampleTimeMs, now, 180)) {
-        return;
-    }
-    std::string text;
-    if (!cpuStatSource.Read(text)) {
-        return;
-    }
-    const std::vector<CpuCounters> counters = ParseCpuCounters(text);
-    if (counters.empty()) {
-        return;
-    }
-    UpdateCpuSamples(cpuSamples, counters);
-    cpuSampleTimeMs = now;
+    stats.SampleCpu();
 }
 
 void Vextra::SampleMemory() {
-    const uint64_t now = Clock::Ticks();
-    if (!SamplePeriodPassed(memorySampleTimeMs, now, 300)) {
-        return;
-    }
-    std::string text;
-    double share = 0.0;
-    if (!memInfoSource.Read(text) || !MemoryShare(ParseMemInfo(text), share)) {
-        return;
-    }
-    memoryUsage = SmoothMemoryUsage(memoryValid, memoryUsage, share);
-    memoryValid = true;
-    memorySampleTimeMs = now;
+    stats.SampleMemory();
 }
 
 uint64_t Vextra::GetCpuCount() const {
-    return cpuSamples.empty() ? HardwareThreadCount() : cpuSamples.size();
+    return stats.GetCpuCount();
 }
 
 float Vextra::GetCpuUsage(uint64_t index) const {
-    return index < cpuSamples.size() ? std::clamp(cpuSamples[index].usage, 0.0f, 1.0f) : 0.0f;
+    return stats.GetCpuUsage(index);
 }
 
 bool Vextra::HasMemoryUsage() const {
-    return memoryValid;
+    return stats.HasMemoryUsage();
 }
 
 float Vextra::GetMemoryUsage() const {
-    return memoryValid ? std::clamp(memoryUsage, 0.0f, 1.0f) : 0.0f;
-}
-
-double Vextra::RefreshFrameRate() {
-    const uint64_t now = Clock::Ticks();
-    if (FrameRateNeedsRefresh(frameRateValid, frameRateTimeMs, now)) {
-        const Timer* frame = g_core != nullptr ? g_core->frameTimer.get() : nullptr;
-        frameRateValue = FrameRateFromSeconds(frame != nullptr ? frame->Elapsed() : 0.0);
-        frameRateTimeMs = now;
-        frameRateValid = true;
-    }
-    return frameRateValue;
-}
-
-void Vextra::DrawGlobalStatusBar() {
-    Rend* rend = CoreRenderer();
-    if (g_core == nullptr || !globalStatusBarShown || rend == nullptr || rend->font == nullptr ||
-        CorePlatform() == nullptr) {
-        return;
-    }
-    SampleCpu();
-    SampleMemory();
-    const TopPanelLayout layout = LayoutGlobalStatusBar(menuOpen);
-    const TopPanelMetrics metrics = GetStatusBarMetrics();
-    const int w = static_cast<int>(metrics.screenWidth);
-    const int h = static_cast<int>(metrics.screenHeight);
-
-    TopPanelFrame frame;
-    if (const Mouse* mouse = CoreMouse()) {
-        const double up = h - mouse->y;
-        frame.pointerX = mouse->x;
-        frame.pointerY = up < 1.0 ? 0.0 : up;
-    }
-    frame.menuOpen = menuOpen;
-    frame.memoryValid = HasMemoryUsage();
-    frame.memoryUsage = GetMemoryUsage();
-    frame.frameRate = RefreshFrameRate();
-    frame.cpuCount = GetCpuCount();
-    frame.cpuUsage = [this](uint64_t index) { return GetCpuUsage(index); };
-    frame.taskState = [this](uint32_t windowId) {
-        const GLWindow* window = GetWindow(windowId);
-        return window == nullptr ? TaskButtonState::Missing
-                                 : TaskButtonStateOf(true, window->visible, window->active,
-                                                     window->iconified, window->focused);
-    };
-    frame.timeText = FormatClockText();
-    frame.dateText = FormatDateText();
-
-    TopPanelPainter painter(*rend, *rend->font, w, h);
-    const Rend::OverlayState saved = rend->BeginOverlay();
-    DrawTopPanel(painter, layout, metrics, frame);
-    rend->EndOverlay(saved);
-}
-
-void Vextra::DrawToasts() {
-    if (toasts.empty()) {
-        return;
-    }
-    Rend* rend = CoreRenderer();
-    if (rend == nullptr || rend->font == nullptr || CorePlatform() == nullptr) {
-        return;
-    }
-    TTF& font = *rend->font;
-    int w = 1;
-    int h = 1;
-    CoreScreenSize(w, h);
-    const ToastMetrics metrics =
-        ComputeToastMetrics(rend->defaultTextSize, font.widthReference, font.baseSize, w);
-    const std::vector<ToastBox> boxes = LayoutToasts(toasts, metrics, w, h, Clock::Ticks());
-    const auto nx = [w](double px) { return static_cast<float>(px * 2.0 / w - 1.0); };
-    const auto ny = [h](double py) { return static_cast<float>(py * 2.0 / h - 1.0); };
-    const auto fill = [&](double l, double b, double r, double t, const GLColor& color) {
-        if (rend->BeginDraw()) {
-            rend->FillRect(nx(l), ny(b), nx(r), ny(t), color);
-            rend->EndDraw();
-        }
-    };
-
-    const Rend::OverlayState saved = rend->BeginOverlay();
-    for (const ToastBox& box : boxes) {
-        const float a = static_cast<float>(box.alpha);
-        GLColor accent;
-        GLColor body;
-        ToastKindColors(toasts[box.index].kind, accent, body);
-        fill(box.left + 3.0, box.bottom - 3.0, box.right + 3.0, box.top - 3.0,
-             GLColor(0.0f, 0.0f, 0.0f, 0.22f * a));
-        fill(box.left, box.bottom, box.right, box.top, GLColor(body.r, body.g, body.b, 0.98f * a));
-        fill(box.left, box.bottom, box.left + 6.0, box.top,
-             GLColor(accent.r, accent.g, accent.b, a));
-        if (rend->BeginDraw()) {
-            const GLColor edge(0.85f, 0.9f, 0.98f, 0.88f * a);
-            const float l = nx(box.left + 0.5);
-            const float b = ny(box.bottom + 0.5);
-            const float r = nx(box.right - 0.5);
-            const float t = ny(box.top - 0.5);
-            rend->DrawLine(l, b, r, b, edge, 1.0f);
-            rend->DrawLine(r, b, r, t, edge, 1.0f);
-            rend->DrawLine(r, t, l, t, edge, 1.0f);
-            rend->DrawLine(l, t, l, b, edge, 1.0f);
-            rend->EndDraw();
-        }
-        Rend::SetTexture2D(true);
-        const float x = static_cast<float>(box.left + 30.0);
-        font.DrawTextPixels(box.title.c_str(), x, static_cast<float>(box.top - 10.0),
-                            metrics.titleSize, GLColor(0.98f, 0.98f, 1.0f, a));
-        double lineTop = box.top - 10.0 - (metrics.titleSize + 8.0);
-        for (const std::string& line : box.lines) {
-            if (!line.empty()) {
-                font.DrawTextPixels(line.c_str(), x, static_cast<float>(lineTop), metrics.textSize,
-                                    GLColor(0.86f, 0.89f, 0.96f, a));
-            }
-            lineTop -= metrics.textSize + 8.0;
-        }
-        Rend::SetTexture2D(false);
-    }
-    rend->EndOverlay(saved);
+    return stats.GetMemoryUsage();
 }
 
 void Vextra::SetTransformMode(bool on, bool save) {
@@ -1602,194 +833,6 @@ void Vextra::SetTransformMode(bool on, bool save) {
     }
 }
 
-bool Vextra::CycleWindowFocus(bool reverse) {
-    std::vector<uint32_t> shown;
-    for (const uint32_t windowId : windowList) {
-        if (IsShown(GetWindow(windowId))) {
-            shown.push_back(windowId);
-        }
-    }
-    if (shown.empty()) {
-        return false;
-    }
-    const int count = static_cast<int>(shown.size());
-    int next = 0;
-    for (int i = 0; i < count; ++i) {
-        const GLWindow* window = GetWindow(shown[static_cast<size_t>(i)]);
-        if (window->focused || HasFocusedChild(window)) {
-            next = ((count + i + (reverse ? -1 : 1)) % count + count) % count;
-            break;
-        }
-    }
-    std::rotate(shown.begin(), shown.begin() + next, shown.end());
-    const uint32_t target = shown.front();
-    if (!ActivateWindow(target, false, false, false)) {
-        return false;
-    }
-    std::list<uint32_t> reordered(shown.begin(), shown.end());
-    for (const uint32_t windowId : windowList) {
-        if (std::find(shown.begin(), shown.end(), windowId) == shown.end()) {
-            reordered.push_back(windowId);
-        }
-    }
-    windowList = std::move(reordered);
-    if (const GLWindow* window = GetWindow(target)) {
-        ShowToast(0, "Window Focus", WindowLabel(*window), 1400);
-    }
-    CorePrint("Vextra cycle window focus: id=%lu reverse=%d\n", static_cast<unsigned long>(target),
-              reverse ? 1 : 0);
-    return true;
-}
-
-bool Vextra::SnapFocusedWindow(int kind) {
-    GLWindow* window = FindFocusedWindow();
-    if (window == nullptr) {
-        for (const uint32_t windowId : windowList) {
-            if (IsShown(GetWindow(windowId))) {
-                window = GetWindow(windowId);
-                break;
-            }
-        }
-    }
-    if (window == nullptr) {
-        return false;
-    }
-    if (kind == 3) {
-        if (!window->maximised) {
-            return false;
-        }
-        window->SetMaximized(false);
-        return true;
-    }
-    double w = 1.0;
-    double h = 1.0;
-    CoreScreenSize(w, h);
-    const double m = ClampRange(8.0, 4.0, 24.0);
-    const double top = 1.0 - 2.0 * (GetTopPanelHeightPx() + m) / h;
-    const double bottom = 2.0 * (std::clamp(statusPanelHeightPx, 44.0, 256.0) + m) / h - 1.0;
-    const double left = 2.0 * m / w - 1.0;
-    const double right = 1.0 - 2.0 * m / w;
-    if (window->maximised) {
-        window->SetMaximized(false);
-    } else {
-        window->SetWindowedRect(window->x1, window->y1, window->x2, window->y2);
-    }
-    if (kind == 0 || kind == 1) {
-        window->maximised = false;
-        window->x1 = kind == 0 ? left : 0.0;
-        window->y1 = top;
-        window->x2 = kind == 0 ? 0.0 : right;
-        window->y2 = bottom;
-    } else if (kind == 2) {
-        window->SetMaximized(true);
-    }
-    return true;
-}
-
-void Vextra::ResetGlobalPanZoom() {
-    const double zoom = GetUiZoom();
-    if (zoom > 0.0 && std::fabs(zoom - 1.0) > 1e-9) {
-        RescaleWindows(1.0 / zoom);
-        SetUiZoom(1.0);
-    }
-    dragState = 0;
-    pressPxX = 0.0;
-    pressPxY = 0.0;
-    startPanX = 0.0;
-    startPanY = 0.0;
-    globalPanX = 0.0;
-    globalPanY = 0.0;
-    if (cursorIndex != 0) {
-        if (CoreSDL* sdl = CorePlatform()) {
-            sdl->SetCursor(0);
-        }
-        cursorIndex = 0;
-    }
-    CorePrint("Vextra global pan/zoom reset\n");
-    ShowToast(0, "Global Pan", "Reset to zero and zoom 100%", 1800);
-    SaveWindowState(LaunchConfig::GetWindowStateFile());
-}
-
-bool Vextra::ToggleDebugOverlay() {
-    for (auto& [windowId, window] : windows) {
-        if (!window) {
-            continue;
-        }
-        for (auto& [key, child] : window->children) {
-            GLChildWindow* widget =
-                child && child->focused ? child.get() : FindFocusedChildRecursive(child.get());
-            if (widget == nullptr) {
-                continue;
-            }
-            widget->debug_overlay = !widget->debug_overlay;
-            window->debug_overlay = widget->debug_overlay;
-            CorePrint("Debug overlay widget[%s] = %d, window[%lu] = %d\n",
-                      widget->debugLabel.c_str(), widget->debug_overlay ? 1 : 0,
-                      static_cast<unsigned long>(windowId), window->debug_overlay ? 1 : 0);
-            return true;
-        }
-    }
-    GLWindow* target = nullptr;
-    for (auto& [windowId, window] : windows) {
-        if (window && window->focused) {
-            target = window.get();
-            break;
-        }
-    }
-    if (target == nullptr) {
-        for (const uint32_t windowId : windowList) {
-            if ((target = GetWindow(windowId)) != nullptr) {
-                break;
-            }
-        }
-    }
-    if (target == nullptr) {
-        return false;
-    }
-    target->debug_overlay = !target->debug_overlay;
-    CorePrint("Debug overlay window[%lu] = %d\n", static_cast<unsigned long>(target->id),
-              target->debug_overlay ? 1 : 0);
-    return true;
-}
-
-OcclusionRect Vextra::ScreenCoverRect(const GLWindow& window) const {
-    double px = globalPanX;
-    double py = globalPanY;
-    if (window.dragPreview) {
-        px += windowDragOffsetX;
-        py += windowDragOffsetY;
-    }
-    const double ux = window.GetFrameInsetX();
-    const double uy = window.GetFrameInsetY();
-    return {window.x1 - ux + px, window.y1 + uy + py, window.x2 + ux + px, window.y2 - uy + py};
-}
-
-bool Vextra::IsRectOccluded(uint32_t windowId, double rx1, double ry1, double rx2, double ry2,
-                            bool strict) const {
-    if (!occlusionTestEnabled) {
-        return false;
-    }
-    const OcclusionRect rect{rx1, ry1, rx2, ry2};
-    const double area = OcclusionArea(rect);
-    if (area <= 1e-9) {
-        return true;
-    }
-    std::vector<OcclusionRect> covers;
-    for (const uint32_t id : windowList) {
-        if (id == windowId) {
-            break;
-        }
-        const GLWindow* window = GetWindow(id);
-        if (window != nullptr && window->visible && !window->iconified && window->IsOpaque()) {
-            covers.push_back(ScreenCoverRect(*window));
-        }
-    }
-    if (covers.empty()) {
-        return false;
-    }
-    return VisibleArea(rect, covers) / area <= (strict ? 0.06 : 0.1);
-}
-
 void Vextra::UpdateAll() {
     RelayoutWindows();
     ExpireToasts();
@@ -1802,4 +845,73 @@ void Vextra::SetStringList(const std::vector<std::string>& list) {
 
 const std::vector<std::string>& Vextra::GetStringList() const {
     return stringList;
+}
+
+bool Vextra::CycleWindowFocus(bool reverse) {
+    return WindowCommands(*this).CycleFocus(reverse);
+}
+
+bool Vextra::SnapFocusedWindow(int kind) {
+    return WindowCommands(*this).SnapFocused(kind);
+}
+
+void Vextra::ResetGlobalPanZoom() {
+    WindowCommands(*this).ResetPanZoom();
+}
+
+bool Vextra::ToggleDebugOverlay() {
+    return WindowCommands(*this).ToggleDebugOverlay();
+}
+
+std::string Vextra::ResolveWindowStatePath(const std::string& path) const {
+    return ::ResolveWindowStatePath(path);
+}
+
+nlohmann::json Vextra::BuildWindowStateJson() const {
+    return ::BuildWindowStateJson(*this);
+}
+
+bool Vextra::SaveWindowState(const std::string& path) {
+    return ::SaveWindowState(*this, path);
+}
+
+TopPanelMetrics Vextra::GetStatusBarMetrics() const {
+    return ::StatusBarMetrics(*this);
+}
+
+std::vector<uint32_t> Vextra::GetTaskOrder() const {
+    return ::TaskOrder(*this);
+}
+
+std::string Vextra::GetWindowLabel(const GLWindow* window, uint32_t windowId, bool withId) const {
+    return ::WindowLabelFor(window, windowId, withId);
+}
+
+std::vector<TopPanelMenuItem> Vextra::BuildMenuItems() const {
+    return ::MenuItems(*this);
+}
+
+TopPanelLayout Vextra::LayoutGlobalStatusBar(bool withMenu) const {
+    return ::LayoutStatusBar(*this, withMenu);
+}
+
+double Vextra::RefreshFrameRate() {
+    return ::RefreshFrameRate(*this);
+}
+
+void Vextra::DrawGlobalStatusBar() {
+    ::DrawStatusBar(*this);
+}
+
+void Vextra::DrawToasts() {
+    ::DrawToasts(toasts);
+}
+
+OcclusionRect Vextra::ScreenCoverRect(const GLWindow& window) const {
+    return WindowCoverRect(*this, window);
+}
+
+bool Vextra::IsRectOccluded(uint32_t windowId, double rx1, double ry1, double rx2, double ry2,
+                            bool strict) const {
+    return IsRectOccludedBy(*this, windowId, rx1, ry1, rx2, ry2, strict);
 }

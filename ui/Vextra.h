@@ -1,9 +1,13 @@
 #pragma once
 
 #include "render/WindowCulling.h"
+#include "ui/PointerPass.h"
+#include "ui/StatusPanelControl.h"
 #include "ui/SystemStats.h"
+#include "ui/TitleButtons.h"
 #include "ui/Toast.h"
 #include "ui/TopPanelLayout.h"
+#include "ui/WindowDrag.h"
 #include "ui/WindowSnap.h"
 
 #include <nlohmann/json.hpp>
@@ -20,47 +24,6 @@
 class GLWindow;
 class Mouse;
 class Timer;
-
-// A control of the status panel along the bottom of the program window:
-// rectangle A is its off (decrease) side, B its on (increase) side, each in
-// pixels with x from the left and y up from the bottom. Nothing fills them in
-// this program, so they stay hidden.
-struct StatusPanelControl {
-    bool shown = false;
-    double ax1 = 0.0, ay1 = 0.0, ax2 = 0.0, ay2 = 0.0;
-    double bx1 = 0.0, by1 = 0.0, bx2 = 0.0, by2 = 0.0;
-    // Between the two x values and the two y values, whatever their order.
-    bool InA(double x, double y) const;
-    bool InB(double x, double y) const;
-};
-
-// The status panel's controls, in order.
-enum StatusPanelControlIndex : int {
-    StatusControlTransform = 0,
-    StatusControlSwallowFirst = 1,
-    StatusControlSwallowSecond = 2,
-    StatusControlUiZoom = 3,
-    StatusControlCaptureRate = 4,
-    StatusControlFrameRate = 5,
-    kStatusPanelControlCount = 6,
-};
-
-// The title buttons of a window, by the index of GLWindow::GetTitleButtonRect.
-enum TitleButton : int {
-    TitleButtonClose = 0,
-    TitleButtonIconify = 1,
-    TitleButtonWindowed = 2,
-    TitleButtonMaximize = 3,
-    kTitleButtonCount = 4,
-};
-
-// The window whose resize zone lies under the pointer, and the zone's edge
-// bits (ui/WindowEdges.h).
-struct WindowEdgeHit {
-    bool found = false;
-    uint32_t windowId = 0;
-    uint32_t bits = 0;
-};
 
 // The shell: owns the top-level windows by id, keeps the focus and stacking
 // list (front = topmost, focused), and sits above the windows with focus,
@@ -84,12 +47,17 @@ public:
     // under the pointer; ends by copying the Mouse's values into their
     // previous-pass copies.
     void MouseProcessing();
-    // After each pass: moves the dragged window (its drag offset and snap
+    // After each pass (WindowDrag): moves the dragged window (its drag offset and snap
     // preview) or its resized edges, shows the resize cursors of the zone
     // under the pointer, starts a move or resize that a left drag reaches,
     // and on release folds the offset in and snaps. True when the pointer is
     // on a resize zone or a resize runs.
     bool UpdateWindowDrag();
+    // The pointer of the pass in flight; outside a pass the Mouse is read
+    // into it now (its consumed flag kept).
+    PointerPass& CurrentPointer();
+    // A window above the given one contains the point.
+    bool IsPointCovered(uint32_t windowId, double x, double y) const;
     // The status bar's extension hook; no use here, so false.
     bool CaptureMouseHook(double x, double up, bool leftClicked, bool leftReleased, bool leftDown);
     // What the action of a status panel control does: 1 steps the UI zoom
@@ -216,13 +184,10 @@ public:
     std::vector<TopPanelMenuItem> BuildMenuItems() const;
     std::string GetWindowLabel(const GLWindow* window, uint32_t windowId, bool withId) const;
     std::vector<uint32_t> GetTaskOrder() const;
-    // The statistics sampler: each sample returns at once while its period
-    // (180 ms, 300 ms) has not passed or its file cannot be read.
+    // Forwarded to the statistics sampler (stats, ui/SystemStats.h).
     void SampleCpu();
     void SampleMemory();
-    // The processors sampled, else the hardware thread count (1..256).
     uint64_t GetCpuCount() const;
-    // 0..1; 0 for an index without a sample.
     float GetCpuUsage(uint64_t index) const;
     bool HasMemoryUsage() const;
     float GetMemoryUsage() const;
@@ -265,8 +230,7 @@ public:
     bool pressedClose = false, pressedIconify = false, pressedWindowed = false,
          pressedMaximize = false;
     std::unique_ptr<Timer> clickTimer;
-    // 0 idle, 1 moving a window, 2 resizing, 3 status-panel height, 4 pan.
-    int32_t dragState = 0;
+    DragState dragState = DragIdle;
     uint32_t dragWindowId = 0;
     uint32_t edgeBits = 0;
     bool sideResize = false;
@@ -307,24 +271,21 @@ public:
     bool snapPreviewActive = false;
     double snapPreviewX1 = 0.0, snapPreviewY1 = 0.0, snapPreviewX2 = 0.0, snapPreviewY2 = 0.0;
     std::vector<std::string> stringList;
+    // The pointer of the pass in flight (or of the last one); its consumed
+    // flag is the claim of this pass and outlives the pass only where a
+    // status-panel click swallows it.
+    PointerPass pointer;
+    bool pointerPassRunning = false;
     // Per-pass flags of the mouse processing.
     bool leftDragActive = false;
     bool dragReleasePending = false;
-    bool mouseConsumed = false;
     bool cursorClaimed = false;
     bool pointerOnWindowEdge = false;
     bool menuOpen = false;
     std::vector<Toast> toasts;
     uint64_t toastCounter = 1;
-    // Statistics sampler: one sample per processor line of the last good
-    // read, and the smoothed memory share; times are Clock::Ticks (0 never).
-    std::vector<CpuSample> cpuSamples;
-    uint64_t cpuSampleTimeMs = 0;
-    float memoryUsage = 0.0f;
-    uint64_t memorySampleTimeMs = 0;
-    bool memoryValid = false;
-    StatSource cpuStatSource{"/proc/stat", std::nullopt};
-    StatSource memInfoSource{"/proc/meminfo", std::nullopt};
+    // The statistics sampler behind SampleCpu .. GetMemoryUsage.
+    SystemStats stats;
     // The frame-rate readout's cached value and when it was computed.
     uint64_t frameRateTimeMs = 0;
     bool frameRateValid = false;
@@ -337,25 +298,36 @@ private:
     bool& TitlePressed(int index);
     bool AnyTitleOver() const;
     bool AnyTitlePressed() const;
-    // Step of the pass over the status panel's controls, when they are in
-    // play: runs their actions and the held control's repeat; true when the
-    // pass ends there, with swallowed set for a click that only the panel
-    // takes.
-    bool StatusPanelControlsStep(const Mouse& mouse, double px, double up, bool inPanel,
-                                 bool& swallowed);
-    // The start of a left-button drag: window move (state 1) or resize
-    // (state 2) of the window, or no drag.
-    void BeginWindowMove(uint32_t windowId);
-    void EndWindowDrag();
-    // The resize zone of the window at the point, its move handle left out.
-    uint32_t WindowZoneAt(const GLWindow& window, double x, double y) const;
-    // Moves the edges of the resized window to the pointer, at least its
-    // minimum size apart.
-    void ResizeDraggedWindow(GLWindow& window, double x, double y);
     // The shell's front-most window at the pointer that is shown, not
     // covered and contains it (the target of over, click and release).
     GLWindow* RoutingTarget(double x, double y) const;
     // The end of a pass: previous values copied, the last drag position, and
     // what the handlers removed is deleted.
     void EndPass(Mouse& mouse);
+    // Where the pointer of this pass lies for the shell's own strips: pixels
+    // up from the bottom, the program window's size, the status panel.
+    struct ShellPointer {
+        double px = 0.0, up = 0.0;
+        double w = 1.0, h = 1.0;
+        bool inPanel = false;
+        bool onPanelEdge = false;
+    };
+    ShellPointer MeasureShellPointer() const;
+    // The pass after the pointer was read, step by step; a step that
+    // answers true ends the pass there.
+    void RunPointerPass(Mouse& mouse);
+    bool MouseHookStep(const ShellPointer& at);
+    bool PanDragStep(const ShellPointer& at);
+    void StatusPanelDragStep(const ShellPointer& at);
+    // The hovered window and its title buttons lose the pointer.
+    void HoverStep();
+    // Each window's MouseProcessing, front first, until one takes the
+    // pointer; on a resize zone or during a resize only that window's.
+    void WindowsStep(const WindowEdgeHit& edge);
+    // Over, clicks, releases and the title buttons to the front-most window
+    // under the pointer.
+    void RoutingStep();
+    // The left button's drag flags and drag start, the arrow cursor back
+    // when nothing claims it, the claims of the pass cleared.
+    void LeftButtonStep(Mouse& mouse, const ShellPointer& at);
 };

@@ -1,7 +1,9 @@
 #include "ui/WindowStateFile.h"
 
+#include "framework/AsciiText.h"
 #include "framework/LaunchConfig.h"
 #include "framework/RegularFile.h"
+#include "framework/WriteJsonFileAtomic.h"
 #include "framework/core/CoreAccess.h"
 #include "render/Theme.h"
 #include "ui/GLChildWindow.h"
@@ -265,7 +267,7 @@ bool ApplyWindowStateJson(Vextra& shell, const nlohmann::json& document) {
 }
 
 bool LoadWindowState(Vextra& shell, const std::string& path) {
-    const std::string resolved = shell.ResolveWindowStatePath(path);
+    const std::string resolved = ResolveWindowStatePath(path);
     if (resolved.empty()) {
         return false;
     }
@@ -310,4 +312,103 @@ bool LoadWindowState(Vextra& shell, const std::string& path) {
                   path.c_str());
     }
     return result;
+}
+
+std::string ResolveWindowStatePath(const std::string& path) {
+    const std::vector<std::string> sessions = LaunchConfig::GetWindowSessions();
+    const bool onlyAll = sessions.size() == 1 && LowerAscii(sessions.front()) == "all";
+    const bool sessionFile =
+        !LaunchConfig::GetWindowSelection().empty() || (!sessions.empty() && !onlyAll);
+    if (sessionFile && path == LaunchConfig::GetWindowStateFile()) {
+        return LaunchConfig::GetSessionWindowStateFile();
+    }
+    return path;
+}
+
+nlohmann::json BuildWindowStateJson(const Vextra& shell) {
+    const double zoom = GetUiZoom();
+    nlohmann::json doc = nlohmann::json::object();
+    doc["schema"] = kLayoutSchema;
+    doc["layout_revision"] = kLayoutRevision;
+    doc["gfx_preset"] = LaunchConfig::GetGfxPreset();
+    doc["ui_scale"] = zoom;
+    doc["global_status_bar_height_px"] = std::clamp(shell.statusPanelHeightPx, 44.0, 240.0);
+    doc["top_panel_rows"] = static_cast<unsigned>(ClampTopPanelRows(shell.topPanelRows));
+    doc["transform_edit_enabled"] = shell.transformMode;
+
+    // The stacking list first, then the windows it does not name yet.
+    std::vector<uint32_t> listed;
+    for (uint32_t windowId : shell.windowList) {
+        if (shell.GetWindow(windowId) != nullptr &&
+            std::find(listed.begin(), listed.end(), windowId) == listed.end()) {
+            listed.push_back(windowId);
+        }
+    }
+    for (const auto& [windowId, window] : shell.windows) {
+        if (window && std::find(listed.begin(), listed.end(), windowId) == listed.end()) {
+            listed.push_back(windowId);
+        }
+    }
+    doc["draw_order"] = listed;
+
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& [windowId, window] : shell.windows) {
+        if (!window) {
+            continue;
+        }
+        const GLWindow& w = *window;
+        const double scale = std::fabs(zoom) > 1e-9 ? zoom : 1.0;
+        const double cx = (w.x1 + w.x2) / 2.0 / scale;
+        const double cy = (w.y1 + w.y2) / 2.0 / scale;
+        const double hw = std::fabs(w.x2 - w.x1) / 2.0 / scale;
+        const double hh = std::fabs(w.y1 - w.y2) / 2.0 / scale;
+        nlohmann::json entry = nlohmann::json::object();
+        entry["id"] = windowId;
+        entry["x1"] = cx - hw;
+        entry["y1"] = cy + hh;
+        entry["x2"] = cx + hw;
+        entry["y2"] = cy - hh;
+        entry["active"] = w.active;
+        entry["visible"] = w.visible;
+        entry["iconified"] = w.iconified;
+        entry["maximized"] = w.maximised;
+        if (w.windowedRectValid) {
+            entry["windowed_x1"] = w.windowedX1;
+            entry["windowed_y1"] = w.windowedY1;
+            entry["windowed_x2"] = w.windowedX2;
+            entry["windowed_y2"] = w.windowedY2;
+        }
+        entry["debug_overlay"] = w.debug_overlay;
+        nlohmann::json extra = nlohmann::json::object();
+        window->SaveExtraState(extra);
+        if (!extra.empty()) {
+            entry["extra"] = std::move(extra);
+        }
+        nlohmann::json children = nlohmann::json::array();
+        for (const auto& [key, child] : w.children) {
+            nlohmann::json state = CaptureChildState(child.get());
+            if (!state.is_null()) {
+                children.push_back({{"key", key}, {"state", std::move(state)}});
+            }
+        }
+        entry["children"] = std::move(children);
+        list.push_back(std::move(entry));
+    }
+    doc["windows"] = std::move(list);
+    // A reader keeps what it has for a missing value, but would take a
+    // non-finite one as null or refuse the whole rectangle.
+    DropNonFiniteNumbers(doc);
+    return doc;
+}
+
+bool SaveWindowState(Vextra& shell, const std::string& path) {
+    const std::string resolved = ResolveWindowStatePath(path);
+    if (resolved.empty()) {
+        return false;
+    }
+    const bool written = WriteJsonFileAtomic(resolved, shell.BuildWindowStateJson());
+    if (!written) {
+        CorePrint("(WW) Vextra::SaveWindowState() failed to write '%s'\n", resolved.c_str());
+    }
+    return written;
 }

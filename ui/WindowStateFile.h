@@ -42,3 +42,10 @@ bool ApplyWindowStateJson(Vextra& shell, const nlohmann::json& document);
 // "(II) " line for another revision or preset. A saved stacking order that
 // does not name every window exactly once is written back normalised.
 bool LoadWindowState(Vextra& shell, const std::string& path);
+
+// The document of the shell's windows and their widgets (Vextra::
+// BuildWindowStateJson), the path it goes to for a path asked for, and the
+// write itself: false, with a "(WW) " line, when it fails.
+std::string ResolveWindowStatePath(const std::string& path);
+nlohmann::json BuildWindowStateJson(const Vextra& shell);
+bool SaveWindowState(Vextra& shell, const std::string& path);

@@ -4,6 +4,7 @@
 #include "render/Rend.h"
 #include "render/TTF.h"
 #include "render/Theme.h"
+#include "ui/PointerPass.h"
 #include "widgets/TextFit.h"
 #include "widgets/ToFloat.h"
 #include "widgets/WidgetDrawPass.h"
@@ -299,15 +300,15 @@ void GLDatePicker::EventMouseOut() {
     }
 }
 
-void GLDatePicker::MouseProcessing() {
+void GLDatePicker::MouseProcessing(PointerPass& pass) {
     if (keepOpen) {
-        ClaimMouseThisFrame();
+        pass.Consume();
         if (!LeftButtonHeld()) {
             keepOpen = false;
         }
         return;
     }
-    GLTextInput::MouseProcessing();
+    GLTextInput::MouseProcessing(pass);
 }
 
 void GLDatePicker::Draw(double dx1, double dy1, double dx2, double dy2, double offsetX,

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+struct PointerPass;
+
 // A text field for dates written "YYYY-MM-DD", with an arrow button at its
 // right end that opens a month calendar below the field (above it where the
 // window's bottom edge leaves no room), drawn in the window's overlay pass
@@ -40,7 +42,8 @@ public:
     bool HitTest(double x, double y) override;
     // While a click the picker took is held, the pointer stays claimed and
     // the text's own mouse handling waits for the button to go up.
-    void MouseProcessing() override;
+    using GLTextInput::MouseProcessing;
+    void MouseProcessing(PointerPass& pass) override;
 
     // True only for exactly ten bytes "YYYY-MM-DD": digits at positions 0-3,
     // 5-6 and 8-9, '-' at 4 and 7, a year 1900..9999, a month 1..12 and a

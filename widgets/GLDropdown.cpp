@@ -7,6 +7,7 @@
 #include "render/TTF.h"
 #include "render/Theme.h"
 #include "ui/GLScrollBarV.h"
+#include "ui/PointerPass.h"
 #include "ui/StateJson.h"
 #include "widgets/ToFloat.h"
 #include "widgets/WidgetDrawPass.h"
@@ -264,36 +265,32 @@ void GLDropdown::EventMouseClick(int button, double x, double y) {
     ClaimMouseThisFrame();
 }
 
-void GLDropdown::MouseProcessing() {
+void GLDropdown::MouseProcessing(PointerPass& pass) {
     if (!active || !visible || !(x1 < x2) || !(y1 > y2)) {
         return;
     }
     ClampIndices();
     FollowScrollBar();
     SyncScrollBar();
-    const Mouse* mouse = CoreMouse();
-    if (mouse == nullptr) {
-        return;
-    }
-    const double x = mouse->pointerX;
-    const double y = mouse->pointerY;
+    const double x = pass.x;
+    const double y = pass.y;
     boxHovered = BaseHitTest(x, y);
     const bool barHit = ScrollBarHit(x, y);
     hoveredIndex = open ? ItemAt(x, y) : -1;
     hovered = boxHovered || barHit || hoveredIndex >= 0 || scrollBarCaptured;
     for (const int wheel : {MouseButtonWheelUp, MouseButtonWheelDown}) {
-        if (mouse->ButtonClicked(wheel) && (boxHovered || hoveredIndex >= 0 || barHit || open)) {
+        if (pass.Pressed(wheel) && (boxHovered || hoveredIndex >= 0 || barHit || open)) {
             ScrollBy(wheel == MouseButtonWheelUp ? -wheelStep : wheelStep);
         }
     }
     if (scrollBarCaptured) {
-        ClaimMouseThisFrame();
-        if (mouse->buttons[MouseButtonLeft] == 0) {
+        pass.Consume();
+        if (!pass.Down(MouseButtonLeft)) {
             scrollBarCaptured = false;
         }
         return;
     }
-    if (!mouse->ButtonClicked(MouseButtonLeft) || !open) {
+    if (!pass.Pressed(MouseButtonLeft) || !open) {
         return;
     }
     if (hoveredIndex >= 0) {
@@ -301,7 +298,7 @@ void GLDropdown::MouseProcessing() {
         if (closeOnSelect) {
             SetOpen(false, true);
         }
-        ClaimMouseThisFrame();
+        pass.Consume();
     } else if (!boxHovered && !barHit && !InListRect(x, y)) {
         // A press anywhere else closes the list.
         SetOpen(false, true);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+struct PointerPass;
+
 class GLScrollBarV;
 
 // A one-line box that shows the selected item of a list of strings and
@@ -59,7 +61,8 @@ public:
     bool HitTest(double x, double y) override;
     // Hover, the wheel, the scroll bar, and a left press that picks the
     // hovered item or, outside box, list and bar, closes the list.
-    void MouseProcessing() override;
+    using GLChildWindow::MouseProcessing;
+    void MouseProcessing(PointerPass& pass) override;
 
     // Shares the model (a new empty one for null); clamps, no listener.
     void SetModel(std::shared_ptr<GLStringListModel> newModel);

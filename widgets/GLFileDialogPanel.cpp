@@ -2,6 +2,7 @@
 
 #include "ui/GLScrollBarV.h"
 #include "ui/GLWindow.h"
+#include "ui/PointerPass.h"
 #include "widgets/FileDialogPaths.h"
 #include "widgets/GLButton.h"
 #include "widgets/GLLabel.h"
@@ -214,9 +215,9 @@ void GLFileDialogPanel::DrawRelative(double offsetX, double offsetY) {
     GLPanel::DrawRelative(offsetX, offsetY);
 }
 
-void GLFileDialogPanel::MouseProcessing() {
+void GLFileDialogPanel::MouseProcessing(PointerPass& pass) {
     Refresh();
-    GLPanel::MouseProcessing();
+    GLPanel::MouseProcessing(pass);
 }
 
 const char* GLFileDialogPanel::GetStateType() const {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct PointerPass;
+
 class GLButton;
 class GLLabel;
 class GLScrollBarV;
@@ -36,7 +38,8 @@ public:
     void Destroy() override;
     // Refresh (when dirty), then the panel's operation.
     void DrawRelative(double offsetX, double offsetY) override;
-    void MouseProcessing() override;
+    using GLPanel::MouseProcessing;
+    void MouseProcessing(PointerPass& pass) override;
     const char* GetStateType() const override;
     // The panel's state plus "current_directory" and "selected_path".
     void SaveState(nlohmann::json& out, const SaveChildFn& saveChild) override;

@@ -7,6 +7,7 @@
 #include "render/Theme.h"
 #include "ui/GLScrollBarH.h"
 #include "ui/GLScrollBarV.h"
+#include "ui/PointerPass.h"
 #include "widgets/ToFloat.h"
 #include "widgets/WidgetDrawPass.h"
 #include "widgets/WidgetDrawing.h"
@@ -374,21 +375,20 @@ void GLImage::EventMouseRelease(int button, double, double) {
     }
 }
 
-void GLImage::MouseProcessing() {
-    const Mouse* mouse = CoreMouse();
-    if (!active || !visible || mouse == nullptr) {
+void GLImage::MouseProcessing(PointerPass& pass) {
+    if (!active || !visible) {
         return;
     }
-    const double x = mouse->pointerX;
-    const double y = mouse->pointerY;
+    const double x = pass.x;
+    const double y = pass.y;
     if (HitTest(x, y)) {
         hovered = true;
     }
     if (!dragging) {
         return;
     }
-    ClaimMouseThisFrame();
-    if (mouse->buttons[MouseButtonLeft] == 0) {
+    pass.Consume();
+    if (!pass.Down(MouseButtonLeft)) {
         dragging = false;
         return;
     }

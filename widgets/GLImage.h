@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+struct PointerPass;
+
 class GLScrollBarH;
 class GLScrollBarV;
 
@@ -73,7 +75,8 @@ public:
     // The well-typed keys of those five, then ClampView; no listener.
     void ApplyExtraState(const nlohmann::json& in) override;
     // Hover, and the pan of a drag under way.
-    void MouseProcessing() override;
+    using GLChildWindow::MouseProcessing;
+    void MouseProcessing(PointerPass& pass) override;
 
     // Replaces the image with the decoded file. False for an empty path
     // (without a line) and, with "<Error> GLImage::SetImage() - Could not

@@ -4,6 +4,7 @@
 #include "render/Rend.h"
 #include "render/TTF.h"
 #include "render/Theme.h"
+#include "ui/PointerPass.h"
 #include "widgets/TextLayout.h"
 #include "widgets/WidgetDrawPass.h"
 #include "widgets/WidgetDrawing.h"
@@ -155,4 +156,4 @@ unsigned GLLabel::GetStateFlags() const {
     return StateFlagNone;
 }
 
-void GLLabel::MouseProcessing() {}
+void GLLabel::MouseProcessing(PointerPass&) {}

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+struct PointerPass;
+
 // Where a label's lines go, in normalised device coordinates.
 struct LabelTextPlacement {
     // The anchor of every line: its left edge (hAlign 0), its centre (1) or
@@ -48,7 +50,8 @@ public:
     // Draw in the rectangle of the label's fractions of its parent window.
     void DrawRelative(double offsetX, double offsetY) override;
     unsigned GetStateFlags() const override;
-    void MouseProcessing() override;
+    using GLChildWindow::MouseProcessing;
+    void MouseProcessing(PointerPass& pass) override;
 
     // The font size for a label heightPx pixels high, before the UI zoom.
     int BaseFontSize(double heightPx, int fontBaseSize) const;

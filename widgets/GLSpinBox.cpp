@@ -7,6 +7,7 @@
 #include "render/Rend.h"
 #include "render/TTF.h"
 #include "render/Theme.h"
+#include "ui/PointerPass.h"
 #include "ui/StateJson.h"
 #include "widgets/ToFloat.h"
 #include "widgets/WidgetDrawPass.h"
@@ -208,9 +209,11 @@ void GLSpinBox::AutoRepeat() {
     if ((repeatDirection != 1 && repeatDirection != 2) || !(x1 < x2) || !(y1 > y2)) {
         return;
     }
-    const Mouse* mouse = CoreMouse();
-    if (mouse == nullptr || mouse->buttons[MouseButtonLeft] == 0 ||
-        !HitTest(mouse->pointerX, mouse->pointerY)) {
+    bool onBox = false;
+    WithPointerPass([&](const PointerPass& pass) {
+        onBox = pass.Down(MouseButtonLeft) && HitTest(pass.x, pass.y);
+    });
+    if (!onBox) {
         StopRepeat();
         return;
     }
@@ -263,18 +266,17 @@ void GLSpinBox::EventMouseClick(int button, double x, double y) {
     }
 }
 
-void GLSpinBox::MouseProcessing() {
-    const Mouse* mouse = CoreMouse();
-    if (!active || !visible || !(x1 < x2) || !(y1 > y2) || mouse == nullptr) {
+void GLSpinBox::MouseProcessing(PointerPass& pass) {
+    if (!active || !visible || !(x1 < x2) || !(y1 > y2)) {
         return;
     }
     double ox = 0.0, oy = 0.0;
     GetScrollOffset(ox, oy);
-    hoverZone = ZoneAt(mouse->pointerX - ox, mouse->pointerY - oy);
-    if (mouse->buttons[MouseButtonLeft] != 0 && (repeatDirection != 0 || hoverZone != 0)) {
-        ClaimMouseThisFrame();
+    hoverZone = ZoneAt(pass.x - ox, pass.y - oy);
+    if (pass.Down(MouseButtonLeft) && (repeatDirection != 0 || hoverZone != 0)) {
+        pass.Consume();
     }
-    if (mouse->ButtonReleased(MouseButtonLeft)) {
+    if (pass.Released(MouseButtonLeft)) {
         StopRepeat();
     }
 }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+struct PointerPass;
+
 // A box that edits one number within a range: a minus zone at the left end,
 // a plus zone at the right end and the value between them, with an optional
 // prefix and suffix. The value moves by the zones (repeating while one is
@@ -48,7 +50,8 @@ public:
     void ApplyExtraState(const nlohmann::json& in) override;
     // The zone under the pointer, and the claim of the left button while it
     // is held on the box or a repeat runs.
-    void MouseProcessing() override;
+    using GLChildWindow::MouseProcessing;
+    void MouseProcessing(PointerPass& pass) override;
 
     // Limits in order, the value within them (a value that is not a number
     // becomes the lower limit), a step above 0 (else 1), buttonFraction

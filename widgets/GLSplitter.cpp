@@ -4,6 +4,7 @@
 #include "framework/input/Mouse.h"
 #include "render/Rend.h"
 #include "render/Theme.h"
+#include "ui/PointerPass.h"
 #include "ui/Vextra.h"
 #include "widgets/WidgetDrawPass.h"
 #include "widgets/WidgetDrawing.h"
@@ -18,11 +19,6 @@ namespace {
 
 bool PaneRectNotEmpty(const GLChildWindow& pane) {
     return pane.x1 < pane.x2 && pane.y1 > pane.y2;
-}
-
-bool MouseConsumed() {
-    const Vextra* shell = CoreShell();
-    return shell != nullptr && shell->mouseConsumed;
 }
 
 } // namespace
@@ -344,17 +340,15 @@ void GLSplitter::ApplyState(const nlohmann::json& in, const ApplyChildFn& applyC
     }
 }
 
-void GLSplitter::DragBar(double px, double py) {
-    const Mouse* mouse = CoreMouse();
-    if (mouse == nullptr) {
-        return;
-    }
-    const bool held = mouse->buttons[MouseButtonLeft] != 0;
-    if (mouse->ButtonClicked(MouseButtonLeft) && barHovered) {
+void GLSplitter::DragBar(PointerPass& pass) {
+    const double px = pass.x;
+    const double py = pass.y;
+    const bool held = pass.Down(MouseButtonLeft);
+    if (pass.Pressed(MouseButtonLeft) && barHovered) {
         dragState = 1;
-        ClaimMouseThisFrame();
+        pass.Consume();
     }
-    if (mouse->ButtonReleased(MouseButtonLeft)) {
+    if (pass.Released(MouseButtonLeft)) {
         dragState = 0;
         return;
     }
@@ -367,20 +361,16 @@ void GLSplitter::DragBar(double px, double py) {
     const double ratio = Horizontal() ? (px - sx1) / std::max(sx2 - sx1 - b, 1e-9)
                                       : (sy1 - py) / std::max(sy1 - sy2 - b, 1e-9);
     SetSplitRatio(ratio, true);
-    ClaimMouseThisFrame();
+    pass.Consume();
 }
 
-void GLSplitter::MouseProcessing() {
+void GLSplitter::MouseProcessing(PointerPass& pass) {
     if (!active || !visible || !(x2 > x1) || !(y1 > y2)) {
         return;
     }
-    const Mouse* mouse = CoreMouse();
-    if (mouse == nullptr) {
-        return;
-    }
     PropagateToPanes();
-    const double px = mouse->pointerX;
-    const double py = mouse->pointerY;
+    const double px = pass.x;
+    const double py = pass.y;
     const SplitterLayout layout = LayoutPanes();
     const bool own = HitTest(px, py);
     double ox = 0.0, oy = 0.0;
@@ -405,11 +395,11 @@ void GLSplitter::MouseProcessing() {
                    : FindChildAt(
                          candidates, [this](int index) { return Pane(index); }, place, px, py);
 
-    DragBar(px, py);
+    DragBar(pass);
 
     // Over, out, click and release to the pane under the pointer; a handler
     // may replace the panes, so each is looked up again before its events.
-    const bool moved = mouse->x != mouse->previousX || mouse->y != mouse->previousY;
+    const bool moved = pass.moved;
     const auto coveredByOther = [&](const GLChildWindow* pane) {
         return hit.child != nullptr && hit.child != pane;
     };
@@ -427,7 +417,7 @@ void GLSplitter::MouseProcessing() {
             }
             continue;
         }
-        if (paneGotEvents || MouseConsumed()) {
+        if (paneGotEvents || pass.consumed) {
             continue;
         }
         const auto current = [&] { return Pane(index) == pane; };
@@ -435,12 +425,12 @@ void GLSplitter::MouseProcessing() {
             pane->EventMouseOver();
         }
         for (int button = 0; button < kMouseButtonCount && current(); ++button) {
-            if (mouse->ButtonClicked(button)) {
+            if (pass.Pressed(button)) {
                 pane->EventMouseClick(button, px, py);
             }
         }
         for (int button = 0; button < kMouseButtonCount && current(); ++button) {
-            if (mouse->ButtonReleased(button)) {
+            if (pass.Released(button)) {
                 pane->EventMouseRelease(button, px, py);
             }
         }
@@ -456,9 +446,9 @@ void GLSplitter::MouseProcessing() {
         if (own && pane->HitTest(px, py) && coveredByOther(pane)) {
             continue;
         }
-        pane->MouseProcessing();
+        pane->MouseProcessing(pass);
     }
     if (paneGotEvents) {
-        ClaimMouseThisFrame();
+        pass.Consume();
     }
 }

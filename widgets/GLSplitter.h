@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+struct PointerPass;
 class WidgetDrawPass;
 
 // The rectangles of a splitter's two panes and its bar, in normalised
@@ -76,7 +77,8 @@ public:
     // Per frame: the bar's hover and drag (the ratio follows the pointer,
     // onRatioChanged called), then over, out, click and release to the pane
     // under the pointer and every pane's own processing.
-    void MouseProcessing() override;
+    using GLChildWindow::MouseProcessing;
+    void MouseProcessing(PointerPass& pass) override;
 
     // Limits within 0..1 and in order, the ratio within them, the bar at
     // least 2 px thick.
@@ -132,5 +134,5 @@ private:
     template <typename Visit>
     void ForEachShownPane(const SplitterLayout& layout, Visit&& visit) const;
     // The bar and its drag by the left button, for the pointer at (px, py).
-    void DragBar(double px, double py);
+    void DragBar(PointerPass& pass);
 };

@@ -13,6 +13,7 @@
 #include "render/Theme.h"
 #include "ui/GLScrollBarH.h"
 #include "ui/GLScrollBarV.h"
+#include "ui/PointerPass.h"
 #include "ui/StateJson.h"
 #include "widgets/TableLayout.h"
 #include "widgets/TableText.h"
@@ -1270,16 +1271,15 @@ void GLTable::PressCell(int row, int column, double pointerX) {
     ClaimMouseThisFrame();
 }
 
-void GLTable::MouseProcessing() {
-    const Mouse* mouse = CoreMouse();
-    if (!active || !visible || !HasSize() || mouse == nullptr) {
+void GLTable::MouseProcessing(PointerPass& pass) {
+    if (!active || !visible || !HasSize()) {
         return;
     }
     ClampScroll();
     NormalizeColumnFractions();
     KeepBarsInStep();
-    const double px = mouse->pointerX;
-    const double py = mouse->pointerY;
+    const double px = pass.x;
+    const double py = pass.y;
     const bool over = HitTest(px, py);
     if (over) {
         hovered = true;
@@ -1293,8 +1293,8 @@ void GLTable::MouseProcessing() {
         hoveredRow = -1;
         hoveredColumn = -1;
     }
-    const bool pressed = mouse->ButtonClicked(MouseButtonLeft);
-    const bool held = mouse->buttons[MouseButtonLeft] != 0;
+    const bool pressed = pass.Pressed(MouseButtonLeft);
+    const bool held = pass.Down(MouseButtonLeft);
 
     if (pressed && resizableColumns && over && hoveredBorder > 0) {
         NormalizeColumnFractions();
@@ -1315,14 +1315,14 @@ void GLTable::MouseProcessing() {
             lastBorderClickIndex = -1;
             lastBorderClickTime = 0;
         }
-        ClaimMouseThisFrame();
+        pass.Consume();
         selectingCells = false;
         return;
     }
     if (draggingBorder) {
         if (held) {
             DragColumnBorder(px);
-            ClaimMouseThisFrame();
+            pass.Consume();
         }
     } else {
         if (pressed && row >= 0) {
@@ -1332,7 +1332,7 @@ void GLTable::MouseProcessing() {
             int r = -1, c = -1;
             if (GetCellAt(px, py, r, c, true)) {
                 SelectRange(anchorRow, anchorColumn, r, c);
-                ClaimMouseThisFrame();
+                pass.Consume();
             }
         }
     }
@@ -1343,7 +1343,7 @@ void GLTable::MouseProcessing() {
         selectingCells = false;
     }
     if (over && held) {
-        ClaimMouseThisFrame();
+        pass.Consume();
     }
 }
 

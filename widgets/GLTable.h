@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+struct PointerPass;
+
 class GLScrollBarH;
 class GLScrollBarV;
 
@@ -73,7 +75,8 @@ public:
     void ApplyExtraState(const nlohmann::json& in) override;
     // Hover, border drag and auto-fit, cell clicks, cell buttons, the row
     // double click, click-to-edit and drag selection.
-    void MouseProcessing() override;
+    using GLChildWindow::MouseProcessing;
+    void MouseProcessing(PointerPass& pass) override;
 
     // Model and columns.
     // Shares the model (a new empty one for null); the selection, active

@@ -11,6 +11,7 @@
 #include "render/TTF.h"
 #include "render/Theme.h"
 #include "ui/GLScrollBarV.h"
+#include "ui/PointerPass.h"
 #include "widgets/ColorTags.h"
 #include "widgets/TextEditing.h"
 #include "widgets/ToFloat.h"
@@ -875,9 +876,8 @@ void GLTextArea::EventMouseOut() {
     hovered = false;
 }
 
-void GLTextArea::MouseProcessing() {
-    const Mouse* mouse = CoreMouse();
-    if (!active || !visible || !(x1 < x2) || !(y1 > y2) || mouse == nullptr) {
+void GLTextArea::MouseProcessing(PointerPass& pass) {
+    if (!active || !visible || !(x1 < x2) || !(y1 > y2)) {
         return;
     }
     ClampState();
@@ -886,32 +886,32 @@ void GLTextArea::MouseProcessing() {
     if (!BarOperated()) {
         SyncScrollBar(s);
     }
-    const double px = mouse->pointerX;
-    const double py = mouse->pointerY;
+    const double px = pass.x;
+    const double py = pass.y;
     const bool over = HitTest(px, py);
     if (over) {
         hovered = true;
     }
     // Only under the pointer: a focused area elsewhere leaves the wheel to
     // what the pointer is over.
-    const bool wheelUp = mouse->ButtonClicked(MouseButtonWheelUp);
-    const bool wheelDown = mouse->ButtonClicked(MouseButtonWheelDown);
+    const bool wheelUp = pass.Pressed(MouseButtonWheelUp);
+    const bool wheelDown = pass.Pressed(MouseButtonWheelDown);
     if (over && (wheelUp || wheelDown)) {
         const int64_t by = (wheelDown ? wheelStep : 0) - (wheelUp ? wheelStep : 0);
         scrollRow = ClampRow(static_cast<int64_t>(scrollRow) + by, 0, MaxScroll(s));
         SyncScrollBar(s);
-        ClaimMouseThisFrame();
+        pass.Consume();
     }
-    const bool down = mouse->buttons[MouseButtonLeft] != 0;
+    const bool down = pass.Down(MouseButtonLeft);
     if (dragging && down) {
         PlaceCaretAtPointer(px, py, true);
-        ClaimMouseThisFrame();
+        pass.Consume();
     }
     if (!down) {
         dragging = false;
     }
     if (over && down) {
-        ClaimMouseThisFrame();
+        pass.Consume();
     }
 }
 

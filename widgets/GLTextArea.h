@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+struct PointerPass;
+
 class GLScrollBarV;
 struct ColorSegment;
 
@@ -70,7 +72,8 @@ public:
     bool EventChar(unsigned char c) override;
     // The scroll bar's position, hover, the wheel while the pointer is over
     // the area, the drag selection and the claim of the left button.
-    void MouseProcessing() override;
+    using GLChildWindow::MouseProcessing;
+    void MouseProcessing(PointerPass& pass) override;
 
     // Text model.
     // Replaces the text (cut to maxLength), clamps the cursor, collapses the

@@ -11,6 +11,7 @@
 #include "render/TTF.h"
 #include "render/Theme.h"
 #include "ui/Notify.h"
+#include "ui/PointerPass.h"
 #include "ui/StateJson.h"
 #include "widgets/TextEditing.h"
 #include "widgets/ToFloat.h"
@@ -417,30 +418,29 @@ void GLTextInput::EventMouseOut() {
     hovered = false;
 }
 
-void GLTextInput::MouseProcessing() {
-    const Mouse* mouse = CoreMouse();
-    if (!active || !visible || !(x1 < x2) || !(y1 > y2) || mouse == nullptr) {
+void GLTextInput::MouseProcessing(PointerPass& pass) {
+    if (!active || !visible || !(x1 < x2) || !(y1 > y2)) {
         return;
     }
-    const double px = mouse->pointerX;
-    const bool over = HitTest(px, mouse->pointerY);
-    const bool down = mouse->buttons[MouseButtonLeft] != 0;
-    if (mouse->ButtonClicked(MouseButtonLeft) && over) {
+    const double px = pass.x;
+    const bool over = HitTest(px, pass.y);
+    const bool down = pass.Down(MouseButtonLeft);
+    if (pass.Pressed(MouseButtonLeft) && over) {
         PlaceCaretAtPointer(px);
-        ClaimMouseThisFrame();
+        pass.Consume();
     }
     if (dragging && down) {
         const int i = CaretIndexAtX(px);
         if (i != cursor) {
             MoveCaret(i, true);
         }
-        ClaimMouseThisFrame();
+        pass.Consume();
     }
     if (!down) {
         dragging = false;
     }
     if (over && down) {
-        ClaimMouseThisFrame();
+        pass.Consume();
     }
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+struct PointerPass;
+
 // A one-line text field: caret, mouse and keyboard selection, the editing
 // keys, clipboard copy, cut and paste, a password mask and a placeholder.
 // The text is UTF-8, drawn one cell per character, with caret positions,
@@ -54,7 +56,8 @@ public:
     // then ClampState and the selection collapsed at the cursor.
     void ApplyExtraState(const nlohmann::json& in) override;
     // The pointer's drag selection and the claim of the left button.
-    void MouseProcessing() override;
+    using GLChildWindow::MouseProcessing;
+    void MouseProcessing(PointerPass& pass) override;
 
     // Replaces the text (cut to maxLength), clamps the cursor, collapses the
     // selection there and, when notify is set, calls onChanged, also when

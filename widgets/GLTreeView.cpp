@@ -9,6 +9,7 @@
 #include "render/TTF.h"
 #include "render/Theme.h"
 #include "ui/GLScrollBarV.h"
+#include "ui/PointerPass.h"
 #include "ui/StateJson.h"
 #include "widgets/ToFloat.h"
 #include "widgets/WidgetDrawPass.h"
@@ -674,21 +675,17 @@ void GLTreeView::DrawRelative(double offsetX, double offsetY) {
 
 // ---- mouse -------------------------------------------------------------
 
-void GLTreeView::MouseProcessing() {
+void GLTreeView::MouseProcessing(PointerPass& pass) {
     if (!active || !visible || !(x2 > x1) || !(y1 > y2)) {
         return;
     }
     FollowScrollBar();
     SyncScrollBar();
-    const Mouse* mouse = CoreMouse();
-    if (mouse == nullptr) {
-        return;
-    }
-    if (HitTest(mouse->pointerX, mouse->pointerY)) {
+    if (HitTest(pass.x, pass.y)) {
         hovered = true;
-        hoveredRow = GetRowAt(mouse->pointerX, mouse->pointerY);
-        if (mouse->buttons[MouseButtonLeft] != 0) {
-            ClaimMouseThisFrame();
+        hoveredRow = GetRowAt(pass.x, pass.y);
+        if (pass.Down(MouseButtonLeft)) {
+            pass.Consume();
         }
     } else {
         hoveredRow = -1;

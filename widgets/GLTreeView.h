@@ -12,6 +12,8 @@
 #include <unordered_set>
 #include <vector>
 
+struct PointerPass;
+
 class GLScrollBarV;
 
 // A hierarchy of labelled nodes shown as a scrollable list of rows: each row
@@ -112,7 +114,8 @@ public:
     void ApplyExtraState(const nlohmann::json& in) override;
     // The hovered row under the pointer and the claim of a held left button;
     // follows and synchronises the scroll bar.
-    void MouseProcessing() override;
+    using GLChildWindow::MouseProcessing;
+    void MouseProcessing(PointerPass& pass) override;
 
     // A new root (defaults: expanded, enabled), appended after the others.
     Node* AddRootNode(const std::string& label, const std::string& key, const std::string& tag);

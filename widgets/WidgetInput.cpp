@@ -1,16 +1,14 @@
 #include "widgets/WidgetInput.h"
 
-#include "framework/core/CoreAccess.h"
 #include "framework/input/Mouse.h"
-#include "ui/Vextra.h"
+#include "ui/PointerPass.h"
 
 void ClaimMouseThisFrame() {
-    if (Vextra* shell = CoreShell()) {
-        shell->mouseConsumed = true;
-    }
+    WithPointerPass([](PointerPass& pass) { pass.Consume(); });
 }
 
 bool LeftButtonHeld() {
-    const Mouse* mouse = CoreMouse();
-    return mouse != nullptr && mouse->buttons[MouseButtonLeft] != 0;
+    bool held = false;
+    WithPointerPass([&held](const PointerPass& pass) { held = pass.Down(MouseButtonLeft); });
+    return held;
 }

@@ -81,6 +81,10 @@ void Core::SetAppFactory(AppFactory factory) {
 void Core::ConnectLayers() {
     LayerHooks& hooks = Hooks();
     hooks.mousePass = MousePass;
+    hooks.shellDragging = [] {
+        const Vextra* shell = CoreShell();
+        return shell != nullptr && (shell->dragState != DragIdle || shell->leftDragActive);
+    };
     hooks.wheelZoom = [](int command) {
         if (Vextra* shell = CoreShell()) {
             shell->StepUiZoom(command);
@@ -398,11 +402,9 @@ void Core::MainLoop() {
             joystick->Update();
         }
         if (!loading && vextra) {
-            const bool pointerBusy = (mouse && mouse->AnyButtonDown()) || vextra->dragState != 0 ||
-                                     vextra->leftDragActive;
-            if (pointerBusy) {
-                MousePass();
-            } else {
+            // The pointer's passes all start at the Mouse: at its events and,
+            // while the pointer is busy, once a frame.
+            if (!mouse || !mouse->FramePass()) {
                 vextra->ExpireToasts();
             }
         }

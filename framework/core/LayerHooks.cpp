@@ -11,6 +11,10 @@ void LayerHooks::MousePass() const {
     }
 }
 
+bool LayerHooks::ShellDragging() const {
+    return shellDragging != nullptr && shellDragging();
+}
+
 void LayerHooks::WheelZoom(int command) const {
     if (wheelZoom != nullptr) {
         wheelZoom(command);

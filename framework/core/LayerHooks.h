@@ -11,6 +11,9 @@ struct KeyChord;
 struct LayerHooks {
     // Mouse: the shell's mouse processing and window drag, one pass.
     void (*mousePass)() = nullptr;
+    // Mouse: the shell runs a drag (a window, the status panel, the pan) or
+    // holds the left drag, so the pointer's passes go on without events.
+    bool (*shellDragging)() = nullptr;
     // Mouse: a Ctrl+wheel step of the interface zoom, 3 in and 4 out.
     void (*wheelZoom)(int command) = nullptr;
     // Mouse: the pointer is over a window (the gate of the wheel zoom).
@@ -32,6 +35,7 @@ struct LayerHooks {
 
     // The callers' side: each runs its hook when it is set.
     void MousePass() const;
+    bool ShellDragging() const;
     void WheelZoom(int command) const;
     bool PointerOverWindow() const;
     // (0, 0) without the hook.

@@ -38,6 +38,14 @@ void Mouse::ShellMouseProcessing() {
     Hooks().MousePass();
 }
 
+bool Mouse::FramePass() {
+    if (!AnyButtonDown() && !Hooks().ShellDragging()) {
+        return false;
+    }
+    ShellMouseProcessing();
+    return true;
+}
+
 void Mouse::WheelPulse(int button) {
     buttons[button] = 1;
     RefreshPointer();

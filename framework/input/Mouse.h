@@ -35,6 +35,10 @@ public:
 
     // Motion, button and wheel events; always true.
     bool HandleEvent(const SDL_Event& event);
+    // The pass of a frame without a pointer event: due while a button is
+    // held or the shell drags, so that drags and held repeats go on. Every
+    // pass of the shell starts here or at an event. True when it ran.
+    bool FramePass();
     // One wheel event at pixel (px, py) (negatives count as 0): with Ctrl it
     // zooms the interface over a window, otherwise it pulses button 3 (up)
     // or 4 (down) through the shell. The shell is reached through the

@@ -24,7 +24,7 @@ void RecordingWidget::EventMouseRelease(int button, double, double) {
     Log("release " + std::to_string(button));
 }
 
-void RecordingWidget::MouseProcessing() {
+void RecordingWidget::MouseProcessing(PointerPass&) {
     ++passes;
 }
 

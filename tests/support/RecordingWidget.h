@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/GLChildWindow.h"
+#include "ui/PointerPass.h"
 
 #include <string>
 #include <vector>
@@ -17,7 +18,8 @@ public:
     void EventMouseOut() override;
     void EventMouseClick(int button, double x, double y) override;
     void EventMouseRelease(int button, double x, double y) override;
-    void MouseProcessing() override;
+    using GLChildWindow::MouseProcessing;
+    void MouseProcessing(PointerPass& pass) override;
     bool EventKeyDown(int key, bool shift, bool ctrl, bool alt) override;
     bool EventChar(unsigned char c) override;
 

@@ -3,6 +3,7 @@
 // events, transform-mode drags and their cursors, keys and typed bytes, and
 // the panel's saved state.
 #include "framework/input/KeyChord.h"
+#include "render/Theme.h"
 #include "tests/support/HeadlessCore.h"
 #include "tests/support/RecordingWidget.h"
 #include "ui/ChildEdges.h"
@@ -228,6 +229,38 @@ TEST_F(PanelMouseTest, TransformModeResizesAndMovesAChildWithItsCursors) {
     Release();
     EXPECT_EQ(panel->editDragState, 0);
     EXPECT_EQ(Take(), (std::vector<std::string>{"c click 0", "c release 0"}));
+}
+
+// A child's grab border in a panel follows the UI zoom as it does in a
+// window: 12 px inside a child's right edge is its border at zoom 2 (16 px),
+// not at zoom 1 (8 px), for the hover cursor and for the press.
+TEST_F(PanelMouseTest, TheGrabBorderFollowsTheUiZoomAsInAWindow) {
+    struct ZoomGuard {
+        ~ZoomGuard() { SetUiZoom(1.0); }
+    } guard;
+    Recorder* c = Add(0, "c", 0.25, 0.25, 0.75, 0.75);
+    Shell().transformMode = true;
+    struct Case {
+        double zoom;
+        unsigned bits;
+        int cursor;
+        int dragState;
+    };
+    for (const Case& k : {Case{1.0, 0u, 0, 0}, Case{2.0, ChildEdgeRight, 6, 1}}) {
+        SCOPED_TRACE(k.zoom);
+        SetUiZoom(k.zoom);
+        MoveTo(PX(0.5), PY(0.5));
+        Pass(); // lays the child out at this zoom
+        const double x = c->x2 - 12 * kPxX;
+        const double y = PY(0.5);
+        EXPECT_EQ(panel->GetChildEdgeFlags(c, c->x1, c->y1, c->x2, c->y2, x, y), k.bits);
+        EXPECT_EQ(window->GetChildEdgeFlags(c, c->x1, c->y1, c->x2, c->y2, x, y), k.bits);
+        DragTo(x, y);
+        EXPECT_EQ(Shell().cursorIndex, k.cursor);
+        Press();
+        EXPECT_EQ(panel->editDragState, k.dragState);
+        Release();
+    }
 }
 
 // The window's own child: the window resizes it (a window that cannot be

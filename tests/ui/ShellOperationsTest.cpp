@@ -233,7 +233,7 @@ TEST_F(ShellOperationsTest, TransformModeAndThePanZoomResetSaveTheLayout) {
     GLWindow* window = AddWindow(1, -0.4, 0.4, 0.4, -0.4);
     SetUiZoom(2.0);
     Shell().globalPanX = 0.3;
-    Shell().dragState = 4;
+    Shell().dragState = DragGlobalPan;
     Shell().startPanX = 0.1;
     Shell().ResetGlobalPanZoom();
     EXPECT_EQ(GetUiZoom(), 1.0);

@@ -156,8 +156,8 @@ TEST(SystemStatsRules, SourcesReadAFileOrAFixedText) {
 class SamplerTest : public HeadlessCoreTest {
 protected:
     void SetUp() override {
-        Shell().cpuStatSource = {"", Stat(100, 400, 200, 800)};
-        Shell().memInfoSource = {"", MemInfoText(1000, 250)};
+        Shell().stats.cpuStatSource = {"", Stat(100, 400, 200, 800)};
+        Shell().stats.memInfoSource = {"", MemInfoText(1000, 250)};
     }
     TestClock clock_;
 };
@@ -167,10 +167,10 @@ TEST_F(SamplerTest, ProcessorSamplesAtMostEvery180Milliseconds) {
     shell.SampleCpu();
     ASSERT_EQ(shell.GetCpuCount(), 2u);
     EXPECT_EQ(shell.GetCpuUsage(0), 0.0f);
-    EXPECT_EQ(shell.cpuSampleTimeMs, Clock::Ticks());
+    EXPECT_EQ(shell.stats.cpuSampleTimeMs, Clock::Ticks());
 
     // Processor 0: total +100, idle +25. Not before 180 ms have passed.
-    shell.cpuStatSource.text = Stat(175, 425, 200, 900);
+    shell.stats.cpuStatSource.text = Stat(175, 425, 200, 900);
     clock_.AdvanceMs(179);
     shell.SampleCpu();
     EXPECT_EQ(shell.GetCpuUsage(0), 0.0f);
@@ -181,7 +181,7 @@ TEST_F(SamplerTest, ProcessorSamplesAtMostEvery180Milliseconds) {
     EXPECT_EQ(shell.GetCpuUsage(2), 0.0f); // no such processor
 
     // A third processor appears: every sample starts over.
-    shell.cpuStatSource.text = Stat(300, 500, 300, 900) + "cpu2 1 1 1 1\n";
+    shell.stats.cpuStatSource.text = Stat(300, 500, 300, 900) + "cpu2 1 1 1 1\n";
     clock_.AdvanceMs(180);
     shell.SampleCpu();
     ASSERT_EQ(shell.GetCpuCount(), 3u);
@@ -196,7 +196,7 @@ TEST_F(SamplerTest, MemorySamplesAtMostEvery300MillisecondsAndSmooths) {
     ASSERT_TRUE(shell.HasMemoryUsage());
     EXPECT_FLOAT_EQ(shell.GetMemoryUsage(), 0.75f);
 
-    shell.memInfoSource.text = MemInfoText(1000, 500);
+    shell.stats.memInfoSource.text = MemInfoText(1000, 500);
     clock_.AdvanceMs(299);
     shell.SampleMemory();
     EXPECT_FLOAT_EQ(shell.GetMemoryUsage(), 0.75f);
@@ -205,19 +205,19 @@ TEST_F(SamplerTest, MemorySamplesAtMostEvery300MillisecondsAndSmooths) {
     EXPECT_FLOAT_EQ(shell.GetMemoryUsage(), 0.675f);
 
     // A text without a total is no sample: the figure and its time stay.
-    const uint64_t taken = shell.memorySampleTimeMs;
-    shell.memInfoSource.text = "MemFree: 10 kB\n";
+    const uint64_t taken = shell.stats.memorySampleTimeMs;
+    shell.stats.memInfoSource.text = "MemFree: 10 kB\n";
     clock_.AdvanceMs(300);
     shell.SampleMemory();
     EXPECT_FLOAT_EQ(shell.GetMemoryUsage(), 0.675f);
-    EXPECT_EQ(shell.memorySampleTimeMs, taken);
+    EXPECT_EQ(shell.stats.memorySampleTimeMs, taken);
 }
 
 TEST_F(SamplerTest, WithoutTheFilesNothingIsStoredAndEveryFrameTriesAgain) {
     Vextra& shell = Shell();
     TempDir dir;
-    shell.cpuStatSource = {(dir.Path() / "stat").string(), std::nullopt};
-    shell.memInfoSource = {(dir.Path() / "meminfo").string(), std::nullopt};
+    shell.stats.cpuStatSource = {(dir.Path() / "stat").string(), std::nullopt};
+    shell.stats.memInfoSource = {(dir.Path() / "meminfo").string(), std::nullopt};
     shell.SampleCpu();
     shell.SampleMemory();
     EXPECT_EQ(shell.GetCpuCount(), HardwareThreadCount());
@@ -226,8 +226,8 @@ TEST_F(SamplerTest, WithoutTheFilesNothingIsStoredAndEveryFrameTriesAgain) {
     }
     EXPECT_FALSE(shell.HasMemoryUsage());
     EXPECT_EQ(shell.GetMemoryUsage(), 0.0f);
-    EXPECT_EQ(shell.cpuSampleTimeMs, 0u);
-    EXPECT_EQ(shell.memorySampleTimeMs, 0u);
+    EXPECT_EQ(shell.stats.cpuSampleTimeMs, 0u);
+    EXPECT_EQ(shell.stats.memorySampleTimeMs, 0u);
 
     // The files appear: the very next try reads them, with no wait.
     std::ofstream(dir.Path() / "stat") << Stat(1, 2, 3, 4);
@@ -240,14 +240,14 @@ TEST_F(SamplerTest, WithoutTheFilesNothingIsStoredAndEveryFrameTriesAgain) {
 
 TEST_F(HeadlessCoreTest, TheDefaultSourcesAreTheSystemFiles) {
     Vextra& shell = Shell();
-    EXPECT_EQ(shell.cpuStatSource.path, "/proc/stat");
-    EXPECT_EQ(shell.memInfoSource.path, "/proc/meminfo");
+    EXPECT_EQ(shell.stats.cpuStatSource.path, "/proc/stat");
+    EXPECT_EQ(shell.stats.memInfoSource.path, "/proc/meminfo");
     if (!std::filesystem::exists("/proc/stat") || !std::filesystem::exists("/proc/meminfo")) {
         GTEST_SKIP() << "no /proc here";
     }
     shell.SampleCpu();
     shell.SampleMemory();
-    EXPECT_GE(shell.cpuSamples.size(), 1u);
+    EXPECT_GE(shell.stats.cpuSamples.size(), 1u);
     EXPECT_TRUE(shell.HasMemoryUsage());
     EXPECT_GT(shell.GetMemoryUsage(), 0.0f);
 }

@@ -38,8 +38,8 @@ protected:
         LoadFont();
         shell = &AddShell();
         shell->globalStatusBarShown = true;
-        shell->cpuStatSource = {"", Stat(100, 400, 200, 800)};
-        shell->memInfoSource = {"", "MemTotal: 1000 kB\nMemAvailable: 250 kB\n"};
+        shell->stats.cpuStatSource = {"", Stat(100, 400, 200, 800)};
+        shell->stats.memInfoSource = {"", "MemTotal: 1000 kB\nMemAvailable: 250 kB\n"};
         C().mouse = std::make_unique<Mouse>();
         PointAt(1000, 4); // below the panel
     }
@@ -124,7 +124,7 @@ TEST_F(TopPanelDrawTest, SwitchedOffItDrawsAndSamplesNothingAndTheGlStateIsKept)
     glBlendFunc(GL_ONE, GL_ZERO);
     shell->globalStatusBarShown = false;
     EXPECT_EQ(LitCount(DrawPanel()), 0);
-    EXPECT_EQ(shell->cpuSampleTimeMs, 0u);
+    EXPECT_EQ(shell->stats.cpuSampleTimeMs, 0u);
     EXPECT_FALSE(shell->HasMemoryUsage());
 
     const OverlaySwitches before = ReadOverlaySwitches();
@@ -176,7 +176,7 @@ TEST_F(TopPanelDrawTest, TheMemoryDiscAndTheProcessorBarsFollowAFixtureSample) {
     TestClock clock;
     DrawPanel(); // first samples: the counters' base
     // Processor 0: total +100 and idle +25, so 0.3375; processor 1 idle.
-    shell->cpuStatSource.text = Stat(175, 425, 200, 900);
+    shell->stats.cpuStatSource.text = Stat(175, 425, 200, 900);
     clock.AdvanceMs(300);
     const std::vector<uint8_t> px = DrawPanel();
     ASSERT_NEAR(shell->GetCpuUsage(0), 0.3375f, 1e-6);
@@ -215,8 +215,8 @@ TEST_F(TopPanelDrawTest, TheMemoryDiscAndTheProcessorBarsFollowAFixtureSample) {
 
 TEST_F(TopPanelDrawTest, WithoutTheFilesTheDiscIsEmptyAndEveryBarDark) {
     TempDir dir;
-    shell->cpuStatSource = {(dir.Path() / "stat").string(), std::nullopt};
-    shell->memInfoSource = {(dir.Path() / "meminfo").string(), std::nullopt};
+    shell->stats.cpuStatSource = {(dir.Path() / "stat").string(), std::nullopt};
+    shell->stats.memInfoSource = {(dir.Path() / "meminfo").string(), std::nullopt};
     const std::vector<uint8_t> px = DrawPanel();
     const TopPanelLayout layout = shell->LayoutGlobalStatusBar(false);
     const uint64_t threads = HardwareThreadCount();

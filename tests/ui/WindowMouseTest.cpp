@@ -140,7 +140,7 @@ TEST_F(WindowMouseTest, APressOnAWindowEdgeStartsTheShellsResize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
-        Shell().dragState = 0;
+        Shell().dragState = DragIdle;
         window->focused = false;
         MoveTo(c.x, c.y);
         Pointer().buttons[MouseButtonLeft] = 1;
@@ -158,7 +158,7 @@ TEST_F(WindowMouseTest, APressOnAWindowEdgeStartsTheShellsResize) {
     // A window narrower than two border zones is on both sides at once.
     window->x1 = -0.005;
     window->x2 = 0.005;
-    Shell().dragState = 0;
+    Shell().dragState = DragIdle;
     MoveTo(0.0, 0.0);
     Pointer().buttons[MouseButtonLeft] = 1;
     window->MouseProcessing();
@@ -369,14 +369,14 @@ TEST_F(WindowMouseTest, TheAnchoredDispatchPlacesChildrenByTheirAnchor) {
         Take();
         MoveTo(c.x, c.y);
         Pointer().buttons[MouseButtonLeft] = 1;
-        Shell().mouseConsumed = false;
+        Shell().pointer.consumed = false;
         window->ChildWindowMouseProcessingAnchored();
         Pointer().StorePrevious();
         Pointer().buttons[MouseButtonLeft] = 0;
         EXPECT_EQ(Take(), (std::vector<std::string>{"w over", "w click 0"}));
-        EXPECT_TRUE(Shell().mouseConsumed);
+        EXPECT_TRUE(Shell().pointer.consumed);
         // Away from it, the button up: out, and the release is not its.
-        Shell().mouseConsumed = false;
+        Shell().pointer.consumed = false;
         MoveTo(0.5, -0.5);
         window->ChildWindowMouseProcessingAnchored();
         Pointer().StorePrevious();

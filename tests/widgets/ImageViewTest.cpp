@@ -207,7 +207,7 @@ TEST_F(ImageViewTest, WheelNotchesZoomAtThePointerUpToTheLimit) {
         image.EventMouseClick(MouseButtonWheelUp, cx, cy);
     }
     EXPECT_NEAR(image.zoom, std::pow(1.15, 11), 1e-9);
-    EXPECT_TRUE(Shell().mouseConsumed);
+    EXPECT_TRUE(Shell().pointer.consumed);
     // The centre stays the centre.
     const auto centre = ImagePointAt(0.5, 0.5);
     EXPECT_NEAR(centre.first, 0.5, 1e-9);
@@ -291,7 +291,7 @@ TEST_F(ImageViewTest, DragPansAtTheVisibleShareOfThePointersSpeed) {
     EXPECT_NEAR(image.panX, 0.25 * 0.1 / width, 1e-12);
     EXPECT_NEAR(image.panY, 0.25 * 0.05 / height, 1e-12);
     EXPECT_EQ(views.size(), reported + 1);
-    EXPECT_TRUE(Shell().mouseConsumed);
+    EXPECT_TRUE(Shell().pointer.consumed);
     // Not moved: no report.
     image.MouseProcessing();
     EXPECT_EQ(views.size(), reported + 1);

@@ -57,7 +57,8 @@ public:
         }
         return focused;
     }
-    void MouseProcessing() override { ++processed; }
+    using GLChildWindow::MouseProcessing;
+    void MouseProcessing(PointerPass&) override { ++processed; }
     int processed = 0;
 
 private:

@@ -557,10 +557,10 @@ TEST_F(TreeViewTest, HoverFollowsThePointerAndAHeldButtonClaimsTheMouse) {
     tree.MouseProcessing();
     EXPECT_TRUE(tree.hovered);
     EXPECT_EQ(tree.hoveredRow, 3);
-    EXPECT_FALSE(Shell().mouseConsumed);
+    EXPECT_FALSE(Shell().pointer.consumed);
     Pointer().buttons[MouseButtonLeft] = 1;
     tree.MouseProcessing();
-    EXPECT_TRUE(Shell().mouseConsumed);
+    EXPECT_TRUE(Shell().pointer.consumed);
     Pointer().buttons[MouseButtonLeft] = 0;
     MoveTo(X(700), RowY(3));
     tree.MouseProcessing();
