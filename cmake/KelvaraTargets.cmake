@@ -40,7 +40,20 @@ endfunction()
 # library), parsed once per library instead of once per file. Only the
 # standard library and JSON: a precompiled header is included into every
 # file of the target, so it must not make a layer see what it may not use.
+#
+# Only in unoptimised builds: g++ 12 reports its optimiser's warnings inside
+# the standard library's headers when they come from a precompiled header
+# (-Wstringop-overflow on "text" + std::string), which it keeps quiet for the
+# same headers included as usual.
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(KELVARA_PRECOMPILE ON)
+else()
+  set(KELVARA_PRECOMPILE OFF)
+endif()
 function(kelvara_precompile target)
+  if(NOT KELVARA_PRECOMPILE)
+    return()
+  endif()
   target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/JsonInstances.h
                             <algorithm> <cmath> <cstdint> <functional> <memory> <string> <vector>)
 endfunction()

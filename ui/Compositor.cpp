@@ -46,7 +46,8 @@ void CompositeWindows(Vextra& shell, Rend& rend) {
             text += " none";
         }
         for (uint32_t id : shell.culledWindows) {
-            text += " " + std::to_string(id);
+            text += ' ';
+            text += std::to_string(id);
         }
         CorePrint("%s\n", text.c_str());
         shell.lastLoggedCulledWindows = shell.culledWindows;
