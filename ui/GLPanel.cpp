@@ -6,6 +6,7 @@
 #include "render/GLColor.h"
 #include "render/Rend.h"
 #include "render/Theme.h"
+#include "render/ToFloat.h"
 #include "ui/ChildEdges.h"
 #include "ui/ChildList.h"
 #include "ui/ClipNesting.h"
@@ -21,10 +22,6 @@
 #include <string>
 
 namespace {
-
-float F(double v) {
-    return static_cast<float>(v);
-}
 
 Fractions FractionsOf(const GLChildWindow& widget) {
     return {widget.sx1, widget.sy1, widget.sx2, widget.sy2};
@@ -474,10 +471,10 @@ void GLPanel::Draw(double dx1, double dy1, double dx2, double dy2, double offset
         return;
     }
     const Rend::FlatState saved = rend->BeginFlat();
-    const float l = F(x1 + offsetX);
-    const float t = F(y1 + offsetY);
-    const float r = F(x2 + offsetX);
-    const float b = F(y2 + offsetY);
+    const float l = ToFloat(x1 + offsetX);
+    const float t = ToFloat(y1 + offsetY);
+    const float r = ToFloat(x2 + offsetX);
+    const float b = ToFloat(y2 + offsetY);
     if (drawBackground && panelBackground) {
         rend->FillRect(l, t, r, b, *panelBackground);
     }
@@ -509,10 +506,10 @@ void GLPanel::Draw(double dx1, double dy1, double dx2, double dy2, double offset
         const double ix = borderInset ? borderWidthPx / screenW : 0.0;
         const double iy = borderInset ? borderWidthPx / screenH : 0.0;
         const std::array<Point2f, 4> corners = {
-            Point2f{F(l + ix), F(t - iy)}, Point2f{F(r - ix), F(t - iy)},
-            Point2f{F(r - ix), F(b + iy)}, Point2f{F(l + ix), F(b + iy)}};
+            Point2f{ToFloat(l + ix), ToFloat(t - iy)}, Point2f{ToFloat(r - ix), ToFloat(t - iy)},
+            Point2f{ToFloat(r - ix), ToFloat(b + iy)}, Point2f{ToFloat(l + ix), ToFloat(b + iy)}};
         BorderDrawHook(*color, focused);
-        rend->DrawPolyline(corners, *color, F(borderWidthPx), true);
+        rend->DrawPolyline(corners, *color, ToFloat(borderWidthPx), true);
     }
     rend->EndFlat(saved);
     rend->EndDraw();

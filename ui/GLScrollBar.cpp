@@ -6,6 +6,7 @@
 #include "render/GLColor.h"
 #include "render/Rend.h"
 #include "render/Theme.h"
+#include "render/ToFloat.h"
 #include "ui/PointerPass.h"
 #include "ui/Vextra.h"
 
@@ -13,14 +14,11 @@
 
 namespace {
 
-float F(double v) {
-    return static_cast<float>(v);
-}
-
 void Outline(Rend& rend, const ScrollRect& r, const GLColor& color, double width) {
-    const std::array<Point2f, 4> corners = {Point2f{F(r.x1), F(r.y1)}, Point2f{F(r.x2), F(r.y1)},
-                                            Point2f{F(r.x2), F(r.y2)}, Point2f{F(r.x1), F(r.y2)}};
-    rend.DrawPolyline(corners, color, F(width), true);
+    const std::array<Point2f, 4> corners = {
+        Point2f{ToFloat(r.x1), ToFloat(r.y1)}, Point2f{ToFloat(r.x2), ToFloat(r.y1)},
+        Point2f{ToFloat(r.x2), ToFloat(r.y2)}, Point2f{ToFloat(r.x1), ToFloat(r.y2)}};
+    rend.DrawPolyline(corners, color, ToFloat(width), true);
 }
 
 } // namespace
@@ -85,10 +83,12 @@ void GLScrollBar::Draw(double bx1, double by1, double bx2, double by2, double of
     const ScrollRect bar = Rect().Shifted(offsetX, offsetY);
     const ScrollRect thumb = Thumb().Shifted(offsetX, offsetY);
     if (trackColor) {
-        rend->FillRect(F(bar.x1), F(bar.y1), F(bar.x2), F(bar.y2), *trackColor);
+        rend->FillRect(ToFloat(bar.x1), ToFloat(bar.y1), ToFloat(bar.x2), ToFloat(bar.y2),
+                       *trackColor);
     }
     if (const GLColor* color = thumbHovered ? thumbHoverColor.get() : thumbColor.get()) {
-        rend->FillRect(F(thumb.x1), F(thumb.y1), F(thumb.x2), F(thumb.y2), *color);
+        rend->FillRect(ToFloat(thumb.x1), ToFloat(thumb.y1), ToFloat(thumb.x2), ToFloat(thumb.y2),
+                       *color);
     }
     if (OutlinesThumb()) {
         Outline(*rend, thumb, GLColor(1.0f, 1.0f, 1.0f, 1.0f), 2.0);

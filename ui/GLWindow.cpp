@@ -8,6 +8,7 @@
 #include "render/Rend.h"
 #include "render/TTF.h"
 #include "render/Theme.h"
+#include "render/ToFloat.h"
 #include "ui/ChildEdges.h"
 #include "ui/ChildList.h"
 #include "ui/PointerPass.h"
@@ -126,10 +127,6 @@ void WithTexture(Fn&& fn) {
     Rend::SetTexture2D(was);
 }
 
-float F(double v) {
-    return static_cast<float>(v);
-}
-
 } // namespace
 
 void GLWindow::Draw(double offsetX, double offsetY) {
@@ -156,13 +153,14 @@ void GLWindow::Draw(double offsetX, double offsetY) {
     // clip ends through Rend so that an outer clip would come back.
     rend->SetStencilTest(true);
     if (!iconified) {
-        rend->BeginClip(F(x1 - ix + ox), F(y1 + iy + oy), F(x2 + ix + ox), F(y2 - iy + oy));
+        rend->BeginClip(ToFloat(x1 - ix + ox), ToFloat(y1 + iy + oy), ToFloat(x2 + ix + ox),
+                        ToFloat(y2 - iy + oy));
         if (backgroundColor && x1 < x2 && y1 > y2) {
             FillRect(x1 + ox, y1 + oy, x2 + ox, y2 + oy, *backgroundColor);
         }
     } else {
-        rend->BeginClip(F(x1 - ix + ox), F(y1 + iy + oy), F(x2 + ix + ox),
-                        F(y1 - s - 2.0 * d / screenH + oy));
+        rend->BeginClip(ToFloat(x1 - ix + ox), ToFloat(y1 + iy + oy), ToFloat(x2 + ix + ox),
+                        ToFloat(y1 - s - 2.0 * d / screenH + oy));
         if (backgroundColor) {
             FillRect(x1 + ox, y1 + oy, x2 + ox, y1 - s + oy, *backgroundColor);
         }
@@ -222,8 +220,8 @@ void GLWindow::DrawTitleBar(double ox, double oy) {
             [&font](int n) { return font.GetCellWidth(n); },
             [&font](int n) { return font.GetCellHeight(n); });
         WithTexture([&] {
-            font.DrawTextCentered(title.c_str(), F((spanLeft + spanRight) / 2.0 + ox),
-                                  F(y1 - s / 2.0 - iy + oy), 0.0f, size, *titleTextColor);
+            font.DrawTextCentered(title.c_str(), ToFloat((spanLeft + spanRight) / 2.0 + ox),
+                                  ToFloat(y1 - s / 2.0 - iy + oy), 0.0f, size, *titleTextColor);
         });
     }
 
@@ -249,8 +247,8 @@ void GLWindow::DrawTitleBar(double ox, double oy) {
     if (has0) {
         if (const GLColor* c = glyphColor(shell != nullptr && shell->overClose)) {
             inset(b[0], l, t, r, bt);
-            rend->DrawLine(F(l), F(t), F(r), F(bt), *c, 5.0f);
-            rend->DrawLine(F(r), F(t), F(l), F(bt), *c, 5.0f);
+            rend->DrawLine(ToFloat(l), ToFloat(t), ToFloat(r), ToFloat(bt), *c, 5.0f);
+            rend->DrawLine(ToFloat(r), ToFloat(t), ToFloat(l), ToFloat(bt), *c, 5.0f);
         }
     }
     if (has2) {
@@ -265,8 +263,8 @@ void GLWindow::DrawTitleBar(double ox, double oy) {
             const double cx = (l + r) / 2.0;
             const double cy = (t + bt) / 2.0;
             const double h = 0.24 * (t - bt);
-            rend->DrawLine(F(l), F(cy - h), F(cx), F(cy + h), *c, 5.0f);
-            rend->DrawLine(F(cx), F(cy + h), F(r), F(cy - h), *c, 5.0f);
+            rend->DrawLine(ToFloat(l), ToFloat(cy - h), ToFloat(cx), ToFloat(cy + h), *c, 5.0f);
+            rend->DrawLine(ToFloat(cx), ToFloat(cy + h), ToFloat(r), ToFloat(cy - h), *c, 5.0f);
         }
     }
 }
@@ -311,35 +309,7 @@ void GLWindow::DrawStatusBar(double ox, double oy) {
     style.lineStep = 2.0 / screenH * std::max(font.GetCellHeight(style.size), 1) * 1.15;
 
     if (statusSegments.empty()) {
-        if (statusText.empty()) {
-            return;
-        }
-        const double x = L + style.margin;
-        const double cy = (T + B) / 2.0;
-        rend->SetStencilTest(true);
-        rend->BeginClip(F(L), F(T), F(R), F(B));
-        WithTexture([&] {
-            std::string before;
-            if (SplitRecMarker(statusText, before)) {
-                if (!before.empty()) {
-                    font.DrawText(before.c_str(), F(x), F(cy), 0.0f, style.size, *statusTextColor);
-                }
-                const double markerX = x + static_cast<double>(before.size()) *
-                                               font.GetCellWidth(style.size) * 2.0 / screenW;
-                const GLColor marker = RecMarkerDark(rend->frameCounter)
-                                           ? GLColor(0.02f, 0.02f, 0.02f, 1.0f)
-                                           : GLColor(1.0f, 0.14f, 0.14f, 1.0f);
-                font.DrawText("REC", F(markerX), F(cy), 0.0f, style.size, marker);
-                return;
-            }
-            const std::vector<std::string> lines = SplitStatusLines(statusText);
-            const double n = static_cast<double>(lines.size());
-            for (size_t i = 0; i < lines.size(); ++i) {
-                const double y = cy + ((n - 1.0) / 2.0 - static_cast<double>(i)) * style.lineStep;
-                font.DrawText(lines[i].c_str(), F(x), F(y), 0.0f, style.size, *statusTextColor);
-            }
-        });
-        rend->EndClip();
+        DrawPlainStatusText(L, T, R, B, style, screenW);
         return;
     }
 
@@ -355,6 +325,45 @@ void GLWindow::DrawStatusBar(double ox, double oy) {
     DrawAlignedLines(JoinSegments(cell, columns[2], 0.38 * w - p), rx - 0.38 * w, rx, 2, style);
 }
 
+// A status text without segments: from the left margin, one line or several
+// stacked about the middle, or the text with its blinking "REC" marker.
+void GLWindow::DrawPlainStatusText(double L, double T, double R, double B,
+                                   const StatusTextStyle& style, double screenW) {
+    Rend* rend = CoreRenderer();
+    if (statusText.empty() || rend == nullptr || rend->font == nullptr) {
+        return;
+    }
+    TTF& font = *rend->font;
+    const double x = L + style.margin;
+    const double cy = (T + B) / 2.0;
+    rend->SetStencilTest(true);
+    rend->BeginClip(ToFloat(L), ToFloat(T), ToFloat(R), ToFloat(B));
+    WithTexture([&] {
+        std::string before;
+        if (SplitRecMarker(statusText, before)) {
+            if (!before.empty()) {
+                font.DrawText(before.c_str(), ToFloat(x), ToFloat(cy), 0.0f, style.size,
+                              *statusTextColor);
+            }
+            const double markerX = x + static_cast<double>(before.size()) *
+                                           font.GetCellWidth(style.size) * 2.0 / screenW;
+            const GLColor marker = RecMarkerDark(rend->frameCounter)
+                                       ? GLColor(0.02f, 0.02f, 0.02f, 1.0f)
+                                       : GLColor(1.0f, 0.14f, 0.14f, 1.0f);
+            font.DrawText("REC", ToFloat(markerX), ToFloat(cy), 0.0f, style.size, marker);
+            return;
+        }
+        const std::vector<std::string> lines = SplitStatusLines(statusText);
+        const double n = static_cast<double>(lines.size());
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const double y = cy + ((n - 1.0) / 2.0 - static_cast<double>(i)) * style.lineStep;
+            font.DrawText(lines[i].c_str(), ToFloat(x), ToFloat(y), 0.0f, style.size,
+                          *statusTextColor);
+        }
+    });
+    rend->EndClip();
+}
+
 void GLWindow::DrawAlignedLines(const std::string& text, double left, double right, int alignment,
                                 const StatusTextStyle& style) {
     Rend* rend = CoreRenderer();
@@ -363,7 +372,7 @@ void GLWindow::DrawAlignedLines(const std::string& text, double left, double rig
     }
     TTF& font = *rend->font;
     rend->SetStencilTest(true);
-    rend->BeginClip(F(left), F(style.top), F(right), F(style.bottom));
+    rend->BeginClip(ToFloat(left), ToFloat(style.top), ToFloat(right), ToFloat(style.bottom));
     WithTexture([&] {
         const std::vector<std::string> lines = SplitStatusLines(text);
         const double n = static_cast<double>(lines.size());
@@ -372,13 +381,13 @@ void GLWindow::DrawAlignedLines(const std::string& text, double left, double rig
                              ((n - 1.0) / 2.0 - static_cast<double>(i)) * style.lineStep;
             const char* line = lines[i].c_str();
             if (alignment == 2) {
-                font.DrawTextRight(line, F(right - style.margin), F(y), 0.0f, style.size,
-                                   *statusTextColor);
+                font.DrawTextRight(line, ToFloat(right - style.margin), ToFloat(y), 0.0f,
+                                   style.size, *statusTextColor);
             } else if (alignment == 1) {
-                font.DrawTextCentered(line, F((left + right) / 2.0), F(y), 0.0f, style.size,
-                                      *statusTextColor);
+                font.DrawTextCentered(line, ToFloat((left + right) / 2.0), ToFloat(y), 0.0f,
+                                      style.size, *statusTextColor);
             } else {
-                font.DrawText(line, F(left), F(y), 0.0f, style.size, *statusTextColor);
+                font.DrawText(line, ToFloat(left), ToFloat(y), 0.0f, style.size, *statusTextColor);
             }
         }
     });
@@ -400,7 +409,7 @@ void GLWindow::DrawChildren(double ox, double oy) {
             continue;
         }
         rend->SetStencilTest(true);
-        rend->BeginClip(F(x1 + ox), F(y1 + oy), F(x2 + ox), F(y2 + oy));
+        rend->BeginClip(ToFloat(x1 + ox), ToFloat(y1 + oy), ToFloat(x2 + ox), ToFloat(y2 + oy));
         PlaceChild(child);
         const double cx1 = child->x1, cy1 = child->y1, cx2 = child->x2, cy2 = child->y2;
         if (cx1 < cx2 && cy1 > cy2) {
@@ -457,7 +466,7 @@ void GLWindow::DrawWindowDebugOverlay(double ox, double oy) {
     if (rend->font != nullptr) {
         const std::string label = "DBG W" + std::to_string(id);
         WithTexture([&] {
-            rend->font->DrawText(label.c_str(), F(l + 5.0 * px), F(t - 12.5 * py), 0.0f,
+            rend->font->DrawText(label.c_str(), ToFloat(l + 5.0 * px), ToFloat(t - 12.5 * py), 0.0f,
                                  rend->defaultTextSize, GLColor(1.0f, 1.0f, 1.0f, 1.0f));
         });
     }

@@ -219,6 +219,8 @@ private:
     void DrawTitleBar(double ox, double oy);
     void DrawAlignedLines(const std::string& text, double left, double right, int alignment,
                           const StatusTextStyle& style);
+    void DrawPlainStatusText(double L, double T, double R, double B, const StatusTextStyle& style,
+                             double screenW);
     void DrawWindowDebugOverlay(double ox, double oy);
     // Replaces the child under key; the old one is destroyed and buried
     // (framework/Graveyard.h), since its own handler may be running.

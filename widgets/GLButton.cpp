@@ -5,9 +5,9 @@
 #include "render/Rend.h"
 #include "render/TTF.h"
 #include "render/Theme.h"
+#include "render/ToFloat.h"
 #include "ui/Notify.h"
 #include "widgets/TextLayout.h"
-#include "widgets/ToFloat.h"
 #include "widgets/WidgetDrawing.h"
 
 #include <algorithm>

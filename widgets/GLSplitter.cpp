@@ -397,12 +397,20 @@ void GLSplitter::MouseProcessing(PointerPass& pass) {
 
     DragBar(pass);
 
-    // Over, out, click and release to the pane under the pointer; a handler
-    // may replace the panes, so each is looked up again before its events.
-    const bool moved = pass.moved;
-    const auto coveredByOther = [&](const GLChildWindow* pane) {
-        return hit.child != nullptr && hit.child != pane;
-    };
+    const bool paneGotEvents = DeliverToPanes(pass, candidates, layout, own, hit.child);
+    ProcessPanes(pass, candidates, layout, own, hit.child);
+    if (paneGotEvents) {
+        pass.Consume();
+    }
+}
+
+// Over, out, click and release to the pane under the pointer (top is the
+// pane on top there, if any); a handler may replace the panes, so each is
+// looked up again before its events. True when a pane got them.
+bool GLSplitter::DeliverToPanes(const PointerPass& pass, const std::vector<int>& candidates,
+                                const SplitterLayout& layout, bool own, const GLChildWindow* top) {
+    const double px = pass.x;
+    const double py = pass.y;
     bool paneGotEvents = false;
     for (const int index : candidates) {
         GLChildWindow* pane = Pane(index);
@@ -410,7 +418,7 @@ void GLSplitter::MouseProcessing(PointerPass& pass) {
             continue;
         }
         PlacePane(pane, index, layout);
-        const bool under = own && pane->HitTest(px, py) && !coveredByOther(pane);
+        const bool under = own && pane->HitTest(px, py) && (top == nullptr || top == pane);
         if (!under) {
             if (pane->hovered) {
                 pane->EventMouseOut();
@@ -421,7 +429,7 @@ void GLSplitter::MouseProcessing(PointerPass& pass) {
             continue;
         }
         const auto current = [&] { return Pane(index) == pane; };
-        if (moved) {
+        if (pass.moved) {
             pane->EventMouseOver();
         }
         for (int button = 0; button < kMouseButtonCount && current(); ++button) {
@@ -436,19 +444,21 @@ void GLSplitter::MouseProcessing(PointerPass& pass) {
         }
         paneGotEvents = true;
     }
+    return paneGotEvents;
+}
 
+// Each pane's own per-pass processing, but for one covered by the other.
+void GLSplitter::ProcessPanes(PointerPass& pass, const std::vector<int>& candidates,
+                              const SplitterLayout& layout, bool own, const GLChildWindow* top) {
     for (const int index : candidates) {
         GLChildWindow* pane = Pane(index);
         if (pane == nullptr || !pane->visible || !pane->active) {
             continue;
         }
         PlacePane(pane, index, layout);
-        if (own && pane->HitTest(px, py) && coveredByOther(pane)) {
+        if (own && pane->HitTest(pass.x, pass.y) && top != nullptr && top != pane) {
             continue;
         }
         pane->MouseProcessing(pass);
-    }
-    if (paneGotEvents) {
-        pass.Consume();
     }
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct PointerPass;
 class WidgetDrawPass;
@@ -135,4 +136,8 @@ private:
     void ForEachShownPane(const SplitterLayout& layout, Visit&& visit) const;
     // The bar and its drag by the left button, for the pointer at (px, py).
     void DragBar(PointerPass& pass);
+    bool DeliverToPanes(const PointerPass& pass, const std::vector<int>& candidates,
+                        const SplitterLayout& layout, bool own, const GLChildWindow* top);
+    void ProcessPanes(PointerPass& pass, const std::vector<int>& candidates,
+                      const SplitterLayout& layout, bool own, const GLChildWindow* top);
 };

@@ -6,9 +6,9 @@
 #include "render/ImageDecoder.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
+#include "render/ToFloat.h"
 #include "ui/ClipNesting.h"
 #include "ui/GLChildWindow.h"
-#include "widgets/ToFloat.h"
 
 #include <algorithm>
 #include <array>

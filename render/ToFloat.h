@@ -1,6 +1,6 @@
 #pragma once
 
-// Widgets lay out in doubles; Rend and TTF take floats.
+// Windows and widgets lay out in doubles; Rend and TTF take floats.
 inline float ToFloat(double v) {
     return static_cast<float>(v);
 }
