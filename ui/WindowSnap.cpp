@@ -57,6 +57,25 @@ SnapTarget ComputeSnap(const SnapArea& a, double x1, double y1, double x2, doubl
     return {};
 }
 
+std::pair<double, double> TitleStripShift(const SnapArea& area, double left, double top,
+                                          double right, double bottom, double keepX, double keepY) {
+    const double kx = std::clamp(right - left, 0.0, keepX);
+    const double ky = std::clamp(top - bottom, 0.0, keepY);
+    double dx = 0.0;
+    if (right < area.left + kx) {
+        dx = area.left + kx - right;
+    } else if (left > area.right - kx) {
+        dx = area.right - kx - left;
+    }
+    double dy = 0.0;
+    if (top > area.top) {
+        dy = area.top - top;
+    } else if (top < area.bottom + ky) {
+        dy = area.bottom + ky - top;
+    }
+    return {dx, dy};
+}
+
 std::vector<std::pair<double, double>> DashSpans(double lo, double hi, double phase, double dash,
                                                  double gap) {
     std::vector<std::pair<double, double>> spans;

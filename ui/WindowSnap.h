@@ -40,6 +40,13 @@ SnapArea MakeSnapArea(double screenW, double screenH, double topPanelPx, double 
 // half, and the bottom edge sets the window on the area's bottom at its size.
 SnapTarget ComputeSnap(const SnapArea& area, double x1, double y1, double x2, double y2);
 
+// How far (dx, dy) a dropped window must move so that its title strip, left
+// to right and top to bottom, stays reachable: its top not above the area's
+// top, and at least keepX wide and keepY high of it (all of it when smaller)
+// inside the area. Zero when it is already.
+std::pair<double, double> TitleStripShift(const SnapArea& area, double left, double top,
+                                          double right, double bottom, double keepX, double keepY);
+
 // The dashes of one edge of a dashed outline from lo to hi: dashes of length
 // dash and gaps of length gap starting at lo - phase, each cut to [lo, hi];
 // empty pieces left out, and nothing for a period that is not positive.
