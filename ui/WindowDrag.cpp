@@ -93,7 +93,8 @@ SnapTarget WindowDrag::ComputeSnapTarget(const Vextra& shell, const GLWindow* wi
     const SnapArea area = MakeSnapArea(w, h, shell.GetTopPanelHeightPx(),
                                        std::clamp(shell.statusPanelHeightPx, 44.0, 256.0),
                                        ZoomScaled(18.0, 8.0, 64.0));
-    return ComputeSnap(area, rx1, ry1, rx2, ry2);
+    return ComputeSnap(area, rx1, ry1, rx2, ry2, window->GetMinimumWidth(),
+                       window->GetMinimumHeight());
 }
 
 void WindowDrag::UpdateSnapPreview(const GLWindow* window, double rx1, double ry1, double rx2,

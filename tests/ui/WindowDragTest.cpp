@@ -142,6 +142,46 @@ TEST(WindowSnapRules, TargetsOfEveryKind) {
     EXPECT_EQ(none.kind, SnapNone);
 }
 
+// A half or quarter smaller than the window's minimum size grows away from
+// the edges it snapped to; a maximise and a rest on the bottom stay as they
+// were.
+TEST(WindowSnapRules, ATargetBelowTheMinimumSizeGrowsFromTheSnappedEdges) {
+    SnapArea a;
+    a.left = -0.9, a.top = 0.8, a.right = 0.9, a.bottom = -0.6;
+    a.zoneX = a.zoneY = 0.05;
+    const double mw = 1.2, mh = 1.0; // wider than a half, higher than a quarter
+    struct Case {
+        const char* what;
+        Rect dropped;
+        int kind;
+        Rect target;
+    };
+    const std::vector<Case> cases = {
+        {"left half", {-0.9, 0.5, 0.0, 0.0}, SnapLeftHalf, {-0.9, 0.8, 0.3, -0.6}},
+        {"right half", {0.0, 0.5, 0.94, 0.0}, SnapRightHalf, {-0.3, 0.8, 0.9, -0.6}},
+        {"top-left", {-0.88, 0.79, 0.0, 0.0}, SnapTopLeftQuarter, {-0.9, 0.8, 0.3, -0.2}},
+        {"top-right", {0.0, 0.82, 0.87, 0.0}, SnapTopRightQuarter, {-0.3, 0.8, 0.9, -0.2}},
+        {"bottom-left", {-0.93, 0.5, 0.0, -0.58}, SnapBottomLeftQuarter, {-0.9, 0.4, 0.3, -0.6}},
+        {"bottom-right", {0.0, 0.5, 0.9, -0.6}, SnapBottomRightQuarter, {-0.3, 0.4, 0.9, -0.6}},
+        {"top", {-0.5, 0.76, 0.5, 0.0}, SnapMaximise, {-0.9, 0.8, 0.9, -0.6}},
+        {"bottom", {-0.2, 0.3, 0.3, -0.57}, SnapRestOnBottom, {-0.2, 0.27, 0.3, -0.6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Rect& d = c.dropped;
+        const SnapTarget t = ComputeSnap(a, d.x1, d.y1, d.x2, d.y2, mw, mh);
+        EXPECT_EQ(t.kind, c.kind);
+        EXPECT_NEAR(t.x1, c.target.x1, 1e-9);
+        EXPECT_NEAR(t.y1, c.target.y1, 1e-9);
+        EXPECT_NEAR(t.x2, c.target.x2, 1e-9);
+        EXPECT_NEAR(t.y2, c.target.y2, 1e-9);
+    }
+    // A minimum the target already meets changes nothing.
+    const SnapTarget half = ComputeSnap(a, -0.9, 0.5, 0.0, 0.0, 0.5, 0.5);
+    EXPECT_NEAR(half.x2, 0.0, 1e-9);
+    EXPECT_NEAR(half.y2, -0.6, 1e-9);
+}
+
 // The shift that keeps keepX x keepY of a dropped window's title strip in
 // the area, its top never above the area's top.
 TEST(WindowSnapRules, ATitleStripOutsideTheAreaIsShiftedBackIn) {
@@ -492,4 +532,55 @@ TEST_F(WindowDragTest, AWindowDroppedOutsideTheWorkAreaKeepsItsTitleStripInIt) {
     Place(*window, {-0.3, 0.995, 0.3, 0.4});
     DragTitle(0.0, 0.0);
     ExpectRect(*window, {-0.3, 0.995, 0.3, 0.4});
+}
+
+// A window whose minimum width is more than the work area's half snaps to a
+// half as wide as that minimum, its snapped edge on the area's edge, and the
+// preview shows that rectangle.
+TEST_F(WindowDragTest, AHalfSnapOfAWideWindowGrowsFromItsSnappedEdge) {
+    const SnapArea a = Area();
+    window->minWidthPx = 820;
+    window->minHeightPx = 540;
+    const double mw = 820 * kPxX;
+    const double mh = 540 * kPxY;
+    const Rect r{-0.6, 0.5, 0.5, -0.6};
+    struct Case {
+        const char* what;
+        double dx, dy;
+        Rect target;
+    };
+    const double mx = (a.left + a.right) / 2;
+    const double my = (a.top + a.bottom) / 2;
+    ASSERT_LT(mx - a.left, mw);
+    ASSERT_LT(a.top - my, mh);
+    const std::vector<Case> cases = {
+        {"left half", a.left + 0.005 - r.x1, -0.05, {a.left, a.top, a.left + mw, a.bottom}},
+        {"right half", a.right - 0.005 - r.x2, -0.05, {a.right - mw, a.top, a.right, a.bottom}},
+        {"top-left quarter",
+         a.left - r.x1,
+         a.top - 0.005 - r.y1,
+         {a.left, a.top, a.left + mw, a.top - mh}},
+        {"bottom-right quarter",
+         a.right - r.x2,
+         a.bottom - r.y2,
+         {a.right - mw, a.bottom + mh, a.right, a.bottom}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Place(*window, r);
+        const double x = (r.x1 + r.x2) / 2;
+        const double y = r.y1 - 0.03;
+        MoveTo(x, y);
+        PressLater();
+        DragTo(x + c.dx, y + c.dy);
+        ASSERT_TRUE(shell->snapPreviewActive);
+        EXPECT_NEAR(shell->snapPreviewX1, c.target.x1, 1e-9);
+        EXPECT_NEAR(shell->snapPreviewX2, c.target.x2, 1e-9);
+        Release();
+        ExpectRect(*window, c.target);
+        EXPECT_FALSE(window->maximised);
+        // Nothing later grows it about its centre.
+        window->EnforceMinimumSize();
+        ExpectRect(*window, c.target);
+    }
 }
