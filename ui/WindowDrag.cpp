@@ -23,6 +23,15 @@ namespace {
 // that it can be grabbed again.
 constexpr double kTitleStripKeptPx = 32.0;
 
+// The work area between the shell's panels, with a snap zone of zonePx.
+SnapArea ShellWorkArea(const Vextra& shell, double zonePx) {
+    double w = 1.0;
+    double h = 1.0;
+    CoreScreenSize(w, h);
+    return MakeSnapArea(w, h, shell.GetTopPanelHeightPx(),
+                        std::clamp(shell.statusPanelHeightPx, 44.0, 256.0), zonePx);
+}
+
 } // namespace
 
 WindowDrag::WindowDrag(Vextra& shell) : shell_(shell) {}
@@ -87,12 +96,7 @@ SnapTarget WindowDrag::ComputeSnapTarget(const Vextra& shell, const GLWindow* wi
     if (window == nullptr) {
         return {};
     }
-    double w = 1.0;
-    double h = 1.0;
-    CoreScreenSize(w, h);
-    const SnapArea area = MakeSnapArea(w, h, shell.GetTopPanelHeightPx(),
-                                       std::clamp(shell.statusPanelHeightPx, 44.0, 256.0),
-                                       ZoomScaled(18.0, 8.0, 64.0));
+    const SnapArea area = ShellWorkArea(shell, ZoomScaled(18.0, 8.0, 64.0));
     return ComputeSnap(area, rx1, ry1, rx2, ry2, window->GetMinimumWidth(),
                        window->GetMinimumHeight());
 }
@@ -141,8 +145,7 @@ void WindowDrag::KeepTitleStripReachable(GLWindow& window) const {
     double w = 1.0;
     double h = 1.0;
     CoreScreenSize(w, h);
-    const SnapArea area = MakeSnapArea(w, h, shell_.GetTopPanelHeightPx(),
-                                       std::clamp(shell_.statusPanelHeightPx, 44.0, 256.0), 0.0);
+    const SnapArea area = ShellWorkArea(shell_, 0.0);
     // The part of the strip a press moves the window by.
     const double ux = window.GetFrameInsetX();
     const double uy = window.GetFrameInsetY();
