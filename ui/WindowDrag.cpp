@@ -17,6 +17,23 @@ bool IsWindowShown(const GLWindow* window) {
     return window != nullptr && window->active && window->visible && !window->iconified;
 }
 
+namespace {
+
+// How much of a dropped window's title strip stays in the work area, so
+// that it can be grabbed again.
+constexpr double kTitleStripKeptPx = 32.0;
+
+// The work area between the shell's panels, with a snap zone of zonePx.
+SnapArea ShellWorkArea(const Vextra& shell, double zonePx) {
+    double w = 1.0;
+    double h = 1.0;
+    CoreScreenSize(w, h);
+    return MakeSnapArea(w, h, shell.GetTopPanelHeightPx(),
+                        std::clamp(shell.statusPanelHeightPx, 44.0, 256.0), zonePx);
+}
+
+} // namespace
+
 WindowDrag::WindowDrag(Vextra& shell) : shell_(shell) {}
 
 void WindowDrag::StartMove(uint32_t windowId) {
@@ -79,13 +96,9 @@ SnapTarget WindowDrag::ComputeSnapTarget(const Vextra& shell, const GLWindow* wi
     if (window == nullptr) {
         return {};
     }
-    double w = 1.0;
-    double h = 1.0;
-    CoreScreenSize(w, h);
-    const SnapArea area = MakeSnapArea(w, h, shell.GetTopPanelHeightPx(),
-                                       std::clamp(shell.statusPanelHeightPx, 44.0, 256.0),
-                                       ZoomScaled(18.0, 8.0, 64.0));
-    return ComputeSnap(area, rx1, ry1, rx2, ry2);
+    const SnapArea area = ShellWorkArea(shell, ZoomScaled(18.0, 8.0, 64.0));
+    return ComputeSnap(area, rx1, ry1, rx2, ry2, window->GetMinimumWidth(),
+                       window->GetMinimumHeight());
 }
 
 void WindowDrag::UpdateSnapPreview(const GLWindow* window, double rx1, double ry1, double rx2,
@@ -123,6 +136,27 @@ void WindowDrag::ApplySnap(GLWindow* window, double& rx1, double& ry1, double& r
     ry1 = target.y1;
     rx2 = target.x2;
     ry2 = target.y2;
+}
+
+void WindowDrag::KeepTitleStripReachable(GLWindow& window) const {
+    if (!window.titleBar) {
+        return;
+    }
+    double w = 1.0;
+    double h = 1.0;
+    CoreScreenSize(w, h);
+    const SnapArea area = ShellWorkArea(shell_, 0.0);
+    // The part of the strip a press moves the window by.
+    const double ux = window.GetFrameInsetX();
+    const double uy = window.GetFrameInsetY();
+    const auto [dx, dy] =
+        TitleStripShift(area, window.x1 + ux / 2.0, window.y1 - uy / 2.0, window.x2 - ux / 2.0,
+                        window.y1 - window.GetTitleButtonSize(), 2.0 * kTitleStripKeptPx / w,
+                        2.0 * kTitleStripKeptPx / h);
+    window.x1 += dx;
+    window.x2 += dx;
+    window.y1 += dy;
+    window.y2 += dy;
 }
 
 void WindowDrag::ResizeWindow(GLWindow& window, double x, double y) {
@@ -298,6 +332,9 @@ void WindowDrag::DropOnRelease() {
             window->y1 = ny1;
             window->x2 = nx2;
             window->y2 = ny2;
+            if (shell_.windowDragMoved && !window->maximised) {
+                KeepTitleStripReachable(*window);
+            }
             window->dragPreview = false;
         }
         shell_.snapPreviewActive = false;

@@ -38,7 +38,17 @@ SnapArea MakeSnapArea(double screenW, double screenH, double topPanelPx, double 
 // The target of a window dropped at x1, y1 (top), x2, y2 (bottom): a corner
 // zone gives that quarter, then the top edge maximises, the sides give their
 // half, and the bottom edge sets the window on the area's bottom at its size.
-SnapTarget ComputeSnap(const SnapArea& area, double x1, double y1, double x2, double y2);
+// A half or quarter narrower or lower than the window's minimum size
+// (minWidth, minHeight) grows away from the edges it snapped to.
+SnapTarget ComputeSnap(const SnapArea& area, double x1, double y1, double x2, double y2,
+                       double minWidth = 0.0, double minHeight = 0.0);
+
+// How far (dx, dy) a dropped window must move so that its title strip, left
+// to right and top to bottom, stays reachable: its top not above the area's
+// top, and at least keepX wide and keepY high of it (all of it when smaller)
+// inside the area. Zero when it is already.
+std::pair<double, double> TitleStripShift(const SnapArea& area, double left, double top,
+                                          double right, double bottom, double keepX, double keepY);
 
 // The dashes of one edge of a dashed outline from lo to hi: dashes of length
 // dash and gaps of length gap starting at lo - phase, each cut to [lo, hi];

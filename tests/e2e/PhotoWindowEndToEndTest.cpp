@@ -215,14 +215,16 @@ TEST_F(PhotoWindowEndToEndTest, AttachAPhotoThenMoveAndSnapTheWindow) {
     std::this_thread::sleep_until(firstPress + 400ms);
 
     // Dropped with its left edge 4 px from the work area's (8 px inside the
-    // screen, above the 69 px status panel), it fills the area's left half.
+    // screen, above the 69 px status panel), it fills the area's left half,
+    // grown to the window's minimum width of 820 px (the half is 792 px):
+    // the left edge stays on the area's, the right one goes past the middle.
     const double areaLeft = -1.0 + 16.0 / kWidth;
     const double areaTop = 1.0 - 16.0 / kHeight;
     const double areaBottom = -1.0 + 2.0 * (69 + 8) / kHeight;
     const int travel = Px(areaLeft + 8.0 / kWidth) - Px(moved.x1);
     ASSERT_TRUE(window.Drag(grabX + 160, grabY + 40, grabX + 160 + travel, grabY + 20));
     const std::optional<StripEdges> afterSnap =
-        WaitForTitleStrip({areaLeft, areaTop, 0.0, areaBottom},
+        WaitForTitleStrip({areaLeft, areaTop, areaLeft + 2.0 * 820 / kWidth, areaBottom},
                           StripEdges{opened->left + Px(areaLeft) - Px(kPhotoWindow.x1),
                                      opened->top + Py(areaTop) - Py(kPhotoWindow.y1)});
     ASSERT_TRUE(afterSnap) << "the window did not snap to the left half";
@@ -230,7 +232,8 @@ TEST_F(PhotoWindowEndToEndTest, AttachAPhotoThenMoveAndSnapTheWindow) {
     EXPECT_NEAR(afterSnap->top - opened->top, Py(areaTop) - Py(kPhotoWindow.y1), 1);
 
     // F10 ends the program, which writes the layout: the photo window's
-    // rectangle is the left half, and the attach window stayed hidden.
+    // rectangle is the left half at its minimum width, and the attach window
+    // stayed hidden.
     ASSERT_TRUE(window.Key("F10"));
     EXPECT_EQ(program.WaitForExit(), 0);
     const nlohmann::json state =
@@ -239,7 +242,7 @@ TEST_F(PhotoWindowEndToEndTest, AttachAPhotoThenMoveAndSnapTheWindow) {
     ASSERT_NE(entry, nullptr) << state.dump();
     EXPECT_NEAR(entry->value("x1", 9.0), areaLeft, 1e-9);
     EXPECT_NEAR(entry->value("y1", 9.0), areaTop, 1e-9);
-    EXPECT_NEAR(entry->value("x2", 9.0), 0.0, 1e-9);
+    EXPECT_NEAR(entry->value("x2", 9.0), areaLeft + 2.0 * 820 / kWidth, 1e-9);
     EXPECT_NEAR(entry->value("y2", 9.0), areaBottom, 1e-9);
     EXPECT_FALSE(entry->value("maximized", true));
     EXPECT_TRUE(entry->value("visible", false));

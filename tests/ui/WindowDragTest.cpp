@@ -142,6 +142,79 @@ TEST(WindowSnapRules, TargetsOfEveryKind) {
     EXPECT_EQ(none.kind, SnapNone);
 }
 
+// A half or quarter smaller than the window's minimum size grows away from
+// the edges it snapped to; a maximise and a rest on the bottom stay as they
+// were.
+TEST(WindowSnapRules, ATargetBelowTheMinimumSizeGrowsFromTheSnappedEdges) {
+    SnapArea a;
+    a.left = -0.9, a.top = 0.8, a.right = 0.9, a.bottom = -0.6;
+    a.zoneX = a.zoneY = 0.05;
+    const double mw = 1.2, mh = 1.0; // wider than a half, higher than a quarter
+    struct Case {
+        const char* what;
+        Rect dropped;
+        int kind;
+        Rect target;
+    };
+    const std::vector<Case> cases = {
+        {"left half", {-0.9, 0.5, 0.0, 0.0}, SnapLeftHalf, {-0.9, 0.8, 0.3, -0.6}},
+        {"right half", {0.0, 0.5, 0.94, 0.0}, SnapRightHalf, {-0.3, 0.8, 0.9, -0.6}},
+        {"top-left", {-0.88, 0.79, 0.0, 0.0}, SnapTopLeftQuarter, {-0.9, 0.8, 0.3, -0.2}},
+        {"top-right", {0.0, 0.82, 0.87, 0.0}, SnapTopRightQuarter, {-0.3, 0.8, 0.9, -0.2}},
+        {"bottom-left", {-0.93, 0.5, 0.0, -0.58}, SnapBottomLeftQuarter, {-0.9, 0.4, 0.3, -0.6}},
+        {"bottom-right", {0.0, 0.5, 0.9, -0.6}, SnapBottomRightQuarter, {-0.3, 0.4, 0.9, -0.6}},
+        {"top", {-0.5, 0.76, 0.5, 0.0}, SnapMaximise, {-0.9, 0.8, 0.9, -0.6}},
+        {"bottom", {-0.2, 0.3, 0.3, -0.57}, SnapRestOnBottom, {-0.2, 0.27, 0.3, -0.6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Rect& d = c.dropped;
+        const SnapTarget t = ComputeSnap(a, d.x1, d.y1, d.x2, d.y2, mw, mh);
+        EXPECT_EQ(t.kind, c.kind);
+        EXPECT_NEAR(t.x1, c.target.x1, 1e-9);
+        EXPECT_NEAR(t.y1, c.target.y1, 1e-9);
+        EXPECT_NEAR(t.x2, c.target.x2, 1e-9);
+        EXPECT_NEAR(t.y2, c.target.y2, 1e-9);
+    }
+    // A minimum the target already meets changes nothing.
+    const SnapTarget half = ComputeSnap(a, -0.9, 0.5, 0.0, 0.0, 0.5, 0.5);
+    EXPECT_NEAR(half.x2, 0.0, 1e-9);
+    EXPECT_NEAR(half.y2, -0.6, 1e-9);
+}
+
+// The shift that keeps keepX x keepY of a dropped window's title strip in
+// the area, its top never above the area's top.
+TEST(WindowSnapRules, ATitleStripOutsideTheAreaIsShiftedBackIn) {
+    SnapArea a;
+    a.left = -0.9, a.top = 0.8, a.right = 0.9, a.bottom = -0.6;
+    const double kx = 0.04, ky = 0.06;
+    struct Case {
+        const char* what;
+        Rect strip;
+        double dx, dy;
+    };
+    const std::vector<Case> cases = {
+        {"inside", {-0.5, 0.7, 0.5, 0.63}, 0.0, 0.0},
+        {"at the top", {-0.5, 0.8, 0.5, 0.73}, 0.0, 0.0},
+        {"just above the top", {-0.5, 0.81, 0.5, 0.74}, 0.0, -0.01},
+        {"far above the screen", {-0.5, 2.5, 0.5, 2.43}, 0.0, -1.7},
+        {"far left", {-2.5, 0.5, -1.5, 0.43}, 1.5 - 0.9 + kx, 0.0},
+        {"keeping just enough on the left", {-1.5, 0.5, -0.9 + kx, 0.43}, 0.0, 0.0},
+        {"far right", {1.2, 0.5, 2.2, 0.43}, 0.9 - kx - 1.2, 0.0},
+        {"below the bottom", {-0.5, -0.7, 0.5, -0.77}, 0.0, -0.6 + ky + 0.7},
+        {"above and to the left", {-2.5, 1.5, -1.5, 1.43}, 1.5 - 0.9 + kx, -0.7},
+        // A strip narrower than keepX stays all inside.
+        {"narrow, far left", {-1.5, 0.5, -1.48, 0.43}, 1.48 - 0.9 + 0.02, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Rect& r = c.strip;
+        const auto [dx, dy] = TitleStripShift(a, r.x1, r.y1, r.x2, r.y2, kx, ky);
+        EXPECT_NEAR(dx, c.dx, 1e-9);
+        EXPECT_NEAR(dy, c.dy, 1e-9);
+    }
+}
+
 TEST(WindowSnapRules, DashesMarchAndAreCutToTheEdge) {
     using Spans = std::vector<std::pair<double, double>>;
     EXPECT_EQ(DashSpans(0, 40, 0, 14, 9), (Spans{{0, 14}, {23, 37}}));
@@ -403,4 +476,111 @@ TEST_F(WindowDragTest, AWindowRemovedDuringItsMoveEndsTheDrag) {
     EXPECT_EQ(shell->windowDragOffsetX, 0.0);
     EXPECT_FALSE(shell->snapPreviewActive);
     Release();
+}
+
+// Dropped with its title strip outside the work area, the window comes
+// back until 32 px of the strip are in it (its top below the area's top),
+// and it can then be moved again by its title.
+TEST_F(WindowDragTest, AWindowDroppedOutsideTheWorkAreaKeepsItsTitleStripInIt) {
+    const SnapArea a = Area();
+    const Rect r{-0.3, 0.3, 0.3, -0.2};
+    const double ux = window->GetFrameInsetX();
+    const double uy = window->GetFrameInsetY();
+    struct Case {
+        const char* what;
+        double dx, dy;
+        Rect dropped;
+    };
+    const double w = r.x2 - r.x1;
+    const double h = r.y1 - r.y2;
+    const double stripTop = a.top + uy / 2; // the window's top with its strip's at the area's
+    const std::vector<Case> cases = {
+        {"far above", 0.1, 1.5, {-0.2, stripTop, 0.4, stripTop - h}},
+        {"far left",
+         -2.0,
+         0.0,
+         {a.left + 32 * kPxX - w + ux / 2, 0.3, a.left + 32 * kPxX + ux / 2, -0.2}},
+        {"far right",
+         2.0,
+         0.0,
+         {a.right - 32 * kPxX - ux / 2, 0.3, a.right - 32 * kPxX - ux / 2 + w, -0.2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Place(*window, r);
+        DragTitle(c.dx, c.dy);
+        ExpectRect(*window, c.dropped);
+        EXPECT_FALSE(window->maximised);
+    }
+    // Below the bottom: the strip, not 32 px high, stays all above the
+    // area's bottom.
+    Place(*window, r);
+    DragTitle(0.0, -1.2);
+    ASSERT_LT(window->GetTitleButtonSize() - uy / 2, 32 * kPxY);
+    EXPECT_NEAR(window->y1 - window->GetTitleButtonSize(), a.bottom, 1e-9);
+    EXPECT_NEAR(window->y1 - window->y2, h, 1e-9);
+
+    // Back from above by its title: the window follows the pointer.
+    Place(*window, r);
+    DragTitle(0.0, 1.5);
+    ASSERT_NEAR(window->y1, stripTop, 1e-9);
+    DragTitle(0.1, -0.4);
+    ExpectRect(*window, {-0.2, stripTop - 0.4, 0.4, stripTop - 0.4 - h});
+
+    // A click on the title of a window already above the area's top moves
+    // nothing.
+    Place(*window, {-0.3, 0.995, 0.3, 0.4});
+    DragTitle(0.0, 0.0);
+    ExpectRect(*window, {-0.3, 0.995, 0.3, 0.4});
+}
+
+// A window whose minimum width is more than the work area's half snaps to a
+// half as wide as that minimum, its snapped edge on the area's edge, and the
+// preview shows that rectangle.
+TEST_F(WindowDragTest, AHalfSnapOfAWideWindowGrowsFromItsSnappedEdge) {
+    const SnapArea a = Area();
+    window->minWidthPx = 820;
+    window->minHeightPx = 540;
+    const double mw = 820 * kPxX;
+    const double mh = 540 * kPxY;
+    const Rect r{-0.6, 0.5, 0.5, -0.6};
+    struct Case {
+        const char* what;
+        double dx, dy;
+        Rect target;
+    };
+    const double mx = (a.left + a.right) / 2;
+    const double my = (a.top + a.bottom) / 2;
+    ASSERT_LT(mx - a.left, mw);
+    ASSERT_LT(a.top - my, mh);
+    const std::vector<Case> cases = {
+        {"left half", a.left + 0.005 - r.x1, -0.05, {a.left, a.top, a.left + mw, a.bottom}},
+        {"right half", a.right - 0.005 - r.x2, -0.05, {a.right - mw, a.top, a.right, a.bottom}},
+        {"top-left quarter",
+         a.left - r.x1,
+         a.top - 0.005 - r.y1,
+         {a.left, a.top, a.left + mw, a.top - mh}},
+        {"bottom-right quarter",
+         a.right - r.x2,
+         a.bottom - r.y2,
+         {a.right - mw, a.bottom + mh, a.right, a.bottom}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Place(*window, r);
+        const double x = (r.x1 + r.x2) / 2;
+        const double y = r.y1 - 0.03;
+        MoveTo(x, y);
+        PressLater();
+        DragTo(x + c.dx, y + c.dy);
+        ASSERT_TRUE(shell->snapPreviewActive);
+        EXPECT_NEAR(shell->snapPreviewX1, c.target.x1, 1e-9);
+        EXPECT_NEAR(shell->snapPreviewX2, c.target.x2, 1e-9);
+        Release();
+        ExpectRect(*window, c.target);
+        EXPECT_FALSE(window->maximised);
+        // Nothing later grows it about its centre.
+        window->EnforceMinimumSize();
+        ExpectRect(*window, c.target);
+    }
 }

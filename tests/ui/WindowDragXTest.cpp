@@ -99,7 +99,7 @@ protected:
     // companion has taken one left release (false when something was not
     // ready in time).
     bool Run(double x1, double y1, double x2, double y2,
-             const std::function<bool(const XdoWindow&)>& drive) {
+             const std::function<bool(const XdoWindow&)>& drive, int releases = 1) {
         auto owned = std::make_unique<CompanionApp>(x1, y1, x2, y2);
         app = owned.get();
         SetNextTestApp(std::move(owned));
@@ -114,7 +114,7 @@ protected:
             const bool looping = WaitUntil([&] { return app->frames.load() >= 2; }, 60s);
             const auto window = XdoWindow::FindByPid(getpid(), "^WindowDragXTest$", 60s);
             if (looping && window && window->Raise() && drive(*window)) {
-                done = WaitUntil([&] { return app->companion->releases.load() >= 1; }, 30s);
+                done = WaitUntil([&] { return app->companion->releases.load() >= releases; }, 30s);
             }
             app->stop = true;
         });
@@ -178,5 +178,31 @@ TEST_F(WindowDragXTest, AClickOnTheTitleWithoutMotionLeavesTheWindowWhereItIs) {
         return window.Click(Px(-0.2), Py(y1 - 0.03));
     }));
     ExpectRect(*app->companion, -0.5, y1, 0.1, -0.3);
+    EXPECT_FALSE(app->companion->maximised);
+}
+
+// Dragged by the lower part of its title far above the program window and
+// released there, the window comes back with its title strip's top on the
+// work area's top, where a second drag by the title moves it again.
+TEST_F(WindowDragXTest, AWindowDroppedAboveTheTopCanBeDraggedBackByItsTitle) {
+    const int x = Px(-0.2);
+    const int y = Py(0.4) + 25; // low in the 34 px strip
+    const double areaTop = 1.0 - 16.0 / kHeight;
+    const double droppedY1 = areaTop + 5.0 / kHeight; // the strip starts 2.5 px below
+    ASSERT_TRUE(Run(
+        -0.5, 0.4, 0.1, -0.3,
+        [&](const XdoWindow& window) {
+            if (!window.Drag(x, y, x + 100, -90) ||
+                !WaitUntil([&] { return app->companion->releases.load() >= 1; }, 30s)) {
+                return false;
+            }
+            // Past the double-click time, so that the next press on the
+            // title does not maximise the window.
+            std::this_thread::sleep_for(600ms);
+            const int grabY = Py(droppedY1) + 20;
+            return window.Drag(x + 100, grabY, x + 150, grabY + 150);
+        },
+        2));
+    ExpectRect(*app->companion, -0.3125, droppedY1 - 0.3, 0.2875, droppedY1 - 0.3 - 0.7);
     EXPECT_FALSE(app->companion->maximised);
 }
