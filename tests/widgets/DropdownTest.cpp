@@ -349,6 +349,58 @@ TEST_F(DropdownTest, ListGeometryAndHitTest) {
     EXPECT_EQ(dd->ItemAt(BoxX(), RowY(6)), -1);
 }
 
+TEST(DropdownListSpanTest, BelowTheBoxAboveItOrDownFromTheTopEdge) {
+    struct Case {
+        const char* what;
+        double boxTop, boxBottom;
+        int rows;
+        double top, bottom;
+    };
+    const Case cases[] = {
+        {"room below", 0.25, 0.0, 3, 0.0, -0.75},
+        {"ends on the bottom edge", -0.25, -0.5, 2, -0.5, -1.0},
+        {"past the bottom edge: above", -0.75, -0.875, 4, -0.25, -0.75},
+        {"the last row of the screen", -0.875, -1.0, 10, 0.375, -0.875},
+        {"passes both edges: from the top", 0.0, -0.5, 4, 1.0, -1.0},
+        {"no rows count as one", 0.5, 0.25, 0, 0.25, 0.0},
+    };
+    for (const Case& c : cases) {
+        double top = 9.0, bottom = 9.0;
+        GLDropdown::ListSpanFor(c.boxTop, c.boxBottom, c.rows, top, bottom);
+        EXPECT_DOUBLE_EQ(top, c.top) << c.what;
+        EXPECT_DOUBLE_EQ(bottom, c.bottom) << c.what;
+    }
+}
+
+// On the screen's last row of boxes (pixels 940 to 980 down) ten rows do not
+// fit below: the list opens above the box, and a click reaches every item.
+TEST_F(DropdownTest, AListThatDoesNotFitBelowOpensAboveAndEveryItemIsReachable) {
+    PlaceInClientRect(*window, dd, X(600), Y(940), X(1000), Y(980));
+    Frame();
+    dd->visibleRows = 10;
+    dd->SetItems(Items(10));
+    double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+    dd->GetListRect(l, t, r, b);
+    EXPECT_NEAR(t, Y(540), 1e-12);
+    EXPECT_NEAR(b, Y(940), 1e-12);
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        Click(BoxX(), Y(960));
+        ASSERT_TRUE(dd->open);
+        const double rowY = Y(560 + 40 * i); // row 0 at the top
+        EXPECT_TRUE(dd->HitTest(BoxX(), rowY));
+        EXPECT_EQ(dd->ItemAt(BoxX(), rowY), i);
+        Click(BoxX(), rowY);
+        EXPECT_EQ(dd->selectedIndex, i);
+        EXPECT_FALSE(dd->open);
+    }
+    // The row touching the box is the last item's, the box still the box's.
+    Click(BoxX(), Y(960));
+    EXPECT_EQ(dd->ItemAt(BoxX(), Y(939)), 9);
+    EXPECT_EQ(dd->ItemAt(BoxX(), Y(960)), -1);
+    EXPECT_EQ(dd->ItemAt(BoxX(), Y(530)), -1);
+}
+
 TEST_F(DropdownTest, AnEmptyListOpensButShowsAndTakesNothing) {
     Click(BoxX(), BoxY());
     EXPECT_TRUE(dd->open);
