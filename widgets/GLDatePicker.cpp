@@ -1,6 +1,7 @@
 #include "widgets/GLDatePicker.h"
 
 #include "framework/core/CoreAccess.h"
+#include "framework/input/Mouse.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
 #include "render/Theme.h"
@@ -307,6 +308,11 @@ void GLDatePicker::MouseProcessing(PointerPass& pass) {
             keepOpen = false;
         }
         return;
+    }
+    // A press away from the field and the calendar closes it, whoever takes
+    // the press.
+    if (popupOpen && pass.Pressed(MouseButtonLeft) && !HitTest(pass.x, pass.y)) {
+        popupOpen = false;
     }
     GLTextInput::MouseProcessing(pass);
 }

@@ -9,12 +9,16 @@
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 #include "widgets/GLButton.h"
+#include "widgets/GLDatePicker.h"
 #include "widgets/GLDropdown.h"
+#include "widgets/GLTextInput.h"
+#include "widgets/GLTreeView.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -483,6 +487,95 @@ TEST_F(DropdownTest, AnOpenListInAPanelTakesClicksBeyondThePanelAndOverLaterSibl
     // Closed, the same place is the button's again.
     Click(BoxX(), RowY(0));
     EXPECT_EQ(Take(), (Log{"button"}));
+}
+
+// Two panels side by side: at the left (pixels 100..500 across, 100..600
+// down) a text field over a tree; at the right (600..1500, 100..900) a button
+// along the top, a drop-down box (650..1000, 300..340) and a date field
+// (1050..1450, 300..340). The left panel comes first in the window, and the
+// button first in its panel, so both take a press before the open list or
+// calendar sees it.
+class PopupAcrossPanelsTest : public DropdownTest {
+protected:
+    void SetUp() override {
+        DropdownTest::SetUp();
+        dd->visible = false;
+        GLPanel* left = window->CreateChild<GLPanel>(1, 60u);
+        PlaceInClientRect(*window, left, X(100), Y(100), X(500), Y(600));
+        left->contentMarginPx = 0.0;
+        field = Add<GLTextInput>(left, 0, 61u, 0.0, 0.0, 1.0, 0.5);
+        tree = Add<GLTreeView>(left, 1, 62u, 0.0, 0.5, 1.0, 1.0);
+        GLPanel* right = window->CreateChild<GLPanel>(2, 70u);
+        PlaceInClientRect(*window, right, X(600), Y(100), X(1500), Y(900));
+        right->contentMarginPx = 0.0;
+        button = Add<GLButton>(right, 0, 71u, 0.0, 0.0, 1.0, 0.125);
+        button->onClick.push_back([this] { ++clicks; });
+        list = Add<GLDropdown>(right, 1, 72u, 50.0 / 900, 0.25, 400.0 / 900, 0.3);
+        list->SetItems(Items(4));
+        picker = Add<GLDatePicker>(right, 2, 73u, 450.0 / 900, 0.25, 850.0 / 900, 0.3);
+        MoveOver(X(1550), Y(950)); // lays the panels out
+    }
+    template <typename W>
+    static W* Add(GLPanel* panel, int key, uint32_t id, double sx1, double sy1, double sx2,
+                  double sy2) {
+        auto widget = std::make_unique<W>(id);
+        W* raw = widget.get();
+        raw->sx1 = sx1;
+        raw->sy1 = sy1;
+        raw->sx2 = sx2;
+        raw->sy2 = sy2;
+        panel->AddChild(key, std::move(widget), true);
+        return raw;
+    }
+
+    GLTextInput* field = nullptr;
+    GLTreeView* tree = nullptr;
+    GLButton* button = nullptr;
+    GLDropdown* list = nullptr;
+    GLDatePicker* picker = nullptr;
+    int clicks = 0;
+};
+
+TEST_F(PopupAcrossPanelsTest, APressOnAWidgetOfAnyPanelClosesTheOpenListOrCalendar) {
+    struct Target {
+        const char* what;
+        double x, y;
+    };
+    const Target targets[] = {
+        {"the other panel's field", X(300), Y(200)},
+        {"the other panel's tree", X(300), Y(450)},
+        {"the button of the same panel", X(1000), Y(150)},
+        {"the bare window", X(1550), Y(950)},
+    };
+    for (const Target& target : targets) {
+        SCOPED_TRACE(target.what);
+        list->SetOpen(true, false);
+        MoveOver(target.x, target.y);
+        Click(target.x, target.y);
+        EXPECT_FALSE(list->open);
+
+        picker->popupOpen = true;
+        MoveOver(target.x, target.y);
+        Click(target.x, target.y);
+        EXPECT_FALSE(picker->popupOpen);
+    }
+    // The presses still reached the widgets under them.
+    EXPECT_EQ(clicks, 2);
+
+    // A press on the list, the box or the calendar is theirs.
+    list->SetOpen(true, false);
+    Click(X(800), Y(360)); // the first row
+    EXPECT_EQ(list->selectedIndex, 0);
+    EXPECT_FALSE(list->open);
+    Click(X(800), Y(320));
+    EXPECT_TRUE(list->open);
+    Click(X(800), Y(320));
+    EXPECT_FALSE(list->open);
+    picker->popupOpen = true;
+    double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+    picker->GetPopupRect(l, t, r, b);
+    Click((l + r) / 2.0, t - 1.5 * (t - b) / 8.0); // the weekday names
+    EXPECT_TRUE(picker->popupOpen);
 }
 
 } // namespace
