@@ -6,6 +6,7 @@
 #include "render/TTF.h"
 #include "render/Theme.h"
 #include "ui/PointerPass.h"
+#include "widgets/PopupSpan.h"
 #include "widgets/TextFit.h"
 #include "widgets/ToFloat.h"
 #include "widgets/WidgetDrawPass.h"
@@ -141,16 +142,7 @@ GLDatePicker::Rect GLDatePicker::PopupRectFor(double fieldLeft, double fieldTop,
     Rect r;
     r.left = ClampRange(fieldLeft, -1.0, 1.0 - w);
     r.right = r.left + w;
-    r.top = fieldBottom;
-    r.bottom = fieldBottom - h;
-    if (r.bottom < -1.0) {
-        r.bottom = fieldTop;
-        r.top = fieldTop + h;
-        if (r.top > 1.0) {
-            r.top = 1.0;
-            r.bottom = 1.0 - h;
-        }
-    }
+    PopupSpan(fieldTop, fieldBottom, h, r.top, r.bottom);
     return r;
 }
 

@@ -9,6 +9,7 @@
 #include "ui/GLScrollBarV.h"
 #include "ui/PointerPass.h"
 #include "ui/StateJson.h"
+#include "widgets/PopupSpan.h"
 #include "widgets/ToFloat.h"
 #include "widgets/WidgetDrawPass.h"
 #include "widgets/WidgetDrawing.h"
@@ -180,17 +181,8 @@ void GLDropdown::FollowScrollBar() {
 
 void GLDropdown::ListSpanFor(double boxTop, double boxBottom, int rows, double& top,
                              double& bottom) {
-    const double height = std::max(rows, 1) * std::max(boxTop - boxBottom, 1e-9);
-    top = boxBottom;
-    bottom = boxBottom - height;
-    if (bottom < -1.0) {
-        bottom = boxTop;
-        top = boxTop + height;
-        if (top > 1.0) {
-            top = 1.0;
-            bottom = 1.0 - height;
-        }
-    }
+    PopupSpan(boxTop, boxBottom, std::max(rows, 1) * std::max(boxTop - boxBottom, 1e-9), top,
+              bottom);
 }
 
 void GLDropdown::GetListRect(double& left, double& top, double& right, double& bottom) const {
