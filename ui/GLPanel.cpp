@@ -797,10 +797,9 @@ bool GLPanel::DeliverToTopmost(PointerPass& pass, const ChildList& list, const C
 }
 
 void GLPanel::ProcessChildren(PointerPass& pass, const ChildList& list, const ChildHit& hit) {
-    // Every child not covered runs its own processing, bottom first; in a
-    // frame with a button event the walk stops once the mouse is taken.
-    const bool buttonEvent =
-        pass.wheel != 0 || pass.Pressed(MouseButtonLeft) || pass.Released(MouseButtonLeft);
+    // Every child not covered runs its own processing, bottom first, as a
+    // window's children do, also once another one has taken the press: an
+    // open list or calendar away from the pointer must see it to close.
     for (const int key : list.Order()) {
         GLChildWindow* child = list.Get(key);
         if (child == nullptr || !child->active || !child->visible) {
@@ -809,9 +808,6 @@ void GLPanel::ProcessChildren(PointerPass& pass, const ChildList& list, const Ch
         const bool covered = list.Under(*child, pass.x, pass.y) && hit.key >= 0 && hit.key != key;
         if (!covered) {
             child->MouseProcessing(pass);
-        }
-        if (buttonEvent && pass.consumed) {
-            break;
         }
     }
 }

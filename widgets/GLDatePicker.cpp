@@ -1,11 +1,13 @@
 #include "widgets/GLDatePicker.h"
 
 #include "framework/core/CoreAccess.h"
+#include "framework/input/Mouse.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
 #include "render/Theme.h"
 #include "render/ToFloat.h"
 #include "ui/PointerPass.h"
+#include "widgets/PopupSpan.h"
 #include "widgets/TextFit.h"
 #include "widgets/WidgetDrawPass.h"
 #include "widgets/WidgetDrawing.h"
@@ -140,16 +142,7 @@ GLDatePicker::Rect GLDatePicker::PopupRectFor(double fieldLeft, double fieldTop,
     Rect r;
     r.left = ClampRange(fieldLeft, -1.0, 1.0 - w);
     r.right = r.left + w;
-    r.top = fieldBottom;
-    r.bottom = fieldBottom - h;
-    if (r.bottom < -1.0) {
-        r.bottom = fieldTop;
-        r.top = fieldTop + h;
-        if (r.top > 1.0) {
-            r.top = 1.0;
-            r.bottom = 1.0 - h;
-        }
-    }
+    PopupSpan(fieldTop, fieldBottom, h, r.top, r.bottom);
     return r;
 }
 
@@ -307,6 +300,11 @@ void GLDatePicker::MouseProcessing(PointerPass& pass) {
             keepOpen = false;
         }
         return;
+    }
+    // A press away from the field and the calendar closes it, whoever takes
+    // the press.
+    if (popupOpen && pass.Pressed(MouseButtonLeft) && !HitTest(pass.x, pass.y)) {
+        popupOpen = false;
     }
     GLTextInput::MouseProcessing(pass);
 }

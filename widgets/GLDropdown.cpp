@@ -10,6 +10,7 @@
 #include "ui/GLScrollBarV.h"
 #include "ui/PointerPass.h"
 #include "ui/StateJson.h"
+#include "widgets/PopupSpan.h"
 #include "widgets/WidgetDrawPass.h"
 #include "widgets/WidgetDrawing.h"
 #include "widgets/WidgetInput.h"
@@ -178,12 +179,16 @@ void GLDropdown::FollowScrollBar() {
     }
 }
 
+void GLDropdown::ListSpanFor(double boxTop, double boxBottom, int rows, double& top,
+                             double& bottom) {
+    PopupSpan(boxTop, boxBottom, std::max(rows, 1) * std::max(boxTop - boxBottom, 1e-9), top,
+              bottom);
+}
+
 void GLDropdown::GetListRect(double& left, double& top, double& right, double& bottom) const {
-    const double rowHeight = std::max(y1 - y2, 1e-9);
     left = x1;
     right = x2;
-    top = y2;
-    bottom = y2 - ShownRows() * rowHeight;
+    ListSpanFor(y1, y2, ShownRows(), top, bottom);
 }
 
 bool GLDropdown::InListRect(double x, double y) const {
@@ -202,11 +207,13 @@ int GLDropdown::ItemAt(double x, double y) const {
     }
     double ox = 0.0, oy = 0.0;
     GetScrollOffset(ox, oy);
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    GetListRect(left, top, right, bottom);
     const double rowHeight = std::max(y1 - y2, 1e-9);
     // The list's bottom edge belongs to its last shown row, not to the item
     // after it.
     const int row =
-        std::min(static_cast<int>(std::floor((y2 - (y - oy)) / rowHeight)), ShownRows() - 1);
+        std::min(static_cast<int>(std::floor((top - (y - oy)) / rowHeight)), ShownRows() - 1);
     const int index = scrollIndex + std::max(row, 0);
     return index < GetItemCount() ? index : -1;
 }

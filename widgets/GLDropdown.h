@@ -100,8 +100,13 @@ public:
     // The last first row that still fills the list: items - ShownRows, at
     // least 0.
     int GetMaxScroll() const;
+    // Where a list of rows as tall as the box (top, bottom in normalised
+    // coordinates) opens: below the box, above it when that would pass the
+    // screen's bottom edge, or down from the top edge when that passes too.
+    static void ListSpanFor(double boxTop, double boxBottom, int rows, double& top, double& bottom);
     // The open list's rectangle, of the stored box rectangle (without any
-    // offset): the box's width, ShownRows rows as tall as the box below it.
+    // offset): the box's width, ShownRows rows as tall as the box, placed by
+    // ListSpanFor.
     void GetListRect(double& left, double& top, double& right, double& bottom) const;
     // The item under a point of the open, non-empty list (less the scroll
     // offset), else -1.

@@ -169,6 +169,8 @@ bool GLTable::HasSize() const {
 
 void GLTable::SetModel(std::shared_ptr<GLTableModel> newModel) {
     model = newModel ? std::move(newModel) : std::make_shared<GLTableModel>();
+    // The rows a drag selection was pressed on are gone: the drag ends.
+    selectingCells = false;
     NormalizeColumnFractions();
     ClampScroll();
     SyncVerticalScrollBar();
@@ -243,6 +245,7 @@ void GLTable::SetHeaders(const std::vector<std::string>& headers) {
 
 void GLTable::SetRows(const std::vector<Row>& rows) {
     model->rows = rows;
+    selectingCells = false;
     const int last = Rows() - 1;
     activeRow = std::min(activeRow, last);
     selectedRow = std::min(selectedRow, last);
@@ -265,6 +268,7 @@ void GLTable::AddRow(const Row& row) {
 
 void GLTable::ClearRows() {
     model->rows.clear();
+    selectingCells = false;
     selectedRow = -1;
     hoveredRow = -1;
     hoveredColumn = -1;

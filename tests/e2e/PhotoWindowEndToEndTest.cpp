@@ -73,6 +73,25 @@ const PixelRect kBrowser = FractionRect(Client(kAttachWindow, 22), 0.02, 0.03, 0
 const int kLocationFieldY = kBrowser.top + 6 + 38 + 10 + 20;
 const int kLocationFieldX = (kBrowser.left + 6 + 132 + 8 + kBrowser.right - 6) / 2;
 
+// Below the location row: 10 px spacing, the 32 px button row (six buttons
+// by weight, 8 px apart), 10 px, then the table with its 36 px header and
+// 38 px rows, the name column at its left.
+const int kButtonRowY = kBrowser.top + 6 + 38 + 10 + 40 + 10 + 16;
+int OpenButtonX() {
+    const double weights[] = {0.82, 0.92, 0.82, 1.0, 0.9, 0.9};
+    double total = 0.0;
+    for (const double w : weights) {
+        total += w;
+    }
+    const double room = (kBrowser.right - 6) - (kBrowser.left + 6) - 5 * 8;
+    const double left = kBrowser.left + 6 + room * (0.82 + 0.92 + 0.82 + 1.0) / total + 4 * 8;
+    return static_cast<int>(left + room * 0.9 / total / 2.0);
+}
+int TableRowY(int row) {
+    return kBrowser.top + 6 + 38 + 10 + 40 + 10 + 32 + 10 + 36 + 19 + 38 * row;
+}
+const int kNameColumnX = kBrowser.left + 6 + 60;
+
 // The title strip's colour (0.75, 0.75, 0); the focused frame's yellow
 // (1, 1, 0) and every other colour of these windows lie far from it.
 constexpr Rgb kTitleColour{191, 191, 0};
@@ -249,4 +268,73 @@ TEST_F(PhotoWindowEndToEndTest, AttachAPhotoThenMoveAndSnapTheWindow) {
     const nlohmann::json* attach = WindowEntry(state, 44125);
     ASSERT_NE(attach, nullptr);
     EXPECT_FALSE(attach->value("visible", true));
+}
+
+// A double click on a folder row lists the folder while the second press is
+// still down; the pointer then moves over the new rows, all files, before it
+// goes up. None of them is the user's pick, so Open attaches nothing; a path
+// typed afterwards is the only photo.
+TEST_F(PhotoWindowEndToEndTest, ADoubleClickIntoAFolderPicksNoFileForOpen) {
+    const fs::path browse = data / "browse";
+    fs::create_directories(browse / "files");
+    for (int i = 1; i <= 5; ++i) {
+        WriteFileBytes(browse / "files" / ("f0000" + std::to_string(i) + ".txt"), "x");
+    }
+    const fs::path photo = data / "pictures" / "typed.jpg";
+    fs::create_directories(photo.parent_path());
+    ASSERT_TRUE(WriteJpegWithExifDate(photo, 48, 32, "2023:07:14 10:22:01"));
+
+    Program program(data.Path());
+    ASSERT_TRUE(program.Started());
+    std::string why;
+    screen = GrowLogScreen::WaitUntilReady(program, data.Path(), &why);
+    ASSERT_TRUE(screen) << why;
+    const XdoWindow& window = screen->Window();
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
+    ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM Plants", {{"1"}}));
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kPhotos));
+    ASSERT_TRUE(WaitForTitleStrip(kPhotoWindow)) << "the photo window did not open";
+    ASSERT_TRUE(window.Click(CentreX(kAddPhoto), CentreY(kAddPhoto)));
+    ASSERT_TRUE(WaitForTitleStrip(kAttachWindow)) << "the attach window did not open";
+
+    // The folder holding only "files": that folder is the first row.
+    ASSERT_TRUE(window.Click(kLocationFieldX, kLocationFieldY));
+    ASSERT_TRUE(window.Key("ctrl+a"));
+    ASSERT_TRUE(window.Type(browse.string()));
+    ASSERT_TRUE(window.Key("Return"));
+    // The listing shows one row: the second row's band stays the table's
+    // background while the first shows the folder's name.
+    const int rowY = TableRowY(0);
+    const auto textOnRow = [](const XScreenshot& shot, int y) {
+        for (int x = kNameColumnX - 40; x < kNameColumnX + 80; ++x) {
+            if (shot.ColourNear(x, y, {242, 242, 250}, 40)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return textOnRow(shot, rowY) && !textOnRow(shot, TableRowY(1));
+    })) << "the folder was not listed";
+
+    ASSERT_TRUE(window.MoveTo(kNameColumnX, rowY));
+    ASSERT_TRUE(window.Press());
+    ASSERT_TRUE(window.Release());
+    ASSERT_TRUE(window.Press());
+    std::this_thread::sleep_for(200ms); // the button stays down a few frames
+    for (int row = 1; row <= 3; ++row) {
+        ASSERT_TRUE(window.MoveTo(kNameColumnX, TableRowY(row)));
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(window.Release());
+    ASSERT_TRUE(window.Click(OpenButtonX(), kButtonRowY));
+
+    // The window is still there, and a typed path attaches its file alone.
+    ASSERT_TRUE(window.Click(kLocationFieldX, kLocationFieldY));
+    ASSERT_TRUE(window.Key("ctrl+a"));
+    ASSERT_TRUE(window.Type(photo.string()));
+    ASSERT_TRUE(window.Key("Return"));
+    EXPECT_TRUE(WaitForRows("SELECT FilePath FROM PlantPhotos", {{photo.string()}}));
+    ASSERT_TRUE(window.Key("F10"));
+    EXPECT_EQ(program.WaitForExit(), 0);
 }

@@ -166,6 +166,24 @@ TEST_F(DropdownDrawTest, AnEmptyOpenListDrawsNothingBelowTheBox) {
     EXPECT_GT(Count(px, 60, 60, 196, 84, light), 20);
 }
 
+// The box moved to 200..224 down, near the frame's bottom edge: its six
+// rows (144 pixels) do not fit below, so the list lies above it, from pixel
+// 56 to 200, its first row at the top, over the sibling.
+TEST_F(DropdownDrawTest, AListWithoutRoomBelowLiesAboveTheBox) {
+    PlaceInClientRect(*window, dd, X(60), Y(200), X(196), Y(224));
+    dd->SetOpen(true, false);
+    const auto px = DrawWindow();
+    EXPECT_TRUE(IsRgb(At(px, 150, 212), 71, 97, 184)); // the open box
+    EXPECT_TRUE(IsRgb(At(px, 150, 68), 0, 255, 0));    // row 0, the selected item
+    EXPECT_TRUE(IsRgb(At(px, 150, 160), 0, 0, 255));   // over the sibling
+    EXPECT_TRUE(IsRgb(At(px, 150, 196), 0, 0, 255));   // the last row, on the box
+    EXPECT_TRUE(IsRgb(At(px, 150, 50), 0, 0, 0));      // above the list
+    EXPECT_TRUE(IsRgb(At(px, 150, 240), 0, 0, 0));     // nothing below the box
+    const auto light = [](const RGBA& p) { return p.r > 150 && p.g > 150 && p.b > 150; };
+    EXPECT_GT(Count(px, 60, 82, 100, 102, light), 5); // item b's text in row 1
+    EXPECT_EQ(R().ClipDepth(), 0u);
+}
+
 // The same box and sibling in a panel from pixel 50 to 206 across and 50 to
 // 150 down, without background, border or margin, inside the window; the
 // sibling reaches far out of the panel at the left.

@@ -9,12 +9,16 @@
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 #include "widgets/GLButton.h"
+#include "widgets/GLDatePicker.h"
 #include "widgets/GLDropdown.h"
+#include "widgets/GLTextInput.h"
+#include "widgets/GLTreeView.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -349,6 +353,58 @@ TEST_F(DropdownTest, ListGeometryAndHitTest) {
     EXPECT_EQ(dd->ItemAt(BoxX(), RowY(6)), -1);
 }
 
+TEST(DropdownListSpanTest, BelowTheBoxAboveItOrDownFromTheTopEdge) {
+    struct Case {
+        const char* what;
+        double boxTop, boxBottom;
+        int rows;
+        double top, bottom;
+    };
+    const Case cases[] = {
+        {"room below", 0.25, 0.0, 3, 0.0, -0.75},
+        {"ends on the bottom edge", -0.25, -0.5, 2, -0.5, -1.0},
+        {"past the bottom edge: above", -0.75, -0.875, 4, -0.25, -0.75},
+        {"the last row of the screen", -0.875, -1.0, 10, 0.375, -0.875},
+        {"passes both edges: from the top", 0.0, -0.5, 4, 1.0, -1.0},
+        {"no rows count as one", 0.5, 0.25, 0, 0.25, 0.0},
+    };
+    for (const Case& c : cases) {
+        double top = 9.0, bottom = 9.0;
+        GLDropdown::ListSpanFor(c.boxTop, c.boxBottom, c.rows, top, bottom);
+        EXPECT_DOUBLE_EQ(top, c.top) << c.what;
+        EXPECT_DOUBLE_EQ(bottom, c.bottom) << c.what;
+    }
+}
+
+// On the screen's last row of boxes (pixels 940 to 980 down) ten rows do not
+// fit below: the list opens above the box, and a click reaches every item.
+TEST_F(DropdownTest, AListThatDoesNotFitBelowOpensAboveAndEveryItemIsReachable) {
+    PlaceInClientRect(*window, dd, X(600), Y(940), X(1000), Y(980));
+    Frame();
+    dd->visibleRows = 10;
+    dd->SetItems(Items(10));
+    double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+    dd->GetListRect(l, t, r, b);
+    EXPECT_NEAR(t, Y(540), 1e-12);
+    EXPECT_NEAR(b, Y(940), 1e-12);
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        Click(BoxX(), Y(960));
+        ASSERT_TRUE(dd->open);
+        const double rowY = Y(560 + 40 * i); // row 0 at the top
+        EXPECT_TRUE(dd->HitTest(BoxX(), rowY));
+        EXPECT_EQ(dd->ItemAt(BoxX(), rowY), i);
+        Click(BoxX(), rowY);
+        EXPECT_EQ(dd->selectedIndex, i);
+        EXPECT_FALSE(dd->open);
+    }
+    // The row touching the box is the last item's, the box still the box's.
+    Click(BoxX(), Y(960));
+    EXPECT_EQ(dd->ItemAt(BoxX(), Y(939)), 9);
+    EXPECT_EQ(dd->ItemAt(BoxX(), Y(960)), -1);
+    EXPECT_EQ(dd->ItemAt(BoxX(), Y(530)), -1);
+}
+
 TEST_F(DropdownTest, AnEmptyListOpensButShowsAndTakesNothing) {
     Click(BoxX(), BoxY());
     EXPECT_TRUE(dd->open);
@@ -431,6 +487,95 @@ TEST_F(DropdownTest, AnOpenListInAPanelTakesClicksBeyondThePanelAndOverLaterSibl
     // Closed, the same place is the button's again.
     Click(BoxX(), RowY(0));
     EXPECT_EQ(Take(), (Log{"button"}));
+}
+
+// Two panels side by side: at the left (pixels 100..500 across, 100..600
+// down) a text field over a tree; at the right (600..1500, 100..900) a button
+// along the top, a drop-down box (650..1000, 300..340) and a date field
+// (1050..1450, 300..340). The left panel comes first in the window, and the
+// button first in its panel, so both take a press before the open list or
+// calendar sees it.
+class PopupAcrossPanelsTest : public DropdownTest {
+protected:
+    void SetUp() override {
+        DropdownTest::SetUp();
+        dd->visible = false;
+        GLPanel* left = window->CreateChild<GLPanel>(1, 60u);
+        PlaceInClientRect(*window, left, X(100), Y(100), X(500), Y(600));
+        left->contentMarginPx = 0.0;
+        field = Add<GLTextInput>(left, 0, 61u, 0.0, 0.0, 1.0, 0.5);
+        tree = Add<GLTreeView>(left, 1, 62u, 0.0, 0.5, 1.0, 1.0);
+        GLPanel* right = window->CreateChild<GLPanel>(2, 70u);
+        PlaceInClientRect(*window, right, X(600), Y(100), X(1500), Y(900));
+        right->contentMarginPx = 0.0;
+        button = Add<GLButton>(right, 0, 71u, 0.0, 0.0, 1.0, 0.125);
+        button->onClick.push_back([this] { ++clicks; });
+        list = Add<GLDropdown>(right, 1, 72u, 50.0 / 900, 0.25, 400.0 / 900, 0.3);
+        list->SetItems(Items(4));
+        picker = Add<GLDatePicker>(right, 2, 73u, 450.0 / 900, 0.25, 850.0 / 900, 0.3);
+        MoveOver(X(1550), Y(950)); // lays the panels out
+    }
+    template <typename W>
+    static W* Add(GLPanel* panel, int key, uint32_t id, double sx1, double sy1, double sx2,
+                  double sy2) {
+        auto widget = std::make_unique<W>(id);
+        W* raw = widget.get();
+        raw->sx1 = sx1;
+        raw->sy1 = sy1;
+        raw->sx2 = sx2;
+        raw->sy2 = sy2;
+        panel->AddChild(key, std::move(widget), true);
+        return raw;
+    }
+
+    GLTextInput* field = nullptr;
+    GLTreeView* tree = nullptr;
+    GLButton* button = nullptr;
+    GLDropdown* list = nullptr;
+    GLDatePicker* picker = nullptr;
+    int clicks = 0;
+};
+
+TEST_F(PopupAcrossPanelsTest, APressOnAWidgetOfAnyPanelClosesTheOpenListOrCalendar) {
+    struct Target {
+        const char* what;
+        double x, y;
+    };
+    const Target targets[] = {
+        {"the other panel's field", X(300), Y(200)},
+        {"the other panel's tree", X(300), Y(450)},
+        {"the button of the same panel", X(1000), Y(150)},
+        {"the bare window", X(1550), Y(950)},
+    };
+    for (const Target& target : targets) {
+        SCOPED_TRACE(target.what);
+        list->SetOpen(true, false);
+        MoveOver(target.x, target.y);
+        Click(target.x, target.y);
+        EXPECT_FALSE(list->open);
+
+        picker->popupOpen = true;
+        MoveOver(target.x, target.y);
+        Click(target.x, target.y);
+        EXPECT_FALSE(picker->popupOpen);
+    }
+    // The presses still reached the widgets under them.
+    EXPECT_EQ(clicks, 2);
+
+    // A press on the list, the box or the calendar is theirs.
+    list->SetOpen(true, false);
+    Click(X(800), Y(360)); // the first row
+    EXPECT_EQ(list->selectedIndex, 0);
+    EXPECT_FALSE(list->open);
+    Click(X(800), Y(320));
+    EXPECT_TRUE(list->open);
+    Click(X(800), Y(320));
+    EXPECT_FALSE(list->open);
+    picker->popupOpen = true;
+    double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+    picker->GetPopupRect(l, t, r, b);
+    Click((l + r) / 2.0, t - 1.5 * (t - b) / 8.0); // the weekday names
+    EXPECT_TRUE(picker->popupOpen);
 }
 
 } // namespace

@@ -362,3 +362,47 @@ TEST_F(FileDialogTest, DoubleClickingRowsThroughTheWindow) {
     EXPECT_FALSE(window->visible);
     EXPECT_EQ(browser->statusText, "Selected b.jpg");
 }
+
+// The second press of a double click on a folder row lists the folder while
+// the button is still down; the pointer then moves over the new rows before
+// it goes up. No row of the new listing becomes current, and Open, with the
+// field showing the folder, chooses nothing.
+TEST_F(FileDialogTest, ADoubleClickIntoAFolderLeavesNoRowCurrent) {
+    const TestClock clock;
+    window->x1 = -1.0;
+    window->y1 = 1.0;
+    window->x2 = 1.0;
+    window->y2 = -1.0;
+    window->titleBar = false;
+    MoveTo(0.99, -0.99);
+    Shell().MouseProcessing(); // lays the panels out
+    GLTable& table = *browser->fileTable;
+    const auto rowCentre = [&table](int row, double& x, double& y) {
+        double l = 0, t = 0, r = 0, b = 0;
+        ASSERT_TRUE(table.GetCellRect(row, 0, l, t, r, b)) << row;
+        x = (l + r) / 2.0;
+        y = (t + b) / 2.0;
+    };
+    double x = 0, y = 0;
+    rowCentre(RowOf("photos"), x, y);
+    Click(x, y);
+    MoveTo(x, y);
+    Press();
+    ASSERT_EQ(browser->currentDirectory, (home / "photos").string());
+    Pass();
+    rowCentre(RowOf("b.jpg"), x, y);
+    DragTo(x, y);
+    EXPECT_EQ(browser->GetSelectedEntry(), nullptr);
+    EXPECT_EQ(table.activeRow, -1);
+    EXPECT_EQ(table.selectedRow, -1);
+    EXPECT_FALSE(table.hasCellSelection);
+    Release();
+    EXPECT_EQ(browser->GetSelectedEntry(), nullptr);
+    EXPECT_EQ(browser->statusText, "Browsing " + (home / "photos").string());
+    EXPECT_EQ(browser->GetOpenPath(), "");
+
+    browser->OpenSelected();
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_TRUE(window->visible);
+    EXPECT_EQ(browser->statusText, "Select a media file to open it.");
+}

@@ -21,8 +21,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -615,6 +617,51 @@ TEST_F(TableTest, DraggingSelectsFromTheCellPressed) {
     // Shift+Up shrinks the dragged block from its moving corner.
     EXPECT_TRUE(Key(kKeyUp, true));
     ExpectSelection(2, 0, 12, 2);
+}
+
+// An owner that replaces the rows while the button is still down (a double
+// click that lists a folder) ends the drag: the rows under the pointer are
+// not the ones pressed, so none of them becomes current.
+TEST_F(TableTest, ReplacingTheRowsEndsADragSelection) {
+    const std::vector<std::pair<const char*, std::function<void()>>> replacements = {
+        {"SetRows", [this] { table->SetRows(model->rows); }},
+        {"SetModel", [this] { table->SetModel(std::make_shared<GLTableModel>(*model)); }},
+        {"ClearRows then AddRow",
+         [this] {
+             const std::vector<GLTable::Row> rows = model->rows;
+             table->ClearRows();
+             for (const GLTable::Row& row : rows) {
+                 table->AddRow(row);
+             }
+         }},
+    };
+    for (const auto& [name, replace] : replacements) {
+        SCOPED_TRACE(name);
+        double x = 0, y = 0;
+        CellCentre(2, 0, x, y);
+        MoveTo(x, y);
+        Press();
+        replace();
+        table->SelectNone();
+        EXPECT_FALSE(table->selectingCells);
+        Pass(); // still held, still over the rows
+        CellCentre(5, 1, x, y);
+        DragTo(x, y);
+        EXPECT_EQ(table->activeRow, -1);
+        EXPECT_EQ(table->selectedRow, -1);
+        EXPECT_FALSE(table->hasCellSelection);
+        Release();
+        clock.AdvanceMs(1000);
+    }
+    // A press after it drags again.
+    double x = 0, y = 0;
+    CellCentre(1, 0, x, y);
+    MoveTo(x, y);
+    Press();
+    CellCentre(3, 0, x, y);
+    DragTo(x, y);
+    ExpectSelection(1, 0, 3, 0);
+    Release();
 }
 
 TEST_F(TableTest, AClickInTheClickToEditColumnBeginsEditing) {
