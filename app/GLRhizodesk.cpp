@@ -393,6 +393,18 @@ void GLRhizodesk::RebuildTree() {
         return;
     }
     FillPlantTree(*plantTree, GroupPlants(plants, strains, FilterOf(stageFilter, dateFilter)));
+    HighlightSelection();
+}
+
+void GLRhizodesk::HighlightSelection() {
+    if (plantTree == nullptr) {
+        return;
+    }
+    const std::string key =
+        SelectionTreeKey(plantSelected, selectedPlant.UUID, strainSelected, selectedStrain.ID);
+    GLTreeView::Node* node = FindTreeNode(*plantTree, key);
+    plantTree->SelectNode(node, false);
+    treeKeySeen = node != nullptr ? key : std::string();
 }
 
 bool GLRhizodesk::PassesFilters(const Plant& plant) const {
@@ -426,6 +438,7 @@ bool GLRhizodesk::SelectStrain(int64_t id) {
 }
 
 void GLRhizodesk::RefreshSelectionViews() {
+    HighlightSelection();
     BuildProperties();
     LoadTimeline();
     LoadCareLog();
@@ -477,10 +490,14 @@ bool GLRhizodesk::IsSelectedAlready(const std::string& key) const {
 }
 
 void GLRhizodesk::PollTree() {
-    if (plantTree == nullptr || plantTree->selected == nullptr) {
+    if (plantTree == nullptr) {
         return;
     }
-    const std::string key = plantTree->selected->key;
+    const std::string key = plantTree->selected != nullptr ? plantTree->selected->key : "";
+    if (key == treeKeySeen) {
+        return;
+    }
+    treeKeySeen = key;
     if (key.empty() || key == failedTreeKey || IsSelectedAlready(key)) {
         return;
     }

@@ -91,9 +91,14 @@ public:
     void LoadStrainSummary();
     // The tree's onSelected handler.
     void OnTreeSelected(const std::string& key);
-    // The selected node's key selects a record not yet selected; a key whose
-    // selection failed is not tried again until the tree selects another.
+    // A node the tree selected since the window last looked (a click, or a
+    // selection made without its listener) selects its record; a highlight
+    // the window put there itself is never followed, so a command's new
+    // record stays selected while its reload waits for the next frame.
     void PollTree();
+    // Highlights the node of the window's selection in the tree (none when
+    // nothing is selected or the record is filtered out), without notifying.
+    void HighlightSelection();
 
     // --- Toolbar commands ---
     void NewPlant();
@@ -200,6 +205,9 @@ public:
     bool failureReported = false;
     // The tree key whose selection failed last; the poll skips it.
     std::string failedTreeKey;
+    // The key of the tree's highlighted node when the window last set or
+    // followed it; the poll acts only on a change from it.
+    std::string treeKeySeen;
     // How many handlers of this window are running now.
     int handlerDepth = 0;
 

@@ -118,6 +118,12 @@ protected:
         MoveTo(0.99, -0.99);
         Shell().MouseProcessing();
     }
+    // A real click at the centre of a toolbar button, where the last
+    // frame laid it out.
+    void ClickToolbar(GLButton* button) {
+        ASSERT_NE(button, nullptr);
+        Click((button->x1 + button->x2) / 2.0, (button->y1 + button->y2) / 2.0);
+    }
     void ClickCell(int row, int column) {
         NextFrame();
         double l = 0, t = 0, r = 0, b = 0;
@@ -156,6 +162,54 @@ TEST_F(RhizodeskEditingTest, TheSelectionFillsTheGridAndTheTimeline) {
     window->NewStrain();
     EXPECT_EQ(Grid().GetPropertyText("Name"), "Strain 1");
     EXPECT_EQ(window->timelineModel->RowCount(), 0);
+}
+
+// A plant clicked in the tree, then a command through a real click: its new
+// record is the selection (in the grid and highlighted in the tree) from
+// the same frame on, so the next Delete takes it and not the clicked plant.
+TEST_F(RhizodeskEditingTest, TheNextDeleteTakesACommandsNewRecordNotTheClickedPlant) {
+    const Plant older = MakePlant("Older");
+    const Plant other = MakePlant("Other");
+    window->Reload();
+    const struct {
+        const char* caption;
+        GLButton* GLRhizodesk::*button;
+        std::string created;
+    } cases[] = {
+        {"New Plant", &GLRhizodesk::newPlantButton,
+         "SELECT COUNT(*) FROM Plants WHERE Name = 'Plant 3'"},
+        {"New Clone", &GLRhizodesk::newCloneButton,
+         "SELECT COUNT(*) FROM Plants WHERE Name = 'Older clone'"},
+        {"Duplicate", &GLRhizodesk::duplicateButton,
+         "SELECT COUNT(*) FROM Plants WHERE Name = 'Older copy'"},
+        {"New Strain", &GLRhizodesk::newStrainButton,
+         "SELECT COUNT(*) FROM Strains WHERE Name = 'Strain 1'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        ChooseInTree("plant:" + older.UUID);
+        NextFrame();
+        ClickToolbar(window->*c.button);
+        ASSERT_EQ(QueryInt(Db(), c.created), 1);
+        EXPECT_FALSE(window->plantSelected && window->selectedPlant.UUID == older.UUID);
+        NextFrame();
+        const std::string key = window->plantSelected
+                                    ? "plant:" + window->selectedPlant.UUID
+                                    : "strain:" + std::to_string(window->selectedStrain.ID);
+        EXPECT_NE(key, "plant:" + older.UUID);
+        ASSERT_NE(window->plantTree->selected, nullptr);
+        EXPECT_EQ(window->plantTree->selected->key, key);
+        EXPECT_EQ(Grid().GetPropertyText("Name"),
+                  window->plantSelected ? window->selectedPlant.Name : window->selectedStrain.Name);
+
+        ClickToolbar(window->deleteButton);
+        NextFrame();
+        EXPECT_EQ(QueryInt(Db(), c.created), 0);
+        EXPECT_EQ(QueryRows(Db(), "SELECT Name FROM Plants ORDER BY Name"),
+                  (Rows{{"Older"}, {"Other"}}));
+        EXPECT_EQ(window->plantTree->selected, nullptr);
+    }
+    EXPECT_EQ(QueryText(Db(), "SELECT UUID FROM Plants WHERE Name = 'Other'"), other.UUID);
 }
 
 TEST_F(RhizodeskEditingTest, ReplacingTheTimelineDropsAnOpenCellEdit) {

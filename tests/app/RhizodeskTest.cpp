@@ -244,13 +244,14 @@ TEST_F(RhizodeskTest, ToolbarCommandsWriteTheDatabase) {
     }
     EXPECT_EQ(QueryInt(Db(), "SELECT COUNT(*) FROM Plants"), 2);
 
-    // "Refresh" keeps the selection; the tree highlights nothing.
+    // "Refresh" keeps the selection, highlighted in the rebuilt tree.
     ASSERT_TRUE(window->SelectPlant(mother));
     Click(window->refreshButton);
     NextFrame();
     EXPECT_TRUE(window->plantSelected);
     EXPECT_EQ(window->selectedPlant.UUID, mother);
-    EXPECT_EQ(window->plantTree->selected, nullptr);
+    ASSERT_NE(window->plantTree->selected, nullptr);
+    EXPECT_EQ(window->plantTree->selected->key, "plant:" + mother);
 }
 
 TEST_F(RhizodeskTest, AStrainInUseIsNotDeleted) {
