@@ -130,6 +130,9 @@ void GLRhizodesk::MouseProcessing() {
     PlaceInlineDateEditor();
     PlaceInlineTypeEditor();
     PlaceInlineDetailsEditor();
+    if (properties) {
+        properties->RestoreLeftDates();
+    }
     PollTree();
 }
 

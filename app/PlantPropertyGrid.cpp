@@ -357,6 +357,51 @@ std::string PlantPropertyGrid::DateProperty(const std::string& key,
     return text.empty() || GLDatePicker::IsValidDate(text) ? text : current;
 }
 
+namespace {
+
+// The plant's date fields with their keys, in the grid's order.
+struct DateField {
+    const char* key;
+    std::string Plant::*field;
+};
+constexpr DateField kDateFields[] = {{"SeedDate", &Plant::SeedDate},
+                                     {"CloneDate", &Plant::CloneDate},
+                                     {"TransplantDate", &Plant::TransplantDate},
+                                     {"FlipDate", &Plant::FlipDate},
+                                     {"HarvestDate", &Plant::HarvestDate}};
+
+bool HoldsNoDate(const std::string& text) {
+    return !text.empty() && !GLDatePicker::IsValidDate(text);
+}
+
+} // namespace
+
+std::string PlantPropertyGrid::InvalidDateText() const {
+    for (const DateField& date : kDateFields) {
+        const auto found = propertyEditors.find(date.key);
+        if (found != propertyEditors.end() && HoldsNoDate(found->second->text)) {
+            return found->second->text;
+        }
+    }
+    return {};
+}
+
+void PlantPropertyGrid::RestoreLeftDates() {
+    if (!records_.plantSelected) {
+        return;
+    }
+    for (const DateField& date : kDateFields) {
+        const auto found = propertyEditors.find(date.key);
+        if (found == propertyEditors.end() || found->second->focused ||
+            !HoldsNoDate(found->second->text)) {
+            continue;
+        }
+        populatingProperties = true;
+        SetPropertyText(date.key, records_.selectedPlant.*date.field);
+        populatingProperties = false;
+    }
+}
+
 void PlantPropertyGrid::ReadProperties() {
     if (records_.strainSelected) {
         Strain& strain = records_.selectedStrain;
@@ -464,6 +509,12 @@ void PlantPropertyGrid::SaveProperties(bool reload) {
         return;
     }
     RefreshLists();
+    // The rest is stored; a date that is no date is not, and says so.
+    const std::string noDate = records_.plantSelected ? InvalidDateText() : std::string();
+    if (!noDate.empty()) {
+        SetStatus("Not a valid date: " + noDate + " (use YYYY-MM-DD).");
+        return;
+    }
     if (actions_.updateStatus) {
         actions_.updateStatus();
     }

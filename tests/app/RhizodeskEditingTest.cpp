@@ -212,6 +212,41 @@ TEST_F(RhizodeskEditingTest, TheNextDeleteTakesACommandsNewRecordNotTheClickedPl
     EXPECT_EQ(QueryText(Db(), "SELECT UUID FROM Plants WHERE Name = 'Other'"), other.UUID);
 }
 
+// A date that is no date is not stored, and the status line says why; once
+// the field loses the focus it shows the stored date again.
+TEST_F(RhizodeskEditingTest, ADateThatIsNoDateIsNamedAndTheStoredDateComesBack) {
+    Plant plant = MakePlant("Bud");
+    plant.SeedDate = "2024-01-01";
+    ASSERT_TRUE(plant.Save(store));
+    window->Reload();
+    ChooseInTree("plant:" + plant.UUID);
+    NextFrame();
+    GLTextInput* seed = Grid().propertyEditors.at("SeedDate");
+    GLTextInput* tent = Grid().propertyEditors.at("Tent");
+    // Into the field with a real click, then typed.
+    Click((seed->x1 + seed->x2) / 2.0, (seed->y1 + seed->y2) / 2.0);
+    ASSERT_TRUE(seed->focused);
+    seed->SetText("2024-02-30", true);
+    EXPECT_EQ(window->statusText, "Not a valid date: 2024-02-30 (use YYYY-MM-DD).");
+    EXPECT_EQ(QueryText(Db(), "SELECT SeedDate FROM Plants"), "2024-01-01");
+    NextFrame();
+    EXPECT_EQ(seed->text, "2024-02-30") << "kept while it is being typed";
+    EXPECT_EQ(window->statusText, "Not a valid date: 2024-02-30 (use YYYY-MM-DD).");
+
+    // A click into another field: the stored date shows again.
+    Click((tent->x1 + tent->x2) / 2.0, (tent->y1 + tent->y2) / 2.0);
+    ASSERT_FALSE(seed->focused);
+    NextFrame();
+    EXPECT_EQ(seed->text, "2024-01-01");
+    EXPECT_EQ(window->statusText, "Not a valid date: 2024-02-30 (use YYYY-MM-DD).");
+    EXPECT_EQ(QueryText(Db(), "SELECT SeedDate FROM Plants"), "2024-01-01");
+
+    // A real date is stored and the counts come back.
+    seed->SetText("2024-02-15", true);
+    EXPECT_EQ(QueryText(Db(), "SELECT SeedDate FROM Plants"), "2024-02-15");
+    EXPECT_THAT(window->statusText, StartsWith("Plants 1 | Veg 1"));
+}
+
 TEST_F(RhizodeskEditingTest, ReplacingTheTimelineDropsAnOpenCellEdit) {
     const Plant alpha = MakePlant("Alpha");
     const Plant beta = MakePlant("Beta");
