@@ -247,6 +247,36 @@ TEST_F(RhizodeskEditingTest, ADateThatIsNoDateIsNamedAndTheStoredDateComesBack) 
     EXPECT_THAT(window->statusText, StartsWith("Plants 1 | Veg 1"));
 }
 
+// A paste adds no events: the lines past the last row are not stored, and
+// the status line says how many.
+TEST_F(RhizodeskEditingTest, APasteLongerThanTheTimelineSaysHowManyLinesWereNotStored) {
+    const Plant plant = MakePlant("Bud");
+    const PlantEvent first = AddEvent(plant, "2024-01-01", PlantEventType::Note, "a");
+    const PlantEvent second = AddEvent(plant, "2024-01-02", PlantEventType::Note, "b");
+    window->Reload();
+    ChooseInTree("plant:" + plant.UUID);
+    GLTable* table = window->timelineTable;
+    const auto pasteIntoDetails = [&](const std::string& text) {
+        table->activeRow = 0;
+        table->activeColumn = 2;
+        table->PasteText(text);
+    };
+
+    pasteIntoDetails("one\ntwo\nthree\nfour\n");
+    EXPECT_EQ(Details(first), "one");
+    EXPECT_EQ(Details(second), "two");
+    EXPECT_EQ(QueryInt(Db(), "SELECT COUNT(*) FROM PlantEvents"), 2);
+    EXPECT_EQ(window->statusText, "2 pasted lines were not stored: the timeline has only 2 rows.");
+    EXPECT_THAT(TimelineColumn(2), ElementsAre("one", "two")) << "the table shows what is stored";
+    NextFrame();
+    EXPECT_EQ(window->statusText, "2 pasted lines were not stored: the timeline has only 2 rows.");
+
+    // A paste that fits says nothing of the kind.
+    pasteIntoDetails("x\ny");
+    EXPECT_EQ(Details(second), "y");
+    EXPECT_THAT(window->statusText, StartsWith("Plants 1 | Veg 1"));
+}
+
 TEST_F(RhizodeskEditingTest, ReplacingTheTimelineDropsAnOpenCellEdit) {
     const Plant alpha = MakePlant("Alpha");
     const Plant beta = MakePlant("Beta");
