@@ -626,6 +626,7 @@ GrowLogActions GLRhizodesk::Actions() {
     // reloads are always put off to the next frame.
     actions.reload = [this] { RequestReload(); };
     actions.rebuildTree = [this] { RebuildTree(); };
+    actions.loadTimeline = [this] { LoadTimeline(); };
     return actions;
 }
 

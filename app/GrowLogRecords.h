@@ -36,4 +36,7 @@ struct GrowLogActions {
     std::function<void()> reload;
     // The tree again from the plants and strains in memory.
     std::function<void()> rebuildTree;
+    // The selected plant's timeline again from the store (a harvest save
+    // writes its Harvest event).
+    std::function<void()> loadTimeline;
 };

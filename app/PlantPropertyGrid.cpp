@@ -14,6 +14,7 @@
 #include "widgets/GLTextArea.h"
 #include "widgets/GLTextInput.h"
 
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -474,7 +475,22 @@ bool PlantPropertyGrid::SaveHarvest() {
     populatingProperties = true;
     SelectItem(stageDropdown, StageName(plant.Stage));
     SetPropertyText("HarvestDate", plant.HarvestDate);
+    // A value the store took otherwise than typed (a quality above 10, a
+    // seed yield with decimals) shows as stored; one taken as typed keeps
+    // its text, so typing "2." is not cut short.
+    if (qualityInput != nullptr &&
+        std::fabs(ParsePositiveNumber(qualityInput->text) - harvest.QualityRating) > 1e-9) {
+        qualityInput->SetText(FormatFixed(harvest.QualityRating, 1), false);
+    }
+    if (seedYieldInput != nullptr &&
+        std::fabs(ParsePositiveNumber(seedYieldInput->text) - harvest.SeedYield) > 1e-9) {
+        seedYieldInput->SetText(harvest.SeedYield > 0 ? std::to_string(harvest.SeedYield) : "",
+                                false);
+    }
     populatingProperties = false;
+    if (actions_.loadTimeline) {
+        actions_.loadTimeline();
+    }
     return true;
 }
 

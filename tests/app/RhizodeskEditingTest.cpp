@@ -382,6 +382,33 @@ TEST_F(RhizodeskEditingTest, AfterAHarvestTheStageShowsHarvestedAndTheNextSaveKe
     EXPECT_THAT(window->statusText, StartsWith("Plants 1 | Veg 0 | Flower 0 | Harvested 1"));
 }
 
+// After a harvest save the grid shows what was stored, and the timeline
+// shows the Harvest event the save wrote, both at once.
+TEST_F(RhizodeskEditingTest, AHarvestSaveShowsTheStoredValuesAndItsEvent) {
+    const Plant plant = MakePlant("Bud");
+    window->Reload();
+    ChooseInTree("plant:" + plant.UUID);
+    ASSERT_EQ(window->timelineModel->RowCount(), 0);
+
+    Grid().qualityInput->SetText("15", true);
+    EXPECT_EQ(QueryText(Db(), "SELECT QualityRating FROM HarvestRecords"), "10.0");
+    EXPECT_EQ(Grid().qualityInput->text, "10.0");
+    EXPECT_THAT(TimelineColumn(1), ElementsAre("Harvest"));
+    EXPECT_THAT(TimelineColumn(2), ElementsAre("Wet 0.0 g | Dry 0.0 g | Quality 10.0/10"));
+
+    Grid().seedYieldInput->SetText("2.5", true);
+    EXPECT_EQ(QueryInt(Db(), "SELECT SeedYield FROM HarvestRecords"), 3);
+    EXPECT_EQ(Grid().seedYieldInput->text, "3");
+    EXPECT_THAT(TimelineColumn(2),
+                ElementsAre("Wet 0.0 g | Dry 0.0 g | Seeds 3 | Quality 10.0/10"));
+
+    // A value stored as typed keeps its text while it is typed.
+    Grid().dryWeightInput->SetText("4.", true);
+    EXPECT_EQ(QueryText(Db(), "SELECT DryWeightG FROM HarvestRecords"), "4.0");
+    EXPECT_EQ(Grid().dryWeightInput->text, "4.");
+    EXPECT_EQ(QueryInt(Db(), "SELECT COUNT(*) FROM PlantEvents"), 1);
+}
+
 TEST_F(RhizodeskEditingTest, AStageChosenInTheGridReloadsAtTheNextFrame) {
     const Plant plant = MakePlant("Bud");
     window->Reload();
