@@ -622,6 +622,10 @@ GrowLogActions GLRhizodesk::Actions() {
     GrowLogActions actions;
     actions.setStatus = [this](const std::string& text) { ReportFailure(text); };
     actions.updateStatus = [this] { UpdateStatus(); };
+    actions.saved = [this] {
+        BeginAction();
+        UpdateStatus();
+    };
     // The grid's and the timeline's listeners are not Handlers, so their
     // reloads are always put off to the next frame.
     actions.reload = [this] { RequestReload(); };

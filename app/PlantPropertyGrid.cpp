@@ -531,7 +531,9 @@ void PlantPropertyGrid::SaveProperties(bool reload) {
         SetStatus("Not a valid date: " + noDate + " (use YYYY-MM-DD).");
         return;
     }
-    if (actions_.updateStatus) {
+    if (actions_.saved) {
+        actions_.saved();
+    } else if (actions_.updateStatus) {
         actions_.updateStatus();
     }
 }

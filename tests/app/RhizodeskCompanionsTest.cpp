@@ -91,6 +91,13 @@ TEST_F(RhizodeskCompanionsTest, PhotoWindowFollowsTheMainWindowsSelection) {
     window->photoWindow.Refresh();
     EXPECT_EQ(window->photosButton->caption, "Photos (!1)");
     EXPECT_EQ(photos->statusText, "Missing linked photos: 1 of 1.");
+    // Back again: the warning clears at the next refresh.
+    ASSERT_TRUE(WriteJpegWithExifDate(file, 16, 16, "2022:11:30 09:00:00"));
+    window->photoWindow.Refresh();
+    EXPECT_EQ(window->photosButton->caption, "Photos");
+    std::filesystem::remove(file);
+    window->photoWindow.Refresh();
+    EXPECT_EQ(window->photosButton->caption, "Photos (!1)");
     ASSERT_TRUE(window->SelectPlant(first.UUID));
     EXPECT_EQ(window->photosButton->caption, "Photos");
 

@@ -409,6 +409,33 @@ TEST_F(RhizodeskEditingTest, AHarvestSaveShowsTheStoredValuesAndItsEvent) {
     EXPECT_EQ(QueryInt(Db(), "SELECT COUNT(*) FROM PlantEvents"), 1);
 }
 
+// A failure text stands until the next save succeeds, also when that save
+// comes in the same frame (keys typed quickly), then the counts come back.
+TEST_F(RhizodeskEditingTest, AFailureTextStandsUntilTheNextSuccessfulSave) {
+    const Plant plant = MakePlant("Bud");
+    window->Reload();
+    ChooseInTree("plant:" + plant.UUID);
+    Type("Name", "");
+    EXPECT_EQ(window->statusText, "Could not save plant.");
+    NextFrame();
+    EXPECT_EQ(window->statusText, "Could not save plant.");
+    Type("Name", "B");
+    Type("Name", "");
+    Type("Name", "Bo");
+    EXPECT_EQ(QueryText(Db(), "SELECT Name FROM Plants"), "Bo");
+    EXPECT_THAT(window->statusText, StartsWith("Plants 1 | Veg 1"));
+
+    window->NewStrain();
+    window->NewStrain();
+    ASSERT_EQ(Grid().GetPropertyText("Name"), "Strain 2");
+    Type("Name", "Strain 1");
+    EXPECT_EQ(window->statusText, "Could not save strain. Names must be unique.");
+    Type("Name", "Strain 12");
+    EXPECT_EQ(QueryRows(Db(), "SELECT Name FROM Strains ORDER BY ID"),
+              (Rows{{"Strain 1"}, {"Strain 12"}}));
+    EXPECT_THAT(window->statusText, StartsWith("Plants 1 | Veg 1"));
+}
+
 TEST_F(RhizodeskEditingTest, AStageChosenInTheGridReloadsAtTheNextFrame) {
     const Plant plant = MakePlant("Bud");
     window->Reload();
