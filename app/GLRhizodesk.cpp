@@ -142,9 +142,7 @@ bool GLRhizodesk::OpenDatabase() {
             .string();
     std::string error;
     if (!database.Open(path, &error)) {
-        // The status bar may cut a long text; the log keeps all of it.
-        CorePrint("<Error> %s\n", DatabaseErrorText(error).c_str());
-        ReportFailure(DatabaseErrorText(error));
+        ReportError(DatabaseErrorText(error));
         return false;
     }
     plantStore = std::make_unique<PlantStore>(database);
@@ -380,11 +378,25 @@ void GLRhizodesk::UpdateStatus() {
     if (failureReported) {
         return;
     }
+    loggedFailure.clear();
     SetStatusText(PlantCountsText(plants, database.Path()));
 }
 
 void GLRhizodesk::ReportFailure(const std::string& text) {
+    Report(text, "(WW) ");
+}
+
+void GLRhizodesk::ReportError(const std::string& text) {
+    Report(text, "<Error> ");
+}
+
+void GLRhizodesk::Report(const std::string& text, const char* logPrefix) {
     failureReported = true;
+    // The status bar may cut a long text; the log keeps all of it.
+    if (text != loggedFailure || statusText != text) {
+        CorePrint("%s%s\n", logPrefix, text.c_str());
+        loggedFailure = text;
+    }
     SetStatusText(text);
 }
 

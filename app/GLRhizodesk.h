@@ -74,8 +74,12 @@ public:
     // The plant counts and the database path, unless the current action has
     // already reported a failure (ReportFailure).
     void UpdateStatus();
-    // Shows a failure text that stands until the next action.
+    // Shows a failure text that stands until the next action and logs it
+    // whole as one "(WW) " line (once while the same text stands).
     void ReportFailure(const std::string& text);
+    // The same for a failure that leaves the window without its grow log:
+    // an "<Error> " line.
+    void ReportError(const std::string& text);
     // A new action starts: a later UpdateStatus may overwrite the status again.
     void BeginAction() { failureReported = false; }
     void StyleToolbarButton(GLButton* button) const;
@@ -203,6 +207,8 @@ public:
     bool reloadPending = false;
     // The current action has shown a failure text (ReportFailure).
     bool failureReported = false;
+    // The failure text logged last, until the counts replace it.
+    std::string loggedFailure;
     // The tree key whose selection failed last; the poll skips it.
     std::string failedTreeKey;
     // The key of the tree's highlighted node when the window last set or
@@ -220,6 +226,8 @@ private:
         GLRhizodesk& window_;
     };
 
+    // Shows the failure and logs it under the prefix.
+    void Report(const std::string& text, const char* logPrefix);
     void BuildToolbar();
     void BuildTreePane(GLPanel& left);
     void BuildTimelinePane(GLPanel& bottom);
