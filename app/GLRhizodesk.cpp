@@ -390,6 +390,11 @@ void GLRhizodesk::ReportError(const std::string& text) {
     Report(text, "<Error> ");
 }
 
+void GLRhizodesk::ReportNotice(const std::string& text) {
+    failureReported = true;
+    SetStatusText(text);
+}
+
 void GLRhizodesk::Report(const std::string& text, const char* logPrefix) {
     failureReported = true;
     // The status bar may cut a long text; the log keeps all of it.

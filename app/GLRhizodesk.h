@@ -80,6 +80,9 @@ public:
     // The same for a failure that leaves the window without its grow log:
     // an "<Error> " line.
     void ReportError(const std::string& text);
+    // Shows what an action did (not a failure, so not logged); it stands
+    // until the next action as a failure text does.
+    void ReportNotice(const std::string& text);
     // A new action starts: a later UpdateStatus may overwrite the status again.
     void BeginAction() { failureReported = false; }
     void StyleToolbarButton(GLButton* button) const;
@@ -195,7 +198,8 @@ public:
                             [this] { UpdatePhotosCaption(); }};
     HealthWindow healthWindow;
     PlantBackups backups{[this](const std::string& text) { ReportFailure(text); },
-                         [this] { Reload(); }};
+                         [this] { Reload(); },
+                         [this](const std::string& text) { ReportNotice(text); }};
     CareLog careLog{[this](const std::string& text) { ReportFailure(text); },
                     [this] {
                         LoadTimeline();
