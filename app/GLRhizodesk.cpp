@@ -130,6 +130,9 @@ void GLRhizodesk::MouseProcessing() {
     PlaceInlineDateEditor();
     PlaceInlineTypeEditor();
     PlaceInlineDetailsEditor();
+    if (properties) {
+        properties->RestoreLeftDates();
+    }
     PollTree();
 }
 
@@ -139,9 +142,7 @@ bool GLRhizodesk::OpenDatabase() {
             .string();
     std::string error;
     if (!database.Open(path, &error)) {
-        // The status bar may cut a long text; the log keeps all of it.
-        CorePrint("<Error> %s\n", DatabaseErrorText(error).c_str());
-        ReportFailure(DatabaseErrorText(error));
+        ReportError(DatabaseErrorText(error));
         return false;
     }
     plantStore = std::make_unique<PlantStore>(database);
@@ -377,11 +378,30 @@ void GLRhizodesk::UpdateStatus() {
     if (failureReported) {
         return;
     }
+    loggedFailure.clear();
     SetStatusText(PlantCountsText(plants, database.Path()));
 }
 
 void GLRhizodesk::ReportFailure(const std::string& text) {
+    Report(text, "(WW) ");
+}
+
+void GLRhizodesk::ReportError(const std::string& text) {
+    Report(text, "<Error> ");
+}
+
+void GLRhizodesk::ReportNotice(const std::string& text) {
     failureReported = true;
+    SetStatusText(text);
+}
+
+void GLRhizodesk::Report(const std::string& text, const char* logPrefix) {
+    failureReported = true;
+    // The status bar may cut a long text; the log keeps all of it.
+    if (text != loggedFailure || statusText != text) {
+        CorePrint("%s%s\n", logPrefix, text.c_str());
+        loggedFailure = text;
+    }
     SetStatusText(text);
 }
 
@@ -393,6 +413,18 @@ void GLRhizodesk::RebuildTree() {
         return;
     }
     FillPlantTree(*plantTree, GroupPlants(plants, strains, FilterOf(stageFilter, dateFilter)));
+    HighlightSelection();
+}
+
+void GLRhizodesk::HighlightSelection() {
+    if (plantTree == nullptr) {
+        return;
+    }
+    const std::string key =
+        SelectionTreeKey(plantSelected, selectedPlant.UUID, strainSelected, selectedStrain.ID);
+    GLTreeView::Node* node = FindTreeNode(*plantTree, key);
+    plantTree->SelectNode(node, false);
+    treeKeySeen = node != nullptr ? key : std::string();
 }
 
 bool GLRhizodesk::PassesFilters(const Plant& plant) const {
@@ -426,6 +458,7 @@ bool GLRhizodesk::SelectStrain(int64_t id) {
 }
 
 void GLRhizodesk::RefreshSelectionViews() {
+    HighlightSelection();
     BuildProperties();
     LoadTimeline();
     LoadCareLog();
@@ -477,10 +510,14 @@ bool GLRhizodesk::IsSelectedAlready(const std::string& key) const {
 }
 
 void GLRhizodesk::PollTree() {
-    if (plantTree == nullptr || plantTree->selected == nullptr) {
+    if (plantTree == nullptr) {
         return;
     }
-    const std::string key = plantTree->selected->key;
+    const std::string key = plantTree->selected != nullptr ? plantTree->selected->key : "";
+    if (key == treeKeySeen) {
+        return;
+    }
+    treeKeySeen = key;
     if (key.empty() || key == failedTreeKey || IsSelectedAlready(key)) {
         return;
     }
@@ -602,10 +639,15 @@ GrowLogActions GLRhizodesk::Actions() {
     GrowLogActions actions;
     actions.setStatus = [this](const std::string& text) { ReportFailure(text); };
     actions.updateStatus = [this] { UpdateStatus(); };
+    actions.saved = [this] {
+        BeginAction();
+        UpdateStatus();
+    };
     // The grid's and the timeline's listeners are not Handlers, so their
     // reloads are always put off to the next frame.
     actions.reload = [this] { RequestReload(); };
     actions.rebuildTree = [this] { RebuildTree(); };
+    actions.loadTimeline = [this] { LoadTimeline(); };
     return actions;
 }
 

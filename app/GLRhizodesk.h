@@ -74,8 +74,15 @@ public:
     // The plant counts and the database path, unless the current action has
     // already reported a failure (ReportFailure).
     void UpdateStatus();
-    // Shows a failure text that stands until the next action.
+    // Shows a failure text that stands until the next action and logs it
+    // whole as one "(WW) " line (once while the same text stands).
     void ReportFailure(const std::string& text);
+    // The same for a failure that leaves the window without its grow log:
+    // an "<Error> " line.
+    void ReportError(const std::string& text);
+    // Shows what an action did (not a failure, so not logged); it stands
+    // until the next action as a failure text does.
+    void ReportNotice(const std::string& text);
     // A new action starts: a later UpdateStatus may overwrite the status again.
     void BeginAction() { failureReported = false; }
     void StyleToolbarButton(GLButton* button) const;
@@ -91,9 +98,14 @@ public:
     void LoadStrainSummary();
     // The tree's onSelected handler.
     void OnTreeSelected(const std::string& key);
-    // The selected node's key selects a record not yet selected; a key whose
-    // selection failed is not tried again until the tree selects another.
+    // A node the tree selected since the window last looked (a click, or a
+    // selection made without its listener) selects its record; a highlight
+    // the window put there itself is never followed, so a command's new
+    // record stays selected while its reload waits for the next frame.
     void PollTree();
+    // Highlights the node of the window's selection in the tree (none when
+    // nothing is selected or the record is filtered out), without notifying.
+    void HighlightSelection();
 
     // --- Toolbar commands ---
     void NewPlant();
@@ -186,7 +198,8 @@ public:
                             [this] { UpdatePhotosCaption(); }};
     HealthWindow healthWindow;
     PlantBackups backups{[this](const std::string& text) { ReportFailure(text); },
-                         [this] { Reload(); }};
+                         [this] { Reload(); },
+                         [this](const std::string& text) { ReportNotice(text); }};
     CareLog careLog{[this](const std::string& text) { ReportFailure(text); },
                     [this] {
                         LoadTimeline();
@@ -198,8 +211,13 @@ public:
     bool reloadPending = false;
     // The current action has shown a failure text (ReportFailure).
     bool failureReported = false;
+    // The failure text logged last, until the counts replace it.
+    std::string loggedFailure;
     // The tree key whose selection failed last; the poll skips it.
     std::string failedTreeKey;
+    // The key of the tree's highlighted node when the window last set or
+    // followed it; the poll acts only on a change from it.
+    std::string treeKeySeen;
     // How many handlers of this window are running now.
     int handlerDepth = 0;
 
@@ -212,6 +230,8 @@ private:
         GLRhizodesk& window_;
     };
 
+    // Shows the failure and logs it under the prefix.
+    void Report(const std::string& text, const char* logPrefix);
     void BuildToolbar();
     void BuildTreePane(GLPanel& left);
     void BuildTimelinePane(GLPanel& bottom);

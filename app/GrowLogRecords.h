@@ -31,9 +31,14 @@ struct GrowLogActions {
     std::function<void(const std::string&)> setStatus;
     // The status line of plant counts.
     std::function<void()> updateStatus;
+    // A save succeeded: the counts again, over any failure text that stood.
+    std::function<void()> saved;
     // The whole window again: lists, tree, grid, timeline. It may run
     // later, so that no widget is freed inside its own handler.
     std::function<void()> reload;
     // The tree again from the plants and strains in memory.
     std::function<void()> rebuildTree;
+    // The selected plant's timeline again from the store (a harvest save
+    // writes its Harvest event).
+    std::function<void()> loadTimeline;
 };

@@ -10,8 +10,10 @@
 #include <utility>
 
 PlantBackups::PlantBackups(std::function<void(const std::string&)> setStatus,
-                           std::function<void()> reload)
-    : setStatus_(std::move(setStatus)), reload_(std::move(reload)) {}
+                           std::function<void()> reload,
+                           std::function<void(const std::string&)> showNotice)
+    : setStatus_(std::move(setStatus)), reload_(std::move(reload)),
+      showNotice_(std::move(showNotice)) {}
 
 std::string PlantBackups::BackupsFolder() {
     return PlantBackupFolder(LaunchConfig::GetDataDir());
@@ -23,6 +25,14 @@ void PlantBackups::SetStatus(const std::string& text) const {
     }
 }
 
+void PlantBackups::Notice(const std::string& text) const {
+    if (showNotice_) {
+        showNotice_(text);
+    } else {
+        SetStatus(text);
+    }
+}
+
 void PlantBackups::ExportBackup() {
     if (store_ == nullptr) {
         return;
@@ -30,7 +40,7 @@ void PlantBackups::ExportBackup() {
     const std::string path = DefaultPlantBackupPath(LaunchConfig::GetDataDir());
     std::string error;
     if (WritePlantBackup(*store_, path, &error)) {
-        SetStatus("Plant backup exported: " + path);
+        Notice("Plant backup exported: " + path);
     } else {
         SetStatus("Plant backup failed: " + error);
     }
@@ -45,7 +55,7 @@ void PlantBackups::ImportBackup(const std::string& path) {
         if (reload_) {
             reload_();
         }
-        SetStatus("Plant backup imported: " + path);
+        Notice("Plant backup imported: " + path);
     } else {
         SetStatus("Plant import failed: " + error);
     }
@@ -59,7 +69,7 @@ void PlantBackups::OpenBackupImporter() {
     }
     browser->SetPath(BackupsFolder());
     ShowCompanionWindow(kWindowId);
-    SetStatus("Choose a Rhizodesk JSON backup to import.");
+    Notice("Choose a Rhizodesk JSON backup to import.");
 }
 
 GLFileDialogPanel* PlantBackups::EnsureBackupImportDialog() {

@@ -17,9 +17,12 @@ public:
     static constexpr uint32_t kWindowId = 44090;
     static constexpr int kBrowserId = 44091;
 
-    // setStatus: the main window's status line; reload: the main window
-    // again after an import (it may run later). Either may be empty.
-    PlantBackups(std::function<void(const std::string&)> setStatus, std::function<void()> reload);
+    // setStatus: the main window's status line for failures; reload: the
+    // main window again after an import (it may run later); showNotice: the
+    // status line for what went right (setStatus when empty). Any may be
+    // empty.
+    PlantBackups(std::function<void(const std::string&)> setStatus, std::function<void()> reload,
+                 std::function<void(const std::string&)> showNotice = {});
 
     // store may be null (no database open): export and import then do nothing.
     void SetStore(PlantStore* store) { store_ = store; }
@@ -43,8 +46,10 @@ public:
 
 private:
     void SetStatus(const std::string& text) const;
+    void Notice(const std::string& text) const;
 
     PlantStore* store_ = nullptr;
     std::function<void(const std::string&)> setStatus_;
     std::function<void()> reload_;
+    std::function<void(const std::string&)> showNotice_;
 };

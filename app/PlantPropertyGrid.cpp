@@ -14,6 +14,7 @@
 #include "widgets/GLTextArea.h"
 #include "widgets/GLTextInput.h"
 
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -357,6 +358,51 @@ std::string PlantPropertyGrid::DateProperty(const std::string& key,
     return text.empty() || GLDatePicker::IsValidDate(text) ? text : current;
 }
 
+namespace {
+
+// The plant's date fields with their keys, in the grid's order.
+struct DateField {
+    const char* key;
+    std::string Plant::*field;
+};
+constexpr DateField kDateFields[] = {{"SeedDate", &Plant::SeedDate},
+                                     {"CloneDate", &Plant::CloneDate},
+                                     {"TransplantDate", &Plant::TransplantDate},
+                                     {"FlipDate", &Plant::FlipDate},
+                                     {"HarvestDate", &Plant::HarvestDate}};
+
+bool HoldsNoDate(const std::string& text) {
+    return !text.empty() && !GLDatePicker::IsValidDate(text);
+}
+
+} // namespace
+
+std::string PlantPropertyGrid::InvalidDateText() const {
+    for (const DateField& date : kDateFields) {
+        const auto found = propertyEditors.find(date.key);
+        if (found != propertyEditors.end() && HoldsNoDate(found->second->text)) {
+            return found->second->text;
+        }
+    }
+    return {};
+}
+
+void PlantPropertyGrid::RestoreLeftDates() {
+    if (!records_.plantSelected) {
+        return;
+    }
+    for (const DateField& date : kDateFields) {
+        const auto found = propertyEditors.find(date.key);
+        if (found == propertyEditors.end() || found->second->focused ||
+            !HoldsNoDate(found->second->text)) {
+            continue;
+        }
+        populatingProperties = true;
+        SetPropertyText(date.key, records_.selectedPlant.*date.field);
+        populatingProperties = false;
+    }
+}
+
 void PlantPropertyGrid::ReadProperties() {
     if (records_.strainSelected) {
         Strain& strain = records_.selectedStrain;
@@ -429,7 +475,22 @@ bool PlantPropertyGrid::SaveHarvest() {
     populatingProperties = true;
     SelectItem(stageDropdown, StageName(plant.Stage));
     SetPropertyText("HarvestDate", plant.HarvestDate);
+    // A value the store took otherwise than typed (a quality above 10, a
+    // seed yield with decimals) shows as stored; one taken as typed keeps
+    // its text, so typing "2." is not cut short.
+    if (qualityInput != nullptr &&
+        std::fabs(ParsePositiveNumber(qualityInput->text) - harvest.QualityRating) > 1e-9) {
+        qualityInput->SetText(FormatFixed(harvest.QualityRating, 1), false);
+    }
+    if (seedYieldInput != nullptr &&
+        std::fabs(ParsePositiveNumber(seedYieldInput->text) - harvest.SeedYield) > 1e-9) {
+        seedYieldInput->SetText(harvest.SeedYield > 0 ? std::to_string(harvest.SeedYield) : "",
+                                false);
+    }
     populatingProperties = false;
+    if (actions_.loadTimeline) {
+        actions_.loadTimeline();
+    }
     return true;
 }
 
@@ -464,7 +525,15 @@ void PlantPropertyGrid::SaveProperties(bool reload) {
         return;
     }
     RefreshLists();
-    if (actions_.updateStatus) {
+    // The rest is stored; a date that is no date is not, and says so.
+    const std::string noDate = records_.plantSelected ? InvalidDateText() : std::string();
+    if (!noDate.empty()) {
+        SetStatus("Not a valid date: " + noDate + " (use YYYY-MM-DD).");
+        return;
+    }
+    if (actions_.saved) {
+        actions_.saved();
+    } else if (actions_.updateStatus) {
         actions_.updateStatus();
     }
 }

@@ -38,6 +38,9 @@ public:
     void SetPropertyText(const std::string& key, const std::string& text);
     // The keyed editor's text, empty for an unknown key.
     std::string GetPropertyText(const std::string& key) const;
+    // A date field that has lost the keyboard focus while it holds a text
+    // that is no date shows the stored date again. Every frame.
+    void RestoreLeftDates();
 
     // The editors of the current rows: valid until the next BuildProperties.
     std::unordered_map<std::string, GLTextInput*> propertyEditors;
@@ -69,6 +72,9 @@ private:
                              const std::vector<std::string>& items, int visibleRows, bool reload);
     // A date key's text when it is a valid date or empty, else current.
     std::string DateProperty(const std::string& key, const std::string& current) const;
+    // The first date field's text that is not empty and no valid date;
+    // empty when every date field holds a date or nothing.
+    std::string InvalidDateText() const;
     // The plants and strains in memory as the store now holds them, and
     // the tree from them.
     void RefreshLists();

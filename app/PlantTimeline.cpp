@@ -261,7 +261,17 @@ void PlantTimeline::DeleteSelectedEvent() {
 }
 
 void PlantTimeline::UpdateEventCell(int row, int column, const std::string& text) {
-    if (row < 0 || records_.store == nullptr || !IsEventRow(row)) {
+    if (row < 0 || records_.store == nullptr) {
+        return;
+    }
+    if (!IsEventRow(row)) {
+        // A paste's lines below the last event: cells come row by row, so
+        // the last one reported counts them all. The table drops them again.
+        if (records_.plantSelected) {
+            const int lines = row - static_cast<int>(events_.size()) + 1;
+            SetStatus(UnpastedLinesText(lines, events_.size()));
+            LoadTimeline();
+        }
         return;
     }
     PlantEvent& event = events_[row];

@@ -231,3 +231,35 @@ TreeKeyTarget ParseTreeKey(const std::string& key) {
     }
     return target;
 }
+
+std::string SelectionTreeKey(bool plantSelected, const std::string& plantUuid, bool strainSelected,
+                             int64_t strainId) {
+    if (plantSelected) {
+        return "plant:" + plantUuid;
+    }
+    if (strainSelected) {
+        return "strain:" + std::to_string(strainId);
+    }
+    return {};
+}
+
+namespace {
+
+GLTreeView::Node* FindIn(const std::vector<std::unique_ptr<GLTreeView::Node>>& nodes,
+                         const std::string& key) {
+    for (const std::unique_ptr<GLTreeView::Node>& node : nodes) {
+        if (node->key == key) {
+            return node.get();
+        }
+        if (GLTreeView::Node* found = FindIn(node->children, key)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+GLTreeView::Node* FindTreeNode(const GLTreeView& tree, const std::string& key) {
+    return key.empty() ? nullptr : FindIn(tree.roots, key);
+}

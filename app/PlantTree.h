@@ -2,13 +2,12 @@
 
 #include "render/GLColor.h"
 #include "store/PlantRecords.h"
+#include "widgets/GLTreeView.h"
 
 #include <cstdint>
 #include <ctime>
 #include <string>
 #include <vector>
-
-class GLTreeView;
 
 // The plant tree of the main window: which plants the stage and date filters
 // let through, how they group under their strains and under their mothers,
@@ -103,3 +102,12 @@ struct TreeKeyTarget {
 // "plant:<uuid>" a plant, "strain:<decimal id>" a strain; every other key
 // ("root", "propagation", "source:...") nothing.
 TreeKeyTarget ParseTreeKey(const std::string& key);
+
+// The key of the node that shows the window's selection: "plant:<uuid>" for
+// a selected plant, "strain:<id>" for a selected strain, else empty.
+std::string SelectionTreeKey(bool plantSelected, const std::string& plantUuid, bool strainSelected,
+                             int64_t strainId);
+
+// The first node of the tree, depth first, whose key is key; null for an
+// empty key or none.
+GLTreeView::Node* FindTreeNode(const GLTreeView& tree, const std::string& key);

@@ -67,3 +67,13 @@ bool PlaceOverCell(double cellLeft, double cellTop, double cellRight, double cel
     out.sy2 = std::clamp((parentTop - cellBottom) / height, 0.0, 1.0);
     return true;
 }
+
+std::string UnpastedLinesText(int lines, size_t rows) {
+    const std::string count =
+        std::to_string(lines) + (lines == 1 ? " pasted line was" : " pasted lines were");
+    const std::string held = rows == 0 ? "the timeline has no rows"
+                             : rows == 1
+                                 ? "the timeline has only 1 row"
+                                 : "the timeline has only " + std::to_string(rows) + " rows";
+    return count + " not stored: " + held + ".";
+}

@@ -26,6 +26,11 @@ std::vector<std::string> TimelineChoiceTexts();
 // The ten event type names in their order, for the inline type list.
 std::vector<std::string> EventTypeNames();
 
+// What the status line says when a paste ran past the timeline's rows
+// (a paste only rewrites events, it adds none): how many lines were not
+// stored and how many rows there are.
+std::string UnpastedLinesText(int lines, size_t rows);
+
 // The placement (fractions of the parent's rectangle, y down from the
 // top) that lays a child exactly over a cell; each clamped into 0..1. False
 // for an empty parent. Rectangles are left, top, right, bottom in

@@ -216,6 +216,21 @@ TEST(TimelineRules, OldestFirstWithIdsForEqualDates) {
     EXPECT_EQ(ids, (std::vector<int64_t>{7, 2, 9, 1, 5}));
 }
 
+TEST(TimelineRules, UnpastedLinesSayHowManyAndHowManyRowsThereAre) {
+    const struct {
+        int lines;
+        size_t rows;
+        const char* text;
+    } cases[] = {
+        {1, 3, "1 pasted line was not stored: the timeline has only 3 rows."},
+        {2, 1, "2 pasted lines were not stored: the timeline has only 1 row."},
+        {4, 0, "4 pasted lines were not stored: the timeline has no rows."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UnpastedLinesText(c.lines, c.rows), c.text);
+    }
+}
+
 TEST(TimelineRules, TheNineChoices) {
     EXPECT_EQ(TimelineChoiceTexts(),
               (std::vector<std::string>{"Note", "Watered", "Fed", "Topped", "Defoliated",

@@ -1,6 +1,7 @@
 #include "app/GLRhizodesk.h"
 
 #include "framework/LaunchConfig.h"
+#include "framework/log/Log.h"
 
 #include "store/PlantDates.h"
 #include "tests/app/GrowLogFixture.h"
@@ -91,6 +92,13 @@ TEST_F(RhizodeskCompanionsTest, PhotoWindowFollowsTheMainWindowsSelection) {
     window->photoWindow.Refresh();
     EXPECT_EQ(window->photosButton->caption, "Photos (!1)");
     EXPECT_EQ(photos->statusText, "Missing linked photos: 1 of 1.");
+    // Back again: the warning clears at the next refresh.
+    ASSERT_TRUE(WriteJpegWithExifDate(file, 16, 16, "2022:11:30 09:00:00"));
+    window->photoWindow.Refresh();
+    EXPECT_EQ(window->photosButton->caption, "Photos");
+    std::filesystem::remove(file);
+    window->photoWindow.Refresh();
+    EXPECT_EQ(window->photosButton->caption, "Photos (!1)");
     ASSERT_TRUE(window->SelectPlant(first.UUID));
     EXPECT_EQ(window->photosButton->caption, "Photos");
 
@@ -151,6 +159,7 @@ TEST_F(RhizodeskCompanionsTest, CareEntriesAppearInTheTimelineAndVanishWithTheir
 }
 
 TEST_F(RhizodeskCompanionsTest, BackupTextsShowOnTheMainWindow) {
+    Log::ClearHistory();
     window->ExportBackup();
     EXPECT_THAT(window->statusText, StartsWith("Plant backup exported: "));
     const std::string path =
@@ -160,4 +169,11 @@ TEST_F(RhizodeskCompanionsTest, BackupTextsShowOnTheMainWindow) {
     window->OpenBackupImporter();
     EXPECT_EQ(window->statusText, "Choose a Rhizodesk JSON backup to import.");
     EXPECT_TRUE(Shell().GetWindow(PlantBackups::kWindowId)->visible);
+    // What went right is no warning; a failure is.
+    EXPECT_TRUE(LogMessagesContaining("Plant backup").empty());
+    EXPECT_TRUE(LogMessagesContaining("Choose a Rhizodesk").empty());
+    window->ImportBackup((pictures / "none.json").string());
+    EXPECT_THAT(window->statusText, StartsWith("Plant import failed: "));
+    EXPECT_EQ(LogMessagesContaining("Plant import failed: "),
+              std::vector<std::string>{"(WW) " + window->statusText});
 }

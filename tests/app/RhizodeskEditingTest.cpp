@@ -118,6 +118,12 @@ protected:
         MoveTo(0.99, -0.99);
         Shell().MouseProcessing();
     }
+    // A real click at the centre of a toolbar button, where the last
+    // frame laid it out.
+    void ClickToolbar(GLButton* button) {
+        ASSERT_NE(button, nullptr);
+        Click((button->x1 + button->x2) / 2.0, (button->y1 + button->y2) / 2.0);
+    }
     void ClickCell(int row, int column) {
         NextFrame();
         double l = 0, t = 0, r = 0, b = 0;
@@ -156,6 +162,119 @@ TEST_F(RhizodeskEditingTest, TheSelectionFillsTheGridAndTheTimeline) {
     window->NewStrain();
     EXPECT_EQ(Grid().GetPropertyText("Name"), "Strain 1");
     EXPECT_EQ(window->timelineModel->RowCount(), 0);
+}
+
+// A plant clicked in the tree, then a command through a real click: its new
+// record is the selection (in the grid and highlighted in the tree) from
+// the same frame on, so the next Delete takes it and not the clicked plant.
+TEST_F(RhizodeskEditingTest, TheNextDeleteTakesACommandsNewRecordNotTheClickedPlant) {
+    const Plant older = MakePlant("Older");
+    const Plant other = MakePlant("Other");
+    window->Reload();
+    const struct {
+        const char* caption;
+        GLButton* GLRhizodesk::*button;
+        std::string created;
+    } cases[] = {
+        {"New Plant", &GLRhizodesk::newPlantButton,
+         "SELECT COUNT(*) FROM Plants WHERE Name = 'Plant 3'"},
+        {"New Clone", &GLRhizodesk::newCloneButton,
+         "SELECT COUNT(*) FROM Plants WHERE Name = 'Older clone'"},
+        {"Duplicate", &GLRhizodesk::duplicateButton,
+         "SELECT COUNT(*) FROM Plants WHERE Name = 'Older copy'"},
+        {"New Strain", &GLRhizodesk::newStrainButton,
+         "SELECT COUNT(*) FROM Strains WHERE Name = 'Strain 1'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        ChooseInTree("plant:" + older.UUID);
+        NextFrame();
+        ClickToolbar(window->*c.button);
+        ASSERT_EQ(QueryInt(Db(), c.created), 1);
+        EXPECT_FALSE(window->plantSelected && window->selectedPlant.UUID == older.UUID);
+        NextFrame();
+        const std::string key = window->plantSelected
+                                    ? "plant:" + window->selectedPlant.UUID
+                                    : "strain:" + std::to_string(window->selectedStrain.ID);
+        EXPECT_NE(key, "plant:" + older.UUID);
+        ASSERT_NE(window->plantTree->selected, nullptr);
+        EXPECT_EQ(window->plantTree->selected->key, key);
+        EXPECT_EQ(Grid().GetPropertyText("Name"),
+                  window->plantSelected ? window->selectedPlant.Name : window->selectedStrain.Name);
+
+        ClickToolbar(window->deleteButton);
+        NextFrame();
+        EXPECT_EQ(QueryInt(Db(), c.created), 0);
+        EXPECT_EQ(QueryRows(Db(), "SELECT Name FROM Plants ORDER BY Name"),
+                  (Rows{{"Older"}, {"Other"}}));
+        EXPECT_EQ(window->plantTree->selected, nullptr);
+    }
+    EXPECT_EQ(QueryText(Db(), "SELECT UUID FROM Plants WHERE Name = 'Other'"), other.UUID);
+}
+
+// A date that is no date is not stored, and the status line says why; once
+// the field loses the focus it shows the stored date again.
+TEST_F(RhizodeskEditingTest, ADateThatIsNoDateIsNamedAndTheStoredDateComesBack) {
+    Plant plant = MakePlant("Bud");
+    plant.SeedDate = "2024-01-01";
+    ASSERT_TRUE(plant.Save(store));
+    window->Reload();
+    ChooseInTree("plant:" + plant.UUID);
+    NextFrame();
+    GLTextInput* seed = Grid().propertyEditors.at("SeedDate");
+    GLTextInput* tent = Grid().propertyEditors.at("Tent");
+    // Into the field with a real click, then typed.
+    Click((seed->x1 + seed->x2) / 2.0, (seed->y1 + seed->y2) / 2.0);
+    ASSERT_TRUE(seed->focused);
+    seed->SetText("2024-02-30", true);
+    EXPECT_EQ(window->statusText, "Not a valid date: 2024-02-30 (use YYYY-MM-DD).");
+    EXPECT_EQ(QueryText(Db(), "SELECT SeedDate FROM Plants"), "2024-01-01");
+    NextFrame();
+    EXPECT_EQ(seed->text, "2024-02-30") << "kept while it is being typed";
+    EXPECT_EQ(window->statusText, "Not a valid date: 2024-02-30 (use YYYY-MM-DD).");
+
+    // A click into another field: the stored date shows again.
+    Click((tent->x1 + tent->x2) / 2.0, (tent->y1 + tent->y2) / 2.0);
+    ASSERT_FALSE(seed->focused);
+    NextFrame();
+    EXPECT_EQ(seed->text, "2024-01-01");
+    EXPECT_EQ(window->statusText, "Not a valid date: 2024-02-30 (use YYYY-MM-DD).");
+    EXPECT_EQ(QueryText(Db(), "SELECT SeedDate FROM Plants"), "2024-01-01");
+
+    // A real date is stored and the counts come back.
+    seed->SetText("2024-02-15", true);
+    EXPECT_EQ(QueryText(Db(), "SELECT SeedDate FROM Plants"), "2024-02-15");
+    EXPECT_THAT(window->statusText, StartsWith("Plants 1 | Veg 1"));
+}
+
+// A paste adds no events: the lines past the last row are not stored, and
+// the status line says how many.
+TEST_F(RhizodeskEditingTest, APasteLongerThanTheTimelineSaysHowManyLinesWereNotStored) {
+    const Plant plant = MakePlant("Bud");
+    const PlantEvent first = AddEvent(plant, "2024-01-01", PlantEventType::Note, "a");
+    const PlantEvent second = AddEvent(plant, "2024-01-02", PlantEventType::Note, "b");
+    window->Reload();
+    ChooseInTree("plant:" + plant.UUID);
+    GLTable* table = window->timelineTable;
+    const auto pasteIntoDetails = [&](const std::string& text) {
+        table->activeRow = 0;
+        table->activeColumn = 2;
+        table->PasteText(text);
+    };
+
+    pasteIntoDetails("one\ntwo\nthree\nfour\n");
+    EXPECT_EQ(Details(first), "one");
+    EXPECT_EQ(Details(second), "two");
+    EXPECT_EQ(QueryInt(Db(), "SELECT COUNT(*) FROM PlantEvents"), 2);
+    EXPECT_EQ(window->statusText, "2 pasted lines were not stored: the timeline has only 2 rows.");
+    EXPECT_THAT(TimelineColumn(2), ElementsAre("one", "two")) << "the table shows what is stored";
+    NextFrame();
+    EXPECT_EQ(window->statusText, "2 pasted lines were not stored: the timeline has only 2 rows.");
+
+    // A paste that fits says nothing of the kind.
+    pasteIntoDetails("x\ny");
+    EXPECT_EQ(Details(second), "y");
+    EXPECT_THAT(window->statusText, StartsWith("Plants 1 | Veg 1"));
 }
 
 TEST_F(RhizodeskEditingTest, ReplacingTheTimelineDropsAnOpenCellEdit) {
@@ -261,6 +380,60 @@ TEST_F(RhizodeskEditingTest, AfterAHarvestTheStageShowsHarvestedAndTheNextSaveKe
     Type("Name", "Bud 2");
     EXPECT_EQ(QueryRows(Db(), "SELECT Name, Stage FROM Plants"), (Rows{{"Bud 2", "Harvested"}}));
     EXPECT_THAT(window->statusText, StartsWith("Plants 1 | Veg 0 | Flower 0 | Harvested 1"));
+}
+
+// After a harvest save the grid shows what was stored, and the timeline
+// shows the Harvest event the save wrote, both at once.
+TEST_F(RhizodeskEditingTest, AHarvestSaveShowsTheStoredValuesAndItsEvent) {
+    const Plant plant = MakePlant("Bud");
+    window->Reload();
+    ChooseInTree("plant:" + plant.UUID);
+    ASSERT_EQ(window->timelineModel->RowCount(), 0);
+
+    Grid().qualityInput->SetText("15", true);
+    EXPECT_EQ(QueryText(Db(), "SELECT QualityRating FROM HarvestRecords"), "10.0");
+    EXPECT_EQ(Grid().qualityInput->text, "10.0");
+    EXPECT_THAT(TimelineColumn(1), ElementsAre("Harvest"));
+    EXPECT_THAT(TimelineColumn(2), ElementsAre("Wet 0.0 g | Dry 0.0 g | Quality 10.0/10"));
+
+    Grid().seedYieldInput->SetText("2.5", true);
+    EXPECT_EQ(QueryInt(Db(), "SELECT SeedYield FROM HarvestRecords"), 3);
+    EXPECT_EQ(Grid().seedYieldInput->text, "3");
+    EXPECT_THAT(TimelineColumn(2),
+                ElementsAre("Wet 0.0 g | Dry 0.0 g | Seeds 3 | Quality 10.0/10"));
+
+    // A value stored as typed keeps its text while it is typed.
+    Grid().dryWeightInput->SetText("4.", true);
+    EXPECT_EQ(QueryText(Db(), "SELECT DryWeightG FROM HarvestRecords"), "4.0");
+    EXPECT_EQ(Grid().dryWeightInput->text, "4.");
+    EXPECT_EQ(QueryInt(Db(), "SELECT COUNT(*) FROM PlantEvents"), 1);
+}
+
+// A failure text stands until the next save succeeds, also when that save
+// comes in the same frame (keys typed quickly), then the counts come back.
+TEST_F(RhizodeskEditingTest, AFailureTextStandsUntilTheNextSuccessfulSave) {
+    const Plant plant = MakePlant("Bud");
+    window->Reload();
+    ChooseInTree("plant:" + plant.UUID);
+    Type("Name", "");
+    EXPECT_EQ(window->statusText, "Could not save plant.");
+    NextFrame();
+    EXPECT_EQ(window->statusText, "Could not save plant.");
+    Type("Name", "B");
+    Type("Name", "");
+    Type("Name", "Bo");
+    EXPECT_EQ(QueryText(Db(), "SELECT Name FROM Plants"), "Bo");
+    EXPECT_THAT(window->statusText, StartsWith("Plants 1 | Veg 1"));
+
+    window->NewStrain();
+    window->NewStrain();
+    ASSERT_EQ(Grid().GetPropertyText("Name"), "Strain 2");
+    Type("Name", "Strain 1");
+    EXPECT_EQ(window->statusText, "Could not save strain. Names must be unique.");
+    Type("Name", "Strain 12");
+    EXPECT_EQ(QueryRows(Db(), "SELECT Name FROM Strains ORDER BY ID"),
+              (Rows{{"Strain 1"}, {"Strain 12"}}));
+    EXPECT_THAT(window->statusText, StartsWith("Plants 1 | Veg 1"));
 }
 
 TEST_F(RhizodeskEditingTest, AStageChosenInTheGridReloadsAtTheNextFrame) {

@@ -75,6 +75,17 @@ protected:
         return QueryText(Db(), "SELECT UUID FROM Plants WHERE Name = '" + name + "'");
     }
 
+    // "Strain 1" and a plant "Kept" of it, loaded.
+    Plant StrainWithAPlant() {
+        window->NewStrain();
+        Plant plant;
+        plant.Name = "Kept";
+        plant.Strain = "Strain 1";
+        EXPECT_TRUE(plant.Save(*window->plantStore));
+        window->Reload();
+        return plant;
+    }
+
     GLRhizodesk* window = nullptr;
 };
 
@@ -244,23 +255,19 @@ TEST_F(RhizodeskTest, ToolbarCommandsWriteTheDatabase) {
     }
     EXPECT_EQ(QueryInt(Db(), "SELECT COUNT(*) FROM Plants"), 2);
 
-    // "Refresh" keeps the selection; the tree highlights nothing.
+    // "Refresh" keeps the selection, highlighted in the rebuilt tree.
     ASSERT_TRUE(window->SelectPlant(mother));
     Click(window->refreshButton);
     NextFrame();
     EXPECT_TRUE(window->plantSelected);
     EXPECT_EQ(window->selectedPlant.UUID, mother);
-    EXPECT_EQ(window->plantTree->selected, nullptr);
+    ASSERT_NE(window->plantTree->selected, nullptr);
+    EXPECT_EQ(window->plantTree->selected->key, "plant:" + mother);
 }
 
 TEST_F(RhizodeskTest, AStrainInUseIsNotDeleted) {
     ASSERT_NE(Open(), nullptr);
-    window->NewStrain();
-    Plant plant;
-    plant.Name = "Kept";
-    plant.Strain = "Strain 1";
-    ASSERT_TRUE(plant.Save(*window->plantStore));
-    window->Reload();
+    Plant plant = StrainWithAPlant();
     ASSERT_TRUE(window->SelectStrain(1));
     Click(window->deleteButton);
     EXPECT_EQ(window->statusText, "Cannot delete a strain while plants use it.");
@@ -442,6 +449,28 @@ TEST_F(RhizodeskTest, StoreFailuresAreReportedAndStand) {
                   "RAISE(ABORT, 'refused'); END;");
     window->NewStrain();
     EXPECT_EQ(window->statusText, "Could not save strain. Names must be unique.");
+}
+
+// Every failure text also goes to the log, whole, once, however often it
+// is shown again while it stands.
+TEST_F(RhizodeskTest, FailuresAreLoggedInFull) {
+    ASSERT_NE(Open(), nullptr);
+    StrainWithAPlant();
+    ExecSql(Db(), "CREATE TRIGGER refuse BEFORE INSERT ON Plants BEGIN SELECT RAISE(ABORT, "
+                  "'refused'); END;");
+    Log::ClearHistory();
+    window->NewPlant();
+    window->NewPlant();
+    EXPECT_EQ(LogMessagesContaining("Could not save plant."),
+              std::vector<std::string>{"(WW) Could not save plant."});
+    ASSERT_TRUE(window->SelectStrain(1));
+    window->DeleteSelected();
+    EXPECT_EQ(LogMessagesContaining("Cannot delete a strain"),
+              std::vector<std::string>{"(WW) Cannot delete a strain while plants use it."});
+    // The counts in between: the same failure later is logged again.
+    window->Reload();
+    window->NewPlant();
+    EXPECT_EQ(LogMessagesContaining("Could not save plant.").size(), 2u);
 }
 
 // A delete the store refuses keeps the plant, in the file and selected, and

@@ -43,9 +43,10 @@ TEST_F(GrowLogEndToEndTest, ToolbarCommandsWriteTheDatabase) {
     ASSERT_TRUE(WaitForRows("SELECT Name, Stage, Strain FROM Plants", {{"Plant 1", "Veg", ""}}))
         << testing::PrintToString(Query("SELECT Name, Stage, Strain FROM Plants"));
     EXPECT_EQ(Query("SELECT Name FROM Strains"), (Rows{{"Strain 1"}}));
-    // "Plant 1" in the Veg colour; the counts changed ("Plants 1").
+    // "Plant 1" is the selection, highlighted; the counts changed ("Plants 1").
     EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        return screen->TreePixelsNear(shot, GrowLogScreen::kVegText) > 20 &&
+        return screen->TreeHighlights(shot).size() == 1 &&
+               screen->TreePixelsNear(shot, GrowLogScreen::kVegText) == 0 &&
                shot.CountDifferent(*empty, screen->StatusBar(), 40) > 20;
     }));
     const std::string mother = Query("SELECT UUID FROM Plants WHERE Name = 'Plant 1'")[0][0];
@@ -57,11 +58,38 @@ TEST_F(GrowLogEndToEndTest, ToolbarCommandsWriteTheDatabase) {
     ASSERT_TRUE(WaitForRows(clones, {{"Plant 1 clone", "Clone", mother}}))
         << testing::PrintToString(Query(clones));
     EXPECT_EQ(Query("SELECT COUNT(*) FROM Plants"), (Rows{{"2"}}));
+    // The clone is highlighted below "Plant 1", which shows its Veg colour.
+    std::optional<PixelRect> plantRow;
     EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        return screen->TreePixelsNear(shot, GrowLogScreen::kCloneText) > 20;
+        const std::vector<PixelRect> veg = screen->TreeBands(shot, GrowLogScreen::kVegText, 1);
+        const std::vector<PixelRect> lit = screen->TreeHighlights(shot);
+        if (veg.size() != 1 || lit.size() != 1 || lit[0].top <= veg[0].bottom) {
+            return false;
+        }
+        plantRow = veg[0];
+        return true;
+    }));
+    ASSERT_TRUE(plantRow);
+    const PixelRect tree = screen->Tree();
+    // "Plant 1" clicked: the clone shows its own colour.
+    ASSERT_TRUE(screen->Window().Click(tree.left + tree.Width() / 3, CentreY(*plantRow)));
+    std::optional<PixelRect> cloneRow;
+    EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        const std::vector<PixelRect> clone = screen->TreeBands(shot, GrowLogScreen::kCloneText, 1);
+        if (clone.size() != 1 || screen->TreePixelsNear(shot, GrowLogScreen::kVegText) != 0) {
+            return false;
+        }
+        cloneRow = clone[0];
+        return true;
+    }));
+    ASSERT_TRUE(cloneRow);
+    ASSERT_TRUE(screen->Window().Click(tree.left + tree.Width() / 3, CentreY(*cloneRow)));
+    EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return screen->TreePixelsNear(shot, GrowLogScreen::kCloneText) == 0 &&
+               screen->TreePixelsNear(shot, GrowLogScreen::kVegText) > 20;
     }));
 
-    // The clone is selected now: Delete takes it, and only it.
+    // The clone is selected again: Delete takes it, and only it.
     ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kDelete));
     ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Plant 1"}}))
         << testing::PrintToString(Query("SELECT Name FROM Plants"));
@@ -76,6 +104,77 @@ TEST_F(GrowLogEndToEndTest, ToolbarCommandsWriteTheDatabase) {
     EXPECT_TRUE(screen->TreeShown(*last));
     EXPECT_TRUE(screen->StatusTextShown(*last));
 
+    db.reset();
+    EXPECT_TRUE(screen->Window().Key("F10"));
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+// A plant clicked in the tree, then a command: its new record is the
+// selection, highlighted in the tree, so the Delete that follows takes the
+// new record and never the clicked plant.
+TEST_F(GrowLogEndToEndTest, DeleteAfterACommandTakesItsNewRecordNotTheClickedPlant) {
+    Program program(data.Path());
+    ASSERT_TRUE(program.Started());
+    std::string why;
+    screen = GrowLogScreen::WaitUntilReady(program, data.Path(), &why);
+    ASSERT_TRUE(screen) << why;
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
+    ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Plant 1"}}));
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
+    const Rows both{{"Plant 1"}, {"Plant 2"}};
+    ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants ORDER BY Name", both));
+
+    // Both rows drawn (one of them may be highlighted): the upper row of
+    // Veg text is Plant 1's, which stays in its place in every case below
+    // until it is clicked.
+    std::optional<PixelRect> clicked;
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        const std::vector<PixelRect> veg = screen->TreeBands(shot, GrowLogScreen::kVegText, 1);
+        if (veg.empty() || veg.size() + screen->TreeHighlights(shot).size() < 2) {
+            return false;
+        }
+        clicked = veg.front();
+        return true;
+    }));
+    const PixelRect tree = screen->Tree();
+    const int x = tree.left + tree.Width() / 3;
+    const int y = CentreY(*clicked);
+    const auto highlightedAt = [&](const XScreenshot& shot, int at) {
+        for (const PixelRect& band : screen->TreeHighlights(shot)) {
+            if (band.top <= at && at < band.bottom) {
+                return true;
+            }
+        }
+        return false;
+    };
+
+    const struct {
+        GrowLogScreen::ToolbarButton button;
+        const char* created;
+    } cases[] = {
+        {GrowLogScreen::kNewPlant, "SELECT COUNT(*) FROM Plants WHERE Name = 'Plant 3'"},
+        {GrowLogScreen::kNewClone, "SELECT COUNT(*) FROM Plants WHERE Name = 'Plant 1 clone'"},
+        {GrowLogScreen::kDuplicate, "SELECT COUNT(*) FROM Plants WHERE Name = 'Plant 1 copy'"},
+        {GrowLogScreen::kNewStrain, "SELECT COUNT(*) FROM Strains WHERE Name = 'Strain 1'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.created);
+        ASSERT_TRUE(screen->Window().Click(x, y));
+        ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) { return highlightedAt(shot, y); }))
+            << "the clicked plant is not highlighted";
+        ASSERT_TRUE(screen->ClickToolbarButton(c.button));
+        ASSERT_TRUE(WaitForRows(c.created, {{"1"}}));
+        // The highlight moved to the new record.
+        EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            return !highlightedAt(shot, y) && !screen->TreeHighlights(shot).empty();
+        }));
+        ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kDelete));
+        ASSERT_TRUE(WaitForRows(c.created, {{"0"}}));
+        ASSERT_EQ(Query("SELECT Name FROM Plants ORDER BY Name"), both);
+        // Nothing is selected after the delete.
+        ASSERT_TRUE(WaitForScreen(
+            [&](const XScreenshot& shot) { return screen->TreeHighlights(shot).empty(); }));
+    }
     db.reset();
     EXPECT_TRUE(screen->Window().Key("F10"));
     EXPECT_EQ(program.WaitForExit(), 0);

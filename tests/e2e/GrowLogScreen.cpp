@@ -139,6 +139,28 @@ int GrowLogScreen::TreePixelsNear(const XScreenshot& shot, const Rgb& colour) co
     return shot.CountNear(Tree().Inset(8), colour, 20);
 }
 
+std::vector<PixelRect> GrowLogScreen::TreeBands(const XScreenshot& shot, const Rgb& colour,
+                                                int minPixels) const {
+    const PixelRect tree = Tree().Inset(8);
+    std::vector<PixelRect> bands;
+    int top = -1;
+    for (int y = tree.top; y <= tree.bottom; ++y) {
+        const bool in = y < tree.bottom &&
+                        shot.CountNear({tree.left, y, tree.right, y + 1}, colour, 20) >= minPixels;
+        if (in && top < 0) {
+            top = y;
+        } else if (!in && top >= 0) {
+            bands.push_back({tree.left, top, tree.right, y});
+            top = -1;
+        }
+    }
+    return bands;
+}
+
+std::vector<PixelRect> GrowLogScreen::TreeHighlights(const XScreenshot& shot) const {
+    return TreeBands(shot, kTreeSelection, Tree().Inset(8).Width() / 2);
+}
+
 bool GrowLogScreen::StatusTextShown(const XScreenshot& shot) const {
     // Inside the bar's border: the glyphs' cores in the text colour.
     return shot.CountNear(StatusBar().Inset(8), kStatusText, 40) > 40;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 // A point of a window of width x height pixels from normalised device
 // coordinates (x right, y up, -1..1 across the window): the main window
@@ -44,6 +45,8 @@ public:
     static constexpr Rgb kTreeFill{20, 26, 38};
     static constexpr Rgb kVegText{107, 224, 122};
     static constexpr Rgb kCloneText{133, 214, 189};
+    // The fill of the tree's highlighted row.
+    static constexpr Rgb kTreeSelection{56, 92, 153};
 
     // Waits, without any input, until the program's window is mapped under
     // its name (loading has ended), the database file exists and a probe
@@ -81,6 +84,13 @@ public:
     bool TreeShown(const XScreenshot& shot) const;
     // Pixels of the tree's rectangle in the colour (the text of its rows).
     int TreePixelsNear(const XScreenshot& shot, const Rgb& colour) const;
+    // The bands of pixel rows of the tree, top to bottom, in which at least
+    // minPixels pixels come near the colour: the text of its rows in a
+    // colour, or the highlighted row's fill.
+    std::vector<PixelRect> TreeBands(const XScreenshot& shot, const Rgb& colour,
+                                     int minPixels) const;
+    // The tree's highlighted rows (their fill across most of the tree).
+    std::vector<PixelRect> TreeHighlights(const XScreenshot& shot) const;
     // The status bar holds text: pixels of it stand out from its fill (the
     // colour most of the bar shows).
     bool StatusTextShown(const XScreenshot& shot) const;
