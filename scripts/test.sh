@@ -4,7 +4,9 @@
 # (checking that no library needs a symbol from above it) and runs every test
 # (under xvfb-run, since the rendering, window and end-to-end tests need a
 # display), runs the job system's tests under ThreadSanitizer, then builds
-# the optimised configuration and runs each benchmark once at a tiny size.
+# the optimised configuration (the tests compiled for the optimiser's
+# warnings, not linked) and runs each benchmark once at a tiny size. The time
+# of each phase ends every run.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
