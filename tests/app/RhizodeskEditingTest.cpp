@@ -576,6 +576,52 @@ TEST_F(RhizodeskEditingTest, TheDateEditorShownByAClickTakesTheTypedKeys) {
     EXPECT_TRUE(dateEditor->hovered);
 }
 
+// A click in the grid that meets no editor keeps the keys in the field that
+// had them: what is typed next still lands there.
+TEST_F(RhizodeskEditingTest, AClickInTheGridAwayFromTheEditorsKeepsTheTypingInTheField) {
+    const Plant plant = MakePlant("Bud");
+    window->Reload();
+    ChooseInTree("plant:" + plant.UUID);
+    NextFrame();
+    GLTextInput* medium = Grid().propertyEditors.at("Medium");
+    const PropertyGridRow* mediumRow = nullptr;
+    const GLChildWindow* below = nullptr;
+    for (const PropertyGridRow& row : window->propertyGrid->rows) {
+        const GLChildWindow* editor = row.editor;
+        if (editor == medium) {
+            mediumRow = &row;
+        } else if (editor->y1 < medium->y2 && editor->x1 < medium->x2 && medium->x1 < editor->x2 &&
+                   (below == nullptr || editor->y1 > below->y1)) {
+            below = editor;
+        }
+    }
+    ASSERT_NE(mediumRow, nullptr);
+    ASSERT_NE(below, nullptr);
+    const GLLabel* caption = mediumRow->label;
+    struct Case {
+        const char* where;
+        double x, y;
+    };
+    const Case cases[] = {
+        {"between two rows", (medium->x1 + medium->x2) / 2.0, (medium->y2 + below->y1) / 2.0},
+        {"on a caption", (caption->x1 + caption->x2) / 2.0, (caption->y1 + caption->y2) / 2.0},
+    };
+    std::string typed = medium->text;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Click((medium->x1 + medium->x2) / 2.0, (medium->y1 + medium->y2) / 2.0);
+        ASSERT_TRUE(medium->focused);
+        Click(c.x, c.y);
+        EXPECT_TRUE(medium->focused);
+        EXPECT_FALSE(window->propertyGrid->focused);
+        Key(kKeyEnd);
+        Text("x");
+        typed += "x";
+        EXPECT_EQ(medium->text, typed);
+        EXPECT_EQ(QueryText(Db(), "SELECT Medium FROM Plants"), typed);
+    }
+}
+
 TEST_F(RhizodeskEditingTest, TimelineFailuresStandOnTheStatusLine) {
     const Plant plant = MakePlant("Bud");
     AddEvent(plant, "2024-01-01", PlantEventType::Note, "a");
