@@ -324,7 +324,12 @@ void PlantTimeline::OnCellClicked(int row, int column) {
 void PlantTimeline::HideDateEditor() {
     dateEditorRow = -1;
     if (GLDatePicker* editor = widgets_.inlineDateEditor) {
+        // The keys the field took go back to its table.
+        if (editor->visible && editor->focused && widgets_.table != nullptr) {
+            widgets_.table->focused = true;
+        }
         editor->visible = false;
+        editor->focused = false;
         editor->popupOpen = false;
     }
 }
@@ -353,6 +358,26 @@ void PlantTimeline::PutDateEditorOn(int row) {
     }
     editor->visible = true;
     PlaceInlineDateEditor();
+    TakeKeysOverTable(*editor);
+}
+
+void PlantTimeline::TakeKeysOverTable(GLChildWindow& editor) const {
+    if (!editor.visible) {
+        return;
+    }
+    // The click that showed the editor raised and focused the table under
+    // it: the editor goes back on top and takes the keys.
+    if (GLPanel* panel = widgets_.panel) {
+        for (const int key : panel->ChildKeys()) {
+            if (panel->GetChild(key) == &editor) {
+                panel->BringToFront(key);
+            }
+        }
+    }
+    if (widgets_.table != nullptr) {
+        widgets_.table->focused = false;
+    }
+    editor.focused = true;
 }
 
 void PlantTimeline::ShowInlineDateEditor(int row, int column) {

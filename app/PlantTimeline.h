@@ -9,6 +9,7 @@
 #include <vector>
 
 class GLButton;
+class GLChildWindow;
 class GLDatePicker;
 class GLDropdown;
 class GLPanel;
@@ -99,6 +100,8 @@ private:
     void HideDetailsEditor();
     // The date editor on row, showing its event's date.
     void PutDateEditorOn(int row);
+    // A shown editor laid over a table cell: above the table, with the keys.
+    void TakeKeysOverTable(GLChildWindow& editor) const;
     // The row of the event of that ID, or -1.
     int RowOfEvent(int64_t id) const;
 

@@ -1,7 +1,12 @@
 #include "widgets/GLPropertyGrid.h"
 
+#include "framework/core/CoreAccess.h"
+#include "framework/input/Mouse.h"
 #include "render/GLColor.h"
 #include "render/Theme.h"
+#include "ui/GLWindow.h"
+#include "ui/PointerPass.h"
+#include "ui/Vextra.h"
 #include "widgets/GLDropdown.h"
 #include "widgets/GLLabel.h"
 #include "widgets/GLSpinBox.h"
@@ -37,6 +42,63 @@ void StyleTextEditor(Field& field, int size) {
     SetRgb(field.textColor, 0.97f, 0.98f, 1.0f);
     SetRgb(field.placeholderColor, 0.68f, 0.74f, 0.84f);
 }
+
+// The focus of every window and widget of the shell as it stands, put back
+// when the scope ends (windows looked up again by id, in case one closed).
+class KeptFocus {
+public:
+    explicit KeptFocus(bool keep) : shell_(keep ? CoreShell() : nullptr) {
+        if (shell_ == nullptr) {
+            return;
+        }
+        for (auto& [windowId, window] : shell_->windows) {
+            if (window) {
+                windows_.push_back({windowId, window->focused, {}});
+                for (auto& [key, child] : window->children) {
+                    Collect(child.get(), windows_.back().widgets);
+                }
+            }
+        }
+    }
+    ~KeptFocus() {
+        if (shell_ == nullptr) {
+            return;
+        }
+        shell_->ClearWindowFocus();
+        for (const Kept& kept : windows_) {
+            GLWindow* window = shell_->GetWindow(kept.windowId);
+            if (window == nullptr) {
+                continue;
+            }
+            window->focused = kept.focused;
+            for (GLChildWindow* widget : kept.widgets) {
+                widget->focused = true;
+            }
+        }
+    }
+    KeptFocus(const KeptFocus&) = delete;
+    KeptFocus& operator=(const KeptFocus&) = delete;
+
+private:
+    struct Kept {
+        uint32_t windowId = 0;
+        bool focused = false;
+        std::vector<GLChildWindow*> widgets;
+    };
+
+    static void Collect(GLChildWindow* widget, std::vector<GLChildWindow*>& focused) {
+        if (widget == nullptr) {
+            return;
+        }
+        if (widget->focused) {
+            focused.push_back(widget);
+        }
+        widget->ForEachChild([&focused](GLChildWindow* child) { Collect(child, focused); });
+    }
+
+    Vextra* shell_ = nullptr;
+    std::vector<Kept> windows_;
+};
 
 } // namespace
 
@@ -127,6 +189,28 @@ void GLPropertyGrid::Draw(double dx1, double dy1, double dx2, double dy2, double
                           double offsetY) {
     Layout();
     GLPanel::Draw(dx1, dy1, dx2, dy2, offsetX, offsetY);
+}
+
+GLChildWindow* GLPropertyGrid::EditorAt(double x, double y) const {
+    for (const PropertyGridRow& row : rows) {
+        GLChildWindow* editor = row.editor;
+        if (editor != nullptr && editor->visible && editor->active &&
+            dynamic_cast<GLLabel*>(editor) == nullptr && editor->HitTest(x, y)) {
+            return editor;
+        }
+    }
+    return nullptr;
+}
+
+void GLPropertyGrid::EventMouseClick(int button, double x, double y) {
+    const KeptFocus kept(button == MouseButtonLeft && EditorAt(x, y) == nullptr);
+    GLPanel::EventMouseClick(button, x, y);
+}
+
+void GLPropertyGrid::MouseProcessing(PointerPass& pass) {
+    const KeptFocus kept(pass.Pressed(MouseButtonLeft) && BaseHitTest(pass.x, pass.y) &&
+                         EditorAt(pass.x, pass.y) == nullptr);
+    GLPanel::MouseProcessing(pass);
 }
 
 void GLPropertyGrid::DrawRelative(double offsetX, double offsetY) {

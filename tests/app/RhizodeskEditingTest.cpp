@@ -4,11 +4,13 @@
 // ask for wait for the next frame.
 #include "app/GLRhizodesk.h"
 
+#include "framework/input/KeyChord.h"
 #include "framework/input/KeyCodes.h"
 #include "store/PlantDates.h"
 #include "store/PlantEnums.h"
 #include "tests/app/GrowLogFixture.h"
 #include "tests/store/StoreTest.h"
+#include "ui/KeyRouting.h"
 #include "ui/Notify.h"
 #include "ui/Vextra.h"
 #include "widgets/GLButton.h"
@@ -129,6 +131,18 @@ protected:
         double l = 0, t = 0, r = 0, b = 0;
         ASSERT_TRUE(window->timelineTable->GetCellRect(row, column, l, t, r, b));
         Click(l + (r - l) * 0.3, (t + b) / 2.0);
+    }
+
+    // Keys and text through the shell's key chain, as the keyboard sends them.
+    void Key(int32_t code, int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            RouteKeyDown(&Shell(), MakeKeyChord(code, 0, 0, false), nullptr);
+        }
+    }
+    void Text(const std::string& text) {
+        for (const char c : text) {
+            RouteChar(&Shell(), static_cast<unsigned char>(c));
+        }
     }
 
     GLRhizodesk* window = nullptr;
@@ -522,6 +536,90 @@ TEST_F(RhizodeskEditingTest, TheInlineEditorsLieOverTheirCellsAndStoreWhatIsChos
     table->EventKeyDown(kKeyReturn, false, false, false);
     EXPECT_EQ(Details(event), "a!");
     EXPECT_THAT(TimelineColumn(2), ElementsAre("a!"));
+}
+
+// The date editor a click shows over a Date cell takes what is typed next,
+// not the table under it; the date is stored and the timeline sorted again.
+TEST_F(RhizodeskEditingTest, TheDateEditorShownByAClickTakesTheTypedKeys) {
+    const Plant plant = MakePlant("Bud");
+    const PlantEvent early = AddEvent(plant, "2024-01-01", PlantEventType::Note, "a");
+    AddEvent(plant, "2024-02-01", PlantEventType::Water, "b");
+    window->Reload();
+    ChooseInTree("plant:" + plant.UUID);
+    NextFrame();
+    ASSERT_THAT(TimelineColumn(0), ElementsAre("2024-01-01", "2024-02-01"));
+    const int row = 0;
+    GLTable* table = window->timelineTable;
+
+    ClickCell(row, 0);
+    NextFrame();
+    GLDatePicker* dateEditor = window->inlineDateEditor;
+    ASSERT_TRUE(dateEditor->visible);
+    EXPECT_TRUE(dateEditor->focused);
+    EXPECT_FALSE(table->focused);
+    Key(kKeyEnd);
+    EXPECT_EQ(table->activeRow, row) << "End stayed in the field";
+    Key(kKeyBackspace, 10);
+    EXPECT_EQ(dateEditor->text, "");
+    Text("2024-02-15");
+    EXPECT_EQ(
+        QueryText(Db(), "SELECT EventDate FROM PlantEvents WHERE ID = " + std::to_string(early.ID)),
+        "2024-02-15");
+    NextFrame();
+    EXPECT_THAT(TimelineColumn(0), ElementsAre("2024-02-01", "2024-02-15"));
+
+    // Shown again, the field lies above the table that the click raised.
+    ClickCell(0, 0);
+    ASSERT_TRUE(dateEditor->visible);
+    MoveTo((dateEditor->x1 + dateEditor->x2) / 2.0, (dateEditor->y1 + dateEditor->y2) / 2.0);
+    Shell().MouseProcessing();
+    EXPECT_TRUE(dateEditor->hovered);
+}
+
+// A click in the grid that meets no editor keeps the keys in the field that
+// had them: what is typed next still lands there.
+TEST_F(RhizodeskEditingTest, AClickInTheGridAwayFromTheEditorsKeepsTheTypingInTheField) {
+    const Plant plant = MakePlant("Bud");
+    window->Reload();
+    ChooseInTree("plant:" + plant.UUID);
+    NextFrame();
+    GLTextInput* medium = Grid().propertyEditors.at("Medium");
+    const PropertyGridRow* mediumRow = nullptr;
+    const GLChildWindow* below = nullptr;
+    for (const PropertyGridRow& row : window->propertyGrid->rows) {
+        const GLChildWindow* editor = row.editor;
+        if (editor == medium) {
+            mediumRow = &row;
+        } else if (editor->y1 < medium->y2 && editor->x1 < medium->x2 && medium->x1 < editor->x2 &&
+                   (below == nullptr || editor->y1 > below->y1)) {
+            below = editor;
+        }
+    }
+    ASSERT_NE(mediumRow, nullptr);
+    ASSERT_NE(below, nullptr);
+    const GLLabel* caption = mediumRow->label;
+    struct Case {
+        const char* where;
+        double x, y;
+    };
+    const Case cases[] = {
+        {"between two rows", (medium->x1 + medium->x2) / 2.0, (medium->y2 + below->y1) / 2.0},
+        {"on a caption", (caption->x1 + caption->x2) / 2.0, (caption->y1 + caption->y2) / 2.0},
+    };
+    std::string typed = medium->text;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Click((medium->x1 + medium->x2) / 2.0, (medium->y1 + medium->y2) / 2.0);
+        ASSERT_TRUE(medium->focused);
+        Click(c.x, c.y);
+        EXPECT_TRUE(medium->focused);
+        EXPECT_FALSE(window->propertyGrid->focused);
+        Key(kKeyEnd);
+        Text("x");
+        typed += "x";
+        EXPECT_EQ(medium->text, typed);
+        EXPECT_EQ(QueryText(Db(), "SELECT Medium FROM Plants"), typed);
+    }
 }
 
 TEST_F(RhizodeskEditingTest, TimelineFailuresStandOnTheStatusLine) {

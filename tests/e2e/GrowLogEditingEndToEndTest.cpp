@@ -89,12 +89,17 @@ public:
     PixelRect DetailsColumn() const { return FractionRect(Table(), 0.39, 0.17, 1.0, 1.0); }
     // The first row below the header, as high as a row of 22 px text
     // (26 px), in the Type column.
-    PixelRect FirstTypeCell() const {
-        const PixelRect type = FractionRect(Table(), 0.19, 0.17, 0.39, 1.0);
-        return {type.left, type.top, type.right, type.top + 26};
-    }
+    PixelRect FirstTypeCell() const { return Cell(0.19, 0.39, 0); }
+    // Row index of the Date and the Details columns, rows as above.
+    PixelRect DateCell(int index) const { return Cell(0.0, 0.19, index); }
+    PixelRect DetailsCell(int index) const { return Cell(0.39, 1.0, index); }
 
 private:
+    PixelRect Cell(double left, double right, int index) const {
+        const PixelRect column = FractionRect(Table(), left, 0.17, right, 1.0);
+        return {column.left, column.top + 26 * index, column.right, column.top + 26 * (index + 1)};
+    }
+
     PixelRect top_;
     PixelRect bottom_;
 };
@@ -227,6 +232,70 @@ TEST_F(GrowLogEditingEndToEndTest, GridRowsAndTimelineEditsReachTheDatabase) {
     EXPECT_TRUE(screen->ToolbarShown(*last));
     EXPECT_GT(last->CountNear(pane.Grid(), kEditorFill, 8), pane.Grid().Area() / 4);
     EXPECT_GT(last->CountNear(header, kTableHeaderFill, 8) * 2, header.Area());
+
+    db.reset();
+    EXPECT_TRUE(screen->Window().Key("F10"));
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+// The date field a click shows over a Date cell takes the keys typed next:
+// the date is stored and the event moves to its place in the table.
+TEST_F(GrowLogEditingEndToEndTest, ADateTypedIntoTheCellEditorIsStoredAndSorted) {
+    Program program(data.Path());
+    ASSERT_TRUE(program.Started());
+    std::string why;
+    screen = GrowLogScreen::WaitUntilReady(program, data.Path(), &why);
+    ASSERT_TRUE(screen) << why;
+    const RightPane pane(*screen);
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
+    ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Plant 1"}}));
+    const PixelRect header = pane.TableHeader().Inset(4);
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.CountNear(header, kTableHeaderFill, 8) * 2 > header.Area();
+    })) << "no timeline";
+
+    // Today's note (with its details text), then today's watering (none).
+    const PixelRect add = pane.AddEventButton();
+    ASSERT_TRUE(screen->Window().Click(CentreX(add), CentreY(add)));
+    ASSERT_TRUE(WaitForRows("SELECT EventType FROM PlantEvents", {{"Note"}}));
+    Choose(pane.EventTypeList(), 0, kListSelected, 1);
+    const PixelRect underList = PixelRect{pane.EventTypeList().left, pane.TableHeader().top,
+                                          pane.EventTypeList().right, pane.TableHeader().bottom}
+                                    .Inset(4);
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.CountNear(underList, kTableHeaderFill, 8) * 2 > underList.Area();
+    })) << "the list did not close";
+    ASSERT_TRUE(screen->Window().Click(CentreX(add), CentreY(add)));
+    ASSERT_TRUE(
+        WaitForRows("SELECT EventType FROM PlantEvents ORDER BY ID", {{"Note"}, {"Water"}}));
+    const auto detailsShownIn = [&](const XScreenshot& shot, int index) {
+        return shot.CountNear(pane.DetailsCell(index).Inset(2), kCellText, 40) > 20;
+    };
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return detailsShownIn(shot, 0) && !detailsShownIn(shot, 1);
+    })) << "the note is not listed first";
+
+    // The watering's Date cell, left of its calendar button.
+    const PixelRect date = pane.DateCell(1);
+    const std::optional<XScreenshot> closed = screen->Shot();
+    ASSERT_TRUE(closed);
+    ASSERT_TRUE(screen->Window().Click(date.left + date.Width() * 3 / 10, CentreY(date)));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.CountDifferent(*closed, date.Inset(3), 24) > date.Inset(3).Area() / 4;
+    })) << "no date field over the cell";
+    ASSERT_TRUE(screen->Window().Key("End"));
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(screen->Window().Key("BackSpace"));
+    }
+    ASSERT_TRUE(screen->Window().Type("2024-02-15"));
+    ASSERT_TRUE(WaitForRows("SELECT EventDate FROM PlantEvents WHERE EventType = 'Water'",
+                            {{"2024-02-15"}}))
+        << testing::PrintToString(Query("SELECT EventType, EventDate FROM PlantEvents"));
+    EXPECT_NE(Query("SELECT EventDate FROM PlantEvents WHERE EventType = 'Note'"),
+              (Rows{{"2024-02-15"}}));
+    EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return !detailsShownIn(shot, 0) && detailsShownIn(shot, 1);
+    })) << "the watering did not move above the note";
 
     db.reset();
     EXPECT_TRUE(screen->Window().Key("F10"));
