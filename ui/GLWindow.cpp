@@ -319,6 +319,11 @@ void GLWindow::DrawStatusBar(double ox, double oy) {
     const double w = std::max(rx - lx, 0.0);
     const double cell = 2.0 / screenW * std::max(font.GetCellWidth(style.size), 1);
     const auto columns = StatusColumns(statusSegments);
+    // A left text alone (an error, a count) has the whole bar to itself.
+    if (columns[1].empty() && columns[2].empty()) {
+        DrawAlignedLines(JoinSegments(cell, columns[0], w), lx, rx, 0, style);
+        return;
+    }
     DrawAlignedLines(JoinSegments(cell, columns[0], 0.38 * w - p), lx, lx + 0.38 * w, 0, style);
     DrawAlignedLines(JoinSegments(cell, columns[1], 0.52 * w - 2.0 * p), lx + 0.24 * w,
                      rx - 0.24 * w, 1, style);

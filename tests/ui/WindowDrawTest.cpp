@@ -1,6 +1,7 @@
 // A window's drawing and the toasts, read back from the framebuffer: a
 // 256 x 256 render fixture with the shell and the test font.
 #include "render/Rend.h"
+#include "render/TTF.h"
 #include "render/Theme.h"
 #include "tests/support/RenderFixture.h"
 #include "tests/support/TestClock.h"
@@ -109,6 +110,25 @@ TEST_F(WindowDrawTest, StatusBarSegmentsLeftAndRight) {
     EXPECT_GT(Count(px, 156, 193, 214, 212, text), 10); // "3 plants"
     EXPECT_EQ(Count(px, 110, 193, 146, 212, text), 0);  // nothing in the centre
     EXPECT_EQ(Count(px, 42, 100, 214, 180, text), 0);   // nor above the bar
+}
+
+TEST_F(WindowDrawTest, AStatusTextWithoutSegmentsUsesTheWholeBar) {
+    window->statusBarOn = true;
+    window->statusHeightPx = 24.0; // pixels 190..214, text from 46
+    window->statusFontPx = 12;
+    const std::string error = "Plant not saved";
+    window->SetStatusText(error);
+    const auto px = DrawWindow();
+    const auto text = [](const RGBA& p) { return p.r > 150 && p.b > 150; };
+    // The text runs well past the left 38 % (to pixel 113) of the bar...
+    const int cell = R().font->GetCellWidth(12);
+    const int end = 46 + static_cast<int>(error.size()) * cell;
+    ASSERT_LT(end, 210);
+    EXPECT_GT(Count(px, 120, 193, end, 212, text), 10);
+    // ...whole: the last letter's ink reaches up from the baseline, where a
+    // cut's "..." has none.
+    EXPECT_GT(Count(px, end - cell, 193, end, 204, text), 0);
+    EXPECT_EQ(Count(px, end + 2, 193, 214, 212, text), 0);
 }
 
 TEST_F(WindowDrawTest, RecBlinksEvery24Frames) {
