@@ -1,12 +1,14 @@
 #include "ui/GLWindow.h"
 
 #include "framework/Clock.h"
+#include "framework/Utf8Text.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/Mouse.h"
 #include "framework/platform/CoreSDL.h"
 #include "render/GLColor.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
+#include "render/TextFit.h"
 #include "render/Theme.h"
 #include "render/ToFloat.h"
 #include "ui/ChildEdges.h"
@@ -317,17 +319,41 @@ void GLWindow::DrawStatusBar(double ox, double oy) {
     const double lx = L + p;
     const double rx = R - p;
     const double w = std::max(rx - lx, 0.0);
-    const double cell = 2.0 / screenW * std::max(font.GetCellWidth(style.size), 1);
+    // A column's text is drawn smaller where it would be cut, and only then
+    // cut at the smaller size.
+    const auto drawColumn = [&](const std::vector<StatusSegment>& segments, double width,
+                                double left, double right, int alignment) {
+        StatusTextStyle fitted = style;
+        // Joined uncut: no width is too small for a huge one.
+        fitted.size =
+            FitStatusText(font, JoinSegments(1.0, segments, 1e300), width, style, screenW, screenH);
+        fitted.lineStep = style.lineStep * std::max(font.GetCellHeight(fitted.size), 1) /
+                          std::max(font.GetCellHeight(style.size), 1);
+        const double cell = 2.0 / screenW * std::max(font.GetCellWidth(fitted.size), 1);
+        DrawAlignedLines(JoinSegments(cell, segments, width), left, right, alignment, fitted);
+    };
     const auto columns = StatusColumns(statusSegments);
     // A left text alone (an error, a count) has the whole bar to itself.
     if (columns[1].empty() && columns[2].empty()) {
-        DrawAlignedLines(JoinSegments(cell, columns[0], w), lx, rx, 0, style);
+        drawColumn(columns[0], w, lx, rx, 0);
         return;
     }
-    DrawAlignedLines(JoinSegments(cell, columns[0], 0.38 * w - p), lx, lx + 0.38 * w, 0, style);
-    DrawAlignedLines(JoinSegments(cell, columns[1], 0.52 * w - 2.0 * p), lx + 0.24 * w,
-                     rx - 0.24 * w, 1, style);
-    DrawAlignedLines(JoinSegments(cell, columns[2], 0.38 * w - p), rx - 0.38 * w, rx, 2, style);
+    drawColumn(columns[0], 0.38 * w - p, lx, lx + 0.38 * w, 0);
+    drawColumn(columns[1], 0.52 * w - 2.0 * p, lx + 0.24 * w, rx - 0.24 * w, 1);
+    drawColumn(columns[2], 0.38 * w - p, rx - 0.38 * w, rx, 2);
+}
+
+int GLWindow::FitStatusText(TTF& font, const std::string& text, double width,
+                            const StatusTextStyle& style, double screenW, double screenH) {
+    const std::vector<std::string> lines = SplitStatusLines(text);
+    size_t widest = 0;
+    for (const std::string& line : lines) {
+        widest = std::max(widest, Utf8CharCount(line));
+    }
+    const double n = static_cast<double>(lines.size());
+    const double barPx = std::fabs(style.top - style.bottom) * screenH / 2.0;
+    return ReadableFontSize(font, style.size, widest, width * screenW / 2.0,
+                            barPx / (1.0 + 1.15 * (n - 1.0)));
 }
 
 // A status text without segments: from the left margin, one line or several

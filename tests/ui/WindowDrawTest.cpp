@@ -2,6 +2,7 @@
 // 256 x 256 render fixture with the shell and the test font.
 #include "render/Rend.h"
 #include "render/TTF.h"
+#include "render/TextFit.h"
 #include "render/Theme.h"
 #include "tests/support/RenderFixture.h"
 #include "tests/support/TestClock.h"
@@ -129,6 +130,37 @@ TEST_F(WindowDrawTest, AStatusTextWithoutSegmentsUsesTheWholeBar) {
     // cut's "..." has none.
     EXPECT_GT(Count(px, end - cell, 193, end, 204, text), 0);
     EXPECT_EQ(Count(px, end + 2, 193, 214, 212, text), 0);
+}
+
+// A status text too long for the bar at its size is drawn whole, smaller;
+// one that fits keeps its size.
+TEST_F(WindowDrawTest, AStatusTextTooLongForTheBarIsDrawnWholeSmaller) {
+    window->statusBarOn = true;
+    window->statusHeightPx = 32.0; // pixels 182..214, text from 46, 168 px of room
+    window->statusFontPx = 18;
+    const auto text = [](const RGBA& p) { return p.r > 150 && p.b > 150; };
+    const auto inkEnd = [&](const std::string& status) {
+        window->SetStatusText(status);
+        const auto px = DrawWindow();
+        int end = -1;
+        for (int x = 40; x < 216; ++x) {
+            if (Count(px, x, 183, x + 1, 213, text) > 0) {
+                end = x;
+            }
+        }
+        return end;
+    };
+    TTF& font = *R().font;
+    const std::string error = "Plant not saved";
+    const int fitted = ReadableFontSize(font, 18, error.size(), 168.0, 32.0);
+    ASSERT_LT(fitted, 18);
+    const int whole = 46 + static_cast<int>(error.size()) * font.GetCellWidth(fitted);
+    const int end = inkEnd(error);
+    EXPECT_LE(end, whole + 1);
+    EXPECT_GT(end, whole - font.GetCellWidth(fitted));
+    const int saved = inkEnd("Saved");
+    EXPECT_GT(saved, 46 + 4 * font.GetCellWidth(18));
+    EXPECT_LE(saved, 46 + 5 * font.GetCellWidth(18));
 }
 
 TEST_F(WindowDrawTest, RecBlinksEvery24Frames) {
