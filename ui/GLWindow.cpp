@@ -311,7 +311,9 @@ void GLWindow::DrawStatusBar(double ox, double oy) {
     style.lineStep = 2.0 / screenH * std::max(font.GetCellHeight(style.size), 1) * 1.15;
 
     if (statusSegments.empty()) {
-        DrawPlainStatusText(L, T, R, B, style, screenW);
+        const double room = R - L - 2.0 * style.margin;
+        DrawPlainStatusText(
+            L, T, R, B, FitStatusText(font, statusText, room, style, screenW, screenH), screenW);
         return;
     }
 
@@ -323,12 +325,9 @@ void GLWindow::DrawStatusBar(double ox, double oy) {
     // cut at the smaller size.
     const auto drawColumn = [&](const std::vector<StatusSegment>& segments, double width,
                                 double left, double right, int alignment) {
-        StatusTextStyle fitted = style;
         // Joined uncut: no width is too small for a huge one.
-        fitted.size =
+        const StatusTextStyle fitted =
             FitStatusText(font, JoinSegments(1.0, segments, 1e300), width, style, screenW, screenH);
-        fitted.lineStep = style.lineStep * std::max(font.GetCellHeight(fitted.size), 1) /
-                          std::max(font.GetCellHeight(style.size), 1);
         const double cell = 2.0 / screenW * std::max(font.GetCellWidth(fitted.size), 1);
         DrawAlignedLines(JoinSegments(cell, segments, width), left, right, alignment, fitted);
     };
@@ -343,8 +342,9 @@ void GLWindow::DrawStatusBar(double ox, double oy) {
     drawColumn(columns[2], 0.38 * w - p, rx - 0.38 * w, rx, 2);
 }
 
-int GLWindow::FitStatusText(TTF& font, const std::string& text, double width,
-                            const StatusTextStyle& style, double screenW, double screenH) {
+GLWindow::StatusTextStyle GLWindow::FitStatusText(TTF& font, const std::string& text, double width,
+                                                  const StatusTextStyle& style, double screenW,
+                                                  double screenH) {
     const std::vector<std::string> lines = SplitStatusLines(text);
     size_t widest = 0;
     for (const std::string& line : lines) {
@@ -352,8 +352,12 @@ int GLWindow::FitStatusText(TTF& font, const std::string& text, double width,
     }
     const double n = static_cast<double>(lines.size());
     const double barPx = std::fabs(style.top - style.bottom) * screenH / 2.0;
-    return ReadableFontSize(font, style.size, widest, width * screenW / 2.0,
-                            barPx / (1.0 + 1.15 * (n - 1.0)));
+    StatusTextStyle fitted = style;
+    fitted.size = ReadableFontSize(font, style.size, widest, width * screenW / 2.0,
+                                   barPx / (1.0 + 1.15 * (n - 1.0)));
+    fitted.lineStep = style.lineStep * std::max(font.GetCellHeight(fitted.size), 1) /
+                      std::max(font.GetCellHeight(style.size), 1);
+    return fitted;
 }
 
 // A status text without segments: from the left margin, one line or several

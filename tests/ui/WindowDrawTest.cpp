@@ -163,6 +163,27 @@ TEST_F(WindowDrawTest, AStatusTextTooLongForTheBarIsDrawnWholeSmaller) {
     EXPECT_LE(saved, 46 + 5 * font.GetCellWidth(18));
 }
 
+TEST_F(WindowDrawTest, AStatusTextOfTwoLinesTooLongForTheBarIsDrawnWholeSmaller) {
+    window->statusBarOn = true;
+    window->statusHeightPx = 64.0; // pixels 150..214, text from 46, 168 px of room
+    window->statusFontPx = 18;
+    window->SetStatusText("Not saved yet\nName");
+    const auto px = DrawWindow();
+    const auto text = [](const RGBA& p) { return p.r > 150 && p.b > 150; };
+    int end = -1;
+    for (int x = 40; x < 216; ++x) {
+        if (Count(px, x, 151, x + 1, 213, text) > 0) {
+            end = x;
+        }
+    }
+    TTF& font = *R().font;
+    const int fitted = ReadableFontSize(font, 18, 13, 168.0, 64.0 / 2.15);
+    ASSERT_LT(fitted, 18);
+    const int whole = 46 + 13 * font.GetCellWidth(fitted);
+    EXPECT_LE(end, whole + 1);
+    EXPECT_GT(end, whole - font.GetCellWidth(fitted));
+}
+
 TEST_F(WindowDrawTest, RecBlinksEvery24Frames) {
     window->statusBarOn = true;
     window->statusHeightPx = 24.0;
