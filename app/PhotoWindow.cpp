@@ -109,7 +109,9 @@ void PhotoWindow::Build(GLWindow& window) {
 
     GLTable* table = window.CreateChild<GLTable>(kTableKey, kTableId);
     Place(table, {0.02, 0.075, 0.48, 0.96});
-    table->SetColumnFractions({0.18, 0.27, 0.35, 0.2});
+    // On a 1600 px screen a whole date and "Available" fit at 22 px;
+    // captions and file names are drawn smaller before they are cut.
+    table->SetColumnFractions({0.27, 0.22, 0.27, 0.24});
     table->fontSize = 22;
     table->scaleFontWithHeight = false;
     table->headerHeightPx = 36.0;
@@ -154,7 +156,8 @@ void PhotoWindow::Open() {
     if (created || !model_ || Table() == nullptr) {
         Build(*window);
     }
-    window->statusFontPx = 22;
+    // Sized from the bar's height: a 22 px text is taller than the bar.
+    window->statusFontPx = 0;
     window->title = Title();
     // Opening looks at the files afresh: one may have changed on disk.
     previewPath_.reset();
@@ -317,7 +320,7 @@ GLFileDialogPanel* PhotoWindow::EnsurePhotoDialog() {
         window->SetWindowedRect(window->x1, window->y1, window->x2, window->y2);
     }
     window->SetBackgroundColor(kBlack);
-    window->statusFontPx = 22;
+    window->statusFontPx = 0;
     window->ClampToScreen();
     GLFileDialogPanel* browser = FindOrCreateBrowser(*window, kBrowserId, &created);
     if (browser != nullptr && created) {

@@ -1,12 +1,14 @@
 #include "ui/GLWindow.h"
 
 #include "framework/Clock.h"
+#include "framework/Utf8Text.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/Mouse.h"
 #include "framework/platform/CoreSDL.h"
 #include "render/GLColor.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
+#include "render/TextFit.h"
 #include "render/Theme.h"
 #include "render/ToFloat.h"
 #include "ui/ChildEdges.h"
@@ -309,7 +311,9 @@ void GLWindow::DrawStatusBar(double ox, double oy) {
     style.lineStep = 2.0 / screenH * std::max(font.GetCellHeight(style.size), 1) * 1.15;
 
     if (statusSegments.empty()) {
-        DrawPlainStatusText(L, T, R, B, style, screenW);
+        const double room = R - L - 2.0 * style.margin;
+        DrawPlainStatusText(
+            L, T, R, B, FitStatusText(font, statusText, room, style, screenW, screenH), screenW);
         return;
     }
 
@@ -317,12 +321,43 @@ void GLWindow::DrawStatusBar(double ox, double oy) {
     const double lx = L + p;
     const double rx = R - p;
     const double w = std::max(rx - lx, 0.0);
-    const double cell = 2.0 / screenW * std::max(font.GetCellWidth(style.size), 1);
+    // A column's text is drawn smaller where it would be cut, and only then
+    // cut at the smaller size.
+    const auto drawColumn = [&](const std::vector<StatusSegment>& segments, double width,
+                                double left, double right, int alignment) {
+        // Joined uncut: no width is too small for a huge one.
+        const StatusTextStyle fitted =
+            FitStatusText(font, JoinSegments(1.0, segments, 1e300), width, style, screenW, screenH);
+        const double cell = 2.0 / screenW * std::max(font.GetCellWidth(fitted.size), 1);
+        DrawAlignedLines(JoinSegments(cell, segments, width), left, right, alignment, fitted);
+    };
     const auto columns = StatusColumns(statusSegments);
-    DrawAlignedLines(JoinSegments(cell, columns[0], 0.38 * w - p), lx, lx + 0.38 * w, 0, style);
-    DrawAlignedLines(JoinSegments(cell, columns[1], 0.52 * w - 2.0 * p), lx + 0.24 * w,
-                     rx - 0.24 * w, 1, style);
-    DrawAlignedLines(JoinSegments(cell, columns[2], 0.38 * w - p), rx - 0.38 * w, rx, 2, style);
+    // A left text alone (an error, a count) has the whole bar to itself.
+    if (columns[1].empty() && columns[2].empty()) {
+        drawColumn(columns[0], w, lx, rx, 0);
+        return;
+    }
+    drawColumn(columns[0], 0.38 * w - p, lx, lx + 0.38 * w, 0);
+    drawColumn(columns[1], 0.52 * w - 2.0 * p, lx + 0.24 * w, rx - 0.24 * w, 1);
+    drawColumn(columns[2], 0.38 * w - p, rx - 0.38 * w, rx, 2);
+}
+
+GLWindow::StatusTextStyle GLWindow::FitStatusText(TTF& font, const std::string& text, double width,
+                                                  const StatusTextStyle& style, double screenW,
+                                                  double screenH) {
+    const std::vector<std::string> lines = SplitStatusLines(text);
+    size_t widest = 0;
+    for (const std::string& line : lines) {
+        widest = std::max(widest, Utf8CharCount(line));
+    }
+    const double n = static_cast<double>(lines.size());
+    const double barPx = std::fabs(style.top - style.bottom) * screenH / 2.0;
+    StatusTextStyle fitted = style;
+    fitted.size = ReadableFontSize(font, style.size, widest, width * screenW / 2.0,
+                                   barPx / (1.0 + 1.15 * (n - 1.0)));
+    fitted.lineStep = style.lineStep * std::max(font.GetCellHeight(fitted.size), 1) /
+                      std::max(font.GetCellHeight(style.size), 1);
+    return fitted;
 }
 
 // A status text without segments: from the left margin, one line or several

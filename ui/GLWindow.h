@@ -14,6 +14,7 @@
 
 class ChildList;
 class GLColor;
+class TTF;
 class Vextra;
 struct PointerPass;
 
@@ -221,6 +222,12 @@ private:
                           const StatusTextStyle& style);
     void DrawPlainStatusText(double L, double T, double R, double B, const StatusTextStyle& style,
                              double screenW);
+    // The style of a status text of one or more lines in a column width wide
+    // (device units): its size ReadableFontSize of the style's in the bar,
+    // its lines as far apart as that size's cells.
+    static StatusTextStyle FitStatusText(TTF& font, const std::string& text, double width,
+                                         const StatusTextStyle& style, double screenW,
+                                         double screenH);
     void DrawWindowDebugOverlay(double ox, double oy);
     // Replaces the child under key; the old one is destroyed and buried
     // (framework/Graveyard.h), since its own handler may be running.

@@ -1,8 +1,10 @@
 #include "widgets/GLLabel.h"
 
+#include "framework/Utf8Text.h"
 #include "framework/core/CoreAccess.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
+#include "render/TextFit.h"
 #include "render/Theme.h"
 #include "ui/PointerPass.h"
 #include "widgets/TextLayout.h"
@@ -101,18 +103,29 @@ void GLLabel::Draw(double dx1, double dy1, double dx2, double dy2, double offset
     TTF& font = *rend->font;
     const ScreenPixels screen = CurrentScreenPixels();
     const double heightPx = std::fabs(top - bottom) * screen.height / 2.0;
-    const int size = ScaledFontPx(BaseFontSize(heightPx, rend->fontBaseSize), 8, 256);
-    const int cw = std::max(font.GetCellWidth(size), 1);
-    const int ch = std::max(font.GetCellHeight(size), 1);
-
+    int size = ScaledFontPx(BaseFontSize(heightPx, rend->fontBaseSize), 8, 256);
     std::vector<std::string> lines;
     if (wordWrap) {
+        const int wrapCell = std::max(font.GetCellWidth(size), 1);
         const double room = std::max((right - left) * screen.width / 2.0 - 2.0 * padding, 1.0);
-        const double chars = std::min(std::floor(room / cw), 1e9);
+        const double chars = std::min(std::floor(room / wrapCell), 1e9);
         lines = WrapLines(text, std::max(static_cast<int>(chars), 4));
     } else {
+        // A caption or value too long or too tall for its box is drawn
+        // smaller before anything is cut.
         lines = SplitLines(text);
+        size_t widest = 0;
+        for (const std::string& line : lines) {
+            widest = std::max(widest, Utf8CharCount(line));
+        }
+        const double n = static_cast<double>(lines.size());
+        const double widthPx = (right - left) * screen.width / 2.0 - padding;
+        const double lineRoomPx = (vAlign == 1 || vAlign == 2 ? heightPx - padding : heightPx) /
+                                  (1.0 + 1.15 * std::max(n - 1.0, 0.0));
+        size = ReadableFontSize(font, size, widest, widthPx, lineRoomPx);
     }
+    const int cw = std::max(font.GetCellWidth(size), 1);
+    const int ch = std::max(font.GetCellHeight(size), 1);
     const double fitting = std::floor(std::max(heightPx - 2.0 * padding, 1.0) / (1.15 * ch));
     const size_t limit = maxLines > 0 ? static_cast<size_t>(maxLines)
                                       : static_cast<size_t>(std::clamp(fitting, 1.0, 1e9));

@@ -10,6 +10,7 @@
 #include "framework/platform/Clipboard.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
+#include "render/TextFit.h"
 #include "render/Theme.h"
 #include "render/ToFloat.h"
 #include "ui/GLScrollBarH.h"
@@ -1042,6 +1043,7 @@ void GLTable::AddHeaderTitles(Frame& frame, const FrameGeometry& g) const {
                       y1 - g.m.rows.header / 2.0,
                       title,
                       headerTextColor.get()};
+        cell.size = CellTextSize(title, g.Edge(i), g.Edge(i + 1), g.m.rows.header, g);
         frame.cells.push_back(cell);
     }
 }
@@ -1072,6 +1074,9 @@ void GLTable::AddBodyCells(Frame& frame, const FrameGeometry& g) const {
                           middle,
                           edited ? &editBuffer : GetCell(row, c),
                           textColor.get()};
+            // The edited text keeps its size and scrolls under its caret.
+            cell.size =
+                edited ? g.m.font : CellTextSize(cell.text, g.Edge(c), g.Edge(c + 1), rh, g);
             PlaceCellArrow(cell, row, c, middle, g);
             if (edited && caretOn) {
                 const size_t caret = CaretByte();
@@ -1087,6 +1092,19 @@ void GLTable::AddBodyCells(Frame& frame, const FrameGeometry& g) const {
             }
         }
     }
+}
+
+int GLTable::CellTextSize(const std::string* text, double left, double right, double heightNdc,
+                          const FrameGeometry& g) const {
+    const Rend* rend = CoreRenderer();
+    if (text == nullptr || text->empty() || rend == nullptr || rend->font == nullptr) {
+        return g.m.font;
+    }
+    // The text starts half the inset into its cell (cellInsetPx / width in
+    // device units); as much room is kept at the right.
+    const double widthPx = (right - left) * g.m.screen.width / 2.0 - cellInsetPx;
+    const double heightPx = heightNdc * g.m.screen.height / 2.0;
+    return ReadableFontSize(*rend->font, g.m.font, Utf8CharCount(*text), widthPx, heightPx);
 }
 
 void GLTable::PlaceCellArrow(CellText& cell, int row, int c, double middle,
@@ -1160,7 +1178,7 @@ void GLTable::Draw(double dx1, double dy1, double dx2, double dy2, double offset
             scissor.Set(cell.x1 + ox, cell.y1 + oy, cell.x2 + ox, cell.y2 + oy);
             if (cell.text != nullptr && !cell.text->empty() && Paintable(cell.color)) {
                 rend->font->DrawText(cell.text->c_str(), ToFloat(cell.x + ox), ToFloat(cell.y + oy),
-                                     0.0f, size, *cell.color);
+                                     0.0f, cell.size > 0 ? cell.size : size, *cell.color);
             }
             if (cell.arrow || cell.caret) {
                 const ScopedTexture2D flatPart(false);

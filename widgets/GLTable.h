@@ -222,6 +222,8 @@ public:
         double x, y;
         const std::string* text;
         const GLColor* color;
+        // The text's size: the table's, or smaller where it would be cut.
+        int size = 0;
         // A cell-button arrow (three points) and the edit caret.
         bool arrow = false;
         Point2f arrowPoints[3] = {};
@@ -344,6 +346,10 @@ private:
     void AddGridLines(Frame& frame, const FrameGeometry& g) const;
     void AddHeaderTitles(Frame& frame, const FrameGeometry& g) const;
     void AddBodyCells(Frame& frame, const FrameGeometry& g) const;
+    // The size of a read-only text between left and right (its cell's
+    // edges) in rows heightNdc high: ReadableFontSize of the table's.
+    int CellTextSize(const std::string* text, double left, double right, double heightNdc,
+                     const FrameGeometry& g) const;
     // The arrow of a cell in a button column, pointing up on the open row.
     void PlaceCellArrow(CellText& cell, int row, int c, double middle,
                         const FrameGeometry& g) const;

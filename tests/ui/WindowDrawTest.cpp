@@ -1,6 +1,8 @@
 // A window's drawing and the toasts, read back from the framebuffer: a
 // 256 x 256 render fixture with the shell and the test font.
 #include "render/Rend.h"
+#include "render/TTF.h"
+#include "render/TextFit.h"
 #include "render/Theme.h"
 #include "tests/support/RenderFixture.h"
 #include "tests/support/TestClock.h"
@@ -109,6 +111,77 @@ TEST_F(WindowDrawTest, StatusBarSegmentsLeftAndRight) {
     EXPECT_GT(Count(px, 156, 193, 214, 212, text), 10); // "3 plants"
     EXPECT_EQ(Count(px, 110, 193, 146, 212, text), 0);  // nothing in the centre
     EXPECT_EQ(Count(px, 42, 100, 214, 180, text), 0);   // nor above the bar
+}
+
+TEST_F(WindowDrawTest, AStatusTextWithoutSegmentsUsesTheWholeBar) {
+    window->statusBarOn = true;
+    window->statusHeightPx = 24.0; // pixels 190..214, text from 46
+    window->statusFontPx = 12;
+    const std::string error = "Plant not saved";
+    window->SetStatusText(error);
+    const auto px = DrawWindow();
+    const auto text = [](const RGBA& p) { return p.r > 150 && p.b > 150; };
+    // The text runs well past the left 38 % (to pixel 113) of the bar...
+    const int cell = R().font->GetCellWidth(12);
+    const int end = 46 + static_cast<int>(error.size()) * cell;
+    ASSERT_LT(end, 210);
+    EXPECT_GT(Count(px, 120, 193, end, 212, text), 10);
+    // ...whole: the last letter's ink reaches up from the baseline, where a
+    // cut's "..." has none.
+    EXPECT_GT(Count(px, end - cell, 193, end, 204, text), 0);
+    EXPECT_EQ(Count(px, end + 2, 193, 214, 212, text), 0);
+}
+
+// A status text too long for the bar at its size is drawn whole, smaller;
+// one that fits keeps its size.
+TEST_F(WindowDrawTest, AStatusTextTooLongForTheBarIsDrawnWholeSmaller) {
+    window->statusBarOn = true;
+    window->statusHeightPx = 32.0; // pixels 182..214, text from 46, 168 px of room
+    window->statusFontPx = 18;
+    const auto text = [](const RGBA& p) { return p.r > 150 && p.b > 150; };
+    const auto inkEnd = [&](const std::string& status) {
+        window->SetStatusText(status);
+        const auto px = DrawWindow();
+        int end = -1;
+        for (int x = 40; x < 216; ++x) {
+            if (Count(px, x, 183, x + 1, 213, text) > 0) {
+                end = x;
+            }
+        }
+        return end;
+    };
+    TTF& font = *R().font;
+    const std::string error = "Plant not saved";
+    const int fitted = ReadableFontSize(font, 18, error.size(), 168.0, 32.0);
+    ASSERT_LT(fitted, 18);
+    const int whole = 46 + static_cast<int>(error.size()) * font.GetCellWidth(fitted);
+    const int end = inkEnd(error);
+    EXPECT_LE(end, whole + 1);
+    EXPECT_GT(end, whole - font.GetCellWidth(fitted));
+    const int saved = inkEnd("Saved");
+    EXPECT_GT(saved, 46 + 4 * font.GetCellWidth(18));
+    EXPECT_LE(saved, 46 + 5 * font.GetCellWidth(18));
+}
+
+TEST_F(WindowDrawTest, AStatusTextOfTwoLinesTooLongForTheBarIsDrawnWholeSmaller) {
+    window->statusBarOn = true;
+    window->statusHeightPx = 64.0; // pixels 150..214, text from 46, 168 px of room
+    window->statusFontPx = 18;
+    window->SetStatusText("Not saved yet\nName");
+    const auto px = DrawWindow();
+    const auto text = [](const RGBA& p) { return p.r > 150 && p.b > 150; };
+    int end = -1;
+    for (int x = 40; x < 216; ++x) {
+        if (Count(px, x, 151, x + 1, 213, text) > 0) {
+            end = x;
+        }
+    }
+    TTF& font = *R().font;
+    const int fitted = ReadableFontSize(font, 18, 13, 168.0, 64.0 / 2.15);
+    ASSERT_LT(fitted, 18);
+    const int whole = 46 + 13 * font.GetCellWidth(fitted);
+    EXPECT_LE(end, whole + 1);
+    EXPECT_GT(end, whole - font.GetCellWidth(fitted));
 }
 
 TEST_F(WindowDrawTest, RecBlinksEvery24Frames) {

@@ -4,6 +4,8 @@
 // (row k from 40 + 24 k down).
 #include "render/GLColor.h"
 #include "render/Rend.h"
+#include "render/TTF.h"
+#include "render/TextFit.h"
 #include "tests/support/RenderFixture.h"
 #include "tests/support/TestClock.h"
 #include "tests/widgets/WidgetTestSupport.h"
@@ -67,6 +69,47 @@ TEST_F(TableDrawTest, ALongTextInColumnZeroLeavesColumnOneUntouched) {
     EXPECT_FALSE(SameRegion(empty, full, 17, 41, 127, 63));
     EXPECT_TRUE(SameRegion(empty, full, 129, 41, 240, 63));
     EXPECT_TRUE(IsColor(At(full, 200, 52), *table.backgroundColor));
+}
+
+// A cell text one character too long for its column at the table's size is
+// drawn whole, smaller; a text that fits keeps the table's size.
+TEST_F(TableDrawTest, ACellTextTooLongForItsColumnIsDrawnWholeSmaller) {
+    TTF& font = *R().font;
+    table.fontSize = 18;
+    table.scaleFontWithHeight = false;
+    table.rowHeightPx = 32.0; // row 0: pixels 40..72, room for the cells' height
+    const int size = table.GetFontSize();
+    ASSERT_EQ(size, 18);
+    // Column 0: pixels 16..128, the text half the inset in from both edges.
+    const double room = 112.0 - table.cellInsetPx;
+    size_t n = 1;
+    while (static_cast<double>(n + 1) * font.GetCellWidth(size) <= room) {
+        ++n;
+    }
+    const int fitted = ReadableFontSize(font, size, n + 1, room, 32.0);
+    ASSERT_LT(fitted, size);
+    ASSERT_LE(static_cast<double>(n + 1) * font.GetCellWidth(fitted), room);
+    const auto light = [](const RGBA& p) { return p.r > 180 && p.g > 180; };
+    const auto inkEnd = [&](const std::string& text) {
+        model->rows[0][0] = text;
+        const auto px = DrawTable();
+        int end = -1;
+        for (int x = 16; x < 128; ++x) {
+            if (Count(px, x, 41, x + 1, 71, light) > 0) {
+                end = x;
+            }
+        }
+        return end;
+    };
+    const int start = 16 + static_cast<int>(table.cellInsetPx / 2.0);
+    const int whole = start + static_cast<int>(n + 1) * font.GetCellWidth(fitted);
+    const int end = inkEnd(std::string(n + 1, 'H'));
+    EXPECT_LE(end, whole + 1);
+    EXPECT_GT(end, whole - font.GetCellWidth(fitted));
+    // n characters fit: drawn at the table's size, to their last cell.
+    const int fits = inkEnd(std::string(n, 'H'));
+    EXPECT_GT(fits, start + static_cast<int>(n - 1) * font.GetCellWidth(size));
+    EXPECT_LE(fits, start + static_cast<int>(n) * font.GetCellWidth(size));
 }
 
 TEST_F(TableDrawTest, BandsOfTheHeaderOddRowsAndTheHoveredRow) {

@@ -2,6 +2,7 @@
 // fixture with the test font.
 #include "render/Rend.h"
 #include "render/TTF.h"
+#include "render/TextFit.h"
 #include "render/Theme.h"
 #include "tests/support/RenderFixture.h"
 #include "tests/widgets/WidgetTestSupport.h"
@@ -301,6 +302,45 @@ TEST_F(WidgetDrawTest, LabelBoxBorderAndAlignedText) {
     Clear();
     label.Draw(X(40), Y(60), X(40), Y(120), 0.0, 0.0);
     EXPECT_EQ(LitCount(Read()), 0);
+    label.Destroy();
+}
+
+// A caption too long for its box at its size is drawn whole at a smaller
+// size; one that fits keeps its size.
+TEST_F(WidgetDrawTest, ALabelTooLongForItsBoxIsDrawnWholeSmaller) {
+    GLLabel label(12);
+    ASSERT_TRUE(label.Init());
+    label.fontSize = 20;
+    label.scaleFontWithHeight = false;
+    label.padding = 8.0; // the text from pixel 44, 168 pixels of room
+    const auto white = [](const RGBA& p) { return p.r > 128 && p.g > 128 && p.b > 128; };
+    // The rightmost column with ink.
+    const auto inkEnd = [&](const std::string& text) {
+        label.text = text;
+        Clear();
+        label.Draw(X(40), Y(60), X(216), Y(100), 0.0, 0.0);
+        const auto px = Read();
+        int end = -1;
+        for (int x = 0; x < kWidth; ++x) {
+            if (Count(px, x, 60, x + 1, 100, white) > 0) {
+                end = x;
+            }
+        }
+        return end;
+    };
+    TTF& font = *R().font;
+    const std::string caption = "Mother Plant";
+    const int fitted = ReadableFontSize(font, 20, caption.size(), 168.0, 40.0);
+    ASSERT_LT(fitted, 20);
+    ASSERT_GE(fitted, 14);
+    const int wholeEnd = 44 + static_cast<int>(caption.size()) * font.GetCellWidth(fitted);
+    const int end = inkEnd(caption);
+    EXPECT_LE(end, wholeEnd + 1);
+    EXPECT_GT(end, wholeEnd - font.GetCellWidth(fitted)); // the last "t" is there
+    // "Mother" fits at 20: its "r" ends in its sixth 20 px cell.
+    const int short20 = inkEnd("Mother");
+    EXPECT_GT(short20, 44 + 5 * font.GetCellWidth(20));
+    EXPECT_LE(short20, 44 + 6 * font.GetCellWidth(20));
     label.Destroy();
 }
 

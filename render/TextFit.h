@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+// The largest font size from `size` down to `smallest` at which a text of
+// `cells` monospaced character cells is at most `widthPx` pixels wide, given
+// the cell width in pixels at a size; `smallest` when none is, and `size`
+// for an empty text. The cell width is taken to grow with the size.
+int FitFontSize(int size, int smallest, size_t cells, double widthPx,
+                const std::function<int(int)>& cellWidthPx);
+
+// The smallest size a text that does not fit is drawn at: two thirds of the
+// size, not below 11 px (nor above the size itself).
+int SmallestReadableSize(int size);
+
+// The size a read-only text of `cells` cells is drawn at in a box of
+// widthPx x heightPx pixels: `size` where it fits, else the largest size
+// down to SmallestReadableSize(size) whose cells fit the width and whose
+// cell height fits the height; the smallest when none does (the text is
+// cut only then).
+int ReadableFontSize(int size, size_t cells, double widthPx, double heightPx,
+                     const std::function<int(int)>& cellWidthPx,
+                     const std::function<int(int)>& cellHeightPx);
+
+class TTF;
+// ReadableFontSize with the cells of the font.
+int ReadableFontSize(TTF& font, int size, size_t cells, double widthPx, double heightPx);
