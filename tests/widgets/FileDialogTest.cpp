@@ -52,6 +52,15 @@ protected:
         browser->onStatus.push_back([this](const std::string& t) { announced.push_back(t); });
         browser->onClosed.push_back([this] { ++closed; });
     }
+    // The dialog's window covers the whole screen without a title bar, so a
+    // point on the screen is a point in the dialog.
+    void FillTheScreen() {
+        window->x1 = -1.0;
+        window->y1 = 1.0;
+        window->x2 = 1.0;
+        window->y2 = -1.0;
+        window->titleBar = false;
+    }
     // Types the text into the location field and presses Enter there.
     void TypeAndEnter(const std::string& text) {
         browser->pathInput->SetText(text, false);
@@ -341,11 +350,7 @@ TEST_F(FileDialogTest, SavedStateAndAFolderThatHasGoneMissing) {
 // click on a folder row enters it, one on a file row chooses it.
 TEST_F(FileDialogTest, DoubleClickingRowsThroughTheWindow) {
     const TestClock clock;
-    window->x1 = -1.0;
-    window->y1 = 1.0;
-    window->x2 = 1.0;
-    window->y2 = -1.0;
-    window->titleBar = false;
+    FillTheScreen();
     const auto doubleClickRow = [this](const std::string& name) {
         MoveTo(0.99, -0.99);
         Shell().MouseProcessing(); // lays the panels out
@@ -369,11 +374,7 @@ TEST_F(FileDialogTest, DoubleClickingRowsThroughTheWindow) {
 // field showing the folder, chooses nothing.
 TEST_F(FileDialogTest, ADoubleClickIntoAFolderLeavesNoRowCurrent) {
     const TestClock clock;
-    window->x1 = -1.0;
-    window->y1 = 1.0;
-    window->x2 = 1.0;
-    window->y2 = -1.0;
-    window->titleBar = false;
+    FillTheScreen();
     MoveTo(0.99, -0.99);
     Shell().MouseProcessing(); // lays the panels out
     GLTable& table = *browser->fileTable;
