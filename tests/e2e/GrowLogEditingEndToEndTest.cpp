@@ -71,8 +71,9 @@ public:
         for (int i = 0; i < index; ++i) {
             y += heights[static_cast<size_t>(i)] + kGap;
         }
-        // The editor takes the pair's width past the caption's 0.35.
-        return FractionRect(Grid(), 0.35 * 0.5 + 0.01, y / total, 0.5 - 0.01,
+        // The editor takes the pair's width past the captions' half: the
+        // longest caption ("Seed Yield (count)") widens them as far as that.
+        return FractionRect(Grid(), 0.5 * 0.5 + 0.01, y / total, 0.5 - 0.01,
                             (y + heights[static_cast<size_t>(index)]) / total);
     }
     PixelRect NameEditor() const { return FirstColumnEditor(0); }
