@@ -35,6 +35,10 @@ void ShowCompanionWindow(uint32_t id) {
     }
 }
 
+void SizeStatusTextFromBar(GLWindow& window) {
+    window.statusFontPx = 0;
+}
+
 int CurrentTableRow(const GLTable* table) {
     if (table == nullptr) {
         return -1;

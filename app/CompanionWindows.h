@@ -30,6 +30,11 @@ GLWindow* FindOrCreateBrowserWindow(uint32_t id, const char* title, bool* create
 // but a small margin) when there is none; *created tells.
 GLFileDialogPanel* FindOrCreateBrowser(GLWindow& window, int browserId, bool* created);
 
+// Sizes the window's status text from its bar's height (a status font of
+// 0), so that it fits the bar whatever its height: a fixed 22 px text is
+// taller than a 30 px bar.
+void SizeStatusTextFromBar(GLWindow& window);
+
 // Sets the child's placement fractions in its parent's client rectangle.
 void PlaceChild(GLChildWindow* child, double sx1, double sy1, double sx2, double sy2);
 

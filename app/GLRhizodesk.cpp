@@ -1,5 +1,6 @@
 #include "app/GLRhizodesk.h"
 
+#include "app/CompanionWindows.h"
 #include "app/PhotoFiles.h"
 #include "app/PlantTree.h"
 #include "app/RhizodeskText.h"
@@ -95,8 +96,8 @@ bool GLRhizodesk::Init() {
     minHeightPx = kMinHeightPx;
     // Every report of this window is a status text, so the bar must show.
     statusBarOn = true;
-    statusFontPx = kStatusFontPx;
     statusHeightPx = kStatusHeightPx;
+    SizeStatusTextFromBar(*this);
     photoWindow.pickerFolder = LaunchConfig::GetPicturesDir();
     if (!OpenDatabase()) {
         return false;

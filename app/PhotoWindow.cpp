@@ -156,8 +156,7 @@ void PhotoWindow::Open() {
     if (created || !model_ || Table() == nullptr) {
         Build(*window);
     }
-    // Sized from the bar's height: a 22 px text is taller than the bar.
-    window->statusFontPx = 0;
+    SizeStatusTextFromBar(*window);
     window->title = Title();
     // Opening looks at the files afresh: one may have changed on disk.
     previewPath_.reset();
@@ -320,7 +319,7 @@ GLFileDialogPanel* PhotoWindow::EnsurePhotoDialog() {
         window->SetWindowedRect(window->x1, window->y1, window->x2, window->y2);
     }
     window->SetBackgroundColor(kBlack);
-    window->statusFontPx = 0;
+    SizeStatusTextFromBar(*window);
     window->ClampToScreen();
     GLFileDialogPanel* browser = FindOrCreateBrowser(*window, kBrowserId, &created);
     if (browser != nullptr && created) {
