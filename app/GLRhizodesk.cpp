@@ -324,6 +324,11 @@ void GLRhizodesk::BuildTimelinePane(GLPanel& bottom) {
     inlineDetailsEditor->movable = false;
     inlineDetailsEditor->fontSize = 22;
     inlineDetailsEditor->placeholder = "Details";
+    // The editors lie over the table's cells: a click that raises the table
+    // keeps them above it.
+    for (const int editorKey : {6, 7, 8}) {
+        bottom.SetOverlayHost(editorKey, 5);
+    }
 
     ConnectTimeline();
     StyleTimelineButton(*addEventButton, "Add Event");

@@ -317,8 +317,8 @@ void GLPropertyGrid::Layout() {
             heights.push_back(row.height);
         }
     }
-    const std::vector<PropertyGridPlacement> places = PlacePropertyRows(
-        heights, columnPairs, columnMajor, CaptionShare(placed), rowGap);
+    const std::vector<PropertyGridPlacement> places =
+        PlacePropertyRows(heights, columnPairs, columnMajor, CaptionShare(placed), rowGap);
     std::vector<GLChildWindow*> order;
     for (size_t i = 0; i < placed.size(); ++i) {
         const PropertyGridPlacement& p = places[i];

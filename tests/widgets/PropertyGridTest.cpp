@@ -76,11 +76,11 @@ TEST(PropertyCaptionShare, ACaptionTooLongForItsShareWidensItUpToHalfThePair) {
         double expected;
     };
     const Case cases[] = {
-        {5, 12.0, 0.35},                            // 68 px fit in 160: as given
-        {15, 12.0, (188.0 / 1000 + 0.015) / 0.5},   // 180 + 8 px
-        {18, 12.0, (224.0 / 1000 + 0.015) / 0.5},   // 216 + 8 px: just below half
-        {18, 16.0, kMaxCaptionFraction},            // 296 px would leave the editor too little
-        {0, 12.0, 0.35},                            // no caption
+        {5, 12.0, 0.35},                          // 68 px fit in 160: as given
+        {15, 12.0, (188.0 / 1000 + 0.015) / 0.5}, // 180 + 8 px
+        {18, 12.0, (224.0 / 1000 + 0.015) / 0.5}, // 216 + 8 px: just below half
+        {18, 16.0, kMaxCaptionFraction},          // 296 px would leave the editor too little
+        {0, 12.0, 0.35},                          // no caption
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(CaptionFraction(0.35, 2, c.cells, c.cellPx, 8.0, 1000.0), c.expected, 1e-12)

@@ -252,14 +252,26 @@ protected:
         grid.editorTextSize = 22;
         grid.drawBorder = false;
         grid.panelBackground->Set(GLColor(0.0f, 0.0f, 0.0f, 1.0f));
-        const std::pair<const char*, double> rows[] = {
-            {"Name", 36},          {"Strain", 36},           {"Stage", 36},
-            {"Sex", 36},           {"Mother Plant", 36},     {"Tent", 36},
-            {"Pot Size", 36},      {"Medium", 36},           {"Seed Date", 30},
-            {"Flip Height (cm)", 36}, {"Final Height (cm)", 36}, {"Clone Date", 30},
-            {"Transplant Date", 30},  {"Flip Date", 30},      {"Notes", 96},
-            {"Harvest Date", 30},  {"Dry Weight (g)", 30},   {"Quality (0-10)", 30},
-            {"Seed Yield (count)", 30}, {"Harvest Notes", 72}};
+        const std::pair<const char*, double> rows[] = {{"Name", 36},
+                                                       {"Strain", 36},
+                                                       {"Stage", 36},
+                                                       {"Sex", 36},
+                                                       {"Mother Plant", 36},
+                                                       {"Tent", 36},
+                                                       {"Pot Size", 36},
+                                                       {"Medium", 36},
+                                                       {"Seed Date", 30},
+                                                       {"Flip Height (cm)", 36},
+                                                       {"Final Height (cm)", 36},
+                                                       {"Clone Date", 30},
+                                                       {"Transplant Date", 30},
+                                                       {"Flip Date", 30},
+                                                       {"Notes", 96},
+                                                       {"Harvest Date", 30},
+                                                       {"Dry Weight (g)", 30},
+                                                       {"Quality (0-10)", 30},
+                                                       {"Seed Yield (count)", 30},
+                                                       {"Harvest Notes", 72}};
         for (const auto& [caption, height] : rows) {
             grid.AddLabelRow(caption, "", height)->visible = false;
         }
@@ -290,8 +302,8 @@ TEST_F(PlantGridCaptionDrawTest, EveryCaptionIsWholeAtTwoThirdsOfItsSizeOrMore) 
         const int top = static_cast<int>(std::ceil(Py(caption.y1)));
         const int bottom = static_cast<int>(std::floor(Py(caption.y2)));
         const double boxPx = Px(caption.x2) - Px(caption.x1);
-        const int size = ReadableFontSize(font, 22, caption.text.size(), boxPx - caption.padding,
-                                          bottom - top);
+        const int size =
+            ReadableFontSize(font, 22, caption.text.size(), boxPx - caption.padding, bottom - top);
         EXPECT_GE(size, SmallestReadableSize(22)) << caption.text;
         const double textLeft = Px(caption.x1) + caption.padding / 2.0;
         const double wholeEnd =
