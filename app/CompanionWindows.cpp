@@ -6,6 +6,8 @@
 #include "widgets/GLFileDialogPanel.h"
 #include "widgets/GLTable.h"
 
+#include <algorithm>
+
 GLWindow* FindCompanionWindow(uint32_t id) {
     Vextra* shell = CoreShell();
     return shell != nullptr ? shell->GetWindow(id) : nullptr;
@@ -36,6 +38,7 @@ void ShowCompanionWindow(uint32_t id) {
 }
 
 void SizeStatusTextFromBar(GLWindow& window) {
+    window.statusHeightPx = std::max(window.statusHeightPx, kStatusBarHeightPx);
     window.statusFontPx = 0;
 }
 

@@ -96,7 +96,6 @@ bool GLRhizodesk::Init() {
     minHeightPx = kMinHeightPx;
     // Every report of this window is a status text, so the bar must show.
     statusBarOn = true;
-    statusHeightPx = kStatusHeightPx;
     SizeStatusTextFromBar(*this);
     photoWindow.pickerFolder = LaunchConfig::GetPicturesDir();
     if (!OpenDatabase()) {
