@@ -1,7 +1,7 @@
 // The tree view, the splitter and the property grid read back from the
 // framebuffer (256 x 256, the test font): a selected tree row with its
 // guides and expanders, each splitter pane clipped to its own side, a grid
-// caption clipped by its row, and the plant grid's captions whole at the
+// caption clipped by its row, and the plant and strain captions whole at the
 // main window's size (1600 x 1000).
 #include "framework/core/CoreAccess.h"
 #include "render/Rend.h"
@@ -232,14 +232,14 @@ TEST_F(GridDrawTest, ACaptionIsClippedByItsRow) {
 
 namespace {
 
-// The plant's rows of the main window's grid as it lies in a 1600 x 1000
-// window: 981 x 377 pixels from (561, 109), two pairs filled column by
-// column, 22 px captions; the editors are hidden, so that only captions draw.
-class PlantGridCaptionDrawTest : public RenderFixture {
+// The main window's grid as it lies in a 1600 x 1000 window: 981 x 377
+// pixels from (561, 109), two pairs filled column by column, 22 px captions;
+// the editors are hidden, so that only captions draw.
+class GridCaptionDrawTest : public RenderFixture {
 protected:
     static constexpr int kFrameW = 1600;
     static constexpr int kFrameH = 1000;
-    PlantGridCaptionDrawTest() : RenderFixture(kFrameW, kFrameH) {}
+    GridCaptionDrawTest() : RenderFixture(kFrameW, kFrameH) {}
     void SetUp() override {
         RenderFixture::SetUp();
         LoadFont();
@@ -252,26 +252,10 @@ protected:
         grid.editorTextSize = 22;
         grid.drawBorder = false;
         grid.panelBackground->Set(GLColor(0.0f, 0.0f, 0.0f, 1.0f));
-        const std::pair<const char*, double> rows[] = {{"Name", 36},
-                                                       {"Strain", 36},
-                                                       {"Stage", 36},
-                                                       {"Sex", 36},
-                                                       {"Mother Plant", 36},
-                                                       {"Tent", 36},
-                                                       {"Pot Size", 36},
-                                                       {"Medium", 36},
-                                                       {"Seed Date", 30},
-                                                       {"Flip Height (cm)", 36},
-                                                       {"Final Height (cm)", 36},
-                                                       {"Clone Date", 30},
-                                                       {"Transplant Date", 30},
-                                                       {"Flip Date", 30},
-                                                       {"Notes", 96},
-                                                       {"Harvest Date", 30},
-                                                       {"Dry Weight (g)", 30},
-                                                       {"Quality (0-10)", 30},
-                                                       {"Seed Yield (count)", 30},
-                                                       {"Harvest Notes", 72}};
+    }
+    // The rows of a strain or of a plant with its harvest, editors hidden.
+    void AddRows(const std::vector<std::pair<const char*, double>>& rows) {
+        grid.Clear();
         for (const auto& [caption, height] : rows) {
             grid.AddLabelRow(caption, "", height)->visible = false;
         }
@@ -284,13 +268,51 @@ protected:
     static double Ny(double py) { return 1.0 - 2.0 * py / kFrameH; }
     static double Px(double x) { return (x + 1.0) / 2.0 * kFrameW; }
     static double Py(double y) { return (1.0 - y) / 2.0 * kFrameH; }
+    // Draws the grid as the window lays it out and checks every caption.
+    void ExpectWholeCaptions();
     GLPropertyGrid grid{44018};
 };
 
 // Every caption is drawn whole inside its box, at two thirds of its size or
 // more: its ink reaches into its last character's cell and stops short of
 // the box's right edge.
-TEST_F(PlantGridCaptionDrawTest, EveryCaptionIsWholeAtTwoThirdsOfItsSizeOrMore) {
+TEST_F(GridCaptionDrawTest, EveryCaptionIsWholeAtTwoThirdsOfItsSizeOrMore) {
+    const std::vector<std::pair<const char*, double>> plant = {{"Name", 36},
+                                                               {"Strain", 36},
+                                                               {"Stage", 36},
+                                                               {"Sex", 36},
+                                                               {"Mother Plant", 36},
+                                                               {"Tent", 36},
+                                                               {"Pot Size", 36},
+                                                               {"Medium", 36},
+                                                               {"Seed Date", 30},
+                                                               {"Flip Height (cm)", 36},
+                                                               {"Final Height (cm)", 36},
+                                                               {"Clone Date", 30},
+                                                               {"Transplant Date", 30},
+                                                               {"Flip Date", 30},
+                                                               {"Notes", 96},
+                                                               {"Harvest Date", 30},
+                                                               {"Current Age", 28},
+                                                               {"Flower Day", 28},
+                                                               {"Estimated Harvest", 28},
+                                                               {"Dry Weight (g)", 30},
+                                                               {"Quality (0-10)", 30},
+                                                               {"Seed Yield (count)", 30},
+                                                               {"Harvest Notes", 72}};
+    const std::vector<std::pair<const char*, double>> strain = {
+        {"Strain Name", 36},        {"Breeder", 36},
+        {"Flowering Weeks", 36},    {"Notes", 118},
+        {"Total Plants", 28},       {"Stages", 30},
+        {"Later Stages", 30},       {"Completed Harvests", 28},
+        {"Average Dry Weight", 28}, {"Average Quality", 28}};
+    for (const auto* rows : {&plant, &strain}) {
+        AddRows(*rows);
+        ExpectWholeCaptions();
+    }
+}
+
+void GridCaptionDrawTest::ExpectWholeCaptions() {
     Clear();
     grid.Draw(Nx(561), Ny(109), Nx(1542), Ny(486), 0.0, 0.0);
     const auto px = Read();
