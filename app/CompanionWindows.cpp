@@ -6,6 +6,8 @@
 #include "widgets/GLFileDialogPanel.h"
 #include "widgets/GLTable.h"
 
+#include <algorithm>
+
 GLWindow* FindCompanionWindow(uint32_t id) {
     Vextra* shell = CoreShell();
     return shell != nullptr ? shell->GetWindow(id) : nullptr;
@@ -33,6 +35,11 @@ void ShowCompanionWindow(uint32_t id) {
     if (Vextra* shell = CoreShell()) {
         shell->ActivateWindow(id, true, true, false);
     }
+}
+
+void SizeStatusTextFromBar(GLWindow& window) {
+    window.statusHeightPx = std::max(window.statusHeightPx, kStatusBarHeightPx);
+    window.statusFontPx = 0;
 }
 
 int CurrentTableRow(const GLTable* table) {

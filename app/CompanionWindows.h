@@ -30,6 +30,16 @@ GLWindow* FindOrCreateBrowserWindow(uint32_t id, const char* title, bool* create
 // but a small margin) when there is none; *created tells.
 GLFileDialogPanel* FindOrCreateBrowser(GLWindow& window, int browserId, bool* created);
 
+// The height of the grow log's status bars: its 5 px borders leave room for
+// a readable text between them.
+inline constexpr double kStatusBarHeightPx = 30.0;
+
+// Gives the window's status bar at least that height and sizes its text from
+// the bar's height (a status font of 0), so that it fits the bar: a fixed
+// 22 px text is taller than a 30 px bar, and a 22 px bar leaves a readable
+// text no room between its borders.
+void SizeStatusTextFromBar(GLWindow& window);
+
 // Sets the child's placement fractions in its parent's client rectangle.
 void PlaceChild(GLChildWindow* child, double sx1, double sy1, double sx2, double sy2);
 

@@ -1,5 +1,6 @@
 #include "app/GLRhizodesk.h"
 
+#include "app/CompanionWindows.h"
 #include "app/PhotoFiles.h"
 #include "app/PlantTree.h"
 #include "app/RhizodeskText.h"
@@ -95,8 +96,7 @@ bool GLRhizodesk::Init() {
     minHeightPx = kMinHeightPx;
     // Every report of this window is a status text, so the bar must show.
     statusBarOn = true;
-    statusFontPx = kStatusFontPx;
-    statusHeightPx = kStatusHeightPx;
+    SizeStatusTextFromBar(*this);
     photoWindow.pickerFolder = LaunchConfig::GetPicturesDir();
     if (!OpenDatabase()) {
         return false;
@@ -323,6 +323,11 @@ void GLRhizodesk::BuildTimelinePane(GLPanel& bottom) {
     inlineDetailsEditor->movable = false;
     inlineDetailsEditor->fontSize = 22;
     inlineDetailsEditor->placeholder = "Details";
+    // The editors lie over the table's cells: a click that raises the table
+    // keeps them above it.
+    for (const int editorKey : {6, 7, 8}) {
+        bottom.SetOverlayHost(editorKey, 5);
+    }
 
     ConnectTimeline();
     StyleTimelineButton(*addEventButton, "Add Event");

@@ -44,8 +44,6 @@ class GLRhizodesk : public GLWindow {
 public:
     static constexpr double kMinWidthPx = 720.0;
     static constexpr double kMinHeightPx = 900.0;
-    static constexpr int32_t kStatusFontPx = 22;
-    static constexpr double kStatusHeightPx = 30.0;
 
     explicit GLRhizodesk(uint32_t windowId);
     ~GLRhizodesk() override;

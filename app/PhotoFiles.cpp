@@ -1,5 +1,8 @@
 #include "app/PhotoFiles.h"
 
+#include "framework/Utf8Text.h"
+
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -16,6 +19,48 @@ std::vector<std::string> PhotoTableRow(const PlantPhoto& photo) {
     return {photo.PhotoDate, photo.Caption,
             std::filesystem::path(photo.FilePath).filename().string(),
             PhotoFileExists(photo.FilePath) ? "Available" : "MISSING"};
+}
+
+std::vector<size_t> PhotoColumnCells(const std::vector<std::vector<std::string>>& rows) {
+    std::vector<size_t> cells = {4, 7, 4, 6}; // "Date", "Caption", "File", "Status"
+    for (const std::vector<std::string>& row : rows) {
+        for (size_t c = 0; c < cells.size() && c < row.size(); ++c) {
+            cells[c] = std::max(cells[c], Utf8CharCount(row[c]));
+        }
+    }
+    return cells;
+}
+
+std::vector<double> PhotoColumnFractions(double widthPx, const std::vector<size_t>& cells,
+                                         double cellPx, double smallestCellPx, double insetPx,
+                                         const std::vector<double>& fallback) {
+    if (!(widthPx > 0.0) || cells.size() != 4) {
+        return fallback;
+    }
+    // A text fits a cell that holds its cells past the inset (a pixel spare).
+    const auto need = [&](size_t cellCount, double cell) {
+        return static_cast<double>(cellCount) * cell + insetPx + 1.0;
+    };
+    const double fileNeed = need(cells[2], smallestCellPx);
+    double date = need(cells[0], cellPx);
+    double status = need(cells[3], cellPx);
+    double caption = std::min(need(cells[1], cellPx), 0.25 * widthPx);
+    if (widthPx - date - status - caption < fileNeed) {
+        // Too little room: everything at its smallest size, the captions
+        // and the file names sharing what is left by what they need, the
+        // captions' header whole.
+        date = need(cells[0], smallestCellPx);
+        status = need(cells[3], smallestCellPx);
+        const double captionNeed = need(cells[1], smallestCellPx);
+        const double left = widthPx - date - status;
+        caption = std::min(captionNeed, std::max(need(7, smallestCellPx),
+                                                 left * captionNeed / (captionNeed + fileNeed)));
+    }
+    const double file = widthPx - date - status - caption;
+    if (file < 0.2 * widthPx) {
+        return fallback;
+    }
+    return {date / widthPx, caption / widthPx, file / widthPx, status / widthPx};
 }
 
 PhotoListSummary SummarizePhotos(const std::vector<PlantPhoto>& photos) {

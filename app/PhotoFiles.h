@@ -2,6 +2,7 @@
 
 #include "store/PlantRecords.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,24 @@ bool PhotoFileExists(const std::string& path);
 // The photo table's row of one link: date, caption, the file's name (last
 // path component) and "Available" or "MISSING".
 std::vector<std::string> PhotoTableRow(const PlantPhoto& photo);
+
+// The longest text of each column of the photo table (date, caption, file,
+// status), headers included, in character cells.
+std::vector<size_t> PhotoColumnCells(const std::vector<std::vector<std::string>>& rows);
+
+// The photo table's column fractions for a table widthPx wide, from each
+// column's longest text in cells, the width of a cell at the table's size
+// and at the smallest size its texts shrink to, and the inset of a cell: the
+// date, status and caption columns (the caption at most a quarter of the
+// table) as wide as their texts need at the table's size and the file names
+// the rest, when that holds the longest file name at the smallest size;
+// else the date and status columns as their texts need at the smallest size
+// and the rest shared by the captions (at least their header) and the file
+// names in proportion to what they need there. `fallback` when the file
+// names would be left less than a fifth of the table.
+std::vector<double> PhotoColumnFractions(double widthPx, const std::vector<size_t>& cells,
+                                         double cellPx, double smallestCellPx, double insetPx,
+                                         const std::vector<double>& fallback);
 
 // One look at every linked file of a list.
 struct PhotoListSummary {

@@ -4,6 +4,9 @@
 #include "app/PhotoFiles.h"
 #include "framework/core/CoreAccess.h"
 #include "render/GLColor.h"
+#include "render/Rend.h"
+#include "render/TTF.h"
+#include "render/TextFit.h"
 #include "store/ExifDateReader.h"
 #include "store/PlantDates.h"
 #include "store/PlantStore.h"
@@ -14,9 +17,11 @@
 #include "widgets/GLImage.h"
 #include "widgets/GLTable.h"
 #include "widgets/GLTableModel.h"
+#include "widgets/WidgetDrawing.h"
 
 #include <filesystem>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -47,6 +52,8 @@ GLButton* AddButton(GLWindow& window, int key, int id, const char* caption, cons
 }
 
 const GLColor kBlack(0.0f, 0.0f, 0.0f, 1.0f);
+const std::vector<double> kColumnFractions = {0.27, 0.22, 0.27, 0.24};
+constexpr Placement kTableWindowed{0.02, 0.075, 0.48, 0.96};
 
 } // namespace
 
@@ -108,10 +115,12 @@ void PhotoWindow::Build(GLWindow& window) {
     window.y2 = -0.7;
 
     GLTable* table = window.CreateChild<GLTable>(kTableKey, kTableId);
-    Place(table, {0.02, 0.075, 0.48, 0.96});
-    // On a 1600 px screen a whole date and "Available" fit at 22 px;
-    // captions and file names are drawn smaller before they are cut.
-    table->SetColumnFractions({0.27, 0.22, 0.27, 0.24});
+    Place(table, kTableWindowed);
+    // Until the rows are known (FitColumns); on a 1600 px screen a whole
+    // date and "Available" fit at 22 px.
+    table->SetColumnFractions(kColumnFractions);
+    // A file name too long still shows its start and its extension.
+    table->elideColumn = 2;
     table->fontSize = 22;
     table->scaleFontWithHeight = false;
     table->headerHeightPx = 36.0;
@@ -156,8 +165,7 @@ void PhotoWindow::Open() {
     if (created || !model_ || Table() == nullptr) {
         Build(*window);
     }
-    // Sized from the bar's height: a 22 px text is taller than the bar.
-    window->statusFontPx = 0;
+    SizeStatusTextFromBar(*window);
     window->title = Title();
     // Opening looks at the files afresh: one may have changed on disk.
     previewPath_.reset();
@@ -180,6 +188,7 @@ void PhotoWindow::Refresh() {
     }
     if (GLTable* table = Table()) {
         table->SetModel(model_);
+        FitColumns(*table);
     }
     ShowPreview(summary.previewIndex >= 0
                     ? photos_[static_cast<size_t>(summary.previewIndex)].FilePath
@@ -191,6 +200,25 @@ void PhotoWindow::Refresh() {
     if (photosChanged_) {
         photosChanged_();
     }
+}
+
+void PhotoWindow::FitColumns(GLTable& table) const {
+    const Rend* rend = CoreRenderer();
+    GLWindow* window = Window();
+    if (rend == nullptr || rend->font == nullptr || window == nullptr) {
+        return;
+    }
+    const double screenW = CurrentScreenPixels().width;
+    // Before its first frame the table has no rectangle yet: its share of
+    // the window's.
+    const double width = table.x2 > table.x1
+                             ? table.x2 - table.x1
+                             : (window->x2 - window->x1) * (kTableWindowed.x2 - kTableWindowed.x1);
+    const int size = table.GetFontSize();
+    TTF& font = *rend->font;
+    table.SetColumnFractions(PhotoColumnFractions(
+        width * screenW / 2.0, PhotoColumnCells(model_->rows), font.GetCellWidth(size),
+        font.GetCellWidth(SmallestReadableSize(size)), table.cellInsetPx, kColumnFractions));
 }
 
 void PhotoWindow::ShowPreview(const std::string& path, bool force) {
@@ -320,7 +348,7 @@ GLFileDialogPanel* PhotoWindow::EnsurePhotoDialog() {
         window->SetWindowedRect(window->x1, window->y1, window->x2, window->y2);
     }
     window->SetBackgroundColor(kBlack);
-    window->statusFontPx = 0;
+    SizeStatusTextFromBar(*window);
     window->ClampToScreen();
     GLFileDialogPanel* browser = FindOrCreateBrowser(*window, kBrowserId, &created);
     if (browser != nullptr && created) {

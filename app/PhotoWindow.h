@@ -73,6 +73,9 @@ public:
     const std::vector<PlantPhoto>& Photos() const { return photos_; }
     GLWindow* Window() const;
     GLTable* Table() const;
+    // The table's columns fitted to its rows (PhotoColumnFractions): the
+    // file names get what the other columns leave.
+    void FitColumns(GLTable& table) const;
     GLImage* Preview() const;
     GLButton* Button(int key) const;
 

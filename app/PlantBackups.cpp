@@ -81,7 +81,7 @@ GLFileDialogPanel* PlantBackups::EnsureBackupImportDialog() {
     if (created) {
         window->statusTextMarginPx = 5.0;
     }
-    window->statusFontPx = 22;
+    SizeStatusTextFromBar(*window);
     GLFileDialogPanel* browser = FindOrCreateBrowser(*window, kBrowserId, &created);
     if (browser != nullptr && created) {
         browser->onFileChosen.push_back([this](std::string path) { ImportBackup(path); });

@@ -365,15 +365,8 @@ void PlantTimeline::TakeKeysOverTable(GLChildWindow& editor) const {
     if (!editor.visible) {
         return;
     }
-    // The click that showed the editor raised and focused the table under
-    // it: the editor goes back on top and takes the keys.
-    if (GLPanel* panel = widgets_.panel) {
-        for (const int key : panel->ChildKeys()) {
-            if (panel->GetChild(key) == &editor) {
-                panel->BringToFront(key);
-            }
-        }
-    }
+    // The click that showed the editor focused the table under it (the
+    // panel keeps the editor above the table it raised).
     if (widgets_.table != nullptr) {
         widgets_.table->focused = false;
     }

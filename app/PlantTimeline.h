@@ -100,7 +100,7 @@ private:
     void HideDetailsEditor();
     // The date editor on row, showing its event's date.
     void PutDateEditorOn(int row);
-    // A shown editor laid over a table cell: above the table, with the keys.
+    // A shown editor laid over a table cell takes the keys from the table.
     void TakeKeysOverTable(GLChildWindow& editor) const;
     // The row of the event of that ID, or -1.
     int RowOfEvent(int64_t id) const;

@@ -25,6 +25,24 @@ int FitFontSize(int size, int smallest, size_t cells, double widthPx,
     return fitted;
 }
 
+int LargestFittingSize(int size, int smallest, const std::function<bool(int)>& fits) {
+    if (smallest >= size || fits(size)) {
+        return size;
+    }
+    // fits fails at high and is taken to hold at low unless low is smallest.
+    int low = smallest;
+    int high = size;
+    while (high - low > 1) {
+        const int mid = low + (high - low) / 2;
+        if (fits(mid)) {
+            low = mid;
+        } else {
+            high = mid;
+        }
+    }
+    return low;
+}
+
 int SmallestReadableSize(int size) {
     return std::min(size, std::max(11, (2 * size + 2) / 3));
 }

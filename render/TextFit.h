@@ -10,6 +10,12 @@
 int FitFontSize(int size, int smallest, size_t cells, double widthPx,
                 const std::function<int(int)>& cellWidthPx);
 
+// The largest size from `size` down to `smallest` at which fits holds:
+// `size` when it holds there, else found by halving the range (fits is taken
+// to hold below any size at which it holds, so that only a few sizes are
+// measured); `smallest` when it holds at none.
+int LargestFittingSize(int size, int smallest, const std::function<bool(int)>& fits);
+
 // The smallest size a text that does not fit is drawn at: two thirds of the
 // size, not below 11 px (nor above the size itself).
 int SmallestReadableSize(int size);

@@ -63,6 +63,25 @@ void ChildList::MoveToTop(std::vector<int>& order, int key) {
     order.push_back(key);
 }
 
+void ChildList::RaiseWithOverlays(std::vector<int>& order, int key,
+                                  const std::map<int, int>& overlayHosts) {
+    MoveToTop(order, key);
+    // Breadth first over the hosts raised so far; each key is raised once,
+    // so that hosts naming each other cannot loop.
+    std::vector<int> raised{key};
+    for (size_t next = 0; next < raised.size(); ++next) {
+        const int host = raised[next];
+        for (const int overlay : std::vector<int>(order)) {
+            const auto it = overlayHosts.find(overlay);
+            if (it != overlayHosts.end() && it->second == host &&
+                std::find(raised.begin(), raised.end(), overlay) == raised.end()) {
+                MoveToTop(order, overlay);
+                raised.push_back(overlay);
+            }
+        }
+    }
+}
+
 void ChildList::MoveToBottom(std::vector<int>& order, int key) {
     order.erase(std::remove(order.begin(), order.end(), key), order.end());
     order.insert(order.begin(), key);

@@ -3,6 +3,7 @@
 #include "ui/GLChildWindow.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,11 @@ public:
     // was not there (a window's order follows its keys and has no list).
     static void MoveToTop(std::vector<int>& order, int key);
     static void MoveToBottom(std::vector<int>& order, int key);
+    // MoveToTop, then the key's overlays (the keys that overlayHosts maps to
+    // it, and theirs in turn) above it in the order they had: an editor laid
+    // over a child stays above it when that child is raised.
+    static void RaiseWithOverlays(std::vector<int>& order, int key,
+                                  const std::map<int, int>& overlayHosts);
 
     // Lays the child out (fractions) or leaves its rectangle (anchored).
     void Place(GLChildWindow* child) const;

@@ -112,6 +112,8 @@ void GLPanel::RemoveChild(int key) {
     zOrder.erase(std::remove(zOrder.begin(), zOrder.end(), key), zOrder.end());
     layoutWeights.erase(key);
     layoutFixedPx.erase(key);
+    std::erase_if(overlayHosts,
+                  [key](const auto& entry) { return entry.first == key || entry.second == key; });
     tabOrder.erase(std::remove(tabOrder.begin(), tabOrder.end(), child.get()), tabOrder.end());
     if (dragChildKey == key) {
         editDragState = 0;
@@ -130,6 +132,7 @@ void GLPanel::RemoveAllChildren() {
     zOrder.clear();
     layoutWeights.clear();
     layoutFixedPx.clear();
+    overlayHosts.clear();
     tabOrder.clear();
     editDragState = 0;
     dragChildKey = -1;
@@ -148,7 +151,15 @@ GLChildWindow* GLPanel::GetChild(int key) const {
 }
 
 void GLPanel::BringToFront(int key) {
-    ChildList::MoveToTop(zOrder, key);
+    ChildList::RaiseWithOverlays(zOrder, key, overlayHosts);
+}
+
+void GLPanel::SetOverlayHost(int overlayKey, int hostKey) {
+    if (hostKey < 0 || hostKey == overlayKey) {
+        overlayHosts.erase(overlayKey);
+    } else {
+        overlayHosts[overlayKey] = hostKey;
+    }
 }
 
 void GLPanel::SendToBack(int key) {

@@ -80,8 +80,14 @@ public:
     // calls handlers walks (looking each key up again).
     std::vector<int> ChildKeys() const;
     GLChildWindow* GetChild(int key) const;
+    // Puts the child under key on top, its overlays above it.
     void BringToFront(int key);
     void SendToBack(int key);
+    // The child under overlayKey is laid over the one under hostKey (an
+    // editor over a cell of a table): whenever the host is raised, by a click
+    // or BringToFront, the overlay is put back above it. A negative host, or
+    // the removal of either child, ends that.
+    void SetOverlayHost(int overlayKey, int hostKey);
     void SetTabOrder(const std::vector<GLChildWindow*>& order);
     // Moves focus to the next (previous) eligible widget of the Tab order.
     bool CycleFocus(bool reverse);
@@ -146,6 +152,8 @@ public:
     std::vector<int> zOrder;
     std::map<int, double> layoutWeights;
     std::map<int, double> layoutFixedPx;
+    // Overlay key to host key (SetOverlayHost).
+    std::map<int, int> overlayHosts;
     int32_t editDragState = 0;
     int32_t dragChildKey = -1;
     uint32_t dragEdgeFlags = 0;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 LabelTextPlacement PlaceLabelText(double left, double top, double right, double bottom,
@@ -106,10 +107,14 @@ void GLLabel::Draw(double dx1, double dy1, double dx2, double dy2, double offset
     int size = ScaledFontPx(BaseFontSize(heightPx, rend->fontBaseSize), 8, 256);
     std::vector<std::string> lines;
     if (wordWrap) {
-        const int wrapCell = std::max(font.GetCellWidth(size), 1);
-        const double room = std::max((right - left) * screen.width / 2.0 - 2.0 * padding, 1.0);
-        const double chars = std::min(std::floor(room / wrapCell), 1e9);
-        lines = WrapLines(text, std::max(static_cast<int>(chars), 4));
+        // Drawn smaller, wrapped again at each size tried, before lines are
+        // cut.
+        WrappedText wrapped = WrapToFit(
+            text, size, (right - left) * screen.width / 2.0 - 2.0 * padding,
+            heightPx - 2.0 * padding, maxLines, [&](int s) { return font.GetCellWidth(s); },
+            [&](int s) { return font.GetCellHeight(s); });
+        size = wrapped.size;
+        lines = std::move(wrapped.lines);
     } else {
         // A caption or value too long or too tall for its box is drawn
         // smaller before anything is cut.

@@ -32,9 +32,11 @@ LabelTextPlacement PlaceLabelText(double left, double top, double right, double 
                                   int cellHeight, double screenW, double screenH);
 
 // A text of one or more lines inside the widget's rectangle, optionally over
-// a box with a border. The owner writes the fields directly. An unwrapped
-// text too wide or too tall for its box is drawn smaller (ReadableFontSize,
-// render/TextFit.h); what still does not fit is clipped at the rectangle. The
+// a box with a border. The owner writes the fields directly. A text too wide
+// or too tall for its box is drawn smaller (ReadableFontSize,
+// render/TextFit.h; a word-wrapped one wrapped again at each size,
+// WrapToFit in widgets/TextLayout.h); what still does not fit is cut: the
+// lines beyond those that fit dropped, the rest clipped at the rectangle. The
 // label has no saved state.
 class GLLabel : public GLChildWindow {
 public:

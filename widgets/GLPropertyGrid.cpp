@@ -1,8 +1,11 @@
 #include "widgets/GLPropertyGrid.h"
 
+#include "framework/Utf8Text.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/Mouse.h"
 #include "render/GLColor.h"
+#include "render/Rend.h"
+#include "render/TTF.h"
 #include "render/Theme.h"
 #include "ui/GLWindow.h"
 #include "ui/PointerPass.h"
@@ -13,6 +16,7 @@
 #include "widgets/GLTextArea.h"
 #include "widgets/GLTextInput.h"
 #include "widgets/GLToggleButton.h"
+#include "widgets/WidgetDrawing.h"
 
 #include <algorithm>
 #include <utility>
@@ -20,6 +24,10 @@
 namespace {
 
 constexpr double kMinRowHeightPx = 24.0;
+// A caption starts this far (of the grid's width) right of its pair's left
+// edge and ends this far left of its share's end.
+constexpr double kCaptionLeftInset = 0.01;
+constexpr double kCaptionRightInset = 0.005;
 
 // Red, green and blue of the colour; its alpha stays as the widget's Init
 // set it.
@@ -116,8 +124,8 @@ std::vector<PropertyGridPlacement> PlacePropertyRows(const std::vector<double>& 
     std::vector<PropertyGridPlacement> out(h.size());
     const auto placeX = [&](PropertyGridPlacement& p, int column) {
         const double v = static_cast<double>(column) / columns;
-        p.labelX1 = v + 0.01;
-        p.labelX2 = labelFraction * pairWidth + v - 0.005;
+        p.labelX1 = v + kCaptionLeftInset;
+        p.labelX2 = labelFraction * pairWidth + v - kCaptionRightInset;
         p.editorX1 = labelFraction * pairWidth + v + 0.01;
         p.editorX2 = pairWidth + v - 0.01;
     };
@@ -166,6 +174,18 @@ std::vector<PropertyGridPlacement> PlacePropertyRows(const std::vector<double>& 
     return out;
 }
 
+double CaptionFraction(double labelFraction, int columnPairs, size_t cells, double cellWidthPx,
+                       double paddingPx, double gridWidthPx) {
+    if (!(gridWidthPx > 0.0) || cells == 0) {
+        return labelFraction;
+    }
+    const double pairWidth = columnPairs >= 2 ? 0.5 : 1.0;
+    const double textPx = static_cast<double>(cells) * std::max(cellWidthPx, 0.0) + paddingPx;
+    const double needed =
+        (textPx / gridWidthPx + kCaptionLeftInset + kCaptionRightInset) / pairWidth;
+    return std::max(labelFraction, std::min(needed, kMaxCaptionFraction));
+}
+
 GLPropertyGrid::GLPropertyGrid() = default;
 
 GLPropertyGrid::GLPropertyGrid(uint32_t widgetId) : GLPanel(widgetId) {}
@@ -187,6 +207,11 @@ bool GLPropertyGrid::Init() {
 
 void GLPropertyGrid::Draw(double dx1, double dy1, double dx2, double dy2, double offsetX,
                           double offsetY) {
+    // Laid out in this pass's rectangle: the captions' share follows its width.
+    x1 = dx1;
+    y1 = dy1;
+    x2 = dx2;
+    y2 = dy2;
     Layout();
     GLPanel::Draw(dx1, dy1, dx2, dy2, offsetX, offsetY);
 }
@@ -293,7 +318,7 @@ void GLPropertyGrid::Layout() {
         }
     }
     const std::vector<PropertyGridPlacement> places =
-        PlacePropertyRows(heights, columnPairs, columnMajor, labelFraction, rowGap);
+        PlacePropertyRows(heights, columnPairs, columnMajor, CaptionShare(placed), rowGap);
     std::vector<GLChildWindow*> order;
     for (size_t i = 0; i < placed.size(); ++i) {
         const PropertyGridPlacement& p = places[i];
@@ -308,6 +333,26 @@ void GLPropertyGrid::Layout() {
         order.push_back(editor);
     }
     SetTabOrder(order);
+}
+
+double GLPropertyGrid::CaptionShare(const std::vector<const PropertyGridRow*>& placed) const {
+    Rend* rend = CoreRenderer();
+    if (rend == nullptr || rend->font == nullptr || !(x2 > x1)) {
+        return labelFraction;
+    }
+    // The size a caption is drawn at before it has to shrink.
+    const int size = ScaledFontPx(labelTextSize, 8, 256);
+    size_t cells = 0;
+    double padding = 0.0;
+    for (const PropertyGridRow* row : placed) {
+        cells = std::max(cells, Utf8CharCount(row->label->text));
+        padding = std::max(padding, row->label->padding);
+    }
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    GetContentRect(left, top, right, bottom);
+    const double widthPx = (right - left) * CurrentScreenPixels().width / 2.0;
+    return CaptionFraction(labelFraction, columnPairs, cells, rend->font->GetCellWidth(size),
+                           padding, widthPx);
 }
 
 void GLPropertyGrid::StyleRowLabel(GLLabel* label) const {

@@ -2,6 +2,7 @@
 
 #include "ui/GLPanel.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,6 +40,19 @@ struct PropertyGridPlacement {
 std::vector<PropertyGridPlacement> PlacePropertyRows(const std::vector<double>& heights,
                                                      int columnPairs, bool columnMajor,
                                                      double labelFraction, double gap);
+
+// The most of a column pair a caption widened to its text takes: its editor
+// keeps at least the other half.
+inline constexpr double kMaxCaptionFraction = 0.5;
+
+// The caption's share of a column pair in a grid gridWidthPx wide (columnPairs
+// as PlacePropertyRows takes it) at which a caption of `cells` character
+// cells, each cellWidthPx wide, fits its box with the label's paddingPx:
+// labelFraction when it fits there, else the share it needs, at most
+// kMaxCaptionFraction (and never below labelFraction). labelFraction for an
+// unknown width (0 or less).
+double CaptionFraction(double labelFraction, int columnPairs, size_t cells, double cellWidthPx,
+                       double paddingPx, double gridWidthPx);
 
 // A panel of property rows, each a caption on the left and an editor on the
 // right, in one or two column pairs. The grid gives every row a common look
@@ -89,8 +103,10 @@ public:
     // Removes every row and child (the Tab order and layout hints with
     // them); child keys start at 0 again, widget ids go on counting.
     void Clear();
-    // Places every row (labelFraction clamped into 0.18..0.55 and stored)
-    // and sets the Tab order to the editors in row order.
+    // Places every row (labelFraction clamped into 0.18..0.55 and stored;
+    // the captions get the wider share their longest text needs at the
+    // caption size, CaptionFraction, once the grid has been drawn) and sets
+    // the Tab order to the editors in row order.
     void Layout();
     // The editor look of its class (label, spin box, text input or date
     // picker, text area, drop-down list, toggle button); only red, green
@@ -112,4 +128,7 @@ public:
 
 private:
     uint32_t TakeWidgetId() { return nextWidgetId++; }
+    // The caption share the placed rows' longest caption needs at the
+    // caption size in the grid as last drawn (CaptionFraction).
+    double CaptionShare(const std::vector<const PropertyGridRow*>& placed) const;
 };

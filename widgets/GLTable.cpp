@@ -19,6 +19,7 @@
 #include "ui/StateJson.h"
 #include "widgets/TableLayout.h"
 #include "widgets/TableText.h"
+#include "widgets/TextLayout.h"
 #include "widgets/WidgetDrawPass.h"
 #include "widgets/WidgetDrawing.h"
 #include "widgets/WidgetInput.h"
@@ -113,6 +114,7 @@ void GLTable::Frame::Clear() {
     fills.clear();
     lines.clear();
     cells.clear();
+    elided.clear();
     titles.clear();
 }
 
@@ -1077,6 +1079,9 @@ void GLTable::AddBodyCells(Frame& frame, const FrameGeometry& g) const {
             // The edited text keeps its size and scrolls under its caret.
             cell.size =
                 edited ? g.m.font : CellTextSize(cell.text, g.Edge(c), g.Edge(c + 1), rh, g);
+            if (!edited && c == elideColumn) {
+                ElideCellText(frame, cell, g.Edge(c), g.Edge(c + 1), g);
+            }
             PlaceCellArrow(cell, row, c, middle, g);
             if (edited && caretOn) {
                 const size_t caret = CaretByte();
@@ -1105,6 +1110,23 @@ int GLTable::CellTextSize(const std::string* text, double left, double right, do
     const double widthPx = (right - left) * g.m.screen.width / 2.0 - cellInsetPx;
     const double heightPx = heightNdc * g.m.screen.height / 2.0;
     return ReadableFontSize(*rend->font, g.m.font, Utf8CharCount(*text), widthPx, heightPx);
+}
+
+void GLTable::ElideCellText(Frame& frame, CellText& cell, double left, double right,
+                            const FrameGeometry& g) const {
+    const Rend* rend = CoreRenderer();
+    if (cell.text == nullptr || cell.text->empty() || rend == nullptr || rend->font == nullptr) {
+        return;
+    }
+    // The room CellTextSize gives the text.
+    const double widthPx = (right - left) * g.m.screen.width / 2.0 - cellInsetPx;
+    const double cellPx = std::max(rend->font->GetCellWidth(cell.size), 1);
+    const auto cells = static_cast<size_t>(std::max(std::floor(widthPx / cellPx), 0.0));
+    if (Utf8CharCount(*cell.text) <= cells) {
+        return;
+    }
+    frame.elided.push_back(ElideMiddle(*cell.text, cells));
+    cell.text = &frame.elided.back();
 }
 
 void GLTable::PlaceCellArrow(CellText& cell, int row, int c, double middle,

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -234,6 +235,8 @@ public:
         std::vector<Fill> fills;
         std::vector<Line> lines;
         std::vector<CellText> cells;
+        // The shortened texts of elideColumn's cells (stable addresses).
+        std::deque<std::string> elided;
         // Header titles the model lacks ("Col 2").
         std::vector<std::string> titles;
         void Clear();
@@ -265,6 +268,10 @@ public:
     double resizeGrabPx = 8.0;
     double minColumnWidthPx = 56.0;
     bool alwaysShowScrollBars = false;
+    // A column whose texts too long for their cells even when drawn smaller
+    // show their start and end around "..." (ElideMiddle) instead of being
+    // cut at the cell's edge; -1 for none.
+    int32_t elideColumn = -1;
     int32_t buttonColumnA = -1;
     int32_t buttonColumnAOpenRow = -1;
     int32_t buttonColumnB = -1;
@@ -350,6 +357,10 @@ private:
     // edges) in rows heightNdc high: ReadableFontSize of the table's.
     int CellTextSize(const std::string* text, double left, double right, double heightNdc,
                      const FrameGeometry& g) const;
+    // A text of elideColumn that does not fit its cell (edges left and
+    // right) at its size: its ElideMiddle, kept in the frame, drawn instead.
+    void ElideCellText(Frame& frame, CellText& cell, double left, double right,
+                       const FrameGeometry& g) const;
     // The arrow of a cell in a button column, pointing up on the open row.
     void PlaceCellArrow(CellText& cell, int row, int c, double middle,
                         const FrameGeometry& g) const;

@@ -1,6 +1,7 @@
 #include "widgets/TextLayout.h"
 
 #include "framework/Utf8Text.h"
+#include "render/TextFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,4 +74,53 @@ size_t LongestLineLength(const std::vector<std::string>& lines) {
         longest = std::max(longest, Utf8CharCount(line));
     }
     return longest;
+}
+
+WrappedText WrapToFit(const std::string& text, int size, double widthPx, double heightPx,
+                      int maxLines, const std::function<int(int)>& cellWidthPx,
+                      const std::function<int(int)>& cellHeightPx) {
+    const double room = std::max(widthPx, 1.0);
+    const auto cellsAcross = [&](int s) {
+        const double cells = std::floor(room / std::max(cellWidthPx(s), 1));
+        return std::max(static_cast<int>(std::min(cells, 1e9)), 4);
+    };
+    const auto lineLimit = [&](int s) {
+        if (maxLines > 0) {
+            return static_cast<size_t>(maxLines);
+        }
+        const double rows =
+            std::floor(std::max(heightPx, 1.0) / (1.15 * std::max(cellHeightPx(s), 1)));
+        return static_cast<size_t>(std::clamp(rows, 1.0, 1e9));
+    };
+    const auto fits = [&](int s) {
+        const std::vector<std::string> lines = WrapLines(text, cellsAcross(s));
+        return lines.size() <= lineLimit(s) &&
+               static_cast<double>(LongestLineLength(lines)) * std::max(cellWidthPx(s), 1) <= room;
+    };
+    WrappedText out;
+    out.size = LargestFittingSize(size, SmallestReadableSize(size), fits);
+    out.lines = WrapLines(text, cellsAcross(out.size));
+    if (out.lines.size() > lineLimit(out.size)) {
+        out.lines.resize(lineLimit(out.size));
+    }
+    return out;
+}
+
+std::string ElideMiddle(const std::string& text, size_t maxCells) {
+    std::vector<size_t> starts;
+    for (size_t pos = 0; pos < text.size(); pos = Utf8NextBoundary(text, pos)) {
+        starts.push_back(pos);
+    }
+    const size_t n = starts.size();
+    if (n <= maxCells) {
+        return text;
+    }
+    starts.push_back(text.size());
+    if (maxCells < 5) {
+        return text.substr(0, starts[maxCells]);
+    }
+    const size_t kept = maxCells - 3;
+    const size_t head = (kept + 1) / 2;
+    const size_t tail = kept - head;
+    return text.substr(0, starts[head]) + "..." + text.substr(starts[n - tail]);
 }

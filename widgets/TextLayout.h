@@ -3,6 +3,7 @@
 #include "framework/AsciiText.h" // SplitLines, which the widgets share with the toasts
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,3 +26,25 @@ int HeightScaledFontSize(int fontSize, double heightPx, int fontBaseSize);
 
 // The length in characters of the longest line (0 for none).
 size_t LongestLineLength(const std::vector<std::string>& lines);
+
+// A word-wrapped text as it is drawn in a box with widthPx x heightPx pixels
+// of room (padding taken off): its size and its lines.
+struct WrappedText {
+    int size = 0;
+    std::vector<std::string> lines;
+};
+
+// WrapLines at as many cells as the width holds at a size (at least 4), and
+// lines 1.15 cells apart: at `size` when the lines fit, else at the largest
+// size down to two thirds of it (SmallestReadableSize) at which they fit the
+// height (and maxLines, when above 0) and the width; at that smallest size,
+// cut to the lines that fit (at least one), when none does.
+WrappedText WrapToFit(const std::string& text, int size, double widthPx, double heightPx,
+                      int maxLines, const std::function<int(int)>& cellWidthPx,
+                      const std::function<int(int)>& cellHeightPx);
+
+// The text in at most maxCells characters: itself when it is no longer, else
+// "..." in place of its middle, so that its start and its end (a file name's
+// extension) show, the start getting the odd character; its first maxCells
+// characters when maxCells is below 5.
+std::string ElideMiddle(const std::string& text, size_t maxCells);

@@ -62,3 +62,37 @@ TEST(PhotoFiles, ExistenceRowsAndTexts) {
     EXPECT_EQ(PhotosCaption(0), "Photos");
     EXPECT_EQ(PhotosCaption(2), "Photos (!2)");
 }
+
+// A table 600 px wide, cells of 16 px (11 px at the smallest size), an
+// inset of 12: a text of n cells needs n x 16 + 13 px (n x 11 + 13).
+TEST(PhotoFiles, TheFileNamesGetTheRoomTheOtherColumnsLeave) {
+    const std::vector<double> fallback = {0.27, 0.22, 0.27, 0.24};
+    const auto fractions = [&](double width, const std::vector<size_t>& cells) {
+        return PhotoColumnFractions(width, cells, 16.0, 11.0, 12.0, fallback);
+    };
+    const auto expectFractions = [](const std::vector<double>& got, const std::vector<double>& px,
+                                    const char* what) {
+        ASSERT_EQ(got.size(), 4u) << what;
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_NEAR(got[i], px[i] / 600.0, 1e-12) << what << ", column " << i;
+        }
+    };
+    // Everything at the table's size; the file names have the rest.
+    expectFractions(fractions(600, {10, 7, 5, 9}), {173, 125, 145, 157}, "short names");
+    // Long captions are held to a quarter of the table.
+    expectFractions(fractions(600, {10, 30, 5, 9}), {173, 150, 120, 157}, "a long caption");
+    // A long file name: dates and statuses at the smallest size, the rest
+    // shared by what captions and file names need there.
+    const double caption = 365.0 * 211 / (211 + 530);
+    expectFractions(fractions(600, {10, 18, 47, 9}), {123, caption, 365.0 - caption, 112},
+                    "a long file name");
+    // Without captions their header keeps its room.
+    expectFractions(fractions(600, {10, 7, 47, 9}), {123, 90, 275, 112}, "no captions");
+    // Too narrow, or not laid out yet: the given fractions.
+    EXPECT_EQ(fractions(300, {10, 18, 47, 9}), fallback);
+    EXPECT_EQ(fractions(0, {10, 7, 5, 9}), fallback);
+    // The longest texts, headers included, in characters.
+    EXPECT_EQ(PhotoColumnCells({{"2026-12-16", "", "a.jpg", "Available"},
+                                {"2026-12-01", "Top", "\xc3\xa4.jpg", "MISSING"}}),
+              (std::vector<size_t>{10, 7, 5, 9}));
+}

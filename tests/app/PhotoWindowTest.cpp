@@ -71,7 +71,9 @@ TEST_F(PhotoWindowTest, OpensForTheSelectedPlantWithItsLayout) {
     EXPECT_TRUE(window->visible && window->statusBarOn && window->titleBar && window->movable);
     EXPECT_EQ(Shell().windowList.front(), PhotoWindow::kWindowId);
     EXPECT_EQ(window->statusText, "No linked photos.");
-    EXPECT_EQ(window->statusFontPx, 0); // from the bar's height, so that it fits
+    // A text sized from the bar's height, in a bar tall enough for it.
+    EXPECT_EQ(window->statusFontPx, 0);
+    EXPECT_EQ(window->statusHeightPx, 30.0);
     EXPECT_EQ(window->minWidthPx, 820.0);
     EXPECT_EQ(window->minHeightPx, 540.0);
     EXPECT_EQ(window->x1, -0.72);

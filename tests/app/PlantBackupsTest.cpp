@@ -173,7 +173,9 @@ TEST_F(PlantBackupsTest, ImporterOpensInTheBackupsFolderAndHidesOnceAFileIsChose
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->title, "Import Plant Backup");
     EXPECT_TRUE(window->visible && window->statusBarOn);
-    EXPECT_EQ(window->statusFontPx, 22);
+    // A text sized from the bar's height, in a bar tall enough for it.
+    EXPECT_EQ(window->statusFontPx, 0);
+    EXPECT_EQ(window->statusHeightPx, 30.0);
     EXPECT_EQ(window->statusTextMarginPx, 5.0);
     EXPECT_EQ(window->minWidthPx, 680.0);
     EXPECT_EQ(Shell().windowList.front(), PlantBackups::kWindowId);

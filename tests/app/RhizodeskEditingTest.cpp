@@ -26,6 +26,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -574,6 +575,36 @@ TEST_F(RhizodeskEditingTest, TheDateEditorShownByAClickTakesTheTypedKeys) {
     MoveTo((dateEditor->x1 + dateEditor->x2) / 2.0, (dateEditor->y1 + dateEditor->y2) / 2.0);
     Shell().MouseProcessing();
     EXPECT_TRUE(dateEditor->hovered);
+}
+
+// The type list a click shows over a Type cell stays above the table that
+// the click raised: the next click opens it, and a click on an item stores
+// that type.
+TEST_F(RhizodeskEditingTest, TheTypeListShownByAClickTakesTheNextClicks) {
+    const Plant plant = MakePlant("Bud");
+    AddEvent(plant, "2024-01-01", PlantEventType::Note, "a");
+    window->Reload();
+    ChooseInTree("plant:" + plant.UUID);
+    NextFrame();
+
+    ClickCell(0, 1);
+    NextFrame();
+    GLDropdown* typeEditor = window->inlineTypeEditor;
+    ASSERT_TRUE(typeEditor->visible);
+    ASSERT_FALSE(typeEditor->open);
+    Click((typeEditor->x1 + typeEditor->x2) / 2.0, (typeEditor->y1 + typeEditor->y2) / 2.0);
+    ASSERT_TRUE(typeEditor->open) << "the click went to the table under the list";
+    NextFrame();
+    double l = 0, t = 0, r = 0, b = 0;
+    typeEditor->GetListRect(l, t, r, b);
+    const std::vector<std::string>& items = typeEditor->GetItems();
+    const auto feed = std::find(items.begin(), items.end(), "Feed");
+    ASSERT_NE(feed, items.end());
+    const double rowHeight = typeEditor->y1 - typeEditor->y2;
+    const double itemY = t - (static_cast<double>(feed - items.begin()) + 0.5) * rowHeight;
+    ASSERT_EQ(typeEditor->ItemAt((l + r) / 2.0, itemY), feed - items.begin());
+    Click((l + r) / 2.0, itemY);
+    EXPECT_EQ(QueryText(Db(), "SELECT EventType FROM PlantEvents"), "Feed");
 }
 
 // A click in the grid that meets no editor keeps the keys in the field that

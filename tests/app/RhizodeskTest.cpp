@@ -101,7 +101,7 @@ TEST_F(RhizodeskTest, AnEmptyLogShowsThePlantsRootAndTheCounts) {
     EXPECT_EQ(window->database.Path(), DatabasePath());
     // The status bar shows it.
     EXPECT_TRUE(window->statusBarOn);
-    EXPECT_EQ(window->statusFontPx, 22);
+    EXPECT_EQ(window->statusFontPx, 0); // from the bar's height, so that it fits
     EXPECT_EQ(window->minWidthPx, 720.0);
     EXPECT_EQ(window->minHeightPx, 900.0);
     EXPECT_EQ(window->photosButton->caption, "Photos");

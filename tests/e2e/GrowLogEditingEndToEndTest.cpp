@@ -1,7 +1,9 @@
 // The property grid and the timeline of the real program driven through
 // real X input: typing into the grid's rows, a choice from its Stage list,
-// an event added and its details edited in the table's cell. Every change is
-// waited for in the grow-log file through a connection of the test's own.
+// an event added, its type chosen from the list over its cell and its
+// details edited in the table's cell, a date typed into the field over its
+// cell. Every change is waited for in the grow-log file through a connection
+// of the test's own.
 #include "tests/e2e/GrowLogEndToEndFixture.h"
 #include "tests/e2e/GrowLogScreen.h"
 #include "tests/e2e/KelvaraProgram.h"
@@ -71,8 +73,9 @@ public:
         for (int i = 0; i < index; ++i) {
             y += heights[static_cast<size_t>(i)] + kGap;
         }
-        // The editor takes the pair's width past the caption's 0.35.
-        return FractionRect(Grid(), 0.35 * 0.5 + 0.01, y / total, 0.5 - 0.01,
+        // The editor takes the pair's width past the captions' half: the
+        // longest caption ("Seed Yield (count)") widens them as far as that.
+        return FractionRect(Grid(), 0.5 * 0.5 + 0.01, y / total, 0.5 - 0.01,
                             (y + heights[static_cast<size_t>(index)]) / total);
     }
     PixelRect NameEditor() const { return FirstColumnEditor(0); }
@@ -296,6 +299,70 @@ TEST_F(GrowLogEditingEndToEndTest, ADateTypedIntoTheCellEditorIsStoredAndSorted)
     EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
         return !detailsShownIn(shot, 0) && detailsShownIn(shot, 1);
     })) << "the watering did not move above the note";
+
+    db.reset();
+    EXPECT_TRUE(screen->Window().Key("F10"));
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+// The type list a click shows over a Type cell lies above the table: the
+// next click opens it and a click on an item stores that type; then details
+// typed into the row's Details cell are stored on Return.
+TEST_F(GrowLogEditingEndToEndTest, ATypeChosenInItsCellAndDetailsTypedInTheirsAreStored) {
+    Program program(data.Path());
+    ASSERT_TRUE(program.Started());
+    std::string why;
+    screen = GrowLogScreen::WaitUntilReady(program, data.Path(), &why);
+    ASSERT_TRUE(screen) << why;
+    const RightPane pane(*screen);
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
+    ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Plant 1"}}));
+    const PixelRect header = pane.TableHeader().Inset(4);
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.CountNear(header, kTableHeaderFill, 8) * 2 > header.Area();
+    })) << "no timeline";
+    const PixelRect add = pane.AddEventButton();
+    ASSERT_TRUE(screen->Window().Click(CentreX(add), CentreY(add)));
+    ASSERT_TRUE(WaitForRows("SELECT EventType FROM PlantEvents", {{"Note"}}));
+    const PixelRect type = pane.FirstTypeCell();
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.CountNear(type.Inset(2), kCellText, 40) > 20;
+    })) << "the note is not listed";
+
+    // The first click shows the list's box over the cell.
+    const std::optional<XScreenshot> before = screen->Shot();
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(screen->Window().Click(type.left + type.Width() * 3 / 10, CentreY(type)));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.CountDifferent(*before, type.Inset(2), 24) > type.Inset(2).Area() / 4;
+    })) << "nothing shown over the cell";
+    // The second opens it below the box: its items' text over the empty
+    // rows of the table.
+    const PixelRect below{type.left, type.bottom, type.right, type.bottom + 3 * type.Height()};
+    ASSERT_EQ(before->CountNear(below.Inset(2), kCellText, 40), 0);
+    ASSERT_TRUE(screen->Window().Click(type.left + type.Width() * 3 / 10, CentreY(type)));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.CountNear(below.Inset(2), kCellText, 40) > 60;
+    })) << "the click went to the table under the list";
+    // "Clone", "Transplant", ...: the second item.
+    ASSERT_TRUE(screen->Window().Click(CentreX(type), ListItemY(type, 1)));
+    ASSERT_TRUE(WaitForRows("SELECT EventType FROM PlantEvents", {{"Transplant"}}))
+        << testing::PrintToString(Query("SELECT EventType, Details FROM PlantEvents"));
+
+    // The Details cell of the same row edits in place; Return stores it.
+    const PixelRect details = pane.DetailsCell(0);
+    ASSERT_TRUE(screen->Window().Click(CentreX(details), CentreY(details)));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return RowsNear(shot, details, CentreX(details), kEditedCellFill, 12).has_value();
+    })) << "the cell did not open for editing";
+    const Rows note = Query("SELECT Details FROM PlantEvents");
+    ASSERT_EQ(note.size(), 1u);
+    ASSERT_TRUE(screen->Window().Key("End"));
+    ASSERT_TRUE(screen->Window().Type(" - pot 3"));
+    ASSERT_TRUE(screen->Window().Key("Return"));
+    ASSERT_TRUE(WaitForRows("SELECT EventType, Details FROM PlantEvents",
+                            {{"Transplant", note[0][0] + " - pot 3"}}))
+        << testing::PrintToString(Query("SELECT EventType, Details FROM PlantEvents"));
 
     db.reset();
     EXPECT_TRUE(screen->Window().Key("F10"));

@@ -41,6 +41,8 @@ constexpr double kTitle = 0.0675;
 constexpr double StatusBar(double h) {
     return 2.0 * h / kHeight;
 }
+// The grow log's windows have status bars of this height.
+constexpr double kStatusBarPx = 30.0;
 
 struct Rect {
     double x1, y1, x2, y2;
@@ -62,14 +64,17 @@ PixelRect Client(const Rect& window, double statusPx) {
 
 // The photo window where it opens, with "Add Photo" and the preview.
 const Rect kPhotoWindow{-0.72, 0.7, 0.72, -0.7};
-const PixelRect kAddPhoto = FractionRect(Client(kPhotoWindow, 22), 0.02, 0.02, 0.18, 0.058);
-const PixelRect kPreview = FractionRect(Client(kPhotoWindow, 22), 0.51, 0.075, 0.98, 0.96);
+const PixelRect kAddPhoto =
+    FractionRect(Client(kPhotoWindow, kStatusBarPx), 0.02, 0.02, 0.18, 0.058);
+const PixelRect kPreview =
+    FractionRect(Client(kPhotoWindow, kStatusBarPx), 0.51, 0.075, 0.98, 0.96);
 
 // The attach window and its browser's location field: the browser keeps a
 // 6 px margin, then the 38 px title, 10 px spacing and the 40 px location
 // row, whose 132 px label and 8 px gap come before the field.
 const Rect kAttachWindow{-0.66, 0.66, 0.66, -0.64};
-const PixelRect kBrowser = FractionRect(Client(kAttachWindow, 22), 0.02, 0.03, 0.98, 0.97);
+const PixelRect kBrowser =
+    FractionRect(Client(kAttachWindow, kStatusBarPx), 0.02, 0.03, 0.98, 0.97);
 const int kLocationFieldY = kBrowser.top + 6 + 38 + 10 + 20;
 const int kLocationFieldX = (kBrowser.left + 6 + 132 + 8 + kBrowser.right - 6) / 2;
 

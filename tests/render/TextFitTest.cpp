@@ -48,3 +48,23 @@ TEST(TextFitTest, ReadableFontSizeShrinksOnlyWhatDoesNotFit) {
             << c.what;
     }
 }
+
+TEST(TextFitTest, LargestFittingSizeFindsTheLargestSizeThatFits) {
+    struct Case {
+        const char* what;
+        int size, smallest, fitsUpTo, expected;
+    };
+    const Case cases[] = {
+        {"fits at its size", 22, 15, 40, 22},
+        {"fits a few sizes lower", 22, 15, 17, 17},
+        {"fits only at the smallest", 22, 15, 15, 15},
+        {"fits at none: the smallest", 22, 15, 3, 15},
+        {"one size below", 22, 15, 21, 21},
+        {"no smaller size allowed", 11, 11, 3, 11},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LargestFittingSize(c.size, c.smallest, [&](int s) { return s <= c.fitsUpTo; }),
+                  c.expected)
+            << c.what;
+    }
+}

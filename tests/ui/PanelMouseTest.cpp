@@ -7,6 +7,7 @@
 #include "tests/support/HeadlessCore.h"
 #include "tests/support/RecordingWidget.h"
 #include "ui/ChildEdges.h"
+#include "ui/ChildList.h"
 #include "ui/GLPanel.h"
 #include "ui/GLWindow.h"
 #include "ui/KeyRouting.h"
@@ -17,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,60 @@ TEST_F(PanelMouseTest, OnlyTheTopmostChildGetsOverClickAndRelease) {
     Pass();
     EXPECT_EQ(Take(), (std::vector<std::string>{"b out"}));
     EXPECT_FALSE(b->hovered);
+}
+
+TEST(ChildStacking, ARaisedChildKeepsItsOverlaysAboveIt) {
+    struct Case {
+        std::vector<int> order;
+        int raised;
+        std::map<int, int> hosts; // overlay to host
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        // Editors 6 and 7 over table 5 stay above it, in their order.
+        {{0, 5, 6, 7, 9}, 5, {{6, 5}, {7, 5}}, {0, 9, 5, 6, 7}},
+        {{0, 7, 6, 5}, 5, {{6, 5}, {7, 5}}, {0, 5, 7, 6}},
+        // An overlay's own overlay comes along; a child with no host stays.
+        {{1, 2, 3, 4}, 1, {{2, 1}, {3, 2}}, {4, 1, 2, 3}},
+        // Raising an overlay raises it alone; a key not listed yet is added.
+        {{5, 6, 7}, 6, {{6, 5}}, {5, 7, 6}},
+        {{1, 2}, 3, {}, {1, 2, 3}},
+        // Hosts that name each other end after one round.
+        {{1, 2, 3}, 1, {{1, 2}, {2, 1}}, {3, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> order = c.order;
+        ChildList::RaiseWithOverlays(order, c.raised, c.hosts);
+        EXPECT_EQ(order, c.expected) << "raising " << c.raised;
+    }
+}
+
+// A click on a host raises it with the editor laid over it: the editor is
+// still on top and takes the next click where it lies; a sibling that is no
+// overlay goes under.
+TEST_F(PanelMouseTest, AClickOnAHostKeepsItsOverlayAboveIt) {
+    Add(0, "table", 0.0, 0.0, 1.0, 1.0);
+    Add(1, "editor", 0.0, 0.0, 0.3, 0.2);
+    Add(2, "tip", 0.7, 0.8, 1.0, 1.0);
+    panel->SetOverlayHost(1, 0);
+    Click(PX(0.5), PY(0.5));
+    EXPECT_EQ(panel->zOrder, (std::vector<int>{2, 0, 1}));
+    Take();
+    Click(PX(0.1), PY(0.1));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"editor over", "editor click 0", "table out",
+                                                "editor release 0"}));
+    EXPECT_EQ(panel->zOrder, (std::vector<int>{2, 0, 1}));
+    panel->BringToFront(0);
+    EXPECT_EQ(panel->zOrder, (std::vector<int>{2, 0, 1}));
+
+    // Once the relation ends (a negative host, or either child removed) the
+    // host comes over it.
+    panel->SetOverlayHost(1, -1);
+    Click(PX(0.5), PY(0.5));
+    EXPECT_EQ(panel->zOrder, (std::vector<int>{2, 1, 0}));
+    panel->SetOverlayHost(1, 0);
+    panel->RemoveChild(0);
+    EXPECT_TRUE(panel->overlayHosts.empty());
 }
 
 TEST_F(PanelMouseTest, AHitOnAnOpenListWinsOverAHigherSibling) {

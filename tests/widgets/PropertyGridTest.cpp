@@ -67,6 +67,32 @@ TEST(PropertyRowPlacement, TwoPairsFillLineByLineOrColumnByColumn) {
     EXPECT_NEAR(PlacePropertyRows({30, 40}, 1, true, 0.34, 8)[1].y1, 38.0 / 78, 1e-12);
 }
 
+TEST(PropertyCaptionShare, ACaptionTooLongForItsShareWidensItUpToHalfThePair) {
+    // Two pairs in 1000 px: a share f gives the caption (f x 0.5 - 0.015) x
+    // 1000 px, of which the text has all but the 8 px padding.
+    struct Case {
+        size_t cells;
+        double cellPx;
+        double expected;
+    };
+    const Case cases[] = {
+        {5, 12.0, 0.35},                          // 68 px fit in 160: as given
+        {15, 12.0, (188.0 / 1000 + 0.015) / 0.5}, // 180 + 8 px
+        {18, 12.0, (224.0 / 1000 + 0.015) / 0.5}, // 216 + 8 px: just below half
+        {18, 16.0, kMaxCaptionFraction},          // 296 px would leave the editor too little
+        {0, 12.0, 0.35},                          // no caption
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(CaptionFraction(0.35, 2, c.cells, c.cellPx, 8.0, 1000.0), c.expected, 1e-12)
+            << c.cells << " cells of " << c.cellPx;
+    }
+    // One pair spans the whole width; a share given wider stays.
+    EXPECT_NEAR(CaptionFraction(0.2, 1, 15, 12.0, 8.0, 1000.0), 0.203, 1e-12);
+    EXPECT_NEAR(CaptionFraction(0.55, 2, 18, 16.0, 8.0, 1000.0), 0.55, 1e-12);
+    // Before the grid has a width nothing is known.
+    EXPECT_NEAR(CaptionFraction(0.35, 2, 18, 16.0, 8.0, 0.0), 0.35, 1e-12);
+}
+
 class PropertyGridTest : public HeadlessCoreTest {
 protected:
     void SetUp() override { ASSERT_TRUE(grid.Init()); }

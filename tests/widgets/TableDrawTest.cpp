@@ -112,6 +112,40 @@ TEST_F(TableDrawTest, ACellTextTooLongForItsColumnIsDrawnWholeSmaller) {
     EXPECT_LE(fits, start + static_cast<int>(n) * font.GetCellWidth(size));
 }
 
+// A text of the elided column too long for its cell even at the smallest
+// size shows its start and end around "...", within the cell; in another
+// column it runs to the cell's edge, where it is cut.
+TEST_F(TableDrawTest, ATextOfTheElidedColumnTooLongEvenSmallerKeepsItsEnd) {
+    TTF& font = *R().font;
+    table.fontSize = 18;
+    table.scaleFontWithHeight = false;
+    table.rowHeightPx = 32.0;
+    const double room = 112.0 - table.cellInsetPx;
+    const std::string text = std::string(40, 'H') + "X";
+    const int fitted = ReadableFontSize(font, table.GetFontSize(), text.size(), room, 32.0);
+    ASSERT_EQ(fitted, SmallestReadableSize(18));
+    const int cells = static_cast<int>(room / font.GetCellWidth(fitted));
+    const auto light = [](const RGBA& p) { return p.r > 180 && p.g > 180; };
+    const auto inkEnd = [&] {
+        model->rows[0][0] = text;
+        const auto px = DrawTable();
+        int end = -1;
+        for (int x = 16; x < 130; ++x) {
+            if (Count(px, x, 41, x + 1, 71, light) > 0) {
+                end = x;
+            }
+        }
+        return end;
+    };
+    const int start = 16 + static_cast<int>(table.cellInsetPx / 2.0);
+    const int whole = start + cells * font.GetCellWidth(fitted);
+    EXPECT_GE(inkEnd(), 126) << "not cut at the cell's edge";
+    table.elideColumn = 0;
+    const int end = inkEnd();
+    EXPECT_LE(end, whole + 1);
+    EXPECT_GT(end, whole - font.GetCellWidth(fitted)); // the "X" is there
+}
+
 TEST_F(TableDrawTest, BandsOfTheHeaderOddRowsAndTheHoveredRow) {
     table.gridColor->a = 0.0f;
     auto px = DrawTable();

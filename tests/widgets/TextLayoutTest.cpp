@@ -68,6 +68,82 @@ TEST(TextLayoutTest, TheLongestLineCountsCharacters) {
     EXPECT_EQ(LongestLineLength({}), 0u);
 }
 
+// With made-up cells of 3/5 x 6/5 of the size: at 20 px 12 x 24, lines 27.6
+// px apart; the smallest size for 20 is 14 (8 x 16).
+TEST(TextLayoutTest, AWrappedTextIsDrawnSmallerBeforeItsLinesAreCut) {
+    const auto cellWidth = [](int s) { return s * 3 / 5; };
+    const auto cellHeight = [](int s) { return s + s / 5; };
+    struct Case {
+        const char* what;
+        const char* text;
+        double width, height;
+        int maxLines;
+        int size;
+        Lines lines;
+    };
+    const std::string six = "one two three four five six";
+    const Case cases[] = {
+        {"fits at its size", "one two three", 200, 40, 0, 20, {"one two three"}},
+        {"two lines from 18 px on",
+         six.c_str(),
+         200,
+         50,
+         0,
+         18,
+         {"one two three four", "five six"}},
+        {"two lines only at the smallest",
+         six.c_str(),
+         200,
+         40,
+         0,
+         14,
+         {"one two three four five", "six"}},
+        {"not even then: cut at the smallest",
+         six.c_str(),
+         200,
+         20,
+         0,
+         14,
+         {"one two three four five"}},
+        {"one line allowed", "one two three four", 200, 200, 1, 19, {"one two three four"}},
+        {"a word wider than the box", "abcdefghij", 30, 200, 0, 14, {"abcd", "efgh", "ij"}},
+    };
+    for (const Case& c : cases) {
+        const WrappedText wrapped =
+            WrapToFit(c.text, 20, c.width, c.height, c.maxLines, cellWidth, cellHeight);
+        EXPECT_EQ(wrapped.size, c.size) << c.what;
+        EXPECT_EQ(wrapped.lines, c.lines) << c.what;
+    }
+}
+
+TEST(TextLayoutTest, ElideMiddleKeepsTheStartAndTheEnd) {
+    struct Case {
+        const char* text;
+        size_t cells;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"short.jpg", 9, "short.jpg"},
+        {"short.jpg", 20, "short.jpg"},
+        {"2026-12-16_flowering_week3.jpg", 13, "2026-...3.jpg"},
+        {"2026-12-16_flowering_week3.jpg", 12, "2026-....jpg"},
+        {"abcdefgh", 5, "a...h"},
+        {"abcdefgh", 4, "abcd"},
+        {"abcdefgh", 0, ""},
+        // Characters, not bytes: "\xc3\xa4" is one.
+        {"\xc3\xa4"
+         "bcdefg"
+         "\xc3\xa4",
+         7,
+         "\xc3\xa4"
+         "b...g"
+         "\xc3\xa4"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ElideMiddle(c.text, c.cells), c.expected) << c.text << " in " << c.cells;
+    }
+}
+
 TEST(TextLayoutTest, HeightScaledFontSizeFollowsTheHeightWithinLimits) {
     // The factor is height / (1.2 x 32), kept within 0.5..4.
     EXPECT_EQ(HeightScaledFontSize(20, 38.4, 32), 20);

@@ -1,10 +1,12 @@
 // The tree view, the splitter and the property grid read back from the
 // framebuffer (256 x 256, the test font): a selected tree row with its
-// guides and expanders, each splitter pane clipped to its own side, and a
-// grid caption clipped by its row.
+// guides and expanders, each splitter pane clipped to its own side, a grid
+// caption clipped by its row, and the plant and strain captions whole at the
+// main window's size (1600 x 1000).
 #include "framework/core/CoreAccess.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
+#include "render/TextFit.h"
 #include "render/Theme.h"
 #include "tests/support/RenderFixture.h"
 #include "widgets/GLLabel.h"
@@ -14,6 +16,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -215,14 +218,128 @@ TEST_F(GridDrawTest, ACaptionIsClippedByItsRow) {
     Clear();
     grid.Draw(X(16), Y(16), X(240), Y(240), 0.0, 0.0);
     const auto px = Read();
-    // Row 0 spans 16 .. 16 + 224 x 24 / 424 down; its caption 0.01 .. 0.335
-    // of the width across.
+    // Row 0 spans 16 .. 16 + 224 x 24 / 424 down; its caption, far too long
+    // for the pair, widens to half of it: 0.01 .. 0.495 of the width across.
     const int bottom = static_cast<int>(std::ceil(16 + 224.0 * 24 / 424));
-    const int right = static_cast<int>(std::ceil(16 + 224.0 * 0.335));
+    const int right = static_cast<int>(std::ceil(16 + 224.0 * 0.495));
     EXPECT_GT(Count(px, 16, 16, right, bottom, Bright), 10);
     EXPECT_EQ(Count(px, 0, bottom + 1, 256, 256, Bright), 0);
     EXPECT_EQ(Count(px, right + 1, 0, 256, 256, Bright), 0);
     EXPECT_EQ(Count(px, 0, 0, 256, 15, Bright), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The main window's grid as it lies in a 1600 x 1000 window: 981 x 377
+// pixels from (561, 109), two pairs filled column by column, 22 px captions;
+// the editors are hidden, so that only captions draw.
+class GridCaptionDrawTest : public RenderFixture {
+protected:
+    static constexpr int kFrameW = 1600;
+    static constexpr int kFrameH = 1000;
+    GridCaptionDrawTest() : RenderFixture(kFrameW, kFrameH) {}
+    void SetUp() override {
+        RenderFixture::SetUp();
+        LoadFont();
+        ASSERT_TRUE(grid.Init());
+        grid.columnPairs = 2;
+        grid.columnMajor = true;
+        grid.labelFraction = 0.35;
+        grid.rowGap = 5;
+        grid.labelTextSize = 22;
+        grid.editorTextSize = 22;
+        grid.drawBorder = false;
+        grid.panelBackground->Set(GLColor(0.0f, 0.0f, 0.0f, 1.0f));
+    }
+    // The rows of a strain or of a plant with its harvest, editors hidden.
+    void AddRows(const std::vector<std::pair<const char*, double>>& rows) {
+        grid.Clear();
+        for (const auto& [caption, height] : rows) {
+            grid.AddLabelRow(caption, "", height)->visible = false;
+        }
+    }
+    void TearDown() override {
+        grid.Destroy();
+        RenderFixture::TearDown();
+    }
+    static double Nx(double px) { return -1.0 + 2.0 * px / kFrameW; }
+    static double Ny(double py) { return 1.0 - 2.0 * py / kFrameH; }
+    static double Px(double x) { return (x + 1.0) / 2.0 * kFrameW; }
+    static double Py(double y) { return (1.0 - y) / 2.0 * kFrameH; }
+    // Draws the grid as the window lays it out and checks every caption.
+    void ExpectWholeCaptions();
+    GLPropertyGrid grid{44018};
+};
+
+// Every caption is drawn whole inside its box, at two thirds of its size or
+// more: its ink reaches into its last character's cell and stops short of
+// the box's right edge.
+TEST_F(GridCaptionDrawTest, EveryCaptionIsWholeAtTwoThirdsOfItsSizeOrMore) {
+    const std::vector<std::pair<const char*, double>> plant = {{"Name", 36},
+                                                               {"Strain", 36},
+                                                               {"Stage", 36},
+                                                               {"Sex", 36},
+                                                               {"Mother Plant", 36},
+                                                               {"Tent", 36},
+                                                               {"Pot Size", 36},
+                                                               {"Medium", 36},
+                                                               {"Seed Date", 30},
+                                                               {"Flip Height (cm)", 36},
+                                                               {"Final Height (cm)", 36},
+                                                               {"Clone Date", 30},
+                                                               {"Transplant Date", 30},
+                                                               {"Flip Date", 30},
+                                                               {"Notes", 96},
+                                                               {"Harvest Date", 30},
+                                                               {"Current Age", 28},
+                                                               {"Flower Day", 28},
+                                                               {"Estimated Harvest", 28},
+                                                               {"Dry Weight (g)", 30},
+                                                               {"Quality (0-10)", 30},
+                                                               {"Seed Yield (count)", 30},
+                                                               {"Harvest Notes", 72}};
+    const std::vector<std::pair<const char*, double>> strain = {
+        {"Strain Name", 36},        {"Breeder", 36},
+        {"Flowering Weeks", 36},    {"Notes", 118},
+        {"Total Plants", 28},       {"Stages", 30},
+        {"Later Stages", 30},       {"Completed Harvests", 28},
+        {"Average Dry Weight", 28}, {"Average Quality", 28}};
+    for (const auto* rows : {&plant, &strain}) {
+        AddRows(*rows);
+        ExpectWholeCaptions();
+    }
+}
+
+void GridCaptionDrawTest::ExpectWholeCaptions() {
+    Clear();
+    grid.Draw(Nx(561), Ny(109), Nx(1542), Ny(486), 0.0, 0.0);
+    const auto px = Read();
+    TTF& font = *R().font;
+    for (const PropertyGridRow& row : grid.rows) {
+        const GLLabel& caption = *row.label;
+        const int left = static_cast<int>(std::ceil(Px(caption.x1)));
+        const int right = static_cast<int>(std::floor(Px(caption.x2)));
+        const int top = static_cast<int>(std::ceil(Py(caption.y1)));
+        const int bottom = static_cast<int>(std::floor(Py(caption.y2)));
+        const double boxPx = Px(caption.x2) - Px(caption.x1);
+        const int size =
+            ReadableFontSize(font, 22, caption.text.size(), boxPx - caption.padding, bottom - top);
+        EXPECT_GE(size, SmallestReadableSize(22)) << caption.text;
+        const double textLeft = Px(caption.x1) + caption.padding / 2.0;
+        const double wholeEnd =
+            textLeft + static_cast<double>(caption.text.size()) * font.GetCellWidth(size);
+        int inkEnd = -1;
+        for (int x = left; x < right + 2; ++x) {
+            if (Count(px, x, top, x + 1, bottom, Bright) > 0) {
+                inkEnd = x;
+            }
+        }
+        EXPECT_LE(wholeEnd, boxPx + Px(caption.x1)) << caption.text << " does not fit";
+        EXPECT_GT(inkEnd, wholeEnd - font.GetCellWidth(size)) << caption.text << " is cut";
+        EXPECT_LT(inkEnd, right - 1) << caption.text << " runs into its box's edge";
+    }
 }
 
 } // namespace

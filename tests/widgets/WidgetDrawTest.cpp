@@ -344,6 +344,51 @@ TEST_F(WidgetDrawTest, ALabelTooLongForItsBoxIsDrawnWholeSmaller) {
     label.Destroy();
 }
 
+// A word-wrapped text that at its size needs more lines than its box holds
+// is drawn smaller, all of it, before any line is dropped: here one line at
+// 16 px or more instead of the first of two at 20.
+TEST_F(WidgetDrawTest, AWrappedLabelTooLongForItsBoxIsDrawnWholeSmaller) {
+    TTF& font = *R().font;
+    const std::string text = "one two three";
+    const int cells = static_cast<int>(text.size());
+    // 8 px padding on each side; one line of 16 px cells across, one line
+    // of 20 px cells down.
+    const int width = 16 + cells * font.GetCellWidth(16) + 1;
+    const int height = static_cast<int>(std::ceil(16 + 1.15 * font.GetCellHeight(20))) + 1;
+    ASSERT_GT(cells * font.GetCellWidth(20), width - 16) << "fits at 20 px";
+    ASSERT_LE(20 + width, kWidth);
+    GLLabel label(13);
+    ASSERT_TRUE(label.Init());
+    label.fontSize = 20;
+    label.scaleFontWithHeight = false;
+    label.wordWrap = true;
+    label.text = text;
+    Clear();
+    label.Draw(X(20), Y(40), X(20 + width), Y(40 + height), 0.0, 0.0);
+    const auto px = Read();
+    const auto white = [](const RGBA& p) { return p.r > 128 && p.g > 128 && p.b > 128; };
+    int inkEnd = -1;
+    for (int x = 0; x < kWidth; ++x) {
+        if (Count(px, x, 0, x + 1, kHeight, white) > 0) {
+            inkEnd = x;
+        }
+    }
+    // The last "e" lies in the last cell at 16 px or more.
+    EXPECT_GT(inkEnd, 20 + 4 + (cells - 1) * font.GetCellWidth(16)) << "the text was cut";
+    EXPECT_LE(inkEnd, 20 + width);
+    // One line: every row with ink within one cell's height.
+    int inkTop = -1;
+    int inkBottom = -1;
+    for (int y = 0; y < kHeight; ++y) {
+        if (Count(px, 0, y, kWidth, y + 1, white) > 0) {
+            inkTop = inkTop < 0 ? y : inkTop;
+            inkBottom = y;
+        }
+    }
+    EXPECT_LT(inkBottom - inkTop, font.GetCellHeight(20));
+    label.Destroy();
+}
+
 TEST(TextClipTest, ALineFitsItsClipOnlyWithAQuarterPixelToSpare) {
     const ScreenPixels screen{200.0, 100.0};
     // Four cells of 10 x 20 pixels: 0.4 across and 0.4 high in this frame.
