@@ -369,7 +369,7 @@ void Rend::Render() {
     const float angle = static_cast<float>(frameCounter) / 180.0f * 3.1415927f;
     frameSin = std::sin(angle);
     frameCos = std::cos(angle);
-    uiSeconds = submitSeconds = swapSeconds = 0.0;
+    uiSeconds = submitSeconds = swapSeconds = overlaySeconds = 0.0;
 
     CoreSDL* sdl = CorePlatform();
     const bool doubleBuffered = sdl == nullptr || sdl->doubleBuffered;
@@ -407,6 +407,7 @@ void Rend::Render() {
     Hooks().DrawToasts();
 
     const int64_t t2 = Clock::NowNs();
+    overlaySeconds = static_cast<double>(t2 - t1) / 1e9;
     if (doubleBuffered && sdl != nullptr) {
         sdl->SwapWindow();
     } else {

@@ -200,6 +200,8 @@ public:
     double uiSeconds = 0.0;
     double submitSeconds = 0.0;
     double swapSeconds = 0.0;
+    // The last frame's status bar and toasts, drawn after the windows.
+    double overlaySeconds = 0.0;
     static constexpr int kCaptureSlotCount = 3;
     std::unique_ptr<CaptureSlot[]> captureSlots;
     std::unique_ptr<ModernRenderer> modern;
