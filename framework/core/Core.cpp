@@ -456,8 +456,12 @@ void Core::PumpInput() {
     framePhases.Add(FramePhase::EventPump, pumpNs - (shellPassNs_ - shellBefore));
     if (!loading && vextra) {
         // The pointer's passes all start at the Mouse: at its events and,
-        // while the pointer is busy, once a frame.
+        // while the pointer is busy, once a frame; the frame's motions that
+        // no event took along have their one pass here.
         if (!mouse || !mouse->FramePass()) {
+            if (mouse) {
+                mouse->FlushMotion();
+            }
             AddShellTime(TimedNs([this] { vextra->ExpireToasts(); }));
         }
     }
