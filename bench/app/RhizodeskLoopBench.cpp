@@ -5,9 +5,9 @@
 // so that every frame has hover changes to show. It reports the loop's
 // frames per second, paced at Core::Rate as the program runs, and unpaced
 // its time per frame against the main window's frame alone
-// (BM_MainWindowFrame: Rend::Render, then glFinish) in the same window of
-// the same run. Mesa's rasteriser takes its thread count from LP_NUM_THREADS,
-// 2 unless set.
+// (BM_MainWindowFrame: Rend::Render with its swap, then glFinish) in the
+// same window of the same run (x_baseline). Mesa's rasteriser takes its
+// thread count from LP_NUM_THREADS, 2 unless set.
 #include "app/GLRhizodesk.h"
 #include "app/KelvaraApp.h"
 #include "bench/BenchSize.h"
@@ -155,7 +155,8 @@ bool Ready(benchmark::State& state) {
 }
 
 // The baseline: the frame the frame bench measures, in this window, with
-// the pointer resting away from the tree.
+// the pointer resting away from the tree. Here the swap presents to a window
+// the X server shows, as in the program, so it costs what it costs there.
 void BM_MainWindowFrame(benchmark::State& state) {
     if (!Ready(state)) {
         return;
