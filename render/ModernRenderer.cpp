@@ -397,7 +397,8 @@ void ModernRenderer::End() {
 
 bool ModernRenderer::DrawElements(unsigned int mode, const UiVertex* vertices, int vertexCount,
                                   const uint32_t* indices, int indexCount, unsigned int texture,
-                                  float lineWidth, float blurSigma, bool additive, bool replace) {
+                                  float lineWidth, float blurSigma, bool additive, bool replace,
+                                  std::span<const PixelBounds> touched) {
     if (!inScope || vertexCount <= 0 || indexCount <= 0 || vertices == nullptr ||
         indices == nullptr || !available) {
         return false;
@@ -447,7 +448,14 @@ bool ModernRenderer::DrawElements(unsigned int mode, const UiVertex* vertices, i
     if (stencilOff) {
         glEnable(GL_STENCIL_TEST);
     }
-    TouchPixels(mode, vertices, vertexCount, lineWidth);
+    if (touched.empty()) {
+        TouchPixels(mode, vertices, vertexCount, lineWidth);
+    } else {
+        const PixelBounds drawable = DrawablePixels();
+        for (const PixelBounds& box : touched) {
+            frameColours.Touch(box.Intersect(drawable));
+        }
+    }
     if (addBlend) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }

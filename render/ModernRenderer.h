@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,9 +67,12 @@ public:
     // are written as they are, without blending (only where
     // FillsWriteWhole). Every draw counts in frameColours as touching its
     // pixels.
+    // touched, when not empty, are the pixels the draw may reach, in place
+    // of the box around all its vertices (a draw of pieces far apart).
     bool DrawElements(unsigned int mode, const UiVertex* vertices, int vertexCount,
                       const uint32_t* indices, int indexCount, unsigned int texture,
-                      float lineWidth, float blurSigma, bool additive, bool replace = false);
+                      float lineWidth, float blurSigma, bool additive, bool replace = false,
+                      std::span<const PixelBounds> touched = {});
     // Whether the stencil test is on yet passes every fragment and writes
     // nothing. The software rasteriser still pays for such a test on every
     // pixel, and keeps the work beneath opaque fills, so a draw switches it

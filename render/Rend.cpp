@@ -369,7 +369,7 @@ void Rend::Render() {
     const float angle = static_cast<float>(frameCounter) / 180.0f * 3.1415927f;
     frameSin = std::sin(angle);
     frameCos = std::cos(angle);
-    uiSeconds = submitSeconds = swapSeconds = 0.0;
+    uiSeconds = submitSeconds = swapSeconds = overlaySeconds = 0.0;
 
     CoreSDL* sdl = CorePlatform();
     const bool doubleBuffered = sdl == nullptr || sdl->doubleBuffered;
@@ -407,6 +407,7 @@ void Rend::Render() {
     Hooks().DrawToasts();
 
     const int64_t t2 = Clock::NowNs();
+    overlaySeconds = static_cast<double>(t2 - t1) / 1e9;
     if (doubleBuffered && sdl != nullptr) {
         sdl->SwapWindow();
     } else {
@@ -661,6 +662,21 @@ bool Rend::DrawTexturedRect(unsigned int texture, float x1, float y1, float x2, 
 
 bool Rend::DrawTexturedQuads(unsigned int texture, std::span<const TexturedQuad> quads,
                              const GLColor& tint) {
+    return DrawTintedQuads(texture, quads, [&](size_t) -> const GLColor& { return tint; }, {});
+}
+
+bool Rend::DrawTexturedQuads(unsigned int texture, std::span<const TexturedQuad> quads,
+                             std::span<const GLColor> tints, std::span<const PixelBounds> touched) {
+    if (tints.size() != quads.size()) {
+        return false;
+    }
+    return DrawTintedQuads(
+        texture, quads, [&](size_t k) -> const GLColor& { return tints[k]; }, touched);
+}
+
+template <typename Tint>
+bool Rend::DrawTintedQuads(unsigned int texture, std::span<const TexturedQuad> quads, Tint&& tint,
+                           std::span<const PixelBounds> touched) {
     if (texture == 0 || quads.empty() || quads.size() >= kMaxQuads) {
         return false;
     }
@@ -671,20 +687,21 @@ bool Rend::DrawTexturedQuads(unsigned int texture, std::span<const TexturedQuad>
         indices.resize(quads.size() * 6);
         for (size_t k = 0; k < quads.size(); ++k) {
             const TexturedQuad& q = quads[k];
+            const GLColor& c = tint(k);
             UiVertex* v = &vertices[k * 4];
-            v[0] = Vertex(q.x1, q.y1, q.u1, q.v1, tint);
-            v[1] = Vertex(q.x2, q.y1, q.u2, q.v1, tint);
-            v[2] = Vertex(q.x2, q.y2, q.u2, q.v2, tint);
-            v[3] = Vertex(q.x1, q.y2, q.u1, q.v2, tint);
+            v[0] = Vertex(q.x1, q.y1, q.u1, q.v1, c);
+            v[1] = Vertex(q.x2, q.y1, q.u2, q.v1, c);
+            v[2] = Vertex(q.x2, q.y2, q.u2, q.v2, c);
+            v[3] = Vertex(q.x1, q.y2, q.u1, q.v2, c);
             const auto base = static_cast<uint32_t>(k * 4);
             uint32_t* i = &indices[k * 6];
             for (int j = 0; j < 6; ++j) {
                 i[j] = base + kQuadIndices[j];
             }
         }
-        return modern->DrawElements(GL_TRIANGLES, vertices.data(),
-                                    static_cast<int>(vertices.size()), indices.data(),
-                                    static_cast<int>(indices.size()), texture, 1.0f, 0.0f, false);
+        return modern->DrawElements(
+            GL_TRIANGLES, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+            static_cast<int>(indices.size()), texture, 1.0f, 0.0f, false, false, touched);
     });
 }
 

@@ -102,6 +102,10 @@ public:
     // All quads in one draw call.
     bool DrawTexturedQuads(unsigned int texture, std::span<const TexturedQuad> quads,
                            const GLColor& tint);
+    // The same with a tint per quad (tints.size() == quads.size()); touched
+    // are the pixels the quads may reach (see ModernRenderer::DrawElements).
+    bool DrawTexturedQuads(unsigned int texture, std::span<const TexturedQuad> quads,
+                           std::span<const GLColor> tints, std::span<const PixelBounds> touched);
     bool DrawFullscreenTexture(unsigned int texture);
 
     // Clipping. The caller enables GL_STENCIL_TEST, calls BeginClip,
@@ -200,6 +204,8 @@ public:
     double uiSeconds = 0.0;
     double submitSeconds = 0.0;
     double swapSeconds = 0.0;
+    // The last frame's status bar and toasts, drawn after the windows.
+    double overlaySeconds = 0.0;
     static constexpr int kCaptureSlotCount = 3;
     std::unique_ptr<CaptureSlot[]> captureSlots;
     std::unique_ptr<ModernRenderer> modern;
@@ -232,6 +238,9 @@ public:
     uint64_t fillsComposed = 0;
 
 private:
+    template <typename Tint>
+    bool DrawTintedQuads(unsigned int texture, std::span<const TexturedQuad> quads, Tint&& tint,
+                         std::span<const PixelBounds> touched);
     // Seconds the timed debug drawings age this frame.
     float DebugAgeStep();
     // Runs draw inside the open scope, or inside one of its own; replaces

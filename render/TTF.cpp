@@ -678,6 +678,48 @@ void TTF::DrawTextList(const std::vector<TextListItem>& items, int size, const G
     Submit(atlas->texture, quads, color);
 }
 
+void TTF::DrawTextRuns(const std::vector<TextRun>& runs, int size) {
+    Rend* rend = CoreRenderer();
+    if (rend == nullptr || runs.empty()) {
+        return;
+    }
+    GlyphAtlas* atlas = FindAtlas(size, "GetAtlasTexture");
+    if (atlas == nullptr || atlas->texture == 0) {
+        return;
+    }
+    int w = 1;
+    int h = 1;
+    CoreScreenSize(w, h);
+    std::vector<TexturedQuad>& quads = QuadScratch();
+    quads.clear();
+    std::vector<GLColor> tints;
+    std::vector<PixelBounds> touched;
+    // One draw for all runs: no slot filled for one run gives way to another.
+    ++cache->drawCount;
+    for (const TextRun& run : runs) {
+        const size_t first = quads.size();
+        if (!run.text.empty()) {
+            AppendQuads(run.text, run.x, run.y, *atlas, Anchor::Left, quads);
+        }
+        if (quads.size() == first) {
+            continue;
+        }
+        tints.resize(quads.size(), run.color);
+        float x1 = quads[first].x1, y1 = quads[first].y1, x2 = x1, y2 = y1;
+        for (size_t k = first; k < quads.size(); ++k) {
+            x1 = std::min({x1, quads[k].x1, quads[k].x2});
+            x2 = std::max({x2, quads[k].x1, quads[k].x2});
+            y1 = std::min({y1, quads[k].y1, quads[k].y2});
+            y2 = std::max({y2, quads[k].y1, quads[k].y2});
+        }
+        touched.push_back(PixelsWithin(x1, y1, x2, y2, w, h, -kEdgeSlackPx));
+    }
+    if (!quads.empty() && rend->BeginDraw()) {
+        rend->DrawTexturedQuads(atlas->texture, quads, tints, touched);
+        rend->EndDraw();
+    }
+}
+
 void TTF::DrawSingle(int character, double x, double y, int size, const GLColor& color,
                      Anchor anchor) {
     Rend* rend = CoreRenderer();

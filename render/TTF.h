@@ -93,6 +93,14 @@ struct TextListItem {
     float y = 0.0f;
 };
 
+// One string of DrawTextRuns: left-aligned at (x, y), in its colour.
+struct TextRun {
+    std::string_view text;
+    float x = 0.0f;
+    float y = 0.0f;
+    GLColor color;
+};
+
 // The one font of the user interface. All text is UTF-8 and fixed-pitch: one
 // cell per character, so a text is its character count (Utf8CharCount) times
 // GetCellWidth wide. A character the font lacks, and a byte that is no part
@@ -134,6 +142,10 @@ public:
     void DrawTextPixels(const char* text, float x, float y, int size, const GLColor& color);
     void DrawTextPixels(const char* text, float x, float y, int size);
     void DrawTextList(const std::vector<TextListItem>& items, int size, const GLColor& color);
+    // Several strings of one size in one draw, with the pixels of a DrawText
+    // of each in turn: a draw call each would cost the rasteriser more than
+    // the glyphs' pixels.
+    void DrawTextRuns(const std::vector<TextRun>& runs, int size);
     void DrawChar(int character, float x, float y, float unused, int size, const GLColor& color);
     void DrawChar(int character, float x, float y, float unused, int size);
     void DrawCharPixels(int character, double x, double y, int size, const GLColor& color);

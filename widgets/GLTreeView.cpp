@@ -644,6 +644,9 @@ void GLTreeView::DrawLabels(double left, double top, double h, int first, int la
     const ScreenPixels screen = CurrentScreenPixels();
     const int size = GetFontPx(h);
     const std::vector<VisibleRow>& rows = GetVisibleRows();
+    // Every label in one draw.
+    std::vector<TextRun> runs;
+    runs.reserve(static_cast<size_t>(std::max(last - first, 0)));
     for (int i = first; i < last; ++i) {
         const VisibleRow& row = rows[static_cast<size_t>(i)];
         const Node& node = *row.node;
@@ -665,8 +668,9 @@ void GLTreeView::DrawLabels(double left, double top, double h, int first, int la
         const double x = left + (leftInsetPx + row.depth * indentPx + expanderPx + textGapPx) *
                                     2.0 / screen.width;
         const double y = top - (i - scrollIndex) * h - h / 2.0;
-        rend->font->DrawText(node.label.c_str(), ToFloat(x), ToFloat(y), 0.0f, size, color);
+        runs.push_back({node.label, ToFloat(x), ToFloat(y), color});
     }
+    rend->font->DrawTextRuns(runs, size);
 }
 
 void GLTreeView::DrawRelative(double offsetX, double offsetY) {

@@ -8,6 +8,7 @@
 #include "app/GLRhizodesk.h"
 #include "bench/BenchScreen.h"
 #include "bench/BenchSize.h"
+#include "bench/app/BenchGrowLog.h"
 #include "framework/Graveyard.h"
 #include "render/GLColor.h"
 #include "render/ModernRenderer.h"
@@ -94,36 +95,6 @@ Window* ShowFullScreen() {
     return window;
 }
 
-void FillLog(GLRhizodesk& window, long plants) {
-    PlantStore& store = *window.plantStore;
-    window.database.Exec("BEGIN;");
-    for (int s = 0; s < 20; ++s) {
-        Strain strain;
-        strain.Name = "Strain " + std::to_string(s);
-        store.AddStrain(strain);
-    }
-    for (long p = 0; p < plants; ++p) {
-        Plant plant;
-        plant.Name = "Plant " + std::to_string(p);
-        plant.Strain = "Strain " + std::to_string(p % 20);
-        plant.Stage = static_cast<PlantStage>(p % kPlantStageCount);
-        plant.SeedDate = "2024-05-1" + std::to_string(p % 10);
-        store.AddPlant(plant);
-    }
-    window.database.Exec("COMMIT;");
-    window.Reload();
-    const Plant& chosen = window.plants.front();
-    for (int e = 0; e < 40; ++e) {
-        PlantEvent event;
-        event.PlantUUID = chosen.UUID;
-        event.EventDate = "2024-06-" + std::to_string(10 + e % 20);
-        event.EventType = static_cast<PlantEventType>(e % kPlantEventTypeCount);
-        event.Details = "Event " + std::to_string(e) + " of the selected plant";
-        store.AddEvent(event);
-    }
-    window.SelectPlant(chosen.UUID);
-}
-
 // Whole frames with the renderer's draw calls, clips, stencil marks and
 // translucent fills written as their blend, per frame.
 void RenderedFrames(benchmark::State& state) {
@@ -163,7 +134,7 @@ void BM_MainWindowFrame(benchmark::State& state) {
     }
     // The data folder lives for the whole run: fill it once.
     if (window->plants.empty()) {
-        FillLog(*window, state.range(0));
+        FillGrowLog(*window, state.range(0), 20, 40);
     } else {
         window->SelectPlant(window->plants.front().UUID);
     }

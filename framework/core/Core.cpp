@@ -1,6 +1,7 @@
 #include "framework/core/Core.h"
 
 #include "framework/Clock.h"
+#include "framework/FramePhaseProfile.h"
 #include "framework/Graveyard.h"
 #include "framework/LaunchConfig.h"
 #include "framework/Timer.h"
@@ -57,13 +58,29 @@ void DrainMainThread(JobSystem* jobs, size_t count) {
     }
 }
 
+template <typename Work>
+int64_t TimedNs(Work&& work) {
+    const int64_t start = Clock::NowNs();
+    work();
+    return Clock::NowNs() - start;
+}
+
+int64_t SecondsToNs(double seconds) {
+    return static_cast<int64_t>(std::llround(seconds * 1e9));
+}
+
 // The shell's mouse processing and window drag, for the Mouse and the loop.
 void MousePass() {
     if (Vextra* shell = CoreShell()) {
-        Guarded("Vextra::MouseProcessing", [shell] {
-            shell->MouseProcessing();
-            shell->UpdateWindowDrag();
+        const int64_t ns = TimedNs([shell] {
+            Guarded("Vextra::MouseProcessing", [shell] {
+                shell->MouseProcessing();
+                shell->UpdateWindowDrag();
+            });
         });
+        if (g_core != nullptr) {
+            g_core->AddShellTime(ns);
+        }
     }
 }
 
@@ -378,6 +395,7 @@ void Core::MainLoop() {
     if (!running) {
         return;
     }
+    framePhases.Restart(Clock::Ticks());
     for (uint64_t frame = 1;; ++frame) {
         Log::SetFrame(frame);
         const float rate = Rate;
@@ -385,45 +403,93 @@ void Core::MainLoop() {
         updateTimer->Start();
         masterTimer->Stop();
 
-        DrainMainThread(jobSystem.get(), kCallbacksPerDrain);
-        if (app && masterTimer) {
-            Guarded("AppBase::Update", [this] { app->Update(masterTimer->Elapsed()); });
-        }
-        DrainMainThread(jobSystem.get(), kCallbacksPerDrain);
-        if (!loading && vextra) {
-            vextra->RelayoutWindows();
-        }
+        framePhases.Add(FramePhase::Update, TimedNs([this] { UpdateApplication(); }));
+        framePhases.Add(FramePhase::Layout, TimedNs([this] { RelayoutWindows(); }));
         // The update above saw last frame's presses; this frame's events follow.
-        Keybinds::BeginFrame();
-        if (coreSDL) {
-            coreSDL->PumpEvents();
-        }
-        if (joystick) {
-            joystick->Update();
-        }
-        if (!loading && vextra) {
-            // The pointer's passes all start at the Mouse: at its events and,
-            // while the pointer is busy, once a frame.
-            if (!mouse || !mouse->FramePass()) {
-                vextra->ExpireToasts();
-            }
-        }
+        framePhases.Add(FramePhase::KeyReset, TimedNs([] { Keybinds::BeginFrame(); }));
+        PumpInput();
         updateTimer->Stop();
 
-        DrawFrame();
+        DrawTimedFrame();
         // What a handler of this frame removed (the update, callbacks, the
         // drawing) goes now that none of them runs.
         Graveyard::Flush();
 
         workTimer->Stop();
         sleepTimer->CopyElapsed(Timer());
-        SleepUntilNextFrame(previous, rate);
+        framePhases.Add(FramePhase::Sleep, TimedNs([&] { SleepUntilNextFrame(previous, rate); }));
         frameTimer->CopyElapsed(*workTimer);
         frameTimer->AddElapsed(*sleepTimer);
+        EndFramePhases();
 
         if (!running) {
             break;
         }
+    }
+}
+
+void Core::UpdateApplication() {
+    DrainMainThread(jobSystem.get(), kCallbacksPerDrain);
+    if (app && masterTimer) {
+        Guarded("AppBase::Update", [this] { app->Update(masterTimer->Elapsed()); });
+    }
+    DrainMainThread(jobSystem.get(), kCallbacksPerDrain);
+}
+
+void Core::RelayoutWindows() {
+    if (!loading && vextra) {
+        vextra->RelayoutWindows();
+    }
+}
+
+void Core::PumpInput() {
+    const int64_t shellBefore = shellPassNs_;
+    const int64_t pumpNs = TimedNs([this] {
+        if (coreSDL) {
+            coreSDL->PumpEvents();
+        }
+        if (joystick) {
+            joystick->Update();
+        }
+    });
+    // The pointer passes the events started are the shell's time.
+    framePhases.Add(FramePhase::EventPump, pumpNs - (shellPassNs_ - shellBefore));
+    if (!loading && vextra) {
+        // The pointer's passes all start at the Mouse: at its events and,
+        // while the pointer is busy, once a frame; the frame's motions that
+        // no event took along have their one pass here.
+        if (!mouse || !mouse->FramePass()) {
+            if (mouse) {
+                mouse->FlushMotion();
+            }
+            AddShellTime(TimedNs([this] { vextra->ExpireToasts(); }));
+        }
+    }
+}
+
+void Core::AddShellTime(int64_t ns) {
+    shellPassNs_ += ns;
+    framePhases.Add(FramePhase::ShellPasses, ns);
+}
+
+void Core::DrawTimedFrame() {
+    const int64_t drawNs = TimedNs([this] { DrawFrame(); });
+    int64_t overlayNs = 0;
+    int64_t swapNs = 0;
+    if (rend) {
+        overlayNs = SecondsToNs(rend->overlaySeconds);
+        swapNs = SecondsToNs(rend->swapSeconds);
+    }
+    framePhases.Add(FramePhase::Windows, drawNs - overlayNs - swapNs);
+    framePhases.Add(FramePhase::Overlay, overlayNs);
+    framePhases.Add(FramePhase::Swap, swapNs);
+}
+
+void Core::EndFramePhases() {
+    framePhases.EndFrame();
+    std::string report;
+    if (framePhases.TakeReport(Clock::Ticks(), &report) && !report.empty()) {
+        Print("%s\n", report.c_str());
     }
 }
 
@@ -440,6 +506,7 @@ void Core::DrawFrame() {
         rend->uiSeconds = 0.0;
         rend->submitSeconds = 0.0;
         rend->swapSeconds = 0.0;
+        rend->overlaySeconds = 0.0;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/FramePhaseProfile.h"
 #include "framework/core/AppBase.h"
 #include "framework/core/AppContext.h"
 
@@ -94,11 +95,25 @@ public:
     double loadingShown = 0.0;
     double loadingTarget = 0.0;
     bool mainLoopStarted = false;
+    // Where the frame loop's time goes; logged every few seconds.
+    FramePhaseProfile framePhases;
+
+    // A shell pass (or the toasts' expiry) took ns: the shell phase's time.
+    void AddShellTime(int64_t ns);
 
 private:
     double MasterSeconds();
+    // The phases of a frame, each timed by the loop.
+    void UpdateApplication();
+    void RelayoutWindows();
+    void PumpInput();
+    void DrawTimedFrame();
+    void EndFramePhases();
     void DrawFrame();
     void SleepUntilNextFrame(int64_t& previousNs, float rate);
+
+    // Shell time so far, so that the pump's own time leaves out its passes.
+    int64_t shellPassNs_ = 0;
 };
 
 // The one Core of the process; null before ProgramMain creates it and after

@@ -35,11 +35,20 @@ void Mouse::RefreshPointer() {
 }
 
 void Mouse::ShellMouseProcessing() {
+    motionPending_ = false;
     Hooks().MousePass();
 }
 
 bool Mouse::FramePass() {
     if (!AnyButtonDown() && !Hooks().ShellDragging()) {
+        return false;
+    }
+    ShellMouseProcessing();
+    return true;
+}
+
+bool Mouse::FlushMotion() {
+    if (!motionPending_) {
         return false;
     }
     ShellMouseProcessing();
@@ -58,13 +67,18 @@ void Mouse::WheelPulse(int button) {
 bool Mouse::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEMOTION:
+            // A pass per motion would cost a frame's worth of passes at a
+            // fast mouse's rate: the motions of a frame share one pass.
             x = event.motion.x;
             y = event.motion.y;
             RefreshPointer();
-            ShellMouseProcessing();
+            motionPending_ = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
+            // The pointer's way there comes first, so that over and out go
+            // before the press or release, as they happened.
+            FlushMotion();
             Keybinds::HandleMouseEvent(event);
             x = event.button.x;
             y = event.button.y;
@@ -77,6 +91,7 @@ bool Mouse::HandleEvent(const SDL_Event& event) {
             break;
         }
         case SDL_MOUSEWHEEL: {
+            FlushMotion();
             Keybinds::HandleMouseEvent(event);
             int mx = 0;
             int my = 0;

@@ -33,12 +33,20 @@ class Mouse {
 public:
     Mouse() = default;
 
-    // Motion, button and wheel events; always true.
+    // Motion, button and wheel events; always true. A motion only moves the
+    // pointer and leaves its pass pending (FlushMotion); a button or wheel
+    // event runs the pending pass first, then its own.
     bool HandleEvent(const SDL_Event& event);
     // The pass of a frame without a pointer event: due while a button is
     // held or the shell drags, so that drags and held repeats go on. Every
-    // pass of the shell starts here or at an event. True when it ran.
+    // pass of the shell starts here, at FlushMotion or at an event; each one
+    // takes the pending motion along. True when it ran.
     bool FramePass();
+    // The one pass of the motions since the last pass, when there were any:
+    // at the end of the frame's events, and before an event that must see
+    // the pointer where the motions left it. True when it ran.
+    bool FlushMotion();
+    bool MotionPending() const { return motionPending_; }
     // One wheel event at pixel (px, py) (negatives count as 0): with Ctrl it
     // zooms the interface over a window, otherwise it pulses button 3 (up)
     // or 4 (down) through the shell. The shell is reached through the
@@ -87,4 +95,6 @@ public:
 private:
     void ShellMouseProcessing();
     void WheelPulse(int button);
+
+    bool motionPending_ = false;
 };

@@ -20,6 +20,13 @@ namespace {
 constexpr int kDefaultWidth = 2560;
 constexpr int kDefaultHeight = 1440;
 
+// Keys go where the pointer's motions so far have left the shell's hover.
+void FlushPointerMotion() {
+    if (Mouse* mouse = CoreMouse()) {
+        mouse->FlushMotion();
+    }
+}
+
 const SDL_SystemCursor kCursorShapes[kCursorCount] = {
     SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZENESW,
     SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZEWE,
@@ -221,11 +228,13 @@ void CoreSDL::HandleEvent(const SDL_Event& event) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
+            FlushPointerMotion();
             if (Keyboard* keyboard = CoreKeyboard()) {
                 keyboard->HandleKeyEvent(event);
             }
             break;
         case SDL_TEXTINPUT:
+            FlushPointerMotion();
             if (Keyboard* keyboard = CoreKeyboard()) {
                 keyboard->HandleTextInput(event.text.text);
             }

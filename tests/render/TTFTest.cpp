@@ -5,6 +5,8 @@
 #include <SDL_opengl.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -291,6 +293,29 @@ TEST_F(TTFTest, TextListDrawsEveryItemInOneCall) {
     Font().DrawText("ab", X(10), Y(50), 0.0f, 20, kWhite);
     Font().DrawText("cd", X(100), Y(150), 0.0f, 20, kWhite);
     EXPECT_TRUE(together == Read());
+}
+
+// Runs of several colours, overlapping ones among them, and one outside
+// ASCII: one draw gives the pixels of one DrawText each, in turn.
+TEST_F(TTFTest, TextRunsGiveThePixelsOfOneDrawTextEachInTurn) {
+    const GLColor green(0.2f, 0.9f, 0.3f, 1.0f);
+    const GLColor faded(0.9f, 0.4f, 0.2f, 0.5f);
+    const std::vector<TextRun> runs = {{"Plant 0001", X(10), Y(50), green},
+                                       {"", X(0), Y(0), kWhite},
+                                       {"Bl\xC3\xBCte", X(12), Y(56), faded},
+                                       {"Strain 7", X(100), Y(150), kWhite}};
+    Clear();
+    const uint64_t draws = R().modern->drawCalls;
+    Font().DrawTextRuns(runs, 20);
+    EXPECT_EQ(R().modern->drawCalls - draws, 1u);
+    const auto together = Read();
+    EXPECT_GT(LitCount(together), 0);
+    Clear();
+    for (const TextRun& run : runs) {
+        Font().DrawText(std::string(run.text).c_str(), run.x, run.y, 0.0f, 20, run.color);
+    }
+    EXPECT_TRUE(together == Read());
+    Font().DrawTextRuns({}, 20);
 }
 
 // The font failure paths need no drawing, but they run with the fixture's

@@ -2,7 +2,8 @@
 // the shell's passes: which child gets the pointer's events, covered windows,
 // transform-mode drags of children and of the status bar, the resize start
 // on the window's edges, the move corner, the double click and the anchored
-// variant.
+// variant; and the Mouse's SDL events folding a frame's motions into one
+// pass.
 #include "framework/input/Mouse.h"
 #include "tests/support/CoreTestSupport.h"
 #include "tests/support/HeadlessCore.h"
@@ -12,6 +13,8 @@
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 #include "ui/WindowEdges.h"
+
+#include <SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -49,12 +52,98 @@ protected:
         window->GetClientRect(l, t, r, b);
     }
     std::vector<std::string> Take() { return std::exchange(log, {}); }
+    // SDL pointer events as the platform layer hands them to the Mouse.
+    void Motion(int px, int py) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.x = px;
+        event.motion.y = py;
+        Pointer().HandleEvent(event);
+    }
+    void Button(bool down, int px, int py) {
+        SDL_Event event{};
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = px;
+        event.button.y = py;
+        Pointer().HandleEvent(event);
+    }
 
     GLWindow* window = nullptr;
     std::vector<std::string> log;
 };
 
+// A recording widget that keeps where its clicks landed.
+class ClickPlace : public RecordingWidget {
+public:
+    using RecordingWidget::RecordingWidget;
+    void EventMouseClick(int button, double x, double y) override {
+        RecordingWidget::EventMouseClick(button, x, y);
+        clickX = x;
+        clickY = y;
+    }
+    double clickX = 0.0;
+    double clickY = 0.0;
+};
+
 } // namespace
+
+// The motions of one frame cost no pass each: they share one, at the end of
+// the frame's events or before a press. A press after several motions lands
+// where the last one left the pointer, with the over of that place first;
+// a child the pointer only crossed between two passes sees nothing.
+TEST_F(WindowMouseTest, AFramesMotionsShareOnePassAndAPressLandsWhereTheLastLeftThePointer) {
+    RecordingWidget* a = Add(0, "a", 0.0, 0.0, 0.5, 1.0);
+    auto* b = window->CreateChild<ClickPlace>(1, "b", &log);
+    b->id = 101;
+    b->sx1 = 0.5;
+    b->sy1 = 0.0;
+    b->sx2 = 1.0;
+    b->sy2 = 1.0;
+    window->LayoutChild(b, b->x1, b->y1, b->x2, b->y2);
+    Motion(500, 500); // over a
+    Motion(700, 480);
+    Motion(1200, 430); // over b
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(a->passes + b->passes, 0);
+    EXPECT_TRUE(Pointer().MotionPending());
+    EXPECT_DOUBLE_EQ(Pointer().pointerX, X(1200));
+    EXPECT_DOUBLE_EQ(Pointer().pointerY, Y(430));
+
+    Button(true, 1200, 430);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"b over", "b click 0"}));
+    EXPECT_FALSE(Pointer().MotionPending());
+    EXPECT_EQ(b->passes, 2); // the motions' pass, then the press's
+    EXPECT_DOUBLE_EQ(b->clickX, X(1200));
+    EXPECT_DOUBLE_EQ(b->clickY, Y(430));
+    Button(false, 1200, 430);
+    EXPECT_EQ(Take(), std::vector<std::string>{"b release 0"});
+    EXPECT_FALSE(Pointer().FlushMotion()); // nothing pending: no pass
+    EXPECT_EQ(b->passes, 3);
+}
+
+// Over and out still come with the motions, once a frame: the pass at the
+// frame's end sees where its motions ended.
+TEST_F(WindowMouseTest, OverAndOutComeWithTheFramesMotionPass) {
+    Add(0, "a", 0.0, 0.0, 0.5, 1.0);
+    Add(1, "b", 0.5, 0.0, 1.0, 1.0);
+    Motion(450, 500);
+    Motion(500, 500);
+    EXPECT_TRUE(Pointer().FlushMotion());
+    EXPECT_EQ(Take(), std::vector<std::string>{"a over"});
+    Motion(900, 500);
+    Motion(1200, 500);
+    EXPECT_TRUE(Pointer().FlushMotion());
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a out", "b over"}));
+    // A release that follows motions out of the window: the out first, and
+    // the release is not b's.
+    Button(true, 1200, 500);
+    Motion(1300, 500);
+    Motion(1599, 999);
+    Button(false, 1599, 999);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"b click 0", "b out"}));
+    EXPECT_FALSE(Pointer().AnyButtonDown());
+}
 
 TEST_F(WindowMouseTest, OnlyTheTopmostChildGetsOverClickAndRelease) {
     RecordingWidget* a = Add(0, "a", 0.0, 0.0, 0.6, 1.0);

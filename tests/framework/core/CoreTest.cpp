@@ -10,6 +10,8 @@
 #include "framework/platform/CoreSDL.h"
 #include "render/Rend.h"
 #include "tests/support/CoreTestSupport.h"
+#include "tests/support/TestClock.h"
+#include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 
 #include <gtest/gtest.h>
@@ -373,6 +375,80 @@ TEST_F(CoreLoopTest, AThrowingUpdateIsOneErrorLineAndTheLoopGoesOn) {
     core->MainLoop();
     EXPECT_EQ(throwing->updates, 3);
     EXPECT_EQ(LogMessagesContaining("<Error> AppBase::Update threw: update broke").size(), 1u);
+}
+
+// An application whose update takes a given time on the test clock.
+class SlowUpdateApp : public RecordingApp {
+public:
+    SlowUpdateApp(TestClock& clock, int64_t ms) : clock_(clock), ms_(ms) {}
+    void Update(double seconds) override {
+        RecordingApp::Update(seconds);
+        clock_.AdvanceMs(ms_);
+    }
+
+private:
+    TestClock& clock_;
+    int64_t ms_;
+};
+
+// A window whose pointer pass takes 2 ms on the test clock.
+class SlowPassWindow : public GLWindow {
+public:
+    SlowPassWindow(uint32_t id, TestClock& clock) : GLWindow(id), clock_(clock) {}
+    void MouseProcessing() override {
+        GLWindow::MouseProcessing();
+        clock_.AdvanceMs(2);
+        ++passes;
+    }
+    int passes = 0;
+
+private:
+    TestClock& clock_;
+};
+
+// Each phase of the loop is timed where it runs: the update's time is the
+// update phase's, a shell pass's the shell phase's, and nothing else moved.
+TEST_F(CoreLoopTest, EachPhaseOfTheLoopIsTimedOnItsOwn) {
+    TestClock clock;
+    auto app = std::make_unique<SlowUpdateApp>(clock, 3);
+    app->stopAfterUpdates = 5;
+    core->app = std::move(app);
+    auto* window = core->vextra->CreateWindow<SlowPassWindow>(7, 7, clock);
+    core->vextra->windowList.push_front(7);
+    // A held button: the shell has a pass every frame.
+    core->mouse->buttons[MouseButtonLeft] = 1;
+    core->Rate = 1000.0f;
+    core->MainLoop();
+    const FramePhaseProfile& phases = core->framePhases;
+    ASSERT_EQ(phases.Frames(), 5u);
+    EXPECT_DOUBLE_EQ(phases.MeanMs(FramePhase::Update), 3.0);
+    EXPECT_DOUBLE_EQ(phases.WorstMs(FramePhase::Update), 3.0);
+    EXPECT_GE(window->passes, 4);
+    EXPECT_DOUBLE_EQ(phases.MeanMs(FramePhase::ShellPasses), 2.0 * window->passes / 5.0);
+    EXPECT_DOUBLE_EQ(phases.WorstMs(FramePhase::ShellPasses), 2.0);
+    for (FramePhase quiet : {FramePhase::KeyReset, FramePhase::EventPump, FramePhase::Layout,
+                             FramePhase::Windows, FramePhase::Swap, FramePhase::Sleep}) {
+        EXPECT_DOUBLE_EQ(phases.WorstMs(quiet), 0.0) << FramePhaseName(quiet);
+    }
+    core->mouse->buttons[MouseButtonLeft] = 0;
+}
+
+// Every two seconds of the loop one line tells the phases' mean and worst.
+TEST_F(CoreLoopTest, TheLoopLogsItsPhasesEveryTwoSeconds) {
+    TestClock clock;
+    auto app = std::make_unique<SlowUpdateApp>(clock, 500);
+    app->stopAfterUpdates = 5;
+    core->app = std::move(app);
+    core->Rate = 1000.0f;
+    core->MainLoop();
+    // The fourth frame ends two seconds after the loop began.
+    const auto lines = LogMessagesContaining("Frame phase profile ");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Frame phase profile frames=4 fps=2.0 mean/max ms: keys=0.00/0.00 "
+                            "pump=0.00/0.00 shell=0.00/0.00 update=500.00/500.00 "),
+              std::string::npos)
+        << lines[0];
+    EXPECT_EQ(core->framePhases.Frames(), 1u);
 }
 
 TEST_F(CoreLoopTest, DestroySavesTheLayoutAndReleasesEverythingButTheMasterTimer) {

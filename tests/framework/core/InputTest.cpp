@@ -15,6 +15,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 
@@ -381,6 +382,30 @@ TEST(PlatformSwitches, DriversThatShowNoWindowAreKnown) {
     }
 }
 
+// A key after pointer motions of the same frame goes where they left the
+// hover: their pass comes first; a pass without motion does not.
+TEST_F(InputTest, AKeyEventTakesTheFramesPendingMotionAlongFirst) {
+    AddWindow(1);
+    CoreSDL& sdl = *core->coreSDL;
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 300;
+    motion.motion.y = 200;
+    sdl.HandleEvent(motion);
+    sdl.HandleEvent(motion);
+    EXPECT_TRUE(events.empty());
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = 'q';
+    key.key.keysym.scancode = SDL_SCANCODE_Q;
+    sdl.HandleEvent(key);
+    sdl.HandleEvent(key);
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[0], "w1:mouse:00");
+    EXPECT_EQ(events[1], "w1:key:113");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "w1:mouse:00"), 1);
+}
+
 TEST_F(InputTest, PumpedEventsQuitAndResize) {
     CoreSDL& sdl = *core->coreSDL;
     EXPECT_EQ(sdl.currentWidth, 1600);
@@ -424,6 +449,7 @@ TEST_F(InputTest, AThrowingHandlerCostsOneErrorLineAndTheNextEventsGoOn) {
     motion.motion.x = 10;
     motion.motion.y = 10;
     core->mouse->HandleEvent(motion);
+    core->mouse->FlushMotion();
     EXPECT_EQ(LogMessagesContaining("<Error> Keyboard::DispatchKeyDown threw: key broke").size(),
               1u);
     EXPECT_EQ(LogMessagesContaining("<Error> Keyboard::DispatchChar threw: text broke").size(), 1u);
@@ -437,6 +463,7 @@ TEST_F(InputTest, AThrowingHandlerCostsOneErrorLineAndTheNextEventsGoOn) {
     Press('q');
     core->keyboard->HandleTextInput("k");
     core->mouse->HandleEvent(motion);
+    core->mouse->FlushMotion();
     EXPECT_EQ(events, (EventLog{"w1:key:113", "c11:key:113", "app:EventKeyDown", "c11:char:107",
                                 "w1:mouse:00"}));
     EXPECT_EQ(LogMessagesContaining("threw:").size(), 3u);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/GLRhizodesk.h"
+
+#include <string>
+
+// Fills the main window's open grow log with plants spread over strains
+// (plant p in strain p % strains, stages in turn), reloads the window and
+// selects the first plant of the tree, which gets the given number of
+// timeline events.
+inline void FillGrowLog(GLRhizodesk& window, long plants, int strains, int events) {
+    PlantStore& store = *window.plantStore;
+    window.database.Exec("BEGIN;");
+    for (int s = 0; s < strains; ++s) {
+        Strain strain;
+        strain.Name = "Strain " + std::to_string(s);
+        store.AddStrain(strain);
+    }
+    for (long p = 0; p < plants; ++p) {
+        Plant plant;
+        plant.Name = "Plant " + std::to_string(p);
+        plant.Strain = "Strain " + std::to_string(p % strains);
+        plant.Stage = static_cast<PlantStage>(p % kPlantStageCount);
+        plant.SeedDate = "2024-05-1" + std::to_string(p % 10);
+        store.AddPlant(plant);
+    }
+    window.database.Exec("COMMIT;");
+    window.Reload();
+    const Plant& chosen = window.plants.front();
+    for (int e = 0; e < events; ++e) {
+        PlantEvent event;
+        event.PlantUUID = chosen.UUID;
+        event.EventDate = "2024-06-" + std::to_string(10 + e % 20);
+        event.EventType = static_cast<PlantEventType>(e % kPlantEventTypeCount);
+        event.Details = "Event " + std::to_string(e) + " of the selected plant";
+        store.AddEvent(event);
+    }
+    window.SelectPlant(chosen.UUID);
+}
