@@ -1,6 +1,7 @@
 #include "widgets/GLSpinBox.h"
 
 #include "framework/Clock.h"
+#include "framework/FrameDemand.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/KeyCodes.h"
 #include "framework/input/Mouse.h"
@@ -222,6 +223,8 @@ void GLSpinBox::AutoRepeat() {
         SetValue(repeatDirection == 1 ? value - step : value + step, true);
         nextRepeatMs = now + repeatIntervalMs;
     }
+    // The repeat steps while the box is drawn.
+    Redraws().RequestAt(nextRepeatMs);
 }
 
 void GLSpinBox::EventMouseOut() {

@@ -1,6 +1,7 @@
 #include "framework/core/Core.h"
 
 #include "framework/Clock.h"
+#include "framework/FrameDemand.h"
 #include "framework/Graveyard.h"
 #include "framework/LaunchConfig.h"
 #include "framework/Timer.h"
@@ -50,10 +51,14 @@ void Guarded(const char* where, Event&& event) {
     }
 }
 
+// A callback may change anything on screen, so one that ran asks for a draw.
 void DrainMainThread(JobSystem* jobs, size_t count) {
     if (jobs != nullptr) {
-        Guarded("JobSystem::DrainMainThreadCallbacks",
-                [&] { jobs->DrainMainThreadCallbacks(count); });
+        Guarded("JobSystem::DrainMainThreadCallbacks", [&] {
+            if (jobs->DrainMainThreadCallbacks(count) > 0) {
+                Redraws().Request(2);
+            }
+        });
     }
 }
 
@@ -276,6 +281,8 @@ void Core::SetLoadingProgress(const std::string& text, double fraction) {
 
 void Core::EndLoading() {
     loading = false;
+    // The windows take the loading screen's place.
+    Redraws().Request(2);
     loadingText.clear();
     loadingShown = 0.0;
     loadingTarget = 0.0;
@@ -410,7 +417,13 @@ void Core::MainLoop() {
         }
         updateTimer->Stop();
 
-        DrawFrame();
+        // A frame that would show the same picture as the last one is not
+        // drawn; the loading screen turns every frame.
+        const uint64_t now = Clock::Ticks();
+        if (loading || Redraws().NeedsDraw(now)) {
+            Redraws().Drawn(now);
+            DrawFrame();
+        }
         // What a handler of this frame removed (the update, callbacks, the
         // drawing) goes now that none of them runs.
         Graveyard::Flush();
