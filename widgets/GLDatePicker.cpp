@@ -1,5 +1,6 @@
 #include "widgets/GLDatePicker.h"
 
+#include "framework/FrameDemand.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/Mouse.h"
 #include "render/Rend.h"
@@ -158,6 +159,7 @@ void GLDatePicker::CellOfDay(int year, int month, int day, int& weekRow, int& co
 }
 
 void GLDatePicker::SetDateText(const std::string& value, bool notify) {
+    Redraws().Request();
     int y = 0, m = 0, d = 0;
     if (ParseDate(value, y, m, d)) {
         viewYear = y;

@@ -1,5 +1,6 @@
 #include "widgets/GLDropdown.h"
 
+#include "framework/FrameDemand.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/KeyCodes.h"
 #include "framework/input/Mouse.h"
@@ -95,12 +96,14 @@ void GLDropdown::ClampIndices() {
 }
 
 void GLDropdown::SetModel(std::shared_ptr<GLStringListModel> newModel) {
+    Redraws().Request();
     model = newModel ? std::move(newModel) : std::make_shared<GLStringListModel>();
     ClampIndices();
     SyncScrollBar();
 }
 
 void GLDropdown::SetItems(const std::vector<std::string>& items) {
+    Redraws().Request();
     model->items = items;
     if (selectedIndex >= GetItemCount()) {
         selectedIndex = items.empty() ? -1 : 0;
@@ -128,6 +131,7 @@ void GLDropdown::Clear() {
 }
 
 void GLDropdown::SetOpen(bool shouldOpen, bool notify) {
+    Redraws().Request();
     if (open == shouldOpen) {
         return;
     }
@@ -147,6 +151,7 @@ void GLDropdown::Toggle() {
 }
 
 void GLDropdown::SetSelectedIndex(int index, bool notify) {
+    Redraws().Request();
     const int count = GetItemCount();
     const int target = count == 0 ? -1 : std::clamp(index, 0, count - 1);
     if (target == selectedIndex) {

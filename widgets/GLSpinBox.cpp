@@ -80,6 +80,7 @@ void GLSpinBox::ClampSettings() {
 }
 
 void GLSpinBox::SetValue(double newValue, bool notify) {
+    Redraws().Request();
     const double old = value;
     value = integerOnly ? RoundedWhole(newValue) : newValue + 0.0;
     ClampSettings();

@@ -1,5 +1,6 @@
 #include "widgets/GLSplitter.h"
 
+#include "framework/FrameDemand.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/Mouse.h"
 #include "render/Rend.h"
@@ -89,6 +90,7 @@ void GLSplitter::SanitizeLimits() {
 }
 
 void GLSplitter::SetSplitRatio(double ratio, bool notify) {
+    Redraws().Request();
     const double old = splitRatio;
     splitRatio = ratio;
     SanitizeLimits();

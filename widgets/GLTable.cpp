@@ -170,6 +170,7 @@ bool GLTable::HasSize() const {
 }
 
 void GLTable::SetModel(std::shared_ptr<GLTableModel> newModel) {
+    Redraws().Request();
     model = newModel ? std::move(newModel) : std::make_shared<GLTableModel>();
     // The rows a drag selection was pressed on are gone: the drag ends.
     selectingCells = false;

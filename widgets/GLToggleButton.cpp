@@ -1,5 +1,6 @@
 #include "widgets/GLToggleButton.h"
 
+#include "framework/FrameDemand.h"
 #include "framework/core/CoreAccess.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
@@ -64,6 +65,7 @@ void GLToggleButton::Destroy() {
 }
 
 void GLToggleButton::SetChecked(bool value, bool notify) {
+    Redraws().Request();
     const bool changed = value != checked;
     checked = value;
     UpdateCaption();

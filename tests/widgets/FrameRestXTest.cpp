@@ -21,6 +21,7 @@
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 #include "widgets/GLButton.h"
+#include "widgets/GLSpinBox.h"
 #include "widgets/GLTextInput.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +154,16 @@ public:
         button->facePressedColor = std::make_unique<GLColor>(kPressedFace);
         button->useFaceHoverColor = true;
         button->onClick.push_back([this] { *window->backgroundColor = kOtherBackground; });
+        spin = window->CreateChild<GLSpinBox>(2, kWindowId + 3);
+        spin->sx1 = 0.05;
+        spin->sy1 = 0.3;
+        spin->sx2 = 0.45;
+        spin->sy2 = 0.42;
+        spin->minValue = 0.0;
+        spin->maxValue = 1000.0;
+        spin->step = 1.0;
+        spin->decimals = 0;
+        spin->SetValue(0.0, false);
         window->SetStatusText("Ready");
         if (!shell->ActivateWindow(kWindowId, true, true, false)) {
             return false;
@@ -169,6 +180,7 @@ public:
     GLWindow* window = nullptr;
     GLTextInput* field = nullptr;
     GLButton* button = nullptr;
+    GLSpinBox* spin = nullptr;
 
 private:
     FrameGate& gate_;
@@ -507,5 +519,61 @@ TEST_F(FrameRestXTest, AResizeIsDrawnInTheFrameThatTakesIt) {
             more = static_cast<int>(Drawn() - after);
         }
         EXPECT_LE(more, 3) << "frames drawn after the resize";
+    });
+}
+
+// The left button held on the spin box's plus zone steps it once at the
+// press, then repeats after the delay: the loop draws the press and then
+// only at the repeats it asks for, each repeat on screen at its frame; the
+// release stops it and the loop rests.
+TEST_F(FrameRestXTest, AHeldSpinBoxZoneDrawsOnlyAtItsRepeats) {
+    Run([this] {
+        GLSpinBox& spin = *app->spin;
+        const PixelRect box = PixelsOf(spin);
+        const int x = box.right - 6;
+        const int y = (box.top + box.bottom) / 2;
+        ASSERT_TRUE(Frame([=] { PushEvent(Button(true, x, y)); }));
+        EXPECT_EQ(spin.value, 1.0);
+        auto previous = Screen();
+        ASSERT_TRUE(previous);
+        const uint32_t pressed = Drawn();
+        // 320 ms of delay: nothing to draw after the press's two frames.
+        const int delayFrames = static_cast<int>(spin.repeatDelayMs / kFrameMs);
+        for (int i = 1; i < delayFrames; ++i) {
+            ASSERT_TRUE(Frame());
+        }
+        EXPECT_LE(Drawn(), pressed + 1);
+        int steps = 0;
+        int drawnFrames = 0;
+        const int held = 60;
+        for (int i = 0; i < held; ++i) {
+            SCOPED_TRACE(i);
+            const double value = spin.value;
+            const uint32_t before = Drawn();
+            ASSERT_TRUE(Frame());
+            drawnFrames += Drawn() != before ? 1 : 0;
+            const auto shot = Screen();
+            ASSERT_TRUE(shot);
+            if (spin.value != value) {
+                ++steps;
+                EXPECT_NE(Drawn(), before);
+                EXPECT_GT(shot->CountDifferent(*previous, box, 40), 0);
+            }
+            previous = std::move(shot);
+        }
+        // A step at least every 45 ms when drawn on its due frame (every
+        // fourth at 14 ms), and the frames between steps draw at most once.
+        EXPECT_GE(steps, held / 4 - 1);
+        EXPECT_LE(drawnFrames, 2 * steps + 1);
+        EXPECT_EQ(spin.value, 1.0 + steps);
+        ASSERT_TRUE(Frame([=] { PushEvent(Button(false, x, y)); }));
+        ASSERT_TRUE(Frame());
+        const double released = spin.value;
+        const uint32_t after = Drawn();
+        for (int i = 0; i < 30; ++i) {
+            ASSERT_TRUE(Frame());
+        }
+        EXPECT_EQ(Drawn(), after);
+        EXPECT_EQ(spin.value, released);
     });
 }
