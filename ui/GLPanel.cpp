@@ -111,7 +111,6 @@ void GLPanel::RemoveChild(int key) {
     }
     std::unique_ptr<GLChildWindow> child = std::move(it->second);
     children.erase(it);
-    Redraws().Request();
     zOrder.erase(std::remove(zOrder.begin(), zOrder.end(), key), zOrder.end());
     layoutWeights.erase(key);
     layoutFixedPx.erase(key);
