@@ -159,9 +159,11 @@ void GLDatePicker::CellOfDay(int year, int month, int day, int& weekRow, int& co
 }
 
 void GLDatePicker::SetDateText(const std::string& value, bool notify) {
-    Redraws().Request();
     int y = 0, m = 0, d = 0;
     if (ParseDate(value, y, m, d)) {
+        if (y != viewYear || m != viewMonth) {
+            Redraws().Request();
+        }
         viewYear = y;
         viewMonth = m;
         SetText(FormatDate(y, m, d), notify);

@@ -131,10 +131,10 @@ void GLDropdown::Clear() {
 }
 
 void GLDropdown::SetOpen(bool shouldOpen, bool notify) {
-    Redraws().Request();
     if (open == shouldOpen) {
         return;
     }
+    Redraws().Request();
     open = shouldOpen;
     hoveredIndex = -1;
     if (notify) {
@@ -151,12 +151,12 @@ void GLDropdown::Toggle() {
 }
 
 void GLDropdown::SetSelectedIndex(int index, bool notify) {
-    Redraws().Request();
     const int count = GetItemCount();
     const int target = count == 0 ? -1 : std::clamp(index, 0, count - 1);
     if (target == selectedIndex) {
         return;
     }
+    Redraws().Request();
     selectedIndex = target;
     if (notify && target >= 0) {
         NotifyListeners("GLDropdown::onSelectionChanged", onSelectionChanged, target);

@@ -263,7 +263,9 @@ void GLImage::ResetView() {
 }
 
 void GLImage::SetZoom(double newZoom) {
-    Redraws().Request();
+    if (newZoom != zoom) {
+        Redraws().Request();
+    }
     zoom = newZoom;
     ClampView();
     SyncScrollBars();

@@ -80,10 +80,12 @@ void GLSpinBox::ClampSettings() {
 }
 
 void GLSpinBox::SetValue(double newValue, bool notify) {
-    Redraws().Request();
     const double old = value;
     value = integerOnly ? RoundedWhole(newValue) : newValue + 0.0;
     ClampSettings();
+    if (value != old) {
+        Redraws().Request();
+    }
     if (notify && std::fabs(value - old) > 1e-12) {
         NotifyListeners("GLSpinBox::onValueChanged", onValueChanged, value);
     }

@@ -90,10 +90,12 @@ void GLSplitter::SanitizeLimits() {
 }
 
 void GLSplitter::SetSplitRatio(double ratio, bool notify) {
-    Redraws().Request();
     const double old = splitRatio;
     splitRatio = ratio;
     SanitizeLimits();
+    if (splitRatio != old) {
+        Redraws().Request();
+    }
     if (notify && std::fabs(splitRatio - old) > 1e-9) {
         NotifyListeners("GLSplitter::onRatioChanged", onRatioChanged, splitRatio);
     }

@@ -320,7 +320,9 @@ void GLTextArea::Edited(bool notify) {
 }
 
 void GLTextArea::SetText(const std::string& value, bool notify) {
-    Redraws().Request();
+    if (value != text || HasSelection()) {
+        Redraws().Request();
+    }
     text = value;
     const auto limit = static_cast<size_t>(std::max(maxLength, 1));
     if (text.size() > limit) {

@@ -113,7 +113,9 @@ void GLTextInput::NotifyChanged() {
 }
 
 void GLTextInput::SetText(const std::string& value, bool notify) {
-    Redraws().Request();
+    if (value != text || HasSelection()) {
+        Redraws().Request();
+    }
     text = value;
     if (text.size() > static_cast<size_t>(std::max(maxLength, 1))) {
         text.resize(Utf8CutLength(text, static_cast<size_t>(std::max(maxLength, 1))));

@@ -65,8 +65,10 @@ void GLToggleButton::Destroy() {
 }
 
 void GLToggleButton::SetChecked(bool value, bool notify) {
-    Redraws().Request();
     const bool changed = value != checked;
+    if (changed) {
+        Redraws().Request();
+    }
     checked = value;
     UpdateCaption();
     if (changed && notify) {
