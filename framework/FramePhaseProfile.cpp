@@ -12,6 +12,11 @@ size_t Index(FramePhase phase) {
     return static_cast<size_t>(phase);
 }
 
+bool IsDrawingPhase(FramePhase phase) {
+    return phase == FramePhase::Windows || phase == FramePhase::Overlay ||
+           phase == FramePhase::Swap;
+}
+
 } // namespace
 
 const char* FramePhaseName(FramePhase phase) {
@@ -24,20 +29,24 @@ void FramePhaseProfile::Add(FramePhase phase, int64_t ns) {
     }
 }
 
-void FramePhaseProfile::EndFrame() {
+void FramePhaseProfile::EndFrame(bool drawn) {
     for (size_t i = 0; i < kFramePhaseCount; ++i) {
         total_[i] += current_[i];
         worst_[i] = std::max(worst_[i], current_[i]);
         current_[i] = 0;
     }
     ++frames_;
+    if (drawn) {
+        ++drawn_;
+    }
 }
 
 double FramePhaseProfile::MeanMs(FramePhase phase) const {
-    if (frames_ == 0 || Index(phase) >= kFramePhaseCount) {
+    const uint32_t count = IsDrawingPhase(phase) ? drawn_ : frames_;
+    if (count == 0 || Index(phase) >= kFramePhaseCount) {
         return 0.0;
     }
-    return static_cast<double>(total_[Index(phase)]) / 1e6 / static_cast<double>(frames_);
+    return static_cast<double>(total_[Index(phase)]) / 1e6 / static_cast<double>(count);
 }
 
 double FramePhaseProfile::WorstMs(FramePhase phase) const {
@@ -49,9 +58,10 @@ std::string FramePhaseProfile::Format(double seconds) const {
         return {};
     }
     char buffer[96];
-    const double fps = seconds > 0.0 ? static_cast<double>(frames_) / seconds : 0.0;
+    const double fps = seconds > 0.0 ? static_cast<double>(drawn_) / seconds : 0.0;
     std::snprintf(buffer, sizeof(buffer),
-                  "Frame phase profile frames=%u fps=%.1f mean/max ms:", frames_, fps);
+                  "Frame phase profile frames=%u drawn=%u fps=%.1f mean/max ms:", frames_, drawn_,
+                  fps);
     std::string text = buffer;
     for (size_t i = 0; i < kFramePhaseCount; ++i) {
         const auto phase = static_cast<FramePhase>(i);
@@ -79,4 +89,5 @@ void FramePhaseProfile::Restart(uint64_t nowMs) {
     total_.fill(0);
     worst_.fill(0);
     frames_ = 0;
+    drawn_ = 0;
 }

@@ -32,7 +32,9 @@ public:
     // several pieces in one frame); negative durations count as 0.
     void Add(FramePhase phase, int64_t ns);
     // Closes the current frame: each phase's time joins the mean and worst.
-    void EndFrame();
+    // A frame that drew nothing (the picture had not changed) counts for
+    // the loop's phases but not for the drawing's.
+    void EndFrame(bool drawn = true);
     // Once at least kIntervalMs have passed since the previous report (the
     // first at nowMs >= kIntervalMs): the report of the frames since then in
     // *text (empty when no frame ended), empties the profile and answers
@@ -42,15 +44,18 @@ public:
     void Restart(uint64_t nowMs);
 
     uint32_t Frames() const { return frames_; }
-    // Milliseconds; 0 before any frame.
+    uint32_t DrawnFrames() const { return drawn_; }
+    // Milliseconds; 0 before any frame. The drawing's phases (windows,
+    // overlay, swap) are the mean of the drawn frames.
     double MeanMs(FramePhase phase) const;
     double WorstMs(FramePhase phase) const;
 
     static constexpr uint64_t kIntervalMs = 2000;
 
-    // "Frame phase profile frames=<n> fps=<f> mean/max ms: keys=<m>/<w>
-    // pump=... sleep=<m>/<w>", every phase in loop order, or "" when no frame
-    // ended. fps = frames over the seconds the report covers.
+    // "Frame phase profile frames=<n> drawn=<d> fps=<f> mean/max ms:
+    // keys=<m>/<w> pump=... sleep=<m>/<w>", every phase in loop order, or ""
+    // when no frame ended. fps = drawn frames over the seconds the report
+    // covers.
     std::string Format(double seconds) const;
 
 private:
@@ -58,5 +63,6 @@ private:
     std::array<int64_t, kFramePhaseCount> total_{};
     std::array<int64_t, kFramePhaseCount> worst_{};
     uint32_t frames_ = 0;
+    uint32_t drawn_ = 0;
     uint64_t lastReportMs_ = 0;
 };

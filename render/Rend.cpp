@@ -2,6 +2,7 @@
 
 #include "framework/AsciiText.h"
 #include "framework/Clock.h"
+#include "framework/FrameDemand.h"
 #include "framework/LaunchConfig.h"
 #include "framework/Timer.h"
 #include "framework/core/Core.h"
@@ -396,6 +397,10 @@ void Rend::Render() {
     DrawWindows();
     SettleFrameClear(false);
     DebugDraw::DropOneFrame();
+    // What debug drawing is left ages by the frame.
+    if (!DebugDraw::Lines().empty() || !DebugDraw::Labels().empty()) {
+        Redraws().Request();
+    }
     const int64_t t1 = Clock::NowNs();
     submitSeconds = modern ? modern->submitSeconds : 0.0;
     uiSeconds = std::max(static_cast<double>(t1 - t0) / 1e9 - submitSeconds, 0.0);

@@ -1,5 +1,7 @@
 #include "render/Theme.h"
 
+#include "framework/FrameDemand.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -88,6 +90,8 @@ double GetBaseUiScale() {
 }
 
 double SetBaseUiScale(double scale) {
+    // Every size on screen follows the scale and the zoom.
+    Redraws().Request();
     g_baseUiScale = std::clamp(scale, 0.25, 4.0);
     return g_baseUiScale;
 }
@@ -97,6 +101,7 @@ double GetUiZoom() {
 }
 
 void SetUiZoom(double zoom) {
+    Redraws().Request();
     g_uiZoom = std::clamp(zoom, 0.2, 3.0);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/GLChildWindow.h"
 
 #include "framework/Clock.h"
+#include "framework/FrameDemand.h"
 #include "framework/Graveyard.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/platform/CoreSDL.h"
@@ -377,6 +378,8 @@ std::vector<int> ChildMapKeys(const ChildMap& children) {
 
 void RetireChild(std::unique_ptr<GLChildWindow> child) {
     if (child) {
+        // What it covered shows again.
+        Redraws().Request();
         child->Destroy();
         Graveyard::Bury(std::move(child));
     }

@@ -1,5 +1,6 @@
 #include "ui/GLPanel.h"
 
+#include "framework/FrameDemand.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/Mouse.h"
 #include "framework/platform/CoreSDL.h"
@@ -92,6 +93,7 @@ void GLPanel::AddChild(int key, std::unique_ptr<GLChildWindow> child, bool init)
         return;
     }
     RemoveChild(key);
+    Redraws().Request();
     GLChildWindow* raw = child.get();
     children[key] = std::move(child);
     // BringToFront may have listed the key before it named a child.

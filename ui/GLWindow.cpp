@@ -1,6 +1,7 @@
 #include "ui/GLWindow.h"
 
 #include "framework/Clock.h"
+#include "framework/FrameDemand.h"
 #include "framework/Utf8Text.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/Mouse.h"
@@ -382,6 +383,8 @@ void GLWindow::DrawPlainStatusText(double L, double T, double R, double B,
             }
             const double markerX = x + static_cast<double>(before.size()) *
                                            font.GetCellWidth(style.size) * 2.0 / screenW;
+            // The marker blinks by drawn frames.
+            Redraws().Request();
             const GLColor marker = RecMarkerDark(rend->frameCounter)
                                        ? GLColor(0.02f, 0.02f, 0.02f, 1.0f)
                                        : GLColor(1.0f, 0.14f, 0.14f, 1.0f);
@@ -1174,6 +1177,7 @@ GLChildWindow* GLWindow::GetChild(int key) const {
 }
 
 void GLWindow::StoreChild(int key, std::unique_ptr<GLChildWindow> child) {
+    Redraws().Request();
     std::unique_ptr<GLChildWindow>& slot = children[key];
     std::unique_ptr<GLChildWindow> old = std::move(slot);
     slot = std::move(child);
@@ -1207,10 +1211,17 @@ void GLWindow::UpdateAutoHide() {
     if (autoHideEnabled) {
         autoHideShown =
             autoHideDeadline != 0 && autoHideDeadline >= static_cast<int64_t>(Clock::Ticks());
+        if (autoHideShown) {
+            // The frame after the deadline hides it.
+            Redraws().RequestAt(static_cast<uint64_t>(autoHideDeadline) + 1);
+        }
     }
 }
 
 void GLWindow::SetStatusText(const std::string& text) {
+    if (text != statusText) {
+        Redraws().Request();
+    }
     statusText = text;
     statusSegments.erase("__legacy_left");
     statusSegments.erase("__legacy_center");

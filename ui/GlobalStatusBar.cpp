@@ -1,6 +1,7 @@
 #include "ui/GlobalStatusBar.h"
 
 #include "framework/Clock.h"
+#include "framework/FrameDemand.h"
 #include "framework/Timer.h"
 #include "framework/core/Core.h"
 #include "framework/core/CoreAccess.h"
@@ -98,6 +99,9 @@ void DrawStatusBar(Vextra& shell) {
     }
     shell.SampleCpu();
     shell.SampleMemory();
+    // Its clock, gauges and frame rate move on by themselves: the readout's
+    // pace is theirs.
+    Redraws().RequestAt(Clock::Ticks() + 200);
     const TopPanelLayout layout = shell.LayoutGlobalStatusBar(shell.menuOpen);
     const TopPanelMetrics metrics = shell.GetStatusBarMetrics();
     const int w = static_cast<int>(metrics.screenWidth);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/FrameDemand.h"
+
 #include <exception>
 #include <functional>
 #include <tuple>
@@ -31,6 +33,8 @@ template <typename... Params, typename... Args>
 void NotifyListeners(const char* listName, const Listeners<Params...>& listeners,
                      const Args&... args) {
     static_assert(sizeof...(Params) == sizeof...(Args), "one argument per listener parameter");
+    // What a widget reports changed it, and its listeners may change more.
+    Redraws().Request();
     // Both taken before the first call: a listener may change the list or
     // the values the arguments refer to.
     const Listeners<Params...> snapshot = listeners;

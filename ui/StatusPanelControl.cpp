@@ -1,6 +1,7 @@
 #include "ui/StatusPanelControl.h"
 
 #include "framework/Clock.h"
+#include "framework/FrameDemand.h"
 #include "framework/core/Core.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/Mouse.h"
@@ -110,6 +111,8 @@ bool StatusPanelControlsStep(Vextra& shell, const PointerPass& pass, double px, 
         for (int run = 0; run < 4 && shell.nextRepeatMs != 0 && now >= shell.nextRepeatMs; ++run) {
             RunStatusPanelAction(shell, shell.heldControl, shell.heldDirection);
             shell.nextRepeatMs += 100;
+            // A step between events: the frame shows it.
+            Redraws().Request();
         }
     } else {
         shell.heldControl = 0;

@@ -2,6 +2,7 @@
 
 #include "framework/AsciiText.h"
 #include "framework/Clock.h"
+#include "framework/FrameDemand.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/platform/CoreSDL.h"
 #include "render/GLColor.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 bool IsToastExpired(const Toast& toast, uint64_t nowMs) {
     return nowMs >= toast.start && nowMs - toast.start > toast.duration;
@@ -21,6 +23,21 @@ double ToastAlpha(const Toast& toast, uint64_t nowMs) {
     const uint64_t remaining = toast.duration > elapsed ? toast.duration - elapsed : 0;
     return std::min(
         {1.0, static_cast<double>(remaining) / 260.0, static_cast<double>(elapsed) / 140.0});
+}
+
+uint64_t NextToastChangeMs(const Toast& toast, uint64_t nowMs) {
+    if (nowMs < toast.start) {
+        return toast.start;
+    }
+    const uint64_t elapsed = nowMs - toast.start;
+    if (elapsed < 140 || (elapsed < toast.duration && toast.duration - elapsed < 260)) {
+        return nowMs + 1;
+    }
+    if (elapsed < toast.duration) {
+        return toast.start + toast.duration - 259;
+    }
+    // Run out it shows nothing more; ExpireToasts takes it off the list.
+    return std::numeric_limits<uint64_t>::max();
 }
 
 std::string ShortenToLimit(const std::string& text, size_t limit) {
@@ -134,6 +151,10 @@ void DrawToasts(const std::vector<Toast>& toasts) {
     if (toasts.empty()) {
         return;
     }
+    const uint64_t now = Clock::Ticks();
+    for (const Toast& toast : toasts) {
+        Redraws().RequestAt(NextToastChangeMs(toast, now));
+    }
     Rend* rend = CoreRenderer();
     if (rend == nullptr || rend->font == nullptr || CorePlatform() == nullptr) {
         return;
@@ -144,7 +165,7 @@ void DrawToasts(const std::vector<Toast>& toasts) {
     CoreScreenSize(w, h);
     const ToastMetrics metrics =
         ComputeToastMetrics(rend->defaultTextSize, font.widthReference, font.baseSize, w);
-    const std::vector<ToastBox> boxes = LayoutToasts(toasts, metrics, w, h, Clock::Ticks());
+    const std::vector<ToastBox> boxes = LayoutToasts(toasts, metrics, w, h, now);
     const auto nx = [w](double px) { return static_cast<float>(px * 2.0 / w - 1.0); };
     const auto ny = [h](double py) { return static_cast<float>(py * 2.0 / h - 1.0); };
     const auto fill = [&](double l, double b, double r, double t, const GLColor& color) {

@@ -27,6 +27,10 @@ bool IsToastExpired(const Toast& toast, uint64_t nowMs);
 // 260 ms; 0 once the duration has run out and while the start lies ahead.
 // Compares before it subtracts, so no 64-bit difference wraps.
 double ToastAlpha(const Toast& toast, uint64_t nowMs);
+// The next time its look changes: its start while it waits for it, the next
+// millisecond while it fades in or out, the start of its fade-out while it
+// holds, and never (the largest value) once it has run out.
+uint64_t NextToastChangeMs(const Toast& toast, uint64_t nowMs);
 // A text longer than limit keeps its first limit - 3 bytes and "..." (only
 // its first limit bytes when limit <= 3).
 std::string ShortenToLimit(const std::string& text, size_t limit);

@@ -2,6 +2,7 @@
 
 #include "framework/AsciiText.h"
 #include "framework/Clock.h"
+#include "framework/FrameDemand.h"
 #include "framework/Graveyard.h"
 #include "framework/LaunchConfig.h"
 #include "framework/Timer.h"
@@ -94,6 +95,9 @@ void Vextra::RelayoutWindows() {
         if (window && window->relayout) {
             window->ClampToWorkArea();
         }
+    }
+    if (windowsLook.Changed(*this)) {
+        Redraws().Request();
     }
 }
 
@@ -768,13 +772,18 @@ void Vextra::ShowToast(int32_t kind, const std::string& title, const std::string
     if (toasts.size() > 4) {
         toasts.erase(toasts.begin(), toasts.end() - 4);
     }
+    Redraws().Request();
 }
 
 void Vextra::ExpireToasts() {
     const uint64_t now = Clock::Ticks();
-    toasts.erase(std::remove_if(toasts.begin(), toasts.end(),
-                                [now](const Toast& toast) { return IsToastExpired(toast, now); }),
-                 toasts.end());
+    const auto expired = std::remove_if(toasts.begin(), toasts.end(), [now](const Toast& toast) {
+        return IsToastExpired(toast, now);
+    });
+    if (expired != toasts.end()) {
+        toasts.erase(expired, toasts.end());
+        Redraws().Request();
+    }
 }
 
 bool Vextra::ApplyWindowStateJson(const nlohmann::json& document) {

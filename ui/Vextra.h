@@ -9,6 +9,7 @@
 #include "ui/TopPanelLayout.h"
 #include "ui/WindowDrag.h"
 #include "ui/WindowSnap.h"
+#include "ui/WindowsLook.h"
 
 #include <nlohmann/json.hpp>
 
@@ -38,7 +39,8 @@ public:
 
     // Creates the click timer; true.
     bool Init();
-    // Clamps each window whose relayout flag is set into the work area.
+    // Clamps each window whose relayout flag is set into the work area, then
+    // asks for a draw when the windows' look changed (ui/WindowsLook.h).
     void RelayoutWindows();
     // One pass of the shell's mouse processing over the Mouse's state: the
     // pan and status-panel drags, the status panel's controls, the start of
@@ -284,6 +286,8 @@ public:
     bool menuOpen = false;
     std::vector<Toast> toasts;
     uint64_t toastCounter = 1;
+    // Compared each frame by RelayoutWindows, which asks for a draw on a change.
+    WindowsLook windowsLook;
     // The statistics sampler behind SampleCpu .. GetMemoryUsage.
     SystemStats stats;
     // The frame-rate readout's cached value and when it was computed.

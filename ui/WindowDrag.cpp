@@ -1,5 +1,6 @@
 #include "ui/WindowDrag.h"
 
+#include "framework/FrameDemand.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/Mouse.h"
 #include "framework/platform/CoreSDL.h"
@@ -352,6 +353,8 @@ void WindowDrag::DrawSnapPreview() const {
     if (!shell_.snapPreviewActive || rend == nullptr) {
         return;
     }
+    // Its dashes march on every drawn frame.
+    Redraws().Request();
     double w = 1.0;
     double h = 1.0;
     CoreScreenSize(w, h);

@@ -1,5 +1,6 @@
 #include "widgets/GLDatePicker.h"
 
+#include "framework/FrameDemand.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/Mouse.h"
 #include "render/Rend.h"
@@ -160,6 +161,9 @@ void GLDatePicker::CellOfDay(int year, int month, int day, int& weekRow, int& co
 void GLDatePicker::SetDateText(const std::string& value, bool notify) {
     int y = 0, m = 0, d = 0;
     if (ParseDate(value, y, m, d)) {
+        if (y != viewYear || m != viewMonth) {
+            Redraws().Request();
+        }
         viewYear = y;
         viewMonth = m;
         SetText(FormatDate(y, m, d), notify);

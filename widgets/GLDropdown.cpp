@@ -1,5 +1,6 @@
 #include "widgets/GLDropdown.h"
 
+#include "framework/FrameDemand.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/KeyCodes.h"
 #include "framework/input/Mouse.h"
@@ -95,12 +96,14 @@ void GLDropdown::ClampIndices() {
 }
 
 void GLDropdown::SetModel(std::shared_ptr<GLStringListModel> newModel) {
+    Redraws().Request();
     model = newModel ? std::move(newModel) : std::make_shared<GLStringListModel>();
     ClampIndices();
     SyncScrollBar();
 }
 
 void GLDropdown::SetItems(const std::vector<std::string>& items) {
+    Redraws().Request();
     model->items = items;
     if (selectedIndex >= GetItemCount()) {
         selectedIndex = items.empty() ? -1 : 0;
@@ -131,6 +134,7 @@ void GLDropdown::SetOpen(bool shouldOpen, bool notify) {
     if (open == shouldOpen) {
         return;
     }
+    Redraws().Request();
     open = shouldOpen;
     hoveredIndex = -1;
     if (notify) {
@@ -152,6 +156,7 @@ void GLDropdown::SetSelectedIndex(int index, bool notify) {
     if (target == selectedIndex) {
         return;
     }
+    Redraws().Request();
     selectedIndex = target;
     if (notify && target >= 0) {
         NotifyListeners("GLDropdown::onSelectionChanged", onSelectionChanged, target);

@@ -1,5 +1,6 @@
 #include "widgets/GLImage.h"
 
+#include "framework/FrameDemand.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/KeyCodes.h"
 #include "framework/input/Mouse.h"
@@ -262,6 +263,9 @@ void GLImage::ResetView() {
 }
 
 void GLImage::SetZoom(double newZoom) {
+    if (newZoom != zoom) {
+        Redraws().Request();
+    }
     zoom = newZoom;
     ClampView();
     SyncScrollBars();

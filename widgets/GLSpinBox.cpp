@@ -1,6 +1,7 @@
 #include "widgets/GLSpinBox.h"
 
 #include "framework/Clock.h"
+#include "framework/FrameDemand.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/KeyCodes.h"
 #include "framework/input/Mouse.h"
@@ -82,6 +83,9 @@ void GLSpinBox::SetValue(double newValue, bool notify) {
     const double old = value;
     value = integerOnly ? RoundedWhole(newValue) : newValue + 0.0;
     ClampSettings();
+    if (value != old) {
+        Redraws().Request();
+    }
     if (notify && std::fabs(value - old) > 1e-12) {
         NotifyListeners("GLSpinBox::onValueChanged", onValueChanged, value);
     }
@@ -222,6 +226,8 @@ void GLSpinBox::AutoRepeat() {
         SetValue(repeatDirection == 1 ? value - step : value + step, true);
         nextRepeatMs = now + repeatIntervalMs;
     }
+    // The repeat steps while the box is drawn.
+    Redraws().RequestAt(nextRepeatMs);
 }
 
 void GLSpinBox::EventMouseOut() {

@@ -1,5 +1,6 @@
 #include "widgets/GLSplitter.h"
 
+#include "framework/FrameDemand.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/Mouse.h"
 #include "render/Rend.h"
@@ -92,6 +93,9 @@ void GLSplitter::SetSplitRatio(double ratio, bool notify) {
     const double old = splitRatio;
     splitRatio = ratio;
     SanitizeLimits();
+    if (splitRatio != old) {
+        Redraws().Request();
+    }
     if (notify && std::fabs(splitRatio - old) > 1e-9) {
         NotifyListeners("GLSplitter::onRatioChanged", onRatioChanged, splitRatio);
     }

@@ -1,6 +1,7 @@
 #include "widgets/GLTable.h"
 
 #include "framework/Clock.h"
+#include "framework/FrameDemand.h"
 #include "framework/Utf8Text.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/KeyChord.h"
@@ -171,6 +172,7 @@ bool GLTable::HasSize() const {
 }
 
 void GLTable::SetModel(std::shared_ptr<GLTableModel> newModel) {
+    Redraws().Request();
     model = newModel ? std::move(newModel) : std::make_shared<GLTableModel>();
     // The rows a drag selection was pressed on are gone: the drag ends.
     selectingCells = false;
@@ -1053,7 +1055,12 @@ void GLTable::AddHeaderTitles(Frame& frame, const FrameGeometry& g) const {
 void GLTable::AddBodyCells(Frame& frame, const FrameGeometry& g) const {
     const double inset = cellInsetPx / g.m.screen.width;
     const double rh = g.rowHeight;
-    const bool caretOn = (Clock::Ticks() / 500) % 2 == 0;
+    const uint64_t now = Clock::Ticks();
+    const bool caretOn = (now / 500) % 2 == 0;
+    if (editing) {
+        // The edited cell's caret turns at the next half second.
+        Redraws().RequestAt((now / 500 + 1) * 500);
+    }
     for (int k = 0; k < g.shown; ++k) {
         const int row = scrollIndex + k;
         const double top = g.RowTop(k);

@@ -1,5 +1,7 @@
 #include "widgets/GLTableModel.h"
 
+#include "framework/FrameDemand.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -16,10 +18,14 @@ void GLTableModel::SetCell(int row, int column, const std::string& text) {
     if (c >= cells.size()) {
         cells.resize(c + 1);
     }
-    cells[c] = text;
+    if (cells[c] != text) {
+        cells[c] = text;
+        Redraws().Request();
+    }
 }
 
 void GLTableModel::SetRowCount(int count) {
+    Redraws().Request();
     rows.resize(static_cast<size_t>(std::max(count, 0)));
 }
 

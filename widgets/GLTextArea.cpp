@@ -1,5 +1,6 @@
 #include "widgets/GLTextArea.h"
 
+#include "framework/FrameDemand.h"
 #include "framework/Utf8Text.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/KeyChord.h"
@@ -319,6 +320,9 @@ void GLTextArea::Edited(bool notify) {
 }
 
 void GLTextArea::SetText(const std::string& value, bool notify) {
+    if (value != text || HasSelection()) {
+        Redraws().Request();
+    }
     text = value;
     const auto limit = static_cast<size_t>(std::max(maxLength, 1));
     if (text.size() > limit) {

@@ -1,5 +1,6 @@
 #include "widgets/GLTextInput.h"
 
+#include "framework/FrameDemand.h"
 #include "framework/Utf8Text.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/KeyChord.h"
@@ -112,6 +113,9 @@ void GLTextInput::NotifyChanged() {
 }
 
 void GLTextInput::SetText(const std::string& value, bool notify) {
+    if (value != text || HasSelection()) {
+        Redraws().Request();
+    }
     text = value;
     if (text.size() > static_cast<size_t>(std::max(maxLength, 1))) {
         text.resize(Utf8CutLength(text, static_cast<size_t>(std::max(maxLength, 1))));

@@ -1,5 +1,6 @@
 #include "widgets/GLToggleButton.h"
 
+#include "framework/FrameDemand.h"
 #include "framework/core/CoreAccess.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
@@ -65,6 +66,9 @@ void GLToggleButton::Destroy() {
 
 void GLToggleButton::SetChecked(bool value, bool notify) {
     const bool changed = value != checked;
+    if (changed) {
+        Redraws().Request();
+    }
     checked = value;
     UpdateCaption();
     if (changed && notify) {

@@ -1,6 +1,7 @@
 #include "widgets/GLTreeView.h"
 
 #include "framework/Clock.h"
+#include "framework/FrameDemand.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/KeyCodes.h"
 #include "framework/input/Mouse.h"
@@ -136,6 +137,7 @@ GLTreeView::Node* GLTreeView::Attach(Node* parent, std::unique_ptr<Node> node) {
     Node* raw = node.get();
     raw->parent = parent;
     nodes_.insert(raw);
+    Redraws().Request();
     if (parent == nullptr) {
         roots.push_back(std::move(node));
         // The last root is the last row of the walk.
@@ -203,6 +205,7 @@ GLTreeView::Node* GLTreeView::AddChildNode(Node* parent, const std::string& labe
 }
 
 void GLTreeView::Clear() {
+    Redraws().Request();
     DeleteSubtrees(roots);
     nodes_.clear();
     rows_.clear();
@@ -276,6 +279,7 @@ int GLTreeView::GetVisibleRowCount() const {
 }
 
 void GLTreeView::InvalidateRows() {
+    Redraws().Request();
     rowsValid_ = false;
     rowCountValid_ = false;
     ForgetShown();
@@ -304,6 +308,7 @@ void GLTreeView::SelectNode(Node* node, bool notify) {
         return;
     }
     selected = target;
+    Redraws().Request();
     if (notify && target != nullptr) {
         NotifyListeners("GLTreeView::onSelected", onSelected, target);
     }

@@ -1,6 +1,7 @@
 #include "widgets/TextEditing.h"
 
 #include "framework/Clock.h"
+#include "framework/FrameDemand.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/platform/Clipboard.h"
 
@@ -31,6 +32,8 @@ bool AdvanceCaretBlink(bool& visible, int64_t& start, int64_t periodMs) {
         visible = !visible;
         start = now;
     }
+    // Drawn with its caret, the field turns it at the next blink.
+    Redraws().RequestAt(static_cast<uint64_t>(start + periodMs));
     return visible;
 }
 

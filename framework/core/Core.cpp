@@ -1,6 +1,7 @@
 #include "framework/core/Core.h"
 
 #include "framework/Clock.h"
+#include "framework/FrameDemand.h"
 #include "framework/FramePhaseProfile.h"
 #include "framework/Graveyard.h"
 #include "framework/LaunchConfig.h"
@@ -51,10 +52,14 @@ void Guarded(const char* where, Event&& event) {
     }
 }
 
+// A callback may change anything on screen, so one that ran asks for a draw.
 void DrainMainThread(JobSystem* jobs, size_t count) {
     if (jobs != nullptr) {
-        Guarded("JobSystem::DrainMainThreadCallbacks",
-                [&] { jobs->DrainMainThreadCallbacks(count); });
+        Guarded("JobSystem::DrainMainThreadCallbacks", [&] {
+            if (jobs->DrainMainThreadCallbacks(count) > 0) {
+                Redraws().Request(2);
+            }
+        });
     }
 }
 
@@ -293,6 +298,8 @@ void Core::SetLoadingProgress(const std::string& text, double fraction) {
 
 void Core::EndLoading() {
     loading = false;
+    // The windows take the loading screen's place.
+    Redraws().Request(2);
     loadingText.clear();
     loadingShown = 0.0;
     loadingTarget = 0.0;
@@ -410,7 +417,14 @@ void Core::MainLoop() {
         PumpInput();
         updateTimer->Stop();
 
-        DrawTimedFrame();
+        // A frame that would show the same picture as the last one is not
+        // drawn; the loading screen turns every frame.
+        const uint64_t now = Clock::Ticks();
+        const bool drawn = loading || Redraws().NeedsDraw(now);
+        if (drawn) {
+            Redraws().Drawn(now);
+            DrawTimedFrame();
+        }
         // What a handler of this frame removed (the update, callbacks, the
         // drawing) goes now that none of them runs.
         Graveyard::Flush();
@@ -420,7 +434,7 @@ void Core::MainLoop() {
         framePhases.Add(FramePhase::Sleep, TimedNs([&] { SleepUntilNextFrame(previous, rate); }));
         frameTimer->CopyElapsed(*workTimer);
         frameTimer->AddElapsed(*sleepTimer);
-        EndFramePhases();
+        EndFramePhases(drawn);
 
         if (!running) {
             break;
@@ -485,8 +499,8 @@ void Core::DrawTimedFrame() {
     framePhases.Add(FramePhase::Swap, swapNs);
 }
 
-void Core::EndFramePhases() {
-    framePhases.EndFrame();
+void Core::EndFramePhases(bool drawn) {
+    framePhases.EndFrame(drawn);
     std::string report;
     if (framePhases.TakeReport(Clock::Ticks(), &report) && !report.empty()) {
         Print("%s\n", report.c_str());

@@ -108,7 +108,7 @@ private:
     void RelayoutWindows();
     void PumpInput();
     void DrawTimedFrame();
-    void EndFramePhases();
+    void EndFramePhases(bool drawn);
     void DrawFrame();
     void SleepUntilNextFrame(int64_t& previousNs, float rate);
 

@@ -1,5 +1,6 @@
 #include "framework/platform/CoreSDL.h"
 
+#include "framework/FrameDemand.h"
 #include "framework/LaunchConfig.h"
 #include "framework/core/Core.h"
 #include "framework/core/CoreAccess.h"
@@ -33,6 +34,26 @@ const SDL_SystemCursor kCursorShapes[kCursorCount] = {
     SDL_SYSTEM_CURSOR_SIZEWE,   SDL_SYSTEM_CURSOR_SIZENS,   SDL_SYSTEM_CURSOR_SIZENS,
     SDL_SYSTEM_CURSOR_SIZEALL,  SDL_SYSTEM_CURSOR_HAND,
 };
+
+} // namespace
+
+bool EventAsksForDraw(uint32_t sdlEventType) {
+    switch (sdlEventType) {
+        case SDL_WINDOWEVENT:
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+            return true;
+        default:
+            return false;
+    }
+}
+
+namespace {
 
 const char* GLText(GLenum name) {
     const GLubyte* text = glGetString(name);
@@ -215,6 +236,10 @@ void CoreSDL::PumpEvents() {
 }
 
 void CoreSDL::HandleEvent(const SDL_Event& event) {
+    if (EventAsksForDraw(event.type)) {
+        // This frame shows the event, the next one what its update makes of it.
+        Redraws().Request(2);
+    }
     switch (event.type) {
         case SDL_QUIT:
             if (g_core != nullptr) {

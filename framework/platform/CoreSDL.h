@@ -19,6 +19,12 @@ bool IsPlatformSwitchOn(const char* value);
 // it cannot reach the X server), for an empty name and for null.
 bool VideoDriverShowsWindows(const char* name);
 
+// Whether an SDL event of this type can change what the window shows: input
+// (keys, text, the pointer and the wheel) and every window event (exposed,
+// shown, resized, restored, focus). Quitting and the events the pump drops
+// cannot.
+bool EventAsksForDraw(uint32_t sdlEventType);
+
 // OpenGL profile values for SetGLAttributes.
 constexpr int kGLProfileCore = 1;
 constexpr int kGLProfileCompatibility = 2;

@@ -41,7 +41,7 @@ TEST(FramePhaseProfile, TheLineNamesEveryPhaseInLoopOrderWithMeanAndWorst) {
     }
     std::string text;
     ASSERT_TRUE(profile.TakeReport(3000, &text));
-    EXPECT_EQ(text, "Frame phase profile frames=150 fps=75.0 mean/max ms: keys=0.01/0.01 "
+    EXPECT_EQ(text, "Frame phase profile frames=150 drawn=150 fps=75.0 mean/max ms: keys=0.01/0.01 "
                     "pump=0.26/2.00 shell=0.00/0.00 update=0.00/0.00 layout=0.00/0.00 "
                     "windows=11.00/11.00 overlay=0.00/0.00 swap=0.00/0.00 sleep=1.50/1.50");
 }
@@ -59,7 +59,7 @@ TEST(FramePhaseProfile, ReportsEveryTwoSecondsAndStartsAfresh) {
     EXPECT_EQ(text, "untouched");
     EXPECT_EQ(profile.Frames(), 1u);
     ASSERT_TRUE(profile.TakeReport(4000, &text));
-    EXPECT_NE(text.find("frames=1 fps=0.5 "), std::string::npos) << text;
+    EXPECT_NE(text.find("frames=1 drawn=1 fps=0.5 "), std::string::npos) << text;
     EXPECT_NE(text.find(" update=8.00/8.00 "), std::string::npos) << text;
     EXPECT_EQ(profile.Frames(), 0u);
     EXPECT_DOUBLE_EQ(profile.WorstMs(FramePhase::Update), 0.0);
@@ -67,4 +67,28 @@ TEST(FramePhaseProfile, ReportsEveryTwoSecondsAndStartsAfresh) {
     profile.EndFrame();
     ASSERT_TRUE(profile.TakeReport(6000, &text));
     EXPECT_NE(text.find(" update=1.00/1.00 "), std::string::npos) << text;
+}
+
+// A frame that drew nothing counts for the loop's phases, not for the
+// drawing's, and not for the frames per second.
+TEST(FramePhaseProfile, FramesThatDrawNothingLeaveTheDrawingsMeanAndTheRate) {
+    FramePhaseProfile profile;
+    profile.Restart(0);
+    for (int frame = 0; frame < 8; ++frame) {
+        const bool drawn = frame % 4 == 0;
+        profile.Add(FramePhase::Update, 1 * kMs);
+        if (drawn) {
+            profile.Add(FramePhase::Windows, 10 * kMs);
+            profile.Add(FramePhase::Swap, 4 * kMs);
+        }
+        profile.EndFrame(drawn);
+    }
+    EXPECT_EQ(profile.Frames(), 8u);
+    EXPECT_EQ(profile.DrawnFrames(), 2u);
+    EXPECT_DOUBLE_EQ(profile.MeanMs(FramePhase::Update), 1.0);
+    EXPECT_DOUBLE_EQ(profile.MeanMs(FramePhase::Windows), 10.0);
+    EXPECT_DOUBLE_EQ(profile.MeanMs(FramePhase::Swap), 4.0);
+    std::string text;
+    ASSERT_TRUE(profile.TakeReport(2000, &text));
+    EXPECT_NE(text.find("frames=8 drawn=2 fps=1.0 "), std::string::npos) << text;
 }

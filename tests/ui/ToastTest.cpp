@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,33 @@ TEST(ToastRules, ExpiryComparesBeforeItSubtracts) {
     // A start in the future never counts as expired, however far ahead.
     EXPECT_FALSE(IsToastExpired(MakeToast(5000, 250), 0));
     EXPECT_FALSE(IsToastExpired(MakeToast(UINT64_MAX, 250), 1));
+}
+
+// Between now and the next change the toast's opacity stays, and at the
+// change it moves (or the toast's start comes, where its fade-in begins).
+TEST(ToastRules, TheNextChangeIsWhereTheLookChanges) {
+    for (const Toast& toast :
+         {MakeToast(1000, 1300), MakeToast(1000, 250), MakeToast(1000, 5000)}) {
+        SCOPED_TRACE(toast.duration);
+        for (uint64_t now = 900; now < 1000 + toast.duration + 40; now += 7) {
+            const uint64_t next = NextToastChangeMs(toast, now);
+            ASSERT_GT(next, now) << now;
+            const double alpha = ToastAlpha(toast, now);
+            for (uint64_t t = now + 1; t < std::min(next, now + 6000); ++t) {
+                ASSERT_EQ(ToastAlpha(toast, t), alpha) << now << " " << t;
+            }
+            if (next == UINT64_MAX) {
+                EXPECT_EQ(alpha, 0.0) << now;
+                continue;
+            }
+            EXPECT_TRUE(ToastAlpha(toast, next) != alpha || next == toast.start)
+                << now << " -> " << next;
+        }
+    }
+    // A toast that holds asks for the start of its fade-out, not for every frame.
+    EXPECT_EQ(NextToastChangeMs(MakeToast(1000, 5000), 2000), 5741u);
+    // Run out, it asks for nothing more.
+    EXPECT_EQ(NextToastChangeMs(MakeToast(1000, 250), 1250), UINT64_MAX);
 }
 
 TEST(ToastRules, ShorteningAndLines) {

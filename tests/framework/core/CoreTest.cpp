@@ -444,8 +444,9 @@ TEST_F(CoreLoopTest, TheLoopLogsItsPhasesEveryTwoSeconds) {
     // The fourth frame ends two seconds after the loop began.
     const auto lines = LogMessagesContaining("Frame phase profile ");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("Frame phase profile frames=4 fps=2.0 mean/max ms: keys=0.00/0.00 "
-                            "pump=0.00/0.00 shell=0.00/0.00 update=500.00/500.00 "),
+    EXPECT_EQ(lines[0].rfind("Frame phase profile frames=4 drawn=", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(" mean/max ms: keys=0.00/0.00 pump=0.00/0.00 shell=0.00/0.00 "
+                            "update=500.00/500.00 "),
               std::string::npos)
         << lines[0];
     EXPECT_EQ(core->framePhases.Frames(), 1u);

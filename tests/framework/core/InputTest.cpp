@@ -1,3 +1,4 @@
+#include "framework/FrameDemand.h"
 #include "framework/LaunchConfig.h"
 #include "framework/core/Core.h"
 #include "framework/input/KeyChord.h"
@@ -433,6 +434,44 @@ TEST_F(InputTest, PumpedEventsQuitAndResize) {
     ASSERT_TRUE(core->running);
     sdl.HandleEvent(quit);
     EXPECT_FALSE(core->running);
+}
+
+TEST(PlatformEvents, InputAndWindowEventsAskForADrawAndTheRestDoNot) {
+    struct Case {
+        uint32_t type;
+        bool draws;
+    };
+    const Case cases[] = {
+        {SDL_KEYDOWN, true},          {SDL_KEYUP, true},           {SDL_TEXTINPUT, true},
+        {SDL_MOUSEMOTION, true},      {SDL_MOUSEBUTTONDOWN, true}, {SDL_MOUSEBUTTONUP, true},
+        {SDL_MOUSEWHEEL, true},       {SDL_WINDOWEVENT, true},     {SDL_QUIT, false},
+        {SDL_TEXTEDITING, false},     {SDL_JOYAXISMOTION, false},  {SDL_DROPFILE, false},
+        {SDL_CLIPBOARDUPDATE, false}, {SDL_USEREVENT, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EventAsksForDraw(c.type), c.draws) << c.type;
+    }
+}
+
+// An exposed window is drawn, with the frame after it; quitting draws nothing.
+TEST_F(InputTest, TheEventPumpAsksForTheFramesThatShowAnEvent) {
+    FrameDemand& demand = Redraws();
+    const auto settle = [&demand] {
+        while (demand.NeedsDraw(0)) {
+            demand.Drawn(0);
+        }
+    };
+    settle();
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    core->coreSDL->HandleEvent(exposed);
+    EXPECT_EQ(demand.PendingFrames(), 2);
+    settle();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    core->coreSDL->HandleEvent(quit);
+    EXPECT_EQ(demand.PendingFrames(), 0);
 }
 
 // Where events enter a frame a standard exception is one "<Error> " line
