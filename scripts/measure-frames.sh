@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# How much CPU the real program takes while nothing changes on screen:
-#   scripts/measure-idle-cpu.sh <kelvara binary> [seconds]
+# How the real program runs at rest and under a moving pointer:
+#   scripts/measure-frames.sh <kelvara binary> [seconds]
 # On a virtual X display of its own it starts the program on a grow log of
 # 1,000 plants in 100 strains (the first plant with 30 timeline events),
-# pinned to two cores with LP_NUM_THREADS=2, selects that plant with a real
-# click, moves the pointer off the window, waits for the window to settle
-# and prints the process's CPU time over the seconds (10 by default) as a
-# share of one core.
+# pinned to two cores with LP_NUM_THREADS=2, and selects that plant with a
+# real click. Then, for the seconds each (10 by default):
+# - at rest, the pointer off the window: the process's CPU time as a share
+#   of one core;
+# - the pointer moving up and down over the plant tree: the frames drawn per
+#   second, from the program's own frame phase lines.
 set -euo pipefail
 if [ "$#" -lt 1 ]; then
   echo "usage: $0 <kelvara binary> [seconds]" >&2
@@ -93,3 +95,37 @@ sleep "$seconds"
 after="$(cpu)"
 awk -v a="$before" -v b="$after" -v t="$ticks" -v s="$seconds" \
   'BEGIN { printf "idle CPU over %d s: %.1f%% of one core\n", s, (b - a) * 100 / t / s }'
+
+# The pointer sweeps the tree's rows; xdotool runs beside the program's two
+# cores so that it takes none of their time.
+log="$(ls -t "$data"/logs/vextra-*.log | head -1)"
+end=$(($(date +%s) + seconds))
+while [ "$(date +%s)" -lt "$end" ]; do
+  for y in $(seq 300 6 900) $(seq 900 -6 300); do
+    echo "mousemove --window $window 250 $y"
+  done | taskset -c 2-7 xdotool - >/dev/null 2>&1 || true
+done
+# The log is whole once the program has ended (F10 quits).
+sleep 1
+xdotool key --window "$window" F10
+wait "$program" 2>/dev/null || true
+program=""
+# The lines of the motion are the last that drew; the first and the last
+# may cover time at rest too.
+python3 - "$log" <<'PY'
+import re, statistics, sys
+runs = [[]]
+for line in open(sys.argv[1], errors="replace"):
+    m = re.search(r"Frame phase profile frames=\d+ drawn=(\d+) fps=([0-9.]+)", line)
+    if m and int(m.group(1)) > 0:
+        runs[-1].append(float(m.group(2)))
+    elif m and runs[-1]:
+        # A line that drew nothing was at rest.
+        runs.append([])
+motion = [run for run in runs if run][-1][1:-1] if any(runs) else []
+if not motion:
+    print("pointer over the tree: too few frame phase lines")
+else:
+    print("pointer over the tree: %.1f frames drawn per second (median of %d two-second lines,"
+          " min %.1f, max %.1f)" % (statistics.median(motion), len(motion), min(motion), max(motion)))
+PY
