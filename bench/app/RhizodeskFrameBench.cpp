@@ -5,6 +5,7 @@
 // a 75 Hz budget come with the frame: draw calls, clips, stencil marks,
 // translucent fills written as their blend, and the main thread's share.
 // Mesa's rasteriser takes its thread count from LP_NUM_THREADS, 2 unless set.
+#include "app/CompanionWindows.h"
 #include "app/GLRhizodesk.h"
 #include "bench/BenchScreen.h"
 #include "bench/BenchSize.h"
@@ -160,8 +161,7 @@ void BM_EmptyWindowFrame(benchmark::State& state) {
     }
     GLWindow* window = ShowFullScreen<GLWindow>();
     window->statusBarOn = true;
-    window->statusFontPx = GLRhizodesk::kStatusFontPx;
-    window->statusHeightPx = GLRhizodesk::kStatusHeightPx;
+    SizeStatusTextFromBar(*window);
     B().R().Render();
     RenderedFrames(state);
 }
