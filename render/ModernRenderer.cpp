@@ -357,13 +357,12 @@ PixelBounds ModernRenderer::DrawablePixels() const {
     return drawable;
 }
 
-void ModernRenderer::TouchPixels(unsigned int mode, const UiVertex* vertices, int vertexCount,
-                                 float lineWidth) {
+bool ModernRenderer::ReachedPixels(unsigned int mode, const UiVertex* vertices, int vertexCount,
+                                   float lineWidth, PixelBounds& reached) const {
     float x1 = vertices[0].x, y1 = vertices[0].y, x2 = x1, y2 = y1;
     for (int i = 0; i < vertexCount; ++i) {
         if (!std::isfinite(vertices[i].x) || !std::isfinite(vertices[i].y)) {
-            frameColours.Touch({0, 0, viewportWidth, viewportHeight});
-            return;
+            return false;
         }
         x1 = std::min(x1, vertices[i].x);
         y1 = std::min(y1, vertices[i].y);
@@ -372,8 +371,18 @@ void ModernRenderer::TouchPixels(unsigned int mode, const UiVertex* vertices, in
     }
     // Wide and smoothed lines reach past their ends and sides.
     const double reach = mode == GL_LINES ? std::max(lineWidth, 1.0f) / 2.0 + 1.5 : kEdgeSlackPx;
-    frameColours.Touch(PixelsWithin(x1, y1, x2, y2, viewportWidth, viewportHeight, -reach)
-                           .Intersect(DrawablePixels()));
+    reached = PixelsWithin(x1, y1, x2, y2, viewportWidth, viewportHeight, -reach)
+                  .Intersect(DrawablePixels());
+    return true;
+}
+
+void ModernRenderer::TouchPixels(unsigned int mode, const UiVertex* vertices, int vertexCount,
+                                 float lineWidth) {
+    PixelBounds reached;
+    if (!ReachedPixels(mode, vertices, vertexCount, lineWidth, reached)) {
+        reached = {0, 0, viewportWidth, viewportHeight};
+    }
+    frameColours.Touch(reached);
 }
 
 void ModernRenderer::End() {

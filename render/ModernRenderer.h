@@ -80,6 +80,11 @@ public:
     static bool StencilPassesAll();
     // The viewport's pixels, cut to the GL scissor when it is on.
     PixelBounds DrawablePixels() const;
+    // The pixels a draw of these vertices may reach, as DrawElements notes
+    // them without touched boxes; false (and nothing set) when a vertex is
+    // not finite, which makes a draw note the whole viewport.
+    bool ReachedPixels(unsigned int mode, const UiVertex* vertices, int vertexCount,
+                       float lineWidth, PixelBounds& reached) const;
     // Whether a fill in this scope can be written without blending: its
     // triangles cover whole pixels, and the variants are in use.
     bool FillsWriteWhole() const { return inScope && solidTriangles_ && !singleProgram; }

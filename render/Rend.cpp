@@ -633,6 +633,51 @@ bool Rend::DrawLines(std::span<const Point2f> points, const GLColor& color, floa
     });
 }
 
+bool Rend::DrawLines(std::span<const Point2f> points, const GLColor& color, float width,
+                     std::span<const size_t> groupEnds) {
+    if (points.size() < 2 || points.size() % 2 != 0 || points.size() >= kMaxPoints ||
+        groupEnds.empty() || groupEnds.back() != points.size()) {
+        return false;
+    }
+    for (size_t g = 0; g < groupEnds.size(); ++g) {
+        if (groupEnds[g] % 2 != 0 || groupEnds[g] <= (g > 0 ? groupEnds[g - 1] : 0)) {
+            return false;
+        }
+    }
+    return InScope([&] {
+        const float lineWidth = LineWidth(width);
+        std::vector<UiVertex>& vertices = modern->vertexScratch;
+        std::vector<uint32_t>& indices = modern->indexScratch;
+        vertices.clear();
+        indices.clear();
+        for (const Point2f& p : points) {
+            indices.push_back(static_cast<uint32_t>(vertices.size()));
+            vertices.push_back(Vertex(p.x, p.y, 0, 0, color));
+        }
+        std::vector<PixelBounds> touched(groupEnds.size());
+        size_t start = 0;
+        for (size_t g = 0; g < groupEnds.size(); ++g) {
+            const auto count = static_cast<int>(groupEnds[g] - start);
+            if (!modern->ReachedPixels(GL_LINES, &vertices[start], count, lineWidth, touched[g])) {
+                // A point off every pixel: each group on its own, as it would be drawn.
+                bool drawn = true;
+                size_t from = 0;
+                for (const size_t end : groupEnds) {
+                    drawn = DrawPoints(GL_LINES, points.subspan(from, end - from), color, lineWidth,
+                                       end - from, false, false) &&
+                            drawn;
+                    from = end;
+                }
+                return drawn;
+            }
+            start = groupEnds[g];
+        }
+        return modern->DrawElements(GL_LINES, vertices.data(), static_cast<int>(vertices.size()),
+                                    indices.data(), static_cast<int>(indices.size()), 0, lineWidth,
+                                    0.0f, false, false, touched);
+    });
+}
+
 bool Rend::FillTriangles(std::span<const Point2f> points, const GLColor& color) {
     if (points.size() < 3 || points.size() >= kMaxPoints) {
         return false;

@@ -91,6 +91,13 @@ public:
     bool DrawLine(float x1, float y1, float x2, float y2, const GLColor& color, float width);
     // Independent segments; needs an even number of points, at least 2.
     bool DrawLines(std::span<const Point2f> points, const GLColor& color, float width);
+    // The same for groups of segments that would otherwise be drawn one
+    // group per call, in one draw with the pixels of those calls:
+    // groupEnds holds the index after each group's last point (even, rising,
+    // the last one points.size()), and each group's reach counts on its own
+    // in what the frame's pixels are known to hold.
+    bool DrawLines(std::span<const Point2f> points, const GLColor& color, float width,
+                   std::span<const size_t> groupEnds);
     // Every three points one triangle; leftover points draw nothing.
     bool FillTriangles(std::span<const Point2f> points, const GLColor& color);
     bool DrawPolyline(std::span<const Point2f> points, const GLColor& color, float width,

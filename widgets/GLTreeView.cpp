@@ -581,15 +581,29 @@ void GLTreeView::DrawRows(double left, double top, double right, double h, int f
         return left + (leftInsetPx + level * indentPx + expanderPx / 2.0) * px;
     };
     const double m = std::min(screen.height * 0.5 * h * 0.82, 0.98 * expanderPx);
-    // A row's guide segments, drawn together: their pixels in one draw.
+    // The guide segments of consecutive rows in one colour go out in one
+    // draw (a draw call costs the rasteriser more than the lines), one group
+    // per row; whatever else a row draws sends the pending ones first, so
+    // that every pixel is drawn in the order it was row by row.
     std::vector<Point2f> guides;
+    std::vector<size_t> rowEnds;
+    GLColor guideTint;
+    const auto sendGuides = [&] {
+        if (!rowEnds.empty()) {
+            rend->DrawLines(guides, guideTint, 2.0f, rowEnds);
+        }
+        guides.clear();
+        rowEnds.clear();
+    };
     for (int i = first; i < last; ++i) {
         const VisibleRow& row = rows[static_cast<size_t>(i)];
         const double rowTop = top - (i - scrollIndex) * h;
         const double rowBottom = rowTop - h;
         if (row.node == selected) {
+            sendGuides();
             FillBox(left, rowTop, right, rowBottom, selectionColor.get());
         } else if (i == hoveredRow) {
+            sendGuides();
             FillBox(left, rowTop, right, rowBottom, hoverColor.get());
         }
         const Node& node = *row.node;
@@ -597,7 +611,13 @@ void GLTreeView::DrawRows(double left, double top, double right, double h, int f
         const double middle = rowTop - h / 2.0;
         const int d = row.depth;
         if (Paintable(guideColor)) {
-            guides.clear();
+            const GLColor tint = Faded(*guideColor, a * 0.9f);
+            if (!rowEnds.empty() && (tint.r != guideTint.r || tint.g != guideTint.g ||
+                                     tint.b != guideTint.b || tint.a != guideTint.a)) {
+                sendGuides();
+            }
+            guideTint = tint;
+            const size_t rowStart = guides.size();
             for (int j = 0; j < d; ++j) {
                 guides.push_back({ToFloat(columnX(j)), ToFloat(rowTop)});
                 guides.push_back({ToFloat(columnX(j)), ToFloat(rowBottom)});
@@ -610,13 +630,14 @@ void GLTreeView::DrawRows(double left, double top, double right, double h, int f
                 guides.push_back({ToFloat(columnX(d)), ToFloat(middle)});
                 guides.push_back({ToFloat(columnX(d)), ToFloat(rowBottom)});
             }
-            if (!guides.empty()) {
-                rend->DrawLines(guides, Faded(*guideColor, a * 0.9f), 2.0f);
+            if (guides.size() > rowStart) {
+                rowEnds.push_back(guides.size());
             }
         }
         if (!node.IsParent()) {
             continue;
         }
+        sendGuides();
         const double cx = columnX(d);
         const double hw = m / 2.0 * px;
         const double hh = m / 2.0 * py;
@@ -642,6 +663,7 @@ void GLTreeView::DrawRows(double left, double top, double right, double h, int f
                     middle - hh + inset * py, &mark);
         }
     }
+    sendGuides();
 }
 
 void GLTreeView::DrawLabels(double left, double top, double h, int first, int last) const {

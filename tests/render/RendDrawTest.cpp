@@ -208,6 +208,59 @@ TEST_F(RendDrawTest, LineSegmentsInOneCallEqualTheLinesOneByOne) {
     }
 }
 
+// Groups of segments in one call (a tree's guides, row by row) give the
+// pixels of one call per group, and leave the pixels between the groups as
+// known as those calls do: a translucent fill there is still composed.
+TEST_F(RendDrawTest, LineGroupsInOneCallEqualOneCallPerGroup) {
+    const std::vector<Point2f> guides = {
+        {X(20), Y(10)},  {X(20), Y(60)},   {X(20), Y(35)},  {X(40), Y(35)},  // a row
+        {X(20), Y(60)},  {X(20), Y(110)},                                    // the next
+        {X(140), Y(10)}, {X(140), Y(110)}, {X(140), Y(60)}, {X(160), Y(60)}, // far right
+    };
+    const std::vector<size_t> ends = {4, 6, 10};
+    const GLColor ground(0.1f, 0.12f, 0.15f, 1.0f);
+    const GLColor guide(0.6f, 0.6f, 0.65f, 0.9f);
+    const GLColor veil(0.3f, 0.5f, 0.9f, 0.5f);
+    const auto scene = [&](bool grouped) {
+        Clear();
+        const uint64_t draws = R().modern->drawCalls;
+        const uint64_t composed = R().fillsComposed;
+        EXPECT_TRUE(R().BeginDraw());
+        EXPECT_TRUE(Fill(0, 0, kWidth, kHeight, ground));
+        if (grouped) {
+            EXPECT_TRUE(R().DrawLines(guides, guide, 2.0f, ends));
+        } else {
+            size_t from = 0;
+            for (const size_t end : ends) {
+                EXPECT_TRUE(
+                    R().DrawLines(std::span(guides).subspan(from, end - from), guide, 2.0f));
+                from = end;
+            }
+        }
+        EXPECT_TRUE(Fill(70, 20, 110, 100, veil)); // between the groups
+        EXPECT_TRUE(Fill(15, 50, 60, 70, veil));   // over a group
+        R().EndDraw();
+        return std::pair(R().modern->drawCalls - draws, R().fillsComposed - composed);
+    };
+    const auto [apartDraws, apartComposed] = scene(false);
+    const auto apart = Read();
+    const auto [togetherDraws, togetherComposed] = scene(true);
+    EXPECT_TRUE(Read() == apart);
+    EXPECT_GT(At(apart, 20, 30).r, 100) << "a guide is drawn";
+    EXPECT_EQ(togetherDraws + 2, apartDraws);
+    EXPECT_EQ(togetherComposed, apartComposed);
+    EXPECT_GE(apartComposed, 1u) << "the fill between the groups";
+
+    // Ends that are odd, do not rise (from 0) or do not end at the last point
+    // draw nothing.
+    Clear();
+    for (const std::vector<size_t>& bad : std::vector<std::vector<size_t>>{
+             {}, {0, 10}, {3, 10}, {4, 4, 10}, {6, 4, 10}, {4, 8}, {4, 12}}) {
+        EXPECT_FALSE(R().DrawLines(guides, guide, 2.0f, bad)) << bad.size();
+    }
+    EXPECT_EQ(LitCount(Read()), 0);
+}
+
 TEST_F(RendDrawTest, ScopesNestAndTextureZeroDrawsNothing) {
     ModernRenderer& m = *R().modern;
     ASSERT_TRUE(R().BeginDraw());
