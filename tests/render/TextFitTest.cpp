@@ -32,7 +32,7 @@ TEST(TextFitTest, SmallestReadableSizeIsTwoThirdsAndNotBelowEleven) {
 
 TEST(TextFitTest, ReadableFontSizeShrinksOnlyWhatDoesNotFit) {
     const FitCase cases[] = {
-        {"fits: the specified size", 18, 10, 200.0, 40.0, 18},
+        {"fits: the size asked for", 18, 10, 200.0, 40.0, 18},
         {"exactly fits", 18, 20, 200.0, 40.0, 18},
         {"too wide: the largest size that fits", 18, 20, 180.0, 40.0, 16},
         {"far too wide: two thirds", 18, 20, 50.0, 40.0, 12},
