@@ -4,11 +4,10 @@
 
 #include <string>
 
-// Fills the main window's open grow log with plants spread over strains
-// (plant p in strain p % strains, stages in turn), reloads the window and
-// selects the first plant of the tree, which gets the given number of
-// timeline events.
-inline void FillGrowLog(GLRhizodesk& window, long plants, int strains, int events) {
+// Stores plants spread over strains in the main window's open grow log, in
+// one transaction: plant p in strain p % strains, stages in turn, seed and
+// clone dates spread over nine months.
+inline void AddPlantsInStrains(GLRhizodesk& window, long plants, int strains) {
     PlantStore& store = *window.plantStore;
     window.database.Exec("BEGIN;");
     for (int s = 0; s < strains; ++s) {
@@ -21,11 +20,19 @@ inline void FillGrowLog(GLRhizodesk& window, long plants, int strains, int event
         plant.Name = "Plant " + std::to_string(p);
         plant.Strain = "Strain " + std::to_string(p % strains);
         plant.Stage = static_cast<PlantStage>(p % kPlantStageCount);
-        plant.SeedDate = "2024-05-1" + std::to_string(p % 10);
+        plant.SeedDate = "2024-0" + std::to_string(1 + p % 9) + "-1" + std::to_string(p % 10);
+        plant.CloneDate = plant.SeedDate;
         store.AddPlant(plant);
     }
     window.database.Exec("COMMIT;");
+}
+
+// Fills the grow log as above, reloads the window and selects the first
+// plant of the tree, which gets the given number of timeline events.
+inline void FillGrowLog(GLRhizodesk& window, long plants, int strains, int events) {
+    AddPlantsInStrains(window, plants, strains);
     window.Reload();
+    PlantStore& store = *window.plantStore;
     const Plant& chosen = window.plants.front();
     for (int e = 0; e < events; ++e) {
         PlantEvent event;

@@ -5,6 +5,7 @@
 // core (no renderer), with the window's own database in its data folder.
 #include "app/GLRhizodesk.h"
 #include "bench/BenchSize.h"
+#include "bench/app/BenchGrowLog.h"
 #include "framework/Graveyard.h"
 #include "tests/support/HeadlessCore.h"
 #include "ui/Vextra.h"
@@ -27,24 +28,7 @@ public:
         // when it goes at exit: touching it first makes it so.
         Graveyard::Size();
         window_ = core_.Shell().CreateWindow<GLRhizodesk>(1, 1);
-        PlantStore& store = *window_->plantStore;
-        const long plants = BenchSize(10000, 200);
-        window_->database.Exec("BEGIN;");
-        for (int s = 0; s < kStrains; ++s) {
-            Strain strain;
-            strain.Name = "Strain " + std::to_string(s);
-            store.AddStrain(strain);
-        }
-        for (long p = 0; p < plants; ++p) {
-            Plant plant;
-            plant.Name = "Plant " + std::to_string(p);
-            plant.Strain = "Strain " + std::to_string(p % kStrains);
-            plant.Stage = static_cast<PlantStage>(p % kPlantStageCount);
-            plant.SeedDate = "2024-0" + std::to_string(1 + p % 9) + "-1" + std::to_string(p % 10);
-            plant.CloneDate = plant.SeedDate;
-            store.AddPlant(plant);
-        }
-        window_->database.Exec("COMMIT;");
+        AddPlantsInStrains(*window_, BenchSize(10000, 200), kStrains);
         window_->Reload();
         // A date filter makes every plant go through the date test.
         window_->dateFilter->SetSelectedIndex(8, false);

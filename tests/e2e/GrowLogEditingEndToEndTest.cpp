@@ -147,16 +147,31 @@ protected:
         })) << "the list did not open";
         ASSERT_TRUE(screen->Window().Click(CentreX(box), ListItemY(box, index)));
     }
+    // "New Plant", then its timeline's header on screen.
+    void NewPlantWithItsTimeline(const RightPane& pane) {
+        ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
+        ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Plant 1"}}));
+        const PixelRect header = pane.TableHeader().Inset(4);
+        ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            return shot.CountNear(header, kTableHeaderFill, 8) * 2 > header.Area();
+        })) << "no timeline";
+    }
+    // Closed again, the event-type list no longer covers the table's header.
+    void WaitUntilTheTypeListIsClosed(const RightPane& pane) {
+        const PixelRect underList = PixelRect{pane.EventTypeList().left, pane.TableHeader().top,
+                                              pane.EventTypeList().right, pane.TableHeader().bottom}
+                                        .Inset(4);
+        ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            return shot.CountNear(underList, kTableHeaderFill, 8) * 2 > underList.Area();
+        })) << "the list did not close";
+    }
 };
 
 } // namespace
 
 TEST_F(GrowLogEditingEndToEndTest, GridRowsAndTimelineEditsReachTheDatabase) {
     Program program(data.Path());
-    ASSERT_TRUE(program.Started());
-    std::string why;
-    screen = GrowLogScreen::WaitUntilReady(program, data.Path(), &why);
-    ASSERT_TRUE(screen) << why;
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
     const RightPane pane(*screen);
 
     // "New Plant" selects the plant it stores: the grid shows its rows.
@@ -197,13 +212,7 @@ TEST_F(GrowLogEditingEndToEndTest, GridRowsAndTimelineEditsReachTheDatabase) {
     Choose(pane.EventTypeList(), 0, kListSelected, 3);
     const PixelRect details = pane.DetailsColumn();
     const int x = CentreX(details);
-    // Closed again, the list no longer covers the table's header.
-    const PixelRect underList = PixelRect{pane.EventTypeList().left, pane.TableHeader().top,
-                                          pane.EventTypeList().right, pane.TableHeader().bottom}
-                                    .Inset(4);
-    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        return shot.CountNear(underList, kTableHeaderFill, 8) * 2 > underList.Area();
-    })) << "the list did not close";
+    ASSERT_NO_FATAL_FAILURE(WaitUntilTheTypeListIsClosed(pane));
     ASSERT_TRUE(
         screen->Window().Click(CentreX(pane.AddEventButton()), CentreY(pane.AddEventButton())));
     ASSERT_TRUE(WaitForRows("SELECT EventType, Details FROM PlantEvents", {{"Topped", ""}}))
@@ -236,38 +245,23 @@ TEST_F(GrowLogEditingEndToEndTest, GridRowsAndTimelineEditsReachTheDatabase) {
     EXPECT_GT(last->CountNear(pane.Grid(), kEditorFill, 8), pane.Grid().Area() / 4);
     EXPECT_GT(last->CountNear(header, kTableHeaderFill, 8) * 2, header.Area());
 
-    db.reset();
-    EXPECT_TRUE(screen->Window().Key("F10"));
-    EXPECT_EQ(program.WaitForExit(), 0);
+    EndWithF10(program);
 }
 
 // The date field a click shows over a Date cell takes the keys typed next:
 // the date is stored and the event moves to its place in the table.
 TEST_F(GrowLogEditingEndToEndTest, ADateTypedIntoTheCellEditorIsStoredAndSorted) {
     Program program(data.Path());
-    ASSERT_TRUE(program.Started());
-    std::string why;
-    screen = GrowLogScreen::WaitUntilReady(program, data.Path(), &why);
-    ASSERT_TRUE(screen) << why;
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
     const RightPane pane(*screen);
-    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
-    ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Plant 1"}}));
-    const PixelRect header = pane.TableHeader().Inset(4);
-    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        return shot.CountNear(header, kTableHeaderFill, 8) * 2 > header.Area();
-    })) << "no timeline";
+    ASSERT_NO_FATAL_FAILURE(NewPlantWithItsTimeline(pane));
 
     // Today's note (with its details text), then today's watering (none).
     const PixelRect add = pane.AddEventButton();
     ASSERT_TRUE(screen->Window().Click(CentreX(add), CentreY(add)));
     ASSERT_TRUE(WaitForRows("SELECT EventType FROM PlantEvents", {{"Note"}}));
     Choose(pane.EventTypeList(), 0, kListSelected, 1);
-    const PixelRect underList = PixelRect{pane.EventTypeList().left, pane.TableHeader().top,
-                                          pane.EventTypeList().right, pane.TableHeader().bottom}
-                                    .Inset(4);
-    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        return shot.CountNear(underList, kTableHeaderFill, 8) * 2 > underList.Area();
-    })) << "the list did not close";
+    ASSERT_NO_FATAL_FAILURE(WaitUntilTheTypeListIsClosed(pane));
     ASSERT_TRUE(screen->Window().Click(CentreX(add), CentreY(add)));
     ASSERT_TRUE(
         WaitForRows("SELECT EventType FROM PlantEvents ORDER BY ID", {{"Note"}, {"Water"}}));
@@ -300,9 +294,7 @@ TEST_F(GrowLogEditingEndToEndTest, ADateTypedIntoTheCellEditorIsStoredAndSorted)
         return !detailsShownIn(shot, 0) && detailsShownIn(shot, 1);
     })) << "the watering did not move above the note";
 
-    db.reset();
-    EXPECT_TRUE(screen->Window().Key("F10"));
-    EXPECT_EQ(program.WaitForExit(), 0);
+    EndWithF10(program);
 }
 
 // The type list a click shows over a Type cell lies above the table: the
@@ -310,17 +302,9 @@ TEST_F(GrowLogEditingEndToEndTest, ADateTypedIntoTheCellEditorIsStoredAndSorted)
 // typed into the row's Details cell are stored on Return.
 TEST_F(GrowLogEditingEndToEndTest, ATypeChosenInItsCellAndDetailsTypedInTheirsAreStored) {
     Program program(data.Path());
-    ASSERT_TRUE(program.Started());
-    std::string why;
-    screen = GrowLogScreen::WaitUntilReady(program, data.Path(), &why);
-    ASSERT_TRUE(screen) << why;
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
     const RightPane pane(*screen);
-    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
-    ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Plant 1"}}));
-    const PixelRect header = pane.TableHeader().Inset(4);
-    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        return shot.CountNear(header, kTableHeaderFill, 8) * 2 > header.Area();
-    })) << "no timeline";
+    ASSERT_NO_FATAL_FAILURE(NewPlantWithItsTimeline(pane));
     const PixelRect add = pane.AddEventButton();
     ASSERT_TRUE(screen->Window().Click(CentreX(add), CentreY(add)));
     ASSERT_TRUE(WaitForRows("SELECT EventType FROM PlantEvents", {{"Note"}}));
@@ -364,7 +348,5 @@ TEST_F(GrowLogEditingEndToEndTest, ATypeChosenInItsCellAndDetailsTypedInTheirsAr
                             {{"Transplant", note[0][0] + " - pot 3"}}))
         << testing::PrintToString(Query("SELECT EventType, Details FROM PlantEvents"));
 
-    db.reset();
-    EXPECT_TRUE(screen->Window().Key("F10"));
-    EXPECT_EQ(program.WaitForExit(), 0);
+    EndWithF10(program);
 }

@@ -21,6 +21,19 @@ void GrowLogEndToEndTest::SetUp() {
     }
 }
 
+void GrowLogEndToEndTest::WaitUntilReady(const Program& program) {
+    ASSERT_TRUE(program.Started());
+    std::string why;
+    screen = GrowLogScreen::WaitUntilReady(program, data.Path(), &why);
+    ASSERT_TRUE(screen) << why;
+}
+
+void GrowLogEndToEndTest::EndWithF10(Program& program) {
+    db.reset();
+    EXPECT_TRUE(screen->Window().Key("F10"));
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
 sqlite3* GrowLogEndToEndTest::Db() {
     if (!db) {
         sqlite3* handle = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/e2e/GrowLogScreen.h"
+#include "tests/e2e/KelvaraProgram.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/XScreenshot.h"
 
@@ -23,6 +24,13 @@ class GrowLogEndToEndTest : public ::testing::Test {
 protected:
     // Skips the test without an X display.
     void SetUp() override;
+
+    // Waits until the started program's window shows the grow log, kept in
+    // screen; a fatal failure saying why when it does not.
+    void WaitUntilReady(const Program& program);
+    // Closes the test's connection, ends the program with F10 and expects it
+    // to exit with 0.
+    void EndWithF10(Program& program);
 
     // The test's own read-only connection, opened on first use.
     sqlite3* Db();

@@ -19,10 +19,7 @@ namespace fs = std::filesystem;
 // stage colours and the counts in the status bar.
 TEST_F(GrowLogEndToEndTest, ToolbarCommandsWriteTheDatabase) {
     Program program(data.Path());
-    ASSERT_TRUE(program.Started());
-    std::string why;
-    screen = GrowLogScreen::WaitUntilReady(program, data.Path(), &why);
-    ASSERT_TRUE(screen) << why;
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
     EXPECT_EQ(screen->Width(), 1600);
     EXPECT_EQ(screen->Height(), 1000);
     std::optional<XScreenshot> empty = screen->Shot();
@@ -104,9 +101,7 @@ TEST_F(GrowLogEndToEndTest, ToolbarCommandsWriteTheDatabase) {
     EXPECT_TRUE(screen->TreeShown(*last));
     EXPECT_TRUE(screen->StatusTextShown(*last));
 
-    db.reset();
-    EXPECT_TRUE(screen->Window().Key("F10"));
-    EXPECT_EQ(program.WaitForExit(), 0);
+    EndWithF10(program);
 }
 
 // A plant clicked in the tree, then a command: its new record is the
@@ -114,10 +109,7 @@ TEST_F(GrowLogEndToEndTest, ToolbarCommandsWriteTheDatabase) {
 // new record and never the clicked plant.
 TEST_F(GrowLogEndToEndTest, DeleteAfterACommandTakesItsNewRecordNotTheClickedPlant) {
     Program program(data.Path());
-    ASSERT_TRUE(program.Started());
-    std::string why;
-    screen = GrowLogScreen::WaitUntilReady(program, data.Path(), &why);
-    ASSERT_TRUE(screen) << why;
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
     ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
     ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Plant 1"}}));
     ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
@@ -175,9 +167,7 @@ TEST_F(GrowLogEndToEndTest, DeleteAfterACommandTakesItsNewRecordNotTheClickedPla
         ASSERT_TRUE(WaitForScreen(
             [&](const XScreenshot& shot) { return screen->TreeHighlights(shot).empty(); }));
     }
-    db.reset();
-    EXPECT_TRUE(screen->Window().Key("F10"));
-    EXPECT_EQ(program.WaitForExit(), 0);
+    EndWithF10(program);
 }
 
 // A database path that is a folder: the window still opens, without the

@@ -180,10 +180,7 @@ TEST_F(PhotoWindowEndToEndTest, AttachAPhotoThenMoveAndSnapTheWindow) {
     ASSERT_TRUE(WriteJpegWithExifDate(photo, 48, 32, "2023:07:14 10:22:01"));
 
     Program program(data.Path());
-    ASSERT_TRUE(program.Started());
-    std::string why;
-    screen = GrowLogScreen::WaitUntilReady(program, data.Path(), &why);
-    ASSERT_TRUE(screen) << why;
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
     ASSERT_EQ(screen->Width(), kWidth);
     ASSERT_EQ(screen->Height(), kHeight);
     const XdoWindow& window = screen->Window();
@@ -290,10 +287,7 @@ TEST_F(PhotoWindowEndToEndTest, ADoubleClickIntoAFolderPicksNoFileForOpen) {
     ASSERT_TRUE(WriteJpegWithExifDate(photo, 48, 32, "2023:07:14 10:22:01"));
 
     Program program(data.Path());
-    ASSERT_TRUE(program.Started());
-    std::string why;
-    screen = GrowLogScreen::WaitUntilReady(program, data.Path(), &why);
-    ASSERT_TRUE(screen) << why;
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
     const XdoWindow& window = screen->Window();
     ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
     ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM Plants", {{"1"}}));
