@@ -26,7 +26,7 @@ FileDialogEntry MakeEntry(const fs::directory_entry& item, const fs::path& direc
     }
     std::error_code ec;
     entry.fullPath =
-        item.is_symlink(ec) ? NormalizePath(path.string()) : (directory / path.filename()).string();
+        item.is_symlink(ec) ? CanonicalPath(path.string()) : (directory / path.filename()).string();
     // The type cached by the iteration where it is known.
     entry.isDirectory = item.is_directory(ec) && !ec;
     entry.typeText = entry.isDirectory ? "Dir" : "File";

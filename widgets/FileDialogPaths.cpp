@@ -8,8 +8,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsSeparator(char c) {
+// Either slash may begin a network path's root name (only Windows has root
+// names).
+bool IsRootSlash(char c) {
     return c == '/' || c == '\\';
+}
+
+// A separator between the names of a path: a backslash is one only where the
+// platform's paths say so; elsewhere it is a byte of a name.
+bool IsNameSeparator(char c) {
+    return c == '/' || (fs::path::preferred_separator == '\\' && c == '\\');
 }
 
 bool IsBlank(char c) {
@@ -19,7 +27,7 @@ bool IsBlank(char c) {
 // One form for a folder whatever its tail: "/data/" and "/data/./a/../" both
 // give "/data" (the standard library keeps a trailing separator on some).
 std::string WithoutTrailingSeparators(std::string path) {
-    while (path.size() > 1 && IsSeparator(path.back()) &&
+    while (path.size() > 1 && IsNameSeparator(path.back()) &&
            fs::path(path.substr(0, path.size() - 1)).has_relative_path()) {
         path.pop_back();
     }
@@ -51,7 +59,7 @@ bool IsRootedPath(const std::string& path) {
     if (rootName.size() == 2 && rootName[1] == ':') {
         return p.has_root_directory();
     }
-    return rootName.size() > 2 && IsSeparator(rootName[0]) && IsSeparator(rootName[1]);
+    return rootName.size() > 2 && IsRootSlash(rootName[0]) && IsRootSlash(rootName[1]);
 }
 
 std::string ResolvePath(const std::string& text, const std::string& base) {

@@ -244,22 +244,32 @@ std::string GLFileDialogPanel::BaseDirectory() const {
     return currentDirectory.empty() ? HomeDirectory() : currentDirectory;
 }
 
+std::string GLFileDialogPanel::TypedPath() const {
+    if (pathInput == nullptr) {
+        return {};
+    }
+    // The folder the field was given is a resolved name, not typed text.
+    return pathInput->text == currentDirectory ? pathInput->text : TrimSpaces(pathInput->text);
+}
+
+// The paths given here are resolved ones (an owner's folder, a listed entry,
+// the parent of the folder shown) and are used as they stand: trimming them
+// would lead from "Grow 2024 " to "Grow 2024". Only what is typed is trimmed.
 void GLFileDialogPanel::SetPath(const std::string& path) {
-    const std::string t = TrimSpaces(path);
-    if (t.empty()) {
+    if (TrimSpaces(path).empty()) {
         currentDirectory = HomeDirectory();
         selectedPath.clear();
         RefreshNow();
         return;
     }
-    const std::string p = ResolvePath(t, BaseDirectory());
+    const std::string p = ResolvePath(path, BaseDirectory());
     if (KindOfPath(p) == PathKind::Directory) {
         currentDirectory = p;
         selectedPath.clear();
     } else {
         const std::string parentDir = ParentPath(p);
         currentDirectory = !parentDir.empty() && KindOfPath(parentDir) != PathKind::Missing
-                               ? NormalizePath(parentDir)
+                               ? CanonicalPath(parentDir)
                                : HomeDirectory();
         selectedPath = p;
     }
@@ -267,11 +277,10 @@ void GLFileDialogPanel::SetPath(const std::string& path) {
 }
 
 void GLFileDialogPanel::NavigateTo(const std::string& path, bool selectFile) {
-    const std::string t = TrimSpaces(path);
-    if (t.empty()) {
+    if (TrimSpaces(path).empty()) {
         return;
     }
-    const std::string p = ResolvePath(t, BaseDirectory());
+    const std::string p = ResolvePath(path, BaseDirectory());
     const PathKind kind = KindOfPath(p);
     if (kind == PathKind::Directory) {
         currentDirectory = p;
@@ -283,16 +292,16 @@ void GLFileDialogPanel::NavigateTo(const std::string& path, bool selectFile) {
         }
         const std::string parentDir = ParentPath(p);
         if (!parentDir.empty()) {
-            currentDirectory = NormalizePath(parentDir);
+            currentDirectory = CanonicalPath(parentDir);
         }
         RefreshNow();
     } else {
-        SetStatus("Path not found: " + t, true);
+        SetStatus("Path not found: " + path, true);
     }
 }
 
 void GLFileDialogPanel::SubmitPath(bool open) {
-    const std::string t = TrimSpaces(pathInput != nullptr ? pathInput->text : std::string());
+    const std::string t = TypedPath();
     if (t.empty()) {
         SetStatus("Enter a directory or file path.", true);
         return;
@@ -331,11 +340,11 @@ std::string GLFileDialogPanel::GetOpenPath() const {
     if (entry != nullptr && !entry->isDirectory) {
         return entry->fullPath;
     }
-    const std::string t = TrimSpaces(pathInput != nullptr ? pathInput->text : std::string());
+    const std::string t = TypedPath();
     if (!t.empty()) {
         const std::string p = ResolvePath(t, BaseDirectory());
         if (KindOfPath(p) == PathKind::Other) {
-            return NormalizePath(p);
+            return CanonicalPath(p);
         }
     }
     return {};

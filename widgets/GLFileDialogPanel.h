@@ -49,7 +49,8 @@ public:
     void ApplyState(const nlohmann::json& in, const ApplyChildFn& applyChild) override;
 
     // The owner's way to point the browser at a folder or a file (whose
-    // folder is listed with the file's row selected).
+    // folder is listed with the file's row selected). A text of blanks only
+    // means the home directory; any other is used byte for byte.
     void SetPath(const std::string& path);
     // Enters a directory; for another path that exists, lists its folder
     // and, with selectFile, selects it; else "Path not found: <text>".
@@ -126,6 +127,9 @@ private:
     // The current directory, or the home directory when there is none: what
     // typed paths are resolved against.
     std::string BaseDirectory() const;
+    // The path field's text, trimmed unless it is still the current
+    // directory the browser put there.
+    std::string TypedPath() const;
     void HideWindow();
     // The path field shows the current directory (no listener).
     void ShowDirectoryInField();

@@ -3,9 +3,28 @@
 #include "framework/LaunchConfig.h"
 #include "framework/ProgramDirs.h"
 #include "framework/core/Core.h"
+#include "framework/log/Log.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+
+namespace {
+
+// A start that fails has no window to say why in: its errors also go to
+// standard error, each line as it stands in the log. Only then, since a
+// start that succeeds may log errors it got over.
+void ReportFailedStart() {
+    for (const LogEntry& entry : Log::GetHistory()) {
+        if (entry.level >= Level::Error) {
+            const std::string line = Log::FormatEntry(entry, true, true, true, true);
+            std::fprintf(stderr, "%s\n", line.c_str());
+        }
+    }
+    std::fflush(stderr);
+}
+
+} // namespace
 
 int ProgramMain(int argc, const char* const* argv) {
     const std::filesystem::path executableDir = GetExecutableDir();
@@ -29,6 +48,7 @@ int ProgramMain(int argc, const char* const* argv) {
         core->Destroy();
     } else {
         core->Print("<Error> Kelvara Core.Init()\n");
+        ReportFailedStart();
         result = 1;
     }
     core.reset();

@@ -2,6 +2,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/XdoWindow.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -185,6 +186,54 @@ TEST_F(EndToEndTest, NoWindowMeansExitCodeOne) {
         EXPECT_FALSE(has("Core.Destroy()"));
         fs::remove_all(data / "logs"); // the next run's log is the only one
     }
+}
+
+// The same failed starts seen from the terminal: standard error holds the
+// error lines of the log, as they stand in it, the driver's first and the
+// failed start's last; a start that succeeds puts none there.
+TEST_F(EndToEndTest, AFailedStartSaysWhyOnStandardError) {
+    const TempDir terminal;
+    const fs::path said = terminal / "stderr.txt";
+    for (const std::string driver : {"dummy", "offscreen"}) {
+        SCOPED_TRACE(driver);
+        Launch launch = WithEnvironment({"SDL_VIDEODRIVER=" + driver});
+        launch.errorFile = said.string();
+        Program program(data.Path(), launch);
+        ASSERT_TRUE(program.Started());
+        EXPECT_EQ(program.WaitForExit(), 1);
+        std::vector<std::string> errors;
+        for (const std::string& line : LogLines()) {
+            if (line.find("] [Error] [") != std::string::npos) {
+                errors.push_back(line);
+            }
+        }
+        ASSERT_EQ(errors.size(), 2u);
+        EXPECT_THAT(errors[0], testing::EndsWith("<Error> SDL_CreateWindow failed: video driver '" +
+                                                 driver + "' shows no window"));
+        EXPECT_THAT(errors[1], testing::EndsWith("<Error> Kelvara Core.Init()"));
+        // Whatever else may reach standard error (the sanitizers' reports),
+        // the two lines come whole and in order, and nothing less than an
+        // error of the log does.
+        const std::string text = ReadFileBytes(said);
+        const size_t first = text.find(errors[0] + "\n");
+        ASSERT_NE(first, std::string::npos) << text;
+        EXPECT_NE(text.find(errors[1] + "\n", first), std::string::npos) << text;
+        EXPECT_EQ(text.find("] [Info] ["), std::string::npos) << text;
+        fs::remove_all(data / "logs"); // the next run's log is the only one
+    }
+
+    // A start that succeeds keeps the errors it got over (a context of an
+    // older OpenGL, no vsync) to its log.
+    Launch launch;
+    launch.errorFile = said.string();
+    Program program(data.Path(), launch);
+    ASSERT_TRUE(program.Started());
+    const std::optional<XdoWindow> window = program.WaitForWindow();
+    ASSERT_TRUE(window) << "no window named Kelvara appeared";
+    EXPECT_TRUE(window->Key("F10"));
+    EXPECT_EQ(program.WaitForExit(), 0);
+    const std::string text = ReadFileBytes(said);
+    EXPECT_EQ(text.find("] [Error] ["), std::string::npos) << text;
 }
 
 // scripts/run.sh on a machine without a display: the program runs on a

@@ -87,6 +87,10 @@ Program::Program(const std::filesystem::path& dataDir, const Launch& launch) {
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
     }
+    if (!launch.errorFile.empty()) {
+        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, launch.errorFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     if (posix_spawn(&pid_, argv[0], &files, &attr, argv.data(), envp.data()) != 0) {
         pid_ = -1;
     }

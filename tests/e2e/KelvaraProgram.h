@@ -25,6 +25,8 @@ struct Launch {
     bool ownProcessGroup = false;
     // Standard output and error go to this file when set.
     std::string outputFile;
+    // Standard error alone goes to this file when set.
+    std::string errorFile;
 };
 
 Launch WithEnvironment(std::vector<std::string> extraEnv);

@@ -97,6 +97,16 @@ int TableRowY(int row) {
 }
 const int kNameColumnX = kBrowser.left + 6 + 60;
 
+// The name column of table row y shows text (the table's light text colour).
+bool TextOnRow(const XScreenshot& shot, int y) {
+    for (int x = kNameColumnX - 40; x < kNameColumnX + 80; ++x) {
+        if (shot.ColourNear(x, y, {242, 242, 250}, 40)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The title strip's colour (0.75, 0.75, 0); the focused frame's yellow
 // (1, 1, 0) and every other colour of these windows lie far from it.
 constexpr Rgb kTitleColour{191, 191, 0};
@@ -169,6 +179,32 @@ protected:
         });
         return edges;
     }
+    // Waits until the browser's table shows names on its first rows rows and
+    // none on the next.
+    bool WaitForListing(int rows) {
+        return WaitForScreen([rows](const XScreenshot& shot) {
+            for (int row = 0; row < rows; ++row) {
+                if (!TextOnRow(shot, TableRowY(row))) {
+                    return false;
+                }
+            }
+            return !TextOnRow(shot, TableRowY(rows));
+        });
+    }
+    // Opens the attach window from "Add Photo" of the photo window.
+    void OpenAttachWindow(const XdoWindow& window) {
+        ASSERT_TRUE(window.Click(CentreX(kAddPhoto), CentreY(kAddPhoto)));
+        ASSERT_TRUE(WaitForTitleStrip(kAttachWindow)) << "the attach window did not open";
+    }
+    // A double click on the name of table row row: the pointer stays put
+    // between the two clicks, which keeps them within the double-click time.
+    void DoubleClickRow(const XdoWindow& window, int row) {
+        ASSERT_TRUE(window.MoveTo(kNameColumnX, TableRowY(row)));
+        for (int click = 0; click < 2; ++click) {
+            ASSERT_TRUE(window.Press());
+            ASSERT_TRUE(window.Release());
+        }
+    }
 };
 
 } // namespace
@@ -196,8 +232,7 @@ TEST_F(PhotoWindowEndToEndTest, AttachAPhotoThenMoveAndSnapTheWindow) {
 
     // "Add Photo" opens the attach window in front; the path typed over the
     // folder its location field shows, and Return, attach the file.
-    ASSERT_TRUE(window.Click(CentreX(kAddPhoto), CentreY(kAddPhoto)));
-    ASSERT_TRUE(WaitForTitleStrip(kAttachWindow)) << "the attach window did not open";
+    ASSERT_NO_FATAL_FAILURE(OpenAttachWindow(window));
     ASSERT_TRUE(window.Click(kLocationFieldX, kLocationFieldY));
     ASSERT_TRUE(window.Key("ctrl+a"));
     ASSERT_TRUE(window.Type(photo.string()));
@@ -293,8 +328,7 @@ TEST_F(PhotoWindowEndToEndTest, ADoubleClickIntoAFolderPicksNoFileForOpen) {
     ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM Plants", {{"1"}}));
     ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kPhotos));
     ASSERT_TRUE(WaitForTitleStrip(kPhotoWindow)) << "the photo window did not open";
-    ASSERT_TRUE(window.Click(CentreX(kAddPhoto), CentreY(kAddPhoto)));
-    ASSERT_TRUE(WaitForTitleStrip(kAttachWindow)) << "the attach window did not open";
+    ASSERT_NO_FATAL_FAILURE(OpenAttachWindow(window));
 
     // The folder holding only "files": that folder is the first row.
     ASSERT_TRUE(window.Click(kLocationFieldX, kLocationFieldY));
@@ -304,17 +338,7 @@ TEST_F(PhotoWindowEndToEndTest, ADoubleClickIntoAFolderPicksNoFileForOpen) {
     // The listing shows one row: the second row's band stays the table's
     // background while the first shows the folder's name.
     const int rowY = TableRowY(0);
-    const auto textOnRow = [](const XScreenshot& shot, int y) {
-        for (int x = kNameColumnX - 40; x < kNameColumnX + 80; ++x) {
-            if (shot.ColourNear(x, y, {242, 242, 250}, 40)) {
-                return true;
-            }
-        }
-        return false;
-    };
-    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        return textOnRow(shot, rowY) && !textOnRow(shot, TableRowY(1));
-    })) << "the folder was not listed";
+    ASSERT_TRUE(WaitForListing(1)) << "the folder was not listed";
 
     ASSERT_TRUE(window.MoveTo(kNameColumnX, rowY));
     ASSERT_TRUE(window.Press());
@@ -336,4 +360,49 @@ TEST_F(PhotoWindowEndToEndTest, ADoubleClickIntoAFolderPicksNoFileForOpen) {
     EXPECT_TRUE(WaitForRows("SELECT FilePath FROM PlantPhotos", {{photo.string()}}));
     ASSERT_TRUE(window.Key("F10"));
     EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+// Names as the folder lists them: the folder "Grow 2024 " beside "Grow 2024",
+// in it the file "pic.jpg " beside "pic.jpg". Double clicks pick the ones
+// ending in a space; the photo links the file picked, and the browser opened
+// again lists the folder that file came from.
+TEST_F(PhotoWindowEndToEndTest, NamesEndingInASpaceAreAttachedAsListed) {
+    const fs::path browse = data / "browse";
+    const fs::path spaced = browse / "Grow 2024 ";
+    fs::create_directories(spaced);
+    fs::create_directories(browse / "Grow 2024");
+    ASSERT_TRUE(WriteJpegWithExifDate(spaced / "pic.jpg ", 48, 32, "2023:07:14 10:22:01"));
+    ASSERT_TRUE(WriteJpegWithExifDate(spaced / "pic.jpg", 48, 32, "2022:03:01 09:00:00"));
+    WriteFileBytes(spaced / "notes.txt", "n");
+    ASSERT_TRUE(
+        WriteJpegWithExifDate(browse / "Grow 2024" / "pic.jpg", 48, 32, "2021:01:01 08:00:00"));
+
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const XdoWindow& window = screen->Window();
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
+    ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM Plants", {{"1"}}));
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kPhotos));
+    ASSERT_TRUE(WaitForTitleStrip(kPhotoWindow)) << "the photo window did not open";
+    ASSERT_NO_FATAL_FAILURE(OpenAttachWindow(window));
+    ASSERT_TRUE(window.Click(kLocationFieldX, kLocationFieldY));
+    ASSERT_TRUE(window.Key("ctrl+a"));
+    ASSERT_TRUE(window.Type(browse.string()));
+    ASSERT_TRUE(window.Key("Return"));
+    // "Grow 2024", then "Grow 2024 ".
+    ASSERT_TRUE(WaitForListing(2)) << "the two folders were not listed";
+    ASSERT_NO_FATAL_FAILURE(DoubleClickRow(window, 1));
+    // "notes.txt", "pic.jpg", "pic.jpg " (the other folder holds one file).
+    ASSERT_TRUE(WaitForListing(3)) << "the folder ending in a space was not entered";
+    ASSERT_NO_FATAL_FAILURE(DoubleClickRow(window, 2));
+    const std::string photos = "SELECT PhotoDate, FilePath FROM PlantPhotos ORDER BY PhotoDate";
+    ASSERT_TRUE(WaitForRows(photos, {{"2023-07-14", (spaced / "pic.jpg ").string()}}));
+
+    // Opened again, the browser lists that folder, not the one beside it.
+    ASSERT_NO_FATAL_FAILURE(OpenAttachWindow(window));
+    ASSERT_TRUE(WaitForListing(3)) << "the browser did not open in the picked file's folder";
+    ASSERT_NO_FATAL_FAILURE(DoubleClickRow(window, 1));
+    EXPECT_TRUE(WaitForRows(photos, {{"2022-03-01", (spaced / "pic.jpg").string()},
+                                     {"2023-07-14", (spaced / "pic.jpg ").string()}}));
+    EndWithF10(program);
 }

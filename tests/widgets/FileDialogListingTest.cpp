@@ -119,6 +119,47 @@ TEST(FileDialogPathsTest, NormalizeGivesOneFormWhateverTheTail) {
     }
 }
 
+// A name that ends or begins with a blank, or holds a backslash, is a name
+// like any other here. Each folder has a sibling under the name that
+// trimming or cutting at the backslash would give, so that a path leading
+// there instead lists the wrong file.
+TEST(FileDialogPathsTest, ListedNamesStayAsTheFolderGaveThem) {
+    TempDir temp;
+    const fs::path base = fs::canonical(temp.Path());
+    const std::pair<std::string, std::string> names[] = {
+        {"Grow 2024 ", "Grow 2024"}, {" lead", "lead"}, {"tab\t", "tab"},
+        {"Grow\\", "Grow"},          {"a\\b", "a"},     {"both\\ ", "both"},
+    };
+    for (const auto& [name, sibling] : names) {
+        SCOPED_TRACE("[" + name + "]");
+        fs::create_directory(base / name);
+        fs::create_directory(base / sibling);
+        WriteFileBytes(base / name / "pic.jpg ", "spaced");
+        WriteFileBytes(base / sibling / "other.jpg", "other");
+        fs::create_symlink(base / name / "pic.jpg ", base / name / "link.jpg ");
+        const std::string folder = (base / name).string();
+        const std::string file = (base / name / "pic.jpg ").string();
+
+        EXPECT_EQ(ResolvePath(name, base.string()), folder);
+        EXPECT_EQ(ResolvePath(folder, "/elsewhere"), folder);
+        EXPECT_EQ(ResolvePath(file, "/elsewhere"), file);
+        EXPECT_EQ(CanonicalPath(folder), folder);
+        EXPECT_EQ(CanonicalPath(file), file);
+        EXPECT_EQ(ParentPath(file), folder);
+        EXPECT_EQ(FileNameOf(file), "pic.jpg ");
+
+        const DirectoryListing listing = ListDirectory(folder);
+        EXPECT_TRUE(listing.available);
+        EXPECT_EQ(listing.directory, folder);
+        EXPECT_EQ(Names(listing), (std::vector<std::string>{"link.jpg ", "pic.jpg "}));
+        for (const FileDialogEntry& entry : listing.entries) {
+            // The link leads to its target, under the target's own name.
+            EXPECT_EQ(entry.fullPath, file) << entry.name;
+            EXPECT_EQ(CanonicalPath(entry.fullPath), entry.fullPath) << entry.name;
+        }
+    }
+}
+
 TEST(FileDialogPathsTest, KindsOfPaths) {
     TempDir temp;
     WriteFileBytes(temp / "a.txt", "a");

@@ -6,6 +6,7 @@
 #include "ui/GLScrollBarV.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
+#include "widgets/FileDialogEntry.h"
 #include "widgets/FileDialogPaths.h"
 #include "widgets/GLButton.h"
 #include "widgets/GLFileDialogPanel.h"
@@ -75,6 +76,24 @@ protected:
             }
         }
         return -1;
+    }
+    // A double click on the row's name through the shell, the window and the
+    // nested panels (the window fills the screen; a TestClock keeps the two
+    // clicks within the double-click time).
+    void DoubleClickRow(const std::string& name) {
+        MoveTo(0.99, -0.99);
+        Shell().MouseProcessing(); // lays the panels out
+        double l = 0, t = 0, r = 0, b = 0;
+        ASSERT_TRUE(browser->fileTable->GetCellRect(RowOf(name), 0, l, t, r, b)) << name;
+        Click((l + r) / 2.0, (t + b) / 2.0);
+        Click((l + r) / 2.0, (t + b) / 2.0);
+    }
+    std::vector<std::string> ListedNames() const {
+        std::vector<std::string> names;
+        for (const FileDialogEntry& entry : browser->entries) {
+            names.push_back(entry.name);
+        }
+        return names;
     }
     // The user clicks a row: the table's current row, then its listener.
     void SelectRow(const std::string& name) {
@@ -351,18 +370,10 @@ TEST_F(FileDialogTest, SavedStateAndAFolderThatHasGoneMissing) {
 TEST_F(FileDialogTest, DoubleClickingRowsThroughTheWindow) {
     const TestClock clock;
     FillTheScreen();
-    const auto doubleClickRow = [this](const std::string& name) {
-        MoveTo(0.99, -0.99);
-        Shell().MouseProcessing(); // lays the panels out
-        double l = 0, t = 0, r = 0, b = 0;
-        ASSERT_TRUE(browser->fileTable->GetCellRect(RowOf(name), 0, l, t, r, b)) << name;
-        Click((l + r) / 2.0, (t + b) / 2.0);
-        Click((l + r) / 2.0, (t + b) / 2.0);
-    };
-    doubleClickRow("photos");
+    DoubleClickRow("photos");
     EXPECT_EQ(browser->currentDirectory, (home / "photos").string());
     EXPECT_TRUE(chosen.empty());
-    doubleClickRow("b.jpg");
+    DoubleClickRow("b.jpg");
     EXPECT_EQ(chosen, (std::vector<std::string>{(home / "photos" / "b.jpg").string()}));
     EXPECT_FALSE(window->visible);
     EXPECT_EQ(browser->statusText, "Selected b.jpg");
@@ -406,4 +417,68 @@ TEST_F(FileDialogTest, ADoubleClickIntoAFolderLeavesNoRowCurrent) {
     EXPECT_TRUE(chosen.empty());
     EXPECT_TRUE(window->visible);
     EXPECT_EQ(browser->statusText, "Select a media file to open it.");
+}
+
+// Names that end in a space or hold a backslash, each beside the name that
+// trimming or cutting at the backslash would make of it: what the user
+// picks is the entry as the folder listed it, and so is every folder the
+// browser goes to on the way.
+TEST_F(FileDialogTest, PickedNamesLeadToTheEntryAsListed) {
+    const fs::path spaced = home / "Grow 2024 ";
+    const fs::path slashed = home / "Grow\\";
+    for (const fs::path& folder : {spaced, home / "Grow 2024", slashed, home / "Grow"}) {
+        fs::create_directory(folder);
+    }
+    WriteFileBytes(spaced / "pic.jpg ", "spaced");
+    WriteFileBytes(spaced / "pic.jpg", "plain");
+    WriteFileBytes(home / "Grow 2024" / "other.jpg", "other");
+    WriteFileBytes(slashed / "inside.jpg", "inside");
+    WriteFileBytes(home / "Grow" / "outside.jpg", "outside");
+    ASSERT_TRUE(browser->RefreshNow());
+    const TestClock clock;
+    FillTheScreen();
+
+    // Double clicks on the folder's row, then on the file's.
+    DoubleClickRow("Grow 2024 ");
+    EXPECT_EQ(browser->currentDirectory, spaced.string());
+    EXPECT_EQ(ListedNames(), (std::vector<std::string>{"pic.jpg", "pic.jpg "}));
+    DoubleClickRow("pic.jpg ");
+    EXPECT_EQ(chosen, (std::vector<std::string>{(spaced / "pic.jpg ").string()}));
+    EXPECT_EQ(browser->statusText, "Selected pic.jpg ");
+    EXPECT_EQ(browser->currentDirectory, spaced.string());
+
+    // The owner points the browser at the chosen file, or at its folder, as
+    // the photo window does when it opens the browser again.
+    window->visible = true;
+    browser->SetPath((spaced / "pic.jpg ").string());
+    EXPECT_EQ(browser->currentDirectory, spaced.string());
+    EXPECT_EQ(browser->GetSelectedIndex(), RowOf("pic.jpg "));
+    EXPECT_EQ(browser->GetOpenPath(), (spaced / "pic.jpg ").string());
+    browser->SetPath(spaced.string());
+    EXPECT_EQ(browser->currentDirectory, spaced.string());
+    // Return in the location field that shows the folder stays there.
+    ASSERT_EQ(browser->pathInput->text, spaced.string());
+    browser->pathInput->focused = true;
+    ASSERT_TRUE(browser->pathInput->EventKeyDown(kKeyReturn, false, false, false));
+    EXPECT_EQ(browser->currentDirectory, spaced.string());
+    EXPECT_EQ(ListedNames(), (std::vector<std::string>{"pic.jpg", "pic.jpg "}));
+    // A path typed with a trailing space is trimmed as typed text is.
+    TypeAndEnter((spaced / "pic.jpg ").string() + " ");
+    EXPECT_EQ(chosen.back(), (spaced / "pic.jpg").string());
+
+    // The folder whose name ends in a backslash, and Up out of it.
+    window->visible = true;
+    browser->GoUp();
+    EXPECT_EQ(browser->currentDirectory, home.string());
+    DoubleClickRow("Grow\\");
+    EXPECT_EQ(browser->currentDirectory, slashed.string());
+    EXPECT_EQ(ListedNames(), (std::vector<std::string>{"inside.jpg"}));
+    DoubleClickRow("inside.jpg");
+    EXPECT_EQ(chosen.back(), (slashed / "inside.jpg").string());
+    browser->GoUp();
+    EXPECT_EQ(browser->currentDirectory, home.string());
+    // Typed, relative to the folder shown.
+    window->visible = true;
+    TypeAndEnter("Grow\\/inside.jpg");
+    EXPECT_EQ(chosen.back(), (slashed / "inside.jpg").string());
 }
