@@ -74,6 +74,9 @@ bool KelvaraApp::Init() {
     window->resizable = false;
     window->movable = false;
     window->opaque = true;
+    // Under the windows it opens: the photo window follows its selection and
+    // must stay in view while the grower clicks in it.
+    window->staysAtBottom = true;
     if (window->backgroundColor) {
         *window->backgroundColor = GLColor(0.0f, 0.0f, 0.0f, 1.0f);
     }

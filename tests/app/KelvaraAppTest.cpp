@@ -41,7 +41,7 @@ TEST_F(KelvaraAppTest, InitBuildsOneFullScreenMainWindow) {
     EXPECT_EQ(shell.windowList.front(), 1u);
     EXPECT_FALSE(window->titleBar || window->framed || window->autoHideShown || window->resizable ||
                  window->movable);
-    EXPECT_TRUE(window->opaque && window->focused);
+    EXPECT_TRUE(window->opaque && window->focused && window->staysAtBottom);
     EXPECT_EQ(window->backgroundColor->a, 1.0f);
     EXPECT_EQ(window->backgroundColor->g, 0.0f);
     EXPECT_EQ(shell.FindFocusedWindow(), window);
