@@ -148,7 +148,9 @@ bool XdoWindow::Resize(int width, int height) const {
 }
 
 bool XdoWindow::MoveTo(int x, int y) const {
-    return Xdo({"mousemove", "--window", id_, "--sync", std::to_string(x), std::to_string(y)});
+    // "--" lets a position left of the window through, not as an option.
+    return Xdo(
+        {"mousemove", "--window", id_, "--sync", "--", std::to_string(x), std::to_string(y)});
 }
 
 bool XdoWindow::Press(int button) const {
