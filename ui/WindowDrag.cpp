@@ -149,8 +149,8 @@ void WindowDrag::KeepTitleStripReachable(GLWindow& window) const {
     CoreScreenSize(w, h);
     const SnapArea area = ShellWorkArea(shell_, 0.0);
     // Only the strip between the resize zones at its ends and left of the
-    // title buttons moves the window when pressed: kept of the whole strip,
-    // a window dropped off the left edge would keep only its buttons.
+    // title buttons moves the window when pressed; counted on the whole
+    // strip, a window dropped off the left edge would keep only its buttons.
     const double ux = window.GetFrameInsetX();
     const double uy = window.GetFrameInsetY();
     const double endX =

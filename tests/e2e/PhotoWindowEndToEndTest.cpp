@@ -162,6 +162,14 @@ const nlohmann::json* WindowEntry(const nlohmann::json& state, int id) {
     return nullptr;
 }
 
+// The rectangle of a window's entry in the layout file.
+void ExpectSavedRect(const nlohmann::json& entry, const Rect& r) {
+    EXPECT_NEAR(entry.value("x1", 9.0), r.x1, 1e-9);
+    EXPECT_NEAR(entry.value("y1", 9.0), r.y1, 1e-9);
+    EXPECT_NEAR(entry.value("x2", 9.0), r.x2, 1e-9);
+    EXPECT_NEAR(entry.value("y2", 9.0), r.y2, 1e-9);
+}
+
 // The photo window over the grow log's main window.
 class PhotoWindowEndToEndTest : public GrowLogEndToEndTest {
 protected:
@@ -178,6 +186,31 @@ protected:
                                      std::abs(edges->top - at->top) <= 1));
         });
         return edges;
+    }
+    // A photo taken on 14 July 2023, the test photo of PhotoShown, in the
+    // folder "pictures" of the data folder.
+    fs::path WritePhoto(const std::string& name) {
+        const fs::path photo = data / "pictures" / name;
+        fs::create_directories(photo.parent_path());
+        EXPECT_TRUE(WriteJpegWithExifDate(photo, 48, 32, "2023:07:14 10:22:01"));
+        return photo;
+    }
+    // "New Plant" stores a plant and selects it; "Photos" opens its window.
+    // Where its title strip shows, or nothing when it did not open.
+    std::optional<StripEdges> OpenPhotosOfANewPlant() {
+        if (!screen->ClickToolbarButton(GrowLogScreen::kNewPlant) ||
+            !WaitForRows("SELECT COUNT(*) FROM Plants", {{"1"}}) ||
+            !screen->ClickToolbarButton(GrowLogScreen::kPhotos)) {
+            return std::nullopt;
+        }
+        return WaitForTitleStrip(kPhotoWindow);
+    }
+    // F10 ends the program, which writes the layout file: what it holds.
+    nlohmann::json EndAndReadLayout(Program& program) {
+        EXPECT_TRUE(screen->Window().Key("F10"));
+        EXPECT_EQ(program.WaitForExit(), 0);
+        return nlohmann::json::parse(ReadFileBytes(data / "state" / "window-state.json"), nullptr,
+                                     false);
     }
     // "Add Photo", and the attach window in front.
     void OpenAttachWindow(const XdoWindow& window) {
@@ -197,10 +230,7 @@ protected:
 } // namespace
 
 TEST_F(PhotoWindowEndToEndTest, AttachAPhotoThenMoveAndSnapTheWindow) {
-    // A photo taken on 14 July 2023.
-    const fs::path photo = data / "pictures" / "first-pistils.jpg";
-    fs::create_directories(photo.parent_path());
-    ASSERT_TRUE(WriteJpegWithExifDate(photo, 48, 32, "2023:07:14 10:22:01"));
+    const fs::path photo = WritePhoto("first-pistils.jpg");
 
     Program program(data.Path());
     ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
@@ -208,14 +238,9 @@ TEST_F(PhotoWindowEndToEndTest, AttachAPhotoThenMoveAndSnapTheWindow) {
     ASSERT_EQ(screen->Height(), kHeight);
     const XdoWindow& window = screen->Window();
 
-    // "New Plant" stores a plant and selects it; "Photos" opens its window.
-    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
-    const std::string plants = "SELECT COUNT(*) FROM Plants";
-    ASSERT_TRUE(WaitForRows(plants, {{"1"}}));
-    const std::string plant = Query("SELECT UUID FROM Plants")[0][0];
-    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kPhotos));
-    const std::optional<StripEdges> opened = WaitForTitleStrip(kPhotoWindow);
+    const std::optional<StripEdges> opened = OpenPhotosOfANewPlant();
     ASSERT_TRUE(opened) << "the photo window did not open";
+    const std::string plant = Query("SELECT UUID FROM Plants")[0][0];
 
     // "Add Photo" opens the attach window in front; the path typed over the
     // folder its location field shows, and Return, attach the file.
@@ -263,19 +288,13 @@ TEST_F(PhotoWindowEndToEndTest, AttachAPhotoThenMoveAndSnapTheWindow) {
     EXPECT_NEAR(afterSnap->left - opened->left, Px(areaLeft) - Px(kPhotoWindow.x1), 1);
     EXPECT_NEAR(afterSnap->top - opened->top, Py(areaTop) - Py(kPhotoWindow.y1), 1);
 
-    // F10 ends the program, which writes the layout: the photo window's
+    // In the layout the program writes at its end, the photo window's
     // rectangle is the left half at its minimum width, and the attach window
     // stayed hidden.
-    ASSERT_TRUE(window.Key("F10"));
-    EXPECT_EQ(program.WaitForExit(), 0);
-    const nlohmann::json state =
-        nlohmann::json::parse(ReadFileBytes(data / "state" / "window-state.json"), nullptr, false);
+    const nlohmann::json state = EndAndReadLayout(program);
     const nlohmann::json* entry = WindowEntry(state, 44120);
     ASSERT_NE(entry, nullptr) << state.dump();
-    EXPECT_NEAR(entry->value("x1", 9.0), areaLeft, 1e-9);
-    EXPECT_NEAR(entry->value("y1", 9.0), areaTop, 1e-9);
-    EXPECT_NEAR(entry->value("x2", 9.0), areaLeft + 2.0 * 820 / kWidth, 1e-9);
-    EXPECT_NEAR(entry->value("y2", 9.0), areaBottom, 1e-9);
+    ExpectSavedRect(*entry, {areaLeft, areaTop, areaLeft + 2.0 * 820 / kWidth, areaBottom});
     EXPECT_FALSE(entry->value("maximized", true));
     EXPECT_TRUE(entry->value("visible", false));
     const nlohmann::json* attach = WindowEntry(state, 44125);
@@ -293,17 +312,12 @@ TEST_F(PhotoWindowEndToEndTest, ADoubleClickIntoAFolderPicksNoFileForOpen) {
     for (int i = 1; i <= 5; ++i) {
         WriteFileBytes(browse / "files" / ("f0000" + std::to_string(i) + ".txt"), "x");
     }
-    const fs::path photo = data / "pictures" / "typed.jpg";
-    fs::create_directories(photo.parent_path());
-    ASSERT_TRUE(WriteJpegWithExifDate(photo, 48, 32, "2023:07:14 10:22:01"));
+    const fs::path photo = WritePhoto("typed.jpg");
 
     Program program(data.Path());
     ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
     const XdoWindow& window = screen->Window();
-    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
-    ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM Plants", {{"1"}}));
-    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kPhotos));
-    ASSERT_TRUE(WaitForTitleStrip(kPhotoWindow)) << "the photo window did not open";
+    ASSERT_TRUE(OpenPhotosOfANewPlant()) << "the photo window did not open";
     ASSERT_NO_FATAL_FAILURE(OpenAttachWindow(window));
 
     // The folder holding only "files": that folder is the first row.
@@ -346,9 +360,7 @@ TEST_F(PhotoWindowEndToEndTest, ADoubleClickIntoAFolderPicksNoFileForOpen) {
 // photo window stays drawn in front and shows the clicked plant's photos:
 // none for Plant 1, the attached one again for Plant 2.
 TEST_F(PhotoWindowEndToEndTest, ThePhotoWindowStaysInFrontAndFollowsClicksInTheTree) {
-    const fs::path photo = data / "pictures" / "second.jpg";
-    fs::create_directories(photo.parent_path());
-    ASSERT_TRUE(WriteJpegWithExifDate(photo, 48, 32, "2023:07:14 10:22:01"));
+    const fs::path photo = WritePhoto("second.jpg");
 
     Program program(data.Path());
     ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
@@ -416,10 +428,7 @@ TEST_F(PhotoWindowEndToEndTest, AWindowDroppedOffTheLeftEdgeIsDraggedBackByItsTi
     const XdoWindow& window = screen->Window();
     // Room left of the program window for the pointer to go past its edge.
     ASSERT_TRUE(window.MoveOnScreen(300, 100));
-    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
-    ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM Plants", {{"1"}}));
-    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kPhotos));
-    ASSERT_TRUE(WaitForTitleStrip(kPhotoWindow)) << "the photo window did not open";
+    ASSERT_TRUE(OpenPhotosOfANewPlant()) << "the photo window did not open";
 
     // Dropped 280 px left of the program window by a press short of the
     // title buttons: its right edge would lie outside.
@@ -441,14 +450,8 @@ TEST_F(PhotoWindowEndToEndTest, AWindowDroppedOffTheLeftEdgeIsDraggedBackByItsTi
     const Rect back{droppedX2 - width + 1.5, kPhotoWindow.y1, droppedX2 + 1.5, kPhotoWindow.y2};
     ASSERT_TRUE(WaitForTitleStrip(back)) << "the window was not dragged back by its title";
 
-    ASSERT_TRUE(window.Key("F10"));
-    EXPECT_EQ(program.WaitForExit(), 0);
-    const nlohmann::json state =
-        nlohmann::json::parse(ReadFileBytes(data / "state" / "window-state.json"), nullptr, false);
+    const nlohmann::json state = EndAndReadLayout(program);
     const nlohmann::json* entry = WindowEntry(state, 44120);
     ASSERT_NE(entry, nullptr) << state.dump();
-    EXPECT_NEAR(entry->value("x1", 9.0), back.x1, 1e-9);
-    EXPECT_NEAR(entry->value("y1", 9.0), back.y1, 1e-9);
-    EXPECT_NEAR(entry->value("x2", 9.0), back.x2, 1e-9);
-    EXPECT_NEAR(entry->value("y2", 9.0), back.y2, 1e-9);
+    ExpectSavedRect(*entry, back);
 }
