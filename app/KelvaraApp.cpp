@@ -6,11 +6,13 @@
 #include "framework/TemporaryFileSweep.h"
 #include "framework/WriteJsonFileAtomic.h"
 #include "framework/core/Core.h"
+#include "framework/platform/CoreSDL.h"
 #include "render/GLColor.h"
 #include "store/PlantBackupWriter.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -74,10 +76,19 @@ bool KelvaraApp::Init() {
     window->resizable = false;
     window->movable = false;
     window->opaque = true;
+    // Under the windows it opens: the photo window follows its selection and
+    // must stay in view while the grower clicks in it.
+    window->staysAtBottom = true;
     if (window->backgroundColor) {
         *window->backgroundColor = GLColor(0.0f, 0.0f, 0.0f, 1.0f);
     }
     window->focused = true;
+    // The program window is the main window to the user: its edges stop at
+    // the main window's minimum size.
+    if (context_.coreSDL != nullptr) {
+        context_.coreSDL->SetMinimumSize(static_cast<int>(window->minWidthPx),
+                                         static_cast<int>(window->minHeightPx));
+    }
     shell->windowList.remove(kMainWindowId);
     shell->windowList.push_front(kMainWindowId);
     return true;
@@ -130,11 +141,14 @@ void KelvaraApp::Update(double) {
         context_.vextra->globalPanX = 0.0;
         context_.vextra->globalPanY = 0.0;
     }
+    // The whole screen, but never below the main window's minimum size: in a
+    // program window made smaller anyway its top-left part shows, rather
+    // than its rows and items drawn over one another.
     if (mainWindow_ != nullptr) {
         mainWindow_->x1 = -1.0;
         mainWindow_->y1 = 1.0;
-        mainWindow_->x2 = 1.0;
-        mainWindow_->y2 = -1.0;
+        mainWindow_->x2 = std::max(1.0, -1.0 + mainWindow_->GetMinimumWidth());
+        mainWindow_->y2 = std::min(-1.0, 1.0 - mainWindow_->GetMinimumHeight());
     }
 }
 

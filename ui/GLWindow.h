@@ -169,6 +169,10 @@ public:
     double autoHideSeconds = 5.0;
     bool resizable = true;
     bool movable = true;
+    // Stays below every other window of the shell: a press or an activation
+    // focuses it but never raises it, so that a full-screen window does not
+    // hide the windows opened over it.
+    bool staysAtBottom = false;
     bool framed = true;
     // Set by the shell while it moves the window; the window then follows
     // the shell's window-drag offset.

@@ -125,8 +125,10 @@ bool Vextra::ActivateWindow(uint32_t windowId, bool unhide, bool show, bool toas
     ClearWindowFocus();
     window->focused = true;
     hoveredWindowId = windowId;
-    windowList.remove(windowId);
-    windowList.push_front(windowId);
+    if (std::find(windowList.begin(), windowList.end(), windowId) == windowList.end()) {
+        windowList.push_front(windowId);
+    }
+    RaiseWindow(windowId);
     if (toast) {
         ShowToast(0, "Window Activated", WindowLabel(*window), 1300);
     }
@@ -135,9 +137,12 @@ bool Vextra::ActivateWindow(uint32_t windowId, bool unhide, bool show, bool toas
 
 void Vextra::RaiseWindow(uint32_t windowId) {
     const auto it = std::find(windowList.begin(), windowList.end(), windowId);
-    if (it != windowList.end()) {
-        windowList.splice(windowList.begin(), windowList, it);
+    if (it == windowList.end()) {
+        return;
     }
+    const GLWindow* window = GetWindow(windowId);
+    const bool bottom = window != nullptr && window->staysAtBottom;
+    windowList.splice(bottom ? windowList.end() : windowList.begin(), windowList, it);
 }
 
 void Vextra::ClearWindowFocus() {

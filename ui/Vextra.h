@@ -26,8 +26,8 @@ class GLWindow;
 class Mouse;
 class Timer;
 
-// The shell: owns the top-level windows by id, keeps the focus and stacking
-// list (front = topmost, focused), and sits above the windows with focus,
+// The shell: owns the top-level windows by id, keeps the stacking list
+// (front = topmost, as a rule focused), and sits above the windows with focus,
 // zoom and pan, relayout, toasts, the last-resort key and text handlers and
 // the window-layout file. Main thread only.
 class Vextra {
@@ -171,9 +171,13 @@ public:
     void EventKeyDown(int key, bool shift, bool ctrl, bool alt);
     void EventChar(unsigned char c, bool shift, bool ctrl, bool alt);
     GLWindow* GetWindow(uint32_t windowId) const;
+    // Focuses the window and raises it (RaiseWindow), putting it into the
+    // window list when it is not there yet; false for a hidden or inactive
+    // window unless show, or an iconified one unless unhide.
     bool ActivateWindow(uint32_t windowId, bool unhide, bool show, bool toast);
-    // Moves the id to the front of the window list; an id not in the list
-    // stays out of it.
+    // Moves the id to the front of the window list, or to its back for a
+    // window that stays at the bottom; an id not in the list stays out of
+    // it. Focus is the windows' own: the front need not hold it.
     void RaiseWindow(uint32_t windowId);
     void ClearWindowFocus();
     bool SetCursor(int index, bool claim);
@@ -219,7 +223,9 @@ public:
     }
 
     std::map<uint32_t, std::unique_ptr<GLWindow>> windows;
-    // Focus and stacking order: front = topmost and focused.
+    // Stacking order, front = topmost. The front is also the focused window,
+    // unless the focus went to a window that stays at the bottom: which
+    // window has focus is its own flags' (FindFocusedWindow).
     std::list<uint32_t> windowList;
     bool occlusionTestEnabled = true;
     bool cullingLogEnabled = false;

@@ -7,6 +7,7 @@
 #include "render/Rend.h"
 #include "render/Theme.h"
 #include "ui/GLWindow.h"
+#include "ui/TitleButtons.h"
 #include "ui/Vextra.h"
 #include "ui/WindowEdges.h"
 
@@ -147,13 +148,23 @@ void WindowDrag::KeepTitleStripReachable(GLWindow& window) const {
     double h = 1.0;
     CoreScreenSize(w, h);
     const SnapArea area = ShellWorkArea(shell_, 0.0);
-    // The part of the strip a press moves the window by.
+    // Only the strip between the resize zones at its ends and left of the
+    // title buttons moves the window when pressed; counted on the whole
+    // strip, a window dropped off the left edge would keep only its buttons.
     const double ux = window.GetFrameInsetX();
     const double uy = window.GetFrameInsetY();
-    const auto [dx, dy] =
-        TitleStripShift(area, window.x1 + ux / 2.0, window.y1 - uy / 2.0, window.x2 - ux / 2.0,
-                        window.y1 - window.GetTitleButtonSize(), 2.0 * kTitleStripKeptPx / w,
-                        2.0 * kTitleStripKeptPx / h);
+    const double endX =
+        std::max(ux / 2.0, window.resizable ? 2.0 * window.GetBorderWidthPx() / w : 0.0);
+    double right = window.x2 - endX;
+    for (int index = 0; index < kTitleButtonCount; ++index) {
+        double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+        if (window.GetTitleButtonRect(index, l, t, r, b)) {
+            right = std::min(right, l);
+        }
+    }
+    const auto [dx, dy] = TitleStripShift(area, window.x1 + endX, window.y1 - uy / 2.0, right,
+                                          window.y1 - window.GetTitleButtonSize(),
+                                          2.0 * kTitleStripKeptPx / w, 2.0 * kTitleStripKeptPx / h);
     window.x1 += dx;
     window.x2 += dx;
     window.y1 += dy;

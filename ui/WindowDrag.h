@@ -86,8 +86,8 @@ private:
     // reaches a title strip or move handle moves.
     void HoverOrStart(const DragPointer& at);
     void DropOnRelease();
-    // Moves a dropped window back until enough of its title strip lies in
-    // the work area to be grabbed again.
+    // Moves a dropped window back until enough of the part of its title
+    // strip that moves it lies in the work area to be grabbed again.
     void KeepTitleStripReachable(GLWindow& window) const;
 
     Vextra& shell_;

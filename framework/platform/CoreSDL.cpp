@@ -193,6 +193,12 @@ void CoreSDL::SetGLAttributes(int major, int minor, int profile) {
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
 }
 
+void CoreSDL::SetMinimumSize(int width, int height) {
+    if (window != nullptr && width >= 1 && height >= 1) {
+        SDL_SetWindowMinimumSize(window, width, height);
+    }
+}
+
 void CoreSDL::SetVSync(bool on) {
     CorePrint("CoreSDL.SetVSync(%d)\n", on ? 1 : 0);
     if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0) {

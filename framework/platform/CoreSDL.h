@@ -46,6 +46,10 @@ public:
     void SetGLAttributes(int major, int minor, int profile);
     // Sets the swap interval and reads it back into vsync.
     void SetVSync(bool on);
+    // The smallest size in pixels to which the user may resize the window by
+    // its edges (SDL hands it to the window manager); nothing without a
+    // window or for a side below 1.
+    void SetMinimumSize(int width, int height);
     // Shows the system cursor of index 0..10 (anything else is the arrow);
     // each cursor is created once.
     void SetCursor(int index);

@@ -2,6 +2,7 @@
 #include "app/GLRhizodesk.h"
 #include "framework/core/Core.h"
 #include "framework/log/Log.h"
+#include "framework/platform/CoreSDL.h"
 #include "render/GLColor.h"
 #include "tests/support/CoreTestSupport.h"
 #include "ui/GLWindow.h"
@@ -11,14 +12,23 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 namespace {
 
+// The Core with a shell and a platform layer whose drawing area is the
+// program's 1600 x 1000 (no SDL window).
 class KelvaraAppTest : public ::testing::Test, public CoreFixtureBase {
 protected:
     void SetUp() override {
         core->vextra = std::make_unique<Vextra>();
         ASSERT_TRUE(core->vextra->Init());
+        core->coreSDL = std::make_unique<CoreSDL>();
+        ScreenOf(1600, 1000);
+    }
+    void ScreenOf(int width, int height) {
+        core->coreSDL->currentWidth = width;
+        core->coreSDL->currentHeight = height;
     }
     KelvaraApp MakeApp() { return KelvaraApp(core->GetAppContext()); }
 };
@@ -41,7 +51,7 @@ TEST_F(KelvaraAppTest, InitBuildsOneFullScreenMainWindow) {
     EXPECT_EQ(shell.windowList.front(), 1u);
     EXPECT_FALSE(window->titleBar || window->framed || window->autoHideShown || window->resizable ||
                  window->movable);
-    EXPECT_TRUE(window->opaque && window->focused);
+    EXPECT_TRUE(window->opaque && window->focused && window->staysAtBottom);
     EXPECT_EQ(window->backgroundColor->a, 1.0f);
     EXPECT_EQ(window->backgroundColor->g, 0.0f);
     EXPECT_EQ(shell.FindFocusedWindow(), window);
@@ -61,6 +71,32 @@ TEST_F(KelvaraAppTest, InitBuildsOneFullScreenMainWindow) {
     EXPECT_EQ(app.MainWindow(), nullptr);
     EXPECT_NE(shell.GetWindow(1), nullptr); // the shell still owns it
     EXPECT_TRUE(app.Destroy());
+}
+
+// On a program window smaller than 720 x 900 the main window keeps that
+// size, from the window's top-left corner, so that its rows and items keep
+// their room; on a larger one it covers the window.
+TEST_F(KelvaraAppTest, TheMainWindowKeepsItsMinimumSizeOnASmallerScreen) {
+    KelvaraApp app = MakeApp();
+    ASSERT_TRUE(app.Init());
+    GLRhizodesk* window = app.MainWindow();
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        int width, height;
+        double x2, y2;
+    };
+    for (const Case& c :
+         {Case{1600, 1000, 1.0, -1.0}, Case{720, 900, 1.0, -1.0},
+          Case{600, 500, -1.0 + 1440.0 / 600, 1.0 - 1800.0 / 500},
+          Case{700, 1000, -1.0 + 1440.0 / 700, -1.0}, Case{1600, 800, 1.0, 1.0 - 1800.0 / 800}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        ScreenOf(c.width, c.height);
+        app.Update(1.0);
+        EXPECT_EQ(window->x1, -1.0);
+        EXPECT_EQ(window->y1, 1.0);
+        EXPECT_NEAR(window->x2, c.x2, 1e-12);
+        EXPECT_NEAR(window->y2, c.y2, 1e-12);
+    }
 }
 
 TEST_F(KelvaraAppTest, InitFailsWithoutAShell) {

@@ -1,23 +1,29 @@
 #include "app/GLRhizodesk.h"
+#include "app/KelvaraApp.h"
 
 #include "framework/LaunchConfig.h"
+#include "framework/input/KeyChord.h"
+#include "framework/input/KeyCodes.h"
 #include "framework/log/Log.h"
 
 #include "store/PlantDates.h"
 #include "tests/app/GrowLogFixture.h"
 #include "tests/support/TestImages.h"
 #include "ui/GLWindow.h"
+#include "ui/KeyRouting.h"
 #include "ui/Vextra.h"
 #include "widgets/GLButton.h"
 #include "widgets/GLFileDialogPanel.h"
 #include "widgets/GLTable.h"
 #include "widgets/GLTableModel.h"
 #include "widgets/GLTextInput.h"
+#include "widgets/GLTreeView.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <list>
 
 namespace {
 
@@ -176,4 +182,77 @@ TEST_F(RhizodeskCompanionsTest, BackupTextsShowOnTheMainWindow) {
     EXPECT_THAT(window->statusText, StartsWith("Plant import failed: "));
     EXPECT_EQ(LogMessagesContaining("Plant import failed: "),
               std::vector<std::string>{"(WW) " + window->statusText});
+}
+
+namespace {
+
+// The main window as the application sets it up (pinned to the screen,
+// under the windows it opens), with two plants.
+class MainWindowUnderCompanionsTest : public GrowLogTest {
+protected:
+    MainWindowUnderCompanionsTest() : app(core->GetAppContext()) {
+        EXPECT_TRUE(app.Init());
+        app.Update(0.0);
+        window = app.MainWindow();
+        window->NewPlant();
+        first = window->selectedPlant;
+        window->NewPlant();
+        second = window->selectedPlant;
+    }
+
+    // The main window's widgets laid out by a pass of the pointer, which
+    // lies over it.
+    void LayOut() {
+        MoveTo(-0.99, 0.0);
+        Pass();
+    }
+    // A point of the plant's row in the tree, at x.
+    double TreeRowY(const Plant& plant, double x) {
+        LayOut();
+        const GLTreeView* tree = window->plantTree;
+        const double step = tree->GetRowHeight() / 4.0;
+        for (double y = tree->y1 - step; y > tree->y2; y -= step) {
+            const int row = tree->GetRowAt(x, y);
+            if (row >= 0 && tree->GetVisibleRows()[static_cast<size_t>(row)].node->key ==
+                                "plant:" + plant.UUID) {
+                return y;
+            }
+        }
+        ADD_FAILURE() << "no row of " << plant.Name;
+        return 0.0;
+    }
+
+    KelvaraApp app;
+    GLRhizodesk* window = nullptr;
+    Plant first;
+    Plant second;
+};
+
+} // namespace
+
+// A press in the tree beside the photo window selects the plant there and
+// focuses the tree, while the photo window stays in front and follows the
+// selection; the keys then still reach the tree.
+TEST_F(MainWindowUnderCompanionsTest, APressInTheTreeLeavesThePhotoWindowInFront) {
+    window->OpenPhotos();
+    GLWindow* photos = Shell().GetWindow(PhotoWindow::kWindowId);
+    ASSERT_NE(photos, nullptr);
+    ASSERT_EQ(photos->title, "Plant Photos - " + second.Name);
+    LayOut();
+    const double x = (window->plantTree->x1 + photos->x1) / 2.0;
+    ASSERT_LT(x, photos->x1);
+    ASSERT_GT(x, window->plantTree->x1);
+
+    Click(x, TreeRowY(first, x));
+    EXPECT_EQ(window->selectedPlant.UUID, first.UUID);
+    EXPECT_EQ(photos->title, "Plant Photos - " + first.Name);
+    EXPECT_EQ(Shell().windowList, (std::list<uint32_t>{PhotoWindow::kWindowId, 1}));
+    EXPECT_TRUE(window->plantTree->focused);
+    EXPECT_FALSE(photos->focused);
+
+    RouteKeyDown(&Shell(), MakeKeyChord(kKeyDown, 81, 0, false), nullptr);
+    Pass();
+    EXPECT_EQ(window->selectedPlant.UUID, second.UUID);
+    EXPECT_EQ(photos->title, "Plant Photos - " + second.Name);
+    EXPECT_EQ(Shell().windowList.front(), PhotoWindow::kWindowId);
 }

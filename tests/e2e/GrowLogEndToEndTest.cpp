@@ -190,3 +190,42 @@ TEST_F(GrowLogEndToEndTest, ADatabasePathThatIsAFolderStillStartsAndEnds) {
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_EQ(ReadFileBytes(folder / "inside"), "kept");
 }
+
+// The program window tells the window manager the main window's minimum
+// size, 720 x 900, so that its edges stop there. Made smaller anyway (here
+// with no window manager to stop it), it shows the main window's top-left
+// part at that size: the first toolbar button as wide and as high as on a
+// window of 720 x 900, not squeezed with the rest.
+TEST_F(GrowLogEndToEndTest, TheMainWindowKeepsItsMinimumSizeWhenTheWindowIsMadeSmaller) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const XdoWindow& window = screen->Window();
+    std::string hints;
+    ASSERT_EQ(RunProgram({"xprop", "-id", window.Id(), "WM_NORMAL_HINTS"}, &hints), 0);
+    EXPECT_NE(hints.find("program specified minimum size: 720 by 900"), std::string::npos) << hints;
+
+    ASSERT_TRUE(window.Resize(600, 500));
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(window.Size(width, height));
+    ASSERT_EQ(width, 600);
+    ASSERT_EQ(height, 500);
+    // Until the program draws at the new size, the window keeps the top-left
+    // part of its last frame, where one wide button covers both places; the
+    // gap between them tells the frames apart.
+    const PixelRect toolbar = FractionRect({0, 0, 720, 900}, 0.012, 0.012, 0.988, 0.07);
+    const PixelRect newPlant = FractionRect(toolbar, 0.008, 0.16, 0.14, 0.84);
+    const PixelRect newClone = FractionRect(toolbar, 0.148, 0.16, 0.28, 0.84);
+    const auto face = [](const XScreenshot& shot, const PixelRect& button) {
+        const PixelRect inside = button.Inset(4);
+        return shot.CountNear(inside, GrowLogScreen::kButtonFace, 12) * 2 > inside.Area();
+    };
+    const PixelRect gap{newPlant.right + 1, newPlant.top + 4, newClone.left - 1,
+                        newPlant.bottom - 4};
+    ASSERT_GT(gap.Area(), 0);
+    EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.Width() == 600 && face(shot, newPlant) && face(shot, newClone) &&
+               shot.CountNear(gap, GrowLogScreen::kButtonFace, 40) * 4 < gap.Area();
+    }));
+    EndWithF10(program);
+}

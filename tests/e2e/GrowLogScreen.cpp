@@ -12,7 +12,6 @@ constexpr int kStatusBarPx = 38;
 constexpr double kButtonLeft[] = {0.008, 0.148, 0.288, 0.428, 0.568, 0.708, 0.848};
 constexpr double kButtonRight[] = {0.14, 0.28, 0.42, 0.56, 0.70, 0.84, 0.98};
 
-constexpr Rgb kButtonFace{153, 76, 0};
 constexpr Rgb kStatusText{235, 235, 245};
 
 } // namespace

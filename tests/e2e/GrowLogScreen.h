@@ -47,6 +47,8 @@ public:
     static constexpr Rgb kCloneText{133, 214, 189};
     // The fill of the tree's highlighted row.
     static constexpr Rgb kTreeSelection{56, 92, 153};
+    // The face of a toolbar button.
+    static constexpr Rgb kButtonFace{153, 76, 0};
 
     // Waits, without any input, until the program's window is mapped under
     // its name (loading has ended), the database file exists and a probe

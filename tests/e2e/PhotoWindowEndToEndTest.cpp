@@ -1,8 +1,10 @@
 // The photo window of the real program, driven by real X input under Xvfb:
 // opened from the toolbar for a new plant, a photo attached through its file
-// browser by typing the file's path, then moved by its title strip and
-// dropped at the screen's left edge. The database is read in-process and the
-// screen through the X server.
+// browser by typing the file's path or by double clicks on names as listed,
+// then moved by its title strip and dropped at the screen's left edge, or
+// past it and dragged back; kept in front while the tree beside it is
+// clicked. The database is read in-process and the screen through the X
+// server.
 #include "tests/e2e/GrowLogEndToEndFixture.h"
 #include "tests/e2e/GrowLogScreen.h"
 #include "tests/e2e/KelvaraProgram.h"
@@ -148,6 +150,15 @@ std::optional<StripEdges> TitleStripAt(const XScreenshot& shot, const Rect& r) {
     return edges->top >= 0 ? edges : std::nullopt;
 }
 
+// The preview shows the test photo: red 200, green rising from left to
+// right (40 + 4 x over its 48 columns), scaled to the preview's width.
+bool PhotoShown(const XScreenshot& shot) {
+    const int y = CentreY(kPreview);
+    const Rgb a = shot.At(CentreX(kPreview) - kPreview.Width() / 4, y);
+    const Rgb b = shot.At(CentreX(kPreview) + kPreview.Width() / 4, y);
+    return std::abs(a.r - 200) <= 16 && std::abs(b.r - 200) <= 16 && b.g > a.g + 40;
+}
+
 // The entry of window id in the layout file, or null.
 const nlohmann::json* WindowEntry(const nlohmann::json& state, int id) {
     const auto windows = state.find("windows");
@@ -160,6 +171,14 @@ const nlohmann::json* WindowEntry(const nlohmann::json& state, int id) {
         }
     }
     return nullptr;
+}
+
+// The rectangle of a window's entry in the layout file.
+void ExpectSavedRect(const nlohmann::json& entry, const Rect& r) {
+    EXPECT_NEAR(entry.value("x1", 9.0), r.x1, 1e-9);
+    EXPECT_NEAR(entry.value("y1", 9.0), r.y1, 1e-9);
+    EXPECT_NEAR(entry.value("x2", 9.0), r.x2, 1e-9);
+    EXPECT_NEAR(entry.value("y2", 9.0), r.y2, 1e-9);
 }
 
 // The photo window over the grow log's main window.
@@ -191,7 +210,32 @@ protected:
             return !TextOnRow(shot, TableRowY(rows));
         });
     }
-    // Opens the attach window from "Add Photo" of the photo window.
+    // A photo taken on 14 July 2023, the test photo of PhotoShown, in the
+    // folder "pictures" of the data folder.
+    fs::path WritePhoto(const std::string& name) {
+        const fs::path photo = data / "pictures" / name;
+        fs::create_directories(photo.parent_path());
+        EXPECT_TRUE(WriteJpegWithExifDate(photo, 48, 32, "2023:07:14 10:22:01"));
+        return photo;
+    }
+    // "New Plant" stores a plant and selects it; "Photos" opens its window.
+    // Where its title strip shows, or nothing when it did not open.
+    std::optional<StripEdges> OpenPhotosOfANewPlant() {
+        if (!screen->ClickToolbarButton(GrowLogScreen::kNewPlant) ||
+            !WaitForRows("SELECT COUNT(*) FROM Plants", {{"1"}}) ||
+            !screen->ClickToolbarButton(GrowLogScreen::kPhotos)) {
+            return std::nullopt;
+        }
+        return WaitForTitleStrip(kPhotoWindow);
+    }
+    // F10 ends the program, which writes the layout file: what it holds.
+    nlohmann::json EndAndReadLayout(Program& program) {
+        EXPECT_TRUE(screen->Window().Key("F10"));
+        EXPECT_EQ(program.WaitForExit(), 0);
+        return nlohmann::json::parse(ReadFileBytes(data / "state" / "window-state.json"), nullptr,
+                                     false);
+    }
+    // "Add Photo", and the attach window in front.
     void OpenAttachWindow(const XdoWindow& window) {
         ASSERT_TRUE(window.Click(CentreX(kAddPhoto), CentreY(kAddPhoto)));
         ASSERT_TRUE(WaitForTitleStrip(kAttachWindow)) << "the attach window did not open";
@@ -205,15 +249,20 @@ protected:
             ASSERT_TRUE(window.Release());
         }
     }
+    // The path typed over what the browser's location field shows, and
+    // Return.
+    static void EnterLocation(const XdoWindow& window, const fs::path& path) {
+        ASSERT_TRUE(window.Click(kLocationFieldX, kLocationFieldY));
+        ASSERT_TRUE(window.Key("ctrl+a"));
+        ASSERT_TRUE(window.Type(path.string()));
+        ASSERT_TRUE(window.Key("Return"));
+    }
 };
 
 } // namespace
 
 TEST_F(PhotoWindowEndToEndTest, AttachAPhotoThenMoveAndSnapTheWindow) {
-    // A photo taken on 14 July 2023.
-    const fs::path photo = data / "pictures" / "first-pistils.jpg";
-    fs::create_directories(photo.parent_path());
-    ASSERT_TRUE(WriteJpegWithExifDate(photo, 48, 32, "2023:07:14 10:22:01"));
+    const fs::path photo = WritePhoto("first-pistils.jpg");
 
     Program program(data.Path());
     ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
@@ -221,36 +270,20 @@ TEST_F(PhotoWindowEndToEndTest, AttachAPhotoThenMoveAndSnapTheWindow) {
     ASSERT_EQ(screen->Height(), kHeight);
     const XdoWindow& window = screen->Window();
 
-    // "New Plant" stores a plant and selects it; "Photos" opens its window.
-    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
-    const std::string plants = "SELECT COUNT(*) FROM Plants";
-    ASSERT_TRUE(WaitForRows(plants, {{"1"}}));
-    const std::string plant = Query("SELECT UUID FROM Plants")[0][0];
-    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kPhotos));
-    const std::optional<StripEdges> opened = WaitForTitleStrip(kPhotoWindow);
+    const std::optional<StripEdges> opened = OpenPhotosOfANewPlant();
     ASSERT_TRUE(opened) << "the photo window did not open";
+    const std::string plant = Query("SELECT UUID FROM Plants")[0][0];
 
     // "Add Photo" opens the attach window in front; the path typed over the
     // folder its location field shows, and Return, attach the file.
     ASSERT_NO_FATAL_FAILURE(OpenAttachWindow(window));
-    ASSERT_TRUE(window.Click(kLocationFieldX, kLocationFieldY));
-    ASSERT_TRUE(window.Key("ctrl+a"));
-    ASSERT_TRUE(window.Type(photo.string()));
-    ASSERT_TRUE(window.Key("Return"));
+    ASSERT_NO_FATAL_FAILURE(EnterLocation(window, photo));
     EXPECT_TRUE(WaitForRows("SELECT PlantUUID, PhotoDate, FilePath, Caption FROM PlantPhotos",
                             {{plant, "2023-07-14", photo.string(), ""}}));
 
-    // The attach window hides, and the preview shows the photo: red 200,
-    // green rising from left to right (40 + 4 x over its 48 columns), scaled
-    // to the preview's width.
-    const int y = CentreY(kPreview);
-    const int left = CentreX(kPreview) - kPreview.Width() / 4;
-    const int right = CentreX(kPreview) + kPreview.Width() / 4;
+    // The attach window hides, and the preview shows the photo.
     EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        const Rgb a = shot.At(left, y);
-        const Rgb b = shot.At(right, y);
-        return std::abs(a.r - 200) <= 16 && std::abs(b.r - 200) <= 16 && b.g > a.g + 40 &&
-               !TitleStripAt(shot, kAttachWindow);
+        return PhotoShown(shot) && !TitleStripAt(shot, kAttachWindow);
     })) << "no preview of the photo, or the attach window still shown";
 
     // Dragged by its title strip 160 px right and 40 px down (its edges
@@ -287,19 +320,13 @@ TEST_F(PhotoWindowEndToEndTest, AttachAPhotoThenMoveAndSnapTheWindow) {
     EXPECT_NEAR(afterSnap->left - opened->left, Px(areaLeft) - Px(kPhotoWindow.x1), 1);
     EXPECT_NEAR(afterSnap->top - opened->top, Py(areaTop) - Py(kPhotoWindow.y1), 1);
 
-    // F10 ends the program, which writes the layout: the photo window's
+    // In the layout the program writes at its end, the photo window's
     // rectangle is the left half at its minimum width, and the attach window
     // stayed hidden.
-    ASSERT_TRUE(window.Key("F10"));
-    EXPECT_EQ(program.WaitForExit(), 0);
-    const nlohmann::json state =
-        nlohmann::json::parse(ReadFileBytes(data / "state" / "window-state.json"), nullptr, false);
+    const nlohmann::json state = EndAndReadLayout(program);
     const nlohmann::json* entry = WindowEntry(state, 44120);
     ASSERT_NE(entry, nullptr) << state.dump();
-    EXPECT_NEAR(entry->value("x1", 9.0), areaLeft, 1e-9);
-    EXPECT_NEAR(entry->value("y1", 9.0), areaTop, 1e-9);
-    EXPECT_NEAR(entry->value("x2", 9.0), areaLeft + 2.0 * 820 / kWidth, 1e-9);
-    EXPECT_NEAR(entry->value("y2", 9.0), areaBottom, 1e-9);
+    ExpectSavedRect(*entry, {areaLeft, areaTop, areaLeft + 2.0 * 820 / kWidth, areaBottom});
     EXPECT_FALSE(entry->value("maximized", true));
     EXPECT_TRUE(entry->value("visible", false));
     const nlohmann::json* attach = WindowEntry(state, 44125);
@@ -317,24 +344,16 @@ TEST_F(PhotoWindowEndToEndTest, ADoubleClickIntoAFolderPicksNoFileForOpen) {
     for (int i = 1; i <= 5; ++i) {
         WriteFileBytes(browse / "files" / ("f0000" + std::to_string(i) + ".txt"), "x");
     }
-    const fs::path photo = data / "pictures" / "typed.jpg";
-    fs::create_directories(photo.parent_path());
-    ASSERT_TRUE(WriteJpegWithExifDate(photo, 48, 32, "2023:07:14 10:22:01"));
+    const fs::path photo = WritePhoto("typed.jpg");
 
     Program program(data.Path());
     ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
     const XdoWindow& window = screen->Window();
-    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
-    ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM Plants", {{"1"}}));
-    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kPhotos));
-    ASSERT_TRUE(WaitForTitleStrip(kPhotoWindow)) << "the photo window did not open";
+    ASSERT_TRUE(OpenPhotosOfANewPlant()) << "the photo window did not open";
     ASSERT_NO_FATAL_FAILURE(OpenAttachWindow(window));
 
     // The folder holding only "files": that folder is the first row.
-    ASSERT_TRUE(window.Click(kLocationFieldX, kLocationFieldY));
-    ASSERT_TRUE(window.Key("ctrl+a"));
-    ASSERT_TRUE(window.Type(browse.string()));
-    ASSERT_TRUE(window.Key("Return"));
+    ASSERT_NO_FATAL_FAILURE(EnterLocation(window, browse));
     // The listing shows one row: the second row's band stays the table's
     // background while the first shows the folder's name.
     const int rowY = TableRowY(0);
@@ -353,10 +372,7 @@ TEST_F(PhotoWindowEndToEndTest, ADoubleClickIntoAFolderPicksNoFileForOpen) {
     ASSERT_TRUE(window.Click(OpenButtonX(), kButtonRowY));
 
     // The window is still there, and a typed path attaches its file alone.
-    ASSERT_TRUE(window.Click(kLocationFieldX, kLocationFieldY));
-    ASSERT_TRUE(window.Key("ctrl+a"));
-    ASSERT_TRUE(window.Type(photo.string()));
-    ASSERT_TRUE(window.Key("Return"));
+    ASSERT_NO_FATAL_FAILURE(EnterLocation(window, photo));
     EXPECT_TRUE(WaitForRows("SELECT FilePath FROM PlantPhotos", {{photo.string()}}));
     ASSERT_TRUE(window.Key("F10"));
     EXPECT_EQ(program.WaitForExit(), 0);
@@ -380,15 +396,9 @@ TEST_F(PhotoWindowEndToEndTest, NamesEndingInASpaceAreAttachedAsListed) {
     Program program(data.Path());
     ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
     const XdoWindow& window = screen->Window();
-    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
-    ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM Plants", {{"1"}}));
-    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kPhotos));
-    ASSERT_TRUE(WaitForTitleStrip(kPhotoWindow)) << "the photo window did not open";
+    ASSERT_TRUE(OpenPhotosOfANewPlant()) << "the photo window did not open";
     ASSERT_NO_FATAL_FAILURE(OpenAttachWindow(window));
-    ASSERT_TRUE(window.Click(kLocationFieldX, kLocationFieldY));
-    ASSERT_TRUE(window.Key("ctrl+a"));
-    ASSERT_TRUE(window.Type(browse.string()));
-    ASSERT_TRUE(window.Key("Return"));
+    ASSERT_NO_FATAL_FAILURE(EnterLocation(window, browse));
     // "Grow 2024", then "Grow 2024 ".
     ASSERT_TRUE(WaitForListing(2)) << "the two folders were not listed";
     ASSERT_NO_FATAL_FAILURE(DoubleClickRow(window, 1));
@@ -405,4 +415,104 @@ TEST_F(PhotoWindowEndToEndTest, NamesEndingInASpaceAreAttachedAsListed) {
     EXPECT_TRUE(WaitForRows(photos, {{"2022-03-01", (spaced / "pic.jpg").string()},
                                      {"2023-07-14", (spaced / "pic.jpg ").string()}}));
     EndWithF10(program);
+}
+
+// Clicks in the tree beside the photo window select plants there, while the
+// photo window stays drawn in front and shows the clicked plant's photos:
+// none for Plant 1, the attached one again for Plant 2.
+TEST_F(PhotoWindowEndToEndTest, ThePhotoWindowStaysInFrontAndFollowsClicksInTheTree) {
+    const fs::path photo = WritePhoto("second.jpg");
+
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const XdoWindow& window = screen->Window();
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
+    ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM Plants", {{"1"}}));
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
+    ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM Plants", {{"2"}}));
+    const std::string second = Query("SELECT UUID FROM Plants WHERE Name = 'Plant 2'")[0][0];
+
+    // Plant 2, the new plant, is highlighted; Plant 1 shows its Veg text.
+    std::optional<PixelRect> first;
+    std::optional<PixelRect> lit;
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        const std::vector<PixelRect> highlights = screen->TreeHighlights(shot);
+        if (highlights.size() != 1) {
+            return false;
+        }
+        for (const PixelRect& band : screen->TreeBands(shot, GrowLogScreen::kVegText, 1)) {
+            if (band.bottom <= highlights[0].top || band.top >= highlights[0].bottom) {
+                first = band;
+                lit = highlights[0];
+                return true;
+            }
+        }
+        return false;
+    })) << "the two plants were not drawn";
+
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kPhotos));
+    ASSERT_TRUE(WaitForTitleStrip(kPhotoWindow)) << "the photo window did not open";
+    ASSERT_NO_FATAL_FAILURE(OpenAttachWindow(window));
+    ASSERT_NO_FATAL_FAILURE(EnterLocation(window, photo));
+    ASSERT_TRUE(WaitForRows("SELECT PlantUUID FROM PlantPhotos", {{second}}));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return PhotoShown(shot) && !TitleStripAt(shot, kAttachWindow);
+    })) << "no preview of the photo";
+
+    // The tree's part left of the photo window and its frame.
+    const PixelRect tree = screen->Tree();
+    const PixelRect beside{tree.left + 4, tree.top, Px(kPhotoWindow.x1) - 14, tree.bottom};
+    ASSERT_GT(beside.Width(), 100);
+    const int x = CentreX(beside);
+    const auto highlighted = [&](const XScreenshot& shot, const PixelRect& row) {
+        const PixelRect part{beside.left, row.top, beside.right, row.bottom};
+        return shot.CountNear(part, GrowLogScreen::kTreeSelection, 30) * 2 > part.Area();
+    };
+    ASSERT_TRUE(window.Click(x, CentreY(*first)));
+    EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return TitleStripAt(shot, kPhotoWindow) && highlighted(shot, *first) && !PhotoShown(shot);
+    })) << "the photo window was hidden, or it did not show Plant 1";
+    ASSERT_TRUE(window.Click(x, CentreY(*lit)));
+    EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return TitleStripAt(shot, kPhotoWindow) && highlighted(shot, *lit) && PhotoShown(shot);
+    })) << "the photo window was hidden, or it did not show Plant 2's photo";
+    EndWithF10(program);
+}
+
+// Dragged by its title past the program window's left edge until none of it
+// shows, the photo window comes back with 32 px of its title strip left of
+// its buttons in the work area (8 px inside the window): a press 16 px in
+// from the area's edge drags it back.
+TEST_F(PhotoWindowEndToEndTest, AWindowDroppedOffTheLeftEdgeIsDraggedBackByItsTitle) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const XdoWindow& window = screen->Window();
+    // Room left of the program window for the pointer to go past its edge.
+    ASSERT_TRUE(window.MoveOnScreen(300, 100));
+    ASSERT_TRUE(OpenPhotosOfANewPlant()) << "the photo window did not open";
+
+    // Dropped 280 px left of the program window by a press short of the
+    // title buttons: its right edge would lie outside.
+    const int y = Py(kPhotoWindow.y1 - kInsetY - kTitle / 2.0);
+    ASSERT_TRUE(window.Drag(Px(kPhotoWindow.x2) - 150, y, -280, y));
+    const double areaLeft = -1.0 + 16.0 / kWidth;
+    // The title buttons take 1.85 title heights and the inset at the right.
+    const double droppedX2 = areaLeft + 64.0 / kWidth + kInsetX + 1.85 * kTitle;
+    const double width = kPhotoWindow.x2 - kPhotoWindow.x1;
+    const int grabX = Px(areaLeft) + 16;
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return IsTitle(shot, grabX, y) && !IsTitle(shot, Px(kPhotoWindow.x1) + 60, y);
+    })) << "the window was not dropped at the left edge";
+    // A second press on the title within the double-click time would
+    // maximise the window.
+    std::this_thread::sleep_for(400ms);
+
+    ASSERT_TRUE(window.Drag(grabX, y, grabX + 1200, y));
+    const Rect back{droppedX2 - width + 1.5, kPhotoWindow.y1, droppedX2 + 1.5, kPhotoWindow.y2};
+    ASSERT_TRUE(WaitForTitleStrip(back)) << "the window was not dragged back by its title";
+
+    const nlohmann::json state = EndAndReadLayout(program);
+    const nlohmann::json* entry = WindowEntry(state, 44120);
+    ASSERT_NE(entry, nullptr) << state.dump();
+    ExpectSavedRect(*entry, back);
 }

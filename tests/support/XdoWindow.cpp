@@ -139,8 +139,18 @@ bool XdoWindow::Raise() const {
     return Xdo({"windowraise", id_});
 }
 
+bool XdoWindow::MoveOnScreen(int x, int y) const {
+    return Xdo({"windowmove", "--sync", id_, std::to_string(x), std::to_string(y)});
+}
+
+bool XdoWindow::Resize(int width, int height) const {
+    return Xdo({"windowsize", "--sync", id_, std::to_string(width), std::to_string(height)});
+}
+
 bool XdoWindow::MoveTo(int x, int y) const {
-    return Xdo({"mousemove", "--window", id_, "--sync", std::to_string(x), std::to_string(y)});
+    // "--" lets a position left of the window through, not as an option.
+    return Xdo(
+        {"mousemove", "--window", id_, "--sync", "--", std::to_string(x), std::to_string(y)});
 }
 
 bool XdoWindow::Press(int button) const {

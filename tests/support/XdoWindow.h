@@ -55,6 +55,11 @@ public:
     bool Size(int& width, int& height) const;
     // Puts the window above the others, so that it gets the pointer's events.
     bool Raise() const;
+    // Puts the window's top-left corner at (x, y) of the screen.
+    bool MoveOnScreen(int x, int y) const;
+    // Asks the X server for the window at this size, as a drag of its edges
+    // does (a window manager, where there is one, may refuse).
+    bool Resize(int width, int height) const;
 
     bool MoveTo(int x, int y) const;
     // The button goes down (up) where the pointer is.

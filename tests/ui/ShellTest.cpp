@@ -1,5 +1,6 @@
 #include "framework/LaunchConfig.h"
 #include "framework/core/Core.h"
+#include "framework/input/KeyChord.h"
 #include "framework/input/Mouse.h"
 #include "framework/log/Log.h"
 #include "framework/platform/CoreSDL.h"
@@ -7,11 +8,13 @@
 #include "render/Theme.h"
 #include "tests/support/CoreTestSupport.h"
 #include "tests/support/HeadlessCore.h"
+#include "tests/support/RecordingWidget.h"
 #include "tests/support/TestClock.h"
 #include "ui/GLChildWindow.h"
 #include "ui/GLPanel.h"
 #include "ui/GLWindow.h"
 #include "ui/KeyHooks.h"
+#include "ui/KeyRouting.h"
 #include "ui/Vextra.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +138,63 @@ TEST_F(ShellTest, LeftClicksRaiseAndFocusWhatIsUnderThePointer) {
     Click(0.0, 0.9);
     EXPECT_TRUE(right->focused);
     EXPECT_EQ(shell->windowList, (std::list<uint32_t>{2, 1}));
+}
+
+// A window that stays at the bottom (a full-screen window under the windows
+// it opens): a press on its widget or its empty part, or an activation,
+// focuses it and leaves it below the others, and keys then go to it first
+// though the front window has the lower id. The others still rise over one
+// another.
+TEST_F(ShellTest, AWindowThatStaysAtTheBottomTakesFocusButIsNeverRaised) {
+    TestClock clock;
+    std::vector<std::string> log;
+    GLWindow* bottom = Add(9, -1.0, 1.0, 1.0, -1.0);
+    bottom->staysAtBottom = true;
+    RecordingWidget* field = bottom->CreateChild<RecordingWidget>(0, "field", &log);
+    field->sx2 = 0.3;
+    GLWindow* front = Add(2, 0.0, 0.5, 0.8, -0.5);
+    RecordingWidget* other = front->CreateChild<RecordingWidget>(0, "other", &log);
+    Add(3, 0.5, 0.9, 0.9, 0.6);
+    field->acceptKey = other->acceptKey = 'k';
+    shell->windowList = {2, 3, 9};
+    const auto keyGoesTo = [&](const std::string& name) {
+        log.clear();
+        RouteKeyDown(shell, MakeKeyChord('k', 14, 0, false), nullptr);
+        EXPECT_EQ(log, std::vector<std::string>{name + " key 107"});
+    };
+
+    struct Case {
+        const char* what;
+        double x, y;
+    };
+    for (const Case& c : {Case{"its widget", -0.7, 0.0}, Case{"its empty part", -0.2, 0.8}}) {
+        SCOPED_TRACE(c.what);
+        clock.AdvanceSeconds(1.0);
+        Click(c.x, c.y);
+        EXPECT_EQ(shell->windowList, (std::list<uint32_t>{2, 3, 9}));
+        EXPECT_EQ(shell->FindFocusedWindow(), bottom);
+        EXPECT_FALSE(front->focused);
+        keyGoesTo("field");
+    }
+    EXPECT_TRUE(bottom->focused);
+
+    // Its part under the front window is the front window's.
+    clock.AdvanceSeconds(1.0);
+    Click(0.4, 0.0);
+    EXPECT_TRUE(other->focused);
+    EXPECT_EQ(shell->windowList, (std::list<uint32_t>{2, 3, 9}));
+    keyGoesTo("other");
+    clock.AdvanceSeconds(1.0);
+    Click(0.7, 0.8);
+    EXPECT_EQ(shell->windowList, (std::list<uint32_t>{3, 2, 9}));
+
+    ASSERT_TRUE(shell->ActivateWindow(9, false, false, false));
+    EXPECT_EQ(shell->windowList, (std::list<uint32_t>{3, 2, 9}));
+    EXPECT_EQ(shell->FindFocusedWindow(), bottom);
+    keyGoesTo("field");
+    ASSERT_TRUE(shell->ActivateWindow(2, false, false, false));
+    EXPECT_EQ(shell->windowList, (std::list<uint32_t>{2, 3, 9}));
+    keyGoesTo("other");
 }
 
 // The shell times clicks on windows against the single-precision 0.3 s, the

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -479,13 +480,18 @@ TEST_F(WindowDragTest, AWindowRemovedDuringItsMoveEndsTheDrag) {
 }
 
 // Dropped with its title strip outside the work area, the window comes
-// back until 32 px of the strip are in it (its top below the area's top),
-// and it can then be moved again by its title.
+// back until 32 px of the strip's part that moves it are in it (its top
+// below the area's top): off the left, 32 px left of the title buttons; off
+// the right, 32 px right of the left resize zone. It can then be moved
+// again by its title.
 TEST_F(WindowDragTest, AWindowDroppedOutsideTheWorkAreaKeepsItsTitleStripInIt) {
     const SnapArea a = Area();
     const Rect r{-0.3, 0.3, 0.3, -0.2};
     const double ux = window->GetFrameInsetX();
     const double uy = window->GetFrameInsetY();
+    const double gx = 8 * kPxX;
+    // From the leftmost title button's left edge to the window's right.
+    const double buttons = ux + 1.85 * window->GetTitleButtonSize();
     struct Case {
         const char* what;
         double dx, dy;
@@ -499,11 +505,11 @@ TEST_F(WindowDragTest, AWindowDroppedOutsideTheWorkAreaKeepsItsTitleStripInIt) {
         {"far left",
          -2.0,
          0.0,
-         {a.left + 32 * kPxX - w + ux / 2, 0.3, a.left + 32 * kPxX + ux / 2, -0.2}},
+         {a.left + 32 * kPxX + buttons - w, 0.3, a.left + 32 * kPxX + buttons, -0.2}},
         {"far right",
          2.0,
          0.0,
-         {a.right - 32 * kPxX - ux / 2, 0.3, a.right - 32 * kPxX - ux / 2 + w, -0.2}},
+         {a.right - 32 * kPxX - gx, 0.3, a.right - 32 * kPxX - gx + w, -0.2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -532,6 +538,47 @@ TEST_F(WindowDragTest, AWindowDroppedOutsideTheWorkAreaKeepsItsTitleStripInIt) {
     Place(*window, {-0.3, 0.995, 0.3, 0.4});
     DragTitle(0.0, 0.0);
     ExpectRect(*window, {-0.3, 0.995, 0.3, 0.4});
+}
+
+// What a window dropped off any side keeps in the work area is a part of its
+// title strip that moves it: a press 16 px inside the edge it went past (on
+// the strip's middle off the top and the bottom), below the top resize zone,
+// drags it back by the pointer's travel.
+TEST_F(WindowDragTest, AWindowDroppedOffAnySideIsDraggedBackByWhatStaysOfItsTitle) {
+    const SnapArea a = Area();
+    const Rect r{-0.3, 0.3, 0.3, -0.2};
+    struct Case {
+        const char* side;
+        double dx, dy;       // the drop's travel
+        double grabX;        // the press afterwards (NaN: the strip's middle)
+        double backX, backY; // the travel back
+    };
+    const double middle = std::nan("");
+    const std::vector<Case> cases = {
+        {"left", -2.0, 0.0, a.left + 16 * kPxX, 0.5, 0.0},
+        {"right", 2.0, 0.0, a.right - 16 * kPxX, -0.5, 0.0},
+        {"top", 0.0, 1.5, middle, 0.0, -0.3},
+        {"bottom", 0.0, -1.5, middle, 0.0, 0.6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side);
+        Place(*window, r);
+        DragTitle(c.dx, c.dy);
+        const Rect dropped{window->x1, window->y1, window->x2, window->y2};
+        const double x = std::isnan(c.grabX) ? (dropped.x1 + dropped.x2) / 2 : c.grabX;
+        const double y = dropped.y1 - (8 * kPxY + window->GetTitleButtonSize()) / 2;
+        ASSERT_GE(x, a.left);
+        ASSERT_LE(x, a.right);
+        ASSERT_GE(y, a.bottom);
+        ASSERT_LE(y, a.top);
+        MoveTo(x, y);
+        PressLater();
+        DragTo(x + c.backX, y + c.backY);
+        Release();
+        ExpectRect(*window, {dropped.x1 + c.backX, dropped.y1 + c.backY, dropped.x2 + c.backX,
+                             dropped.y2 + c.backY});
+        EXPECT_TRUE(window->visible);
+    }
 }
 
 // A window whose minimum width is more than the work area's half snaps to a

@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 namespace {
 
 class CoreSDLTest : public ::testing::Test, public CoreFixtureBase {
@@ -68,6 +70,32 @@ TEST_F(CoreSDLTest, CursorsAreCachedAndOutOfRangeMeansArrow) {
         EXPECT_EQ(sdl.currentCursor, sdl.cursorCache[0]);
     }
     EXPECT_EQ(sdl.cursorCache[10], nullptr);
+}
+
+// The minimum size reaches the window (for its window manager) and stops a
+// smaller size asked of it; a side below 1 or no window changes nothing.
+TEST_F(CoreSDLTest, TheMinimumSizeBoundsTheWindow) {
+    CoreSDL& sdl = *core->coreSDL;
+    sdl.SetMinimumSize(720, 900); // no window yet
+    ASSERT_TRUE(sdl.Init());
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowMinimumSize(sdl.window, &w, &h);
+    EXPECT_LT(w, 720);
+    sdl.SetMinimumSize(320, 240);
+    SDL_GetWindowMinimumSize(sdl.window, &w, &h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 240);
+    for (const auto& [bw, bh] : {std::pair{0, 900}, std::pair{720, 0}, std::pair{-5, -5}}) {
+        sdl.SetMinimumSize(bw, bh);
+        SDL_GetWindowMinimumSize(sdl.window, &w, &h);
+        EXPECT_EQ(w, 320);
+        EXPECT_EQ(h, 240);
+    }
+    SDL_SetWindowSize(sdl.window, 200, 100);
+    SDL_GetWindowSize(sdl.window, &w, &h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 240);
 }
 
 TEST_F(CoreSDLTest, CoreProfileIsAskedForWithTheSwitch) {
