@@ -214,9 +214,26 @@ int GLTextInput::CaretIndexAtX(double x) const {
     GetScreenRect(screenLeft, screenTop, screenRight, screenBottom);
     const double a = std::max(CharAdvance(EffectiveFontSize()), 1e-9);
     const double left = screenLeft + textPadding / CurrentScreenPixels().width;
-    const double cells = (x - left - Cells(prefix) * a) / a;
+    const double cells = (x - left) / a + scrollCells - Cells(prefix);
     const double index = std::clamp(std::round(cells), 0.0, Cells(text));
     return static_cast<int>(Utf8PositionOfChar(text, static_cast<size_t>(index)));
+}
+
+double GLTextInput::ViewCells(double a) const {
+    const double padding = 2.0 * textPadding / CurrentScreenPixels().width;
+    return (x2 - x1 - padding) / std::max(a, 1e-9);
+}
+
+void GLTextInput::KeepCaretInView() {
+    if (text.empty()) {
+        scrollCells = 0;
+        return;
+    }
+    const double p = Cells(prefix);
+    const double caret = p + static_cast<double>(Utf8CharsBefore(text, BoundaryAt(cursor)));
+    const double line = p + Cells(text) + Cells(suffix);
+    scrollCells = LineScrollCells(scrollCells, static_cast<int>(caret), static_cast<int>(line),
+                                  ViewCells(CharAdvance(EffectiveFontSize())));
 }
 
 void GLTextInput::InsertChar(unsigned char c, bool notify) {
@@ -452,6 +469,7 @@ void GLTextInput::Draw(double dx1, double dy1, double dx2, double dy2, double of
                        double offsetY) {
     WidgetDrawPass pass(*this, dx1, dy1, dx2, dy2);
     ClampState();
+    KeepCaretInView();
     if (!pass.Begin(offsetX, offsetY)) {
         return;
     }
@@ -472,7 +490,8 @@ void GLTextInput::Draw(double dx1, double dy1, double dx2, double dy2, double of
         const double textRight = right - textPadding / screen.width;
         const double a = CharAdvance(s);
         const double m = 3.0 / screen.height;
-        const double p = Cells(prefix);
+        // Cells before the text's left edge: those the line is scrolled by.
+        const double p = Cells(prefix) - scrollCells;
         // Byte positions in the text, drawn one cell per character.
         const auto at = [&](int position) {
             const auto cells = static_cast<double>(
@@ -490,6 +509,13 @@ void GLTextInput::Draw(double dx1, double dy1, double dx2, double dy2, double of
         if (!shown.empty() && Paintable(textColor)) {
             line = prefix + shown + suffix;
             color = textColor.get();
+            if (scrollCells > 0) {
+                // The cells scrolled out, and those past the box, are not drawn.
+                const auto first = static_cast<size_t>(scrollCells);
+                const auto room = static_cast<size_t>(std::ceil(ViewCells(a))) + 1;
+                const size_t from = Utf8PositionOfChar(line, first);
+                line = line.substr(from, Utf8PositionOfChar(line, first + room) - from);
+            }
         } else if (shown.empty() && Paintable(placeholderColor)) {
             line = placeholder;
             color = placeholderColor.get();

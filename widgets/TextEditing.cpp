@@ -5,6 +5,9 @@
 #include "framework/core/CoreAccess.h"
 #include "framework/platform/Clipboard.h"
 
+#include <algorithm>
+#include <cmath>
+
 bool SelectionExists(int32_t anchor, int32_t end) {
     return anchor >= 0 && end >= 0 && anchor != end;
 }
@@ -35,6 +38,22 @@ bool AdvanceCaretBlink(bool& visible, int64_t& start, int64_t periodMs) {
     // Drawn with its caret, the field turns it at the next blink.
     Redraws().RequestAt(static_cast<uint64_t>(start + periodMs));
     return visible;
+}
+
+int LineScrollCells(int scroll, int caretCell, int lineCells, double viewCells) {
+    if (!(viewCells > 0.0) || lineCells <= viewCells) {
+        return 0;
+    }
+    // The cells kept in view around the caret: a quarter of the box, at
+    // most four.
+    const double margin = std::min(std::floor(viewCells / 4.0), 4.0);
+    if (caretCell - scroll < margin) {
+        scroll = caretCell - static_cast<int>(margin);
+    } else if (caretCell - scroll > viewCells - margin) {
+        scroll = static_cast<int>(std::ceil(caretCell + margin - viewCells));
+    }
+    const int last = static_cast<int>(std::ceil(lineCells - viewCells));
+    return std::clamp(scroll, 0, last);
 }
 
 bool CopyToClipboard(const std::string& text, const char* caller) {

@@ -22,6 +22,13 @@ void RestartCaretBlink(bool& visible, int64_t& start);
 // now); answers the phase.
 bool AdvanceCaretBlink(bool& visible, int64_t& start, int64_t periodMs);
 
+// The first cell shown of a one-line field's line (lineCells long, the
+// caret before cell caretCell) in a box of viewCells: 0 while the line fits;
+// else the last scroll, unless the caret comes nearer than a few cells to
+// an edge, when it moves just far enough to keep them in view (at the
+// line's ends the caret may reach the edge). Never past the line's end.
+int LineScrollCells(int scroll, int caretCell, int lineCells, double viewCells);
+
 // Puts the text on the clipboard; when SDL refuses, one "(WW) " line with
 // the caller's name and SDL's reason, and false.
 bool CopyToClipboard(const std::string& text, const char* caller);
