@@ -2,6 +2,7 @@
 
 #include "render/GLColor.h"
 #include "ui/GLChildWindow.h"
+#include "widgets/TextEditing.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -150,8 +151,9 @@ private:
     void MoveCaret(int target, bool extend);
     // The caret placement of a left press at x.
     void PlaceCaretAtPointer(double x);
-    void Copy(bool cut);
-    void Paste();
+    // The text, caret and selection as the shared editing steps see them.
+    EditedLine Line();
+    LineLimits Limits() const;
     int Length() const;
     // The room for the text between the paddings, in cells of advance a.
     double ViewCells(double a) const;

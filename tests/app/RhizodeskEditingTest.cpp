@@ -135,9 +135,9 @@ protected:
     }
 
     // Keys and text through the shell's key chain, as the keyboard sends them.
-    void Key(int32_t code, int times = 1) {
+    void Key(int32_t code, int times = 1, int32_t modifiers = 0) {
         for (int i = 0; i < times; ++i) {
-            RouteKeyDown(&Shell(), MakeKeyChord(code, 0, 0, false), nullptr);
+            RouteKeyDown(&Shell(), MakeKeyChord(code, 0, modifiers, false), nullptr);
         }
     }
     void Text(const std::string& text) {
@@ -290,6 +290,34 @@ TEST_F(RhizodeskEditingTest, APasteLongerThanTheTimelineSaysHowManyLinesWereNotS
     pasteIntoDetails("x\ny");
     EXPECT_EQ(Details(second), "y");
     EXPECT_THAT(window->statusText, StartsWith("Plants 1 | Veg 1"));
+}
+
+// The Details cell opened by a click takes the editing keys of a text
+// field through the key chain: Ctrl+A and Shift+Home select the old note,
+// so what is typed replaces it.
+TEST_F(RhizodeskEditingTest, TheDetailsCellSelectsWithTheKeysOfATextField) {
+    const Plant plant = MakePlant("Bud");
+    const PlantEvent event = AddEvent(plant, "2024-01-01", PlantEventType::Note, "old note");
+    window->Reload();
+    ChooseInTree("plant:" + plant.UUID);
+    const struct {
+        const char* what;
+        int32_t key;
+        int32_t modifiers;
+        const char* typed;
+    } cases[] = {{"Ctrl+A", 'a', kCtrlMask, "new note"},
+                 {"Shift+Home", kKeyHome, kShiftMask, "fresh"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClickCell(0, 2);
+        ASSERT_TRUE(window->timelineTable->editing);
+        Key(c.key, 1, c.modifiers);
+        Text(c.typed);
+        Key(kKeyReturn);
+        EXPECT_FALSE(window->timelineTable->editing);
+        EXPECT_EQ(Details(event), c.typed);
+        EXPECT_THAT(TimelineColumn(2), ElementsAre(c.typed));
+    }
 }
 
 TEST_F(RhizodeskEditingTest, ReplacingTheTimelineDropsAnOpenCellEdit) {
