@@ -135,6 +135,9 @@ void KelvaraApp::Update(double) {
         mainWindow_->y1 = 1.0;
         mainWindow_->x2 = 1.0;
         mainWindow_->y2 = -1.0;
+        // A field left by a key (Tab, Escape) is judged here, with no
+        // pointer event to follow.
+        mainWindow_->JudgeLeftFields();
     }
 }
 
