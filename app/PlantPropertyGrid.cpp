@@ -107,7 +107,7 @@ std::string HeightText(double cm) {
 }
 
 // The harvest rows' texts of the stored record (empty without one).
-std::string HarvestWeightText(double value, bool stored) {
+std::string HarvestValueText(double value, bool stored) {
     return stored ? FormatFixed(value, 1) : std::string();
 }
 
@@ -392,10 +392,10 @@ PlantPropertyGrid::CheckOf(const GLTextInput* field) const {
     const HarvestRecord& harvest = records_.selectedHarvest;
     const bool stored = records_.harvestExists;
     if (field == dryWeightInput) {
-        return FieldCheck{FieldCheck::Number, HarvestWeightText(harvest.DryWeightG, stored)};
+        return FieldCheck{FieldCheck::Number, HarvestValueText(harvest.DryWeightG, stored)};
     }
     if (field == qualityInput) {
-        return FieldCheck{FieldCheck::Number, HarvestWeightText(harvest.QualityRating, stored)};
+        return FieldCheck{FieldCheck::Number, HarvestValueText(harvest.QualityRating, stored)};
     }
     if (field == seedYieldInput) {
         return FieldCheck{FieldCheck::Number, SeedYieldText(harvest.SeedYield, stored)};
@@ -560,7 +560,7 @@ bool PlantPropertyGrid::SaveHarvest() {
     // its text, so typing "2." is not cut short.
     if (qualityInput != nullptr && Accepts(qualityInput) &&
         std::fabs(ParsePositiveNumber(qualityInput->text) - harvest.QualityRating) > 1e-9) {
-        qualityInput->SetText(FormatFixed(harvest.QualityRating, 1), false);
+        qualityInput->SetText(HarvestValueText(harvest.QualityRating, true), false);
     }
     if (seedYieldInput != nullptr && Accepts(seedYieldInput) &&
         std::fabs(ParsePositiveNumber(seedYieldInput->text) - harvest.SeedYield) > 1e-9) {
