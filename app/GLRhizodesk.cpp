@@ -130,10 +130,19 @@ void GLRhizodesk::MouseProcessing() {
     PlaceInlineDateEditor();
     PlaceInlineTypeEditor();
     PlaceInlineDetailsEditor();
-    if (properties) {
-        properties->RestoreLeftDates();
-    }
+    // Before the tree's poll, which may rebuild the grid of a field left by
+    // this very click.
+    JudgeLeftFields();
     PollTree();
+}
+
+void GLRhizodesk::JudgeLeftFields() {
+    if (properties) {
+        properties->JudgeLeftFields();
+    }
+    if (timeline) {
+        timeline->JudgeLeftFields();
+    }
 }
 
 bool GLRhizodesk::OpenDatabase() {

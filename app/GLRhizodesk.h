@@ -56,6 +56,10 @@ public:
     // A reload asked for in the last frame, then the window's mouse pass, the
     // inline editors' placement and the tree poll.
     void MouseProcessing() override;
+    // The date and number fields of the grid and the timeline that the
+    // grower typed into and has left are judged: a text that is none says
+    // so on the status line. At every frame and after the mouse's events.
+    void JudgeLeftFields();
 
     // Opens "rhizodesk/plants.sqlite" under the data directory and makes the
     // store; on failure "Plant database error: ..." and no store.

@@ -46,3 +46,31 @@ int32_t RoundedCount(double value) {
     const double clamped = std::min(value, static_cast<double>(INT32_MAX));
     return static_cast<int32_t>(std::min<long long>(std::llround(clamped), INT32_MAX));
 }
+
+bool IsNumberText(const std::string& text, bool whole) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    size_t i = 0;
+    size_t end = text.size();
+    while (i < end && blank(text[i])) {
+        ++i;
+    }
+    while (end > i && blank(text[end - 1])) {
+        --end;
+    }
+    if (i < end && (text[i] == '+' || text[i] == '-')) {
+        ++i;
+    }
+    bool digit = false;
+    bool point = false;
+    for (; i < end; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' && !point && !whole) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}

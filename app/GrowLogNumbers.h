@@ -23,6 +23,12 @@ double ParsePositiveNumber(const std::string& text);
 // lies outside 32 bits, and for values not above 0.
 int32_t ParseFloweringWeeks(const std::string& text);
 
+// The whole text is a number as a grower writes one: blanks around it
+// allowed, an optional sign, then digits with at most one decimal point
+// (none when whole) and at least one digit. "8x", "1e3", "inf" and "" are
+// not: what a number field takes when the grower is done with it.
+bool IsNumberText(const std::string& text, bool whole);
+
 // A count from ParsePositiveNumber's value: clamped into 0..INT32_MAX, then
 // rounded half away from zero (2.5 gives 3).
 int32_t RoundedCount(double value);

@@ -3,6 +3,7 @@
 #include "app/GrowLogNumbers.h"
 #include "app/HarvestRule.h"
 #include "app/MotherCandidates.h"
+#include "app/RhizodeskText.h"
 #include "store/PlantDates.h"
 #include "store/PlantEnums.h"
 #include "store/PlantStore.h"
@@ -105,6 +106,15 @@ std::string HeightText(double cm) {
     return cm > 0.0 ? FormatFixed(cm, 1) : std::string();
 }
 
+// The harvest rows' texts of the stored record (empty without one).
+std::string HarvestValueText(double value, bool stored) {
+    return stored ? FormatFixed(value, 1) : std::string();
+}
+
+std::string SeedYieldText(int32_t seeds, bool stored) {
+    return stored && seeds > 0 ? std::to_string(seeds) : std::string();
+}
+
 int32_t FloweringWeeksOf(const std::vector<Strain>& strains, const std::string& name) {
     for (const Strain& strain : strains) {
         if (strain.Name == name) {
@@ -146,6 +156,10 @@ void PlantPropertyGrid::BuildProperties() {
     if (grid_ == nullptr) {
         return;
     }
+    // The rows go: a field still being typed into is left now.
+    for (GLTextInput* field : edited_.TakeAll()) {
+        JudgeField(field);
+    }
     grid_->Clear();
     propertyEditors.clear();
     notesArea = harvestNotesArea = nullptr;
@@ -169,13 +183,27 @@ void PlantPropertyGrid::BuildProperties() {
     PopulateProperties();
 }
 
+void PlantPropertyGrid::ListenToField(GLTextInput* field) {
+    field->onChanged.push_back([this, field](const std::string&) {
+        if (!populatingProperties) {
+            edited_.Edited(field);
+        }
+        SaveProperties(false);
+    });
+    field->onSubmitted.push_back([this, field](const std::string&) {
+        if (edited_.Finish(field)) {
+            JudgeField(field);
+        }
+    });
+}
+
 void PlantPropertyGrid::AddTextRow(const std::string& label, const std::string& key,
                                    double height) {
     GLTextInput* input = grid_->AddTextInputRow(label, "", height);
     if (input == nullptr) {
         return;
     }
-    input->onChanged.push_back([this](const std::string&) { SaveProperties(false); });
+    ListenToField(input);
     propertyEditors[key] = input;
 }
 
@@ -183,7 +211,7 @@ void PlantPropertyGrid::AddDateRow(const std::string& label, const std::string& 
     const uint32_t id = kFirstDateRowId + static_cast<uint32_t>(propertyEditors.size());
     auto owned = std::make_unique<GLDatePicker>(id);
     owned->placeholder = "YYYY-MM-DD";
-    owned->onChanged.push_back([this](const std::string&) { SaveProperties(false); });
+    ListenToField(owned.get());
     GLDatePicker* picker = owned.get();
     if (grid_->AddRow(label, std::move(owned), kDateRowPx) != nullptr) {
         propertyEditors[key] = picker;
@@ -192,7 +220,7 @@ void PlantPropertyGrid::AddDateRow(const std::string& label, const std::string& 
 
 GLTextInput* PlantPropertyGrid::AddHarvestNumberRow(const std::string& label) {
     auto owned = std::make_unique<GLTextInput>(nextHarvestId_++);
-    owned->onChanged.push_back([this](const std::string&) { SaveProperties(false); });
+    ListenToField(owned.get());
     return static_cast<GLTextInput*>(grid_->AddRow(label, std::move(owned), kDateRowPx));
 }
 
@@ -329,33 +357,16 @@ void PlantPropertyGrid::PopulateProperties() {
         if (notesArea != nullptr) {
             notesArea->SetText(plant.Notes, false);
         }
-        const HarvestRecord& harvest = records_.selectedHarvest;
-        const bool stored = records_.harvestExists;
-        if (dryWeightInput != nullptr) {
-            dryWeightInput->SetText(stored ? FormatFixed(harvest.DryWeightG, 1) : "", false);
-        }
-        if (qualityInput != nullptr) {
-            qualityInput->SetText(stored ? FormatFixed(harvest.QualityRating, 1) : "", false);
-        }
-        if (seedYieldInput != nullptr) {
-            seedYieldInput->SetText(
-                stored && harvest.SeedYield > 0 ? std::to_string(harvest.SeedYield) : "", false);
+        for (GLTextInput* input : {dryWeightInput, qualityInput, seedYieldInput}) {
+            if (const std::optional<FieldCheck> check = CheckOf(input)) {
+                input->SetText(check->stored, false);
+            }
         }
         if (harvestNotesArea != nullptr) {
-            harvestNotesArea->SetText(harvest.Notes, false);
+            harvestNotesArea->SetText(records_.selectedHarvest.Notes, false);
         }
     }
     populatingProperties = false;
-}
-
-std::string PlantPropertyGrid::DateProperty(const std::string& key,
-                                            const std::string& current) const {
-    const auto found = propertyEditors.find(key);
-    if (found == propertyEditors.end()) {
-        return current;
-    }
-    const std::string& text = found->second->text;
-    return text.empty() || GLDatePicker::IsValidDate(text) ? text : current;
 }
 
 namespace {
@@ -371,36 +382,87 @@ constexpr DateField kDateFields[] = {{"SeedDate", &Plant::SeedDate},
                                      {"FlipDate", &Plant::FlipDate},
                                      {"HarvestDate", &Plant::HarvestDate}};
 
-bool HoldsNoDate(const std::string& text) {
-    return !text.empty() && !GLDatePicker::IsValidDate(text);
-}
-
 } // namespace
 
-std::string PlantPropertyGrid::InvalidDateText() const {
+std::optional<PlantPropertyGrid::FieldCheck>
+PlantPropertyGrid::CheckOf(const GLTextInput* field) const {
+    if (field == nullptr) {
+        return std::nullopt;
+    }
+    const HarvestRecord& harvest = records_.selectedHarvest;
+    const bool stored = records_.harvestExists;
+    if (field == dryWeightInput) {
+        return FieldCheck{FieldCheck::Number, HarvestValueText(harvest.DryWeightG, stored)};
+    }
+    if (field == qualityInput) {
+        return FieldCheck{FieldCheck::Number, HarvestValueText(harvest.QualityRating, stored)};
+    }
+    if (field == seedYieldInput) {
+        return FieldCheck{FieldCheck::Number, SeedYieldText(harvest.SeedYield, stored)};
+    }
+    const auto isKey = [&](const char* key) {
+        const auto found = propertyEditors.find(key);
+        return found != propertyEditors.end() && found->second == field;
+    };
+    // By key alone: a grid being rebuilt judges its fields after the
+    // selection has changed.
+    if (isKey("FloweringWeeks")) {
+        return FieldCheck{FieldCheck::WholeNumber,
+                          std::to_string(records_.selectedStrain.FloweringWeeks)};
+    }
+    const Plant& plant = records_.selectedPlant;
+    if (isKey("FlipHeightCm")) {
+        return FieldCheck{FieldCheck::Number, HeightText(plant.FlipHeightCm)};
+    }
+    if (isKey("FinalHeightCm")) {
+        return FieldCheck{FieldCheck::Number, HeightText(plant.FinalHeightCm)};
+    }
     for (const DateField& date : kDateFields) {
-        const auto found = propertyEditors.find(date.key);
-        if (found != propertyEditors.end() && HoldsNoDate(found->second->text)) {
-            return found->second->text;
+        if (isKey(date.key)) {
+            return FieldCheck{FieldCheck::Date, plant.*date.field};
         }
     }
-    return {};
+    return std::nullopt;
 }
 
-void PlantPropertyGrid::RestoreLeftDates() {
-    if (!records_.plantSelected) {
+bool PlantPropertyGrid::Accepts(const GLTextInput* field) const {
+    const std::optional<FieldCheck> check = CheckOf(field);
+    if (!check || field->text.empty()) {
+        return true;
+    }
+    switch (check->rule) {
+        case FieldCheck::Date:
+            return GLDatePicker::IsValidDate(field->text);
+        case FieldCheck::Number:
+            return IsNumberText(field->text, false);
+        case FieldCheck::WholeNumber:
+            return IsNumberText(field->text, true);
+    }
+    return true;
+}
+
+const GLTextInput* PlantPropertyGrid::AcceptedEditor(const std::string& key) const {
+    const auto found = propertyEditors.find(key);
+    return found != propertyEditors.end() && Accepts(found->second) ? found->second : nullptr;
+}
+
+void PlantPropertyGrid::JudgeLeftFields() {
+    for (GLTextInput* field : edited_.TakeLeft()) {
+        JudgeField(field);
+    }
+}
+
+void PlantPropertyGrid::JudgeField(GLTextInput* field) {
+    const std::optional<FieldCheck> check = CheckOf(field);
+    if (!check || Accepts(field)) {
         return;
     }
-    for (const DateField& date : kDateFields) {
-        const auto found = propertyEditors.find(date.key);
-        if (found == propertyEditors.end() || found->second->focused ||
-            !HoldsNoDate(found->second->text)) {
-            continue;
-        }
-        populatingProperties = true;
-        SetPropertyText(date.key, records_.selectedPlant.*date.field);
-        populatingProperties = false;
-    }
+    SetStatus(check->rule == FieldCheck::Date
+                  ? InvalidDateText(field->text)
+                  : InvalidNumberText(field->text, check->rule == FieldCheck::WholeNumber));
+    populatingProperties = true;
+    field->SetText(check->stored, false);
+    populatingProperties = false;
 }
 
 void PlantPropertyGrid::ReadProperties() {
@@ -408,7 +470,10 @@ void PlantPropertyGrid::ReadProperties() {
         Strain& strain = records_.selectedStrain;
         strain.Name = GetPropertyText("Name");
         strain.Breeder = GetPropertyText("Breeder");
-        strain.FloweringWeeks = ParseFloweringWeeks(GetPropertyText("FloweringWeeks"));
+        // A number still being typed keeps the stored one, as a date does.
+        if (const GLTextInput* weeks = AcceptedEditor("FloweringWeeks")) {
+            strain.FloweringWeeks = ParseFloweringWeeks(weeks->text);
+        }
         strain.Notes = TextOf(notesArea);
         return;
     }
@@ -428,13 +493,17 @@ void PlantPropertyGrid::ReadProperties() {
     plant.Tent = GetPropertyText("Tent");
     plant.PotSize = GetPropertyText("PotSize");
     plant.Medium = GetPropertyText("Medium");
-    plant.SeedDate = DateProperty("SeedDate", plant.SeedDate);
-    plant.FlipHeightCm = ParsePositiveNumber(GetPropertyText("FlipHeightCm"));
-    plant.FinalHeightCm = ParsePositiveNumber(GetPropertyText("FinalHeightCm"));
-    plant.CloneDate = DateProperty("CloneDate", plant.CloneDate);
-    plant.TransplantDate = DateProperty("TransplantDate", plant.TransplantDate);
-    plant.FlipDate = DateProperty("FlipDate", plant.FlipDate);
-    plant.HarvestDate = DateProperty("HarvestDate", plant.HarvestDate);
+    for (const DateField& date : kDateFields) {
+        if (const GLTextInput* editor = AcceptedEditor(date.key)) {
+            plant.*date.field = editor->text;
+        }
+    }
+    if (const GLTextInput* height = AcceptedEditor("FlipHeightCm")) {
+        plant.FlipHeightCm = ParsePositiveNumber(height->text);
+    }
+    if (const GLTextInput* height = AcceptedEditor("FinalHeightCm")) {
+        plant.FinalHeightCm = ParsePositiveNumber(height->text);
+    }
     plant.Notes = TextOf(notesArea);
 }
 
@@ -453,8 +522,19 @@ void PlantPropertyGrid::RefreshLists() {
 }
 
 bool PlantPropertyGrid::SaveHarvest() {
-    const HarvestEntry entry = ReadHarvestEntry(TextOf(dryWeightInput), TextOf(qualityInput),
-                                                TextOf(seedYieldInput), TextOf(harvestNotesArea));
+    HarvestEntry entry = ReadHarvestEntry(TextOf(dryWeightInput), TextOf(qualityInput),
+                                          TextOf(seedYieldInput), TextOf(harvestNotesArea));
+    // A number still being typed keeps the stored one.
+    const HarvestRecord& stored = records_.selectedHarvest;
+    if (!Accepts(dryWeightInput)) {
+        entry.dryWeightG = stored.DryWeightG;
+    }
+    if (!Accepts(qualityInput)) {
+        entry.qualityRating = stored.QualityRating;
+    }
+    if (!Accepts(seedYieldInput)) {
+        entry.seedYield = stored.SeedYield;
+    }
     Plant& plant = records_.selectedPlant;
     if (!HarvestNeedsSave(records_.selectedHarvest, records_.harvestExists, plant.HarvestDate,
                           entry)) {
@@ -478,14 +558,13 @@ bool PlantPropertyGrid::SaveHarvest() {
     // A value the store took otherwise than typed (a quality above 10, a
     // seed yield with decimals) shows as stored; one taken as typed keeps
     // its text, so typing "2." is not cut short.
-    if (qualityInput != nullptr &&
+    if (qualityInput != nullptr && Accepts(qualityInput) &&
         std::fabs(ParsePositiveNumber(qualityInput->text) - harvest.QualityRating) > 1e-9) {
-        qualityInput->SetText(FormatFixed(harvest.QualityRating, 1), false);
+        qualityInput->SetText(HarvestValueText(harvest.QualityRating, true), false);
     }
-    if (seedYieldInput != nullptr &&
+    if (seedYieldInput != nullptr && Accepts(seedYieldInput) &&
         std::fabs(ParsePositiveNumber(seedYieldInput->text) - harvest.SeedYield) > 1e-9) {
-        seedYieldInput->SetText(harvest.SeedYield > 0 ? std::to_string(harvest.SeedYield) : "",
-                                false);
+        seedYieldInput->SetText(SeedYieldText(harvest.SeedYield, true), false);
     }
     populatingProperties = false;
     if (actions_.loadTimeline) {
@@ -525,12 +604,6 @@ void PlantPropertyGrid::SaveProperties(bool reload) {
         return;
     }
     RefreshLists();
-    // The rest is stored; a date that is no date is not, and says so.
-    const std::string noDate = records_.plantSelected ? InvalidDateText() : std::string();
-    if (!noDate.empty()) {
-        SetStatus("Not a valid date: " + noDate + " (use YYYY-MM-DD).");
-        return;
-    }
     if (actions_.saved) {
         actions_.saved();
     } else if (actions_.updateStatus) {

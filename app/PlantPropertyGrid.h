@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/EditedFields.h"
 #include "app/GrowLogRecords.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -38,9 +40,13 @@ public:
     void SetPropertyText(const std::string& key, const std::string& text);
     // The keyed editor's text, empty for an unknown key.
     std::string GetPropertyText(const std::string& key) const;
-    // A date field that has lost the keyboard focus while it holds a text
-    // that is no date shows the stored date again. Every frame.
-    void RestoreLeftDates();
+    // Every date and number field the grower typed into and has left since
+    // is judged (JudgeField). Every frame.
+    void JudgeLeftFields();
+    // A date or number field whose text is not one (an empty text is) says
+    // so on the status line, naming the text, and shows the stored value
+    // again. While it is typed such a text is not stored and says nothing.
+    void JudgeField(GLTextInput* field);
 
     // The editors of the current rows: valid until the next BuildProperties.
     std::unordered_map<std::string, GLTextInput*> propertyEditors;
@@ -70,11 +76,20 @@ private:
                             double height);
     GLDropdown* AddChoiceRow(const std::string& label, uint32_t id,
                              const std::vector<std::string>& items, int visibleRows, bool reload);
-    // A date key's text when it is a valid date or empty, else current.
-    std::string DateProperty(const std::string& key, const std::string& current) const;
-    // The first date field's text that is not empty and no valid date;
-    // empty when every date field holds a date or nothing.
-    std::string InvalidDateText() const;
+    // How a field's text is judged, and the text of the value stored.
+    struct FieldCheck {
+        enum Rule { Date, Number, WholeNumber } rule;
+        std::string stored;
+    };
+    // Nothing for a field whose text is taken as it is.
+    std::optional<FieldCheck> CheckOf(const GLTextInput* field) const;
+    // The field's text is stored as it stands: empty, or a date or number
+    // as its check asks (any text for unchecked fields); true for no field.
+    bool Accepts(const GLTextInput* field) const;
+    // The keyed editor when its text is one to store, else null.
+    const GLTextInput* AcceptedEditor(const std::string& key) const;
+    // The grower's changes to a field: marked for judging, then stored.
+    void ListenToField(GLTextInput* field);
     // The plants and strains in memory as the store now holds them, and
     // the tree from them.
     void RefreshLists();
@@ -87,4 +102,5 @@ private:
     GLPropertyGrid* grid_ = nullptr;
     GLTable* timelineTable_ = nullptr;
     uint32_t nextHarvestId_ = 0;
+    EditedFields edited_;
 };

@@ -1,5 +1,6 @@
 #include "app/PlantTimeline.h"
 
+#include "app/RhizodeskText.h"
 #include "app/TimelineRules.h"
 #include "store/PlantDates.h"
 #include "store/PlantEnums.h"
@@ -62,9 +63,9 @@ PlantTimeline::PlantTimeline(const GrowLogRecords& records, GrowLogActions actio
 
 void PlantTimeline::Attach(const TimelineWidgets& widgets) {
     widgets_ = widgets;
-    if (widgets_.eventDatePicker != nullptr) {
-        widgets_.eventDatePicker->onChanged.push_back(
-            [this](const std::string& text) { OnEventDateChanged(text); });
+    if (GLDatePicker* picker = widgets_.eventDatePicker) {
+        picker->onChanged.push_back([this](const std::string& text) { OnEventDateChanged(text); });
+        picker->onSubmitted.push_back([this, picker](const std::string&) { FinishDate(picker); });
     }
     if (widgets_.addEventButton != nullptr) {
         widgets_.addEventButton->onClick.push_back([this] { AddEvent(); });
@@ -83,9 +84,9 @@ void PlantTimeline::Attach(const TimelineWidgets& widgets) {
         table->onCellButtonB.push_back(
             [this](int row, int column) { ToggleInlineTypeEditor(row, column); });
     }
-    if (widgets_.inlineDateEditor != nullptr) {
-        widgets_.inlineDateEditor->onChanged.push_back(
-            [this](const std::string& text) { OnInlineDateChanged(text); });
+    if (GLDatePicker* editor = widgets_.inlineDateEditor) {
+        editor->onChanged.push_back([this](const std::string& text) { OnInlineDateChanged(text); });
+        editor->onSubmitted.push_back([this, editor](const std::string&) { FinishDate(editor); });
     }
     if (GLDropdown* list = widgets_.inlineTypeEditor) {
         list->onSelectionChanged.push_back([this](int index) { OnInlineTypeChosen(index); });
@@ -181,12 +182,42 @@ void PlantTimeline::SyncEventDatePicker() {
     const int row = CurrentRow();
     const std::string date =
         widgets_.table != nullptr && IsEventRow(row) ? events_[row].EventDate : TodayDate();
+    FinishDate(picker);
     FlagScope syncing(syncingEventDate_);
     picker->SetDateText(date, false);
 }
 
+void PlantTimeline::FinishDate(GLDatePicker* field) {
+    if (field != nullptr && edited_.Finish(field)) {
+        JudgeDate(field);
+    }
+}
+
+void PlantTimeline::JudgeLeftFields() {
+    for (GLTextInput* field : edited_.TakeLeft()) {
+        JudgeDate(field);
+    }
+}
+
+void PlantTimeline::JudgeDate(GLTextInput* field) {
+    if (GLDatePicker::IsValidDate(field->text)) {
+        return;
+    }
+    SetStatus(InvalidDateText(field->text));
+    if (field == widgets_.eventDatePicker) {
+        SyncEventDatePicker();
+    } else if (field == widgets_.inlineDateEditor && IsEventRow(dateEditorRow)) {
+        FlagScope placing(placingDateEditor_);
+        widgets_.inlineDateEditor->SetDateText(events_[dateEditorRow].EventDate, false);
+    }
+}
+
 void PlantTimeline::OnEventDateChanged(const std::string& text) {
-    if (syncingEventDate_ || widgets_.table == nullptr || !GLDatePicker::IsValidDate(text)) {
+    if (syncingEventDate_) {
+        return;
+    }
+    edited_.Edited(widgets_.eventDatePicker);
+    if (widgets_.table == nullptr || !GLDatePicker::IsValidDate(text)) {
         return;
     }
     const int row = CurrentRow();
@@ -210,9 +241,11 @@ void PlantTimeline::AddEvent() {
     const TimelineChoice& choice = FindTimelineChoice(choiceText);
     PlantEvent event;
     event.PlantUUID = records_.selectedPlant.UUID;
-    const GLDatePicker* picker = widgets_.eventDatePicker;
+    GLDatePicker* picker = widgets_.eventDatePicker;
     event.EventDate =
         picker != nullptr && GLDatePicker::IsValidDate(picker->text) ? picker->text : TodayDate();
+    // A date typed there and not finished says so; the event takes today.
+    FinishDate(picker);
     event.EventType = choice.type;
     event.Details = choice.details;
 
@@ -278,7 +311,7 @@ void PlantTimeline::UpdateEventCell(int row, int column, const std::string& text
     switch (column) {
         case 0:
             if (!GLDatePicker::IsValidDate(text)) {
-                SetStatus(kSaveFailed);
+                SetStatus(InvalidDateText(text));
                 LoadTimeline();
                 return;
             }
@@ -322,6 +355,7 @@ void PlantTimeline::OnCellClicked(int row, int column) {
 }
 
 void PlantTimeline::HideDateEditor() {
+    FinishDate(widgets_.inlineDateEditor);
     dateEditorRow = -1;
     if (GLDatePicker* editor = widgets_.inlineDateEditor) {
         // The keys the field took go back to its table.
@@ -351,6 +385,7 @@ void PlantTimeline::HideDetailsEditor() {
 
 void PlantTimeline::PutDateEditorOn(int row) {
     GLDatePicker* editor = widgets_.inlineDateEditor;
+    FinishDate(editor);
     dateEditorRow = row;
     {
         FlagScope placing(placingDateEditor_);
@@ -474,7 +509,11 @@ void PlantTimeline::ShowInlineDetailsEditor(int row, int column) {
 }
 
 void PlantTimeline::OnInlineDateChanged(const std::string& text) {
-    if (placingDateEditor_ || !GLDatePicker::IsValidDate(text) || dateEditorRow < 0) {
+    if (placingDateEditor_) {
+        return;
+    }
+    edited_.Edited(widgets_.inlineDateEditor);
+    if (!GLDatePicker::IsValidDate(text) || dateEditorRow < 0) {
         return;
     }
     UpdateEventCell(dateEditorRow, 0, text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/EditedFields.h"
 #include "app/GrowLogRecords.h"
 #include "store/PlantRecords.h"
 
@@ -57,9 +58,14 @@ public:
     void AddEvent();
     // "Delete Event": the current row's event.
     void DeleteSelectedEvent();
-    // Stores one edited cell: column 0 the date (only a valid one), 1 the
-    // type, 2 the details.
+    // Stores one edited cell: column 0 the date (only a valid one; another
+    // text says so), 1 the type, 2 the details.
     void UpdateEventCell(int row, int column, const std::string& text);
+    // The date fields (the inline date editor and the event-date field)
+    // that the grower typed into and has left since: a text that is no
+    // date says so, naming it, and the field shows the stored date again.
+    // Every frame.
+    void JudgeLeftFields();
 
     void ShowInlineDateEditor(int row, int column);
     void ToggleInlineDateEditor(int row, int column);
@@ -102,6 +108,10 @@ private:
     void PutDateEditorOn(int row);
     // A shown editor laid over a table cell takes the keys from the table.
     void TakeKeysOverTable(GLChildWindow& editor) const;
+    // The date field is done with (left, Return, or about to be written by
+    // the timeline): when it was typed into, it is judged.
+    void FinishDate(GLDatePicker* field);
+    void JudgeDate(GLTextInput* field);
     // The row of the event of that ID, or -1.
     int RowOfEvent(int64_t id) const;
 
@@ -117,4 +127,5 @@ private:
     bool syncingEventDate_ = false;
     bool placingDateEditor_ = false;
     bool placingTypeEditor_ = false;
+    EditedFields edited_;
 };

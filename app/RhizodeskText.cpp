@@ -40,3 +40,12 @@ std::string NewStrainName(const std::vector<Strain>& strains) {
         }
     }
 }
+
+std::string InvalidDateText(const std::string& text) {
+    return "Not a valid date: " + text + " (use YYYY-MM-DD).";
+}
+
+std::string InvalidNumberText(const std::string& text, bool whole) {
+    return "Not a valid number: " + text +
+           (whole ? " (use digits, such as 9)." : " (use digits, such as 12.5).");
+}

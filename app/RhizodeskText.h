@@ -26,3 +26,11 @@ std::string NewPlantName(size_t plantCount);
 // "Strain " + the first number from (count + 1) on that no strain's name
 // takes, so that deleting a strain never leaves the next name taken.
 std::string NewStrainName(const std::vector<Strain>& strains);
+
+// What a date field says of a text that is no date when it is left: "Not a
+// valid date: " + text + " (use YYYY-MM-DD).".
+std::string InvalidDateText(const std::string& text);
+
+// The same for a number field (IsNumberText): "Not a valid number: " +
+// text + " (use digits, such as 12.5)." (or "such as 9" for whole numbers).
+std::string InvalidNumberText(const std::string& text, bool whole);

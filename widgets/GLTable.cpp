@@ -519,6 +519,9 @@ void GLTable::BeginEdit(int row, int column) {
     editCellColumn = column;
     editBuffer = model->CellText(row, column);
     editCaret = static_cast<int32_t>(editBuffer.size());
+    editAnchor = editCaret;
+    editSelectionEnd = editCaret;
+    editScrollCells = 0;
 }
 
 void GLTable::EndEdit() {
@@ -527,6 +530,9 @@ void GLTable::EndEdit() {
     editCellColumn = -1;
     editBuffer.clear();
     editCaret = 0;
+    editAnchor = -1;
+    editSelectionEnd = -1;
+    editScrollCells = 0;
 }
 
 void GLTable::CommitEdit() {
@@ -553,9 +559,8 @@ void GLTable::CancelEdit() {
     EndEdit();
 }
 
-size_t GLTable::CaretByte() const {
-    const auto caret = static_cast<size_t>(std::max(editCaret, 0));
-    return Utf8FloorBoundary(editBuffer, std::min(caret, editBuffer.size()));
+EditedLine GLTable::EditLine() {
+    return {editBuffer, editCaret, editAnchor, editSelectionEnd};
 }
 
 void GLTable::NotifyEditText() {
@@ -567,13 +572,9 @@ bool GLTable::EventChar(unsigned char c) {
     if (!active || !visible || !focused || !editing) {
         return false;
     }
-    if (c < 32) {
-        return true;
+    if (c >= 32 && TypeIntoLine(EditLine(), {}, c)) {
+        NotifyEditText();
     }
-    const size_t at = CaretByte();
-    editBuffer.insert(at, 1, static_cast<char>(c));
-    editCaret = static_cast<int32_t>(at + 1);
-    NotifyEditText();
     return true;
 }
 
@@ -1090,13 +1091,8 @@ void GLTable::AddBodyCells(Frame& frame, const FrameGeometry& g) const {
                 ElideCellText(frame, cell, g.Edge(c), g.Edge(c + 1), g);
             }
             PlaceCellArrow(cell, row, c, middle, g);
-            if (edited && caretOn) {
-                const size_t caret = CaretByte();
-                cell.caret = true;
-                cell.caretX =
-                    g.Edge(c) + inset + static_cast<double>(caret) * ByteAdvance(g.m.font);
-                cell.caretTop = top - g.pxY;
-                cell.caretBottom = bottom + g.pxY;
+            if (edited) {
+                AddEditedText(frame, cell, top, bottom, caretOn, g);
             }
             const bool hasText = cell.text != nullptr && !cell.text->empty();
             if (hasText || cell.arrow || cell.caret) {
@@ -1104,6 +1100,59 @@ void GLTable::AddBodyCells(Frame& frame, const FrameGeometry& g) const {
             }
         }
     }
+}
+
+void GLTable::AddEditedText(Frame& frame, CellText& cell, double top, double bottom, bool caretOn,
+                            const FrameGeometry& g) const {
+    // Cells of the buffer at the text's left edge: those scrolled out.
+    const double advance = ByteAdvance(g.m.font);
+    const auto cells = static_cast<size_t>(std::max(editScrollCells, 0));
+    const auto x = [&](size_t byte) {
+        const double shown =
+            static_cast<double>(Utf8CharsBefore(editBuffer, byte)) - static_cast<double>(cells);
+        return std::clamp(cell.x + shown * advance, cell.x1, cell.x2);
+    };
+    if (SelectionExists(editAnchor, editSelectionEnd)) {
+        int lo = 0;
+        int hi = 0;
+        SelectionRange(editAnchor, editSelectionEnd, editBuffer.size(), lo, hi);
+        const double from = x(static_cast<size_t>(lo));
+        const double to = x(static_cast<size_t>(hi));
+        if (to > from) {
+            frame.fills.push_back(
+                {from, g.ClipY(top - g.pxY), to, g.ClipY(bottom + g.pxY), selectionColor.get()});
+        }
+    }
+    if (cells > 0) {
+        frame.elided.push_back(editBuffer.substr(Utf8PositionOfChar(editBuffer, cells)));
+        cell.text = &frame.elided.back();
+    }
+    if (caretOn) {
+        cell.caret = true;
+        cell.caretX = cell.x + (static_cast<double>(Utf8CharsBefore(
+                                    editBuffer, LineBoundaryAt(editBuffer, editCaret))) -
+                                static_cast<double>(cells)) *
+                                   advance;
+        cell.caretTop = top - g.pxY;
+        cell.caretBottom = bottom + g.pxY;
+    }
+}
+
+void GLTable::KeepEditCaretInView() {
+    if (!editing || editCellColumn < 0 || editCellColumn >= Columns() || !HasSize()) {
+        editScrollCells = 0;
+        return;
+    }
+    double contentWidth = 0.0;
+    GetColumnEdges(edges_, contentWidth);
+    const auto c = static_cast<size_t>(editCellColumn);
+    const double width = CurrentScreenPixels().width;
+    // The room CellTextSize gives a text, in cells of the table's size.
+    const double roomPx = (edges_[c + 1] - edges_[c]) * width / 2.0 - cellInsetPx;
+    const double cellPx = ByteAdvance(GetFontSize()) * width / 2.0;
+    const size_t caret = Utf8CharsBefore(editBuffer, LineBoundaryAt(editBuffer, editCaret));
+    editScrollCells = LineScrollCells(editScrollCells, static_cast<int>(caret),
+                                      static_cast<int>(Utf8CharCount(editBuffer)), roomPx / cellPx);
 }
 
 int GLTable::CellTextSize(const std::string* text, double left, double right, double heightNdc,
@@ -1162,6 +1211,7 @@ void GLTable::Draw(double dx1, double dy1, double dx2, double dy2, double offset
     ClampScroll();
     NormalizeColumnFractions();
     KeepBarsInStep();
+    KeepEditCaretInView();
     if (!BuildFrame(frame_) || !pass.Begin(offsetX, offsetY)) {
         return;
     }
@@ -1400,8 +1450,7 @@ void GLTable::MouseProcessing(PointerPass& pass) {
 
 // ---- keys
 
-bool GLTable::EditKey(int key, bool ctrl) {
-    const size_t at = CaretByte();
+bool GLTable::EditKey(int key, bool shift, bool ctrl) {
     switch (key) {
         case kKeyReturn:
         case kKeyKeypadEnter:
@@ -1411,67 +1460,16 @@ bool GLTable::EditKey(int key, bool ctrl) {
         case kKeyEscape:
             CancelEdit();
             return true;
-        case kKeyBackspace:
-            if (at > 0 && !editBuffer.empty()) {
-                const size_t start = Utf8PrevBoundary(editBuffer, at);
-                editBuffer.erase(start, at - start);
-                editCaret = static_cast<int32_t>(start);
-                NotifyEditText();
-            }
-            return true;
-        case kKeyDelete:
-            if (at < editBuffer.size()) {
-                editBuffer.erase(at, Utf8NextBoundary(editBuffer, at) - at);
-                editCaret = static_cast<int32_t>(at);
-                NotifyEditText();
-            }
-            return true;
-        case kKeyHome:
-            editCaret = 0;
-            return true;
-        case kKeyEnd:
-            editCaret = static_cast<int32_t>(editBuffer.size());
-            return true;
-        case kKeyLeft:
-            editCaret = static_cast<int32_t>(Utf8PrevBoundary(editBuffer, at));
-            return true;
-        case kKeyRight:
-            editCaret = static_cast<int32_t>(Utf8NextBoundary(editBuffer, at));
-            return true;
         default:
             break;
     }
-    if (!ctrl) {
-        return false;
+    // The keys of a text field, so that the cell edits as every field does.
+    const LineKeyResult result =
+        EditLineKey(EditLine(), {}, key, shift, ctrl, "GLTable::EventKeyDown()");
+    if (result.changed) {
+        NotifyEditText();
     }
-    if (key == kKeyC) {
-        std::string error;
-        if (!ClipboardSetText(editBuffer, &error)) {
-            CorePrint("(WW) GLTable::EventKeyDown() - Could not copy to the clipboard (%s)\n",
-                      error.c_str());
-        }
-        return true;
-    }
-    if (key == kKeyV) {
-        const std::optional<std::string> clip = ClipboardGetText();
-        std::string kept;
-        if (clip) {
-            for (const char c : *clip) {
-                if (c != '\t' && c != '\n' && c != '\r') {
-                    kept.push_back(c);
-                }
-            }
-        }
-        if (!kept.empty()) {
-            editBuffer.insert(at, kept);
-            editCaret = static_cast<int32_t>(at + kept.size());
-            if (editCellRow >= 0 && editCellColumn >= 0) {
-                NotifyEditText();
-            }
-        }
-        return true;
-    }
-    return false;
+    return result.handled;
 }
 
 bool GLTable::NavigateKey(int key, bool shift) {
@@ -1538,7 +1536,7 @@ bool GLTable::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
     }
     NormalizeColumnFractions();
     if (editing) {
-        return EditKey(key, ctrl);
+        return EditKey(key, shift, ctrl);
     }
     if (ctrl) {
         switch (key) {
@@ -1549,18 +1547,13 @@ bool GLTable::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
                 }
                 return true;
             case kKeyC:
-            case kKeyX: {
-                std::string error;
-                if (!ClipboardSetText(CopySelectionText(), &error)) {
-                    // What did not reach the clipboard is not cut away.
-                    CorePrint(
-                        "(WW) GLTable::EventKeyDown() - Could not copy to the clipboard (%s)\n",
-                        error.c_str());
-                } else if (key == kKeyX) {
+            case kKeyX:
+                // What did not reach the clipboard is not cut away.
+                if (CopyToClipboard(CopySelectionText(), "GLTable::EventKeyDown()") &&
+                    key == kKeyX) {
                     ClearSelectedCells();
                 }
                 return true;
-            }
             case kKeyV:
                 if (const std::optional<std::string> clip = ClipboardGetText()) {
                     if (!clip->empty()) {

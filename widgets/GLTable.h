@@ -5,6 +5,7 @@
 #include "ui/GLChildWindow.h"
 #include "ui/Notify.h"
 #include "widgets/GLTableModel.h"
+#include "widgets/TextEditing.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -235,7 +236,8 @@ public:
         std::vector<Fill> fills;
         std::vector<Line> lines;
         std::vector<CellText> cells;
-        // The shortened texts of elideColumn's cells (stable addresses).
+        // The shortened texts of elideColumn's cells and the part in view
+        // of a scrolled edit (stable addresses).
         std::deque<std::string> elided;
         // Header titles the model lacks ("Col 2").
         std::vector<std::string> titles;
@@ -287,6 +289,13 @@ public:
     int32_t editCellColumn = -1;
     std::string editBuffer;
     int32_t editCaret = 0;
+    // The edit's selection: fixed and moving end in the buffer (bytes), -1
+    // while unset, as a text field keeps them.
+    int32_t editAnchor = -1;
+    int32_t editSelectionEnd = -1;
+    // The first cell of the edited text shown, set by every Draw: a text
+    // longer than its cell scrolls to keep the caret in view.
+    int32_t editScrollCells = 0;
     std::unique_ptr<GLColor> backgroundColor;
     std::unique_ptr<GLColor> headerColor;
     std::unique_ptr<GLColor> headerTextColor;
@@ -361,6 +370,10 @@ private:
     // right) at its size: its ElideMiddle, kept in the frame, drawn instead.
     void ElideCellText(Frame& frame, CellText& cell, double left, double right,
                        const FrameGeometry& g) const;
+    // The edit cell's text scrolled by editScrollCells, its selection (a
+    // fill over the cell's band from top to bottom) and its caret.
+    void AddEditedText(Frame& frame, CellText& cell, double top, double bottom, bool caretOn,
+                       const FrameGeometry& g) const;
     // The arrow of a cell in a button column, pointing up on the open row.
     void PlaceCellArrow(CellText& cell, int row, int c, double middle,
                         const FrameGeometry& g) const;
@@ -388,13 +401,16 @@ private:
     // The row given exactly n cells.
     void FitRowToColumns(int row);
     void NotifyEditText();
-    // The caret as a byte index within the buffer, at a character start.
-    size_t CaretByte() const;
+    // The edit buffer, caret and selection as the shared editing steps
+    // see them.
+    EditedLine EditLine();
+    // editScrollCells for the edit cell's width (LineScrollCells).
+    void KeepEditCaretInView();
     // The cell-press part of MouseProcessing.
     void PressCell(int row, int column, double pointerX);
     // The navigation keys while not editing.
     bool NavigateKey(int key, bool shift);
-    bool EditKey(int key, bool ctrl);
+    bool EditKey(int key, bool shift, bool ctrl);
     // The cells written by a clear or a paste, reported in order.
     struct WrittenCell {
         int row;

@@ -7,7 +7,6 @@
 #include "framework/input/KeyCodes.h"
 #include "framework/input/Keyboard.h"
 #include "framework/input/Mouse.h"
-#include "framework/platform/Clipboard.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
 #include "render/Theme.h"
@@ -25,17 +24,6 @@
 #include <optional>
 
 namespace {
-
-constexpr int kKeyA = 'a';
-constexpr int kKeyC = 'c';
-constexpr int kKeyV = 'v';
-constexpr int kKeyX = 'x';
-
-// A byte a field keeps from pasted text, once the malformed ones are gone:
-// printable ASCII and every byte of a character outside ASCII.
-bool Pastable(unsigned char c) {
-    return (c >= 32 && c <= 126) || c >= 128;
-}
 
 // The number of cells a text takes on screen.
 double Cells(const std::string& text) {
@@ -81,7 +69,7 @@ int GLTextInput::Length() const {
 }
 
 size_t GLTextInput::BoundaryAt(int position) const {
-    return Utf8FloorBoundary(text, static_cast<size_t>(std::clamp(position, 0, Length())));
+    return LineBoundaryAt(text, position);
 }
 
 void GLTextInput::ClampState() {
@@ -139,27 +127,11 @@ bool GLTextInput::HasSelection() const {
 }
 
 void GLTextInput::GetSelectionRange(int& lo, int& hi) const {
-    const int a = std::clamp(static_cast<int>(selectionAnchor), 0, Length());
-    const int b = std::clamp(static_cast<int>(selectionEnd), 0, Length());
-    lo = std::min(a, b);
-    hi = std::max(a, b);
+    SelectionRange(selectionAnchor, selectionEnd, text.size(), lo, hi);
 }
 
 void GLTextInput::DeleteSelection(bool notify) {
-    if (!HasSelection()) {
-        return;
-    }
-    int lo = 0;
-    int hi = 0;
-    GetSelectionRange(lo, hi);
-    if (lo >= hi) {
-        return;
-    }
-    text.erase(static_cast<size_t>(lo), static_cast<size_t>(hi - lo));
-    cursor = lo;
-    selectionAnchor = lo;
-    selectionEnd = lo;
-    if (notify) {
+    if (DeleteLineSelection(Line()) && notify) {
         NotifyChanged();
     }
 }
@@ -214,41 +186,30 @@ int GLTextInput::CaretIndexAtX(double x) const {
     GetScreenRect(screenLeft, screenTop, screenRight, screenBottom);
     const double a = std::max(CharAdvance(EffectiveFontSize()), 1e-9);
     const double left = screenLeft + textPadding / CurrentScreenPixels().width;
-    const double cells = (x - left - Cells(prefix) * a) / a;
+    const double cells = (x - left) / a + scrollCells - Cells(prefix);
     const double index = std::clamp(std::round(cells), 0.0, Cells(text));
     return static_cast<int>(Utf8PositionOfChar(text, static_cast<size_t>(index)));
 }
 
-void GLTextInput::InsertChar(unsigned char c, bool notify) {
-    if (readOnly) {
+double GLTextInput::ViewCells(double a) const {
+    const double padding = 2.0 * textPadding / CurrentScreenPixels().width;
+    return (x2 - x1 - padding) / std::max(a, 1e-9);
+}
+
+void GLTextInput::KeepCaretInView() {
+    if (text.empty()) {
+        scrollCells = 0;
         return;
     }
-    bool changed = HasSelection();
-    DeleteSelection(false);
-    size_t at = BoundaryAt(cursor);
-    // The bytes of one typed character come one by one. A character left
-    // unfinished gives way to the next one, so the text never keeps half of
-    // one.
-    const size_t pending = Utf8PendingStart(text, at);
-    if (pending < at && !Utf8ContinuesAt(text, at, c)) {
-        text.erase(pending, at - pending);
-        at = pending;
-        changed = true;
-    }
-    // A lead byte goes in only when its whole sequence fits, a continuation
-    // byte only after the bytes it continues, so that a full field never
-    // ends in half a character.
-    if (Utf8TypedByteFits(text, at, c, static_cast<size_t>(std::max(maxLength, 1)))) {
-        text.insert(at, 1, static_cast<char>(c));
-        ++at;
-        changed = true;
-    }
-    cursor = static_cast<int32_t>(at);
-    selectionAnchor = cursor;
-    selectionEnd = cursor;
-    // The owner hears of the text only while it holds whole characters; a
-    // replaced selection is a change too.
-    if (notify && changed && Utf8PendingStart(text, at) == at) {
+    const double p = Cells(prefix);
+    const double caret = p + static_cast<double>(Utf8CharsBefore(text, BoundaryAt(cursor)));
+    const double line = p + Cells(text) + Cells(suffix);
+    scrollCells = LineScrollCells(scrollCells, static_cast<int>(caret), static_cast<int>(line),
+                                  ViewCells(CharAdvance(EffectiveFontSize())));
+}
+
+void GLTextInput::InsertChar(unsigned char c, bool notify) {
+    if (TypeIntoLine(Line(), Limits(), c) && notify) {
         NotifyChanged();
     }
 }
@@ -257,30 +218,7 @@ bool GLTextInput::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
     if (!active || !visible || !focused || alt) {
         return false;
     }
-    const size_t at = BoundaryAt(cursor);
     switch (key) {
-        case kKeyBackspace:
-            if (!readOnly) {
-                if (HasSelection()) {
-                    DeleteSelection(true);
-                } else if (at > 0 && !text.empty()) {
-                    const size_t start = Utf8PrevBoundary(text, at);
-                    text.erase(start, at - start);
-                    MoveCaret(static_cast<int>(start), false);
-                    NotifyChanged();
-                }
-            }
-            return true;
-        case kKeyDelete:
-            if (!readOnly) {
-                if (HasSelection()) {
-                    DeleteSelection(true);
-                } else if (at < text.size()) {
-                    text.erase(at, Utf8NextBoundary(text, at) - at);
-                    NotifyChanged();
-                }
-            }
-            return true;
         case kKeyReturn:
         case kKeyKeypadEnter:
             NotifyText("GLTextInput::onSubmitted", onSubmitted, text);
@@ -288,107 +226,29 @@ bool GLTextInput::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
         case kKeyEscape:
             focused = false;
             return true;
-        case kKeyHome:
-            MoveCaret(0, shift);
-            return true;
-        case kKeyEnd:
-            MoveCaret(Length(), shift);
-            return true;
-        case kKeyLeft:
-            MoveCaret(static_cast<int>(Utf8PrevBoundary(text, at)), shift);
-            return true;
-        case kKeyRight:
-            MoveCaret(static_cast<int>(Utf8NextBoundary(text, at)), shift);
-            return true;
         default:
             break;
     }
-    if (ctrl) {
-        switch (key) {
-            case kKeyA:
-                selectionAnchor = 0;
-                cursor = Length();
-                selectionEnd = cursor;
-                return true;
-            case kKeyC:
-                Copy(false);
-                return true;
-            case kKeyX:
-                Copy(true);
-                return true;
-            case kKeyV:
-                Paste();
-                return true;
-            default:
-                return false;
-        }
+    const LineKeyResult result =
+        EditLineKey(Line(), Limits(), key, shift, ctrl, "GLTextInput::EventKeyDown()");
+    if (result.clipboard) {
+        NotifyText("GLTextInput::onClipboard", onClipboard, *result.clipboard);
     }
-    // Printable keys arrive again as typed bytes (EventChar).
-    return key >= 32 && key <= 126;
+    if (result.changed) {
+        NotifyChanged();
+    }
+    if (result.restartBlink) {
+        RestartBlink();
+    }
+    return result.handled;
 }
 
-void GLTextInput::Copy(bool cut) {
-    if (password) {
-        return;
-    }
-    std::string copied = text;
-    if (HasSelection()) {
-        int lo = 0;
-        int hi = 0;
-        GetSelectionRange(lo, hi);
-        copied = text.substr(static_cast<size_t>(lo), static_cast<size_t>(hi - lo));
-    }
-    const bool copiedOk = CopyToClipboard(copied, "GLTextInput::EventKeyDown()");
-    NotifyText("GLTextInput::onClipboard", onClipboard, copied);
-    if (!cut) {
-        return;
-    }
-    // Text that did not reach the clipboard is not cut away.
-    if (!readOnly && copiedOk) {
-        if (HasSelection()) {
-            DeleteSelection(true);
-        } else if (!text.empty()) {
-            text.clear();
-            MoveCaret(0, false);
-            NotifyChanged();
-        }
-    }
-    RestartBlink();
+EditedLine GLTextInput::Line() {
+    return {text, cursor, selectionAnchor, selectionEnd};
 }
 
-void GLTextInput::Paste() {
-    const std::optional<std::string> clip = ClipboardGetText();
-    if (!clip) {
-        NotifyText("GLTextInput::onClipboard", onClipboard, std::string());
-        return;
-    }
-    NotifyText("GLTextInput::onClipboard", onClipboard, *clip);
-    if (readOnly) {
-        return;
-    }
-    std::string kept;
-    kept.reserve(clip->size());
-    for (const char c : Utf8DropMalformed(*clip)) {
-        if (Pastable(static_cast<unsigned char>(c))) {
-            kept.push_back(c);
-        }
-    }
-    if (!kept.empty()) {
-        bool changed = HasSelection();
-        DeleteSelection(false);
-        const int room = std::max(maxLength, 1) - Length();
-        if (room > 0) {
-            kept.resize(Utf8CutLength(kept, static_cast<size_t>(room)));
-            const size_t at = BoundaryAt(cursor);
-            text.insert(at, kept);
-            MoveCaret(static_cast<int>(at + kept.size()), false);
-            changed = changed || !kept.empty();
-        }
-        if (changed) {
-            NotifyChanged();
-        }
-    }
-    RestartBlink();
+LineLimits GLTextInput::Limits() const {
+    return {static_cast<size_t>(std::max(maxLength, 1)), readOnly, password};
 }
 
 bool GLTextInput::EventChar(unsigned char c) {
@@ -452,6 +312,7 @@ void GLTextInput::Draw(double dx1, double dy1, double dx2, double dy2, double of
                        double offsetY) {
     WidgetDrawPass pass(*this, dx1, dy1, dx2, dy2);
     ClampState();
+    KeepCaretInView();
     if (!pass.Begin(offsetX, offsetY)) {
         return;
     }
@@ -472,7 +333,8 @@ void GLTextInput::Draw(double dx1, double dy1, double dx2, double dy2, double of
         const double textRight = right - textPadding / screen.width;
         const double a = CharAdvance(s);
         const double m = 3.0 / screen.height;
-        const double p = Cells(prefix);
+        // Cells before the text's left edge: those the line is scrolled by.
+        const double p = Cells(prefix) - scrollCells;
         // Byte positions in the text, drawn one cell per character.
         const auto at = [&](int position) {
             const auto cells = static_cast<double>(
@@ -490,6 +352,13 @@ void GLTextInput::Draw(double dx1, double dy1, double dx2, double dy2, double of
         if (!shown.empty() && Paintable(textColor)) {
             line = prefix + shown + suffix;
             color = textColor.get();
+            if (scrollCells > 0) {
+                // The cells scrolled out, and those past the box, are not drawn.
+                const auto first = static_cast<size_t>(scrollCells);
+                const auto room = static_cast<size_t>(std::ceil(ViewCells(a))) + 1;
+                const size_t from = Utf8PositionOfChar(line, first);
+                line = line.substr(from, Utf8PositionOfChar(line, first + room) - from);
+            }
         } else if (shown.empty() && Paintable(placeholderColor)) {
             line = placeholder;
             color = placeholderColor.get();

@@ -2,6 +2,7 @@
 
 #include "render/GLColor.h"
 #include "ui/GLChildWindow.h"
+#include "widgets/TextEditing.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -89,8 +90,13 @@ public:
     // The advance of one byte at the size, in normalised device coordinates.
     double CharAdvance(int size) const;
     // The caret position (a byte index on a character boundary) nearest to
-    // the pointer's x, in screen coordinates.
+    // the pointer's x, in screen coordinates, on the line as last drawn
+    // (scrolled by scrollCells).
     int CaretIndexAtX(double x) const;
+    // scrollCells for the stored rectangle: a line longer than the box
+    // scrolls so that the caret and a few cells around it stay in view
+    // (LineScrollCells); one that fits is drawn from its start.
+    void KeepCaretInView();
     // Inserts one typed byte at the cursor (replacing a selection) when
     // there is room; a lead byte needs room for its whole sequence, and a
     // continuation byte goes in only after the bytes it continues.
@@ -131,6 +137,9 @@ public:
     bool dragging = false;
     int32_t selectionAnchor = -1;
     int32_t selectionEnd = -1;
+    // The first cell of the line (prefix, text, suffix) drawn at the text's
+    // left edge; set by every Draw, so clicks land where the text was seen.
+    int32_t scrollCells = 0;
 
 private:
     // Calls the listeners of the list with the text.
@@ -142,9 +151,12 @@ private:
     void MoveCaret(int target, bool extend);
     // The caret placement of a left press at x.
     void PlaceCaretAtPointer(double x);
-    void Copy(bool cut);
-    void Paste();
+    // The text, caret and selection as the shared editing steps see them.
+    EditedLine Line();
+    LineLimits Limits() const;
     int Length() const;
+    // The room for the text between the paddings, in cells of advance a.
+    double ViewCells(double a) const;
     // The position clamped into the text and moved to the start of the
     // character that holds it: where an edit at a cursor the owner may have
     // written anywhere happens.

@@ -2,11 +2,113 @@
 
 #include "framework/Clock.h"
 #include "framework/FrameDemand.h"
+#include "framework/Utf8Text.h"
 #include "framework/core/CoreAccess.h"
+#include "framework/input/KeyCodes.h"
 #include "framework/platform/Clipboard.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kKeyA = 'a';
+constexpr int kKeyC = 'c';
+constexpr int kKeyV = 'v';
+constexpr int kKeyX = 'x';
+
+// A byte a line keeps from pasted text, once the malformed ones are gone:
+// printable ASCII and every byte of a character outside ASCII.
+bool Pastable(unsigned char c) {
+    return (c >= 32 && c <= 126) || c >= 128;
+}
+
+void MoveCaret(const EditedLine& line, size_t target, bool extend) {
+    PlaceCaret(static_cast<int32_t>(target), extend, line.cursor, line.anchor, line.end);
+}
+
+LineKeyResult CopyLine(const EditedLine& line, const LineLimits& limits, bool cut,
+                       const char* caller) {
+    LineKeyResult result;
+    result.handled = true;
+    if (limits.password) {
+        return result;
+    }
+    std::string copied = line.text;
+    if (SelectionExists(line.anchor, line.end)) {
+        int lo = 0;
+        int hi = 0;
+        SelectionRange(line.anchor, line.end, line.text.size(), lo, hi);
+        copied = line.text.substr(static_cast<size_t>(lo), static_cast<size_t>(hi - lo));
+    }
+    const bool copiedOk = CopyToClipboard(copied, caller);
+    result.clipboard = std::move(copied);
+    if (!cut) {
+        return result;
+    }
+    // Text that did not reach the clipboard is not cut away.
+    if (!limits.readOnly && copiedOk) {
+        if (SelectionExists(line.anchor, line.end)) {
+            result.changed = DeleteLineSelection(line);
+        } else if (!line.text.empty()) {
+            line.text.clear();
+            MoveCaret(line, 0, false);
+            result.changed = true;
+        }
+    }
+    result.restartBlink = true;
+    return result;
+}
+
+LineKeyResult PasteIntoLine(const EditedLine& line, const LineLimits& limits) {
+    LineKeyResult result;
+    result.handled = true;
+    const std::optional<std::string> clip = ClipboardGetText();
+    result.clipboard = clip.value_or(std::string());
+    if (!clip || limits.readOnly) {
+        return result;
+    }
+    std::string kept;
+    kept.reserve(clip->size());
+    for (const char c : Utf8DropMalformed(*clip)) {
+        if (Pastable(static_cast<unsigned char>(c))) {
+            kept.push_back(c);
+        }
+    }
+    if (!kept.empty()) {
+        const bool selected = SelectionExists(line.anchor, line.end);
+        DeleteLineSelection(line);
+        const size_t room =
+            limits.maxLength > line.text.size() ? limits.maxLength - line.text.size() : 0;
+        kept.resize(Utf8CutLength(kept, room));
+        if (!kept.empty()) {
+            const size_t at = LineBoundaryAt(line.text, line.cursor);
+            line.text.insert(at, kept);
+            MoveCaret(line, at + kept.size(), false);
+        }
+        result.changed = selected || !kept.empty();
+    }
+    result.restartBlink = true;
+    return result;
+}
+
+} // namespace
 
 bool SelectionExists(int32_t anchor, int32_t end) {
     return anchor >= 0 && end >= 0 && anchor != end;
+}
+
+size_t LineBoundaryAt(const std::string& text, int position) {
+    const int length = static_cast<int>(std::min<size_t>(text.size(), INT32_MAX));
+    return Utf8FloorBoundary(text, static_cast<size_t>(std::clamp(position, 0, length)));
+}
+
+void SelectionRange(int32_t anchor, int32_t end, size_t length, int& lo, int& hi) {
+    const int last = static_cast<int>(std::min<size_t>(length, INT32_MAX));
+    const int a = std::clamp(static_cast<int>(anchor), 0, last);
+    const int b = std::clamp(static_cast<int>(end), 0, last);
+    lo = std::min(a, b);
+    hi = std::max(a, b);
 }
 
 void PlaceCaret(int32_t target, bool extend, int32_t& cursor, int32_t& anchor, int32_t& end) {
@@ -35,6 +137,139 @@ bool AdvanceCaretBlink(bool& visible, int64_t& start, int64_t periodMs) {
     // Drawn with its caret, the field turns it at the next blink.
     Redraws().RequestAt(static_cast<uint64_t>(start + periodMs));
     return visible;
+}
+
+int LineScrollCells(int scroll, int caretCell, int lineCells, double viewCells) {
+    if (!(viewCells > 0.0) || lineCells <= viewCells) {
+        return 0;
+    }
+    // The cells kept in view around the caret: a quarter of the box, at
+    // most four.
+    const double margin = std::min(std::floor(viewCells / 4.0), 4.0);
+    if (caretCell - scroll < margin) {
+        scroll = caretCell - static_cast<int>(margin);
+    } else if (caretCell - scroll > viewCells - margin) {
+        scroll = static_cast<int>(std::ceil(caretCell + margin - viewCells));
+    }
+    const int last = static_cast<int>(std::ceil(lineCells - viewCells));
+    return std::clamp(scroll, 0, last);
+}
+
+LineKeyResult EditLineKey(const EditedLine& line, const LineLimits& limits, int key, bool shift,
+                          bool ctrl, const char* caller) {
+    LineKeyResult result;
+    std::string& text = line.text;
+    const size_t at = LineBoundaryAt(text, line.cursor);
+    const auto moveTo = [&](size_t target) {
+        MoveCaret(line, target, shift);
+        result.handled = true;
+        return result;
+    };
+    switch (key) {
+        case kKeyBackspace:
+            result.handled = true;
+            if (limits.readOnly) {
+                return result;
+            }
+            if (SelectionExists(line.anchor, line.end)) {
+                result.changed = DeleteLineSelection(line);
+            } else if (at > 0 && !text.empty()) {
+                const size_t start = Utf8PrevBoundary(text, at);
+                text.erase(start, at - start);
+                MoveCaret(line, start, false);
+                result.changed = true;
+            }
+            return result;
+        case kKeyDelete:
+            result.handled = true;
+            if (limits.readOnly) {
+                return result;
+            }
+            if (SelectionExists(line.anchor, line.end)) {
+                result.changed = DeleteLineSelection(line);
+            } else if (at < text.size()) {
+                text.erase(at, Utf8NextBoundary(text, at) - at);
+                result.changed = true;
+            }
+            return result;
+        case kKeyHome:
+            return moveTo(0);
+        case kKeyEnd:
+            return moveTo(text.size());
+        case kKeyLeft:
+            return moveTo(Utf8PrevBoundary(text, at));
+        case kKeyRight:
+            return moveTo(Utf8NextBoundary(text, at));
+        default:
+            break;
+    }
+    if (ctrl) {
+        switch (key) {
+            case kKeyA:
+                line.anchor = 0;
+                line.cursor = static_cast<int32_t>(text.size());
+                line.end = line.cursor;
+                result.handled = true;
+                return result;
+            case kKeyC:
+                return CopyLine(line, limits, false, caller);
+            case kKeyX:
+                return CopyLine(line, limits, true, caller);
+            case kKeyV:
+                return PasteIntoLine(line, limits);
+            default:
+                return result;
+        }
+    }
+    // Printable keys arrive again as typed bytes.
+    result.handled = key >= 32 && key <= 126;
+    return result;
+}
+
+bool TypeIntoLine(const EditedLine& line, const LineLimits& limits, unsigned char c) {
+    if (limits.readOnly) {
+        return false;
+    }
+    std::string& text = line.text;
+    bool changed = SelectionExists(line.anchor, line.end);
+    DeleteLineSelection(line);
+    size_t at = LineBoundaryAt(text, line.cursor);
+    // The bytes of one typed character come one by one. A character left
+    // unfinished gives way to the next one, so the text never keeps half of
+    // one.
+    const size_t pending = Utf8PendingStart(text, at);
+    if (pending < at && !Utf8ContinuesAt(text, at, c)) {
+        text.erase(pending, at - pending);
+        at = pending;
+        changed = true;
+    }
+    // A lead byte goes in only when its whole sequence fits, a continuation
+    // byte only after the bytes it continues, so that a full line never
+    // ends in half a character.
+    if (Utf8TypedByteFits(text, at, c, limits.maxLength)) {
+        text.insert(at, 1, static_cast<char>(c));
+        ++at;
+        changed = true;
+    }
+    MoveCaret(line, at, false);
+    return changed && Utf8PendingStart(text, at) == at;
+}
+
+bool DeleteLineSelection(const EditedLine& line) {
+    if (!SelectionExists(line.anchor, line.end)) {
+        return false;
+    }
+    int lo = 0;
+    int hi = 0;
+    SelectionRange(line.anchor, line.end, line.text.size(), lo, hi);
+    if (lo >= hi) {
+        return false;
+    }
+    line.text.erase(static_cast<size_t>(lo), static_cast<size_t>(hi - lo));
+    line.cursor = lo;
+    line.anchor = lo;
+    line.end = lo;
+    return true;
 }
 
 bool CopyToClipboard(const std::string& text, const char* caller) {

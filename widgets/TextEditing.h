@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The caret, selection, blink and clipboard steps that the editable text
@@ -10,6 +12,12 @@
 
 // Both ends are set and differ.
 bool SelectionExists(int32_t anchor, int32_t end);
+// The position clamped into the text and moved to the start of the
+// character that holds it: where an edit at a caret the owner may have
+// written anywhere happens.
+size_t LineBoundaryAt(const std::string& text, int position);
+// The selection's byte range: min and max of its ends, each within 0..length.
+void SelectionRange(int32_t anchor, int32_t end, size_t length, int& lo, int& hi);
 
 // The caret to target: with extend the anchor stays (the old caret when an
 // end was unset) and the end follows the caret; else both ends collapse
@@ -21,6 +29,64 @@ void RestartCaretBlink(bool& visible, int64_t& start);
 // Flips the phase once periodMs have passed since start (which becomes
 // now); answers the phase.
 bool AdvanceCaretBlink(bool& visible, int64_t& start, int64_t periodMs);
+
+// The first cell shown of a one-line field's line (lineCells long, the
+// caret before cell caretCell) in a box of viewCells: 0 while the line fits;
+// else the last scroll, unless the caret comes nearer than a few cells to
+// an edge, when it moves just far enough to keep them in view (at the
+// line's ends the caret may reach the edge). Never past the line's end.
+int LineScrollCells(int scroll, int caretCell, int lineCells, double viewCells);
+
+// One line of text being edited, on the editor's own fields: its bytes
+// (UTF-8, never split by an edit), the caret and the selection's ends.
+struct EditedLine {
+    std::string& text;
+    int32_t& cursor;
+    int32_t& anchor;
+    int32_t& end;
+};
+
+// What a line takes: at most maxLength bytes, no change at all when
+// readOnly; a password line puts nothing on the clipboard.
+struct LineLimits {
+    size_t maxLength = SIZE_MAX;
+    bool readOnly = false;
+    bool password = false;
+};
+
+// What an editing key did to a line.
+struct LineKeyResult {
+    // The key is the line's: nobody else is to have it.
+    bool handled = false;
+    bool changed = false;
+    bool restartBlink = false;
+    // The text the key copied to or took from the clipboard (empty when
+    // the clipboard gave none), for the editor's clipboard listeners.
+    std::optional<std::string> clipboard;
+};
+
+// The editing keys every one-line editor shares: Backspace and Delete take
+// the selection, else the character before or at the caret; Home, End,
+// Left and Right move the caret, Shift extending the selection (the same
+// with Ctrl); Ctrl+A selects all, Ctrl+C copies the selection (the whole
+// line without one), Ctrl+X cuts it (what did not reach the clipboard
+// stays), Ctrl+V pastes the clipboard's printable characters into the room
+// left. A printable key without Ctrl is taken: its character comes as a
+// typed byte. Enter and Escape are each editor's own, not handled here.
+// caller names the editor in a clipboard warning.
+LineKeyResult EditLineKey(const EditedLine& line, const LineLimits& limits, int key, bool shift,
+                          bool ctrl, const char* caller);
+
+// A typed byte at the caret, replacing the selection, when there is room:
+// a lead byte needs room for its whole sequence, a continuation byte goes
+// in only after the bytes it continues, and a character left unfinished
+// gives way to the next. True when the owner is to hear of the text: it
+// changed and holds only whole characters.
+bool TypeIntoLine(const EditedLine& line, const LineLimits& limits, unsigned char c);
+
+// Erases the selected bytes, caret and ends to where they were; false
+// without a selection.
+bool DeleteLineSelection(const EditedLine& line);
 
 // Puts the text on the clipboard; when SDL refuses, one "(WW) " line with
 // the caller's name and SDL's reason, and false.

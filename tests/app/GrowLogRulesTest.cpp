@@ -48,6 +48,28 @@ TEST(GrowLogNumbers, ParsePositiveNumberNeverAnswersUnusableValues) {
     }
 }
 
+TEST(GrowLogNumbers, NumberTextsAreWholeNumbersAsAGrowerWritesThem) {
+    struct Case {
+        const char* text;
+        bool number;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"12", true, true},     {" 12 ", true, true},    {"-3", true, true},
+        {"+8", true, true},     {"12.5", true, false},   {".5", true, false},
+        {"5.", true, false},    {"0", true, true},       {"99999999999", true, true},
+        {"8x", false, false},   {"12cm", false, false},  {"abc", false, false},
+        {"", false, false},     {" ", false, false},     {"-", false, false},
+        {".", false, false},    {"1.2.3", false, false}, {"1e3", false, false},
+        {"inf", false, false},  {"nan", false, false},   {"1 2", false, false},
+        {"0x10", false, false}, {"--1", false, false},   {"1,5", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsNumberText(c.text, false), c.number) << c.text;
+        EXPECT_EQ(IsNumberText(c.text, true), c.whole) << c.text;
+    }
+}
+
 TEST(GrowLogNumbers, FloweringWeeksAndCounts) {
     EXPECT_EQ(ParseFloweringWeeks("9"), 9);
     EXPECT_EQ(ParseFloweringWeeks(" +8 weeks"), 8);

@@ -2,6 +2,7 @@
 // the rows built, what each editor stores, the harvest rule and the mended
 // cases (stale lists, stale stage, partial dates, unusable numbers).
 #include "app/PlantPropertyGrid.h"
+#include "framework/input/KeyCodes.h"
 #include "store/PlantDates.h"
 #include "tests/app/GrowLogRecordsFixture.h"
 #include "ui/GLWindow.h"
@@ -164,14 +165,20 @@ TEST_F(PlantPropertyGridTest, StrainEditsAreStoredAtOnce) {
         Sql("SELECT Breeder || '|' || Notes FROM Strains WHERE ID = " + std::to_string(haze.ID)),
         "Sensi|tall");
     EXPECT_EQ(statusUpdates, 2);
-    for (const char* weeks : {"0", "-3", "abc", "99999999999"}) {
-        Type("FloweringWeeks", weeks);
+    // A text that is no whole number keeps the stored weeks while it is
+    // typed; an empty one stores none.
+    const struct {
+        const char* typed;
+        const char* stored;
+    } weeks[] = {{"0", "0"},   {"-3", "0"},        {"12", "12"},        {"abc", "12"},
+                 {"8x", "12"}, {"10 weeks", "12"}, {" 10 ", "10"},      {"9.5", "10"},
+                 {"", "0"},    {"7", "7"},         {"99999999999", "0"}};
+    for (const auto& w : weeks) {
+        Type("FloweringWeeks", w.typed);
         EXPECT_EQ(Sql("SELECT FloweringWeeks FROM Strains WHERE ID = " + std::to_string(haze.ID)),
-                  "0")
-            << weeks;
+                  w.stored)
+            << w.typed;
     }
-    Type("FloweringWeeks", "10 weeks");
-    EXPECT_EQ(selectedStrain.FloweringWeeks, 10);
 
     // An empty or taken name is refused on every change until it is free.
     Type("Name", "");
@@ -307,11 +314,14 @@ TEST_F(PlantPropertyGridTest, EachPlantRowStoresItsField) {
         {"PotSize", "11 l", "PotSize", "11 l"},
         {"Medium", "Coco", "Medium", "Coco"},
         {"SeedDate", "2024-01-05", "SeedDate", "2024-01-05"},
-        {"FlipHeightCm", "12cm", "FlipHeightCm", "12.0"},
+        {"FlipHeightCm", "12", "FlipHeightCm", "12.0"},
         {"FinalHeightCm", "80.25", "FinalHeightCm", "80.25"},
-        {"FlipHeightCm", "abc", "FlipHeightCm", "0.0"},
-        {"FinalHeightCm", "inf", "FinalHeightCm", "0.0"},
-        {"FinalHeightCm", "1e999", "FinalHeightCm", "0.0"},
+        // What is no number keeps the stored height while it is typed.
+        {"FlipHeightCm", "12cm", "FlipHeightCm", "12.0"},
+        {"FlipHeightCm", "abc", "FlipHeightCm", "12.0"},
+        {"FinalHeightCm", "inf", "FinalHeightCm", "80.25"},
+        {"FinalHeightCm", "1e999", "FinalHeightCm", "80.25"},
+        {"FlipHeightCm", "", "FlipHeightCm", "0.0"},
         {"CloneDate", "2024-01-06", "CloneDate", "2024-01-06"},
         {"TransplantDate", "2024-01-07", "TransplantDate", "2024-01-07"},
         {"FlipDate", "2024-01-08", "FlipDate", "2024-01-08"},
@@ -335,10 +345,10 @@ TEST_F(PlantPropertyGridTest, EachPlantRowStoresItsField) {
     EXPECT_EQ(reloads, 2) << "stage and sex reload the window";
     EXPECT_EQ(Harvests(), 0);
 
-    // Rebuilt, an unusable height shows empty.
+    // Rebuilt, the stored heights show, none as empty.
     Show(plant);
     EXPECT_EQ(properties.GetPropertyText("FlipHeightCm"), "");
-    EXPECT_EQ(properties.GetPropertyText("FinalHeightCm"), "");
+    EXPECT_EQ(properties.GetPropertyText("FinalHeightCm"), "80.2");
 
     // An empty name is refused.
     Type("Name", "");
@@ -369,6 +379,98 @@ TEST_F(PlantPropertyGridTest, DateRowsStoreOnlyWholeDates) {
     EXPECT_EQ(Sql("SELECT HarvestDate FROM HarvestRecords"), "2024-06-01");
 }
 
+// A date or number field is judged when the grower is done with it: left
+// (the focus gone) or Return pressed. A text that is none then names itself
+// once and the field shows the stored value; while it is typed it says
+// nothing and is not stored. An empty text is taken.
+TEST_F(PlantPropertyGridTest, AFieldIsJudgedWhenTheGrowerIsDoneWithIt) {
+    Plant plant = AddPlant("P");
+    plant.SeedDate = "2024-01-01";
+    plant.FlipHeightCm = 12.0;
+    ASSERT_TRUE(plant.Save(store));
+    HarvestRecord harvest;
+    harvest.DryWeightG = 40.0;
+    ASSERT_TRUE(store.SaveHarvest(plant, harvest));
+    Show(plants[0]);
+    ASSERT_EQ(selectedPlant.UUID, plant.UUID);
+    struct Case {
+        const char* what;
+        GLTextInput* field;
+        const char* typed;
+        const char* message;
+        const char* shown;
+        const char* query;
+    };
+    const Case cases[] = {
+        {"a date", properties.propertyEditors.at("SeedDate"), "2024-02-30",
+         "Not a valid date: 2024-02-30 (use YYYY-MM-DD).", "2024-01-01",
+         "SELECT SeedDate FROM Plants"},
+        {"half a date", properties.propertyEditors.at("SeedDate"), "2024-0",
+         "Not a valid date: 2024-0 (use YYYY-MM-DD).", "2024-01-01", "SELECT SeedDate FROM Plants"},
+        {"a height", properties.propertyEditors.at("FlipHeightCm"), "12cm",
+         "Not a valid number: 12cm (use digits, such as 12.5).", "12.0",
+         "SELECT FlipHeightCm FROM Plants"},
+        {"a dry weight", properties.dryWeightInput, "abc",
+         "Not a valid number: abc (use digits, such as 12.5).", "40.0",
+         "SELECT DryWeightG FROM HarvestRecords"},
+    };
+    const auto refusals = [this] {
+        Names said;
+        for (const std::string& text : statusTexts) {
+            if (text.rfind("Not a valid", 0) == 0) {
+                said.push_back(text);
+            }
+        }
+        return said;
+    };
+    for (const bool byReturn : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (byReturn ? " submitted" : " left"));
+            statusTexts.clear();
+            c.field->focused = true;
+            std::string typed;
+            for (const char ch : std::string(c.typed)) {
+                typed += ch;
+                c.field->SetText(typed, true);
+                properties.JudgeLeftFields();
+            }
+            EXPECT_EQ(Sql(c.query), c.shown);
+            EXPECT_TRUE(refusals().empty());
+            if (byReturn) {
+                ASSERT_TRUE(c.field->EventKeyDown(kKeyReturn, false, false, false));
+                EXPECT_TRUE(c.field->focused);
+            } else {
+                c.field->focused = false;
+                properties.JudgeLeftFields();
+            }
+            EXPECT_EQ(refusals(), Names{c.message});
+            EXPECT_EQ(c.field->text, c.shown);
+            EXPECT_EQ(Sql(c.query), c.shown);
+            c.field->focused = false;
+            properties.JudgeLeftFields();
+            EXPECT_EQ(refusals().size(), 1u) << "named once";
+        }
+    }
+
+    // Emptied, a field stores nothing and says nothing.
+    statusTexts.clear();
+    GLTextInput* seed = properties.propertyEditors.at("SeedDate");
+    seed->focused = true;
+    seed->SetText("", true);
+    seed->focused = false;
+    properties.JudgeLeftFields();
+    EXPECT_EQ(Sql("SELECT SeedDate FROM Plants"), "");
+    EXPECT_TRUE(refusals().empty());
+
+    // A grid rebuilt while a field is still being typed into names it.
+    statusTexts.clear();
+    GLTextInput* height = properties.propertyEditors.at("FlipHeightCm");
+    height->focused = true;
+    height->SetText("1x", true);
+    properties.BuildProperties();
+    EXPECT_EQ(refusals(), Names{"Not a valid number: 1x (use digits, such as 12.5)."});
+}
+
 TEST_F(PlantPropertyGridTest, HarvestRowsStoreTheRecordWhenItChanges) {
     const Plant plant = AddPlant("P");
     Show(plant);
@@ -387,11 +489,11 @@ TEST_F(PlantPropertyGridTest, HarvestRowsStoreTheRecordWhenItChanges) {
     EXPECT_EQ(Sql("SELECT SeedYield FROM HarvestRecords"), "3");
     properties.seedYieldInput->SetText("-4", true);
     EXPECT_EQ(Sql("SELECT SeedYield FROM HarvestRecords"), "0");
-    properties.seedYieldInput->SetText("1e300", true);
+    properties.seedYieldInput->SetText("3000000000", true);
     EXPECT_EQ(Sql("SELECT SeedYield FROM HarvestRecords"), "2147483647");
     properties.dryWeightInput->SetText("nan", true);
     EXPECT_EQ(Sql("SELECT DryWeightG FROM HarvestRecords"), "0.0");
-    properties.dryWeightInput->SetText("41.5g", true);
+    properties.dryWeightInput->SetText("41.5", true);
     properties.harvestNotesArea->SetText("sticky", true);
     EXPECT_EQ(Sql("SELECT DryWeightG || '|' || Notes FROM HarvestRecords"), "41.5|sticky");
     EXPECT_EQ(QueryInt(database.Handle(), "SELECT COUNT(*) FROM PlantEvents WHERE "

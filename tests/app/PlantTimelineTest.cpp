@@ -4,6 +4,7 @@
 // the shell's mouse passes.
 #include "app/PlantTimeline.h"
 #include "app/TimelineRules.h"
+#include "framework/input/KeyCodes.h"
 #include "store/PlantDates.h"
 #include "tests/app/GrowLogRecordsFixture.h"
 #include "ui/GLPanel.h"
@@ -310,7 +311,8 @@ TEST_F(PlantTimelineTest, CommittedCellsAreStoredAndOnlyValidDatesAccepted) {
         table->BeginEdit(0, 0);
         table->editBuffer = text;
         table->CommitEdit();
-        EXPECT_EQ(LastStatus(), "Could not save timeline event.") << text;
+        EXPECT_EQ(LastStatus(), "Not a valid date: " + std::string(text) + " (use YYYY-MM-DD).")
+            << text;
         EXPECT_EQ(Stored(event.ID).EventDate, "2024-06-07") << text;
         EXPECT_EQ(model->CellText(0, 0), "2024-06-07") << text;
     }
@@ -412,6 +414,76 @@ TEST_F(PlantTimelineTest, TheInlineDatePickerOpensOverItsCell) {
     EXPECT_TRUE(editor->visible);
     timeline.OnCellClicked(0, 2);
     EXPECT_FALSE(editor->visible);
+}
+
+// The inline date editor says nothing while a date is typed; done with
+// (Return, focus lost, another cell clicked) with a text that is no date,
+// it names the text once and shows the stored date again.
+TEST_F(PlantTimelineTest, AnInlineDateThatIsNoDateIsNamedWhenTheGrowerIsDone) {
+    const PlantEvent event = AddEvent(plant, "2024-01-01", PlantEventType::Note, "a");
+    timeline.LoadTimeline();
+    GLDatePicker* editor = timeline.Widgets().inlineDateEditor;
+    const auto typeOver = [&](const std::string& text) {
+        ASSERT_TRUE(editor->visible);
+        ASSERT_TRUE(editor->focused);
+        ASSERT_TRUE(editor->EventKeyDown('a', false, true, false));
+        for (const char c : text) {
+            editor->EventChar(static_cast<unsigned char>(c));
+            timeline.JudgeLeftFields();
+        }
+        EXPECT_TRUE(statusTexts.empty()) << text;
+        EXPECT_EQ(Stored(event.ID).EventDate, "2024-01-01") << text;
+    };
+    const auto named = [](const std::string& text) {
+        return Names{"Not a valid date: " + text + " (use YYYY-MM-DD)."};
+    };
+
+    ClickCell(0, 0, 0.3);
+    typeOver("2024-13-45");
+    ASSERT_TRUE(editor->EventKeyDown(kKeyReturn, false, false, false));
+    EXPECT_EQ(statusTexts, named("2024-13-45"));
+    EXPECT_EQ(editor->text, "2024-01-01");
+    EXPECT_TRUE(editor->visible);
+    timeline.JudgeLeftFields();
+    EXPECT_EQ(statusTexts.size(), 1u) << "named once";
+
+    statusTexts.clear();
+    typeOver("2024-1");
+    editor->focused = false;
+    timeline.JudgeLeftFields();
+    timeline.JudgeLeftFields();
+    EXPECT_EQ(statusTexts, named("2024-1"));
+    EXPECT_EQ(editor->text, "2024-01-01");
+
+    // A click on the Details cell hides the editor over its text.
+    statusTexts.clear();
+    ClickCell(0, 0, 0.3);
+    typeOver("2024-02-30");
+    ClickCell(0, 2);
+    EXPECT_FALSE(editor->visible);
+    EXPECT_EQ(statusTexts, named("2024-02-30"));
+    EXPECT_EQ(Stored(event.ID).EventDate, "2024-01-01");
+
+    // The event-date field above the table too: it shows the current row's
+    // date again.
+    statusTexts.clear();
+    picker->focused = true;
+    picker->SetText("2024-06", true);
+    timeline.JudgeLeftFields();
+    EXPECT_TRUE(statusTexts.empty());
+    picker->focused = false;
+    timeline.JudgeLeftFields();
+    EXPECT_EQ(statusTexts, named("2024-06"));
+    EXPECT_EQ(picker->text, "2024-01-01");
+
+    // A whole date is stored as it is typed and says nothing.
+    statusTexts.clear();
+    ClickCell(0, 0, 0.3);
+    typeOver("2024-03-0");
+    editor->EventChar('9');
+    EXPECT_EQ(Stored(event.ID).EventDate, "2024-03-09");
+    timeline.JudgeLeftFields();
+    EXPECT_TRUE(statusTexts.empty());
 }
 
 TEST_F(PlantTimelineTest, TheInlineTypeListChoosesTheType) {

@@ -135,9 +135,9 @@ protected:
     }
 
     // Keys and text through the shell's key chain, as the keyboard sends them.
-    void Key(int32_t code, int times = 1) {
+    void Key(int32_t code, int times = 1, int32_t modifiers = 0) {
         for (int i = 0; i < times; ++i) {
-            RouteKeyDown(&Shell(), MakeKeyChord(code, 0, 0, false), nullptr);
+            RouteKeyDown(&Shell(), MakeKeyChord(code, 0, modifiers, false), nullptr);
         }
     }
     void Text(const std::string& text) {
@@ -227,9 +227,12 @@ TEST_F(RhizodeskEditingTest, TheNextDeleteTakesACommandsNewRecordNotTheClickedPl
     EXPECT_EQ(QueryText(Db(), "SELECT UUID FROM Plants WHERE Name = 'Other'"), other.UUID);
 }
 
-// A date that is no date is not stored, and the status line says why; once
-// the field loses the focus it shows the stored date again.
-TEST_F(RhizodeskEditingTest, ADateThatIsNoDateIsNamedAndTheStoredDateComesBack) {
+// A date is judged when the grower is done with it. While it is typed, a
+// text that is no date (yet) is not stored and says nothing; once the field
+// is left (a click elsewhere, Escape) or Return is pressed, the status line
+// names the text, the log has one line of it, and the field shows the
+// stored date again.
+TEST_F(RhizodeskEditingTest, ADateThatIsNoDateIsNamedOnceTheFieldIsLeft) {
     Plant plant = MakePlant("Bud");
     plant.SeedDate = "2024-01-01";
     ASSERT_TRUE(plant.Save(store));
@@ -238,28 +241,129 @@ TEST_F(RhizodeskEditingTest, ADateThatIsNoDateIsNamedAndTheStoredDateComesBack) 
     NextFrame();
     GLTextInput* seed = Grid().propertyEditors.at("SeedDate");
     GLTextInput* tent = Grid().propertyEditors.at("Tent");
-    // Into the field with a real click, then typed.
-    Click((seed->x1 + seed->x2) / 2.0, (seed->y1 + seed->y2) / 2.0);
-    ASSERT_TRUE(seed->focused);
-    seed->SetText("2024-02-30", true);
-    EXPECT_EQ(window->statusText, "Not a valid date: 2024-02-30 (use YYYY-MM-DD).");
-    EXPECT_EQ(QueryText(Db(), "SELECT SeedDate FROM Plants"), "2024-01-01");
-    NextFrame();
-    EXPECT_EQ(seed->text, "2024-02-30") << "kept while it is being typed";
-    EXPECT_EQ(window->statusText, "Not a valid date: 2024-02-30 (use YYYY-MM-DD).");
+    const auto clickInto = [&](GLTextInput* field) {
+        Click((field->x1 + field->x2) / 2.0, (field->y1 + field->y2) / 2.0);
+        ASSERT_TRUE(field->focused);
+        Key(kKeyEnd);
+    };
+    const auto named = [](const std::string& text) {
+        return "Not a valid date: " + text + " (use YYYY-MM-DD).";
+    };
+    const auto logged = [](const std::string& text) {
+        return LogMessagesContaining("Not a valid date: " + text).size();
+    };
 
-    // A click into another field: the stored date shows again.
-    Click((tent->x1 + tent->x2) / 2.0, (tent->y1 + tent->y2) / 2.0);
-    ASSERT_FALSE(seed->focused);
-    NextFrame();
+    // Typed over the stored date, key by key, with a frame after each.
+    clickInto(seed);
+    Key('a', 1, kCtrlMask);
+    for (const char c : std::string("2024-02-30")) {
+        Text(std::string(1, c));
+        window->JudgeLeftFields();
+        NextFrame();
+        EXPECT_THAT(window->statusText, StartsWith("Plants 1 | Veg 1")) << seed->text;
+    }
+    EXPECT_EQ(seed->text, "2024-02-30");
+    EXPECT_EQ(QueryText(Db(), "SELECT SeedDate FROM Plants"), "2024-01-01");
+    EXPECT_TRUE(LogMessagesContaining("Not a valid date").empty());
+
+    // A click into another field leaves it.
+    clickInto(tent);
+    EXPECT_EQ(window->statusText, named("2024-02-30"));
     EXPECT_EQ(seed->text, "2024-01-01");
-    EXPECT_EQ(window->statusText, "Not a valid date: 2024-02-30 (use YYYY-MM-DD).");
+    NextFrame();
+    window->JudgeLeftFields();
+    EXPECT_EQ(window->statusText, named("2024-02-30"));
+    EXPECT_EQ(logged("2024-02-30"), 1u);
     EXPECT_EQ(QueryText(Db(), "SELECT SeedDate FROM Plants"), "2024-01-01");
 
-    // A real date is stored and the counts come back.
-    seed->SetText("2024-02-15", true);
+    // Return on a half-typed date: named at once, the field keeps the focus.
+    clickInto(seed);
+    Key(kKeyBackspace, 2);
+    Text("2");
+    Key(kKeyReturn);
+    EXPECT_EQ(window->statusText, named("2024-01-2"));
+    EXPECT_EQ(seed->text, "2024-01-01");
+    EXPECT_TRUE(seed->focused);
+    // Escape leaves it; the frame's update judges it.
+    Key(kKeyEnd);
+    Key(kKeyBackspace);
+    Key(kKeyEscape);
+    window->JudgeLeftFields();
+    EXPECT_EQ(window->statusText, named("2024-01-0"));
+    EXPECT_EQ(seed->text, "2024-01-01");
+    EXPECT_EQ(logged("2024-01-0 "), 1u);
+
+    // A real date is stored as it is typed and says nothing when left.
+    clickInto(seed);
+    Key('a', 1, kCtrlMask);
+    Text("2024-02-15");
     EXPECT_EQ(QueryText(Db(), "SELECT SeedDate FROM Plants"), "2024-02-15");
+    clickInto(tent);
     EXPECT_THAT(window->statusText, StartsWith("Plants 1 | Veg 1"));
+    EXPECT_EQ(seed->text, "2024-02-15");
+    // Nor does a field left empty: the date is cleared.
+    clickInto(seed);
+    Key('a', 1, kCtrlMask);
+    Key(kKeyDelete);
+    clickInto(tent);
+    EXPECT_EQ(QueryText(Db(), "SELECT SeedDate FROM Plants"), "");
+    EXPECT_THAT(window->statusText, StartsWith("Plants 1 | Veg 1"));
+}
+
+// Number fields are judged as dates are: "9x" in Flowering Weeks and "abc"
+// in Dry Weight keep the stored numbers and, once left, name the text and
+// show the stored value again.
+TEST_F(RhizodeskEditingTest, ANumberThatIsNoNumberIsNamedOnceTheFieldIsLeft) {
+    Strain strain;
+    strain.Name = "Haze";
+    strain.FloweringWeeks = 9;
+    ASSERT_TRUE(store.AddStrain(strain));
+    Plant plant = MakePlant("Bud");
+    HarvestRecord harvest;
+    harvest.DryWeightG = 12.0;
+    ASSERT_TRUE(store.SaveHarvest(plant, harvest));
+    window->Reload();
+    const struct {
+        std::string node;
+        const char* key;
+        bool selectAll;
+        std::string typed;
+        std::string query;
+        std::string stored;
+        std::string named;
+    } cases[] = {
+        {"strain:" + std::to_string(strain.ID), "FloweringWeeks", false, "x",
+         "SELECT FloweringWeeks FROM Strains", "9",
+         "Not a valid number: 9x (use digits, such as 9)."},
+        {"plant:" + plant.UUID, nullptr, true, "abc", "SELECT DryWeightG FROM HarvestRecords",
+         "12.0", "Not a valid number: abc (use digits, such as 12.5)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.node);
+        ChooseInTree(c.node);
+        // The grid of the new selection is laid out by the frame after it.
+        NextFrame();
+        NextFrame();
+        GLTextInput* field =
+            c.key != nullptr ? Grid().propertyEditors.at(c.key) : Grid().dryWeightInput;
+        GLTextInput* other = Grid().propertyEditors.at("Name");
+        ASSERT_NE(field, nullptr);
+        Click((field->x1 + field->x2) / 2.0, (field->y1 + field->y2) / 2.0);
+        ASSERT_TRUE(field->focused);
+        Key(c.selectAll ? 'a' : kKeyEnd, 1, c.selectAll ? kCtrlMask : 0);
+        const size_t before = LogMessagesContaining("Not a valid number").size();
+        Text(c.typed);
+        window->JudgeLeftFields();
+        EXPECT_EQ(QueryText(Db(), c.query), c.stored);
+        EXPECT_EQ(LogMessagesContaining("Not a valid number").size(), before);
+        // Left by a click into another field.
+        Click((other->x1 + other->x2) / 2.0, (other->y1 + other->y2) / 2.0);
+        ASSERT_TRUE(other->focused);
+        EXPECT_EQ(window->statusText, c.named);
+        EXPECT_EQ(field->text, c.stored);
+        EXPECT_EQ(QueryText(Db(), c.query), c.stored);
+        EXPECT_EQ(LogMessagesContaining(c.named).size(), 1u);
+    }
 }
 
 // A paste adds no events: the lines past the last row are not stored, and
@@ -290,6 +394,34 @@ TEST_F(RhizodeskEditingTest, APasteLongerThanTheTimelineSaysHowManyLinesWereNotS
     pasteIntoDetails("x\ny");
     EXPECT_EQ(Details(second), "y");
     EXPECT_THAT(window->statusText, StartsWith("Plants 1 | Veg 1"));
+}
+
+// The Details cell opened by a click takes the editing keys of a text
+// field through the key chain: Ctrl+A and Shift+Home select the old note,
+// so what is typed replaces it.
+TEST_F(RhizodeskEditingTest, TheDetailsCellSelectsWithTheKeysOfATextField) {
+    const Plant plant = MakePlant("Bud");
+    const PlantEvent event = AddEvent(plant, "2024-01-01", PlantEventType::Note, "old note");
+    window->Reload();
+    ChooseInTree("plant:" + plant.UUID);
+    const struct {
+        const char* what;
+        int32_t key;
+        int32_t modifiers;
+        const char* typed;
+    } cases[] = {{"Ctrl+A", 'a', kCtrlMask, "new note"},
+                 {"Shift+Home", kKeyHome, kShiftMask, "fresh"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClickCell(0, 2);
+        ASSERT_TRUE(window->timelineTable->editing);
+        Key(c.key, 1, c.modifiers);
+        Text(c.typed);
+        Key(kKeyReturn);
+        EXPECT_FALSE(window->timelineTable->editing);
+        EXPECT_EQ(Details(event), c.typed);
+        EXPECT_THAT(TimelineColumn(2), ElementsAre(c.typed));
+    }
 }
 
 TEST_F(RhizodeskEditingTest, ReplacingTheTimelineDropsAnOpenCellEdit) {
@@ -665,7 +797,7 @@ TEST_F(RhizodeskEditingTest, TimelineFailuresStandOnTheStatusLine) {
     table->BeginEdit(0, 0);
     table->editBuffer = "2024-02-30";
     table->EventKeyDown(kKeyReturn, false, false, false);
-    EXPECT_EQ(window->statusText, "Could not save timeline event.");
+    EXPECT_EQ(window->statusText, "Not a valid date: 2024-02-30 (use YYYY-MM-DD).");
     EXPECT_THAT(TimelineColumn(0), ElementsAre("2024-01-01"));
     EXPECT_EQ(QueryText(Db(), "SELECT EventDate FROM PlantEvents"), "2024-01-01");
     NextFrame();

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +28,11 @@ constexpr int kSplitterBarPx = 5;
 
 // The fills the probes look for.
 constexpr Rgb kEditorFill{26, 33, 51};
+// The text of a grid row's field, and its placeholder.
+constexpr Rgb kFieldText{247, 250, 255};
+constexpr Rgb kPlaceholderText{173, 189, 214};
+// The table's selection: of cells, and of the text in the cell edited.
+constexpr Rgb kTableSelection{77, 117, 199};
 // A drop-down box's arrow: the hint the grid shows with nothing selected
 // has none.
 constexpr Rgb kArrow{255, 242, 64};
@@ -63,7 +71,11 @@ public:
     // without dates: Name, Stage, Mother Plant, Pot Size, Seed Date, Final
     // Height, Transplant Date, Notes, Dry Weight, Seed Yield.
     PixelRect FirstColumnEditor(int index) const {
-        const std::vector<double> heights = {36, 36, 36, 36, 30, 36, 30, 96, 30, 30};
+        return FirstColumnEditor(index, {36, 36, 36, 36, 30, 36, 30, 96, 30, 30});
+    }
+    // The same for rows of those heights: of a strain, Strain Name,
+    // Flowering Weeks, Total Plants, Later Stages, Average Dry Weight.
+    PixelRect FirstColumnEditor(int index, const std::vector<double>& heights) const {
         constexpr double kGap = 5.0;
         double total = 0.0;
         for (size_t i = 0; i < heights.size(); ++i) {
@@ -81,6 +93,8 @@ public:
     PixelRect NameEditor() const { return FirstColumnEditor(0); }
     PixelRect StageList() const { return FirstColumnEditor(1); }
     PixelRect SeedDateEditor() const { return FirstColumnEditor(4); }
+    PixelRect DryWeightEditor() const { return FirstColumnEditor(8); }
+    PixelRect FloweringWeeksEditor() const { return FirstColumnEditor(1, {36, 36, 28, 30, 28}); }
 
     PixelRect EventTypeList() const { return FractionRect(bottom_, 0.435, 0.045, 0.665, 0.145); }
     PixelRect AddEventButton() const { return FractionRect(bottom_, 0.675, 0.045, 0.825, 0.145); }
@@ -134,6 +148,17 @@ std::optional<PixelRect> RowsNear(const XScreenshot& shot, const PixelRect& rect
     return PixelRect{rect.left, top, rect.right, bottom};
 }
 
+// The rightmost column of the rectangle holding a pixel near the colour,
+// -1 for none: where a line of text ends.
+int InkEnd(const XScreenshot& shot, const PixelRect& rect, const Rgb& colour) {
+    for (int x = rect.right - 1; x >= rect.left; --x) {
+        if (shot.CountNear({x, rect.top, x + 1, rect.bottom}, colour, 40) > 0) {
+            return x;
+        }
+    }
+    return -1;
+}
+
 class GrowLogEditingEndToEndTest : public GrowLogEndToEndTest {
 protected:
     // Clicks the box of a drop-down list and, once the open list shows its
@@ -155,6 +180,32 @@ protected:
         ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
             return shot.CountNear(header, kTableHeaderFill, 8) * 2 > header.Area();
         })) << "no timeline";
+    }
+    // "New Plant", then its grid's rows on screen.
+    void NewPlantWithItsGrid(const RightPane& pane) {
+        ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
+        ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Plant 1"}}));
+        const PixelRect name = pane.NameEditor().Inset(4);
+        ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            return shot.CountNear(name, kEditorFill, 8) * 2 > name.Area() &&
+                   shot.CountNear(name, kFieldText, 40) > 20;
+        })) << "no plant rows";
+    }
+    // The lines of the program's log (once it has ended) that hold the text.
+    std::vector<std::string> LogLinesWith(const std::string& text) const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(data.Path() / "logs")) {
+            if (entry.path().filename().string().rfind("vextra-", 0) != 0) {
+                continue;
+            }
+            std::ifstream in(entry.path());
+            for (std::string line; std::getline(in, line);) {
+                if (line.find(text) != std::string::npos) {
+                    found.push_back(line);
+                }
+            }
+        }
+        return found;
     }
     // Closed again, the event-type list no longer covers the table's header.
     void WaitUntilTheTypeListIsClosed(const RightPane& pane) {
@@ -349,4 +400,202 @@ TEST_F(GrowLogEditingEndToEndTest, ATypeChosenInItsCellAndDetailsTypedInTheirsAr
         << testing::PrintToString(Query("SELECT EventType, Details FROM PlantEvents"));
 
     EndWithF10(program);
+}
+
+// A name longer than the grid's Name box: the end being typed is what the
+// box shows, a click lands on the character seen under it, and Home shows
+// the start again.
+TEST_F(GrowLogEditingEndToEndTest, ALongNameShowsItsEndAndTakesClicksWhereItIsSeen) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const RightPane pane(*screen);
+    ASSERT_NO_FATAL_FAILURE(NewPlantWithItsGrid(pane));
+    const PixelRect name = pane.NameEditor();
+    const PixelRect inside = name.Inset(6);
+    const PixelRect leftPart{inside.left, inside.top, inside.left + inside.Width() / 3,
+                             inside.bottom};
+    const PixelRect rightPart{inside.right - inside.Width() / 3, inside.top, inside.right,
+                              inside.bottom};
+
+    // Ten spaces and four W behind "Plant 1": far wider than the box.
+    ASSERT_TRUE(screen->Window().Click(CentreX(name), CentreY(name)));
+    ASSERT_TRUE(screen->Window().Key("End"));
+    ASSERT_TRUE(screen->Window().Type("          WWWW"));
+    ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Plant 1          WWWW"}}))
+        << testing::PrintToString(Query("SELECT Name FROM Plants"));
+    EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.CountNear(rightPart, kFieldText, 40) > 20 &&
+               shot.CountNear(leftPart, kFieldText, 40) == 0;
+    })) << "the end of the name is not in view";
+
+    // The first cell in view is the ninth of the name, not its first.
+    ASSERT_TRUE(screen->Window().Click(inside.left + 1, CentreY(name)));
+    ASSERT_TRUE(screen->Window().Type("Z"));
+    std::string stored;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const Rows rows = Query("SELECT Name FROM Plants");
+            stored = rows.size() == 1 ? rows[0][0] : "";
+            return stored.find('Z') != std::string::npos;
+        },
+        std::chrono::seconds(30), std::chrono::milliseconds(50)));
+    EXPECT_GE(stored.find('Z'), 7u) << stored;
+    EXPECT_EQ(stored.size(), 22u) << stored;
+
+    ASSERT_TRUE(screen->Window().Key("Home"));
+    EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.CountNear(leftPart, kFieldText, 40) > 20;
+    })) << "Home does not show the start";
+    EndWithF10(program);
+}
+
+// In the Details cell, Ctrl+A and Shift+Home select the old note (drawn
+// selected), so that what is typed next replaces it.
+TEST_F(GrowLogEditingEndToEndTest, CtrlAAndShiftHomeSelectTheOldNoteInTheDetailsCell) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const RightPane pane(*screen);
+    ASSERT_NO_FATAL_FAILURE(NewPlantWithItsTimeline(pane));
+    const PixelRect add = pane.AddEventButton();
+    ASSERT_TRUE(screen->Window().Click(CentreX(add), CentreY(add)));
+    ASSERT_TRUE(WaitForRows("SELECT Details FROM PlantEvents", {{"New timeline note"}}));
+    const PixelRect details = pane.DetailsCell(0);
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.CountNear(details.Inset(2), kCellText, 40) > 20;
+    })) << "the note is not listed";
+
+    const struct {
+        const char* keys;
+        const char* typed;
+    } cases[] = {{"ctrl+a", "tall"}, {"shift+Home", "short"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ASSERT_TRUE(screen->Window().Click(CentreX(details), CentreY(details)));
+        ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            return RowsNear(shot, details, CentreX(details), kEditedCellFill, 12).has_value();
+        })) << "the cell did not open for editing";
+        ASSERT_TRUE(screen->Window().Key(c.keys));
+        // The text's selection over the edited cell, its fill around it.
+        EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            return shot.CountNear(details.Inset(3), kTableSelection, 20) > 100 &&
+                   shot.CountNear(details.Inset(3), kEditedCellFill, 12) > 100;
+        })) << "no selection drawn";
+        ASSERT_TRUE(screen->Window().Type(c.typed));
+        ASSERT_TRUE(screen->Window().Key("Return"));
+        ASSERT_TRUE(WaitForRows("SELECT Details FROM PlantEvents", {{c.typed}}))
+            << testing::PrintToString(Query("SELECT Details FROM PlantEvents"));
+    }
+    EndWithF10(program);
+}
+
+// A date or number is judged when the grower is done with it. While it is
+// typed nothing is said; left (Tab, a click elsewhere) or submitted
+// (Return) with a text that is none, the field shows the stored value again
+// and the log holds one line naming the text: a whole but impossible date,
+// half a date, "abc" as a dry weight, "8x" as flowering weeks and 2024-13-45
+// in the timeline's date editor.
+TEST_F(GrowLogEditingEndToEndTest, ADateOrNumberIsJudgedWhenTheGrowerIsDoneWithIt) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const RightPane pane(*screen);
+    ASSERT_NO_FATAL_FAILURE(NewPlantWithItsGrid(pane));
+    const PixelRect seed = pane.SeedDateEditor();
+    const int seedX = seed.left + seed.Width() * 3 / 10;
+    const auto showsPlaceholder = [&](const PixelRect& field) {
+        return WaitForScreen([&](const XScreenshot& shot) {
+            return shot.CountNear(field.Inset(5), kFieldText, 30) == 0 &&
+                   shot.CountNear(field.Inset(5), kPlaceholderText, 30) > 20;
+        });
+    };
+    const auto showsTyped = [&](const PixelRect& field) {
+        return WaitForScreen([&](const XScreenshot& shot) {
+            return shot.CountNear(field.Inset(5), kFieldText, 30) > 20;
+        });
+    };
+
+    // An impossible date, left with Tab: the placeholder again.
+    ASSERT_TRUE(screen->Window().Click(seedX, CentreY(seed)));
+    ASSERT_TRUE(screen->Window().Type("2024-02-30"));
+    ASSERT_TRUE(showsTyped(seed)) << "the date is not shown as it is typed";
+    ASSERT_TRUE(screen->Window().Key("Tab"));
+    EXPECT_TRUE(showsPlaceholder(seed)) << "the stored (empty) date did not come back";
+
+    // Half a date, left by a click into the Name field.
+    ASSERT_TRUE(screen->Window().Click(seedX, CentreY(seed)));
+    ASSERT_TRUE(screen->Window().Type("2024-0"));
+    ASSERT_TRUE(showsTyped(seed));
+    const PixelRect name = pane.NameEditor();
+    ASSERT_TRUE(screen->Window().Click(CentreX(name), CentreY(name)));
+    EXPECT_TRUE(showsPlaceholder(seed));
+    EXPECT_EQ(Query("SELECT SeedDate FROM Plants"), (Rows{{""}}));
+
+    // "abc" as the dry weight, submitted with Return: no harvest stored.
+    const PixelRect dry = pane.DryWeightEditor();
+    ASSERT_TRUE(screen->Window().Click(CentreX(dry), CentreY(dry)));
+    ASSERT_TRUE(screen->Window().Type("abc"));
+    ASSERT_TRUE(showsTyped(dry));
+    ASSERT_TRUE(screen->Window().Key("Return"));
+    EXPECT_TRUE(showsPlaceholder(dry));
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM HarvestRecords"), (Rows{{"0"}}));
+
+    // The timeline's date editor over the cell of a new event.
+    const PixelRect add = pane.AddEventButton();
+    ASSERT_TRUE(screen->Window().Click(CentreX(add), CentreY(add)));
+    ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM PlantEvents", {{"1"}}));
+    const Rows dated = Query("SELECT EventDate FROM PlantEvents");
+    const PixelRect date = pane.DateCell(0);
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.CountNear(date.Inset(2), kCellText, 40) > 20;
+    })) << "the event is not listed";
+    const std::optional<XScreenshot> listed = screen->Shot();
+    ASSERT_TRUE(listed);
+    ASSERT_TRUE(screen->Window().Click(date.left + date.Width() * 3 / 10, CentreY(date)));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.CountDifferent(*listed, date.Inset(3), 24) > date.Inset(3).Area() / 4;
+    })) << "no date field over the cell";
+    ASSERT_TRUE(screen->Window().Key("ctrl+a"));
+    ASSERT_TRUE(screen->Window().Type("2024-13-45"));
+    ASSERT_TRUE(screen->Window().Key("Return"));
+
+    // "8x" as a new strain's flowering weeks: "8" is stored as it is typed,
+    // "8x" is not, and Tab shows the "8" alone again.
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewStrain));
+    ASSERT_TRUE(WaitForRows("SELECT Name, FloweringWeeks FROM Strains", {{"Strain 1", "0"}}));
+    const PixelRect weeks = pane.FloweringWeeksEditor();
+    ASSERT_TRUE(showsTyped(weeks)) << "no strain rows";
+    ASSERT_TRUE(screen->Window().Click(CentreX(weeks), CentreY(weeks)));
+    ASSERT_TRUE(screen->Window().Key("ctrl+a"));
+    ASSERT_TRUE(screen->Window().Type("8"));
+    ASSERT_TRUE(WaitForRows("SELECT FloweringWeeks FROM Strains", {{"8"}}));
+    // Where the "8" ends, once two screens agree.
+    int eightEnd = -2;
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        const int end = InkEnd(shot, weeks.Inset(5), kFieldText);
+        const bool settled = end == eightEnd && end > weeks.left;
+        eightEnd = end;
+        return settled;
+    }));
+    ASSERT_TRUE(screen->Window().Type("x"));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return InkEnd(shot, weeks.Inset(5), kFieldText) > eightEnd + 4;
+    })) << "the x is not shown";
+    ASSERT_TRUE(screen->Window().Key("Tab"));
+    EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        const int end = InkEnd(shot, weeks.Inset(5), kFieldText);
+        return end > weeks.left && end <= eightEnd + 1;
+    })) << "the weeks typed are still shown";
+    EXPECT_EQ(Query("SELECT FloweringWeeks FROM Strains"), (Rows{{"8"}}));
+    EXPECT_EQ(Query("SELECT EventDate FROM PlantEvents"), dated);
+
+    EndWithF10(program);
+    // One line for each refused text, none while they were typed.
+    for (const char* refused : {"Not a valid date: 2024-02-30 (use YYYY-MM-DD).",
+                                "Not a valid date: 2024-0 (use YYYY-MM-DD).",
+                                "Not a valid number: abc (use digits, such as 12.5).",
+                                "Not a valid date: 2024-13-45 (use YYYY-MM-DD).",
+                                "Not a valid number: 8x (use digits, such as 9)."}) {
+        EXPECT_EQ(LogLinesWith(refused).size(), 1u) << refused;
+    }
+    EXPECT_EQ(LogLinesWith("Not a valid").size(), 5u)
+        << testing::PrintToString(LogLinesWith("Not a valid"));
 }

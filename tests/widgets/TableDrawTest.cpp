@@ -2,6 +2,7 @@
 // fixture with the test font. The table lies at pixels 16..240 on both axes,
 // two columns split at x 128, a 24-pixel header (16..40) and 24-pixel rows
 // (row k from 40 + 24 k down).
+#include "framework/input/KeyCodes.h"
 #include "render/GLColor.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
@@ -188,6 +189,31 @@ TEST_F(TableDrawTest, TheCellBeingEditedAndTheSelectedCells) {
     clock.AdvanceMs(500); // blinks off
     px = DrawTable();
     EXPECT_TRUE(IsColor(At(px, 132, 76), *table.editCellColor));
+}
+
+// The edit's selection is drawn over its cell; an edited text longer than
+// its cell shows its end while the caret is there, the caret in the cell.
+TEST_F(TableDrawTest, TheEditsSelectionAndALongEditAtItsCaret) {
+    table.gridColor->a = 0.0f;
+    table.focused = true;
+    const int cell = R().font->GetCellWidth(table.GetFontSize());
+    model->rows[1][1] = std::string(6, ' ');
+    table.BeginEdit(1, 1);
+    ASSERT_TRUE(table.EventKeyDown(kKeyHome, true, false, false));
+    auto px = DrawTable();
+    EXPECT_TRUE(IsColor(At(px, 132 + 3 * cell, 76), *table.selectionColor));
+    EXPECT_TRUE(IsColor(At(px, 132 + 6 * cell + 3, 76), *table.editCellColor));
+    EXPECT_TRUE(IsColor(At(px, 130, 76), *table.editCellColor));
+
+    model->rows[2][1] = std::string(40, ' ') + "MM";
+    table.BeginEdit(2, 1);
+    px = DrawTable();
+    const auto ink = [](const RGBA& p) { return p.r > 180 && p.g > 180 && p.b > 180; };
+    const auto caret = [](const RGBA& p) { return p.r > 240 && p.g > 230 && p.b < 120; };
+    EXPECT_GT(Count(px, 240 - 4 * cell, 88, 240, 112, ink), 10);
+    EXPECT_EQ(Count(px, 129, 88, 240 - 4 * cell, 112, ink), 0);
+    EXPECT_GT(Count(px, 240 - 2 * cell, 88, 239, 112, caret), 10);
+    EXPECT_EQ(Count(px, 17, 88, 128, 112, caret), 0);
 }
 
 TEST_F(TableDrawTest, CellButtonArrowsPointDownOrUpWhenOpen) {

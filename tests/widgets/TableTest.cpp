@@ -417,8 +417,9 @@ TEST_F(TableKeyTest, EditingKeys) {
     EXPECT_FALSE(Key(kKeyUp));
     EXPECT_TRUE(table->editing);
     EXPECT_EQ(table->editBuffer, "z");
-    EXPECT_EQ(Take(), (Log{"edit 5,5 a", "edit 5,5 a\xC3", "edit 5,5 a\xC3\xA9",
-                           "edit 5,5 a\xC3\xA9z", "edit 5,5 az", "edit 5,5 z"}));
+    // The owner hears of the text only while it holds whole characters.
+    EXPECT_EQ(Take(), (Log{"edit 5,5 a", "edit 5,5 a\xC3\xA9", "edit 5,5 a\xC3\xA9z", "edit 5,5 az",
+                           "edit 5,5 z"}));
     EXPECT_TRUE(Key(kKeyReturn));
     EXPECT_FALSE(table->editing);
     EXPECT_EQ(Take(), (Log{"committed 5,5 z"}));
@@ -429,6 +430,48 @@ TEST_F(TableKeyTest, EditingKeys) {
     EXPECT_EQ(model->rows[5][5], "z");
     table->focused = false;
     EXPECT_FALSE(table->EventChar('x')); // not editing
+}
+
+// The cell editor edits as a text field does: Shift moves and Ctrl+A
+// select, typing, Backspace and Delete replace or take the selection.
+TEST_F(TableKeyTest, TheCellEditorSelectsAsATextFieldDoes) {
+    model->rows[5][5] = "old note";
+    EXPECT_TRUE(Key(kKeyF2));
+    ASSERT_TRUE(table->editing);
+    EXPECT_TRUE(Key('a', false, true));
+    Type("new");
+    EXPECT_EQ(table->editBuffer, "new");
+    EXPECT_TRUE(Key(kKeyHome, true)); // from the end back to the start
+    Type("N");
+    EXPECT_EQ(table->editBuffer, "N");
+    Type("ext");
+    EXPECT_TRUE(Key(kKeyLeft, true));
+    EXPECT_TRUE(Key(kKeyLeft, true));
+    EXPECT_TRUE(Key(kKeyBackspace));
+    EXPECT_EQ(table->editBuffer, "Ne");
+    EXPECT_EQ(table->editCaret, 2);
+    EXPECT_TRUE(Key(kKeyHome));
+    EXPECT_TRUE(Key(kKeyEnd, true, true)); // Ctrl changes nothing for moves
+    EXPECT_TRUE(Key(kKeyDelete));
+    EXPECT_EQ(table->editBuffer, "");
+    // A move without Shift ends the selection.
+    Type("abc");
+    EXPECT_TRUE(Key(kKeyHome, true));
+    EXPECT_TRUE(Key(kKeyRight));
+    Type("-");
+    EXPECT_EQ(table->editBuffer, "a-bc");
+    // Printable keys are the editor's: their characters come typed.
+    EXPECT_TRUE(Key('q'));
+    EXPECT_FALSE(Key('q', false, true));
+    EXPECT_EQ(Take(), (Log{"edit 5,5 n", "edit 5,5 ne", "edit 5,5 new", "edit 5,5 N", "edit 5,5 Ne",
+                           "edit 5,5 Nex", "edit 5,5 Next", "edit 5,5 Ne", "edit 5,5 ",
+                           "edit 5,5 a", "edit 5,5 ab", "edit 5,5 abc", "edit 5,5 a-bc"}));
+    EXPECT_TRUE(Key(kKeyReturn));
+    EXPECT_EQ(model->rows[5][5], "a-bc");
+    // The next edit starts without a selection, its caret at the end.
+    EXPECT_TRUE(Key(kKeyF2));
+    Type("!");
+    EXPECT_EQ(table->editBuffer, "a-bc!");
 }
 
 TEST_F(TableTest, DeleteClearsTheSelectionAndReportsEveryCellAfterwards) {
@@ -558,6 +601,26 @@ TEST_F(TableClipboardTest, CopyAndPasteInTheCellEditor) {
     EXPECT_TRUE(Key('c', false, true));
     EXPECT_EQ(Clipboard(), "xyzx2");
     EXPECT_EQ(Take().back(), "edit 2,2 xyzx2");
+}
+
+TEST_F(TableClipboardTest, CopyCutAndPasteTheCellEditorsSelection) {
+    table->BeginEdit(2, 2);
+    table->focused = true;
+    Type("yz");
+    EXPECT_TRUE(Key(kKeyLeft, true));
+    EXPECT_TRUE(Key(kKeyLeft, true));
+    EXPECT_TRUE(Key(kKeyLeft, true));
+    EXPECT_TRUE(Key('c', false, true));
+    EXPECT_EQ(Clipboard(), "2yz");
+    EXPECT_TRUE(Key('x', false, true));
+    EXPECT_EQ(table->editBuffer, "x");
+    EXPECT_EQ(Clipboard(), "2yz");
+    // A paste replaces the selection.
+    EXPECT_TRUE(Key('a', false, true));
+    EXPECT_TRUE(Key('v', false, true));
+    EXPECT_EQ(table->editBuffer, "2yz");
+    EXPECT_EQ(table->editCaret, 3);
+    EXPECT_EQ(Take(), (Log{"edit 2,2 x2y", "edit 2,2 x2yz", "edit 2,2 x", "edit 2,2 2yz"}));
 }
 
 TEST_F(TableTest, CutWithoutAClipboardKeepsTheCells) {

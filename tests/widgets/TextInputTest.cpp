@@ -326,6 +326,55 @@ TEST_F(TextInputTest, ClickPlacesTheCaretAndShiftClickExtends) {
     EXPECT_EQ(input->cursor, 5);
 }
 
+// A line longer than the box scrolls so that the caret stays in view, and
+// clicks, Shift+clicks and drags land on the characters where they are
+// seen; a line that fits is not scrolled.
+TEST_F(TextInputTest, ALongLineScrollsWithItsCaretAndClicksFollowIt) {
+    // Room for 10.5 cells between the paddings: three beside the caret
+    // would not fit, two do.
+    const auto draw = [this] { input->Draw(X(400), Y(485), X(400 + 6 + 94.5), Y(515), 0.0, 0.0); };
+    Start("abcdefghijklmnopqrst");
+    draw();
+    // The caret at the end (cell 20) at the right edge: cells 10 to 20 shown.
+    EXPECT_EQ(input->scrollCells, 10);
+    EXPECT_EQ(input->CaretIndexAtX(AtCell(2)), 12);
+    input->EventMouseClick(0, AtCell(2), 0.0);
+    EXPECT_EQ(input->cursor, 12);
+    draw();
+    EXPECT_EQ(input->scrollCells, 10) << "a caret within the view keeps it";
+    SDL_SetModState(KMOD_LSHIFT);
+    input->EventMouseClick(0, AtCell(8), 0.0);
+    SDL_SetModState(KMOD_NONE);
+    int lo = 0, hi = 0;
+    input->GetSelectionRange(lo, hi);
+    EXPECT_EQ(lo, 12);
+    EXPECT_EQ(hi, 18);
+    // Left to the view's edge: the line follows two cells ahead of it.
+    Key(kKeyHome);
+    Key(kKeyEnd);
+    for (int i = 0; i < 9; ++i) {
+        Key(kKeyLeft);
+        draw();
+    }
+    EXPECT_EQ(input->cursor, 11);
+    EXPECT_EQ(input->scrollCells, 9);
+    EXPECT_EQ(input->CaretIndexAtX(AtCell(0)), 9);
+    Key(kKeyHome);
+    draw();
+    EXPECT_EQ(input->scrollCells, 0);
+    EXPECT_EQ(input->CaretIndexAtX(AtCell(2)), 2);
+    // Cells count characters, not bytes.
+    Start(kEuro + kEuro + kEuro + kEuro + kEuro + kEuro + kEuro + kEuro + kEuro + kEuro + "xyz");
+    draw();
+    EXPECT_EQ(input->scrollCells, 3);
+    EXPECT_EQ(input->CaretIndexAtX(AtCell(1)), 4 * 3);
+    // A line that fits is drawn from its start, wherever the caret is.
+    Start("abcdefghij");
+    draw();
+    EXPECT_EQ(input->scrollCells, 0);
+    EXPECT_EQ(input->CaretIndexAtX(AtCell(2)), 2);
+}
+
 TEST_F(TextInputTest, DragThroughTheShellSelectsPastTheEdge) {
     input->sx1 = 0.25;
     input->sx2 = 0.75;

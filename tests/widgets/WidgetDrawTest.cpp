@@ -235,6 +235,29 @@ TEST_F(TextFieldDrawTest, SelectionCoversItsBytes) {
     EXPECT_FALSE(IsSelection(At(px, 40 + 3 + 2 * cell, 101)));
 }
 
+// A line longer than the field: with the caret at its end, the end is
+// drawn and the caret stands inside the box; Home shows the start again.
+TEST_F(TextFieldDrawTest, ALongLineIsDrawnWhereItsCaretIs) {
+    input.SetText(std::string(30, ' ') + "MMMM", false);
+    input.MoveCursorToEnd();
+    input.focused = true;
+    const auto light = [](const RGBA& p) { return p.r > 100 && p.b > 110; };
+    const auto atEnd = DrawField();
+    EXPECT_GT(Count(atEnd, 216 - 3 - 5 * cell, 100, 216, 140, light), 20);
+    EXPECT_EQ(Count(atEnd, 40, 100, 216 - 3 - 5 * cell, 140, light), 0);
+    const std::vector<int> caret = Columns(atEnd, 120, IsCaret);
+    ASSERT_FALSE(caret.empty());
+    EXPECT_GE(caret.front(), 216 - 3 - cell);
+    EXPECT_LE(caret.back(), 215);
+
+    input.SetCursor(0, false);
+    const auto atStart = DrawField();
+    EXPECT_EQ(Count(atStart, 40, 100, 216, 140, light), 0);
+    const std::vector<int> home = Columns(atStart, 120, IsCaret);
+    ASSERT_FALSE(home.empty());
+    EXPECT_LE(home.back(), 40 + 3 + 1);
+}
+
 TEST_F(TextFieldDrawTest, PlaceholderWhileEmpty) {
     input.SetText("", false);
     input.placeholder = "MMMM";
