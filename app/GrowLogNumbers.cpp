@@ -47,7 +47,11 @@ int32_t RoundedCount(double value) {
     return static_cast<int32_t>(std::min<long long>(std::llround(clamped), INT32_MAX));
 }
 
-bool IsNumberText(const std::string& text, bool whole) {
+namespace {
+
+// The whole text is digits with at most one decimal point (none when whole),
+// blanks and one sign around them allowed.
+bool IsPlainNumber(const std::string& text, bool whole) {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
     size_t i = 0;
     size_t end = text.size();
@@ -73,4 +77,28 @@ bool IsNumberText(const std::string& text, bool whole) {
         }
     }
     return digit;
+}
+
+// The reading finds a number it can hold at the text's start: the same
+// conversions as ParsePositiveNumber and ParseFloweringWeeks, before their
+// values not above 0 become 0.
+bool BeginsWithNumber(const std::string& text, bool whole) {
+    const char* start = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    if (whole) {
+        const long long value = std::strtoll(start, &end, 10);
+        return end != start && errno != ERANGE && value >= INT32_MIN && value <= INT32_MAX;
+    }
+    const double value = std::strtod(start, &end);
+    return end != start && errno != ERANGE && std::isfinite(value);
+}
+
+} // namespace
+
+NumberText ReadNumberText(const std::string& text, bool whole) {
+    if (!BeginsWithNumber(text, whole)) {
+        return NumberText::None;
+    }
+    return IsPlainNumber(text, whole) ? NumberText::Plain : NumberText::Leading;
 }

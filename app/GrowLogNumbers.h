@@ -23,11 +23,14 @@ double ParsePositiveNumber(const std::string& text);
 // lies outside 32 bits, and for values not above 0.
 int32_t ParseFloweringWeeks(const std::string& text);
 
-// The whole text is a number as a grower writes one: blanks around it
-// allowed, an optional sign, then digits with at most one decimal point
-// (none when whole) and at least one digit. "8x", "1e3", "inf" and "" are
-// not: what a number field takes when the grower is done with it.
-bool IsNumberText(const std::string& text, bool whole);
+// How a number field's reading (ParsePositiveNumber, or ParseFloweringWeeks
+// when whole) takes a text. Plain: the whole text is the number, blanks
+// around it allowed (" 12.5 "). Leading: a number begins it and the rest is
+// dropped ("12cm" is 12, "9.5" is 9 when whole). None: no number the reading
+// can hold begins it ("abc", "", "inf", "1e999"): what a field refuses, since
+// storing it would put 0 over the stored value.
+enum class NumberText { Plain, Leading, None };
+NumberText ReadNumberText(const std::string& text, bool whole);
 
 // A count from ParsePositiveNumber's value: clamped into 0..INT32_MAX, then
 // rounded half away from zero (2.5 gives 3).

@@ -434,9 +434,9 @@ bool PlantPropertyGrid::Accepts(const GLTextInput* field) const {
         case FieldCheck::Date:
             return GLDatePicker::IsValidDate(field->text);
         case FieldCheck::Number:
-            return IsNumberText(field->text, false);
         case FieldCheck::WholeNumber:
-            return IsNumberText(field->text, true);
+            return ReadNumberText(field->text, check->rule == FieldCheck::WholeNumber) !=
+                   NumberText::None;
     }
     return true;
 }
@@ -454,12 +454,26 @@ void PlantPropertyGrid::JudgeLeftFields() {
 
 void PlantPropertyGrid::JudgeField(GLTextInput* field) {
     const std::optional<FieldCheck> check = CheckOf(field);
-    if (!check || Accepts(field)) {
+    if (!check || field->text.empty()) {
         return;
     }
-    SetStatus(check->rule == FieldCheck::Date
-                  ? InvalidDateText(field->text)
-                  : InvalidNumberText(field->text, check->rule == FieldCheck::WholeNumber));
+    const bool whole = check->rule == FieldCheck::WholeNumber;
+    if (check->rule == FieldCheck::Date) {
+        if (GLDatePicker::IsValidDate(field->text)) {
+            return;
+        }
+        SetStatus(InvalidDateText(field->text));
+    } else {
+        const NumberText reading = ReadNumberText(field->text, whole);
+        if (reading == NumberText::Plain) {
+            return;
+        }
+        // A number that begins the text was stored ("12cm" is 12): the field
+        // shows it, and only a text with none is named.
+        if (reading == NumberText::None) {
+            SetStatus(InvalidNumberText(field->text, whole));
+        }
+    }
     populatingProperties = true;
     field->SetText(check->stored, false);
     populatingProperties = false;

@@ -31,6 +31,6 @@ std::string NewStrainName(const std::vector<Strain>& strains);
 // valid date: " + text + " (use YYYY-MM-DD).".
 std::string InvalidDateText(const std::string& text);
 
-// The same for a number field (IsNumberText): "Not a valid number: " +
+// The same for a number field with no number to read (ReadNumberText): "Not a valid number: " +
 // text + " (use digits, such as 12.5)." (or "such as 9" for whole numbers).
 std::string InvalidNumberText(const std::string& text, bool whole);

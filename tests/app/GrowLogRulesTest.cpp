@@ -48,25 +48,28 @@ TEST(GrowLogNumbers, ParsePositiveNumberNeverAnswersUnusableValues) {
     }
 }
 
-TEST(GrowLogNumbers, NumberTextsAreWholeNumbersAsAGrowerWritesThem) {
+// What a number field takes of a text: all of it, the number that begins
+// it, or nothing (then it keeps the stored value and names the text).
+TEST(GrowLogNumbers, ANumberFieldReadsTheNumberThatBeginsItsText) {
+    constexpr NumberText P = NumberText::Plain;
+    constexpr NumberText L = NumberText::Leading;
+    constexpr NumberText N = NumberText::None;
     struct Case {
         const char* text;
-        bool number;
-        bool whole;
+        NumberText decimal;
+        NumberText whole;
     };
     const Case cases[] = {
-        {"12", true, true},     {" 12 ", true, true},    {"-3", true, true},
-        {"+8", true, true},     {"12.5", true, false},   {".5", true, false},
-        {"5.", true, false},    {"0", true, true},       {"99999999999", true, true},
-        {"8x", false, false},   {"12cm", false, false},  {"abc", false, false},
-        {"", false, false},     {" ", false, false},     {"-", false, false},
-        {".", false, false},    {"1.2.3", false, false}, {"1e3", false, false},
-        {"inf", false, false},  {"nan", false, false},   {"1 2", false, false},
-        {"0x10", false, false}, {"--1", false, false},   {"1,5", false, false},
+        {"12", P, P},          {" 12 ", P, P}, {"-3", P, P},    {"+8", P, P},  {"12.5", P, L},
+        {".5", P, N},          {"5.", P, L},   {"0", P, P},     {"8x", L, L},  {"12cm", L, L},
+        {"1 2", L, L},         {"1,5", L, L},  {"1.2.3", L, L}, {"1e3", L, L}, {"0x10", L, L},
+        {"abc", N, N},         {"", N, N},     {" ", N, N},     {"-", N, N},   {".", N, N},
+        {"inf", N, N},         {"nan", N, N},  {"--1", N, N},   {"x8", N, N},  {"1e999", N, L},
+        {"99999999999", P, N},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(IsNumberText(c.text, false), c.number) << c.text;
-        EXPECT_EQ(IsNumberText(c.text, true), c.whole) << c.text;
+        EXPECT_EQ(ReadNumberText(c.text, false), c.decimal) << c.text;
+        EXPECT_EQ(ReadNumberText(c.text, true), c.whole) << c.text;
     }
 }
 

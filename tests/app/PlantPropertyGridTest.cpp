@@ -165,14 +165,15 @@ TEST_F(PlantPropertyGridTest, StrainEditsAreStoredAtOnce) {
         Sql("SELECT Breeder || '|' || Notes FROM Strains WHERE ID = " + std::to_string(haze.ID)),
         "Sensi|tall");
     EXPECT_EQ(statusUpdates, 2);
-    // A text that is no whole number keeps the stored weeks while it is
-    // typed; an empty one stores none.
+    // The whole number that begins the text is stored ("10 weeks" is 10); a
+    // text that begins with none keeps the stored weeks while it is typed;
+    // an empty one stores none.
     const struct {
         const char* typed;
         const char* stored;
-    } weeks[] = {{"0", "0"},   {"-3", "0"},        {"12", "12"},        {"abc", "12"},
-                 {"8x", "12"}, {"10 weeks", "12"}, {" 10 ", "10"},      {"9.5", "10"},
-                 {"", "0"},    {"7", "7"},         {"99999999999", "0"}};
+    } weeks[] = {{"0", "0"},  {"-3", "0"},        {"12", "12"},        {"abc", "12"},
+                 {"8x", "8"}, {"10 weeks", "10"}, {" 10 ", "10"},      {"9.5", "9"},
+                 {"", "0"},   {"7", "7"},         {"99999999999", "7"}};
     for (const auto& w : weeks) {
         Type("FloweringWeeks", w.typed);
         EXPECT_EQ(Sql("SELECT FloweringWeeks FROM Strains WHERE ID = " + std::to_string(haze.ID)),
@@ -316,8 +317,10 @@ TEST_F(PlantPropertyGridTest, EachPlantRowStoresItsField) {
         {"SeedDate", "2024-01-05", "SeedDate", "2024-01-05"},
         {"FlipHeightCm", "12", "FlipHeightCm", "12.0"},
         {"FinalHeightCm", "80.25", "FinalHeightCm", "80.25"},
-        // What is no number keeps the stored height while it is typed.
-        {"FlipHeightCm", "12cm", "FlipHeightCm", "12.0"},
+        // The number that begins the text is stored; what begins with none
+        // keeps the stored height while it is typed.
+        {"FlipHeightCm", "13cm", "FlipHeightCm", "13.0"},
+        {"FlipHeightCm", "12", "FlipHeightCm", "12.0"},
         {"FlipHeightCm", "abc", "FlipHeightCm", "12.0"},
         {"FinalHeightCm", "inf", "FinalHeightCm", "80.25"},
         {"FinalHeightCm", "1e999", "FinalHeightCm", "80.25"},
@@ -407,8 +410,8 @@ TEST_F(PlantPropertyGridTest, AFieldIsJudgedWhenTheGrowerIsDoneWithIt) {
          "SELECT SeedDate FROM Plants"},
         {"half a date", properties.propertyEditors.at("SeedDate"), "2024-0",
          "Not a valid date: 2024-0 (use YYYY-MM-DD).", "2024-01-01", "SELECT SeedDate FROM Plants"},
-        {"a height", properties.propertyEditors.at("FlipHeightCm"), "12cm",
-         "Not a valid number: 12cm (use digits, such as 12.5).", "12.0",
+        {"a height", properties.propertyEditors.at("FlipHeightCm"), "cm",
+         "Not a valid number: cm (use digits, such as 12.5).", "12.0",
          "SELECT FlipHeightCm FROM Plants"},
         {"a dry weight", properties.dryWeightInput, "abc",
          "Not a valid number: abc (use digits, such as 12.5).", "40.0",
@@ -466,9 +469,21 @@ TEST_F(PlantPropertyGridTest, AFieldIsJudgedWhenTheGrowerIsDoneWithIt) {
     statusTexts.clear();
     GLTextInput* height = properties.propertyEditors.at("FlipHeightCm");
     height->focused = true;
-    height->SetText("1x", true);
+    height->SetText("x1", true);
     properties.BuildProperties();
-    EXPECT_EQ(refusals(), Names{"Not a valid number: 1x (use digits, such as 12.5)."});
+    EXPECT_EQ(refusals(), Names{"Not a valid number: x1 (use digits, such as 12.5)."});
+
+    // A number followed by more is stored as the number: once left, the
+    // field shows what was stored, and nothing is named.
+    statusTexts.clear();
+    height = properties.propertyEditors.at("FlipHeightCm");
+    height->focused = true;
+    height->SetText("15cm", true);
+    EXPECT_EQ(Sql("SELECT FlipHeightCm FROM Plants"), "15.0");
+    height->focused = false;
+    properties.JudgeLeftFields();
+    EXPECT_EQ(height->text, "15.0");
+    EXPECT_TRUE(refusals().empty());
 }
 
 TEST_F(PlantPropertyGridTest, HarvestRowsStoreTheRecordWhenItChanges) {

@@ -310,9 +310,9 @@ TEST_F(RhizodeskEditingTest, ADateThatIsNoDateIsNamedOnceTheFieldIsLeft) {
     EXPECT_THAT(window->statusText, StartsWith("Plants 1 | Veg 1"));
 }
 
-// Number fields are judged as dates are: "9x" in Flowering Weeks and "abc"
-// in Dry Weight keep the stored numbers and, once left, name the text and
-// show the stored value again.
+// Number fields are judged as dates are: "x9" in Flowering Weeks and "abc"
+// in Dry Weight, which begin with no number, keep the stored numbers and,
+// once left, name the text and show the stored value again.
 TEST_F(RhizodeskEditingTest, ANumberThatIsNoNumberIsNamedOnceTheFieldIsLeft) {
     Strain strain;
     strain.Name = "Haze";
@@ -332,9 +332,9 @@ TEST_F(RhizodeskEditingTest, ANumberThatIsNoNumberIsNamedOnceTheFieldIsLeft) {
         std::string stored;
         std::string named;
     } cases[] = {
-        {"strain:" + std::to_string(strain.ID), "FloweringWeeks", false, "x",
+        {"strain:" + std::to_string(strain.ID), "FloweringWeeks", true, "x9",
          "SELECT FloweringWeeks FROM Strains", "9",
-         "Not a valid number: 9x (use digits, such as 9)."},
+         "Not a valid number: x9 (use digits, such as 9)."},
         {"plant:" + plant.UUID, nullptr, true, "abc", "SELECT DryWeightG FROM HarvestRecords",
          "12.0", "Not a valid number: abc (use digits, such as 12.5)."},
     };

@@ -492,8 +492,9 @@ TEST_F(GrowLogEditingEndToEndTest, CtrlAAndShiftHomeSelectTheOldNoteInTheDetails
 // typed nothing is said; left (Tab, a click elsewhere) or submitted
 // (Return) with a text that is none, the field shows the stored value again
 // and the log holds one line naming the text: a whole but impossible date,
-// half a date, "abc" as a dry weight, "8x" as flowering weeks and 2024-13-45
-// in the timeline's date editor.
+// half a date, "abc" as a dry weight and 2024-13-45 in the timeline's date
+// editor. "8x" as flowering weeks stores the 8 that begins it and, left,
+// shows it alone, naming nothing.
 TEST_F(GrowLogEditingEndToEndTest, ADateOrNumberIsJudgedWhenTheGrowerIsDoneWithIt) {
     Program program(data.Path());
     ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
@@ -557,8 +558,8 @@ TEST_F(GrowLogEditingEndToEndTest, ADateOrNumberIsJudgedWhenTheGrowerIsDoneWithI
     ASSERT_TRUE(screen->Window().Type("2024-13-45"));
     ASSERT_TRUE(screen->Window().Key("Return"));
 
-    // "8x" as a new strain's flowering weeks: "8" is stored as it is typed,
-    // "8x" is not, and Tab shows the "8" alone again.
+    // "8x" as a new strain's flowering weeks: the 8 is stored, and Tab shows
+    // it alone.
     ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewStrain));
     ASSERT_TRUE(WaitForRows("SELECT Name, FloweringWeeks FROM Strains", {{"Strain 1", "0"}}));
     const PixelRect weeks = pane.FloweringWeeksEditor();
@@ -592,10 +593,9 @@ TEST_F(GrowLogEditingEndToEndTest, ADateOrNumberIsJudgedWhenTheGrowerIsDoneWithI
     for (const char* refused : {"Not a valid date: 2024-02-30 (use YYYY-MM-DD).",
                                 "Not a valid date: 2024-0 (use YYYY-MM-DD).",
                                 "Not a valid number: abc (use digits, such as 12.5).",
-                                "Not a valid date: 2024-13-45 (use YYYY-MM-DD).",
-                                "Not a valid number: 8x (use digits, such as 9)."}) {
+                                "Not a valid date: 2024-13-45 (use YYYY-MM-DD)."}) {
         EXPECT_EQ(LogLinesWith(refused).size(), 1u) << refused;
     }
-    EXPECT_EQ(LogLinesWith("Not a valid").size(), 5u)
+    EXPECT_EQ(LogLinesWith("Not a valid").size(), 4u)
         << testing::PrintToString(LogLinesWith("Not a valid"));
 }
