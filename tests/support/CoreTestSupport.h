@@ -2,6 +2,7 @@
 
 #include "framework/core/AppBase.h"
 #include "framework/core/Core.h"
+#include "framework/log/Log.h"
 #include "tests/support/TempDir.h"
 
 #include <memory>
@@ -80,3 +81,5 @@ private:
 
 // Log lines whose message contains the text, in order.
 std::vector<std::string> LogMessagesContaining(const std::string& text);
+// The same entries whole, with their level and category.
+std::vector<LogEntry> LogEntriesContaining(const std::string& text);
