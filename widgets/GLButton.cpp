@@ -17,8 +17,8 @@
 
 namespace {
 
-// How much of its colours an inactive button keeps: it takes no clicks, and
-// looks it.
+// How much of its face and border an inactive button keeps: it takes no
+// clicks, and looks it. Its caption, in the face's own colour, still reads.
 constexpr float kInactiveShare = 0.4f;
 
 // An int pixel size from a double, kept far below the int range.
@@ -335,7 +335,7 @@ void GLButton::DrawCaption(double left, double top, double right, double bottom)
     const double step = 1.15 * std::max(font.GetCellHeight(fit.size), 1) * 2.0 / screen.height;
     const double n = static_cast<double>(fit.lines.size());
     const double centreY = (top + bottom) / 2.0;
-    const GLColor colour = active ? *textColor : Faded(*textColor, kInactiveShare);
+    const GLColor& colour = active || !faceColor ? *textColor : *faceColor;
     const ScopedTextState textState;
     for (size_t i = 0; i < fit.lines.size(); ++i) {
         const auto y = ToFloat(centreY + ((n - 1.0) / 2.0 - static_cast<double>(i)) * step);

@@ -27,7 +27,8 @@ public:
     void Destroy() override;
     // Stores the rectangle (without the offsets) and draws face, image,
     // border, bevel and caption shifted by the offsets; an inactive button
-    // (it takes no clicks) in faded colours, without a hover or press look.
+    // (it takes no clicks) with its face and border faded and its caption in
+    // the face's colour, without a hover or press look.
     void Draw(double x1, double y1, double x2, double y2, double offsetX, double offsetY) override;
     void DrawRelative(double offsetX, double offsetY) override;
     void EventMouseOver() override;

@@ -619,7 +619,7 @@ TEST_F(RhizodeskTest, AGrowLogThatCannotBeReadIsNotWrittenToUntilItCanBe) {
         PlantStore store(database);
         Plant plant;
         plant.Name = "Mango";
-        plant.Strain = "Strain 1";
+        plant.Strain = "Northern Lights";
         ASSERT_TRUE(store.AddPlant(plant));
     }
     const std::string sound = ReadFileBytes(DatabasePath());
