@@ -2,7 +2,6 @@
 
 #include "framework/core/AppBase.h"
 #include "framework/core/Core.h"
-#include "framework/log/Log.h"
 #include "tests/support/TempDir.h"
 
 #include <memory>
@@ -81,5 +80,6 @@ private:
 
 // Log lines whose message contains the text, in order.
 std::vector<std::string> LogMessagesContaining(const std::string& text);
-// The same entries whole, with their level and category.
+// The same entries whole, with their level and category (framework/log/Log.h).
+struct LogEntry;
 std::vector<LogEntry> LogEntriesContaining(const std::string& text);
