@@ -151,7 +151,7 @@ bool GLRhizodesk::OpenDatabase() {
             .string();
     std::string error;
     if (!database.Open(path, &error)) {
-        ReportError(DatabaseErrorText(error));
+        ReportError(DatabaseErrorText(FileReasonText(path, error)));
         return false;
     }
     plantStore = std::make_unique<PlantStore>(database);
@@ -359,9 +359,20 @@ void GLRhizodesk::Reload() {
         return;
     }
     reloadPending = false;
-    if (!plantStore || !plantStore->ListPlants(plants) || !plantStore->ListStrains(strains)) {
+    if (!plantStore) {
         ReportFailure(kCouldNotReadDatabase);
         return;
+    }
+    if (!plantStore->ListPlants(plants) || !plantStore->ListStrains(strains)) {
+        // The engine's reason, before another call replaces it.
+        unreadableText = CouldNotReadDatabaseText(database.Path(), database.EngineMessage());
+        AllowWrites(false);
+        ReportError(unreadableText);
+        return;
+    }
+    if (!unreadableText.empty()) {
+        unreadableText.clear();
+        AllowWrites(true);
     }
     RebuildTree();
     if (plantSelected) {
@@ -378,6 +389,24 @@ void GLRhizodesk::Reload() {
     UpdateStatus();
 }
 
+void GLRhizodesk::AllowWrites(bool allowed) {
+    database.SetWritesRefused(!allowed);
+    // Refresh stays on: it is how the grower tries again.
+    for (GLButton* button : {newPlantButton, newCloneButton, newStrainButton, deleteButton,
+                             duplicateButton, photosButton}) {
+        if (button != nullptr) {
+            button->active = allowed;
+        }
+    }
+    if (rightSplitter != nullptr) {
+        for (GLChildWindow* pane : {rightSplitter->First(), rightSplitter->Second()}) {
+            if (pane != nullptr) {
+                pane->active = allowed;
+            }
+        }
+    }
+}
+
 void GLRhizodesk::UpdatePhotosCaption() {
     if (photosButton == nullptr) {
         return;
@@ -390,6 +419,10 @@ void GLRhizodesk::UpdatePhotosCaption() {
 
 void GLRhizodesk::UpdateStatus() {
     if (failureReported) {
+        return;
+    }
+    if (!unreadableText.empty()) {
+        SetStatusText(unreadableText);
         return;
     }
     loggedFailure.clear();
@@ -413,7 +446,7 @@ void GLRhizodesk::Report(const std::string& text, const char* logPrefix) {
     failureReported = true;
     // The status bar may cut a long text; the log keeps all of it.
     if (text != loggedFailure || statusText != text) {
-        CorePrint("%s%s\n", logPrefix, text.c_str());
+        CorePrintIn(kStoreLogCategory, "%s%s\n", logPrefix, text.c_str());
         loggedFailure = text;
     }
     SetStatusText(text);
@@ -542,7 +575,7 @@ void GLRhizodesk::PollTree() {
 
 void GLRhizodesk::NewPlant() {
     BeginAction();
-    if (!plantStore) {
+    if (!CanWrite()) {
         return;
     }
     Plant plant;
@@ -561,7 +594,7 @@ void GLRhizodesk::NewClone() {
     BeginAction();
     // The stored mother, not an edit of it the store may have refused.
     Plant mother;
-    if (!plantSelected || !plantStore || !mother.Load(*plantStore, selectedPlant.UUID)) {
+    if (!plantSelected || !CanWrite() || !mother.Load(*plantStore, selectedPlant.UUID)) {
         return;
     }
     Plant clone;
@@ -585,7 +618,7 @@ void GLRhizodesk::NewClone() {
 
 void GLRhizodesk::NewStrain() {
     BeginAction();
-    if (!plantStore) {
+    if (!CanWrite()) {
         return;
     }
     Strain strain;
@@ -602,7 +635,7 @@ void GLRhizodesk::NewStrain() {
 
 void GLRhizodesk::DeleteSelected() {
     BeginAction();
-    if (!plantStore) {
+    if (!CanWrite()) {
         return;
     }
     if (plantSelected) {
@@ -629,7 +662,7 @@ void GLRhizodesk::DeleteSelected() {
 void GLRhizodesk::DuplicatePlant() {
     BeginAction();
     Plant source;
-    if (!plantSelected || !plantStore || !source.Load(*plantStore, selectedPlant.UUID)) {
+    if (!plantSelected || !CanWrite() || !source.Load(*plantStore, selectedPlant.UUID)) {
         return;
     }
     Plant copy = source.Duplicate(*plantStore);

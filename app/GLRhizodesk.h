@@ -62,22 +62,27 @@ public:
     void JudgeLeftFields();
 
     // Opens "rhizodesk/plants.sqlite" under the data directory and makes the
-    // store; on failure "Plant database error: ..." and no store.
+    // store; on failure "Plant database error: <path>: <reason>" and no store.
     bool OpenDatabase();
     // Creates every widget of the window (needs nothing loaded).
     void BuildUI();
     // Lists plants and strains again, rebuilds the tree and re-applies the
-    // window's selection; "Could not read plant database." when that fails.
-    // Inside a listener (see Handler) it only marks the reload for the next frame.
+    // window's selection. When the grow log cannot be read: "Could not read
+    // plant database. <path>: <reason>", and nothing writes to it (the
+    // commands that write are off, the connection refuses writes) until a
+    // reload reads it again. Inside a listener (see Handler) it only marks
+    // the reload for the next frame.
     void Reload();
     // Reload at the start of the next frame.
     void RequestReload() { reloadPending = true; }
     void UpdatePhotosCaption();
-    // The plant counts and the database path, unless the current action has
-    // already reported a failure (ReportFailure).
+    // The plant counts and the database path (while the grow log cannot be
+    // read, the text that says so), unless the current action has already
+    // reported a failure (ReportFailure).
     void UpdateStatus();
     // Shows a failure text that stands until the next action and logs it
-    // whole as one "(WW) " line (once while the same text stands).
+    // whole as one "(WW) " line under the store's category (once while the
+    // same text stands).
     void ReportFailure(const std::string& text);
     // The same for a failure that leaves the window without its grow log:
     // an "<Error> " line.
@@ -87,6 +92,9 @@ public:
     void ReportNotice(const std::string& text);
     // A new action starts: a later UpdateStatus may overwrite the status again.
     void BeginAction() { failureReported = false; }
+    // A grow log is open and the last reload could read it: the commands that
+    // write may run.
+    bool CanWrite() const { return plantStore && unreadableText.empty(); }
     void StyleToolbarButton(GLButton* button) const;
 
     // --- Plant tree and filters ---
@@ -215,6 +223,9 @@ public:
     bool failureReported = false;
     // The failure text logged last, until the counts replace it.
     std::string loggedFailure;
+    // While the grow log cannot be read, the text that says so; empty while
+    // it can.
+    std::string unreadableText;
     // The tree key whose selection failed last; the poll skips it.
     std::string failedTreeKey;
     // The key of the tree's highlighted node when the window last set or
@@ -234,6 +245,10 @@ private:
 
     // Shows the failure and logs it under the prefix.
     void Report(const std::string& text, const char* logPrefix);
+    // Turns the commands that write, the grid and the timeline on or off, and
+    // the connection's refusal of writes with them, so that nothing else (a
+    // companion window, say) writes either.
+    void AllowWrites(bool allowed);
     void BuildToolbar();
     void BuildTreePane(GLPanel& left);
     void BuildTimelinePane(GLPanel& bottom);

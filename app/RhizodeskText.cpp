@@ -8,6 +8,14 @@ std::string DatabaseErrorText(const std::string& error) {
     return "Plant database error: " + error;
 }
 
+std::string FileReasonText(const std::string& path, const std::string& reason) {
+    return path + ": " + reason;
+}
+
+std::string CouldNotReadDatabaseText(const std::string& path, const std::string& reason) {
+    return std::string(kCouldNotReadDatabase) + " " + FileReasonText(path, reason);
+}
+
 std::string PlantCountsText(const std::vector<Plant>& plants, const std::string& databasePath) {
     size_t veg = 0;
     size_t flower = 0;

@@ -14,8 +14,16 @@ inline constexpr const char* kStrainInUse = "Cannot delete a strain while plants
 inline constexpr const char* kCouldNotReadDatabase = "Could not read plant database.";
 inline constexpr const char* kCouldNotReadStrainSummary = "Could not read strain summary.";
 
+// The category the main window logs its failures under: the grow log's,
+// not one the Log would guess from words of a path or an engine's message.
+inline constexpr const char* kStoreLogCategory = "Store";
+
 // "Plant database error: " + the store's message.
 std::string DatabaseErrorText(const std::string& error);
+// "<path>: <reason>": which file a failure is about, and why.
+std::string FileReasonText(const std::string& path, const std::string& reason);
+// "Could not read plant database." + " <path>: <reason>" (the engine's words).
+std::string CouldNotReadDatabaseText(const std::string& path, const std::string& reason);
 
 // "Plants N | Veg v | Flower f | Harvested h | <path>".
 std::string PlantCountsText(const std::vector<Plant>& plants, const std::string& databasePath);

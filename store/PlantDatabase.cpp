@@ -14,8 +14,10 @@
 #include <random>
 #include <set>
 #include <sqlite3.h>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -143,10 +145,9 @@ constexpr std::array<ColumnAddition, 5> kColumnAdditions = {{
 }};
 
 // Older timelines stored "Topped" and "Defoliated" as notes and wrote a
-// standard text into the details of every event; the rebuild maps them.
-constexpr std::array<const char*, 8> kTimelineRebuild = {
-    "PRAGMA foreign_keys=OFF;",
-    "BEGIN IMMEDIATE;",
+// standard text into the details of every event; the rebuild maps them. It
+// runs inside the schema step's transaction, with foreign keys off.
+constexpr std::array<const char*, 4> kTimelineRebuild = {
     "CREATE TABLE PlantEvents_Migrated" KELVARA_PLANT_EVENTS_COLUMNS,
     "INSERT INTO PlantEvents_Migrated(ID,PlantUUID,EventDate,EventType,Details) "
     "SELECT ID,PlantUUID,EventDate,"
@@ -160,8 +161,6 @@ constexpr std::array<const char*, 8> kTimelineRebuild = {
     "FROM PlantEvents;",
     "DROP TABLE PlantEvents;",
     "ALTER TABLE PlantEvents_Migrated RENAME TO PlantEvents;",
-    "COMMIT;",
-    "PRAGMA foreign_keys=ON;",
 };
 
 #undef KELVARA_PLANT_EVENTS_COLUMNS
@@ -276,6 +275,96 @@ std::string NewerVersionText(const std::string& schema) {
            "); this version reads schema " + std::to_string(kSchemaVersion) + " and older.";
 }
 
+std::string DamagedText(const std::string& why) {
+    return "This grow log is damaged (" + why + "); it was left unchanged.";
+}
+
+std::string NotAGrowLogText(const std::string& why) {
+    return "This file is not a Kelvara grow log (" + why + "); it was left unchanged.";
+}
+
+bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+               return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
+           });
+}
+
+struct TableColumns {
+    std::string table;
+    std::vector<std::string> columns;
+};
+
+// Today's tables with the columns a file must already have for this
+// program's statements to work: those the schema's statements give them,
+// less the ones the column additions bring. Made in a private in-memory
+// database from the same statements, so the two cannot disagree.
+bool RequiredColumns(std::vector<TableColumns>& tables, std::string& error) {
+    sqlite3* memory = nullptr;
+    bool made = sqlite3_open(":memory:", &memory) == SQLITE_OK;
+    for (size_t i = 0; made && i < kCreateTables.size(); ++i) {
+        made = sqlite3_exec(memory, kCreateTables[i], nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    if (made) {
+        StoreStatement names(memory, "SELECT name FROM sqlite_master WHERE type='table' "
+                                     "ORDER BY rowid;");
+        while (names.Step() == SQLITE_ROW) {
+            TableColumns& table = tables.emplace_back();
+            table.table = names.Text(0);
+            StoreStatement columns(memory, "SELECT name FROM pragma_table_info(?);");
+            columns.Bind(table.table);
+            while (columns.Step() == SQLITE_ROW) {
+                const std::string column = columns.Text(0);
+                const bool added = std::any_of(
+                    kColumnAdditions.begin(), kColumnAdditions.end(), [&](const ColumnAddition& a) {
+                        return a.table == table.table && a.column == column;
+                    });
+                if (!added) {
+                    table.columns.push_back(column);
+                }
+            }
+        }
+        made = tables.size() == kCreateTables.size();
+    }
+    if (!made) {
+        error = memory != nullptr ? sqlite3_errmsg(memory) : "out of memory";
+    }
+    sqlite3_close(memory);
+    return made;
+}
+
+// Empty when nothing is at the path or a regular file is (links followed);
+// else what is there. The engine would take a named pipe for a disk I/O
+// error and a device for an empty database that keeps nothing.
+std::string NotARegularFile(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    const char* what = nullptr;
+    switch (status.type()) {
+        case std::filesystem::file_type::directory:
+            what = "a folder";
+            break;
+        case std::filesystem::file_type::fifo:
+            what = "a named pipe";
+            break;
+        case std::filesystem::file_type::socket:
+            what = "a socket";
+            break;
+        case std::filesystem::file_type::block:
+        case std::filesystem::file_type::character:
+            what = "a device";
+            break;
+        case std::filesystem::file_type::regular:
+        case std::filesystem::file_type::not_found:
+        case std::filesystem::file_type::none:
+            return {};
+        default:
+            what = "something else";
+            break;
+    }
+    return std::string("not a regular file but ") + what;
+}
+
 // Empty when the engine may create its journal beside the file; else the
 // reason, naming the folder. A folder that is missing (or is no folder) is
 // left to the open, which then fails with the engine's own words.
@@ -311,11 +400,14 @@ bool PlantDatabase::Open(const std::string& path, std::string* error) {
 
     // Every write needs a journal file beside the database: a folder that
     // cannot take one would let the open succeed and every save fail.
-    const std::string folderProblem = FolderWriteProblem(parent);
-    bool opened = folderProblem.empty() &&
+    std::string problem = NotARegularFile(path);
+    if (problem.empty()) {
+        problem = FolderWriteProblem(parent);
+    }
+    bool opened = problem.empty() &&
                   sqlite3_open_v2(path.c_str(), &handle_, kOpenFlags, nullptr) == SQLITE_OK;
-    if (!folderProblem.empty()) {
-        lastError_ = folderProblem;
+    if (!problem.empty()) {
+        lastError_ = problem;
     } else if (opened && sqlite3_db_readonly(handle_, "main") == 1) {
         // The engine falls back to reading a file it may not write; every
         // later save would fail, so refuse it here with the engine's words.
@@ -364,14 +456,52 @@ bool PlantDatabase::Exec(const std::string& sql) {
     return rc == SQLITE_OK;
 }
 
+std::string PlantDatabase::EngineMessage() const {
+    return handle_ != nullptr ? sqlite3_errmsg(handle_) : "";
+}
+
+bool PlantDatabase::SetWritesRefused(bool refused) {
+    return Exec(refused ? "PRAGMA query_only=ON;" : "PRAGMA query_only=OFF;");
+}
+
+void PlantDatabase::ExecKeepingError(const char* sql) {
+    const std::string failure = lastError_;
+    Exec(sql);
+    lastError_ = failure;
+}
+
 bool PlantDatabase::EnsureSchema() {
-    if (!Exec("PRAGMA foreign_keys=ON;")) {
+    // Foreign keys stay off while the schema changes (the timeline rebuild
+    // drops a table that others refer to); the switch has no effect inside a
+    // transaction, so it goes around it.
+    if (!Exec("PRAGMA foreign_keys=OFF;")) {
         return false;
     }
-    // Nothing before this check writes: a file this program cannot read
-    // keeps every byte.
+    // One transaction: a step that fails takes every earlier one back with it.
+    bool done = Exec("BEGIN IMMEDIATE;");
+    if (done) {
+        done = ChangeSchema() && Exec("COMMIT;");
+        if (!done) {
+            // A step that read a damaged page failed with the engine's words.
+            if ((sqlite3_errcode(handle_) & 0xFF) == SQLITE_CORRUPT) {
+                lastError_ = DamagedText(lastError_);
+            }
+            ExecKeepingError("ROLLBACK;");
+        }
+    }
+    if (!done) {
+        ExecKeepingError("PRAGMA foreign_keys=ON;");
+        return false;
+    }
+    return Exec("PRAGMA foreign_keys=ON;");
+}
+
+bool PlantDatabase::ChangeSchema() {
+    // Nothing before these checks writes: a file this program must not
+    // change keeps every byte.
     TimelineForm timeline = TimelineForm::Missing;
-    if (!CheckReadable(timeline)) {
+    int64_t schemaBefore = 0;
+    if (!CheckReadable(timeline) || !ReadInt64("PRAGMA schema_version;", schemaBefore)) {
         return false;
     }
     for (const char* sql : kCreateTables) {
@@ -384,32 +514,129 @@ bool PlantDatabase::EnsureSchema() {
             return false;
         }
     }
-    if (timeline == TimelineForm::Old && !RebuildTimeline()) {
-        return false;
+    if (timeline == TimelineForm::Old) {
+        for (const char* sql : kTimelineRebuild) {
+            if (!Exec(sql)) {
+                return false;
+            }
+        }
     }
     for (const char* sql : kCreateIndexes) {
         if (!Exec(sql)) {
             return false;
         }
     }
-    return RecordSchemaVersion();
+    bool versionWritten = false;
+    int64_t schemaAfter = 0;
+    if (!RecordSchemaVersion(versionWritten) || !ReadInt64("PRAGMA schema_version;", schemaAfter)) {
+        return false;
+    }
+    // A conversion is checked before it is committed: one that read past a
+    // damaged page would write into a file that cannot be read back.
+    return (schemaAfter == schemaBefore && !versionWritten) || CheckIntact();
+}
+
+bool PlantDatabase::ReadInt64(const char* sql, int64_t& value) {
+    StoreStatement query(handle_, sql);
+    if (!query.Ok() || query.Step() != SQLITE_ROW) {
+        RecordError();
+        return false;
+    }
+    value = query.Int64(0);
+    return true;
+}
+
+bool PlantDatabase::CheckIntact() {
+    StoreStatement check(handle_, "PRAGMA quick_check(1);");
+    if (!check.Ok()) {
+        RecordError();
+        return false;
+    }
+    if (check.Step() != SQLITE_ROW) {
+        RecordError();
+        return false;
+    }
+    std::string finding = check.Text(0);
+    if (finding == "ok") {
+        return true;
+    }
+    // The finding, after the name of the database it was made in, says where.
+    constexpr std::string_view kHeader = "*** in database main ***";
+    if (finding.compare(0, kHeader.size(), kHeader) == 0) {
+        finding.erase(0, kHeader.size());
+    }
+    std::replace(finding.begin(), finding.end(), '\n', ' ');
+    const size_t start = finding.find_first_not_of(' ');
+    lastError_ = DamagedText(std::string(sqlite3_errstr(SQLITE_CORRUPT)) +
+                             (start == std::string::npos ? "" : ": " + finding.substr(start)));
+    return false;
+}
+
+bool PlantDatabase::CheckForm() {
+    std::vector<TableColumns> required;
+    if (!RequiredColumns(required, lastError_)) {
+        return false;
+    }
+    bool anyPresent = false;
+    for (const TableColumns& table : required) {
+        // Names of tables and columns are matched as the engine matches them,
+        // without regard to case.
+        StoreStatement object(handle_, "SELECT type,name FROM sqlite_master WHERE "
+                                       "name=? COLLATE NOCASE AND type IN ('table','view');");
+        const int rc = object.Bind(table.table) ? object.Step() : SQLITE_MISUSE;
+        if (rc == SQLITE_DONE) {
+            continue;
+        }
+        if (rc != SQLITE_ROW) {
+            RecordError();
+            return false;
+        }
+        anyPresent = true;
+        const std::string stored = object.Text(1);
+        if (object.Text(0) != "table") {
+            lastError_ =
+                NotAGrowLogText("its " + stored + " is a " + object.Text(0) + ", not a table");
+            return false;
+        }
+        std::vector<std::string> present;
+        StoreStatement columns(handle_, "SELECT name FROM pragma_table_info(?);");
+        columns.Bind(stored);
+        while (columns.Step() == SQLITE_ROW) {
+            present.push_back(columns.Text(0));
+        }
+        for (const std::string& column : table.columns) {
+            if (std::none_of(present.begin(), present.end(), [&](const std::string& name) {
+                    return SameNameIgnoringCase(name, column);
+                })) {
+                lastError_ = NotAGrowLogText("its table " + stored + " has no column " + column);
+                return false;
+            }
+        }
+    }
+    int64_t tables = 0;
+    if (!ReadInt64("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND "
+                   "name NOT LIKE 'sqlite\\_%' ESCAPE '\\';",
+                   tables)) {
+        return false;
+    }
+    if (!anyPresent && tables > 0) {
+        lastError_ = NotAGrowLogText("it holds none of a grow log's tables");
+        return false;
+    }
+    return true;
 }
 
 bool PlantDatabase::ReadRecordedVersions(int64_t& inHeader, std::string& inMeta) {
-    StoreStatement header(handle_, "PRAGMA user_version;");
-    if (!header.Ok() || header.Step() != SQLITE_ROW) {
-        RecordError();
+    if (!ReadInt64("PRAGMA user_version;", inHeader)) {
         return false;
     }
-    inHeader = header.Int64(0);
     inMeta.clear();
-    StoreStatement hasMeta(
-        handle_, "SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='SchemaMeta';");
-    if (!hasMeta.Ok() || hasMeta.Step() != SQLITE_ROW) {
-        RecordError();
+    int64_t hasMeta = 0;
+    if (!ReadInt64("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='SchemaMeta';",
+                   hasMeta)) {
         return false;
     }
-    if (hasMeta.Int64(0) == 0) {
+    if (hasMeta == 0) {
         return true;
     }
     StoreStatement meta(handle_, "SELECT Value FROM SchemaMeta WHERE Key=?;");
@@ -446,7 +673,7 @@ bool PlantDatabase::CheckReadable(TimelineForm& timeline) {
         lastError_ = NewerVersionText(std::to_string(recorded));
         return false;
     }
-    if (!ReadTimelineForm(timeline)) {
+    if (!CheckForm() || !ReadTimelineForm(timeline)) {
         return false;
     }
     if (timeline == TimelineForm::Unknown) {
@@ -492,21 +719,8 @@ bool PlantDatabase::ReadTimelineForm(TimelineForm& form) {
     return true;
 }
 
-bool PlantDatabase::RebuildTimeline() {
-    for (const char* sql : kTimelineRebuild) {
-        if (!Exec(sql)) {
-            const std::string failure = lastError_;
-            Exec("ROLLBACK;");
-            Exec("PRAGMA foreign_keys=ON;");
-            // The clean-up statements must not hide why the rebuild failed.
-            lastError_ = failure;
-            return false;
-        }
-    }
-    return true;
-}
-
-bool PlantDatabase::RecordSchemaVersion() {
+bool PlantDatabase::RecordSchemaVersion(bool& written) {
+    written = false;
     int64_t inHeader = 0;
     std::string inMeta;
     if (!ReadRecordedVersions(inHeader, inMeta)) {
@@ -517,15 +731,10 @@ bool PlantDatabase::RecordSchemaVersion() {
     if (inHeader == kSchemaVersion && inMeta == version) {
         return true;
     }
-    if (Exec("BEGIN IMMEDIATE;PRAGMA user_version=" + version +
-             ";INSERT OR REPLACE INTO SchemaMeta(Key,Value) VALUES('" + kSchemaVersionKey + "','" +
-             version + "');COMMIT;")) {
-        return true;
-    }
-    const std::string failure = lastError_;
-    Exec("ROLLBACK;");
-    lastError_ = failure;
-    return false;
+    written = true;
+    return Exec("PRAGMA user_version=" + version +
+                ";INSERT OR REPLACE INTO SchemaMeta(Key,Value) VALUES('" + kSchemaVersionKey +
+                "','" + version + "');");
 }
 
 std::string NewUuid() {

@@ -16,14 +16,18 @@ public:
     PlantDatabase& operator=(const PlantDatabase&) = delete;
 
     // Closes any open connection, creates the parent folder (errors ignored),
-    // opens or creates the file read-write and brings its schema up to date.
-    // False, closed, with the engine's message in LastError() and *error
-    // (when given), when the file cannot be opened for writing or the schema
-    // cannot be set up; false with a text naming the folder, the file not
-    // touched, when the folder cannot take the journal that every write needs;
-    // false, every byte unchanged, when a newer program wrote the file (its
-    // recorded schema version is higher, or its timeline table has columns or
-    // event types this program does not know). On success the file records
+    // opens or creates the file read-write and brings its schema up to date,
+    // all of it or none. False, closed, with the reason in LastError() and
+    // *error (when given): the engine's message when the file cannot be
+    // opened for writing or the schema cannot be set up; what is at the path
+    // when it is no regular file; a text naming the folder when the folder
+    // cannot take the journal that every write needs. Each of these leaves
+    // the file's bytes as they were, and so do the refusals of a file that a
+    // newer program wrote (its recorded schema version is higher, or its
+    // timeline table has columns or event types this program does not know),
+    // of one that is no grow log (another program's tables only, or a
+    // grow-log table without the columns every grow log has) and of a
+    // damaged file that would need converting. On success the file records
     // this program's schema version.
     bool Open(const std::string& path, std::string* error = nullptr);
     // Closes the connection when open and clears the path; LastError() stays.
@@ -31,6 +35,15 @@ public:
     // Runs one or more statements without result rows; false with the
     // engine's message in LastError().
     bool Exec(const std::string& sql);
+
+    // The engine's words for the connection's last failed call (a store
+    // operation that answered false, say); read at once after the failure,
+    // since the next call replaces them. Empty while closed.
+    std::string EngineMessage() const;
+    // While refused, every write through this connection fails with the
+    // engine's read-only error and the file keeps every byte: for a grow log
+    // that cannot be read. False, with LastError(), when the switch failed.
+    bool SetWritesRefused(bool refused);
 
     bool IsOpen() const { return handle_ != nullptr; }
     sqlite3* Handle() const { return handle_; }
@@ -43,17 +56,34 @@ private:
     // one the rebuild converts, or one a newer program made.
     enum class TimelineForm { Missing, Current, Old, Unknown };
 
+    // Foreign keys off, then in one transaction the checks and ChangeSchema;
+    // rolled back on any failure, so the file is changed whole or not at all.
     bool EnsureSchema();
-    // Reads the schema records without writing; false, with the newer-version
-    // text in LastError(), for a file this program must not change.
+    // Inside the schema step's transaction: the checks, then the tables,
+    // columns, timeline rebuild, indexes and version records that the file
+    // lacks; a file that was changed must pass CheckIntact.
+    bool ChangeSchema();
+    // Reads the schema records without writing; false, with the text in
+    // LastError(), for a file this program must not change (newer, or no
+    // grow log).
     bool CheckReadable(TimelineForm& timeline);
+    // Whether the file is a grow log this program may complete: new, or its
+    // grow-log tables are tables with every column that a grow log's
+    // statements name (the column additions' excepted).
+    bool CheckForm();
     // user_version and the SchemaMeta version (empty when there is none).
     bool ReadRecordedVersions(int64_t& inHeader, std::string& inMeta);
     bool ReadTimelineForm(TimelineForm& form);
-    // Converts the old timeline in one transaction; on failure it stays.
-    bool RebuildTimeline();
-    // Writes this program's version into both records unless they hold it.
-    bool RecordSchemaVersion();
+    // Writes this program's version into both records unless they hold it;
+    // written tells whether it did.
+    bool RecordSchemaVersion(bool& written);
+    // The engine's quick check of the whole file; false, with the damage
+    // described in LastError(), unless it answers "ok".
+    bool CheckIntact();
+    // The first column of the one row of a query.
+    bool ReadInt64(const char* sql, int64_t& value);
+    // Runs a clean-up statement after a failure without losing its text.
+    void ExecKeepingError(const char* sql);
     void RecordError();
 
     sqlite3* handle_ = nullptr;

@@ -13,8 +13,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace {
+
+// How much of its face and border an inactive button keeps: it takes no
+// clicks, and looks it. Its caption, in the face's own colour, still reads.
+constexpr float kInactiveShare = 0.4f;
 
 // An int pixel size from a double, kept far below the int range.
 int PixelSize(double v) {
@@ -182,6 +187,9 @@ void GLButton::ReleaseTexture() {
 
 GLColor GLButton::FaceColorNow() const {
     const GLColor none(0.0f, 0.0f, 0.0f, 0.0f);
+    if (!active) {
+        return faceColor ? Faded(*faceColor, kInactiveShare) : none;
+    }
     if (pressed) {
         return facePressedColor ? *facePressedColor : none;
     }
@@ -219,9 +227,14 @@ void GLButton::Draw(double dx1, double dy1, double dx2, double dy2, double offse
     DrawImage(left, top, right, bottom);
 
     const ScopedWidgetClip clip(left, top, right, bottom);
-    const GLColor* border = pressed   ? borderPressedColor.get()
+    const GLColor* border = !active   ? borderColor.get()
+                            : pressed ? borderPressedColor.get()
                             : hovered ? borderHoverColor.get()
                                       : borderColor.get();
+    std::optional<GLColor> faded;
+    if (!active && border != nullptr) {
+        border = &faded.emplace(Faded(*border, kInactiveShare));
+    }
     if (border != nullptr) {
         BorderDrawHook(*border, focused);
     }
@@ -322,16 +335,16 @@ void GLButton::DrawCaption(double left, double top, double right, double bottom)
     const double step = 1.15 * std::max(font.GetCellHeight(fit.size), 1) * 2.0 / screen.height;
     const double n = static_cast<double>(fit.lines.size());
     const double centreY = (top + bottom) / 2.0;
+    const GLColor& colour = active || !faceColor ? *textColor : *faceColor;
     const ScopedTextState textState;
     for (size_t i = 0; i < fit.lines.size(); ++i) {
         const auto y = ToFloat(centreY + ((n - 1.0) / 2.0 - static_cast<double>(i)) * step);
         const char* line = fit.lines[i].c_str();
         if (fit.leftAligned) {
             font.DrawText(line, ToFloat(left + textPadding / screen.width), y, 0.0f, fit.size,
-                          *textColor);
+                          colour);
         } else {
-            font.DrawTextCentered(line, ToFloat((left + right) / 2.0), y, 0.0f, fit.size,
-                                  *textColor);
+            font.DrawTextCentered(line, ToFloat((left + right) / 2.0), y, 0.0f, fit.size, colour);
         }
     }
 }

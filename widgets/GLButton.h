@@ -26,7 +26,9 @@ public:
     // Releases the image, then the base Destroy and the nine colours.
     void Destroy() override;
     // Stores the rectangle (without the offsets) and draws face, image,
-    // border, bevel and caption shifted by the offsets.
+    // border, bevel and caption shifted by the offsets; an inactive button
+    // (it takes no clicks) with its face and border faded and its caption in
+    // the face's colour, without a hover or press look.
     void Draw(double x1, double y1, double x2, double y2, double offsetX, double offsetY) override;
     void DrawRelative(double offsetX, double offsetY) override;
     void EventMouseOver() override;

@@ -26,11 +26,6 @@ namespace {
 // A disabled node's text, guides and expander.
 constexpr float kDisabledAlpha = 0.55f;
 
-// The colour with its alpha multiplied by factor.
-GLColor Faded(const GLColor& color, float factor) {
-    return GLColor(color.r, color.g, color.b, color.a * factor);
-}
-
 // The strings of a JSON array as a path (other elements skipped).
 GLTreeView::Path PathOfJson(const nlohmann::json& array) {
     GLTreeView::Path path;

@@ -21,6 +21,10 @@ GLColor Lightened(const GLColor& color, float amount) {
     return GLColor(channel(color.r), channel(color.g), channel(color.b), color.a);
 }
 
+GLColor Faded(const GLColor& color, float share) {
+    return GLColor(color.r, color.g, color.b, color.a * share);
+}
+
 bool Paintable(const GLColor* color) {
     return color != nullptr && color->a > 0.0f;
 }

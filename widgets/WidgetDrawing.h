@@ -18,6 +18,9 @@ class GLColor;
 // The colour with amount added to red, green and blue, each kept within
 // 0..1; alpha unchanged.
 GLColor Lightened(const GLColor& color, float amount);
+// The colour with its alpha times share: how a widget that takes no input
+// shows it.
+GLColor Faded(const GLColor& color, float share);
 
 // The colour exists and is not fully transparent.
 bool Paintable(const std::unique_ptr<GLColor>& color);

@@ -45,6 +45,9 @@ public:
     // to the info log with a time stamp.
     void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void PrintV(const char* format, va_list args) __attribute__((format(printf, 2, 0)));
+    // The same under the category given; only the level comes from the text.
+    void PrintInV(const char* category, const char* format, va_list args)
+        __attribute__((format(printf, 3, 0)));
 
     // "Vextra" for an empty name; also the window title when a window exists
     // and the loading screen is not up (its end puts the name there).

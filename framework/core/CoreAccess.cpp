@@ -1,5 +1,6 @@
 // The part of the Core that every layer calls, compiled into vextra_base:
-// g_core, Core::Print and Core::PrintV, and the accessors of CoreAccess.h.
+// g_core, Core::Print, Core::PrintV and Core::PrintInV, and the accessors of
+// CoreAccess.h.
 // Only pointers of the upper layers' classes are read here, never their
 // members, so nothing below needs them.
 #include "framework/core/CoreAccess.h"
@@ -39,14 +40,40 @@ Joystick* CoreJoystick() {
     return g_core != nullptr ? g_core->joystick.get() : nullptr;
 }
 
+namespace {
+
+// Into the Log: without a category both the level and the category come
+// from the words, else only the level.
+void LogFV(const char* category, const char* format, va_list args) {
+    if (category == nullptr) {
+        Log::WriteLegacyFV("Engine", format, args);
+        return;
+    }
+    const std::string message = Log::FormatV(format, args);
+    Log::Write(Log::Classify(message, category).first, category, message);
+}
+
+void PrintThroughCore(const char* category, const char* format, va_list args) {
+    if (g_core != nullptr) {
+        g_core->PrintInV(category, format, args);
+    } else {
+        LogFV(category, format, args);
+    }
+}
+
+} // namespace
+
 void CorePrint(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    if (g_core != nullptr) {
-        g_core->PrintV(format, args);
-    } else {
-        Log::WriteLegacyFV("Engine", format, args);
-    }
+    PrintThroughCore(nullptr, format, args);
+    va_end(args);
+}
+
+void CorePrintIn(const char* category, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    PrintThroughCore(category, format, args);
     va_end(args);
 }
 
@@ -58,10 +85,14 @@ void Core::Print(const char* format, ...) {
 }
 
 void Core::PrintV(const char* format, va_list args) {
+    PrintInV(nullptr, format, args);
+}
+
+void Core::PrintInV(const char* category, const char* format, va_list args) {
     // The arguments are read twice: once for the Log, once for the info log.
     va_list forLog;
     va_copy(forLog, args);
-    Log::WriteLegacyFV("Engine", format, forLog);
+    LogFV(category, format, forLog);
     va_end(forLog);
     if (!infoLogEnabled || infoLog == nullptr) {
         return;

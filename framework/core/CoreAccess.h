@@ -21,3 +21,8 @@ Joystick* CoreJoystick();
 // The printf-style log call of every layer: Core::Print when a Core exists,
 // else straight into the Log (so that a layer can be used and tested alone).
 void CorePrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same under the category given, for a subsystem whose messages must not
+// be sorted by their words (a path or an engine's text may hold any of them);
+// the level still comes from the text.
+void CorePrintIn(const char* category, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));

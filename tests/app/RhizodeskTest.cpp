@@ -19,11 +19,13 @@
 #include "widgets/GLTreeView.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -541,9 +543,9 @@ TEST_F(RhizodeskTest, AGrowLogOfANewerVersionIsShownAndLoggedAndNotTouched) {
     const std::string bytes = ReadFileBytes(DatabasePath());
     Log::ClearHistory();
     ASSERT_NE(Open(), nullptr);
-    const std::string text = "Plant database error: This grow log was written by a newer "
-                             "version of Kelvara (schema 9); this version reads schema 1 and "
-                             "older.";
+    const std::string text = "Plant database error: " + DatabasePath() +
+                             ": This grow log was written by a newer version of Kelvara "
+                             "(schema 9); this version reads schema 1 and older.";
     EXPECT_EQ(window->plantStore, nullptr);
     EXPECT_FALSE(window->database.IsOpen());
     EXPECT_EQ(window->statusText, text);
@@ -553,6 +555,133 @@ TEST_F(RhizodeskTest, AGrowLogOfANewerVersionIsShownAndLoggedAndNotTouched) {
     window->Reload();
     NextFrame();
     EXPECT_TRUE(ReadFileBytes(DatabasePath()) == bytes) << "the file was changed";
+}
+
+// A grow log that does not open says which file and why, in the window and
+// in the log under the store's own category (whatever words the reason has:
+// a damaged page is a "disk image" to the engine), and keeps every byte.
+TEST_F(RhizodeskTest, AGrowLogThatDoesNotOpenIsNamedWithItsReasonAndNotTouched) {
+    struct Case {
+        std::string name;
+        std::function<void(const std::string&)> make;
+        std::string reason; // a regular expression
+    };
+    const std::vector<Case> cases = {
+        {"named pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         "not a regular file but a named pipe"},
+        {"damaged, to be converted",
+         [](const std::string& path) {
+             {
+                 PlantDatabase database;
+                 ASSERT_TRUE(database.Open(path));
+                 ExecSql(database.Handle(), "INSERT INTO Plants(UUID,Name) VALUES('p','Mango');"
+                                            "PRAGMA user_version=0;DELETE FROM SchemaMeta;");
+             }
+             DamageTablePage(path, "Plants");
+         },
+         "This grow log is damaged \\(database disk image is malformed.*\\); it was left "
+         "unchanged\\."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(std::filesystem::path(DatabasePath()).parent_path());
+        std::filesystem::create_directories(std::filesystem::path(DatabasePath()).parent_path());
+        c.make(DatabasePath());
+        const bool regular = std::filesystem::is_regular_file(DatabasePath());
+        const std::string bytes = regular ? ReadFileBytes(DatabasePath()) : "";
+        Log::ClearHistory();
+        ASSERT_NE(Open(), nullptr);
+        EXPECT_EQ(window->plantStore, nullptr);
+        EXPECT_THAT(window->statusText, testing::MatchesRegex("Plant database error: " +
+                                                              DatabasePath() + ": " + c.reason));
+        const std::vector<LogEntry> logged = LogEntriesContaining(window->statusText);
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged[0].message, "<Error> " + window->statusText);
+        EXPECT_EQ(logged[0].category, "Store");
+        EXPECT_EQ(logged[0].level, Level::Error);
+        if (regular) {
+            EXPECT_TRUE(ReadFileBytes(DatabasePath()) == bytes) << "the file was changed";
+        }
+        core->vextra->DestroyWindows();
+        window = nullptr;
+    }
+}
+
+// A grow log that opens but whose plants cannot be read (a damaged page) is
+// not written to until it can be read again: the window says which file and
+// why, the commands that write are off and do nothing, and the file keeps
+// every byte. Refresh after the file is mended turns them back on.
+TEST_F(RhizodeskTest, AGrowLogThatCannotBeReadIsNotWrittenToUntilItCanBe) {
+    std::filesystem::create_directories(std::filesystem::path(DatabasePath()).parent_path());
+    {
+        PlantDatabase database;
+        ASSERT_TRUE(database.Open(DatabasePath()));
+        PlantStore store(database);
+        Plant plant;
+        plant.Name = "Mango";
+        plant.Strain = "Northern Lights";
+        ASSERT_TRUE(store.AddPlant(plant));
+    }
+    const std::string sound = ReadFileBytes(DatabasePath());
+    DamageTablePage(DatabasePath(), "Plants");
+    const std::string damaged = ReadFileBytes(DatabasePath());
+    Log::ClearHistory();
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_NE(window->plantStore, nullptr);
+
+    const std::string text =
+        "Could not read plant database. " + DatabasePath() + ": database disk image is malformed";
+    EXPECT_EQ(window->statusText, text);
+    const std::vector<LogEntry> logged = LogEntriesContaining(text);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].message, "<Error> " + text);
+    EXPECT_EQ(logged[0].category, "Store");
+    EXPECT_EQ(logged[0].level, Level::Error);
+
+    GLButton* const writing[] = {window->newPlantButton,  window->newCloneButton,
+                                 window->newStrainButton, window->deleteButton,
+                                 window->duplicateButton, window->photosButton};
+    const auto expectWritesOn = [&](bool on) {
+        for (GLButton* button : writing) {
+            EXPECT_EQ(button->active, on) << button->caption;
+        }
+        EXPECT_TRUE(window->refreshButton->active);
+        EXPECT_EQ(window->rightSplitter->First()->active, on);
+        EXPECT_EQ(window->rightSplitter->Second()->active, on);
+    };
+    expectWritesOn(false);
+
+    // However a command is reached, it writes nothing, and so does the store.
+    for (GLButton* button : writing) {
+        Click(button);
+        NextFrame();
+    }
+    window->NewPlant();
+    window->NewStrain();
+    window->DeleteSelected();
+    Strain strain;
+    strain.Name = "Strain 2";
+    EXPECT_FALSE(window->plantStore->AddStrain(strain));
+    Click(window->refreshButton);
+    NextFrame();
+    NextFrame();
+    EXPECT_EQ(window->statusText, text);
+    EXPECT_EQ(LogEntriesContaining(text).size(), 1u) << "logged once while it stands";
+    expectWritesOn(false);
+    EXPECT_TRUE(ReadFileBytes(DatabasePath()) == damaged) << "the file was changed";
+
+    // Mended by another program: Refresh reads it, and writing works again.
+    WriteFileBytes(DatabasePath(), WithChangeCounterAdvanced(sound));
+    Click(window->refreshButton);
+    NextFrame();
+    EXPECT_EQ(window->statusText,
+              "Plants 1 | Veg 1 | Flower 0 | Harvested 0 | " + window->database.Path());
+    expectWritesOn(true);
+    EXPECT_THAT(TreeRows(), testing::Contains(testing::HasSubstr("Mango")));
+    Click(window->newStrainButton);
+    NextFrame();
+    EXPECT_EQ(QueryInt(Db(), "SELECT COUNT(*) FROM Strains;"), 2);
+    ExpectDatabaseSound(Db());
 }
 
 TEST_F(RhizodeskTest, ADatabasePathThatIsAFolderLeavesAnEmptyWindow) {

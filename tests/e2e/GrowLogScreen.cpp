@@ -12,6 +12,8 @@ constexpr int kStatusBarPx = 38;
 constexpr double kButtonLeft[] = {0.008, 0.148, 0.288, 0.428, 0.568, 0.708, 0.848};
 constexpr double kButtonRight[] = {0.14, 0.28, 0.42, 0.56, 0.70, 0.84, 0.98};
 
+// The face of a button that takes no clicks: 0.4 of it over the toolbar's fill.
+constexpr Rgb kButtonFaceOff{66, 44, 8};
 constexpr Rgb kStatusText{235, 235, 245};
 
 } // namespace
@@ -127,6 +129,11 @@ bool GrowLogScreen::ToolbarShown(const XScreenshot& shot) const {
     const PixelRect toolbar = Toolbar().Inset(3);
     return shot.CountNear(toolbar, kButtonFace, 12) * 3 > toolbar.Area() &&
            shot.CountNear(toolbar, kToolbarFill, 6) * 8 > toolbar.Area();
+}
+
+bool GrowLogScreen::ButtonShown(const XScreenshot& shot, ToolbarButton button, bool on) const {
+    const PixelRect face = Button(button).Inset(6);
+    return shot.CountNear(face, on ? kButtonFace : kButtonFaceOff, 12) * 2 > face.Area();
 }
 
 bool GrowLogScreen::TreeShown(const XScreenshot& shot) const {

@@ -82,6 +82,9 @@ public:
     std::optional<XScreenshot> Shot() const;
     // Most of the toolbar's rectangle shows the toolbar's fill.
     bool ToolbarShown(const XScreenshot& shot) const;
+    // Most of the button's face shows the face of a button that takes clicks
+    // (on), or the faded one of a button that takes none.
+    bool ButtonShown(const XScreenshot& shot, ToolbarButton button, bool on) const;
     // Most of the tree's rectangle shows the tree's fill.
     bool TreeShown(const XScreenshot& shot) const;
     // Pixels of the tree's rectangle in the colour (the text of its rows).

@@ -12,6 +12,7 @@
 #include <functional>
 #include <set>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -157,6 +158,26 @@ TEST(PlantDatabase, UnusableFilesAreRefusedWithTheEnginesMessage) {
              return (folder / "rhizodesk" / "plants.sqlite").string();
          },
          "unable to open database file", false},
+        // The engine would call a named pipe a disk I/O error and read a
+        // device as an empty grow log that keeps nothing.
+        {"named pipe",
+         [](const fs::path& folder) {
+             EXPECT_EQ(mkfifo((folder / "plants.sqlite").c_str(), 0600), 0);
+             return (folder / "plants.sqlite").string();
+         },
+         "not a regular file but a named pipe", false},
+        {"device",
+         [](const fs::path& folder) {
+             fs::create_symlink("/dev/null", folder / "plants.sqlite");
+             return (folder / "plants.sqlite").string();
+         },
+         "not a regular file but a device", false},
+        {"folder",
+         [](const fs::path& folder) {
+             fs::create_directory(folder / "plants.sqlite");
+             return (folder / "plants.sqlite").string();
+         },
+         "not a regular file but a folder", false},
         {"read-only file",
          [](const fs::path& folder) {
              const fs::path file = folder / "plants.sqlite";
@@ -544,6 +565,274 @@ TEST(PlantDatabaseVersion, FilesOfANewerProgramAreRefusedAndLeftAsTheyAre) {
         EXPECT_EQ(error, expected);
         EXPECT_TRUE(ReadFileBytes(path) == bytes) << "the file was changed";
     }
+}
+
+// A SQLite file of another program, or one whose grow-log tables lack what
+// every grow log has, is no grow log: it is refused before anything is
+// written, and not one byte of it, nor a journal beside it, changes.
+TEST(PlantDatabaseForm, FilesThatAreNoGrowLogAreRefusedAndLeftAsTheyAre) {
+    const auto raw = [](const std::string& sql) {
+        return [sql](const std::string& path) {
+            RawFile file(path);
+            ExecSql(file.Db(), sql);
+        };
+    };
+    // Today's file with a plant, changed by sql.
+    const auto current = [](const std::string& sql) {
+        return [sql](const std::string& path) {
+            {
+                PlantDatabase database;
+                ASSERT_TRUE(database.Open(path));
+                ExecSql(database.Handle(), "INSERT INTO Plants(UUID,Name) VALUES('p','Plant 1');");
+            }
+            RawFile file(path);
+            ExecSql(file.Db(), sql);
+        };
+    };
+    struct Case {
+        std::string name;
+        std::function<void(const std::string&)> make;
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {"Plants of another form",
+         raw("CREATE TABLE Plants(ID INTEGER PRIMARY KEY, Colour TEXT);"
+             "INSERT INTO Plants(Colour) VALUES('green'),('red');"),
+         "its table Plants has no column UUID"},
+        {"Plants of another form, name in lower case",
+         raw("CREATE TABLE plants(id INTEGER PRIMARY KEY, uuid TEXT, Colour TEXT);"),
+         "its table plants has no column Name"},
+        {"another program's tables only",
+         raw("CREATE TABLE Recipes(Name TEXT, Minutes INTEGER);"
+             "INSERT INTO Recipes VALUES('bread', 90);"),
+         "it holds none of a grow log's tables"},
+        {"Plants is a view",
+         raw("CREATE TABLE Things(ID INTEGER PRIMARY KEY, Name TEXT);"
+             "CREATE VIEW Plants AS SELECT * FROM Things;"),
+         "its Plants is a view, not a table"},
+        {"Strains of another form",
+         current("DROP TABLE Strains;CREATE TABLE Strains(ID INTEGER PRIMARY KEY,Title TEXT);"),
+         "its table Strains has no column Name"},
+        {"timeline without its details", current("ALTER TABLE PlantEvents DROP COLUMN Details;"),
+         "its table PlantEvents has no column Details"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = (dir / "plants.sqlite").string();
+        c.make(path);
+        ASSERT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"plants.sqlite"});
+        const std::string bytes = ReadFileBytes(path);
+
+        PlantDatabase database;
+        std::string error;
+        EXPECT_FALSE(database.Open(path, &error));
+        const std::string expected =
+            "This file is not a Kelvara grow log (" + c.why + "); it was left unchanged.";
+        EXPECT_EQ(error, expected);
+        EXPECT_EQ(database.LastError(), expected);
+        EXPECT_FALSE(database.IsOpen());
+        EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"plants.sqlite"});
+        EXPECT_TRUE(ReadFileBytes(path) == bytes) << "the file was changed";
+    }
+}
+
+// What a grow log may hold besides today's tables: nothing yet (a new
+// file), only some of them (an older version stopped part-way through its
+// first open) or tables of the grower's own. Each opens, gets the rest of
+// today's schema and keeps what it held.
+TEST(PlantDatabaseForm, NewPartlyMadeAndExtendedGrowLogsOpen) {
+    struct Case {
+        std::string name;
+        std::string sql;
+    };
+    const std::vector<Case> cases = {
+        {"empty file", ""},
+        {"the first tables only",
+         "CREATE TABLE SchemaMeta(Key TEXT PRIMARY KEY,Value TEXT NOT NULL);"
+         "CREATE TABLE Strains(ID INTEGER PRIMARY KEY,Name TEXT NOT NULL UNIQUE,"
+         "Breeder TEXT NOT NULL DEFAULT '',FloweringWeeks INTEGER NOT NULL DEFAULT 0,"
+         "Notes TEXT NOT NULL DEFAULT '');INSERT INTO Strains(Name) VALUES('Alpha');"},
+        {"a table of the grower's own",
+         "CREATE TABLE Plants(ID INTEGER PRIMARY KEY,UUID TEXT NOT NULL UNIQUE,"
+         "Name TEXT NOT NULL,Strain TEXT NOT NULL DEFAULT '',"
+         "MotherPlantID INTEGER NULL REFERENCES Plants(ID) ON DELETE SET NULL,"
+         "Stage TEXT NOT NULL DEFAULT 'Veg',Tent TEXT NOT NULL DEFAULT '',"
+         "PotSize TEXT NOT NULL DEFAULT '',Medium TEXT NOT NULL DEFAULT '',"
+         "CloneDate TEXT NOT NULL DEFAULT '',TransplantDate TEXT NOT NULL DEFAULT '',"
+         "FlipDate TEXT NOT NULL DEFAULT '',HarvestDate TEXT NOT NULL DEFAULT '',"
+         "Notes TEXT NOT NULL DEFAULT '');CREATE TABLE TentLog(Day TEXT, Celsius REAL);"
+         "INSERT INTO TentLog VALUES('2024-05-01', 24.5);"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = (dir / "plants.sqlite").string();
+        WriteFileBytes(path, "");
+        if (!c.sql.empty()) {
+            RawFile file(path);
+            ExecSql(file.Db(), c.sql);
+        }
+        std::string before;
+        {
+            RawFile file(path);
+            before = DumpDatabase(file.Db());
+        }
+        PlantDatabase database;
+        std::string error;
+        ASSERT_TRUE(database.Open(path, &error)) << error;
+        EXPECT_EQ(SchemaNames(database.Handle(), "table").size(),
+                  9u + (c.sql.find("TentLog") != std::string::npos));
+        // Every row the file held is still there.
+        const std::string after = DumpDatabase(database.Handle());
+        for (size_t start = 0, end = 0; (end = before.find('\n', start)) != std::string::npos;
+             start = end + 1) {
+            const std::string line = before.substr(start, end - start);
+            if (line.find(": ") == std::string::npos) {
+                EXPECT_NE(after.find(line), std::string::npos) << line;
+            }
+        }
+        ExpectDatabaseSound(database.Handle());
+    }
+}
+
+// The schema step is one transaction: a conversion that fails at any step
+// leaves the file as it was, the steps before the failure included, and is
+// tried again in full at the next open.
+TEST(PlantDatabaseMigration, AConversionThatFailsLeavesEveryByte) {
+    struct Case {
+        std::string name;
+        std::string obstacle;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"in the way of the timeline rebuild", "PlantEvents_Migrated",
+         "table PlantEvents_Migrated already exists"},
+        {"in the way of an index", "PlantsByMother",
+         "there is already a table named PlantsByMother"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = (dir / "plants.sqlite").string();
+        WriteOldSchemaFile(path);
+        {
+            RawFile file(path);
+            ExecSql(file.Db(), "CREATE TABLE " + c.obstacle + "(x);");
+        }
+        const std::string bytes = ReadFileBytes(path);
+        PlantDatabase database;
+        std::string error;
+        EXPECT_FALSE(database.Open(path, &error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_FALSE(database.IsOpen());
+        EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"plants.sqlite"});
+        EXPECT_TRUE(ReadFileBytes(path) == bytes) << "the file was changed";
+        {
+            RawFile file(path);
+            ExecSql(file.Db(), "DROP TABLE " + c.obstacle + ";");
+        }
+        ASSERT_TRUE(database.Open(path, &error)) << error;
+        EXPECT_EQ(QueryRows(database.Handle(), "SELECT ID,PlantUUID,EventDate,EventType,Details "
+                                               "FROM PlantEvents ORDER BY ID;"),
+                  kMigratedEvents);
+        EXPECT_EQ(
+            QueryRows(database.Handle(), "SELECT name FROM pragma_table_info('Plants');").size(),
+            18u);
+        EXPECT_EQ(QueryInt(database.Handle(), "PRAGMA foreign_keys;"), 1);
+        ExpectDatabaseSound(database.Handle());
+    }
+}
+
+// A damaged file is not converted: a step that reads the damaged page
+// fails, and a conversion that reads past it is checked before it is
+// committed. Either way the file keeps every byte.
+TEST(PlantDatabaseMigration, ADamagedFileThatNeedsConvertingIsRefusedAndLeftAsItIs) {
+    struct Case {
+        std::string name;
+        std::function<void(const std::string&)> make;
+    };
+    const std::vector<Case> cases = {
+        // The new index on the plants' strains reads every plant.
+        {"old file", [](const std::string& path) { WriteOldSchemaFile(path); }},
+        // Only the version records are written.
+        {"today's file without a version",
+         [](const std::string& path) {
+             {
+                 PlantDatabase database;
+                 ASSERT_TRUE(database.Open(path));
+                 ExecSql(database.Handle(), "INSERT INTO Plants(UUID,Name) VALUES('p','Plant 1');");
+             }
+             RawFile file(path);
+             ExecSql(file.Db(), "PRAGMA user_version=0;DELETE FROM SchemaMeta;");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = (dir / "plants.sqlite").string();
+        c.make(path);
+        DamageTablePage(path, "Plants");
+        const std::string bytes = ReadFileBytes(path);
+        PlantDatabase database;
+        std::string error;
+        EXPECT_FALSE(database.Open(path, &error));
+        EXPECT_THAT(error, testing::MatchesRegex("This grow log is damaged \\(database disk "
+                                                 "image is malformed(: [^;]+)?\\); it was left "
+                                                 "unchanged\\."));
+        EXPECT_FALSE(database.IsOpen());
+        EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"plants.sqlite"});
+        EXPECT_TRUE(ReadFileBytes(path) == bytes) << "the file was changed";
+    }
+}
+
+// A grow log of today's form whose plants cannot be read still opens (its
+// schema needs nothing), but the reading fails with the engine's reason, and
+// once writes are refused nothing that tries to write changes the file.
+TEST(PlantDatabase, WritesRefusedLeaveADamagedFileAsItIs) {
+    TempDir dir;
+    const std::string path = (dir / "plants.sqlite").string();
+    {
+        PlantDatabase database;
+        ASSERT_TRUE(database.Open(path));
+        PlantStore store(database);
+        Plant plant;
+        plant.Name = "Mango";
+        ASSERT_TRUE(store.AddPlant(plant));
+    }
+    const std::string sound = ReadFileBytes(path);
+    DamageTablePage(path, "Plants");
+    const std::string damaged = ReadFileBytes(path);
+
+    PlantDatabase database;
+    std::string error;
+    ASSERT_TRUE(database.Open(path, &error)) << error;
+    EXPECT_TRUE(ReadFileBytes(path) == damaged) << "opening changed the file";
+    PlantStore store(database);
+    std::vector<Plant> plants;
+    EXPECT_FALSE(store.ListPlants(plants));
+    EXPECT_EQ(database.EngineMessage(), "database disk image is malformed");
+
+    ASSERT_TRUE(database.SetWritesRefused(true));
+    Strain strain;
+    strain.Name = "Strain 1";
+    EXPECT_FALSE(store.AddStrain(strain));
+    EXPECT_EQ(database.EngineMessage(), "attempt to write a readonly database");
+    Plant plant;
+    plant.Name = "Plant 2";
+    EXPECT_FALSE(store.AddPlant(plant));
+    EXPECT_FALSE(database.Exec("DELETE FROM Strains;"));
+    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"plants.sqlite"});
+    EXPECT_TRUE(ReadFileBytes(path) == damaged) << "the file was changed";
+
+    // Mended behind the connection's back, it reads and takes writes again.
+    WriteFileBytes(path, WithChangeCounterAdvanced(sound));
+    ASSERT_TRUE(store.ListPlants(plants));
+    ASSERT_EQ(plants.size(), 1u);
+    EXPECT_EQ(plants[0].Name, "Mango");
+    ASSERT_TRUE(database.SetWritesRefused(false));
+    EXPECT_TRUE(store.AddStrain(strain));
+    ExpectDatabaseSound(database.Handle());
 }
 
 // A file of today's form that records no version (as every file did before

@@ -71,6 +71,39 @@ void ExpectDatabaseSound(sqlite3* db) {
     EXPECT_TRUE(QueryRows(db, "PRAGMA foreign_key_check;").empty());
 }
 
+void DamageTablePage(const std::string& path, const std::string& table) {
+    int64_t page = 0;
+    int64_t pageSize = 0;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        page = QueryInt(db, "SELECT rootpage FROM sqlite_master WHERE type='table' AND name='" +
+                                table + "';");
+        pageSize = QueryInt(db, "PRAGMA page_size;");
+        sqlite3_close(db);
+    }
+    ASSERT_GT(page, 1) << table;
+    std::string bytes = ReadFileBytes(path);
+    const auto at = static_cast<size_t>((page - 1) * pageSize);
+    ASSERT_LT(at, bytes.size());
+    bytes[at] = '\x07';
+    WriteFileBytes(path, bytes);
+}
+
+std::string WithChangeCounterAdvanced(std::string bytes) {
+    // Bytes 24 to 27 of the header, a big-endian count of the file's changes.
+    uint32_t counter = 0;
+    for (size_t i = 24; i < 28; ++i) {
+        counter = (counter << 8) | static_cast<unsigned char>(bytes.at(i));
+    }
+    ++counter;
+    for (size_t i = 27; i >= 24; --i) {
+        bytes[i] = static_cast<char>(counter & 0xFF);
+        counter >>= 8;
+    }
+    return bytes;
+}
+
 void StoreTest::SetUp() {
     path = (dir / "rhizodesk" / "plants.sqlite").string();
     std::string error;

@@ -23,6 +23,16 @@ std::string DumpDatabase(sqlite3* db);
 // integrity_check says "ok" and foreign_key_check finds nothing.
 void ExpectDatabaseSound(sqlite3* db);
 
+// Damages the first page of the table's b-tree in the file at path, which no
+// connection may hold open, as a failing disk would: its page type becomes
+// one that no page has, so reading the table fails with "database disk image
+// is malformed". The schema stays readable.
+void DamageTablePage(const std::string& path, const std::string& table);
+// The bytes of a database file as another writer leaves them: the file
+// change counter moved on, so that an open connection reads every page
+// afresh instead of from its cache.
+std::string WithChangeCounterAdvanced(std::string bytes);
+
 // A new, open database file in a temporary folder with its store. Every
 // test ends by checking the file's integrity and foreign keys.
 class StoreTest : public ::testing::Test {

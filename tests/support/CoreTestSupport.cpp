@@ -80,9 +80,17 @@ CoreFixtureBase::~CoreFixtureBase() {
 
 std::vector<std::string> LogMessagesContaining(const std::string& text) {
     std::vector<std::string> found;
+    for (const LogEntry& entry : LogEntriesContaining(text)) {
+        found.push_back(entry.message);
+    }
+    return found;
+}
+
+std::vector<LogEntry> LogEntriesContaining(const std::string& text) {
+    std::vector<LogEntry> found;
     for (const LogEntry& entry : Log::GetHistory()) {
         if (entry.message.find(text) != std::string::npos) {
-            found.push_back(entry.message);
+            found.push_back(entry);
         }
     }
     return found;

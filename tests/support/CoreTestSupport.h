@@ -80,3 +80,6 @@ private:
 
 // Log lines whose message contains the text, in order.
 std::vector<std::string> LogMessagesContaining(const std::string& text);
+// The same entries whole, with their level and category (framework/log/Log.h).
+struct LogEntry;
+std::vector<LogEntry> LogEntriesContaining(const std::string& text);

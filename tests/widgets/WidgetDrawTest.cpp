@@ -81,6 +81,32 @@ TEST_F(ButtonDrawTest, FaceAndBorderInTheirThreeStates) {
     EXPECT_TRUE(IsRgb(At(DrawButton(), 128, 80), 173, 97, 20));
 }
 
+// A button that takes no clicks looks it: its face and border faded and its
+// caption in the face's own colour, whatever hover or press state it was
+// left in; the caption still reads.
+TEST_F(ButtonDrawTest, AnInactiveButtonIsDrawnFaded) {
+    button.caption = "OK";
+    *button.textColor = GLColor(1.0f, 1.0f, 1.0f, 1.0f);
+    const auto captionPixels = [this](const std::vector<uint8_t>& px, int r, int g, int b) {
+        return Count(px, 90, 50, 166, 110, [&](const RGBA& p) {
+            return std::abs(p.r - r) <= 8 && std::abs(p.g - g) <= 8 && std::abs(p.b - b) <= 8;
+        });
+    };
+    ASSERT_GT(captionPixels(DrawButton(), 255, 255, 255), 20);
+    button.active = false;
+    for (const bool touched : {false, true}) {
+        SCOPED_TRACE(touched ? "hovered and pressed" : "at rest");
+        button.hovered = touched;
+        button.pressed = touched;
+        const auto px = DrawButton();
+        EXPECT_TRUE(IsRgb(At(px, 128, 52), 61, 31, 0)); // face (0.6, 0.3, 0) at 0.4
+        // The border (0.5, 0.5, 0.5) at 0.4, over that face.
+        EXPECT_TRUE(IsRgb(At(px, 41, 80), 88, 69, 51));
+        EXPECT_EQ(captionPixels(px, 255, 255, 255), 0);
+        EXPECT_GT(captionPixels(px, 153, 77, 0), 20);
+    }
+}
+
 TEST_F(ButtonDrawTest, AStyledButtonHovered) {
     ApplyDialogButtonStyle(&button);
     auto px = DrawButton();

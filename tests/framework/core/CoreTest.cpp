@@ -1,6 +1,7 @@
 #include "framework/core/Core.h"
 #include "framework/LaunchConfig.h"
 #include "framework/Timer.h"
+#include "framework/core/CoreAccess.h"
 #include "framework/core/FramePacing.h"
 #include "framework/core/LoadingScreen.h"
 #include "framework/input/Joystick.h"
@@ -218,6 +219,41 @@ TEST_F(CoreTest, EveryInfoLogLineCarriesItsStamp) {
     EXPECT_EQ(texts[3], "0:2(3): error: two");
     EXPECT_EQ(texts[4], "");
     EXPECT_EQ(texts[5], "Core.Done()");
+}
+
+// A subsystem's messages keep the category it gives, whatever words they
+// hold (an engine's "disk image" would make them Textures), in the Log and,
+// through the Core, in the info log; the level still comes from the words.
+TEST_F(CoreTest, PrintingUnderACategoryKeepsItWhateverTheWords) {
+    const struct {
+        const char* format;
+        const char* argument;
+        Level level;
+    } lines[] = {
+        {"<Error> Plant database error: %s\n", "database disk image is malformed", Level::Error},
+        {"(WW) Could not attach photo %s.\n", "texture.png", Level::Warning},
+        {"Opened %s\n", "/home/grower/rhizodesk/plants.sqlite", Level::Info}};
+    for (const auto& line : lines) {
+        CorePrintIn("Store", line.format, line.argument);
+    }
+    const std::vector<LogEntry> history = Log::GetHistory();
+    const LogEntry* stored[3] = {};
+    for (const LogEntry& entry : history) {
+        for (size_t i = 0; i < 3; ++i) {
+            if (entry.message.find(lines[i].argument) != std::string::npos) {
+                stored[i] = &entry;
+            }
+        }
+    }
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_NE(stored[i], nullptr) << lines[i].argument;
+        EXPECT_EQ(stored[i]->category, "Store");
+        EXPECT_EQ(stored[i]->level, lines[i].level) << lines[i].argument;
+    }
+    std::fflush(core->infoLog);
+    const std::string infoLog = ReadFileBytes(LaunchConfig::GetInfoLogFile());
+    EXPECT_NE(infoLog.find("] <Error> Plant database error: database disk image is malformed\n"),
+              std::string::npos);
 }
 
 // An application whose update throws once: the loop logs it and goes on.
