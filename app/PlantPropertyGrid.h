@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/GrowLogRecords.h"
+#include "app/PlantDerivedRows.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -70,6 +72,10 @@ private:
                             double height);
     GLDropdown* AddChoiceRow(const std::string& label, uint32_t id,
                              const std::vector<std::string>& items, int visibleRows, bool reload);
+    // The plant's age, flower day and estimated harvest rows as its dates
+    // now give them (DerivedPlantRows): at the build and after every stored
+    // change of the plant they appear, change or go at once.
+    void ShowDerivedRows();
     // A date key's text when it is a valid date or empty, else current.
     std::string DateProperty(const std::string& key, const std::string& current) const;
     // The first date field's text that is not empty and no valid date;
@@ -87,4 +93,7 @@ private:
     GLPropertyGrid* grid_ = nullptr;
     GLTable* timelineTable_ = nullptr;
     uint32_t nextHarvestId_ = 0;
+    // Where the derived rows begin in the grid and what they show.
+    size_t derivedRowsAt_ = 0;
+    std::vector<PlantValueRow> derivedRows_;
 };

@@ -757,6 +757,51 @@ TEST_F(RhizodeskEditingTest, ARowThatIsNoRecordLeavesTheHighlightOnTheSelectedPl
               (Rows{{"Cutting"}, {"Mother"}}));
 }
 
+// The age, flower day and estimate follow the dates they come from at once:
+// a flip date typed into its field shows them while the typing goes on in
+// that field, a strain with flowering weeks dates the estimate, and a
+// cleared flip date takes them away.
+TEST_F(RhizodeskEditingTest, DerivedRowsFollowTheDatesAsTheyAreTyped) {
+    Strain haze;
+    haze.Name = "Haze";
+    haze.FloweringWeeks = 9;
+    ASSERT_TRUE(store.AddStrain(haze));
+    const Plant plant = MakePlant("Bud");
+    window->Reload();
+    ChooseInTree("plant:" + plant.UUID);
+    NextFrame();
+    EXPECT_EQ(GridValue("Flower Day"), "");
+    EXPECT_EQ(GridValue("Current Age"), "");
+    GLTextInput* flip = Grid().propertyEditors.at("FlipDate");
+    Click((flip->x1 + flip->x2) / 2.0, (flip->y1 + flip->y2) / 2.0);
+    ASSERT_TRUE(flip->focused);
+    Text("2024-02-0");
+    EXPECT_EQ(GridValue("Flower Day"), "") << "no date yet";
+    Text("1");
+    EXPECT_EQ(QueryText(Db(), "SELECT FlipDate FROM Plants"), "2024-02-01");
+    EXPECT_EQ(GridValue("Flower Day"),
+              std::to_string(EstimateHarvest("2024-02-01", 0, "").FlowerDay));
+    EXPECT_EQ(GridValue("Estimated Harvest"), "Set strain flowering weeks");
+    // The same field, still focused, takes the next keys.
+    EXPECT_EQ(Grid().propertyEditors.at("FlipDate"), flip);
+    EXPECT_TRUE(flip->focused);
+    Key(kKeyBackspace);
+    Text("5");
+    EXPECT_EQ(GridValue("Flower Day"),
+              std::to_string(EstimateHarvest("2024-02-05", 0, "").FlowerDay));
+    NextFrame();
+
+    Choose(Grid().strainDropdown, "Haze");
+    EXPECT_EQ(GridValue("Estimated Harvest"), "2024-04-08");
+    Grid().propertyEditors.at("SeedDate")->SetText("2024-01-01", true);
+    EXPECT_EQ(GridValue("Current Age"),
+              std::to_string(AgeInDays("2024-01-01", "", "")) + " days (seed)");
+    flip->SetText("", true);
+    EXPECT_EQ(GridValue("Flower Day"), "");
+    EXPECT_EQ(GridValue("Estimated Harvest"), "");
+    EXPECT_NE(GridValue("Current Age"), "");
+}
+
 // A click on the plant already selected shows it as it stands now: a flip
 // date stored meanwhile (by another part of the window) is in its field
 // and in its flower day.

@@ -63,9 +63,13 @@ public:
     // alternately into the two columns, each column's rows share its height
     // in proportion to their heights with 5 px between them. Of a plant
     // without dates: Name, Stage, Mother Plant, Pot Size, Seed Date, Final
-    // Height, Transplant Date, Notes, Dry Weight, Seed Yield.
-    PixelRect FirstColumnEditor(int index) const {
-        const std::vector<double> heights = {36, 36, 36, 36, 30, 36, 30, 96, 30, 30};
+    // Height, Transplant Date, Notes, Dry Weight, Seed Yield. A seed date
+    // adds the row "Current Age" after "Harvest Date": the first column
+    // then ends with it, Quality and Harvest Notes.
+    PixelRect FirstColumnEditor(int index, bool withAge = false) const {
+        const std::vector<double> heights =
+            withAge ? std::vector<double>{36, 36, 36, 36, 30, 36, 30, 96, 28, 30, 72}
+                    : std::vector<double>{36, 36, 36, 36, 30, 36, 30, 96, 30, 30};
         constexpr double kGap = 5.0;
         double total = 0.0;
         for (size_t i = 0; i < heights.size(); ++i) {
@@ -81,7 +85,7 @@ public:
                             (y + heights[static_cast<size_t>(index)]) / total);
     }
     PixelRect NameEditor() const { return FirstColumnEditor(0); }
-    PixelRect StageList() const { return FirstColumnEditor(1); }
+    PixelRect StageList(bool withAge = false) const { return FirstColumnEditor(1, withAge); }
     PixelRect SeedDateEditor() const { return FirstColumnEditor(4); }
 
     PixelRect EventTypeList() const { return FractionRect(bottom_, 0.435, 0.045, 0.665, 0.145); }
@@ -207,8 +211,9 @@ TEST_F(GrowLogEditingEndToEndTest, GridRowsAndTimelineEditsReachTheDatabase) {
     ASSERT_TRUE(WaitForRows("SELECT SeedDate FROM Plants", {{"2024-03-05"}}))
         << testing::PrintToString(Query("SELECT SeedDate FROM Plants"));
 
-    // The Stage list opens on "Veg"; "Flower" follows it.
-    Choose(pane.StageList(), 2, kGridListSelected, 3);
+    // The seed date gave the plant its age row at once. The Stage list
+    // opens on "Veg"; "Flower" follows it.
+    Choose(pane.StageList(true), 2, kGridListSelected, 3);
     ASSERT_TRUE(WaitForRows("SELECT Name, SeedDate, Stage FROM Plants",
                             {{"Zinnia", "2024-03-05", "Flower"}}))
         << testing::PrintToString(Query("SELECT Name, SeedDate, Stage FROM Plants"));
