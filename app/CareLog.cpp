@@ -77,8 +77,7 @@ void CareLog::Reload() {
     }
     if (table_ != nullptr) {
         table_->SetModel(model_);
-        table_->selectedRow = -1;
-        table_->activeRow = -1;
+        table_->SetCurrentRow(-1);
     }
 }
 
@@ -107,8 +106,7 @@ void CareLog::AddEntry() {
     }
     Changed();
     if (table_ != nullptr && !entries_.empty()) {
-        table_->selectedRow = 0;
-        table_->activeRow = 0;
+        table_->SetCurrentRow(0);
     }
 }
 
@@ -116,7 +114,7 @@ void CareLog::DeleteSelectedEntry() {
     if (store_ == nullptr || table_ == nullptr) {
         return;
     }
-    const int row = CurrentTableRow(table_);
+    const int row = table_->CurrentRow();
     if (!IsEntryRow(row)) {
         return;
     }

@@ -4,7 +4,6 @@
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 #include "widgets/GLFileDialogPanel.h"
-#include "widgets/GLTable.h"
 
 #include <algorithm>
 
@@ -40,13 +39,6 @@ void ShowCompanionWindow(uint32_t id) {
 void SizeStatusTextFromBar(GLWindow& window) {
     window.statusHeightPx = std::max(window.statusHeightPx, kStatusBarHeightPx);
     window.statusFontPx = 0;
-}
-
-int CurrentTableRow(const GLTable* table) {
-    if (table == nullptr) {
-        return -1;
-    }
-    return table->activeRow >= 0 ? table->activeRow : table->selectedRow;
 }
 
 void PlaceChild(GLChildWindow* child, double sx1, double sy1, double sx2, double sy2) {

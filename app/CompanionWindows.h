@@ -5,7 +5,6 @@
 
 class GLChildWindow;
 class GLFileDialogPanel;
-class GLTable;
 class GLWindow;
 
 // The grow log's windows beside the main one (photos, attach photo, health,
@@ -42,10 +41,6 @@ void SizeStatusTextFromBar(GLWindow& window);
 
 // Sets the child's placement fractions in its parent's client rectangle.
 void PlaceChild(GLChildWindow* child, double sx1, double sy1, double sx2, double sy2);
-
-// The row the application's table operations act on: the table's active row
-// when it is 0 or more, else its selected row; -1 for none (and for no table).
-int CurrentTableRow(const GLTable* table);
 
 // The child of window under key as a T, or null.
 template <typename T, typename Window>

@@ -235,11 +235,15 @@ void GLRhizodesk::BuildToolbar() {
 
 void GLRhizodesk::BuildTreePane(GLPanel& left) {
     plantTree = AddToPanel<GLTreeView>(left, 0, 44013, {0.025, 0.125, 0.975, 0.97});
-    plantTree->onSelected.push_back(Handler([this](GLTreeView::Node* node) {
+    const auto select = Handler([this](GLTreeView::Node* node) {
         if (node != nullptr) {
             OnTreeSelected(node->key);
         }
-    }));
+    });
+    plantTree->onSelected.push_back(select);
+    // A click on the record already selected shows it afresh: what follows
+    // from today's date (age, flower day) and what changed elsewhere.
+    plantTree->onSelectedAgain.push_back(select);
 
     GLLabel* heading = AddToPanel<GLLabel>(left, 1, 44014, {0.025, 0.012, 0.975, 0.055});
     heading->text = "PLANTS BY STRAIN";

@@ -106,7 +106,8 @@ public:
     bool SelectStrain(int64_t id);
     void LoadHarvest();
     void LoadStrainSummary();
-    // The tree's onSelected handler.
+    // The tree's onSelected handler, and its onSelectedAgain handler: a
+    // click on the selected record selects it afresh.
     void OnTreeSelected(const std::string& key);
     // A node the tree selected since the window last looked (a click, or a
     // selection made without its listener) selects its record; a highlight

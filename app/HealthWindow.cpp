@@ -163,7 +163,7 @@ void HealthWindow::RemoveSelectedObservation() {
     if (table == nullptr || store_ == nullptr) {
         return;
     }
-    const int row = CurrentTableRow(table);
+    const int row = table->CurrentRow();
     if (row < 0 || row >= static_cast<int>(observations_.size())) {
         return;
     }

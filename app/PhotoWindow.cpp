@@ -174,6 +174,25 @@ void PhotoWindow::Open() {
 }
 
 void PhotoWindow::Refresh() {
+    RefreshShowing(CurrentPhotoId());
+}
+
+int64_t PhotoWindow::CurrentPhotoId() const {
+    const GLTable* table = Table();
+    const int row = table != nullptr ? table->CurrentRow() : -1;
+    return row >= 0 && row < static_cast<int>(photos_.size()) ? photos_[static_cast<size_t>(row)].ID
+                                                              : 0;
+}
+
+std::string PhotoWindow::PreviewFileOf(int row) const {
+    if (row < 0 || row >= static_cast<int>(photos_.size())) {
+        return {};
+    }
+    const std::string& path = photos_[static_cast<size_t>(row)].FilePath;
+    return PhotoFileExists(path) ? path : std::string();
+}
+
+void PhotoWindow::RefreshShowing(int64_t photoId) {
     photos_.clear();
     if (plant_ && store_ != nullptr) {
         store_->ListPhotos(plant_->UUID, photos_);
@@ -183,17 +202,20 @@ void PhotoWindow::Refresh() {
     }
     const PhotoListSummary summary = SummarizePhotos(photos_);
     model_->rows.clear();
-    for (const PlantPhoto& photo : photos_) {
-        model_->rows.push_back(PhotoTableRow(photo));
+    int current = summary.previewIndex;
+    for (size_t i = 0; i < photos_.size(); ++i) {
+        model_->rows.push_back(PhotoTableRow(photos_[i]));
+        if (photoId != 0 && photos_[i].ID == photoId) {
+            current = static_cast<int>(i);
+        }
     }
     if (GLTable* table = Table()) {
         table->SetModel(model_);
+        table->SetCurrentRow(current);
+        table->EnsureActiveVisible();
         FitColumns(*table);
     }
-    ShowPreview(summary.previewIndex >= 0
-                    ? photos_[static_cast<size_t>(summary.previewIndex)].FilePath
-                    : std::string(),
-                false);
+    ShowPreview(PreviewFileOf(current), false);
     if (GLWindow* window = Window()) {
         window->SetStatusText(PhotoStatusText(summary));
     }
@@ -243,8 +265,7 @@ void PhotoWindow::OnRowSelected(int row) {
     if (row < 0 || row >= static_cast<int>(photos_.size()) || Preview() == nullptr) {
         return;
     }
-    const std::string& path = photos_[static_cast<size_t>(row)].FilePath;
-    ShowPreview(PhotoFileExists(path) ? path : std::string(), false);
+    ShowPreview(PreviewFileOf(row), false);
 }
 
 void PhotoWindow::UpdateCell(int row, int column, const std::string& text) {
@@ -289,7 +310,7 @@ void PhotoWindow::RemoveSelectedPhoto() {
     if (table == nullptr || store_ == nullptr) {
         return;
     }
-    const int row = CurrentTableRow(table);
+    const int row = table->CurrentRow();
     if (row < 0 || row >= static_cast<int>(photos_.size())) {
         return;
     }
@@ -332,7 +353,8 @@ void PhotoWindow::AttachPhoto(const std::string& path) {
     }
     photo.FilePath = path;
     if (photo.Save(*store_)) {
-        Refresh();
+        // The new photo is what the preview shows: it is the one highlighted.
+        RefreshShowing(photo.ID);
     } else {
         SetStatus("Could not attach photo.");
     }

@@ -49,12 +49,15 @@ public:
     // refreshes it and brings it to the front; nothing without a plant.
     void Open();
     // The photos again: table, preview, status text, then photosChanged.
+    // The current photo stays current while it is listed, else the newest
+    // whose file exists becomes current; the preview shows the current
+    // photo, so the photo on screen is the highlighted one.
     void Refresh();
     // Links the file at path to the shown plant, dated from its EXIF data
-    // or today; "Could not attach photo." when the store refuses. The next
-    // browse starts in the file's folder.
+    // or today, and makes it the current photo; "Could not attach photo."
+    // when the store refuses. The next browse starts in the file's folder.
     void AttachPhoto(const std::string& path);
-    // "Remove Photo": the current row's link.
+    // "Remove Photo": the current (highlighted) row's link.
     void RemoveSelectedPhoto();
     // Stores an edited date (column 0) or caption (column 1).
     void UpdateCell(int row, int column, const std::string& text);
@@ -88,6 +91,13 @@ public:
 private:
     void Build(GLWindow& window);
     std::string Title() const;
+    // Refresh with the photo of that ID current when it is listed.
+    void RefreshShowing(int64_t photoId);
+    // The ID of the table's current photo, 0 for none.
+    int64_t CurrentPhotoId() const;
+    // The file the preview shows for a row: its path, empty for a missing
+    // file or a row that is no photo.
+    std::string PreviewFileOf(int row) const;
     // The preview shows path (empty: nothing); a file already shown is not
     // decoded again unless forced.
     void ShowPreview(const std::string& path, bool force);

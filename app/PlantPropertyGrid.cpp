@@ -3,8 +3,8 @@
 #include "app/GrowLogNumbers.h"
 #include "app/HarvestRule.h"
 #include "app/MotherCandidates.h"
+#include "app/PlantDerivedRows.h"
 #include "app/RhizodeskText.h"
-#include "store/PlantDates.h"
 #include "store/PlantEnums.h"
 #include "store/PlantStore.h"
 #include "widgets/GLDatePicker.h"
@@ -113,15 +113,6 @@ std::string HarvestValueText(double value, bool stored) {
 
 std::string SeedYieldText(int32_t seeds, bool stored) {
     return stored && seeds > 0 ? std::to_string(seeds) : std::string();
-}
-
-int32_t FloweringWeeksOf(const std::vector<Strain>& strains, const std::string& name) {
-    for (const Strain& strain : strains) {
-        if (strain.Name == name) {
-            return strain.FloweringWeeks;
-        }
-    }
-    return 0;
 }
 
 } // namespace
@@ -302,25 +293,31 @@ void PlantPropertyGrid::BuildPlantRows() {
     notesArea = AddNotesRow("Notes", kNotesAreaId, "Notes", 96.0);
     AddDateRow("Harvest Date", "HarvestDate");
 
-    const int age = AgeInDays(plant.SeedDate, plant.CloneDate, "");
-    if (age >= 0) {
-        grid_->AddLabelRow("Current Age",
-                           std::to_string(age) + " days" +
-                               (plant.SeedDate.empty() ? " (clone)" : " (seed)"),
-                           kValueRowPx);
-    }
-    const int32_t weeks = FloweringWeeksOf(records_.strains, plant.Strain);
-    const HarvestEstimate estimate = EstimateHarvest(plant.FlipDate, weeks, "");
-    if (estimate.Valid) {
-        grid_->AddLabelRow("Flower Day", std::to_string(estimate.FlowerDay), kValueRowPx);
-        grid_->AddLabelRow("Estimated Harvest",
-                           weeks < 1 ? "Set strain flowering weeks" : estimate.HarvestDate,
-                           kValueRowPx);
-    }
+    derivedRowsAt_ = grid_->rows.size();
+    derivedRows_.clear();
+    ShowDerivedRows();
     dryWeightInput = AddHarvestNumberRow("Dry Weight (g)");
     qualityInput = AddHarvestNumberRow("Quality (0-10)");
     seedYieldInput = AddHarvestNumberRow("Seed Yield (count)");
     harvestNotesArea = AddNotesRow("Harvest Notes", nextHarvestId_ - 2, "Harvest notes", 72.0);
+}
+
+void PlantPropertyGrid::ShowDerivedRows() {
+    if (grid_ == nullptr || !records_.plantSelected) {
+        return;
+    }
+    std::vector<PlantValueRow> rows = DerivedPlantRows(records_.selectedPlant, records_.strains);
+    if (rows == derivedRows_) {
+        return;
+    }
+    // Only these rows change: the editor being typed into stays.
+    for (size_t i = 0; i < derivedRows_.size(); ++i) {
+        grid_->RemoveRow(derivedRowsAt_);
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        grid_->InsertLabelRow(derivedRowsAt_ + i, rows[i].label, rows[i].value, kValueRowPx);
+    }
+    derivedRows_ = std::move(rows);
 }
 
 void PlantPropertyGrid::PopulateProperties() {
@@ -609,6 +606,7 @@ void PlantPropertyGrid::SaveProperties(bool reload) {
             SetStatus(kPlantFailed);
             return;
         }
+        ShowDerivedRows();
         if (!SaveHarvest()) {
             return;
         }

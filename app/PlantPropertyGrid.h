@@ -2,7 +2,9 @@
 
 #include "app/EditedFields.h"
 #include "app/GrowLogRecords.h"
+#include "app/PlantDerivedRows.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -90,6 +92,10 @@ private:
     const GLTextInput* AcceptedEditor(const std::string& key) const;
     // The grower's changes to a field: marked for judging, then stored.
     void ListenToField(GLTextInput* field);
+    // The plant's age, flower day and estimated harvest rows as its dates
+    // now give them (DerivedPlantRows): at the build and after every stored
+    // change of the plant they appear, change or go at once.
+    void ShowDerivedRows();
     // The plants and strains in memory as the store now holds them, and
     // the tree from them.
     void RefreshLists();
@@ -103,4 +109,7 @@ private:
     GLTable* timelineTable_ = nullptr;
     uint32_t nextHarvestId_ = 0;
     EditedFields edited_;
+    // Where the derived rows begin in the grid and what they show.
+    size_t derivedRowsAt_ = 0;
+    std::vector<PlantValueRow> derivedRows_;
 };

@@ -111,11 +111,7 @@ void PlantTimeline::UpdateStatus() const {
 }
 
 int PlantTimeline::CurrentRow() const {
-    const GLTable* table = widgets_.table;
-    if (table == nullptr) {
-        return -1;
-    }
-    return table->activeRow >= 0 ? table->activeRow : table->selectedRow;
+    return widgets_.table != nullptr ? widgets_.table->CurrentRow() : -1;
 }
 
 bool PlantTimeline::IsEventRow(int row) const {
@@ -157,16 +153,13 @@ void PlantTimeline::LoadTimeline() {
             {event.EventDate, EventTypeName(event.EventType), event.Details});
     }
     if (GLTable* table = widgets_.table) {
-        table->selectedRow = -1;
-        table->activeRow = -1;
         table->buttonColumnAOpenRow = -1;
         table->buttonColumnBOpenRow = -1;
+        // The rows are new: a highlight left on one of them would show
+        // another event than the one Delete Event takes.
         const int kept = keptEventId_ != 0 ? RowOfEvent(keptEventId_) : -1;
-        if (kept >= 0) {
-            table->selectedRow = kept;
-            table->activeRow = kept;
-            table->EnsureActiveVisible();
-        }
+        table->SetCurrentRow(kept);
+        table->EnsureActiveVisible();
     }
     HideDateEditor();
     HideTypeEditor();

@@ -166,8 +166,20 @@ void AddPlantNodes(GLTreeView& tree, GLTreeView::Node* parent, const PlantTreeGr
     }
 }
 
+// A heading of the tree: it stands for no record, so it is never selected.
+GLTreeView::Node* AddHeading(GLTreeView& tree, const char* label, const char* key,
+                             const char* tag) {
+    GLTreeView::Node* node = tree.AddRootNode(label, key, tag);
+    node->selectable = false;
+    tree.SetExpanded(node, true, true);
+    return node;
+}
+
 void AddGroup(GLTreeView& tree, GLTreeView::Node* parent, const PlantTreeGroup& group) {
     GLTreeView::Node* node = tree.AddChildNode(parent, group.label, group.key, group.key);
+    if (node != nullptr) {
+        node->selectable = SelectsRecord(group.key);
+    }
     tree.SetExpanded(node, true, true);
     AddPlantNodes(tree, node, group);
 }
@@ -176,8 +188,7 @@ void AddGroup(GLTreeView& tree, GLTreeView::Node* parent, const PlantTreeGroup& 
 
 void FillPlantTree(GLTreeView& tree, const PlantTreeLayout& layout) {
     tree.Clear();
-    GLTreeView::Node* root = tree.AddRootNode("Plants", "root", "plants");
-    tree.SetExpanded(root, true, true);
+    GLTreeView::Node* root = AddHeading(tree, "Plants", "root", "plants");
     for (const PlantTreeGroup& group : layout.strainGroups) {
         AddGroup(tree, root, group);
     }
@@ -186,8 +197,7 @@ void FillPlantTree(GLTreeView& tree, const PlantTreeLayout& layout) {
     }
     if (!layout.motherGroups.empty()) {
         GLTreeView::Node* propagation =
-            tree.AddRootNode("Propagation", "propagation", "propagation");
-        tree.SetExpanded(propagation, true, true);
+            AddHeading(tree, "Propagation", "propagation", "propagation");
         for (const PlantTreeGroup& group : layout.motherGroups) {
             AddGroup(tree, propagation, group);
         }
@@ -230,6 +240,12 @@ TreeKeyTarget ParseTreeKey(const std::string& key) {
         target.strainId = (error == std::errc() && end == last) ? id : 0;
     }
     return target;
+}
+
+bool SelectsRecord(const std::string& key) {
+    const TreeKeyTarget target = ParseTreeKey(key);
+    return target.kind == TreeKeyTarget::Kind::Plant ||
+           (target.kind == TreeKeyTarget::Kind::Strain && target.strainId != 0);
 }
 
 std::string SelectionTreeKey(bool plantSelected, const std::string& plantUuid, bool strainSelected,

@@ -86,7 +86,9 @@ PlantTreeLayout GroupPlants(const std::vector<Plant>& plants, const std::vector<
                             const PlantFilter& filter);
 
 // Clears the tree and builds "Plants" (and "Propagation" when there are
-// clones) from the layout; every node is expanded.
+// clones) from the layout; every node is expanded. Only the nodes of plants
+// and strains are selectable (SelectsRecord): a click on any other row
+// leaves the highlight on the record the window shows.
 void FillPlantTree(GLTreeView& tree, const PlantTreeLayout& layout);
 
 // The colour of a plant node by its stage.
@@ -102,6 +104,9 @@ struct TreeKeyTarget {
 // "plant:<uuid>" a plant, "strain:<decimal id>" a strain; every other key
 // ("root", "propagation", "source:...") nothing.
 TreeKeyTarget ParseTreeKey(const std::string& key);
+// The key selects a plant or a strain: every key but "root", "propagation",
+// "source:..." and "strain:0".
+bool SelectsRecord(const std::string& key);
 
 // The key of the node that shows the window's selection: "plant:<uuid>" for
 // a selected plant, "strain:<id>" for a selected strain, else empty.

@@ -19,6 +19,7 @@
 #include "widgets/WidgetDrawing.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
 namespace {
@@ -245,6 +246,11 @@ void GLPropertyGrid::DrawRelative(double offsetX, double offsetY) {
 
 GLChildWindow* GLPropertyGrid::AddRow(const std::string& labelText,
                                       std::unique_ptr<GLChildWindow> editor, double heightPx) {
+    return InsertRow(rows.size(), labelText, std::move(editor), heightPx);
+}
+
+GLChildWindow* GLPropertyGrid::InsertRow(size_t index, const std::string& labelText,
+                                         std::unique_ptr<GLChildWindow> editor, double heightPx) {
     if (!editor) {
         return nullptr;
     }
@@ -257,15 +263,36 @@ GLChildWindow* GLPropertyGrid::AddRow(const std::string& labelText,
     StyleRowLabel(label);
     label->text = labelText;
     StyleEditor(raw);
-    rows.push_back({label, raw, std::max(heightPx, kMinRowHeightPx)});
+    const auto at = static_cast<std::ptrdiff_t>(std::min(index, rows.size()));
+    rows.insert(rows.begin() + at, {label, raw, std::max(heightPx, kMinRowHeightPx)});
     Layout();
     return raw;
 }
 
+void GLPropertyGrid::RemoveRow(size_t index) {
+    if (index >= rows.size()) {
+        return;
+    }
+    const PropertyGridRow row = rows[index];
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(index));
+    for (const int key : ChildKeys()) {
+        const GLChildWindow* child = GetChild(key);
+        if (child != nullptr && (child == row.label || child == row.editor)) {
+            RemoveChild(key);
+        }
+    }
+    Layout();
+}
+
 GLLabel* GLPropertyGrid::AddLabelRow(const std::string& labelText, const std::string& valueText,
                                      double heightPx) {
+    return InsertLabelRow(rows.size(), labelText, valueText, heightPx);
+}
+
+GLLabel* GLPropertyGrid::InsertLabelRow(size_t index, const std::string& labelText,
+                                        const std::string& valueText, double heightPx) {
     auto* value = dynamic_cast<GLLabel*>(
-        AddRow(labelText, std::make_unique<GLLabel>(TakeWidgetId()), heightPx));
+        InsertRow(index, labelText, std::make_unique<GLLabel>(TakeWidgetId()), heightPx));
     // After the label's Init, which sets its default text.
     if (value != nullptr) {
         value->text = valueText;

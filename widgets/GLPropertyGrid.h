@@ -87,9 +87,20 @@ public:
     // nothing) for a null editor.
     GLChildWindow* AddRow(const std::string& labelText, std::unique_ptr<GLChildWindow> editor,
                           double heightPx);
+    // The same, the row placed before the row at index (last for an index
+    // past the rows).
+    GLChildWindow* InsertRow(size_t index, const std::string& labelText,
+                             std::unique_ptr<GLChildWindow> editor, double heightPx);
     // A read-only row whose editor is a label showing the value.
     GLLabel* AddLabelRow(const std::string& labelText, const std::string& valueText,
                          double heightPx);
+    GLLabel* InsertLabelRow(size_t index, const std::string& labelText,
+                            const std::string& valueText, double heightPx);
+    // Removes the row at index with its caption and editor (nothing for an
+    // index past the rows); the rows below move up. The other rows' editors
+    // stay as they are, so a row can come and go while the user types into
+    // another one.
+    void RemoveRow(size_t index);
     // A text field holding text (set without notification).
     GLTextInput* AddTextInputRow(const std::string& labelText, const std::string& text,
                                  double heightPx);

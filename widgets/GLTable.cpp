@@ -178,6 +178,7 @@ void GLTable::SetModel(std::shared_ptr<GLTableModel> newModel) {
     selectingCells = false;
     NormalizeColumnFractions();
     ClampScroll();
+    KeepHighlightOnCurrentRow(true);
     SyncVerticalScrollBar();
     SyncHorizontalScrollBar();
 }
@@ -260,6 +261,7 @@ void GLTable::SetRows(const std::vector<Row>& rows) {
         EndEdit();
     }
     ClampScroll();
+    KeepHighlightOnCurrentRow(true);
     SyncVerticalScrollBar();
     SyncHorizontalScrollBar();
 }
@@ -352,6 +354,53 @@ void GLTable::SelectRange(int row1, int column1, int row2, int column2) {
     anchorColumn = column1;
     selMoveRow = row2;
     selMoveColumn = column2;
+}
+
+int GLTable::CurrentRow() const {
+    const int row = activeRow >= 0 ? activeRow : selectedRow;
+    return row >= 0 && row < Rows() ? row : -1;
+}
+
+void GLTable::SetCurrentRow(int row) {
+    if (row < 0 || row >= Rows()) {
+        SelectNone();
+        return;
+    }
+    SelectCell(row, std::max(activeColumn, 0));
+}
+
+void GLTable::KeepHighlightOnCurrentRow(bool rowsReplaced) {
+    const int row = CurrentRow();
+    if (row < 0) {
+        if (hasCellSelection) {
+            ResetSelection();
+            Redraws().Request();
+        }
+        return;
+    }
+    // Unclamped: a selection left beyond the rows of a shrunken model holds
+    // no current row, although drawing would clamp it onto the last one.
+    const int r1 = std::min(selStartRow, selEndRow);
+    const int r2 = std::max(selStartRow, selEndRow);
+    const bool holds = HasValidCellSelection() && r1 <= row && row <= r2;
+    if (holds && (!rowsReplaced || r1 == r2)) {
+        return;
+    }
+    const int lastColumn = std::max(1, Columns()) - 1;
+    int c1 = std::clamp(activeColumn, 0, lastColumn);
+    int c2 = c1;
+    if (holds) {
+        c1 = std::clamp(std::min(selStartColumn, selEndColumn), 0, lastColumn);
+        c2 = std::clamp(std::max(selStartColumn, selEndColumn), 0, lastColumn);
+    }
+    hasCellSelection = true;
+    selStartRow = selEndRow = row;
+    selStartColumn = c1;
+    selEndColumn = c2;
+    anchorRow = selMoveRow = row;
+    anchorColumn = c1;
+    selMoveColumn = c2;
+    Redraws().Request();
 }
 
 bool GLTable::HasValidCellSelection() const {
@@ -1209,6 +1258,7 @@ void GLTable::PlaceCellArrow(CellText& cell, int row, int c, double middle,
 void GLTable::Draw(double dx1, double dy1, double dx2, double dy2, double offsetX, double offsetY) {
     WidgetDrawPass pass(*this, dx1, dy1, dx2, dy2);
     ClampScroll();
+    KeepHighlightOnCurrentRow(false);
     NormalizeColumnFractions();
     KeepBarsInStep();
     KeepEditCaretInView();
@@ -1377,6 +1427,7 @@ void GLTable::MouseProcessing(PointerPass& pass) {
         return;
     }
     ClampScroll();
+    KeepHighlightOnCurrentRow(false);
     NormalizeColumnFractions();
     KeepBarsInStep();
     const double px = pass.x;

@@ -81,8 +81,9 @@ public:
     void MouseProcessing(PointerPass& pass) override;
 
     // Model and columns.
-    // Shares the model (a new empty one for null); the selection, active
-    // cell and an edit in progress keep their indices.
+    // Shares the model (a new empty one for null); the active cell and an
+    // edit in progress keep their indices, the highlight only the current
+    // row's cells.
     void SetModel(std::shared_ptr<GLTableModel> newModel);
     std::shared_ptr<GLTableModel> GetModel() const { return model; }
     // Null for a negative or missing index.
@@ -101,8 +102,9 @@ public:
     void NormalizeColumnFractions();
     // Replaces the headers; the user's widths are dropped.
     void SetHeaders(const std::vector<std::string>& headers);
-    // Replaces the rows; selected and active row lowered to the last row; an
-    // empty result also clears the selection and ends an edit uncommitted.
+    // Replaces the rows; selected and active row lowered to the last row, the
+    // highlight kept on the current row's cells only; an empty result also
+    // clears the selection and ends an edit uncommitted.
     void SetRows(const std::vector<Row>& rows);
     void AddRow(const Row& row);
     // Removes every row and resets selection, hover, edit and scroll.
@@ -121,6 +123,14 @@ public:
     // corner.
     void SelectRange(int row1, int column1, int row2, int column2);
     bool HasValidCellSelection() const;
+    // The row the owner's commands act on: activeRow when 0 or more, else
+    // selectedRow; -1 for none and for a row the model does not hold. The
+    // table keeps its highlight on this row (see KeepHighlightOnCurrentRow).
+    int CurrentRow() const;
+    // The row (selected and active, in the active column or the first)
+    // becomes current with that one cell highlighted; -1 or a row the model
+    // lacks leaves no row current and nothing highlighted.
+    void SetCurrentRow(int row);
     // Orders the corners and clamps them into the table.
     void NormalizeCellRect(int& r1, int& c1, int& r2, int& c2) const;
 
@@ -396,6 +406,13 @@ private:
     // without either.
     bool TargetBlock(int& r1, int& c1, int& r2, int& c2) const;
     void ResetSelection();
+    // The highlight is the current row, so that what the owner's commands
+    // act on is what the user sees: a selection that does not hold the
+    // current row gives way to its active cell, and without a current row
+    // nothing is highlighted. After the rows were replaced (rowsReplaced) a
+    // selection over other rows as well keeps only the current row's cells.
+    // Every frame, and wherever the rows are replaced.
+    void KeepHighlightOnCurrentRow(bool rowsReplaced);
     // The edit ends without writing.
     void EndEdit();
     // The row given exactly n cells.

@@ -299,7 +299,7 @@ GLTreeView::Node* GLTreeView::GetFirstChild(const Node* node) {
 
 void GLTreeView::SelectNode(Node* node, bool notify) {
     Node* target = Contains(node) ? node : nullptr;
-    if (target == selected) {
+    if (target == selected || (target != nullptr && !target->selectable)) {
         return;
     }
     selected = target;
@@ -316,7 +316,8 @@ void GLTreeView::SetExpanded(Node* node, bool expanded, bool notify) {
     }
     node->expanded = expanded;
     InvalidateRows();
-    if (!expanded && selected != nullptr && IsDescendantOf(selected, node)) {
+    // A node that cannot be selected leaves the selection below it.
+    if (!expanded && node->selectable && selected != nullptr && IsDescendantOf(selected, node)) {
         SelectNode(node, notify);
     }
     ClampScroll();
@@ -740,13 +741,20 @@ void GLTreeView::EventMouseClick(int button, double x, double y) {
     }
     Node* node = GetVisibleRows()[static_cast<size_t>(row)].node;
     GLChildWindow::EventMouseClick(button, x, y);
-    SelectNode(node, true);
-    const uint64_t now = Clock::Ticks();
-    // An onSelected listener may have rebuilt the tree.
-    if (selected != node || !Contains(node)) {
-        return;
+    const bool onExpander = IsOnExpander(row, x, y);
+    if (node->selectable) {
+        if (node == selected && !onExpander) {
+            NotifyListeners("GLTreeView::onSelectedAgain", onSelectedAgain, node);
+        } else {
+            SelectNode(node, true);
+        }
+        // A listener may have rebuilt the tree.
+        if (selected != node || !Contains(node)) {
+            return;
+        }
     }
-    if (IsOnExpander(GetRowOfNode(node), x, y)) {
+    const uint64_t now = Clock::Ticks();
+    if (onExpander) {
         ToggleExpanded(node, true);
     } else if (node == lastClickNode && now - lastClickTime <= doubleClickMs) {
         if (node->IsParent()) {
@@ -761,10 +769,23 @@ void GLTreeView::EventMouseClick(int button, double x, double y) {
 
 // ---- keys --------------------------------------------------------------
 
-bool GLTreeView::MoveSelectionTo(int row) {
+int GLTreeView::SelectableRowNear(int row, int step) const {
     const std::vector<VisibleRow>& rows = GetVisibleRows();
-    if (row >= 0 && row < static_cast<int>(rows.size())) {
-        SelectNode(rows[static_cast<size_t>(row)].node, true);
+    const int count = static_cast<int>(rows.size());
+    for (const int direction : {step, -step}) {
+        for (int r = row; r >= 0 && r < count; r += direction) {
+            if (rows[static_cast<size_t>(r)].node->selectable) {
+                return r;
+            }
+        }
+    }
+    return -1;
+}
+
+bool GLTreeView::MoveSelectionTo(int row, int step) {
+    const int target = SelectableRowNear(row, step);
+    if (target >= 0) {
+        SelectNode(GetVisibleRows()[static_cast<size_t>(target)].node, true);
     }
     return true;
 }
@@ -820,30 +841,29 @@ bool GLTreeView::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
             if (node->children.empty()) {
                 return false;
             }
-            SelectNode(GetFirstChild(node), true);
-            return true;
+            return MoveSelectionTo(GetRowOfNode(GetFirstChild(node)), 1);
         case kKeyLeft:
             if (parentNode && node->expanded) {
                 SetExpanded(node, false, true);
                 return true;
             }
-            if (node->parent == nullptr) {
+            if (node->parent == nullptr || !node->parent->selectable) {
                 return false;
             }
             SelectNode(node->parent, true);
             return true;
         case kKeyUp:
-            return MoveSelectionTo(std::max(i, 1) - 1);
+            return MoveSelectionTo(std::max(i, 1) - 1, -1);
         case kKeyDown:
-            return MoveSelectionTo(std::min(k + 1, count - 1));
+            return MoveSelectionTo(std::min(k + 1, count - 1), 1);
         case kKeyHome:
-            return MoveSelectionTo(0);
+            return MoveSelectionTo(0, 1);
         case kKeyEnd:
-            return MoveSelectionTo(count - 1);
+            return MoveSelectionTo(count - 1, -1);
         case kKeyPageUp:
-            return MoveSelectionTo(std::max(0, k - page));
+            return MoveSelectionTo(std::max(0, k - page), -1);
         case kKeyPageDown:
-            return MoveSelectionTo(std::min(k + page, count - 1));
+            return MoveSelectionTo(std::min(k + page, count - 1), 1);
         default:
             return false;
     }
@@ -932,6 +952,9 @@ void GLTreeView::ApplyExtraState(const nlohmann::json& in) {
     selected = selectedPath != nullptr && selectedPath->is_array()
                    ? FindNodeByPath(PathOfJson(*selectedPath))
                    : nullptr;
+    if (selected != nullptr && !selected->selectable) {
+        selected = nullptr;
+    }
     ClampScroll();
     ScrollToNode(selected);
     SyncScrollBar();

@@ -25,7 +25,8 @@ class GLScrollBarV;
 // structure change only through the tree's operations (after writing a
 // node's expanded flag directly, call InvalidateRows).
 //
-// Listeners: onSelected (the selection changed), onActivated (a leaf was
+// Listeners: onSelected (the selection changed), onSelectedAgain (the
+// selected node's row was clicked again), onActivated (a leaf was
 // double-clicked, or Enter, Space or keypad Enter pressed on it) and
 // onExpanded (a parent was expanded or collapsed), each called only by the
 // user's actions and by the operations given notify.
@@ -52,6 +53,11 @@ public:
         GLColor color{1.0f, 1.0f, 1.0f, 1.0f};
         // Counts as a parent without children; set by the first child.
         bool expandable = false;
+        // False for a node that stands for nothing the owner can act on (a
+        // heading, a group): it never becomes the selection, so a click or
+        // a key leaves the highlight where it is; it still expands and
+        // collapses.
+        bool selectable = true;
         Node* parent = nullptr;
         std::vector<std::unique_ptr<Node>> children;
 
@@ -89,13 +95,16 @@ public:
     // Not hovered, no hovered row.
     void EventMouseOut() override;
     // Wheel (3 up, 4 down): wheelStep rows. Left button on a row: focus,
-    // select it, then toggle it on its expander, or on a second click on the
-    // same node within doubleClickMs toggle a parent or activate a leaf.
+    // select it (onSelectedAgain when it was selected already, unless on its
+    // expander; nothing for a node that is not selectable), then toggle it on
+    // its expander, or on a second click on the same node within
+    // doubleClickMs toggle a parent or activate a leaf.
     void EventMouseClick(int button, double x, double y) override;
     // While active, visible and focused, without Ctrl and Alt, over at least
     // one row: Enter/Space/keypad Enter toggle or activate, -/+ collapse or
     // expand, Right and Left expand, descend, collapse or go to the parent,
-    // Up, Down, Home, End, PageUp and PageDown move the selection.
+    // Up, Down, Home, End, PageUp and PageDown move the selection; it moves
+    // past the rows that are not selectable.
     bool EventKeyDown(int key, bool shift, bool ctrl, bool alt) override;
     const char* GetStateType() const override;
     unsigned GetStateFlags() const override;
@@ -128,11 +137,13 @@ public:
     // previous click. No listener is called.
     void Clear();
     // Selects the node (null, or a node of another tree, clears the
-    // selection) and scrolls it into view; onSelected when notify is set and
-    // the selection changed to a node.
+    // selection; a node that is not selectable changes nothing) and scrolls
+    // it into view; onSelected when notify is set and the selection changed
+    // to a node.
     void SelectNode(Node* node, bool notify);
-    // Expands or collapses a parent; collapsing an ancestor of the selection
-    // selects the collapsed node first (onSelected before onExpanded).
+    // Expands or collapses a parent; collapsing a selectable ancestor of the
+    // selection selects the collapsed node first (onSelected before
+    // onExpanded).
     // Nothing for a null node, a leaf, a node of another tree, or a node
     // already in that state.
     void SetExpanded(Node* node, bool expanded, bool notify);
@@ -217,6 +228,7 @@ public:
     std::unique_ptr<GLColor> guideColor;
     GLScrollBarV* scrollBar = nullptr;
     Listeners<Node*> onSelected;
+    Listeners<Node*> onSelectedAgain;
     Listeners<Node*> onActivated;
     Listeners<Node*, bool> onExpanded;
     std::vector<std::unique_ptr<Node>> roots;
@@ -242,8 +254,13 @@ private:
     void DrawRows(double left, double top, double right, double rowHeight, int first,
                   int last) const;
     void DrawLabels(double left, double top, double rowHeight, int first, int last) const;
-    // Selects the node of a visible row (with notification); true.
-    bool MoveSelectionTo(int row);
+    // The row when its node is selectable, else the nearest such row from it
+    // in the direction step (+1 down, -1 up), else in the other; -1 when
+    // none is.
+    int SelectableRowNear(int row, int step) const;
+    // Selects the node of that row, or of the nearest selectable one (see
+    // SelectableRowNear), with notification; true.
+    bool MoveSelectionTo(int row, int step);
 
     // Whether a node lies below expanded ancestors only, for the nodes met
     // last: a run of siblings or a chain of children is added without

@@ -47,6 +47,31 @@ protected:
     // How many times the preview was handed a file to decode so far (the
     // headless core has no renderer, so every decode ends in that line).
     size_t PreviewDecodes() { return LogMessagesContaining("GLImage::SetImage()").size(); }
+    // The file the preview was handed last is this one.
+    bool PreviewedLast(const std::filesystem::path& file) {
+        const std::vector<std::string> decodes = LogMessagesContaining("GLImage::SetImage()");
+        return !decodes.empty() &&
+               decodes.back().find("'" + file.string() + "'") != std::string::npos;
+    }
+    // A real click on a row of the photo table, laid out by a pass first.
+    void ClickPhotoRow(int row) {
+        MoveTo(0.99, -0.99);
+        Pass();
+        double l = 0, t = 0, r = 0, b = 0;
+        ASSERT_TRUE(photos.Table()->GetCellRect(row, 1, l, t, r, b));
+        Click((l + r) / 2.0, (t + b) / 2.0);
+    }
+    // The highlighted rows once the next frame is drawn ("none" for none).
+    std::string Highlighted() {
+        MoveTo(0.99, -0.99);
+        Pass();
+        GLTable& table = *photos.Table();
+        table.Draw(table.x1, table.y1, table.x2, table.y2, 0.0, 0.0);
+        if (!table.HasValidCellSelection()) {
+            return "none";
+        }
+        return std::to_string(table.selStartRow) + "-" + std::to_string(table.selEndRow);
+    }
 
     std::filesystem::path pictures = dir / "pictures";
     std::filesystem::path dated = pictures / "dated.jpg";
@@ -162,9 +187,48 @@ TEST_F(PhotoWindowTest, MissingFilesAreListedAndRemovingKeepsTheFile) {
     EXPECT_TRUE(std::filesystem::exists(plain));
     EXPECT_EQ(photos.Window()->statusText, "Missing linked photos: 1 of 2.");
 
-    photos.Table()->selectedRow = -1;
+    // The newest photo whose file is there is current now; without one,
+    // nothing is removed.
+    EXPECT_EQ(photos.Table()->CurrentRow(), 1);
+    photos.Table()->SetCurrentRow(-1);
     photos.RemoveSelectedPhoto();
     EXPECT_EQ(Stored(alpha).size(), 2u) << "no current row, nothing removed";
+}
+
+// The photo on screen is the highlighted one, and Remove Photo takes it: a
+// photo just added is highlighted and previewed, not the row highlighted
+// before; after a removal the newest photo whose file is there is both.
+TEST_F(PhotoWindowTest, TheAddedPhotoIsHighlightedAndRemovePhotoTakesIt) {
+    photos.ShowPlant(&alpha);
+    photos.Open();
+    PlantPhoto old;
+    old.PlantUUID = alpha.UUID;
+    old.FilePath = plain.string();
+    old.PhotoDate = "2020-01-01";
+    ASSERT_TRUE(old.Save(store));
+    photos.AttachPhoto(dated.string()); // 2023-07-14: above the old one
+    ClickPhotoRow(1);
+    EXPECT_EQ(Highlighted(), "1-1");
+    EXPECT_TRUE(PreviewedLast(plain));
+
+    photos.AttachPhoto(broken.string()); // today's: the first row
+    EXPECT_EQ(Cell(0, 2), "broken.jpg");
+    EXPECT_EQ(Highlighted(), "0-0");
+    EXPECT_TRUE(PreviewedLast(broken));
+    ClickButton(*photos.Window(), *photos.Button(kRemove));
+    std::vector<std::string> files;
+    for (const PlantPhoto& photo : Stored(alpha)) {
+        files.push_back(photo.FilePath);
+    }
+    EXPECT_EQ(files, (std::vector<std::string>{dated.string(), plain.string()}));
+    EXPECT_EQ(Highlighted(), "0-0");
+    EXPECT_TRUE(PreviewedLast(dated));
+
+    photos.Table()->selectedRow = -1;
+    photos.Table()->activeRow = -1;
+    EXPECT_EQ(Highlighted(), "none");
+    ClickButton(*photos.Window(), *photos.Button(kRemove));
+    EXPECT_EQ(Stored(alpha).size(), 2u);
 }
 
 TEST_F(PhotoWindowTest, PreviewDecodesOnlyWhenThePhotoChanges) {

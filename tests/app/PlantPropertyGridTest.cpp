@@ -283,6 +283,46 @@ TEST_F(PlantPropertyGridTest, PlantRowsAndTheirIds) {
     EXPECT_EQ(std::count(labels.begin(), labels.end(), "Current Age"), 0);
 }
 
+// The rows worked out from the dates follow an edit at once: a flip date
+// typed shows the flower day and the estimate, another one changes them, a
+// cleared one takes them away, the strain dates the estimate and a seed
+// date gives the age; the rows around them and their editors stay.
+TEST_F(PlantPropertyGridTest, AnEditedFlipDateShowsItsFlowerDayAtOnce) {
+    AddStrain("Haze", 9);
+    const Plant plant = AddPlant("P");
+    Show(plant);
+    EXPECT_EQ(Value("Flower Day"), "");
+    GLTextInput* flip = properties.propertyEditors.at("FlipDate");
+    GLTextInput* dry = properties.dryWeightInput;
+    Type("FlipDate", "2024-02-01");
+    EXPECT_EQ(Value("Flower Day"), std::to_string(EstimateHarvest("2024-02-01", 0, "").FlowerDay));
+    EXPECT_EQ(Value("Estimated Harvest"), "Set strain flowering weeks");
+    Type("FlipDate", "2024-02-10");
+    EXPECT_EQ(Value("Flower Day"), std::to_string(EstimateHarvest("2024-02-10", 0, "").FlowerDay));
+    Type("FlipDate", "2024-02-1"); // being typed: the stored date's rows stay
+    EXPECT_EQ(Value("Flower Day"), std::to_string(EstimateHarvest("2024-02-10", 0, "").FlowerDay));
+    Type("FlipDate", "2024-02-10");
+    Choose(properties.strainDropdown, "Haze");
+    EXPECT_EQ(Value("Estimated Harvest"), "2024-04-13");
+    Type("SeedDate", "2024-01-05");
+    EXPECT_EQ(Value("Current Age"),
+              std::to_string(AgeInDays("2024-01-05", "", "")) + " days (seed)");
+    Names labels = Labels();
+    EXPECT_EQ(Names(labels.begin() + 15, labels.begin() + 20),
+              (Names{"Harvest Date", "Current Age", "Flower Day", "Estimated Harvest",
+                     "Dry Weight (g)"}));
+    Type("FlipDate", "");
+    EXPECT_EQ(Value("Flower Day"), "");
+    EXPECT_EQ(Value("Estimated Harvest"), "");
+    labels = Labels();
+    EXPECT_EQ(Names(labels.begin() + 15, labels.begin() + 18),
+              (Names{"Harvest Date", "Current Age", "Dry Weight (g)"}));
+    EXPECT_EQ(properties.propertyEditors.at("FlipDate"), flip);
+    EXPECT_EQ(properties.dryWeightInput, dry);
+    EXPECT_EQ(Sql("SELECT IFNULL(FlipDate, '') || '|' || SeedDate || '|' || Strain FROM Plants"),
+              "|2024-01-05|Haze");
+}
+
 TEST_F(PlantPropertyGridTest, EstimatedHarvestAsksForFloweringWeeks) {
     AddStrain("Zero", 0);
     AddStrain("Huge", 2000000000);

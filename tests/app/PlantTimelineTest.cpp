@@ -292,6 +292,65 @@ TEST_F(PlantTimelineTest, DeleteEventRemovesTheCurrentRow) {
     EXPECT_EQ(Stored(gone.ID).ID, 0);
 }
 
+// The highlighted row is the one Delete Event takes, and with nothing
+// highlighted it takes nothing: after Add Event, after a delete, after a
+// Details cell typed and committed with Return, and on the next plant's
+// timeline. The highlight is read after the next frame.
+TEST_F(PlantTimelineTest, DeleteEventTakesTheHighlightedRowOrNothing) {
+    for (const char* details : {"r0", "r1", "r2"}) {
+        AddEvent(plant, TodayDate(), PlantEventType::Note, details);
+    }
+    timeline.LoadTimeline();
+    const auto highlighted = [this] {
+        Layout();
+        if (!table->HasValidCellSelection()) {
+            return std::string("none");
+        }
+        return table->selStartRow == table->selEndRow
+                   ? std::to_string(table->selStartRow)
+                   : std::to_string(table->selStartRow) + "-" + std::to_string(table->selEndRow);
+    };
+
+    // Row 0's Type cell, away from its button: then "Add Event".
+    ClickCell(0, 1, 0.3);
+    EXPECT_EQ(highlighted(), "0");
+    Choose("Note");
+    timeline.AddEvent();
+    ASSERT_EQ(timeline.Events().size(), 4u);
+    const int64_t added = timeline.Events()[3].ID;
+    EXPECT_EQ(timeline.CurrentRow(), 3);
+    EXPECT_EQ(highlighted(), "3");
+    timeline.DeleteSelectedEvent();
+    EXPECT_EQ(Stored(added).ID, 0);
+    EXPECT_EQ(Column(2), (Names{"r0", "r1", "r2"}));
+    EXPECT_EQ(highlighted(), "none");
+    timeline.DeleteSelectedEvent();
+    EXPECT_EQ(Column(2), (Names{"r0", "r1", "r2"}));
+
+    // Row 2's Details typed into and Return.
+    ClickCell(2, 2);
+    ASSERT_TRUE(table->editing);
+    table->focused = true;
+    table->EventChar('!');
+    EXPECT_TRUE(table->EventKeyDown(kKeyReturn, false, false, false));
+    EXPECT_EQ(Column(2), (Names{"r0", "r1", "r2!"}));
+    EXPECT_EQ(highlighted(), "none");
+    timeline.DeleteSelectedEvent();
+    EXPECT_EQ(Column(2), (Names{"r0", "r1", "r2!"}));
+
+    // Another plant: nothing of this plant's highlight is left on its rows.
+    ClickCell(1, 0, 0.3);
+    EXPECT_EQ(highlighted(), "1");
+    const Plant other = AddPlant("Other");
+    AddEvent(other, "2024-01-01", PlantEventType::Water, "o0");
+    AddEvent(other, "2024-01-02", PlantEventType::Water, "o1");
+    SelectPlant(other);
+    timeline.LoadTimeline();
+    EXPECT_EQ(highlighted(), "none");
+    timeline.DeleteSelectedEvent();
+    EXPECT_EQ(Column(2), (Names{"o0", "o1"}));
+}
+
 TEST_F(PlantTimelineTest, CommittedCellsAreStoredAndOnlyValidDatesAccepted) {
     const PlantEvent event = AddEvent(plant, "2024-01-01", PlantEventType::Note, "a");
     timeline.LoadTimeline();

@@ -160,6 +160,36 @@ TEST(PlantTreeTest, GroupsByStrainWithUnassignedAndPropagation) {
     EXPECT_TRUE(none.motherGroups.empty());
 }
 
+// Only the rows of plants and strains can take the highlight: "Plants",
+// "Unassigned", "Propagation" and the mother groups stand for no record.
+TEST(PlantTreeTest, OnlyPlantsAndStrainsAreSelectable) {
+    const std::vector<Strain> strains = {{1, "Amnesia", "", 9, ""}};
+    const std::vector<Plant> plants = {
+        MakePlant("m1", "Mother", PlantStage::Veg, "Amnesia"),
+        MakePlant("p2", "Loose", PlantStage::Flower),
+        MakePlant("c1", "Clone A", PlantStage::Clone, "Amnesia", "m1"),
+        MakePlant("c2", "Sourceless", PlantStage::Clone),
+    };
+    GLTreeView tree(44013);
+    FillPlantTree(tree, GroupPlants(plants, strains, PlantFilter()));
+    std::vector<std::string> selectable;
+    std::vector<std::string> headings;
+    std::vector<const GLTreeView::Node*> nodes;
+    for (const auto& root : tree.roots) {
+        nodes.push_back(root.get());
+    }
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        (nodes[i]->selectable ? selectable : headings).push_back(nodes[i]->key);
+        for (const auto& child : nodes[i]->children) {
+            nodes.push_back(child.get());
+        }
+    }
+    EXPECT_EQ(headings, (std::vector<std::string>{"root", "propagation", "strain:0", "source:m1",
+                                                  "source:"}));
+    EXPECT_EQ(selectable, (std::vector<std::string>{"strain:1", "plant:m1", "plant:p2", "plant:c1",
+                                                    "plant:c2"}));
+}
+
 TEST(PlantTreeTest, StageColours) {
     const GLColor flower = StageNodeColor(PlantStage::Flower);
     EXPECT_FLOAT_EQ(flower.r, 1.0f);
@@ -183,7 +213,12 @@ TEST(PlantTreeTest, TreeKeys) {
     EXPECT_EQ(ParseTreeKey("strain:99999999999999999999").strainId, 0);
     for (const char* key : {"root", "propagation", "source:m1", "", "plan:x"}) {
         EXPECT_EQ(ParseTreeKey(key).kind, TreeKeyTarget::Kind::None) << key;
+        EXPECT_FALSE(SelectsRecord(key)) << key;
     }
+    EXPECT_TRUE(SelectsRecord("plant:abc-1"));
+    EXPECT_TRUE(SelectsRecord("strain:42"));
+    EXPECT_FALSE(SelectsRecord("strain:0"));
+    EXPECT_FALSE(SelectsRecord("strain:4x"));
 }
 
 TEST(RhizodeskTextTest, NamesCaptionsAndCounts) {

@@ -127,6 +127,39 @@ protected:
         ASSERT_NE(button, nullptr);
         Click((button->x1 + button->x2) / 2.0, (button->y1 + button->y2) / 2.0);
     }
+    // A real click on the tree's row of that key: on its label, or on its
+    // expander box.
+    void ClickTreeRow(const std::string& key, bool onExpander = false) {
+        NextFrame();
+        const GLTreeView& tree = *window->plantTree;
+        const std::vector<GLTreeView::VisibleRow>& rows = tree.GetVisibleRows();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].node->key != key) {
+                continue;
+            }
+            const double y =
+                tree.y1 - (static_cast<double>(i) - tree.scrollIndex + 0.5) * tree.GetRowHeight();
+            const double expanderPx =
+                tree.leftInsetPx + tree.indentPx * rows[i].depth + tree.expanderPx / 2.0;
+            Click(onExpander ? tree.x1 + expanderPx * 2.0 / kWidth : (tree.x1 + tree.x2) / 2.0, y);
+            return;
+        }
+        ADD_FAILURE() << "no tree row " << key;
+    }
+    std::string HighlightedKey() const {
+        const GLTreeView::Node* node = window->plantTree->selected;
+        return node != nullptr ? node->key : "";
+    }
+    // The value of the grid's read-only row of that caption, empty for none.
+    std::string GridValue(const std::string& label) const {
+        for (const PropertyGridRow& row : window->propertyGrid->rows) {
+            if (row.label->text == label) {
+                const auto* value = dynamic_cast<const GLLabel*>(row.editor);
+                return value != nullptr ? value->text : "";
+            }
+        }
+        return "";
+    }
     void ClickCell(int row, int column) {
         NextFrame();
         double l = 0, t = 0, r = 0, b = 0;
@@ -818,4 +851,104 @@ TEST_F(RhizodeskEditingTest, TimelineFailuresStandOnTheStatusLine) {
     EXPECT_EQ(Shown(Grid().stageDropdown), "Flower");
     EXPECT_EQ(Grid().GetPropertyText("FlipDate"), TodayDate());
     EXPECT_EQ(QueryInt(Db(), "SELECT COUNT(*) FROM PlantEvents"), 1);
+}
+
+// A click on a row that is no plant or strain ("Plants", "Unassigned",
+// "Propagation", a mother group) selects nothing, so the highlight stays on
+// the plant the grid shows, and Delete takes that plant alone; the rows'
+// expanders still work.
+TEST_F(RhizodeskEditingTest, ARowThatIsNoRecordLeavesTheHighlightOnTheSelectedPlant) {
+    const Plant mother = MakePlant("Mother");
+    Plant clone;
+    clone.Name = "Cutting";
+    clone.Stage = PlantStage::Clone;
+    clone.MotherUUID = mother.UUID;
+    ASSERT_TRUE(clone.Save(store));
+    const Plant other = MakePlant("Other");
+    window->Reload();
+    const std::string pointed = "plant:" + other.UUID;
+    ClickTreeRow(pointed);
+    ASSERT_EQ(HighlightedKey(), pointed);
+    for (const std::string& key : {std::string("root"), std::string("strain:0"),
+                                   std::string("propagation"), "source:" + mother.UUID}) {
+        SCOPED_TRACE(key);
+        ClickTreeRow(key);
+        NextFrame();
+        EXPECT_EQ(HighlightedKey(), pointed);
+        EXPECT_EQ(Grid().GetPropertyText("Name"), "Other");
+    }
+    ClickTreeRow("strain:0", true);
+    EXPECT_EQ(TreeLabel(pointed), "") << "collapsed";
+    ClickTreeRow("strain:0", true);
+    EXPECT_EQ(TreeLabel(pointed), "Other");
+    EXPECT_EQ(HighlightedKey(), pointed);
+
+    ClickToolbar(window->deleteButton);
+    NextFrame();
+    EXPECT_EQ(QueryRows(Db(), "SELECT Name FROM Plants ORDER BY Name"),
+              (Rows{{"Cutting"}, {"Mother"}}));
+}
+
+// The age, flower day and estimate follow the dates they come from at once:
+// a flip date typed into its field shows them while the typing goes on in
+// that field, a strain with flowering weeks dates the estimate, and a
+// cleared flip date takes them away.
+TEST_F(RhizodeskEditingTest, DerivedRowsFollowTheDatesAsTheyAreTyped) {
+    Strain haze;
+    haze.Name = "Haze";
+    haze.FloweringWeeks = 9;
+    ASSERT_TRUE(store.AddStrain(haze));
+    const Plant plant = MakePlant("Bud");
+    window->Reload();
+    ChooseInTree("plant:" + plant.UUID);
+    NextFrame();
+    EXPECT_EQ(GridValue("Flower Day"), "");
+    EXPECT_EQ(GridValue("Current Age"), "");
+    GLTextInput* flip = Grid().propertyEditors.at("FlipDate");
+    Click((flip->x1 + flip->x2) / 2.0, (flip->y1 + flip->y2) / 2.0);
+    ASSERT_TRUE(flip->focused);
+    Text("2024-02-0");
+    EXPECT_EQ(GridValue("Flower Day"), "") << "no date yet";
+    Text("1");
+    EXPECT_EQ(QueryText(Db(), "SELECT FlipDate FROM Plants"), "2024-02-01");
+    EXPECT_EQ(GridValue("Flower Day"),
+              std::to_string(EstimateHarvest("2024-02-01", 0, "").FlowerDay));
+    EXPECT_EQ(GridValue("Estimated Harvest"), "Set strain flowering weeks");
+    // The same field, still focused, takes the next keys.
+    EXPECT_EQ(Grid().propertyEditors.at("FlipDate"), flip);
+    EXPECT_TRUE(flip->focused);
+    Key(kKeyBackspace);
+    Text("5");
+    EXPECT_EQ(GridValue("Flower Day"),
+              std::to_string(EstimateHarvest("2024-02-05", 0, "").FlowerDay));
+    NextFrame();
+
+    Choose(Grid().strainDropdown, "Haze");
+    EXPECT_EQ(GridValue("Estimated Harvest"), "2024-04-08");
+    Grid().propertyEditors.at("SeedDate")->SetText("2024-01-01", true);
+    EXPECT_EQ(GridValue("Current Age"),
+              std::to_string(AgeInDays("2024-01-01", "", "")) + " days (seed)");
+    flip->SetText("", true);
+    EXPECT_EQ(GridValue("Flower Day"), "");
+    EXPECT_EQ(GridValue("Estimated Harvest"), "");
+    EXPECT_NE(GridValue("Current Age"), "");
+}
+
+// A click on the plant already selected shows it as it stands now: a flip
+// date stored meanwhile (by another part of the window) is in its field
+// and in its flower day.
+TEST_F(RhizodeskEditingTest, AClickOnTheSelectedPlantShowsItsCurrentValues) {
+    Plant plant = MakePlant("Bud");
+    window->Reload();
+    const std::string key = "plant:" + plant.UUID;
+    ClickTreeRow(key);
+    ASSERT_EQ(HighlightedKey(), key);
+    EXPECT_EQ(GridValue("Flower Day"), "");
+    plant.FlipDate = "2024-03-01";
+    ASSERT_TRUE(plant.Save(store));
+    ClickTreeRow(key);
+    EXPECT_EQ(Grid().GetPropertyText("FlipDate"), "2024-03-01");
+    EXPECT_EQ(GridValue("Flower Day"),
+              std::to_string(EstimateHarvest("2024-03-01", 0, "").FlowerDay));
+    EXPECT_EQ(HighlightedKey(), key);
 }

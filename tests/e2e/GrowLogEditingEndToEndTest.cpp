@@ -39,6 +39,8 @@ constexpr Rgb kArrow{255, 242, 64};
 constexpr Rgb kTableHeaderFill{36, 51, 89};
 constexpr Rgb kCellText{242, 242, 250};
 constexpr Rgb kEditedCellFill{242, 161, 41};
+// The fill of a table's highlighted cells.
+constexpr Rgb kSelectedCellFill{77, 117, 199};
 // The selected item of an open list: the grid's lists, the event-type list.
 constexpr Rgb kGridListSelected{36, 107, 61};
 constexpr Rgb kListSelected{61, 97, 179};
@@ -69,9 +71,13 @@ public:
     // alternately into the two columns, each column's rows share its height
     // in proportion to their heights with 5 px between them. Of a plant
     // without dates: Name, Stage, Mother Plant, Pot Size, Seed Date, Final
-    // Height, Transplant Date, Notes, Dry Weight, Seed Yield.
-    PixelRect FirstColumnEditor(int index) const {
-        return FirstColumnEditor(index, {36, 36, 36, 36, 30, 36, 30, 96, 30, 30});
+    // Height, Transplant Date, Notes, Dry Weight, Seed Yield. A seed date
+    // adds the row "Current Age" after "Harvest Date": the first column
+    // then ends with it, Quality and Harvest Notes.
+    PixelRect FirstColumnEditor(int index, bool withAge = false) const {
+        return FirstColumnEditor(
+            index, withAge ? std::vector<double>{36, 36, 36, 36, 30, 36, 30, 96, 28, 30, 72}
+                           : std::vector<double>{36, 36, 36, 36, 30, 36, 30, 96, 30, 30});
     }
     // The same for rows of those heights: of a strain, Strain Name,
     // Flowering Weeks, Total Plants, Later Stages, Average Dry Weight.
@@ -91,13 +97,16 @@ public:
                             (y + heights[static_cast<size_t>(index)]) / total);
     }
     PixelRect NameEditor() const { return FirstColumnEditor(0); }
-    PixelRect StageList() const { return FirstColumnEditor(1); }
+    PixelRect StageList(bool withAge = false) const { return FirstColumnEditor(1, withAge); }
     PixelRect SeedDateEditor() const { return FirstColumnEditor(4); }
     PixelRect DryWeightEditor() const { return FirstColumnEditor(8); }
     PixelRect FloweringWeeksEditor() const { return FirstColumnEditor(1, {36, 36, 28, 30, 28}); }
 
     PixelRect EventTypeList() const { return FractionRect(bottom_, 0.435, 0.045, 0.665, 0.145); }
     PixelRect AddEventButton() const { return FractionRect(bottom_, 0.675, 0.045, 0.825, 0.145); }
+    PixelRect DeleteEventButton() const {
+        return FractionRect(bottom_, 0.835, 0.045, 0.985, 0.145);
+    }
     PixelRect Table() const { return FractionRect(bottom_, 0.025, 0.19, 0.975, 0.965); }
     // The header takes 0.17 of the table's height.
     PixelRect TableHeader() const { return FractionRect(Table(), 0.0, 0.0, 1.0, 0.17); }
@@ -106,9 +115,10 @@ public:
     PixelRect DetailsColumn() const { return FractionRect(Table(), 0.39, 0.17, 1.0, 1.0); }
     // The first row below the header, as high as a row of 22 px text
     // (26 px), in the Type column.
-    PixelRect FirstTypeCell() const { return Cell(0.19, 0.39, 0); }
-    // Row index of the Date and the Details columns, rows as above.
+    PixelRect FirstTypeCell() const { return TypeCell(0); }
+    // Row index of the Date, Type and Details columns, rows as above.
     PixelRect DateCell(int index) const { return Cell(0.0, 0.19, index); }
+    PixelRect TypeCell(int index) const { return Cell(0.19, 0.39, index); }
     PixelRect DetailsCell(int index) const { return Cell(0.39, 1.0, index); }
 
 private:
@@ -252,8 +262,9 @@ TEST_F(GrowLogEditingEndToEndTest, GridRowsAndTimelineEditsReachTheDatabase) {
     ASSERT_TRUE(WaitForRows("SELECT SeedDate FROM Plants", {{"2024-03-05"}}))
         << testing::PrintToString(Query("SELECT SeedDate FROM Plants"));
 
-    // The Stage list opens on "Veg"; "Flower" follows it.
-    Choose(pane.StageList(), 2, kGridListSelected, 3);
+    // The seed date gave the plant its age row at once. The Stage list
+    // opens on "Veg"; "Flower" follows it.
+    Choose(pane.StageList(true), 2, kGridListSelected, 3);
     ASSERT_TRUE(WaitForRows("SELECT Name, SeedDate, Stage FROM Plants",
                             {{"Zinnia", "2024-03-05", "Flower"}}))
         << testing::PrintToString(Query("SELECT Name, SeedDate, Stage FROM Plants"));
@@ -598,4 +609,125 @@ TEST_F(GrowLogEditingEndToEndTest, ADateOrNumberIsJudgedWhenTheGrowerIsDoneWithI
     }
     EXPECT_EQ(LogLinesWith("Not a valid").size(), 4u)
         << testing::PrintToString(LogLinesWith("Not a valid"));
+}
+
+// The timeline's highlight is the row Delete Event takes, or there is none
+// and Delete Event takes nothing: after a Details cell typed and Return,
+// after "Add Event" with another row highlighted before, after a delete,
+// and on the next plant's timeline. The file is read once the program has
+// ended, so every click was taken.
+TEST_F(GrowLogEditingEndToEndTest, DeleteEventTakesTheHighlightedEventOrNothing) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const RightPane pane(*screen);
+    ASSERT_NO_FATAL_FAILURE(NewPlantWithItsTimeline(pane));
+    const std::string first = Query("SELECT UUID FROM Plants")[0][0];
+    const PixelRect add = pane.AddEventButton();
+    const PixelRect del = pane.DeleteEventButton();
+    // "Watered": events without details of their own.
+    Choose(pane.EventTypeList(), 0, kListSelected, 1);
+    ASSERT_NO_FATAL_FAILURE(WaitUntilTheTypeListIsClosed(pane));
+    ASSERT_TRUE(screen->Window().Click(CentreX(add), CentreY(add)));
+    ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM PlantEvents", {{"1"}}));
+
+    // A second plant with three events, r0 to r2, each typed into its
+    // Details cell and stored with Return.
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
+    ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM Plants", {{"2"}}));
+    const std::string second = Query("SELECT UUID FROM Plants WHERE Name = 'Plant 2'")[0][0];
+    const std::string details =
+        "SELECT Details FROM PlantEvents WHERE PlantUUID = '" + second + "' ORDER BY ID";
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(screen->Window().Click(CentreX(add), CentreY(add)));
+        ASSERT_TRUE(
+            WaitForRows("SELECT COUNT(*) FROM PlantEvents WHERE PlantUUID = '" + second + "'",
+                        {{std::to_string(i + 1)}}));
+    }
+    const auto rowLit = [&](const XScreenshot& shot, int index) {
+        const PixelRect row{pane.Table().left, pane.DateCell(index).top, pane.Table().right,
+                            pane.DateCell(index).bottom};
+        return shot.CountNear(row.Inset(3), kSelectedCellFill, 12) > 200;
+    };
+    const auto noneLit = [&](const XScreenshot& shot) {
+        for (int i = 0; i < 4; ++i) {
+            if (rowLit(shot, i)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (int i = 0; i < 3; ++i) {
+        const PixelRect cell = pane.DetailsCell(i);
+        ASSERT_TRUE(screen->Window().Click(CentreX(cell), CentreY(cell)));
+        ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            return shot.CountNear(cell.Inset(3), kEditedCellFill, 12) > cell.Inset(3).Area() / 2;
+        })) << "row "
+            << i << " did not open for editing";
+        ASSERT_TRUE(screen->Window().Type("r" + std::to_string(i)));
+        ASSERT_TRUE(screen->Window().Key("Return"));
+        Rows expected;
+        for (int j = 0; j < 3; ++j) {
+            expected.push_back({j <= i ? "r" + std::to_string(j) : ""});
+        }
+        ASSERT_TRUE(WaitForRows(details, expected)) << testing::PrintToString(Query(details));
+    }
+    // The details are stored as they are typed; once Return has closed the
+    // cell, row 2 is not highlighted, and Delete Event takes nothing.
+    const PixelRect last = pane.DetailsCell(2).Inset(3);
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.CountNear(last, kEditedCellFill, 12) == 0 && noneLit(shot);
+    })) << "a row is still highlighted after Return";
+    ASSERT_TRUE(screen->Window().Click(CentreX(del), CentreY(del)));
+
+    // Row 0's Type cell, away from its button (its list's box comes over
+    // the cell), then Escape and "Add Event": the new fourth row is
+    // highlighted, and Delete Event takes it.
+    const auto clickShowingItsEditor = [&](const PixelRect& cell) {
+        const std::optional<XScreenshot> plain = screen->Shot();
+        ASSERT_TRUE(plain);
+        ASSERT_TRUE(screen->Window().Click(cell.left + cell.Width() * 3 / 10, CentreY(cell)));
+        ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            return shot.CountDifferent(*plain, cell.Inset(2), 24) > cell.Inset(2).Area() / 4;
+        })) << "nothing shown over the cell";
+    };
+    ASSERT_NO_FATAL_FAILURE(clickShowingItsEditor(pane.TypeCell(0)));
+    ASSERT_TRUE(screen->Window().Key("Escape"));
+    ASSERT_TRUE(screen->Window().Click(CentreX(add), CentreY(add)));
+    ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM PlantEvents WHERE PlantUUID = '" + second + "'",
+                            {{"4"}}));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return rowLit(shot, 3) && !rowLit(shot, 0) && !rowLit(shot, 1) && !rowLit(shot, 2);
+    })) << "the new event is not the one highlighted";
+    ASSERT_TRUE(screen->Window().Click(CentreX(del), CentreY(del)));
+    ASSERT_TRUE(WaitForRows(details, {{"r0"}, {"r1"}, {"r2"}}))
+        << testing::PrintToString(Query(details));
+    // Nothing is highlighted after the delete, so the next takes nothing.
+    ASSERT_TRUE(WaitForScreen(noneLit)) << "a row looks selected after Delete Event";
+    ASSERT_TRUE(screen->Window().Click(CentreX(del), CentreY(del)));
+
+    // Row 1's Date cell clicked, then the first plant: its one row is not
+    // highlighted.
+    ASSERT_NO_FATAL_FAILURE(clickShowingItsEditor(pane.DateCell(1)));
+    std::optional<PixelRect> firstRow;
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        const std::vector<PixelRect> veg = screen->TreeBands(shot, GrowLogScreen::kVegText, 1);
+        if (veg.size() != 1) {
+            return false;
+        }
+        firstRow = veg[0];
+        return true;
+    }));
+    const PixelRect tree = screen->Tree();
+    ASSERT_TRUE(screen->Window().Click(tree.left + tree.Width() / 3, CentreY(*firstRow)));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return screen->TreePixelsNear(shot, GrowLogScreen::kVegText) > 20 &&
+               shot.CountNear(pane.DetailsCell(1).Inset(2), kCellText, 40) == 0 &&
+               shot.CountNear(pane.TypeCell(0).Inset(2), kCellText, 40) > 20 && noneLit(shot);
+    })) << "the first plant's timeline is not shown without a highlight";
+    ASSERT_TRUE(screen->Window().Click(CentreX(del), CentreY(del)));
+
+    EndWithF10(program);
+    EXPECT_EQ(Query(details), (Rows{{"r0"}, {"r1"}, {"r2"}}));
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM PlantEvents WHERE PlantUUID = '" + first + "'"),
+              (Rows{{"1"}}));
 }

@@ -229,3 +229,91 @@ TEST_F(GrowLogEndToEndTest, TheMainWindowKeepsItsMinimumSizeWhenTheWindowIsMadeS
     }));
     EndWithF10(program);
 }
+
+// A plant clicked in the tree, then clicks on the rows that are no record
+// ("Plants", "Unassigned", "Propagation", the mother's group): the
+// highlight stays on the plant, the expander of "Unassigned" still folds and
+// unfolds it, and Delete takes exactly the highlighted plant.
+TEST_F(GrowLogEndToEndTest, ARowThatIsNoRecordLeavesTheHighlightAndDeleteTakesThePlant) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
+    ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Plant 1"}}));
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewClone));
+    ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM Plants", {{"2"}}));
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
+    const Rows all{{"Plant 1"}, {"Plant 1 clone"}, {"Plant 3"}};
+    ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants ORDER BY Name", all));
+
+    // The rows: "Plants", "Unassigned", Plant 1, Plant 3 (highlighted, the
+    // new plant), "Propagation", the group "Plant 1", the clone. The two
+    // plants' rows give the rows' pitch once Plant 3 is clicked away from.
+    const PixelRect tree = screen->Tree();
+    const int x = tree.left + tree.Width() / 3;
+    std::optional<PixelRect> plant1;
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        const std::vector<PixelRect> veg = screen->TreeBands(shot, GrowLogScreen::kVegText, 1);
+        const std::vector<PixelRect> lit = screen->TreeHighlights(shot);
+        if (veg.size() != 1 || lit.size() != 1 || lit[0].top <= veg[0].bottom) {
+            return false;
+        }
+        plant1 = veg[0];
+        return true;
+    })) << "Plant 3 is not highlighted below Plant 1";
+    const auto highlightedOnlyAt = [&](const XScreenshot& shot, int y) {
+        const std::vector<PixelRect> lit = screen->TreeHighlights(shot);
+        return lit.size() == 1 && lit[0].top <= y && y < lit[0].bottom;
+    };
+    ASSERT_TRUE(screen->Window().Click(x, CentreY(*plant1)));
+    std::optional<PixelRect> plant3;
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        const std::vector<PixelRect> veg = screen->TreeBands(shot, GrowLogScreen::kVegText, 1);
+        if (veg.size() != 1 || veg[0].top <= plant1->bottom) {
+            return false;
+        }
+        plant3 = veg[0];
+        return highlightedOnlyAt(shot, CentreY(*plant1));
+    })) << "Plant 1 is not highlighted above Plant 3";
+    const int pitch = CentreY(*plant3) - CentreY(*plant1);
+    ASSERT_GT(pitch, 10);
+    const int plants = CentreY(*plant1) - 2 * pitch;
+    const int unassigned = CentreY(*plant1) - pitch;
+    const int propagation = CentreY(*plant3) + pitch;
+    const int group = CentreY(*plant3) + 2 * pitch;
+
+    // Plant 3 is the one pointed at.
+    ASSERT_TRUE(screen->Window().Click(x, CentreY(*plant3)));
+    ASSERT_TRUE(WaitForScreen(
+        [&](const XScreenshot& shot) { return highlightedOnlyAt(shot, CentreY(*plant3)); }));
+    for (const int y : {plants, unassigned, propagation, group}) {
+        ASSERT_TRUE(screen->Window().Click(x, y));
+    }
+    // The expander of "Unassigned" (its yellow box at the row's start)
+    // folds it: the plants' rows go, with the highlight. The clicks before
+    // were taken by then.
+    const std::optional<XScreenshot> before = screen->Shot();
+    ASSERT_TRUE(before);
+    int expanderX = -1;
+    for (int px = tree.left; px < tree.left + tree.Width() / 3 && expanderX < 0; ++px) {
+        if (before->ColourNear(px, unassigned, {250, 219, 61}, 40)) {
+            expanderX = px + 4;
+        }
+    }
+    ASSERT_GE(expanderX, 0) << "no expander on the row of Unassigned";
+    EXPECT_TRUE(highlightedOnlyAt(*before, CentreY(*plant3)));
+    ASSERT_TRUE(screen->Window().Click(expanderX, unassigned));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return screen->TreePixelsNear(shot, GrowLogScreen::kVegText) == 0 &&
+               screen->TreeHighlights(shot).empty();
+    })) << "Unassigned did not fold";
+    ASSERT_TRUE(screen->Window().Click(expanderX, unassigned));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return highlightedOnlyAt(shot, CentreY(*plant3));
+    })) << "the highlight did not stay on Plant 3";
+
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kDelete));
+    ASSERT_TRUE(
+        WaitForRows("SELECT Name FROM Plants ORDER BY Name", {{"Plant 1"}, {"Plant 1 clone"}}))
+        << testing::PrintToString(Query("SELECT Name FROM Plants ORDER BY Name"));
+    EndWithF10(program);
+}

@@ -70,6 +70,16 @@ const PixelRect kAddPhoto =
     FractionRect(Client(kPhotoWindow, kStatusBarPx), 0.02, 0.02, 0.18, 0.058);
 const PixelRect kPreview =
     FractionRect(Client(kPhotoWindow, kStatusBarPx), 0.51, 0.075, 0.98, 0.96);
+const PixelRect kRemovePhoto =
+    FractionRect(Client(kPhotoWindow, kStatusBarPx), 0.2, 0.02, 0.38, 0.058);
+// The photo table: a 36 px header over rows of 38 px; the fill of its
+// highlighted cells.
+const PixelRect kPhotoTable =
+    FractionRect(Client(kPhotoWindow, kStatusBarPx), 0.02, 0.075, 0.48, 0.96);
+int PhotoRowTop(int row) {
+    return kPhotoTable.top + 36 + 38 * row;
+}
+constexpr Rgb kSelectedCellFill{77, 117, 199};
 
 // The attach window and its browser's location field: the browser keeps a
 // 6 px margin, then the 38 px title, 10 px spacing and the 40 px location
@@ -515,4 +525,82 @@ TEST_F(PhotoWindowEndToEndTest, AWindowDroppedOffTheLeftEdgeIsDraggedBackByItsTi
     const nlohmann::json* entry = WindowEntry(state, 44120);
     ASSERT_NE(entry, nullptr) << state.dump();
     ExpectSavedRect(*entry, back);
+}
+
+// The photo on screen is the highlighted one, and "Remove Photo" takes it:
+// with the older of two photos clicked, a newer photo attached is the one
+// highlighted and previewed, and Remove Photo removes that one alone.
+TEST_F(PhotoWindowEndToEndTest, RemovePhotoTakesTheAddedPhotoOnScreen) {
+    // Two tall pictures linked first, then a wide one taken last: the
+    // preview tells them apart by their shape.
+    const fs::path pictures = data / "pictures";
+    fs::create_directories(pictures);
+    const fs::path tall = pictures / "tall.jpg";
+    const fs::path older = pictures / "older.jpg";
+    const fs::path wide = pictures / "wide.jpg";
+    ASSERT_TRUE(WriteJpegWithExifDate(tall, 16, 48, "2023:07:14 10:22:01"));
+    ASSERT_TRUE(WriteJpegWithExifDate(older, 16, 48, "2021:01:01 08:00:00"));
+    ASSERT_TRUE(WriteJpegWithExifDate(wide, 48, 16, "2024:05:05 12:00:00"));
+
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const XdoWindow& window = screen->Window();
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
+    ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM Plants", {{"1"}}));
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kPhotos));
+    ASSERT_TRUE(WaitForTitleStrip(kPhotoWindow)) << "the photo window did not open";
+    const auto attach = [&](const fs::path& file, int count) {
+        ASSERT_TRUE(window.Click(CentreX(kAddPhoto), CentreY(kAddPhoto)));
+        ASSERT_TRUE(WaitForTitleStrip(kAttachWindow)) << "the attach window did not open";
+        ASSERT_TRUE(window.Click(kLocationFieldX, kLocationFieldY));
+        ASSERT_TRUE(window.Key("ctrl+a"));
+        ASSERT_TRUE(window.Type(file.string()));
+        ASSERT_TRUE(window.Key("Return"));
+        ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM PlantPhotos", {{std::to_string(count)}}));
+        ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            return !TitleStripAt(shot, kAttachWindow);
+        })) << "the attach window did not hide";
+    };
+    ASSERT_NO_FATAL_FAILURE(attach(tall, 1));
+    ASSERT_NO_FATAL_FAILURE(attach(older, 2));
+
+    // The table lists the newest first: the tall photo of 2023, then the
+    // older one, which a click highlights and previews.
+    const auto rowLit = [&](const XScreenshot& shot, int row) {
+        const PixelRect band{kPhotoTable.left, PhotoRowTop(row), kPhotoTable.right,
+                             PhotoRowTop(row) + 38};
+        return shot.CountNear(band.Inset(4), kSelectedCellFill, 12) > 300;
+    };
+    const auto previewIsWide = [&](const XScreenshot& shot) {
+        // A wide picture fills the preview's width, a tall one its height.
+        const Rgb side = shot.At(kPreview.left + kPreview.Width() / 8, CentreY(kPreview));
+        const Rgb top = shot.At(CentreX(kPreview), kPreview.top + kPreview.Height() / 8);
+        return std::abs(side.r - 200) <= 20 && top.r < 40;
+    };
+    const auto previewIsTall = [&](const XScreenshot& shot) {
+        const Rgb side = shot.At(kPreview.left + kPreview.Width() / 8, CentreY(kPreview));
+        const Rgb top = shot.At(CentreX(kPreview), kPreview.top + kPreview.Height() / 8);
+        return std::abs(top.r - 200) <= 20 && side.r < 40;
+    };
+    ASSERT_TRUE(window.Click(kPhotoTable.left + kPhotoTable.Width() / 3, PhotoRowTop(1) + 19));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return rowLit(shot, 1) && !rowLit(shot, 0) && previewIsTall(shot);
+    })) << "the older photo is not highlighted";
+
+    // The wide photo of 2024 comes first: highlighted, and on screen.
+    ASSERT_NO_FATAL_FAILURE(attach(wide, 3));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return rowLit(shot, 0) && !rowLit(shot, 1) && !rowLit(shot, 2) && previewIsWide(shot);
+    })) << "the added photo is not the highlighted one on screen";
+    ASSERT_TRUE(window.Click(CentreX(kRemovePhoto), CentreY(kRemovePhoto)));
+    const std::string files = "SELECT FilePath FROM PlantPhotos ORDER BY PhotoDate";
+    ASSERT_TRUE(WaitForRows(files, {{older.string()}, {tall.string()}}))
+        << testing::PrintToString(Query(files));
+    // The newest photo left is highlighted and on screen in its place.
+    EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return rowLit(shot, 0) && !rowLit(shot, 1) && previewIsTall(shot);
+    }));
+    ASSERT_TRUE(window.Key("F10"));
+    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_EQ(Query(files), (Rows{{older.string()}, {tall.string()}}));
 }

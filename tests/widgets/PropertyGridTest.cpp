@@ -150,6 +150,42 @@ TEST_F(PropertyGridTest, RowsTakeChildKeysInPairsAndIdsFrom33000AcrossClear) {
     EXPECT_DOUBLE_EQ(grid.rows[0].height, 24.0);
 }
 
+// Rows can come and go between others: the rest keep their editors (and
+// the one the user types into its focus), take the freed height at the
+// next layout and keep the Tab order in row order.
+TEST_F(PropertyGridTest, RowsAreInsertedAndRemovedBetweenOthers) {
+    GLTextInput* first = grid.AddTextInputRow("First", "", 30);
+    GLTextInput* last = grid.AddTextInputRow("Last", "", 30);
+    last->focused = true;
+    GLLabel* middle = grid.InsertLabelRow(1, "Middle", "7", 30);
+    ASSERT_NE(middle, nullptr);
+    EXPECT_EQ(middle->text, "7");
+    GLLabel* end = grid.InsertLabelRow(9, "End", "", 30); // past the rows: the last
+    const auto captions = [this] {
+        std::vector<std::string> texts;
+        for (const PropertyGridRow& row : grid.rows) {
+            texts.push_back(row.label->text);
+        }
+        return texts;
+    };
+    EXPECT_EQ(captions(), (std::vector<std::string>{"First", "Middle", "Last", "End"}));
+    grid.Layout();
+    EXPECT_EQ(grid.tabOrder, (std::vector<GLChildWindow*>{first, middle, last, end}));
+    EXPECT_NEAR(last->sy1, 2 * (30.0 + 8.0) / (4 * 30.0 + 3 * 8.0), 1e-12);
+
+    grid.RemoveRow(1);
+    grid.RemoveRow(7); // none there
+    EXPECT_EQ(captions(), (std::vector<std::string>{"First", "Last", "End"}));
+    EXPECT_EQ(grid.ChildKeys().size(), 6u);
+    for (const int key : grid.ChildKeys()) {
+        EXPECT_NE(grid.GetChild(key), middle);
+    }
+    EXPECT_EQ(grid.tabOrder, (std::vector<GLChildWindow*>{first, last, end}));
+    EXPECT_NEAR(last->sy1, (30.0 + 8.0) / (3 * 30.0 + 2 * 8.0), 1e-12);
+    EXPECT_TRUE(last->focused);
+    EXPECT_EQ(grid.rows[1].editor, last);
+}
+
 TEST_F(PropertyGridTest, SpinBoxAndToggleRowsCarryTheirSettings) {
     GLSpinBox* spin = grid.AddSpinBoxRow("Height", 12.5, 300, 0, 0.5, 1, 30);
     ASSERT_NE(spin, nullptr);

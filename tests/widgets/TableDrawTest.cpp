@@ -216,6 +216,26 @@ TEST_F(TableDrawTest, TheEditsSelectionAndALongEditAtItsCaret) {
     EXPECT_EQ(Count(px, 17, 88, 128, 112, caret), 0);
 }
 
+// The highlight is drawn on the current row alone: an owner that makes
+// another row current moves it there, one that leaves no row current
+// clears it.
+TEST_F(TableDrawTest, TheHighlightIsDrawnOnTheCurrentRow) {
+    table.gridColor->a = 0.0f;
+    table.SelectCell(1, 0);
+    auto px = DrawTable();
+    EXPECT_TRUE(IsColor(At(px, 60, 76), *table.selectionColor)); // row 1
+    table.selectedRow = 3;
+    table.activeRow = 3;
+    px = DrawTable();
+    EXPECT_TRUE(IsColor(At(px, 60, 124), *table.selectionColor));   // row 3
+    EXPECT_TRUE(IsColor(At(px, 60, 76), *table.alternateRowColor)); // row 1
+    table.selectedRow = -1;
+    table.activeRow = -1;
+    px = DrawTable();
+    EXPECT_TRUE(IsColor(At(px, 60, 124), *table.alternateRowColor));
+    EXPECT_TRUE(IsColor(At(px, 60, 76), *table.alternateRowColor));
+}
+
 TEST_F(TableDrawTest, CellButtonArrowsPointDownOrUpWhenOpen) {
     table.buttonColumnA = 1;
     table.buttonColumnAOpenRow = 2;

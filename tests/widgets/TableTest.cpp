@@ -83,6 +83,9 @@ protected:
         Shell().MouseProcessing();
     }
     void Pass() { Shell().MouseProcessing(); }
+    // The table drawn where it lies, as every frame draws it (the headless
+    // core has no renderer: the frame's state, no pixels).
+    void Draw() { table->Draw(table->x1, table->y1, table->x2, table->y2, 0.0, 0.0); }
     // The pointer moved with the button held. Leaving the table takes one
     // pass of its own (the window reports the pointer gone), as it does
     // between two motion events of the program.
@@ -246,6 +249,108 @@ TEST_F(TableTest, RowOperationsOfferedToOwners) {
     EXPECT_EQ(table->selectedRow, -1);
     EXPECT_EQ(table->scrollIndex, 0);
     EXPECT_TRUE(Take().empty()); // no listener for any of these
+}
+
+// The highlight is the current row (the active row, else the selected
+// row), whatever the owner does to the rows or to those two rows: what its
+// commands act on is what the user sees, or nothing is highlighted and
+// nothing is current. Each case starts from the user's click or selection.
+TEST_F(TableTest, TheHighlightIsTheCurrentRow) {
+    struct Case {
+        const char* name;
+        std::function<void()> user;
+        std::function<void()> owner;
+        // The highlighted cells once the next frame is drawn, or an empty
+        // text.
+        const char* highlight;
+    };
+    const auto owns = [this](int selected, int active) {
+        table->selectedRow = selected;
+        table->activeRow = active;
+    };
+    const Case cases[] = {
+        {"a reload that leaves no row current", [this] { ClickCell(3, 1); }, [&] { owns(-1, -1); },
+         ""},
+        {"a reload that makes another row current", [this] { ClickCell(0, 1); },
+         [&] { owns(7, 7); }, "7,1 7,1"},
+        {"a selected row without an active row", [this] { ClickCell(2, 0); }, [&] { owns(5, -1); },
+         "5,0 5,0"},
+        {"an active row beyond a shrunken model", [this] { ClickCell(12, 2); },
+         [this] { model->SetRowCount(6); }, ""},
+        {"SetModel keeps the current row's cells", [this] { table->SelectRange(2, 0, 4, 1); },
+         [this] { table->SetModel(std::make_shared<GLTableModel>(*model)); }, "4,0 4,1"},
+        {"SetRows keeps the current row's cells", [this] { table->SelectRange(8, 0, 10, 2); },
+         [this] {
+             table->SetRows(Rows(12, {"a", "b", "c"}));
+         },
+         "10,0 10,2"},
+        {"SetRows lowers the current row to the last", [this] { ClickCell(10, 2); },
+         [this] {
+             table->SetRows(Rows(4, {"a", "b", "c"}));
+         },
+         "3,2 3,2"},
+        {"ClearRows leaves nothing", [this] { ClickCell(1, 1); },
+         [this] {
+             table->ClearRows();
+             table->AddRow({"a", "b", "c"});
+         },
+         ""},
+        {"a block that holds the active row stays", [this] { table->SelectRange(1, 0, 3, 2); },
+         [] {}, "1,0 3,2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        table->SetModel(model);
+        table->SetRows(Rows(20, {"d", "t", "x"}));
+        table->SelectNone();
+        clock.AdvanceMs(1000); // no double click across the cases
+        c.user();
+        c.owner();
+        Layout();
+        Draw();
+        const int current = table->activeRow >= 0 ? table->activeRow : table->selectedRow;
+        if (std::string(c.highlight).empty()) {
+            EXPECT_FALSE(table->HasValidCellSelection());
+        } else {
+            EXPECT_TRUE(table->HasValidCellSelection());
+            EXPECT_EQ(Pos(table->selStartRow, table->selStartColumn) + " " +
+                          Pos(table->selEndRow, table->selEndColumn),
+                      c.highlight);
+            EXPECT_GE(current, table->selStartRow);
+            EXPECT_LE(current, table->selEndRow);
+        }
+        // What is drawn as selected is that rectangle and nothing else.
+        GLTable::Frame frame;
+        ASSERT_TRUE(table->BuildFrame(frame));
+        int drawn = 0;
+        for (const GLTable::Fill& fill : frame.fills) {
+            if (fill.color == table->selectionColor.get()) {
+                const int row = table->GetRowAtY((fill.x1 + fill.x2) / 2, (fill.y1 + fill.y2) / 2);
+                EXPECT_TRUE(row >= table->selStartRow && row <= table->selEndRow) << row;
+                ++drawn;
+            }
+        }
+        EXPECT_EQ(drawn > 0, std::string(c.highlight) != "");
+        Take();
+    }
+}
+
+TEST_F(TableTest, TheOwnerMakesARowCurrentWithItsHighlight) {
+    ClickCell(2, 1);
+    EXPECT_EQ(table->CurrentRow(), 2);
+    table->SetCurrentRow(6);
+    EXPECT_EQ(table->CurrentRow(), 6);
+    EXPECT_EQ(table->selectedRow, 6);
+    ExpectSelection(6, 1, 6, 1); // in the active column
+    table->SetCurrentRow(20);    // no such row
+    EXPECT_EQ(table->CurrentRow(), -1);
+    EXPECT_FALSE(table->HasValidCellSelection());
+    table->SetCurrentRow(4); // no active column: the first
+    ExpectSelection(4, 0, 4, 0);
+    table->activeRow = 30;
+    EXPECT_EQ(table->CurrentRow(), -1) << "a row the model does not hold";
+    // The owner's calls notify nothing.
+    EXPECT_EQ(Take(), (Log{"clicked 2,1", "selected 2,-1"}));
 }
 
 // ---- selection and editing operations

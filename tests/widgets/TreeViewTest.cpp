@@ -347,6 +347,77 @@ TEST_F(TreeViewTest, ClicksSelectToggleOnTheExpanderAndClaimFocus) {
     EXPECT_TRUE(Take().empty());
 }
 
+// A click on the row of the node already selected is reported on its own
+// list, so that the owner can show the record afresh; a click on that row's
+// expander only toggles it.
+TEST_F(TreeViewTest, AClickOnTheSelectedRowIsReportedAgain) {
+    tree.onSelectedAgain.push_back([this](Node* n) { log.push_back("again:" + n->label); });
+    TestClock clock;
+    ClickAt(X(300), RowY(2));
+    clock.AdvanceMs(1000);
+    ClickAt(X(300), RowY(2));
+    EXPECT_EQ(Take(), (Log{"select:P1", "again:P1"}));
+    clock.AdvanceMs(1000);
+    ClickAt(X(300), RowY(1));
+    clock.AdvanceMs(1000);
+    ClickAt(ExpanderX(1), RowY(1));
+    EXPECT_EQ(Take(), (Log{"select:Strain A", "expand:Strain A:off"}));
+    tree.SelectNode(Find("Strain A"), true);
+    EXPECT_TRUE(Take().empty());
+}
+
+// Nodes that stand for nothing the owner acts on ("Plants" and the
+// expandable "Empty" here) are never selected: a click on one leaves the
+// highlight where it is while its expander and a double click still
+// toggle it, collapsing it keeps the selection below it, and the keys move
+// past such rows.
+TEST_F(TreeViewTest, NodesThatAreNotSelectableLeaveTheSelectionWhereItIs) {
+    TestClock clock;
+    Find("Plants")->selectable = false;
+    Find("Empty")->selectable = false;
+    ClickAt(X(300), RowY(2));
+    EXPECT_EQ(Take(), (Log{"select:P1"}));
+    tree.focused = false;
+    clock.AdvanceMs(1000);
+    ClickAt(X(300), RowY(0));
+    EXPECT_EQ(SelectedLabel(), "P1");
+    EXPECT_TRUE(tree.focused);
+    EXPECT_TRUE(Take().empty());
+    clock.AdvanceMs(100);
+    ClickAt(X(300), RowY(0));
+    EXPECT_EQ(Take(), (Log{"expand:Plants:off"}));
+    EXPECT_EQ(RowLabels(), (std::vector<std::string>{"Plants", "Loose"}));
+    EXPECT_EQ(SelectedLabel(), "P1");
+    clock.AdvanceMs(1000);
+    ClickAt(ExpanderX(0), RowY(0));
+    EXPECT_EQ(Take(), (Log{"expand:Plants:on"}));
+    EXPECT_EQ(SelectedLabel(), "P1");
+    tree.SelectNode(Find("Plants"), true);
+    EXPECT_EQ(SelectedLabel(), "P1");
+    EXPECT_TRUE(Take().empty());
+
+    const struct {
+        const char* from;
+        int key;
+        bool handled;
+        const char* to;
+    } keys[] = {
+        {"Strain B", kKeyDown, true, "Loose"}, // past "Empty"
+        {"Loose", kKeyUp, true, "Strain B"},
+        {"P2", kKeyHome, true, "Strain A"}, // "Plants" is the first row
+        {"Strain A", kKeyUp, true, "Strain A"},
+        {"P1", kKeyPageUp, true, "Strain A"},
+        {"P1", kKeyEnd, true, "Loose"},
+        {"Strain B", kKeyLeft, false, "Strain B"}, // its parent is "Plants"
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(std::string(k.from) + " " + std::to_string(k.key));
+        tree.SelectNode(Find(k.from), false);
+        EXPECT_EQ(tree.EventKeyDown(k.key, false, false, false), k.handled);
+        EXPECT_EQ(SelectedLabel(), k.to);
+    }
+}
+
 TEST_F(TreeViewTest, RowDoubleClickTakesAtMost350MsOnTheSameNode) {
     TestClock clock;
     ClickAt(X(300), RowY(2));
