@@ -15,8 +15,8 @@
 #   (windows + overlay + swap), from the program's own frame phase lines.
 # It also gives, per run, the resident memory at rest and under motion, the
 # page faults per drawn frame, and the drawn frames' cost in the first
-# seconds after start and of motion. The X server and xdotool run on the
-# other cores. At the end: every figure's median and spread over the runs.
+# seconds after start and of motion. The X server, xdotool and the
+# pointer's motions run on the other cores. At the end: every figure's median and spread over the runs.
 # With MEASURE_BENCH=<rhizodesk_loop_bench> the same cores then run
 # BM_RunningLoopUnpaced/3 (median of 3) and the cost of a drawn frame is set
 # against its frame time.
@@ -54,12 +54,15 @@ cleanup() {
 trap cleanup EXIT
 
 mkfifo "$work/display"
-taskset -c "$others" Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset \
+# The X server and xdotool run beside the program's cores, ahead of other
+# work there (as root), so that a busy machine delays the program's swap and
+# motions less.
+nice -n -10 taskset -c "$others" Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset \
   3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 read -r number <"$work/display"
 export DISPLAY=":$number"
-xdo() { taskset -c "$others" xdotool "$@"; }
+xdo() { nice -n -10 taskset -c "$others" xdotool "$@"; }
 
 # The program makes its database on its first start; the grow log goes in
 # afterwards.
@@ -93,14 +96,46 @@ rm -rf "$template/logs"
   echo "COMMIT;"
 } | sqlite3 "$database"
 
-# One sweep down and up the tree's rows, a motion every 10 ms.
-for y in $(seq 300 6 900) $(seq 900 -6 300); do
-  echo "mousemove --window WINDOW 250 $y"
-  echo "sleep 0.0095"
-done >"$work/sweep"
-sweeps=$(((seconds * 100 + 201) / 202))
-
 now() { date +%s.%N; }
+# The pointer sweeps down and up the tree's rows for the seconds, a motion
+# every 10 ms on a fixed schedule (motions that fall due together under load
+# go together), beside the program's cores; prints the motions sent and the
+# times (seconds since the epoch) of the first and the last. The
+# motions go through XTest itself: xdotool asks the server for the pointer
+# before every motion and falls behind on a busy machine.
+sweep() {
+  local X Y
+  eval "$(xdo getwindowgeometry --shell "$1" | grep -E '^[XY]=')"
+  nice -n -10 taskset -c "$others" python3 - "$X" "$Y" "$seconds" <<'PY'
+import ctypes, sys, time
+left, top, seconds = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3])
+x11 = ctypes.CDLL("libX11.so.6")
+xtst = ctypes.CDLL("libXtst.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                      ctypes.c_ulong]
+display = x11.XOpenDisplay(None)
+rows = list(range(300, 901, 6))
+path = rows + rows[::-1]
+total = int(seconds * 100)
+began = time.time()
+start = time.monotonic()
+sent = 0
+while sent < total:
+    due = min(int((time.monotonic() - start) * 100) + 1, total)
+    for n in range(sent, due):
+        xtst.XTestFakeMotionEvent(display, -1, left + 250, top + path[n % len(path)], 0)
+    x11.XFlush(display)
+    sent = max(sent, due)
+    time.sleep(max(start + sent / 100 - time.monotonic(), 0))
+ended = time.time()
+x11.XCloseDisplay(display)
+print(sent, began, ended)
+PY
+}
 # utime + stime, minor faults, major faults; VmRSS in kB.
 stat_of() { awk '{ print $14 + $15, $10, $12 }' "/proc/$program/stat"; }
 rss_of() { awk '/^VmRSS:/ { print $2 }' "/proc/$program/status"; }
@@ -128,7 +163,6 @@ for run in $(seq "$runs"); do
     echo "error: the program's window did not appear" >&2
     exit 1
   fi
-  shown="$(now)"
   sleep 3
   # "Plant 0", the first plant row under "Strain 0" in the tree.
   xdo mousemove --window "$window" 200 278 click 1
@@ -145,11 +179,7 @@ for run in $(seq "$runs"); do
   (while sleep 0.5; do rss_of || break; done) >"$work/rss" 2>/dev/null &
   sampler=$!
   read -r _ minor_a major_a < <(stat_of)
-  motion_from="$(now)"
-  for _ in $(seq "$sweeps"); do
-    cat "$work/sweep"
-  done | sed "s/WINDOW/$window/" | xdo - >/dev/null 2>&1 || true
-  motion_to="$(now)"
+  read -r motions motion_from motion_to < <(sweep "$window")
   read -r _ minor_b major_b < <(stat_of)
   kill "$sampler" 2>/dev/null || true
   wait "$sampler" 2>/dev/null || true
@@ -163,18 +193,19 @@ for run in $(seq "$runs"); do
   wait "$program" 2>/dev/null || true
   program=""
   log="$(ls -t "$data"/logs/vextra-*.log | head -1)"
-  python3 - "$log" "$run" "$launched" "$shown" "$motion_from" "$motion_to" \
-    "$((sweeps * 202))" "$(getconf CLK_TCK)" "$seconds" "$cpu_a" "$cpu_b" \
+  # The log's times count from the Core's start, when it made the log file;
+  # its birth time says when that was, where the file system keeps it.
+  origin="$(date -d "$(stat -c %w "$log")" +%s.%N 2>/dev/null || echo "$launched")"
+  python3 - "$log" "$run" "$origin" "$motion_from" "$motion_to" \
+    "$motions" "$(getconf CLK_TCK)" "$seconds" "$cpu_a" "$cpu_b" \
     "$minor_a" "$minor_b" "$major_a" "$major_b" "$rest_rss" "${motion_rss:-0}" \
     "$peak_rss" >>"$results" <<'PY'
 import re, statistics, sys
-(log, run, launched, shown, m_from, m_to, motions, ticks, seconds, cpu_a, cpu_b,
+(log, run, origin, m_from, m_to, motions, ticks, seconds, cpu_a, cpu_b,
  minor_a, minor_b, major_a, major_b, rest_rss, motion_rss, peak_rss) = sys.argv[1:]
-launched, shown, m_from, m_to = map(float, (launched, shown, m_from, m_to))
-# Log times count from the Core's start, a few milliseconds after launch.
-m_from -= launched
-m_to -= launched
-shown -= launched
+origin, m_from, m_to = map(float, (origin, m_from, m_to))
+m_from -= origin
+m_to -= origin
 pattern = re.compile(r"^\[\s*([0-9.]+)\].*Frame phase profile frames=\d+ drawn=(\d+) fps=([0-9.]+)"
                      r".* windows=([0-9.]+)/([0-9.]+) overlay=([0-9.]+)/([0-9.]+)"
                      r" swap=([0-9.]+)/([0-9.]+)")
