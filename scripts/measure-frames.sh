@@ -13,8 +13,8 @@
 # - the pointer sweeping up and down over the plant tree, about 100 motions
 #   a second: the frames drawn per second and the cost of a drawn frame
 #   (windows + overlay + swap), from the program's own frame phase lines.
-# It also gives, per run, the resident memory at rest and under motion, the
-# page faults per drawn frame, and the drawn frames' cost in the first
+# It also gives, per run, the CPU time of a drawn frame (all threads), the
+# resident memory at rest and under motion, the page faults per drawn frame, and the drawn frames' cost in the first
 # seconds after start and of motion. The X server, xdotool and the
 # pointer's motions run on the other cores. At the end: every figure's median and spread over the runs.
 # With MEASURE_BENCH=<rhizodesk_loop_bench> the same cores then run
@@ -178,9 +178,9 @@ for run in $(seq "$runs"); do
   # The resident memory every half second while the pointer moves.
   (while sleep 0.5; do rss_of || break; done) >"$work/rss" 2>/dev/null &
   sampler=$!
-  read -r _ minor_a major_a < <(stat_of)
+  read -r busy_a minor_a major_a < <(stat_of)
   read -r motions motion_from motion_to < <(sweep "$window")
-  read -r _ minor_b major_b < <(stat_of)
+  read -r busy_b minor_b major_b < <(stat_of)
   kill "$sampler" 2>/dev/null || true
   wait "$sampler" 2>/dev/null || true
   sampler=""
@@ -199,10 +199,10 @@ for run in $(seq "$runs"); do
   python3 - "$log" "$run" "$origin" "$motion_from" "$motion_to" \
     "$motions" "$(getconf CLK_TCK)" "$seconds" "$cpu_a" "$cpu_b" \
     "$minor_a" "$minor_b" "$major_a" "$major_b" "$rest_rss" "${motion_rss:-0}" \
-    "$peak_rss" >>"$results" <<'PY'
+    "$peak_rss" "$busy_a" "$busy_b" >>"$results" <<'PY'
 import re, statistics, sys
 (log, run, origin, m_from, m_to, motions, ticks, seconds, cpu_a, cpu_b,
- minor_a, minor_b, major_a, major_b, rest_rss, motion_rss, peak_rss) = sys.argv[1:]
+ minor_a, minor_b, major_a, major_b, rest_rss, motion_rss, peak_rss, busy_a, busy_b) = sys.argv[1:]
 origin, m_from, m_to = map(float, (origin, m_from, m_to))
 m_from -= origin
 m_to -= origin
@@ -230,16 +230,19 @@ cost = weighted(motion)
 idle = (float(cpu_b) - float(cpu_a)) * 100 / float(ticks) / float(seconds)
 faults = (int(minor_b) - int(minor_a) + int(major_b) - int(major_a)) / max(drawn, 1)
 rate = int(motions) / (m_to - m_from)
+# The process's CPU time while the pointer moved, all threads, per drawn frame.
+busy = (float(busy_b) - float(busy_a)) * 1000 / float(ticks) / max(drawn, 1)
 print(run, fps, cost, idle, int(rest_rss) / 1024, int(motion_rss) / 1024, int(peak_rss) / 1024,
       faults, rate,
       first_start[3] if first_start else float("nan"), first_start[4] if first_start else float("nan"),
       first_motion[3] if first_motion else float("nan"), first_motion[4] if first_motion else float("nan"),
-      min((l[2] for l in motion), default=float("nan")), len(motion))
+      min((l[2] for l in motion), default=float("nan")), len(motion), busy)
 PY
   read -r _ fps cost idle rest motion peak faults rate start_mean start_worst \
-    first_mean first_worst low lines < <(tail -1 "$results")
-  printf "run %d: %5.1f drawn fps (lowest of %d lines %.1f), %5.2f ms a drawn frame;" \
+    first_mean first_worst low lines busy < <(tail -1 "$results")
+  printf "run %d: %5.1f drawn fps (lowest of %d lines %.1f), %5.2f ms a drawn frame" \
     "$run" "$fps" "$lines" "$low" "$cost"
+  printf " (CPU %.1f ms);" "$busy"
   printf " %.0f motions/s; idle %.1f%% of a core; RSS at rest %.0f MB, under motion %.0f MB" \
     "$rate" "$idle" "$rest" "$motion"
   printf " (peak %.0f MB); %.0f page faults a drawn frame\n" "$peak" "$faults"
@@ -262,8 +265,11 @@ import statistics, sys
 rows = [list(map(float, line.split())) for line in open(sys.argv[1]) if line.strip()]
 names = ["drawn fps", "ms a drawn frame", "idle % of a core", "RSS at rest MB",
          "RSS under motion MB", "peak RSS MB", "page faults a drawn frame", "motions/s"]
+columns = list(range(1, len(names) + 1))
+names.append("CPU ms a drawn frame")
+columns.append(15)
 print("over %d runs: median (lowest .. highest)" % len(rows))
-for i, name in enumerate(names, start=1):
+for i, name in zip(columns, names):
     values = [r[i] for r in rows]
     print("  %-26s %8.2f  (%.2f .. %.2f)" % (name, statistics.median(values), min(values),
                                              max(values)))
