@@ -377,13 +377,13 @@ void Rend::Render() {
     glDrawBuffer(doubleBuffered ? GL_BACK : GL_FRONT);
     ResetClipStack();
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    // Nothing tests depth, only a clip's mark writes the stencil, and a swap
-    // may leave both undefined; so the frame starts from an unknown stencil
-    // that its first mark clears (ApplyClip). A frame whose clips the
-    // scissor holds, as the main window's are, clears neither: on the
-    // software rasteriser that whole clear was a sixth of the frame. The
-    // colour clear waits for the first draw: an opaque full-screen window
-    // replaces every pixel and needs none.
+    // Nothing writes depth, only a clip's mark writes the stencil, and a
+    // swap may leave both undefined; so the frame starts from an unknown
+    // stencil that its first mark clears (ApplyClip). A frame whose clips
+    // the scissor holds, as the main window's are, clears neither: on the
+    // software rasteriser that whole clear was about a tenth of a frame's
+    // work. The colour clear waits for the first draw: an opaque full-screen
+    // window replaces every pixel and needs none.
     colourClearPending_ = true;
     clipReference = 0;
     markedBounds_ = {};
