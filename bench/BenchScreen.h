@@ -9,25 +9,19 @@
 #include "tests/support/GLTestWindow.h"
 #include "ui/Vextra.h"
 
-#include <malloc.h>
-
 #include <cstdlib>
 #include <memory>
 
 // The screen of a drawing benchmark, for its whole run: one hidden window
 // of the given size and a Core holding what drawing reaches (the platform's
 // size, the renderer, the font of KELVARA_BENCH_FONT, the shell), with the
-// data folders in a temporary folder of their own.
+// data folders in a temporary folder of their own. The process is set up by
+// the Core's construction, as in the program, and by nothing else: Mesa's
+// rasteriser takes its thread count from LP_NUM_THREADS if the caller sets
+// it, as the program's does.
 class BenchScreen {
-private:
-    // First, before the window's context is made.
-    const bool prepared_;
-
 public:
-    // rasteriserThreads, when given, is the thread count of Mesa's
-    // rasteriser unless LP_NUM_THREADS is set already.
-    BenchScreen(int width, int height, const char* rasteriserThreads = nullptr)
-        : prepared_(Prepare(rasteriserThreads)), window(width, height) {
+    BenchScreen(int width, int height) : window(width, height) {
         if (!window.Ok() || folder.Root().empty()) {
             return;
         }
@@ -65,21 +59,4 @@ public:
     BenchTempDir folder;
     std::unique_ptr<Core> core;
     bool fontOk = false;
-
-private:
-    // The software rasteriser allocates and frees its per-frame memory in
-    // big blocks; with the C library's default thresholds that memory goes
-    // back to the system every frame and comes back as page faults, which on
-    // a virtual machine cost more than the drawing and swamp every figure.
-    // Keeping it mapped measures the drawing itself, for the subject and the
-    // baselines alike.
-    static bool Prepare(const char* rasteriserThreads) {
-        if (rasteriserThreads != nullptr) {
-            setenv("LP_NUM_THREADS", rasteriserThreads, 0);
-        }
-        mallopt(M_TRIM_THRESHOLD, 1 << 30);
-        mallopt(M_TOP_PAD, 256 << 20);
-        mallopt(M_MMAP_THRESHOLD, 32 << 20);
-        return true;
-    }
 };

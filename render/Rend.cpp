@@ -377,15 +377,15 @@ void Rend::Render() {
     glDrawBuffer(doubleBuffered ? GL_BACK : GL_FRONT);
     ResetClipStack();
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    // The stencil goes with depth in one packed clear, so the frame's clips
-    // start from known values. The colour clear waits for the first draw: an
-    // opaque full-screen window replaces every pixel and needs none.
-    glStencilMask(0xFF);
-    glClearStencil(0);
-    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // Nothing writes depth, only a clip's mark writes the stencil, and a
+    // swap may leave both undefined; so the frame starts from an unknown
+    // stencil that its first mark clears (ApplyClip). A frame whose clips
+    // the scissor holds, as the main window's are, clears neither: on the
+    // software rasteriser that whole clear was about a tenth of a frame's
+    // work. The colour clear waits for the first draw: an opaque full-screen
+    // window replaces every pixel and needs none.
     colourClearPending_ = true;
-    // Known to be zero: the first clip need not clear again.
-    clipReference = 1;
+    clipReference = 0;
     markedBounds_ = {};
 
     const int64_t t0 = Clock::NowNs();
@@ -942,9 +942,13 @@ void Rend::CheckClipStillOn() {
 void Rend::ClearStencilMarks() {
     // After a clear only the clips since then wrote values, so a wrap needs
     // to clear just the pixels of their union, which holds every mark; an
-    // unknown buffer (first clip, after a resize) is cleared whole.
+    // unknown buffer (a frame's first mark, after a resize) is cleared whole,
+    // with depth in one packed clear, which costs less than the stencil's
+    // bits alone.
     if (clipReference == 0 || markedBounds_.Empty()) {
-        ClearStencil(nullptr, 0);
+        glStencilMask(0xFF);
+        glClearStencil(0);
+        ClearWithin(nullptr, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     } else {
         const ClipPixelBox box =
             ClipPixels(markedBounds_, std::max(windowWidth, 1), std::max(windowHeight, 1));

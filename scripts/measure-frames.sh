@@ -1,27 +1,49 @@
 #!/usr/bin/env bash
-# How the real program runs at rest and under a moving pointer:
-#   scripts/measure-frames.sh <kelvara binary> [seconds]
-# On a virtual X display of its own it starts the program on a grow log of
-# 1,000 plants in 100 strains (the first plant with 30 timeline events),
-# pinned to two cores with LP_NUM_THREADS=2, and selects that plant with a
-# real click. Then, for the seconds each (10 by default):
+# How the real program draws at rest and under a moving pointer, over several
+# starts so that one lucky run cannot stand for it:
+#   scripts/measure-frames.sh <kelvara binary> [runs] [seconds]
+# On a virtual X display of its own it makes a grow log of 1,000 plants in
+# 100 strains (the first plant with 30 timeline events). Each run (5 by
+# default) starts the program afresh on a copy of it, pinned to the cores of
+# MEASURE_CORES (0,1 by default) with LP_NUM_THREADS set to their number,
+# selects that plant with a real click, and then, for the seconds each (10 by
+# default):
 # - at rest, the pointer off the window: the process's CPU time as a share
 #   of one core;
-# - the pointer moving up and down over the plant tree: the frames drawn per
-#   second, from the program's own frame phase lines.
+# - the pointer sweeping up and down over the plant tree, about 100 motions
+#   a second: the frames drawn per second and the cost of a drawn frame
+#   (windows + overlay + swap), from the program's own frame phase lines.
+# It also gives, per run, the CPU time of a drawn frame (all threads), the
+# resident memory at rest and under motion, the page faults per drawn frame, and the drawn frames' cost in the first
+# seconds after start and of motion. The X server, xdotool and the
+# pointer's motions run on the other cores. At the end: every figure's median and spread over the runs.
+# With MEASURE_BENCH=<rhizodesk_loop_bench> the same cores then run
+# BM_RunningLoopUnpaced/3 (median of 3) and the cost of a drawn frame is set
+# against its frame time.
 set -euo pipefail
 if [ "$#" -lt 1 ]; then
-  echo "usage: $0 <kelvara binary> [seconds]" >&2
+  echo "usage: $0 <kelvara binary> [runs] [seconds]" >&2
   exit 2
 fi
 binary="$(realpath "$1")"
-seconds="${2:-10}"
+runs="${2:-5}"
+seconds="${3:-10}"
+cores="${MEASURE_CORES:-0,1}"
+threads="$(python3 -c 'import sys; print(len(sys.argv[1].split(",")))' "$cores")"
+others="$(python3 - "$cores" <<'PY'
+import os, sys
+mine = {int(c) for c in sys.argv[1].split(",")}
+rest = [str(c) for c in sorted(os.sched_getaffinity(0)) if c not in mine]
+print(",".join(rest) if rest else sys.argv[1])
+PY
+)"
 
 work="$(mktemp -d)"
 xvfb=""
 program=""
+sampler=""
 cleanup() {
-  for pid in "$program" "$xvfb"; do
+  for pid in "$sampler" "$program" "$xvfb"; do
     if [ -n "$pid" ]; then
       kill "$pid" 2>/dev/null || true
       wait "$pid" 2>/dev/null || true
@@ -32,18 +54,22 @@ cleanup() {
 trap cleanup EXIT
 
 mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
+# The X server and xdotool run beside the program's cores, ahead of other
+# work there (as root), so that a busy machine delays the program's swap and
+# motions less.
+nice -n -10 taskset -c "$others" Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset \
+  3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 read -r number <"$work/display"
 export DISPLAY=":$number"
+xdo() { nice -n -10 taskset -c "$others" xdotool "$@"; }
 
 # The program makes its database on its first start; the grow log goes in
 # afterwards.
-data="$work/data"
-database="$data/rhizodesk/plants.sqlite"
-mkdir -p "$data"
-KELVARA_DATA_DIR="$data" "$binary" >"$work/first.log" 2>&1 &
+template="$work/template"
+database="$template/rhizodesk/plants.sqlite"
+mkdir -p "$template"
+KELVARA_DATA_DIR="$template" taskset -c "$others" "$binary" >"$work/first.log" 2>&1 &
 program=$!
 for _ in $(seq 300); do
   [ -s "$database" ] && break
@@ -53,6 +79,7 @@ sleep 1
 kill "$program"
 wait "$program" 2>/dev/null || true
 program=""
+rm -rf "$template/logs"
 {
   echo "BEGIN;"
   for s in $(seq 0 99); do
@@ -69,63 +96,187 @@ program=""
   echo "COMMIT;"
 } | sqlite3 "$database"
 
-LP_NUM_THREADS=2 KELVARA_DATA_DIR="$data" taskset -c 0,1 "$binary" >"$work/run.log" 2>&1 &
-program=$!
-window=""
-for _ in $(seq 300); do
-  window="$(xdotool search --pid "$program" --name '^Kelvara$' 2>/dev/null | head -1 || true)"
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-if [ -z "$window" ]; then
-  echo "error: the program's window did not appear" >&2
-  exit 1
-fi
-sleep 3
-# "Plant 0", the first plant row under "Strain 0" in the tree.
-xdotool mousemove --window "$window" 200 278 click 1
-sleep 1
-xdotool mousemove --window "$window" 1590 5
-sleep 3
+now() { date +%s.%N; }
+# The pointer sweeps down and up the tree's rows for the seconds, a motion
+# every 10 ms on a fixed schedule (motions that fall due together under load
+# go together), beside the program's cores; prints the motions sent and the
+# times (seconds since the epoch) of the first and the last. The
+# motions go through XTest itself: xdotool asks the server for the pointer
+# before every motion and falls behind on a busy machine.
+sweep() {
+  local X Y
+  eval "$(xdo getwindowgeometry --shell "$1" | grep -E '^[XY]=')"
+  nice -n -10 taskset -c "$others" python3 - "$X" "$Y" "$seconds" <<'PY'
+import ctypes, sys, time
+left, top, seconds = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3])
+x11 = ctypes.CDLL("libX11.so.6")
+xtst = ctypes.CDLL("libXtst.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                      ctypes.c_ulong]
+display = x11.XOpenDisplay(None)
+rows = list(range(300, 901, 6))
+path = rows + rows[::-1]
+total = int(seconds * 100)
+began = time.time()
+start = time.monotonic()
+sent = 0
+while sent < total:
+    due = min(int((time.monotonic() - start) * 100) + 1, total)
+    for n in range(sent, due):
+        xtst.XTestFakeMotionEvent(display, -1, left + 250, top + path[n % len(path)], 0)
+    x11.XFlush(display)
+    sent = max(sent, due)
+    time.sleep(max(start + sent / 100 - time.monotonic(), 0))
+ended = time.time()
+x11.XCloseDisplay(display)
+print(sent, began, ended)
+PY
+}
+# utime + stime, minor faults, major faults; VmRSS in kB.
+stat_of() { awk '{ print $14 + $15, $10, $12 }' "/proc/$program/stat"; }
+rss_of() { awk '/^VmRSS:/ { print $2 }' "/proc/$program/status"; }
+hwm_of() { awk '/^VmHWM:/ { print $2 }' "/proc/$program/status"; }
 
-ticks="$(getconf CLK_TCK)"
-cpu() { awk '{ print $14 + $15 }' "/proc/$program/stat"; }
-before="$(cpu)"
-sleep "$seconds"
-after="$(cpu)"
-awk -v a="$before" -v b="$after" -v t="$ticks" -v s="$seconds" \
-  'BEGIN { printf "idle CPU over %d s: %.1f%% of one core\n", s, (b - a) * 100 / t / s }'
+results="$work/results"
+: >"$results"
+echo "program on cores $cores (LP_NUM_THREADS=$threads), X server and xdotool on $others;" \
+     "load average $(cut -d' ' -f1-3 /proc/loadavg)"
+for run in $(seq "$runs"); do
+  data="$work/run"
+  rm -rf "$data"
+  cp -a "$template" "$data"
+  launched="$(now)"
+  LP_NUM_THREADS="$threads" KELVARA_DATA_DIR="$data" taskset -c "$cores" "$binary" \
+    >"$work/run.log" 2>&1 &
+  program=$!
+  window=""
+  for _ in $(seq 300); do
+    window="$(xdo search --pid "$program" --name '^Kelvara$' 2>/dev/null | head -1 || true)"
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  if [ -z "$window" ]; then
+    echo "error: the program's window did not appear" >&2
+    exit 1
+  fi
+  sleep 3
+  # "Plant 0", the first plant row under "Strain 0" in the tree.
+  xdo mousemove --window "$window" 200 278 click 1
+  sleep 1
+  xdo mousemove --window "$window" 1590 5
+  sleep 3
 
-# The pointer sweeps the tree's rows; xdotool runs beside the program's two
-# cores so that it takes none of their time.
-log="$(ls -t "$data"/logs/vextra-*.log | head -1)"
-end=$(($(date +%s) + seconds))
-while [ "$(date +%s)" -lt "$end" ]; do
-  for y in $(seq 300 6 900) $(seq 900 -6 300); do
-    echo "mousemove --window $window 250 $y"
-  done | taskset -c 2-7 xdotool - >/dev/null 2>&1 || true
-done
-# The log is whole once the program has ended (F10 quits).
-sleep 1
-xdotool key --window "$window" F10
-wait "$program" 2>/dev/null || true
-program=""
-# The lines of the motion are the last that drew; the first and the last
-# may cover time at rest too.
-python3 - "$log" <<'PY'
+  read -r cpu_a _ _ < <(stat_of)
+  sleep "$seconds"
+  read -r cpu_b _ _ < <(stat_of)
+  rest_rss="$(rss_of)"
+
+  # The resident memory every half second while the pointer moves.
+  (while sleep 0.5; do rss_of || break; done) >"$work/rss" 2>/dev/null &
+  sampler=$!
+  read -r busy_a minor_a major_a < <(stat_of)
+  read -r motions motion_from motion_to < <(sweep "$window")
+  read -r busy_b minor_b major_b < <(stat_of)
+  kill "$sampler" 2>/dev/null || true
+  wait "$sampler" 2>/dev/null || true
+  sampler=""
+  motion_rss="$(sort -n "$work/rss" | tail -1)"
+  peak_rss="$(hwm_of)"
+
+  # The log is whole once the program has ended (F10 quits).
+  sleep 1
+  xdo key --window "$window" F10
+  wait "$program" 2>/dev/null || true
+  program=""
+  log="$(ls -t "$data"/logs/vextra-*.log | head -1)"
+  # The log's times count from the Core's start, when it made the log file;
+  # its birth time says when that was, where the file system keeps it.
+  origin="$(date -d "$(stat -c %w "$log")" +%s.%N 2>/dev/null || echo "$launched")"
+  python3 - "$log" "$run" "$origin" "$motion_from" "$motion_to" \
+    "$motions" "$(getconf CLK_TCK)" "$seconds" "$cpu_a" "$cpu_b" \
+    "$minor_a" "$minor_b" "$major_a" "$major_b" "$rest_rss" "${motion_rss:-0}" \
+    "$peak_rss" "$busy_a" "$busy_b" >>"$results" <<'PY'
 import re, statistics, sys
-runs = [[]]
-for line in open(sys.argv[1], errors="replace"):
-    m = re.search(r"Frame phase profile frames=\d+ drawn=(\d+) fps=([0-9.]+)", line)
-    if m and int(m.group(1)) > 0:
-        runs[-1].append(float(m.group(2)))
-    elif m and runs[-1]:
-        # A line that drew nothing was at rest.
-        runs.append([])
-motion = [run for run in runs if run][-1][1:-1] if any(runs) else []
-if not motion:
-    print("pointer over the tree: too few frame phase lines")
-else:
-    print("pointer over the tree: %.1f frames drawn per second (median of %d two-second lines,"
-          " min %.1f, max %.1f)" % (statistics.median(motion), len(motion), min(motion), max(motion)))
+(log, run, origin, m_from, m_to, motions, ticks, seconds, cpu_a, cpu_b,
+ minor_a, minor_b, major_a, major_b, rest_rss, motion_rss, peak_rss, busy_a, busy_b) = sys.argv[1:]
+origin, m_from, m_to = map(float, (origin, m_from, m_to))
+m_from -= origin
+m_to -= origin
+pattern = re.compile(r"^\[\s*([0-9.]+)\].*Frame phase profile frames=\d+ drawn=(\d+) fps=([0-9.]+)"
+                     r".* windows=([0-9.]+)/([0-9.]+) overlay=([0-9.]+)/([0-9.]+)"
+                     r" swap=([0-9.]+)/([0-9.]+)")
+lines = []
+for text in open(log, errors="replace"):
+    m = pattern.search(text)
+    if m:
+        t, drawn, fps = float(m.group(1)), int(m.group(2)), float(m.group(3))
+        mean = float(m.group(4)) + float(m.group(6)) + float(m.group(8))
+        worst = max(float(m.group(5)), float(m.group(7)), float(m.group(9)))
+        lines.append((t, drawn, fps, mean, worst))
+# A line covers the two seconds before its time.
+motion = [l for l in lines if l[0] - 2.0 >= m_from and l[0] <= m_to and l[1] > 0]
+first_motion = next((l for l in lines if l[0] > m_from and l[1] > 0), None)
+first_start = next((l for l in lines if l[1] > 0), None)
+def weighted(ls):
+    drawn = sum(l[1] for l in ls)
+    return sum(l[1] * l[3] for l in ls) / drawn if drawn else float("nan")
+drawn = sum(l[1] for l in motion)
+fps = statistics.median(l[2] for l in motion) if motion else float("nan")
+cost = weighted(motion)
+idle = (float(cpu_b) - float(cpu_a)) * 100 / float(ticks) / float(seconds)
+faults = (int(minor_b) - int(minor_a) + int(major_b) - int(major_a)) / max(drawn, 1)
+rate = int(motions) / (m_to - m_from)
+# The process's CPU time while the pointer moved, all threads, per drawn frame.
+busy = (float(busy_b) - float(busy_a)) * 1000 / float(ticks) / max(drawn, 1)
+print(run, fps, cost, idle, int(rest_rss) / 1024, int(motion_rss) / 1024, int(peak_rss) / 1024,
+      faults, rate,
+      first_start[3] if first_start else float("nan"), first_start[4] if first_start else float("nan"),
+      first_motion[3] if first_motion else float("nan"), first_motion[4] if first_motion else float("nan"),
+      min((l[2] for l in motion), default=float("nan")), len(motion), busy)
+PY
+  read -r _ fps cost idle rest motion peak faults rate start_mean start_worst \
+    first_mean first_worst low lines busy < <(tail -1 "$results")
+  printf "run %d: %5.1f drawn fps (lowest of %d lines %.1f), %5.2f ms a drawn frame" \
+    "$run" "$fps" "$lines" "$low" "$cost"
+  printf " (CPU %.1f ms);" "$busy"
+  printf " %.0f motions/s; idle %.1f%% of a core; RSS at rest %.0f MB, under motion %.0f MB" \
+    "$rate" "$idle" "$rest" "$motion"
+  printf " (peak %.0f MB); %.0f page faults a drawn frame\n" "$peak" "$faults"
+  printf "       first drawn frames after start %.1f ms (worst %.1f), first of motion %.1f ms" \
+    "$start_mean" "$start_worst" "$first_mean"
+  printf " (worst %.1f)\n" "$first_worst"
+done
+
+bench_ms=""
+if [ -n "${MEASURE_BENCH:-}" ]; then
+  bench_ms="$(LP_NUM_THREADS="$threads" taskset -c "$cores" "$MEASURE_BENCH" \
+    --benchmark_filter='BM_MainWindowFrame|BM_RunningLoopUnpaced/3' \
+    --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null |
+    awk '/BM_RunningLoopUnpaced\/3.*_median/ { for (i = 1; i <= NF; ++i)
+           if ($i ~ /^frame_ms=/) { sub("frame_ms=", "", $i); print $i } }')"
+fi
+
+python3 - "$results" "$bench_ms" <<'PY'
+import statistics, sys
+rows = [list(map(float, line.split())) for line in open(sys.argv[1]) if line.strip()]
+names = ["drawn fps", "ms a drawn frame", "idle % of a core", "RSS at rest MB",
+         "RSS under motion MB", "peak RSS MB", "page faults a drawn frame", "motions/s"]
+columns = list(range(1, len(names) + 1))
+names.append("CPU ms a drawn frame")
+columns.append(15)
+print("over %d runs: median (lowest .. highest)" % len(rows))
+for i, name in zip(columns, names):
+    values = [r[i] for r in rows]
+    print("  %-26s %8.2f  (%.2f .. %.2f)" % (name, statistics.median(values), min(values),
+                                             max(values)))
+if sys.argv[2]:
+    bench = float(sys.argv[2].rstrip("m"))
+    cost = statistics.median(r[2] for r in rows)
+    worst = max(r[2] for r in rows)
+    print("  BM_RunningLoopUnpaced/3 %.2f ms a frame: a drawn frame costs %.2f x (worst run %.2f x)"
+          % (bench, cost / bench, worst / bench))
 PY

@@ -4,7 +4,7 @@
 // of the same size and settings in the same run. The figures that matter on
 // a 75 Hz budget come with the frame: draw calls, clips, stencil marks,
 // translucent fills written as their blend, and the main thread's share.
-// Mesa's rasteriser takes its thread count from LP_NUM_THREADS, 2 unless set.
+// Measure it as the program is: taskset -c 0,1 with LP_NUM_THREADS=2.
 #include "app/CompanionWindows.h"
 #include "app/GLRhizodesk.h"
 #include "bench/BenchScreen.h"
@@ -37,8 +37,7 @@ constexpr uint32_t kWindowId = 1;
 
 // The screen, and the window shown on it.
 struct Bench {
-    // Mesa reads the rasteriser's thread count once, with the first context.
-    Bench() : screen(kWidth, kHeight, "2") {
+    Bench() : screen(kWidth, kHeight) {
         // The graveyard must outlive this static object, which buries widgets
         // when it goes at exit: touching it first makes it so.
         Graveyard::Size();

@@ -6,8 +6,9 @@
 // frames per second, paced at Core::Rate as the program runs, and unpaced
 // its time per frame against the main window's frame alone
 // (BM_MainWindowFrame: Rend::Render with its swap, then glFinish) in the
-// same window of the same run (x_baseline). Mesa's rasteriser takes its
-// thread count from LP_NUM_THREADS, 2 unless set.
+// same window of the same run (x_baseline); with each, the page faults a
+// frame (faults). The process is set up by the program's own start-up
+// alone; measure it as the program is: taskset -c 0,1 with LP_NUM_THREADS=2.
 #include "app/GLRhizodesk.h"
 #include "app/KelvaraApp.h"
 #include "bench/BenchSize.h"
@@ -22,7 +23,7 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -93,11 +94,6 @@ std::unique_ptr<AppBase> CreateLoopApp(const AppContext& context) {
 // The running program for the whole run.
 struct Program {
     Program() {
-        // As the frame bench: the rasteriser's memory stays mapped.
-        mallopt(M_TRIM_THRESHOLD, 1 << 30);
-        mallopt(M_TOP_PAD, 256 << 20);
-        mallopt(M_MMAP_THRESHOLD, 32 << 20);
-        setenv("LP_NUM_THREADS", "2", 0);
         Graveyard::Size();
         if (folder.Root().empty()) {
             return;
@@ -146,6 +142,14 @@ Program& P() {
 // The main window's frame of the last BM_MainWindowFrame, in milliseconds.
 double g_baselineMs = 0.0;
 
+// The process's page faults so far: memory given back to the system and
+// taken again costs one for every page.
+int64_t PageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 bool Ready(benchmark::State& state) {
     if (!P().started) {
         state.SkipWithError("the program did not start (no X display, GL context or database)");
@@ -163,6 +167,7 @@ void BM_MainWindowFrame(benchmark::State& state) {
     }
     P().Loop(3, 0);
     Rend& r = *P().core->rend;
+    const int64_t faults = PageFaults();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         r.Render();
@@ -174,6 +179,7 @@ void BM_MainWindowFrame(benchmark::State& state) {
     g_baselineMs = spent.count() / frames;
     state.counters["plants"] = static_cast<double>(g_loopApp->MainWindow()->plants.size());
     state.counters["frame_ms"] = g_baselineMs;
+    state.counters["faults"] = static_cast<double>(PageFaults() - faults) / frames;
 }
 
 // The loop, 75 frames per iteration, with motionsPerFrame pointer
@@ -190,6 +196,7 @@ void RunLoop(benchmark::State& state, bool paced) {
     core.Rate = paced ? rate : 1000.0f;
     P().Loop(3, motions);
     int64_t total = 0;
+    const int64_t faults = PageFaults();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         P().Loop(frames, motions);
@@ -201,6 +208,8 @@ void RunLoop(benchmark::State& state, bool paced) {
     const double frameMs = spent.count() / static_cast<double>(total);
     state.counters["fps"] = 1000.0 / frameMs;
     state.counters["frame_ms"] = frameMs;
+    state.counters["faults"] =
+        static_cast<double>(PageFaults() - faults) / static_cast<double>(total);
     if (!paced && g_baselineMs > 0.0) {
         state.counters["x_baseline"] = frameMs / g_baselineMs;
     }

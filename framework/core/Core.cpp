@@ -4,6 +4,7 @@
 #include "framework/FrameDemand.h"
 #include "framework/FramePhaseProfile.h"
 #include "framework/Graveyard.h"
+#include "framework/HeapRetention.h"
 #include "framework/LaunchConfig.h"
 #include "framework/Timer.h"
 #include "framework/core/AppBase.h"
@@ -156,6 +157,7 @@ void Core::ConnectLayers() {
 }
 
 Core::Core() {
+    KeepFreedHeapMemory();
     masterTimer = std::make_unique<Timer>();
     masterTimer->Start();
     infoLogEnabled = true;

@@ -34,6 +34,45 @@ private:
     GLColor color_;
 };
 
+// A solid window whose fill is cut to its left upper quarter by a clip:
+// marked in the stencil when it is begun with the stencil test off, held by
+// the scissor when begun with it on (as the main window's clips are).
+class ClippedWindow : public SolidWindow {
+public:
+    ClippedWindow(uint32_t id, GLColor color, bool marked)
+        : SolidWindow(id, color), marked_(marked) {}
+    void Draw(double offsetX, double offsetY) override {
+        if (marked_) {
+            glDisable(GL_STENCIL_TEST);
+        } else {
+            glEnable(GL_STENCIL_TEST);
+        }
+        g_core->rend->BeginClip(-1.0f, 1.0f, -0.5f, 0.5f);
+        glEnable(GL_STENCIL_TEST);
+        SolidWindow::Draw(offsetX, offsetY);
+        g_core->rend->EndClip();
+    }
+
+private:
+    bool marked_;
+};
+
+// Writes value into the whole stencil buffer, as a previous frame's marks or a
+// swap that left it undefined might.
+void FillStencil(GLint value) {
+    glDisable(GL_SCISSOR_TEST);
+    glStencilMask(0xFF);
+    glClearStencil(value);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glClearStencil(0);
+}
+
+GLubyte StencilAt(int x, int y) {
+    GLubyte value = 0;
+    glReadPixels(x, y, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &value);
+    return value;
+}
+
 class RendFrameTest : public RenderFixture {
 protected:
     void SetUp() override {
@@ -56,7 +95,47 @@ protected:
         Shell().windowList.push_back(id);
         return raw;
     }
+    // A full-screen window clipped to its left upper quarter.
+    void AddClipped(bool marked) {
+        auto window = std::make_unique<ClippedWindow>(1, GLColor(1, 0, 0, 1), marked);
+        window->x1 = -1;
+        window->y1 = 1;
+        window->x2 = 1;
+        window->y2 = -1;
+        Shell().windows[1] = std::move(window);
+        Shell().windowList.push_back(1);
+    }
 };
+
+TEST_F(RendFrameTest, AFrameWhoseClipsTheScissorHoldsLeavesTheStencilAlone) {
+    AddClipped(false);
+    FillStencil(7);
+    const uint64_t clears = R().stencilClears;
+    for (int frame = 0; frame < 2; ++frame) {
+        R().Render();
+        const auto px = Read();
+        EXPECT_EQ(LitCount(px), 64 * 64) << frame;
+        EXPECT_EQ(At(px, 10, 10), (RGBA{255, 0, 0, 255})) << frame;
+        EXPECT_EQ(StencilAt(10, 200), 7) << "no clear of depth and stencil in frame " << frame;
+    }
+    EXPECT_EQ(R().stencilClears, clears);
+}
+
+TEST_F(RendFrameTest, AMarkedClipCutsExactlyWhateverTheStencilHeldWhenTheFrameBegan) {
+    // 1 and 2 are the values a frame's first marks take, 255 the last.
+    AddClipped(true);
+    for (const GLint held : {0, 1, 2, 255}) {
+        FillStencil(held);
+        // The second frame begins with the first one's mark in the stencil.
+        for (int frame = 0; frame < 2; ++frame) {
+            R().Render();
+            const auto px = Read();
+            EXPECT_EQ(LitCount(px), 64 * 64) << "held " << held << ", frame " << frame;
+            EXPECT_EQ(At(px, 63, 63), (RGBA{255, 0, 0, 255})) << held << ", " << frame;
+            EXPECT_EQ(At(px, 64, 64), (RGBA{0, 0, 0, 255})) << held << ", " << frame;
+        }
+    }
+}
 
 TEST_F(RendFrameTest, StackedOpaqueWindowsDrawOnlyTheFrontOne) {
     SolidWindow* front = Add(2, -1, 1, 1, -1, GLColor(0, 0, 1, 1));
