@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/AsciiText.h" // SplitLines, which the widgets share with the toasts
+#include "render/TextFit.h"      // ElideMiddle, which the widgets use beside these
 
 #include <cstddef>
 #include <functional>
@@ -42,9 +43,3 @@ struct WrappedText {
 WrappedText WrapToFit(const std::string& text, int size, double widthPx, double heightPx,
                       int maxLines, const std::function<int(int)>& cellWidthPx,
                       const std::function<int(int)>& cellHeightPx);
-
-// The text in at most maxCells characters: itself when it is no longer, else
-// "..." in place of its middle, so that its start and its end (a file name's
-// extension) show, the start getting the odd character; its first maxCells
-// characters when maxCells is below 5.
-std::string ElideMiddle(const std::string& text, size_t maxCells);

@@ -116,34 +116,6 @@ TEST(TextLayoutTest, AWrappedTextIsDrawnSmallerBeforeItsLinesAreCut) {
     }
 }
 
-TEST(TextLayoutTest, ElideMiddleKeepsTheStartAndTheEnd) {
-    struct Case {
-        const char* text;
-        size_t cells;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"short.jpg", 9, "short.jpg"},
-        {"short.jpg", 20, "short.jpg"},
-        {"2026-12-16_flowering_week3.jpg", 13, "2026-...3.jpg"},
-        {"2026-12-16_flowering_week3.jpg", 12, "2026-....jpg"},
-        {"abcdefgh", 5, "a...h"},
-        {"abcdefgh", 4, "abcd"},
-        {"abcdefgh", 0, ""},
-        // Characters, not bytes: "\xc3\xa4" is one.
-        {"\xc3\xa4"
-         "bcdefg"
-         "\xc3\xa4",
-         7,
-         "\xc3\xa4"
-         "b...g"
-         "\xc3\xa4"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ElideMiddle(c.text, c.cells), c.expected) << c.text << " in " << c.cells;
-    }
-}
-
 TEST(TextLayoutTest, HeightScaledFontSizeFollowsTheHeightWithinLimits) {
     // The factor is height / (1.2 x 32), kept within 0.5..4.
     EXPECT_EQ(HeightScaledFontSize(20, 38.4, 32), 20);
