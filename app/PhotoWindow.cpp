@@ -119,8 +119,6 @@ void PhotoWindow::Build(GLWindow& window) {
     // Until the rows are known (FitColumns); on a 1600 px screen a whole
     // date and "Available" fit at 22 px.
     table->SetColumnFractions(kColumnFractions);
-    // A file name too long still shows its start and its extension.
-    table->elideColumn = 2;
     table->fontSize = 22;
     table->scaleFontWithHeight = false;
     table->headerHeightPx = 36.0;

@@ -140,3 +140,11 @@ bool ElideToWidth(const std::string& text, double widthPx, int cellPx, std::stri
     out = ElideMiddle(text, cells);
     return true;
 }
+
+ReadableLine FitReadableLine(TTF& font, int size, const std::string& text, double widthPx,
+                             double heightPx) {
+    ReadableLine line;
+    line.size = ReadableFontSize(font, size, Utf8CharCount(text), widthPx, heightPx);
+    line.shortened = ElideToWidth(text, widthPx, font.GetCellWidth(line.size), line.text);
+    return line;
+}

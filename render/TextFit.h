@@ -58,3 +58,15 @@ size_t CellsInWidth(double widthPx, int cellPx);
 // ElideMiddle in the cells that fit in out. False (out untouched) when it
 // fits.
 bool ElideToWidth(const std::string& text, double widthPx, int cellPx, std::string& out);
+
+// A line of text as it is drawn in a box of widthPx x heightPx pixels: at
+// ReadableFontSize, and where even that size is too wide, as its ElideMiddle
+// in the cells that fit there (shortened set, the shortened text in text;
+// text stays empty otherwise, and the line is drawn as it is).
+struct ReadableLine {
+    int size = 0;
+    bool shortened = false;
+    std::string text;
+};
+ReadableLine FitReadableLine(TTF& font, int size, const std::string& text, double widthPx,
+                             double heightPx);

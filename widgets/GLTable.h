@@ -235,7 +235,8 @@ public:
         std::vector<Fill> fills;
         std::vector<Line> lines;
         std::vector<CellText> cells;
-        // The shortened texts of elideColumn's cells (stable addresses).
+        // The shortened texts of the cells too long for them (stable
+        // addresses).
         std::deque<std::string> elided;
         // Header titles the model lacks ("Col 2").
         std::vector<std::string> titles;
@@ -268,10 +269,6 @@ public:
     double resizeGrabPx = 8.0;
     double minColumnWidthPx = 56.0;
     bool alwaysShowScrollBars = false;
-    // A column whose texts too long for their cells even when drawn smaller
-    // show their start and end around "..." (ElideMiddle) instead of being
-    // cut at the cell's edge; -1 for none.
-    int32_t elideColumn = -1;
     int32_t buttonColumnA = -1;
     int32_t buttonColumnAOpenRow = -1;
     int32_t buttonColumnB = -1;
@@ -353,14 +350,15 @@ private:
     void AddGridLines(Frame& frame, const FrameGeometry& g) const;
     void AddHeaderTitles(Frame& frame, const FrameGeometry& g) const;
     void AddBodyCells(Frame& frame, const FrameGeometry& g) const;
-    // The size of a read-only text between left and right (its cell's
-    // edges) in rows heightNdc high: ReadableFontSize of the table's.
-    int CellTextSize(const std::string* text, double left, double right, double heightNdc,
+    // A read-only text between left and right (its cell's edges, short of
+    // its arrow) in rows heightNdc high: its size and, where even the
+    // smallest readable size is too wide, its start and end around "..."
+    // kept in the frame and drawn instead (FitReadableLine).
+    void FitCellText(Frame& frame, CellText& cell, double left, double right, double heightNdc,
                      const FrameGeometry& g) const;
-    // A text of elideColumn that does not fit its cell (edges left and
-    // right) at its size: its ElideMiddle, kept in the frame, drawn instead.
-    void ElideCellText(Frame& frame, CellText& cell, double left, double right,
-                       const FrameGeometry& g) const;
+    // How far left of its cell's right edge the arrow of a button column
+    // reaches (0 in another column).
+    double ArrowReach(int c, const FrameGeometry& g) const;
     // The arrow of a cell in a button column, pointing up on the open row.
     void PlaceCellArrow(CellText& cell, int row, int c, double middle,
                         const FrameGeometry& g) const;
