@@ -135,6 +135,9 @@ void KelvaraApp::Update(double) {
         mainWindow_->y1 = 1.0;
         mainWindow_->x2 = 1.0;
         mainWindow_->y2 = -1.0;
+        // After this frame's drags and resizes, before the windows are
+        // drawn: the photo window's children follow its size.
+        mainWindow_->photoWindow.FitToWindow();
     }
 }
 

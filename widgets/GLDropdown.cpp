@@ -442,8 +442,9 @@ void GLDropdown::DrawItemText(const std::string& text, double left, double right
     const ScreenPixels screen = CurrentScreenPixels();
     TTF& font = *rend->font;
     const double widthPx = (right - left) * screen.width / 2.0 - textPadding;
-    const ReadableLine line =
-        FitReadableLine(font, BoxFontSize(), text, widthPx, (top - bottom) * screen.height / 2.0);
+    // Only the width counts: a box lower than the font's line still holds
+    // its letters.
+    const ReadableLine line = FitReadableLine(font, BoxFontSize(), text, widthPx, 1e9);
     const std::string& shown = line.shortened ? line.text : text;
     const auto x = ToFloat(left + textPadding / screen.width);
     const auto y = ToFloat((top + bottom) / 2.0);

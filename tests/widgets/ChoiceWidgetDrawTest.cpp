@@ -417,9 +417,10 @@ TEST_F(GridDropdownDrawTest, TheValueStopsShortOfItsArrowAndEndsInItsOwnEnd) {
         }
         ASSERT_GT(inkEnd, kLeft) << item;
         EXPECT_LT(inkEnd, kRight - 2.0 * a) << item << " runs under the arrow";
-        // What it shows: itself where a readable size fits the room, else
-        // its start and end in the cells that fit at two thirds of 22 px.
-        const int size = ReadableFontSize(font, 22, item.size(), roomPx, kBottom - kTop);
+        // What it shows: itself where a readable size fits the room's width
+        // (its height does not count), else its start and end in the cells
+        // that fit at two thirds of 22 px.
+        const int size = ReadableFontSize(font, 22, item.size(), roomPx, 1e9);
         EXPECT_GE(size, SmallestReadableSize(22)) << item;
         const std::string shown =
             ElideMiddle(item, static_cast<size_t>(roomPx / font.GetCellWidth(size)));

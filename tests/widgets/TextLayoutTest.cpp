@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -225,6 +227,29 @@ TEST(TextLayoutTest, ButtonCaptionLinesLimitAndAlignment) {
     button.wordWrap = true;
     button.caption = "alpha beta gamma delta epsilon";
     EXPECT_EQ(Fit(button, 200, 50).lines, (Lines{"alpha beta gamma", "delta epsilon"}));
+}
+
+// The room a caption needs at a size is where the fit keeps that size: a
+// pixel narrower or lower and it shrinks.
+TEST(TextLayoutTest, ButtonCaptionRoomIsWhereTheCaptionKeepsItsSize) {
+    GLButton button(1);
+    button.fontSize = 22;
+    button.scaleFontWithHeight = false;
+    button.textPadding = 6.0;
+    struct Case {
+        const char* caption;
+        int size;
+    };
+    for (const Case c : {Case{"Add Photo", 15}, Case{"Remove Photo", 15}, Case{"Fullscreen", 11},
+                         Case{"Add Photo", 22}}) {
+        button.caption = c.caption;
+        const CaptionRoom room = ButtonCaptionRoom(button, c.size, HalfWidth, FullHeight);
+        const double w = std::ceil(room.widthPx);
+        const double h = std::ceil(room.heightPx);
+        EXPECT_GE(Fit(button, w, h).size, c.size) << c.caption << " at " << c.size;
+        EXPECT_LT(Fit(button, w - 1.0, h).size, c.size) << c.caption << " at " << c.size;
+        EXPECT_LT(Fit(button, w, h - 1.0).size, c.size) << c.caption << " at " << c.size;
+    }
 }
 
 TEST(TextLayoutTest, ToggleCaptionSize) {
