@@ -26,13 +26,12 @@ std::vector<size_t> PhotoColumnCells(const std::vector<std::vector<std::string>>
 // and at the smallest size its texts shrink to, and the inset of a cell: the
 // date, status and caption columns (the caption at most a quarter of the
 // table, but its header whole at the smallest size) as wide as their texts
-// need at the table's size and the file names
-// the rest, when that holds the longest file name at the smallest size;
-// else the date and status columns as their texts need at the smallest size
-// and the rest shared by the captions (at least their header) and the file
-// names in proportion to what they need there. `fallback` when the file
-// names would be left less than their header ("File") needs at the smallest
-// size.
+// need at the table's size and the file names the rest, when that holds the
+// longest file name at the smallest size; else the date and status columns
+// as their texts need at the smallest size and the rest shared by the
+// captions (at least their header) and the file names in proportion to what
+// they need there. `fallback` when the file names would be left less than
+// their header ("File") needs at the smallest size.
 std::vector<double> PhotoColumnFractions(double widthPx, const std::vector<size_t>& cells,
                                          double cellPx, double smallestCellPx, double insetPx,
                                          const std::vector<double>& fallback);

@@ -31,6 +31,14 @@ namespace {
 
 enum PhotoChildKey { kTableKey, kPreviewKey, kAddKey, kRemoveKey, kFullscreenKey };
 
+// The window's client rectangle in pixels: its width and its height.
+std::pair<double, double> ClientSizePx(const GLWindow& window) {
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    window.GetClientRect(left, top, right, bottom);
+    const ScreenPixels screen = CurrentScreenPixels();
+    return {(right - left) * screen.width / 2.0, (top - bottom) * screen.height / 2.0};
+}
+
 void Place(GLChildWindow* child, const PhotoPlacement& p) {
     if (child != nullptr) {
         PlaceChild(child, p.x1, p.y1, p.x2, p.y2);
@@ -154,9 +162,6 @@ void PhotoWindow::PlaceChildren() {
     if (window == nullptr) {
         return;
     }
-    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
-    window->GetClientRect(left, top, right, bottom);
-    const ScreenPixels screen = CurrentScreenPixels();
     // Each button as large as its caption needs to be drawn at two thirds
     // of its size (without a font, the given places).
     std::array<CaptionRoom, 3> rooms{};
@@ -173,9 +178,8 @@ void PhotoWindow::PlaceChildren() {
             }
         }
     }
-    const PhotoWindowPlaces places =
-        LayOutPhotoWindow((right - left) * screen.width / 2.0, (top - bottom) * screen.height / 2.0,
-                          fullscreen, rooms);
+    const auto [widthPx, heightPx] = ClientSizePx(*window);
+    const PhotoWindowPlaces places = LayOutPhotoWindow(widthPx, heightPx, fullscreen, rooms);
     Place(Table(), places.table);
     Place(Preview(), places.preview);
     Place(Button(kAddKey), places.add);
@@ -189,11 +193,8 @@ void PhotoWindow::FitToWindow() {
     if (window == nullptr || !window->visible || table == nullptr || !model_) {
         return;
     }
-    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
-    window->GetClientRect(left, top, right, bottom);
-    const ScreenPixels screen = CurrentScreenPixels();
-    const FittedSize size{(right - left) * screen.width / 2.0, (top - bottom) * screen.height / 2.0,
-                          fullscreen};
+    const auto [widthPx, heightPx] = ClientSizePx(*window);
+    const FittedSize size{widthPx, heightPx, fullscreen};
     if (fitted_ && *fitted_ == size) {
         return;
     }
@@ -260,10 +261,7 @@ void PhotoWindow::FitColumns(GLTable& table) const {
     }
     // The table's share of the window's client rectangle as it is now: its
     // drawn rectangle may be a frame old.
-    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
-    window->GetClientRect(left, top, right, bottom);
-    const double widthPx =
-        (right - left) * (table.sx2 - table.sx1) * CurrentScreenPixels().width / 2.0;
+    const double widthPx = ClientSizePx(*window).first * (table.sx2 - table.sx1);
     TTF& font = *rend->font;
     const PhotoTableFit fit = FitPhotoTable(
         widthPx, PhotoColumnCells(model_->rows), kTableFontPx, kSmallestTableFontPx,

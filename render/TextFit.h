@@ -51,9 +51,6 @@ std::string ElideMiddle(const std::string& text, size_t maxCells);
 // file name fits beside "...".
 std::string ElidePathMiddle(const std::string& path, size_t maxCells);
 
-// The cells of cellPx pixels that widthPx holds (0 for none).
-size_t CellsInWidth(double widthPx, int cellPx);
-
 // When the text is wider than widthPx in cells of cellPx: true, with its
 // ElideMiddle in the cells that fit in out. False (out untouched) when it
 // fits.

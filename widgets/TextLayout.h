@@ -1,7 +1,6 @@
 #pragma once
 
 #include "framework/AsciiText.h" // SplitLines, which the widgets share with the toasts
-#include "render/TextFit.h"      // ElideMiddle, which the widgets use beside these
 
 #include <cstddef>
 #include <functional>

@@ -137,6 +137,5 @@ TEST(TextFitTest, ElideToWidthShortensOnlyWhatDoesNotFit) {
     EXPECT_EQ(out, "ab...gh");
     EXPECT_TRUE(ElideToWidth("abcdefgh", -5.0, 10, out));
     EXPECT_EQ(out, "");
-    EXPECT_EQ(CellsInWidth(99.0, 10), 9u);
-    EXPECT_EQ(CellsInWidth(1e300, 0), 1000000000u);
+    EXPECT_FALSE(ElideToWidth("abcdefgh", 1e300, 0, out));
 }
