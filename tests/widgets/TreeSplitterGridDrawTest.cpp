@@ -366,7 +366,7 @@ protected:
     // Every shown value is drawn whole, or, where not even two thirds of its
     // size fit, as its start and end around "..." (ElideMiddle): in both
     // cases ending clear of its box's border.
-    void ExpectValuesEndWhole();
+    void ExpectValuesWholeOrShortened();
 };
 
 } // namespace
@@ -385,7 +385,7 @@ TEST_F(GridValueDrawTest, EveryValueIsWholeOrKeepsItsStartAndEnd) {
                   {"Completed Harvests", 28, "1"},
                   {"Average Dry Weight", 28, "10.0 g"},
                   {"Average Quality", 28, "10.0 / 10"}});
-    ExpectValuesEndWhole();
+    ExpectValuesWholeOrShortened();
     AddValueRows({{"Name", 36, nullptr},
                   {"Strain", 36, nullptr},
                   {"Stage", 36, nullptr},
@@ -409,10 +409,10 @@ TEST_F(GridValueDrawTest, EveryValueIsWholeOrKeepsItsStartAndEnd) {
                   {"Quality (0-10)", 30, nullptr},
                   {"Seed Yield (count)", 30, nullptr},
                   {"Harvest Notes", 72, nullptr}});
-    ExpectValuesEndWhole();
+    ExpectValuesWholeOrShortened();
 }
 
-void GridValueDrawTest::ExpectValuesEndWhole() {
+void GridValueDrawTest::ExpectValuesWholeOrShortened() {
     const auto draw = [&] {
         Clear();
         grid.Draw(Nx(561), Ny(109), Nx(1542), Ny(486), 0.0, 0.0);
