@@ -1,6 +1,7 @@
 #include "app/PhotoFiles.h"
 
 #include "framework/Utf8Text.h"
+#include "render/TextFit.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -42,9 +43,11 @@ std::vector<double> PhotoColumnFractions(double widthPx, const std::vector<size_
         return static_cast<double>(cellCount) * cell + insetPx + 1.0;
     };
     const double fileNeed = need(cells[2], smallestCellPx);
+    // The headers "Caption" and "File" whole at the smallest size.
+    const double captionHeader = need(7, smallestCellPx);
     double date = need(cells[0], cellPx);
     double status = need(cells[3], cellPx);
-    double caption = std::min(need(cells[1], cellPx), 0.25 * widthPx);
+    double caption = std::min(need(cells[1], cellPx), std::max(0.25 * widthPx, captionHeader));
     if (widthPx - date - status - caption < fileNeed) {
         // Too little room: everything at its smallest size, the captions
         // and the file names sharing what is left by what they need, the
@@ -53,14 +56,30 @@ std::vector<double> PhotoColumnFractions(double widthPx, const std::vector<size_
         status = need(cells[3], smallestCellPx);
         const double captionNeed = need(cells[1], smallestCellPx);
         const double left = widthPx - date - status;
-        caption = std::min(captionNeed, std::max(need(7, smallestCellPx),
-                                                 left * captionNeed / (captionNeed + fileNeed)));
+        caption = std::min(captionNeed,
+                           std::max(captionHeader, left * captionNeed / (captionNeed + fileNeed)));
     }
     const double file = widthPx - date - status - caption;
-    if (file < 0.2 * widthPx) {
+    if (file < need(4, smallestCellPx)) {
         return fallback;
     }
     return {date / widthPx, caption / widthPx, file / widthPx, status / widthPx};
+}
+
+PhotoTableFit FitPhotoTable(double widthPx, const std::vector<size_t>& cells, int size,
+                            int smallest, const std::function<int(int)>& cellWidthPx,
+                            double insetPx, const std::vector<double>& fallback) {
+    PhotoTableFit fit;
+    for (int s = size; s >= std::min(smallest, size); --s) {
+        fit.size = s;
+        fit.fractions =
+            PhotoColumnFractions(widthPx, cells, cellWidthPx(s),
+                                 cellWidthPx(SmallestReadableSize(s)), insetPx, fallback);
+        if (fit.fractions != fallback) {
+            break;
+        }
+    }
+    return fit;
 }
 
 PhotoListSummary SummarizePhotos(const std::vector<PlantPhoto>& photos) {

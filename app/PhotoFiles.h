@@ -3,6 +3,7 @@
 #include "store/PlantRecords.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,15 +25,30 @@ std::vector<size_t> PhotoColumnCells(const std::vector<std::vector<std::string>>
 // column's longest text in cells, the width of a cell at the table's size
 // and at the smallest size its texts shrink to, and the inset of a cell: the
 // date, status and caption columns (the caption at most a quarter of the
-// table) as wide as their texts need at the table's size and the file names
-// the rest, when that holds the longest file name at the smallest size;
-// else the date and status columns as their texts need at the smallest size
-// and the rest shared by the captions (at least their header) and the file
-// names in proportion to what they need there. `fallback` when the file
-// names would be left less than a fifth of the table.
+// table, but its header whole at the smallest size) as wide as their texts
+// need at the table's size and the file names the rest, when that holds the
+// longest file name at the smallest size; else the date and status columns
+// as their texts need at the smallest size and the rest shared by the
+// captions (at least their header) and the file names in proportion to what
+// they need there. `fallback` when the file names would be left less than
+// their header ("File") needs at the smallest size.
 std::vector<double> PhotoColumnFractions(double widthPx, const std::vector<size_t>& cells,
                                          double cellPx, double smallestCellPx, double insetPx,
                                          const std::vector<double>& fallback);
+
+// The photo table's font size and column fractions for a table widthPx
+// wide: the largest size from `size` down to `smallest` at which
+// PhotoColumnFractions lays the columns out by their texts (not `fallback`),
+// each size with its cells and those of SmallestReadableSize of it
+// (cellWidthPx gives a size's cell width); `smallest` and what
+// PhotoColumnFractions gives there when none does.
+struct PhotoTableFit {
+    int size = 0;
+    std::vector<double> fractions;
+};
+PhotoTableFit FitPhotoTable(double widthPx, const std::vector<size_t>& cells, int size,
+                            int smallest, const std::function<int(int)>& cellWidthPx,
+                            double insetPx, const std::vector<double>& fallback);
 
 // One look at every linked file of a list.
 struct PhotoListSummary {

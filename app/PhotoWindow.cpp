@@ -2,11 +2,14 @@
 
 #include "app/CompanionWindows.h"
 #include "app/PhotoFiles.h"
+#include "app/PhotoWindowLayout.h"
+#include "framework/FrameDemand.h"
 #include "framework/core/CoreAccess.h"
 #include "render/GLColor.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
 #include "render/TextFit.h"
+#include "render/Theme.h"
 #include "store/ExifDateReader.h"
 #include "store/PlantDates.h"
 #include "store/PlantStore.h"
@@ -19,6 +22,7 @@
 #include "widgets/GLTableModel.h"
 #include "widgets/WidgetDrawing.h"
 
+#include <array>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -27,21 +31,22 @@ namespace {
 
 enum PhotoChildKey { kTableKey, kPreviewKey, kAddKey, kRemoveKey, kFullscreenKey };
 
-struct Placement {
-    double x1, y1, x2, y2;
-};
-constexpr Placement kPreviewWindowed{0.51, 0.075, 0.98, 0.96};
-constexpr Placement kPreviewFull{0.02, 0.02, 0.98, 0.96};
-constexpr Placement kFullscreenButtonWindowed{0.4, 0.02, 0.48, 0.058};
-constexpr Placement kFullscreenButtonFull{0.84, 0.02, 0.98, 0.058};
-
-void Place(GLChildWindow* child, const Placement& p) {
-    PlaceChild(child, p.x1, p.y1, p.x2, p.y2);
+// The window's client rectangle in pixels: its width and its height.
+std::pair<double, double> ClientSizePx(const GLWindow& window) {
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    window.GetClientRect(left, top, right, bottom);
+    const ScreenPixels screen = CurrentScreenPixels();
+    return {(right - left) * screen.width / 2.0, (top - bottom) * screen.height / 2.0};
 }
 
-GLButton* AddButton(GLWindow& window, int key, int id, const char* caption, const Placement& p) {
+void Place(GLChildWindow* child, const PhotoPlacement& p) {
+    if (child != nullptr) {
+        PlaceChild(child, p.x1, p.y1, p.x2, p.y2);
+    }
+}
+
+GLButton* AddButton(GLWindow& window, int key, int id, const char* caption) {
     GLButton* button = window.CreateChild<GLButton>(key, id);
-    Place(button, p);
     button->caption = caption;
     button->fontSize = 22;
     button->scaleFontWithHeight = false;
@@ -53,7 +58,10 @@ GLButton* AddButton(GLWindow& window, int key, int id, const char* caption, cons
 
 const GLColor kBlack(0.0f, 0.0f, 0.0f, 1.0f);
 const std::vector<double> kColumnFractions = {0.27, 0.22, 0.27, 0.24};
-constexpr Placement kTableWindowed{0.02, 0.075, 0.48, 0.96};
+// The table's font and the smallest it is drawn at where its columns need
+// less: at 16 px its texts shrink to 11 px, the smallest readable.
+constexpr int kTableFontPx = 22;
+constexpr int kSmallestTableFontPx = 16;
 
 } // namespace
 
@@ -115,13 +123,10 @@ void PhotoWindow::Build(GLWindow& window) {
     window.y2 = -0.7;
 
     GLTable* table = window.CreateChild<GLTable>(kTableKey, kTableId);
-    Place(table, kTableWindowed);
     // Until the rows are known (FitColumns); on a 1600 px screen a whole
     // date and "Available" fit at 22 px.
     table->SetColumnFractions(kColumnFractions);
-    // A file name too long still shows its start and its extension.
-    table->elideColumn = 2;
-    table->fontSize = 22;
+    table->fontSize = kTableFontPx;
     table->scaleFontWithHeight = false;
     table->headerHeightPx = 36.0;
     table->rowHeightPx = 38.0;
@@ -135,22 +140,68 @@ void PhotoWindow::Build(GLWindow& window) {
         [this](int row, int column, std::string text) { UpdateCell(row, column, text); });
 
     GLImage* preview = window.CreateChild<GLImage>(kPreviewKey, kPreviewId);
-    Place(preview, fullscreen ? kPreviewFull : kPreviewWindowed);
     preview->fitMode = 1;
     previewPath_.reset();
 
-    GLButton* add =
-        AddButton(window, kAddKey, kAddButtonId, "Add Photo", {0.02, 0.02, 0.18, 0.058});
+    GLButton* add = AddButton(window, kAddKey, kAddButtonId, "Add Photo");
     add->onClick.push_back([this] { OnAddPressed(); });
     add->onRelease.push_back([this] { OnAddReleased(); });
-    AddButton(window, kRemoveKey, kRemoveButtonId, "Remove Photo", {0.2, 0.02, 0.38, 0.058})
-        ->onClick.push_back([this] { RemoveSelectedPhoto(); });
-    AddButton(window, kFullscreenKey, kFullscreenButtonId, fullscreen ? "Windowed" : "Fullscreen",
-              fullscreen ? kFullscreenButtonFull : kFullscreenButtonWindowed)
+    AddButton(window, kRemoveKey, kRemoveButtonId, "Remove Photo")->onClick.push_back([this] {
+        RemoveSelectedPhoto();
+    });
+    AddButton(window, kFullscreenKey, kFullscreenButtonId, fullscreen ? "Windowed" : "Fullscreen")
         ->onClick.push_back([this] { ToggleFullscreen(); });
     table->visible = !fullscreen;
     Button(kAddKey)->visible = !fullscreen;
     Button(kRemoveKey)->visible = !fullscreen;
+    PlaceChildren();
+}
+
+void PhotoWindow::PlaceChildren() {
+    GLWindow* window = Window();
+    if (window == nullptr) {
+        return;
+    }
+    // Each button as large as its caption needs to be drawn at two thirds
+    // of its size (without a font, the given places).
+    std::array<CaptionRoom, 3> rooms{};
+    const Rend* rend = CoreRenderer();
+    if (rend != nullptr && rend->font != nullptr) {
+        TTF& font = *rend->font;
+        const auto cellWidth = [&font](int size) { return font.GetCellWidth(size); };
+        const auto cellHeight = [&font](int size) { return font.GetCellHeight(size); };
+        const int keys[] = {kAddKey, kRemoveKey, kFullscreenKey};
+        for (size_t i = 0; i < rooms.size(); ++i) {
+            if (const GLButton* button = Button(keys[i])) {
+                const int size = SmallestReadableSize(ScaledFontPx(button->fontSize, 8, 256));
+                rooms[i] = ButtonCaptionRoom(*button, size, cellWidth, cellHeight);
+            }
+        }
+    }
+    const auto [widthPx, heightPx] = ClientSizePx(*window);
+    const PhotoWindowPlaces places = LayOutPhotoWindow(widthPx, heightPx, fullscreen, rooms);
+    Place(Table(), places.table);
+    Place(Preview(), places.preview);
+    Place(Button(kAddKey), places.add);
+    Place(Button(kRemoveKey), places.remove);
+    Place(Button(kFullscreenKey), places.fullscreen);
+}
+
+void PhotoWindow::FitToWindow() {
+    GLWindow* window = Window();
+    GLTable* table = Table();
+    if (window == nullptr || !window->visible || table == nullptr || !model_) {
+        return;
+    }
+    const auto [widthPx, heightPx] = ClientSizePx(*window);
+    const FittedSize size{widthPx, heightPx, fullscreen};
+    if (fitted_ && *fitted_ == size) {
+        return;
+    }
+    fitted_ = size;
+    PlaceChildren();
+    FitColumns(*table);
+    Redraws().Request();
 }
 
 void PhotoWindow::Open() {
@@ -230,17 +281,16 @@ void PhotoWindow::FitColumns(GLTable& table) const {
     if (rend == nullptr || rend->font == nullptr || window == nullptr) {
         return;
     }
-    const double screenW = CurrentScreenPixels().width;
-    // Before its first frame the table has no rectangle yet: its share of
-    // the window's.
-    const double width = table.x2 > table.x1
-                             ? table.x2 - table.x1
-                             : (window->x2 - window->x1) * (kTableWindowed.x2 - kTableWindowed.x1);
-    const int size = table.GetFontSize();
+    // The table's share of the window's client rectangle as it is now: its
+    // drawn rectangle may be a frame old.
+    const double widthPx = ClientSizePx(*window).first * (table.sx2 - table.sx1);
     TTF& font = *rend->font;
-    table.SetColumnFractions(PhotoColumnFractions(
-        width * screenW / 2.0, PhotoColumnCells(model_->rows), font.GetCellWidth(size),
-        font.GetCellWidth(SmallestReadableSize(size)), table.cellInsetPx, kColumnFractions));
+    const PhotoTableFit fit = FitPhotoTable(
+        widthPx, PhotoColumnCells(model_->rows), kTableFontPx, kSmallestTableFontPx,
+        [&font](int size) { return font.GetCellWidth(ScaledFontPx(size, 8, 220)); },
+        table.cellInsetPx, kColumnFractions);
+    table.fontSize = fit.size;
+    table.SetColumnFractions(fit.fractions);
 }
 
 void PhotoWindow::ShowPreview(const std::string& path, bool force) {
@@ -334,9 +384,8 @@ void PhotoWindow::ToggleFullscreen() {
             button->visible = wasFull;
         }
     }
-    Place(preview, fullscreen ? kPreviewFull : kPreviewWindowed);
-    Place(toggle, fullscreen ? kFullscreenButtonFull : kFullscreenButtonWindowed);
     toggle->caption = fullscreen ? "Windowed" : "Fullscreen";
+    PlaceChildren();
     preview->ResetView();
 }
 

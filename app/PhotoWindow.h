@@ -76,9 +76,15 @@ public:
     const std::vector<PlantPhoto>& Photos() const { return photos_; }
     GLWindow* Window() const;
     GLTable* Table() const;
-    // The table's columns fitted to its rows (PhotoColumnFractions): the
-    // file names get what the other columns leave.
+    // The table's font and columns fitted to its rows and its width now
+    // (FitPhotoTable): the file names get what the other columns leave, and
+    // where the dates, statuses and headers do not fit the table is drawn
+    // smaller.
     void FitColumns(GLTable& table) const;
+    // Once a frame: when the window's client size or mode changed since the
+    // last fit, the children placed again (PlaceChildren) and the columns
+    // fitted.
+    void FitToWindow();
     GLImage* Preview() const;
     GLButton* Button(int key) const;
 
@@ -90,6 +96,10 @@ public:
 
 private:
     void Build(GLWindow& window);
+    // The children where LayOutPhotoWindow puts them for the window's
+    // client size and mode, each button as large as its caption needs at
+    // two thirds of its size.
+    void PlaceChildren();
     std::string Title() const;
     // Refresh with the photo of that ID current when it is listed.
     void RefreshShowing(int64_t photoId);
@@ -109,6 +119,14 @@ private:
     std::shared_ptr<GLTableModel> model_;
     // The file the preview was last given (even when it did not decode).
     std::optional<std::string> previewPath_;
+    // The client size in pixels and the mode the children were last fitted
+    // to.
+    struct FittedSize {
+        double widthPx = 0.0, heightPx = 0.0;
+        bool fullscreen = false;
+        bool operator==(const FittedSize&) const = default;
+    };
+    std::optional<FittedSize> fitted_;
     std::function<void(const std::string&)> setStatus_;
     std::function<void()> photosChanged_;
 };

@@ -1,9 +1,11 @@
 #include "render/TextFit.h"
 
+#include "framework/Utf8Text.h"
 #include "render/TTF.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 int FitFontSize(int size, int smallest, size_t cells, double widthPx,
                 const std::function<int(int)>& cellWidthPx) {
@@ -65,4 +67,81 @@ int ReadableFontSize(TTF& font, int size, size_t cells, double widthPx, double h
     return ReadableFontSize(
         size, cells, widthPx, heightPx, [&](int s) { return font.GetCellWidth(s); },
         [&](int s) { return font.GetCellHeight(s); });
+}
+
+namespace {
+
+// Where each character of the text starts, and the text's end last.
+std::vector<size_t> CharStarts(const std::string& text) {
+    std::vector<size_t> starts;
+    for (size_t pos = 0; pos < text.size(); pos = Utf8NextBoundary(text, pos)) {
+        starts.push_back(pos);
+    }
+    starts.push_back(text.size());
+    return starts;
+}
+
+} // namespace
+
+std::string ElideMiddle(const std::string& text, size_t maxCells) {
+    const std::vector<size_t> starts = CharStarts(text);
+    const size_t n = starts.size() - 1;
+    if (n <= maxCells) {
+        return text;
+    }
+    if (maxCells < 5) {
+        return text.substr(0, starts[maxCells]);
+    }
+    const size_t kept = maxCells - 3;
+    const size_t head = (kept + 1) / 2;
+    const size_t tail = kept - head;
+    return text.substr(0, starts[head]) + "..." + text.substr(starts[n - tail]);
+}
+
+std::string ElidePathMiddle(const std::string& path, size_t maxCells) {
+    const std::vector<size_t> starts = CharStarts(path);
+    const size_t n = starts.size() - 1;
+    if (n <= maxCells || maxCells < 5) {
+        return ElideMiddle(path, maxCells);
+    }
+    const size_t kept = maxCells - 3;
+    // The longest end that starts at a separator and fits, in characters.
+    size_t tail = 0;
+    for (size_t i = n; i-- > 0;) {
+        if (n - i > kept) {
+            break;
+        }
+        if (path[starts[i]] == '/') {
+            tail = n - i;
+        }
+    }
+    if (tail == 0) {
+        return ElideMiddle(path, maxCells);
+    }
+    // The start up to its last separator within what is left, so that
+    // "/.../" joins whole folder names.
+    size_t head = kept - tail;
+    while (head > 0 && path[starts[head - 1]] != '/') {
+        --head;
+    }
+    return path.substr(0, starts[head]) + "..." + path.substr(starts[n - tail]);
+}
+
+bool ElideToWidth(const std::string& text, double widthPx, int cellPx, std::string& out) {
+    // Compared as doubles first: a huge width must not overflow the count.
+    const double fit = std::floor(std::max(widthPx, 0.0) / std::max(cellPx, 1));
+    const auto cells = static_cast<size_t>(std::min(fit, 1e9));
+    if (Utf8CharCount(text) <= cells) {
+        return false;
+    }
+    out = ElideMiddle(text, cells);
+    return true;
+}
+
+ReadableLine FitReadableLine(TTF& font, int size, const std::string& text, double widthPx,
+                             double heightPx) {
+    ReadableLine line;
+    line.size = ReadableFontSize(font, size, Utf8CharCount(text), widthPx, heightPx);
+    line.shortened = ElideToWidth(text, widthPx, font.GetCellWidth(line.size), line.text);
+    return line;
 }

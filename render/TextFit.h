@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 
 // The largest font size from `size` down to `smallest` at which a text of
 // `cells` monospaced character cells is at most `widthPx` pixels wide, given
@@ -32,3 +33,37 @@ int ReadableFontSize(int size, size_t cells, double widthPx, double heightPx,
 class TTF;
 // ReadableFontSize with the cells of the font.
 int ReadableFontSize(TTF& font, int size, size_t cells, double widthPx, double heightPx);
+
+// What a text that no readable size fits is shortened to, so that it ends in
+// a visible mark rather than being cut at its box. Lengths count characters:
+// every character is one font cell.
+
+// The text in at most maxCells characters: itself when it is no longer, else
+// "..." in place of its middle, so that its start and its end (a file name's
+// extension) show, the start getting the odd character; its first maxCells
+// characters when maxCells is below 5.
+std::string ElideMiddle(const std::string& text, size_t maxCells);
+
+// A path in at most maxCells characters: itself when it is no longer, else
+// "..." between as much of its start as fits, up to a separator, and its end
+// from a separator (the file and as many of its folders as fit):
+// "/home/grower/.../rhizodesk/plants.sqlite". ElideMiddle when not even the
+// file name fits beside "...".
+std::string ElidePathMiddle(const std::string& path, size_t maxCells);
+
+// When the text is wider than widthPx in cells of cellPx: true, with its
+// ElideMiddle in the cells that fit in out. False (out untouched) when it
+// fits.
+bool ElideToWidth(const std::string& text, double widthPx, int cellPx, std::string& out);
+
+// A line of text as it is drawn in a box of widthPx x heightPx pixels: at
+// ReadableFontSize, and where even that size is too wide, as its ElideMiddle
+// in the cells that fit there (shortened set, the shortened text in text;
+// text stays empty otherwise, and the line is drawn as it is).
+struct ReadableLine {
+    int size = 0;
+    bool shortened = false;
+    std::string text;
+};
+ReadableLine FitReadableLine(TTF& font, int size, const std::string& text, double widthPx,
+                             double heightPx);

@@ -1,5 +1,8 @@
 #include "ui/WindowText.h"
 
+#include "framework/Utf8Text.h"
+#include "render/TextFit.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,6 +20,27 @@ std::vector<std::string> SplitStatusLines(const std::string& text) {
     }
     return lines;
 }
+
+namespace {
+
+// A line longer than maxChars: when its last " | " part holds a path (from
+// its first separator on) and what comes before the path leaves it 5
+// characters or more, the path loses its middle (ElidePathMiddle) and the
+// rest stays whole; any other line keeps its first maxChars - 3 characters
+// and "...".
+std::string ShortenStatusLine(const std::string& line, size_t maxChars) {
+    const size_t bar = line.rfind(" | ");
+    const size_t path = line.find('/', bar == std::string::npos ? 0 : bar + 3);
+    if (path != std::string::npos) {
+        const size_t before = Utf8CharCount(std::string_view(line).substr(0, path));
+        if (before + 5 <= maxChars) {
+            return line.substr(0, path) + ElidePathMiddle(line.substr(path), maxChars - before);
+        }
+    }
+    return line.substr(0, Utf8PositionOfChar(line, maxChars - 3)) + "...";
+}
+
+} // namespace
 
 std::string JoinSegments(double cellWidth, const std::vector<StatusSegment>& segments,
                          double width) {
@@ -40,7 +64,8 @@ std::string JoinSegments(double cellWidth, const std::vector<StatusSegment>& seg
         if (i > 0) {
             out += '\n';
         }
-        out += lines[i].size() > maxChars ? lines[i].substr(0, maxChars - 3) + "..." : lines[i];
+        out +=
+            Utf8CharCount(lines[i]) > maxChars ? ShortenStatusLine(lines[i], maxChars) : lines[i];
     }
     return out;
 }

@@ -27,7 +27,10 @@ std::vector<std::string> SplitStatusLines(const std::string& text);
 // The segment texts joined with " | ", split into lines, each line longer
 // than max(floor(max(width, 0) / max(cellWidth, 1e-9)), 4) characters cut to
 // that many less 3 followed by "...", the lines joined again with newlines;
-// empty for no segments. cellWidth and width in the same unit.
+// empty for no segments. cellWidth and width in the same unit. A path at the
+// end of a line (the grow log's, after the counts) loses its middle instead
+// and keeps its end, what comes before it whole, while that leaves the path
+// 5 characters or more.
 std::string JoinSegments(double cellWidth, const std::vector<StatusSegment>& segments,
                          double width);
 

@@ -79,6 +79,16 @@ CaptionFit FitButtonCaption(const GLButton& button, double widthPx, double heigh
     return fit;
 }
 
+CaptionRoom ButtonCaptionRoom(const GLButton& button, int size, const CellMetric& cellWidth,
+                              const CellMetric& cellHeight) {
+    const auto cells =
+        static_cast<double>(std::max<size_t>(LongestLineLength(SplitLines(button.caption)), 1));
+    CaptionRoom room;
+    room.widthPx = std::max(cellWidth ? cellWidth(size) : 1, 1) * cells / 0.92 + button.textPadding;
+    room.heightPx = std::max(cellHeight ? cellHeight(size) : 1, 1) * 1.15 / 0.9;
+    return room;
+}
+
 ImagePlacement PlaceButtonImage(int fitMode, int imageW, int imageH, double left, double top,
                                 double right, double bottom, double screenW, double screenH) {
     ImagePlacement place{left, top, right, bottom};

@@ -127,6 +127,17 @@ CaptionFit FitButtonCaption(const GLButton& button, double widthPx, double heigh
                             int fontBaseSize, const CellMetric& cellWidth,
                             const CellMetric& cellHeight);
 
+// The smallest face, in pixels, in which FitButtonCaption keeps the button's
+// caption of one line at size or larger: the line in 0.92 of the width less
+// the padding, 1.15 cells in 0.9 of the height. For a button that does not
+// wrap words and whose font starts at size or above.
+struct CaptionRoom {
+    double widthPx = 0.0;
+    double heightPx = 0.0;
+};
+CaptionRoom ButtonCaptionRoom(const GLButton& button, int size, const CellMetric& cellWidth,
+                              const CellMetric& cellHeight);
+
 // Where an image of imageW x imageH pixels goes in a face (normalised
 // rectangle and texture coordinates) for fit mode 0 (stretch), 1 (fit
 // inside, centred) or 2 (fill, cropped), on a screen of screenW x screenH

@@ -6,6 +6,7 @@
 #include "framework/input/Mouse.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
+#include "render/TextFit.h"
 #include "render/Theme.h"
 #include "render/ToFloat.h"
 #include "ui/GLScrollBarV.h"
@@ -418,27 +419,42 @@ void GLDropdown::Draw(double dx1, double dy1, double dx2, double dy2, double off
     const auto [left, top, right, bottom] = pass.Box();
     const ScreenPixels screen = CurrentScreenPixels();
     FillBox(left, top, right, bottom, open || boxHovered ? boxActiveColor.get() : boxColor.get());
+    // The arrow spans from 2a to a left of the right edge.
+    const double a = std::max(10.0 / screen.width, 0.05 * (right - left));
     if (arrowColor != nullptr) {
         // Pointing down while closed, up while open.
-        const double a = std::max(10.0 / screen.width, 0.05 * (right - left));
         const double b = std::max(8.0 / screen.height, 0.22 * (top - bottom));
         FillUpDownArrow(right - 1.5 * a, (top + bottom) / 2.0, a, b, open, *arrowColor);
     }
     DrawOutline(left, top, right, bottom);
     if (rend->font != nullptr && Paintable(textColor)) {
         const std::string* item = GetItem(selectedIndex);
-        const char* text = item != nullptr ? item->c_str() : kNoItemText;
-        const int size = BoxFontSize();
-        const auto x = ToFloat(left + textPadding / screen.width);
-        const auto y = ToFloat((top + bottom) / 2.0);
-        const bool fits =
-            BoxFitsClip(TextLineBox(std::strlen(text), x, y, rend->font->GetCellWidth(size),
-                                    rend->font->GetCellHeight(size), 0, screen),
-                        left, top, right, bottom, screen);
-        const ScopedWidgetClip clip(left, top, right, bottom, !fits);
-        const ScopedTextState textState;
-        rend->font->DrawText(text, x, y, 0.0f, size, *textColor);
+        // The text ends as far left of the arrow as it starts right of the
+        // box's edge.
+        DrawItemText(item != nullptr ? *item : std::string(kNoItemText), left, right - 2.0 * a, top,
+                     bottom, true);
     }
+}
+
+void GLDropdown::DrawItemText(const std::string& text, double left, double right, double top,
+                              double bottom, bool clip) const {
+    Rend* rend = CoreRenderer();
+    const ScreenPixels screen = CurrentScreenPixels();
+    TTF& font = *rend->font;
+    const double widthPx = (right - left) * screen.width / 2.0 - textPadding;
+    // Only the width counts: a box lower than the font's line still holds
+    // its letters.
+    const ReadableLine line = FitReadableLine(font, BoxFontSize(), text, widthPx, 1e9);
+    const std::string& shown = line.shortened ? line.text : text;
+    const auto x = ToFloat(left + textPadding / screen.width);
+    const auto y = ToFloat((top + bottom) / 2.0);
+    const bool fits =
+        !clip || BoxFitsClip(TextLineBox(shown.size(), x, y, font.GetCellWidth(line.size),
+                                         font.GetCellHeight(line.size), 0, screen),
+                             left, top, right, bottom, screen);
+    const ScopedWidgetClip scoped(left, top, right, bottom, !fits);
+    const ScopedTextState textState;
+    font.DrawText(shown.c_str(), x, y, 0.0f, line.size, *textColor);
 }
 
 void GLDropdown::DrawOverlay(double dx1, double dy1, double dx2, double dy2, double offsetX,
@@ -449,7 +465,6 @@ void GLDropdown::DrawOverlay(double dx1, double dy1, double dx2, double dy2, dou
         return;
     }
     ClampIndices();
-    const ScreenPixels screen = CurrentScreenPixels();
     double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
     GetListRect(left, top, right, bottom);
     left += offsetX;
@@ -473,14 +488,10 @@ void GLDropdown::DrawOverlay(double dx1, double dy1, double dx2, double dy2, dou
             // The overlay pass has no clip of its own: this one ends with
             // the stencil test off again.
             const ScopedWidgetClip clip(left, top, right, bottom);
-            const ScopedTextState textState;
-            const int size = BoxFontSize();
-            const auto textX = ToFloat(left + textPadding / screen.width);
             for (int i = 0; i < rows; ++i) {
-                const std::string* item = GetItem(scrollIndex + i);
-                if (item != nullptr) {
-                    rend->font->DrawText(item->c_str(), textX, ToFloat(top - (i + 0.5) * rowHeight),
-                                         0.0f, size, *textColor);
+                if (const std::string* item = GetItem(scrollIndex + i)) {
+                    DrawItemText(*item, left, right, top - i * rowHeight, top - (i + 1) * rowHeight,
+                                 false);
                 }
             }
         }

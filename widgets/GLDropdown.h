@@ -166,5 +166,12 @@ private:
     bool ScrollBarHit(double x, double y) const;
     // With drawBorder: the border hook, then the four edges.
     void DrawOutline(double left, double top, double right, double bottom) const;
+    // An item's text in the room from left to right (the box short of its
+    // arrow, or a row of the list), textPadding in from both ends: smaller
+    // where it would run past right, then its start and end around "..."
+    // (FitReadableLine); clipped to the room only where it is still too
+    // tall, when clip is set.
+    void DrawItemText(const std::string& text, double left, double right, double top, double bottom,
+                      bool clip) const;
     bool InListRect(double x, double y) const;
 };

@@ -128,6 +128,15 @@ void GLLabel::Draw(double dx1, double dy1, double dx2, double dy2, double offset
         const double lineRoomPx = (vAlign == 1 || vAlign == 2 ? heightPx - padding : heightPx) /
                                   (1.0 + 1.15 * std::max(n - 1.0, 0.0));
         size = ReadableFontSize(font, size, widest, widthPx, lineRoomPx);
+        // A line that no readable size fits loses its middle, so that it
+        // ends in its own end, not at the box's edge.
+        const int cell = font.GetCellWidth(size);
+        for (std::string& line : lines) {
+            std::string shortened;
+            if (ElideToWidth(line, widthPx, cell, shortened)) {
+                line = std::move(shortened);
+            }
+        }
     }
     const int cw = std::max(font.GetCellWidth(size), 1);
     const int ch = std::max(font.GetCellHeight(size), 1);

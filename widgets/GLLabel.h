@@ -35,9 +35,10 @@ LabelTextPlacement PlaceLabelText(double left, double top, double right, double 
 // a box with a border. The owner writes the fields directly. A text too wide
 // or too tall for its box is drawn smaller (ReadableFontSize,
 // render/TextFit.h; a word-wrapped one wrapped again at each size,
-// WrapToFit in widgets/TextLayout.h); what still does not fit is cut: the
-// lines beyond those that fit dropped, the rest clipped at the rectangle. The
-// label has no saved state.
+// WrapToFit in widgets/TextLayout.h); what still does not fit is cut: a line
+// too wide even then shows its start and its end around "..." (ElideMiddle),
+// the lines beyond those that fit are dropped, the rest clipped at the
+// rectangle. The label has no saved state.
 class GLLabel : public GLChildWindow {
 public:
     GLLabel();

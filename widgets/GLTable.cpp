@@ -20,7 +20,6 @@
 #include "ui/StateJson.h"
 #include "widgets/TableLayout.h"
 #include "widgets/TableText.h"
-#include "widgets/TextLayout.h"
 #include "widgets/WidgetDrawPass.h"
 #include "widgets/WidgetDrawing.h"
 #include "widgets/WidgetInput.h"
@@ -1097,7 +1096,7 @@ void GLTable::AddHeaderTitles(Frame& frame, const FrameGeometry& g) const {
                       y1 - g.m.rows.header / 2.0,
                       title,
                       headerTextColor.get()};
-        cell.size = CellTextSize(title, g.Edge(i), g.Edge(i + 1), g.m.rows.header, g);
+        FitCellText(frame, cell, g.Edge(i), g.Edge(i + 1), g.m.rows.header, g);
         frame.cells.push_back(cell);
     }
 }
@@ -1133,11 +1132,11 @@ void GLTable::AddBodyCells(Frame& frame, const FrameGeometry& g) const {
                           middle,
                           edited ? &editBuffer : GetCell(row, c),
                           textColor.get()};
-            // The edited text keeps its size and scrolls under its caret.
-            cell.size =
-                edited ? g.m.font : CellTextSize(cell.text, g.Edge(c), g.Edge(c + 1), rh, g);
-            if (!edited && c == elideColumn) {
-                ElideCellText(frame, cell, g.Edge(c), g.Edge(c + 1), g);
+            // The edited text keeps its size and scrolls under its caret;
+            // another stops short of its cell's arrow.
+            cell.size = g.m.font;
+            if (!edited) {
+                FitCellText(frame, cell, g.Edge(c), g.Edge(c + 1) - ArrowReach(c, g), rh, g);
             }
             PlaceCellArrow(cell, row, c, middle, g);
             if (edited) {
@@ -1196,7 +1195,7 @@ void GLTable::KeepEditCaretInView() {
     GetColumnEdges(edges_, contentWidth);
     const auto c = static_cast<size_t>(editCellColumn);
     const double width = CurrentScreenPixels().width;
-    // The room CellTextSize gives a text, in cells of the table's size.
+    // The room FitCellText gives a text, in cells of the table's size.
     const double roomPx = (edges_[c + 1] - edges_[c]) * width / 2.0 - cellInsetPx;
     const double cellPx = ByteAdvance(GetFontSize()) * width / 2.0;
     const size_t caret = Utf8CharsBefore(editBuffer, LineBoundaryAt(editBuffer, editCaret));
@@ -1204,34 +1203,33 @@ void GLTable::KeepEditCaretInView() {
                                       static_cast<int>(Utf8CharCount(editBuffer)), roomPx / cellPx);
 }
 
-int GLTable::CellTextSize(const std::string* text, double left, double right, double heightNdc,
+void GLTable::FitCellText(Frame& frame, CellText& cell, double left, double right, double heightNdc,
                           const FrameGeometry& g) const {
-    const Rend* rend = CoreRenderer();
-    if (text == nullptr || text->empty() || rend == nullptr || rend->font == nullptr) {
-        return g.m.font;
+    Rend* rend = CoreRenderer();
+    cell.size = g.m.font;
+    if (cell.text == nullptr || cell.text->empty() || rend == nullptr || rend->font == nullptr) {
+        return;
     }
     // The text starts half the inset into its cell (cellInsetPx / width in
     // device units); as much room is kept at the right.
     const double widthPx = (right - left) * g.m.screen.width / 2.0 - cellInsetPx;
     const double heightPx = heightNdc * g.m.screen.height / 2.0;
-    return ReadableFontSize(*rend->font, g.m.font, Utf8CharCount(*text), widthPx, heightPx);
+    ReadableLine line = FitReadableLine(*rend->font, g.m.font, *cell.text, widthPx, heightPx);
+    cell.size = line.size;
+    if (line.shortened) {
+        frame.elided.push_back(std::move(line.text));
+        cell.text = &frame.elided.back();
+    }
 }
 
-void GLTable::ElideCellText(Frame& frame, CellText& cell, double left, double right,
-                            const FrameGeometry& g) const {
-    const Rend* rend = CoreRenderer();
-    if (cell.text == nullptr || cell.text->empty() || rend == nullptr || rend->font == nullptr) {
-        return;
+double GLTable::ArrowReach(int c, const FrameGeometry& g) const {
+    if (c != buttonColumnA && c != buttonColumnB) {
+        return 0.0;
     }
-    // The room CellTextSize gives the text.
-    const double widthPx = (right - left) * g.m.screen.width / 2.0 - cellInsetPx;
-    const double cellPx = std::max(rend->font->GetCellWidth(cell.size), 1);
-    const auto cells = static_cast<size_t>(std::max(std::floor(widthPx / cellPx), 0.0));
-    if (Utf8CharCount(*cell.text) <= cells) {
-        return;
-    }
-    frame.elided.push_back(ElideMiddle(*cell.text, cells));
-    cell.text = &frame.elided.back();
+    // The arrow's left end (PlaceCellArrow): the text keeps half the inset
+    // from it, as from an edge.
+    const double s = std::min(0.2 * (g.Edge(c + 1) - g.Edge(c)), 14.0 * g.pxX);
+    return 1.05 * s;
 }
 
 void GLTable::PlaceCellArrow(CellText& cell, int row, int c, double middle,

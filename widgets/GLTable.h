@@ -246,8 +246,8 @@ public:
         std::vector<Fill> fills;
         std::vector<Line> lines;
         std::vector<CellText> cells;
-        // The shortened texts of elideColumn's cells and the part in view
-        // of a scrolled edit (stable addresses).
+        // The shortened texts of the cells too long for them and the part
+        // in view of a scrolled edit (stable addresses).
         std::deque<std::string> elided;
         // Header titles the model lacks ("Col 2").
         std::vector<std::string> titles;
@@ -280,10 +280,6 @@ public:
     double resizeGrabPx = 8.0;
     double minColumnWidthPx = 56.0;
     bool alwaysShowScrollBars = false;
-    // A column whose texts too long for their cells even when drawn smaller
-    // show their start and end around "..." (ElideMiddle) instead of being
-    // cut at the cell's edge; -1 for none.
-    int32_t elideColumn = -1;
     int32_t buttonColumnA = -1;
     int32_t buttonColumnAOpenRow = -1;
     int32_t buttonColumnB = -1;
@@ -372,14 +368,15 @@ private:
     void AddGridLines(Frame& frame, const FrameGeometry& g) const;
     void AddHeaderTitles(Frame& frame, const FrameGeometry& g) const;
     void AddBodyCells(Frame& frame, const FrameGeometry& g) const;
-    // The size of a read-only text between left and right (its cell's
-    // edges) in rows heightNdc high: ReadableFontSize of the table's.
-    int CellTextSize(const std::string* text, double left, double right, double heightNdc,
+    // A read-only text between left and right (its cell's edges, short of
+    // its arrow) in rows heightNdc high: its size and, where even the
+    // smallest readable size is too wide, its start and end around "..."
+    // kept in the frame and drawn instead (FitReadableLine).
+    void FitCellText(Frame& frame, CellText& cell, double left, double right, double heightNdc,
                      const FrameGeometry& g) const;
-    // A text of elideColumn that does not fit its cell (edges left and
-    // right) at its size: its ElideMiddle, kept in the frame, drawn instead.
-    void ElideCellText(Frame& frame, CellText& cell, double left, double right,
-                       const FrameGeometry& g) const;
+    // How far left of its cell's right edge the arrow of a button column
+    // reaches (0 in another column).
+    double ArrowReach(int c, const FrameGeometry& g) const;
     // The edit cell's text scrolled by editScrollCells, its selection (a
     // fill over the cell's band from top to bottom) and its caret.
     void AddEditedText(Frame& frame, CellText& cell, double top, double bottom, bool caretOn,

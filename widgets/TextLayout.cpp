@@ -105,22 +105,3 @@ WrappedText WrapToFit(const std::string& text, int size, double widthPx, double 
     }
     return out;
 }
-
-std::string ElideMiddle(const std::string& text, size_t maxCells) {
-    std::vector<size_t> starts;
-    for (size_t pos = 0; pos < text.size(); pos = Utf8NextBoundary(text, pos)) {
-        starts.push_back(pos);
-    }
-    const size_t n = starts.size();
-    if (n <= maxCells) {
-        return text;
-    }
-    starts.push_back(text.size());
-    if (maxCells < 5) {
-        return text.substr(0, starts[maxCells]);
-    }
-    const size_t kept = maxCells - 3;
-    const size_t head = (kept + 1) / 2;
-    const size_t tail = kept - head;
-    return text.substr(0, starts[head]) + "..." + text.substr(starts[n - tail]);
-}

@@ -42,9 +42,3 @@ struct WrappedText {
 WrappedText WrapToFit(const std::string& text, int size, double widthPx, double heightPx,
                       int maxLines, const std::function<int(int)>& cellWidthPx,
                       const std::function<int(int)>& cellHeightPx);
-
-// The text in at most maxCells characters: itself when it is no longer, else
-// "..." in place of its middle, so that its start and its end (a file name's
-// extension) show, the start getting the odd character; its first maxCells
-// characters when maxCells is below 5.
-std::string ElideMiddle(const std::string& text, size_t maxCells);

@@ -88,6 +88,16 @@ TEST(PhotoFiles, TheFileNamesGetTheRoomTheOtherColumnsLeave) {
                     "a long file name");
     // Without captions their header keeps its room.
     expectFractions(fractions(600, {10, 7, 47, 9}), {123, 90, 275, 112}, "no captions");
+    // No photos in a narrow table: the captions' header keeps its room at
+    // the smallest size, more than a quarter of the table.
+    const std::vector<double> headers = fractions(340, {4, 7, 4, 6});
+    ASSERT_EQ(headers.size(), 4u);
+    EXPECT_NEAR(headers[1] * 340.0, 90.0, 1e-9);
+    EXPECT_NEAR(headers[2] * 340.0, 340.0 - 77 - 90 - 109, 1e-9);
+    // Room for the file names' header only: they are shortened in it.
+    const std::vector<double> narrow = fractions(390, {10, 7, 47, 9});
+    ASSERT_EQ(narrow.size(), 4u);
+    EXPECT_NEAR(narrow[2] * 390.0, 390.0 - 123 - 90 - 112, 1e-9);
     // Too narrow, or not laid out yet: the given fractions.
     EXPECT_EQ(fractions(300, {10, 18, 47, 9}), fallback);
     EXPECT_EQ(fractions(0, {10, 7, 5, 9}), fallback);
@@ -95,4 +105,23 @@ TEST(PhotoFiles, TheFileNamesGetTheRoomTheOtherColumnsLeave) {
     EXPECT_EQ(PhotoColumnCells({{"2026-12-16", "", "a.jpg", "Available"},
                                 {"2026-12-01", "Top", "\xc3\xa4.jpg", "MISSING"}}),
               (std::vector<size_t>{10, 7, 5, 9}));
+}
+
+// Cells three quarters of the size wide (16 at 22, 11 at its two thirds).
+TEST(PhotoFiles, TheTableIsDrawnSmallerWhereItsColumnsDoNotFit) {
+    const std::vector<double> fallback = {0.27, 0.22, 0.27, 0.24};
+    const auto fit = [&](double width) {
+        return FitPhotoTable(
+            width, {10, 7, 20, 9}, 22, 16, [](int s) { return s * 3 / 4; }, 12.0, fallback);
+    };
+    EXPECT_EQ(fit(600).size, 22);
+    EXPECT_EQ(fit(600).fractions, PhotoColumnFractions(600, {10, 7, 20, 9}, 16, 11, 12, fallback));
+    // At 22 the file names would have less than their header: at 21 the
+    // date, status and headers fit at 14, the names shortened.
+    const PhotoTableFit smaller = fit(368);
+    EXPECT_EQ(smaller.size, 21);
+    EXPECT_NE(smaller.fractions, fallback);
+    // Too narrow at every size: the smallest, with the given fractions.
+    EXPECT_EQ(fit(250).size, 16);
+    EXPECT_EQ(fit(250).fractions, fallback);
 }

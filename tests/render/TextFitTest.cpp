@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 int CellWidth(int size) {
@@ -67,4 +69,73 @@ TEST(TextFitTest, LargestFittingSizeFindsTheLargestSizeThatFits) {
                   c.expected)
             << c.what;
     }
+}
+
+TEST(TextFitTest, ElideMiddleKeepsTheStartAndTheEnd) {
+    struct Case {
+        const char* text;
+        size_t cells;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"short.jpg", 9, "short.jpg"},
+        {"short.jpg", 20, "short.jpg"},
+        {"2026-12-16_flowering_week3.jpg", 13, "2026-...3.jpg"},
+        {"2026-12-16_flowering_week3.jpg", 12, "2026-....jpg"},
+        {"abcdefgh", 5, "a...h"},
+        {"abcdefgh", 4, "abcd"},
+        {"abcdefgh", 0, ""},
+        // Characters, not bytes: "\xc3\xa4" is one.
+        {"\xc3\xa4"
+         "bcdefg"
+         "\xc3\xa4",
+         7,
+         "\xc3\xa4"
+         "b...g"
+         "\xc3\xa4"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ElideMiddle(c.text, c.cells), c.expected) << c.text << " in " << c.cells;
+    }
+}
+
+TEST(TextFitTest, ElidePathMiddleKeepsTheFileAndItsFolders) {
+    const std::string path = "/home/grower/.local/share/kelvara/rhizodesk/plants.sqlite";
+    struct Case {
+        std::string path;
+        size_t cells;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {path, 57, path},
+        {path, 100, path},
+        // The file with as many of its folders as fit, then the start up to
+        // a separator.
+        {path, 40, "/.../kelvara/rhizodesk/plants.sqlite"},
+        {path, 35, ".../kelvara/rhizodesk/plants.sqlite"},
+        {path, 30, "/.../rhizodesk/plants.sqlite"},
+        {path, 26, "/home/.../plants.sqlite"},
+        {path, 17, ".../plants.sqlite"},
+        // Not even the file beside "...": its start and end.
+        {path, 16, "/home/g...sqlite"},
+        {"plants-of-the-long-summer.sqlite", 20, "plants-of...r.sqlite"},
+        {path, 4, "/hom"},
+        // Characters, not bytes: "\xc3\xa4" is one.
+        {"/gr\xc3\xa4n/abcdefgh/x.db", 14, "/gr\xc3\xa4n/.../x.db"},
+    };
+    for (const Case& c : cases) {
+        const std::string got = ElidePathMiddle(c.path, c.cells);
+        EXPECT_EQ(got, c.expected) << c.path << " in " << c.cells;
+    }
+}
+
+TEST(TextFitTest, ElideToWidthShortensOnlyWhatDoesNotFit) {
+    std::string out = "untouched";
+    EXPECT_FALSE(ElideToWidth("abcdefgh", 80.0, 10, out));
+    EXPECT_EQ(out, "untouched");
+    EXPECT_TRUE(ElideToWidth("abcdefgh", 79.0, 10, out));
+    EXPECT_EQ(out, "ab...gh");
+    EXPECT_TRUE(ElideToWidth("abcdefgh", -5.0, 10, out));
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(ElideToWidth("abcdefgh", 1e300, 0, out));
 }

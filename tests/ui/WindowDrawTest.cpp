@@ -323,3 +323,71 @@ TEST_F(WindowDrawTest, ToastsLeaveTheGLStateAsTheyFoundIt) {
     expectUntouched();
     glDisable(GL_DEPTH_TEST);
 }
+
+namespace {
+
+// The main window's status bar as the program lays it out on a 1600 x 1000
+// screen: the whole screen, no title bar or frame, a 30 px bar along the
+// bottom (pixels 970..1000) with its text sized from the bar.
+class MainStatusBarDrawTest : public RenderFixture {
+protected:
+    static constexpr int kFrameW = 1600;
+    static constexpr int kFrameH = 1000;
+    MainStatusBarDrawTest() : RenderFixture(kFrameW, kFrameH) {}
+    void SetUp() override {
+        RenderFixture::SetUp();
+        LoadFont();
+        Vextra& shell = AddShell();
+        window = shell.CreateWindow<GLWindow>(1, 1u);
+        window->x1 = -1.0;
+        window->y1 = 1.0;
+        window->x2 = 1.0;
+        window->y2 = -1.0;
+        window->titleBar = false;
+        window->framed = false;
+        window->statusBarOn = true;
+        window->statusHeightPx = 30.0;
+        window->statusFontPx = 0;
+        shell.windowList.push_back(1);
+    }
+    GLWindow* window = nullptr;
+};
+
+} // namespace
+
+// The counts end in the grow log's path, too long for the right third of
+// the bar even smaller: the path keeps its end ("plants.sqlite"), where a cut
+// at the column's end would leave "...".
+TEST_F(MainStatusBarDrawTest, TheCountsKeepTheEndOfTheGrowLogsPath) {
+    window->SetStatusText("Plants 3 | Veg 1 | Flower 0 | Harvested 1 | "
+                          "/home/grower/.local/share/kelvara/rhizodesk/plants.sqlite");
+    Clear();
+    window->Draw(0.0, 0.0);
+    const auto px = Read();
+    const auto text = [](const RGBA& p) { return p.r > 150 && p.g > 150 && p.b > 150; };
+    // The bar's inside, within its 5 px borders; the text centred at 985.
+    const int top = 976;
+    const int bottom = 995;
+    const int middle = 985;
+    int inkEnd = -1;
+    for (int x = kFrameW / 2; x < kFrameW - 5; ++x) {
+        if (Count(px, x, top, x + 1, bottom, text) > 0) {
+            inkEnd = x;
+        }
+    }
+    ASSERT_GT(inkEnd, kFrameW - 30) << "the counts are right-aligned";
+    // Drawn smaller, down to two thirds of the bar's 18 px: its last two
+    // cells hold "te", whose letters reach above the middle; "..." does not.
+    const int cell = R().font->GetCellWidth(SmallestReadableSize(18));
+    EXPECT_GT(Count(px, inkEnd - 2 * cell, top, inkEnd + 1, middle - 1, text), 0);
+    // The counts before the path stay whole: "Flower 0" starts the right
+    // column (from pixel 991), past the centre's "Veg 1".
+    int inkStart = -1;
+    for (int x = 900; x < kFrameW && inkStart < 0; ++x) {
+        if (Count(px, x, top, x + 1, bottom, text) > 0) {
+            inkStart = x;
+        }
+    }
+    const std::string shown = "Flower 0 | Harvested 1 | /home/.../rhizodesk/plants.sqlite";
+    EXPECT_NEAR(inkEnd - inkStart, static_cast<int>(shown.size()) * cell, cell);
+}

@@ -48,6 +48,32 @@ TEST(StatusLines, JoinSegmentsCutsEachLineToItsColumn) {
     }
 }
 
+// The main window's counts end in the grow log's path: a line too long for
+// its column keeps what comes before the path whole and the path's end.
+TEST(StatusLines, JoinSegmentsKeepsTheEndOfAPath) {
+    const std::string counts = "Flower 0 | Harvested 1 | ";
+    const std::string path = "/home/grower/.local/share/kelvara/rhizodesk/plants.sqlite";
+    struct Case {
+        std::string text;
+        double width;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {counts + path, 82.0, counts + path},
+        {counts + path, 60.0, counts + ".../kelvara/rhizodesk/plants.sqlite"},
+        {counts + path, 48.0, counts + "/home/.../plants.sqlite"},
+        // Too little left for the path: the line's start, then "...".
+        {counts + path, 28.0, "Flower 0 | Harvested 1 | ..."},
+        {"Plant backup exported: /home/grower/backups/rhizodesk.json", 45.0,
+         "Plant backup exported: /.../rhizodesk.json"},
+        // Each line on its own.
+        {"a/b/c/d/e/f\nshort", 9.0, "a/.../e/f\nshort"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(JoinSegments(1.0, {Seg("r", c.text, 2)}, c.width), c.expected) << c.width;
+    }
+}
+
 TEST(StatusLines, ColumnsByAlignmentSortedByOrderThenKey) {
     std::map<std::string, StatusSegment> segments;
     for (const StatusSegment& s :

@@ -5,6 +5,7 @@
 // every sibling.
 #include "render/Rend.h"
 #include "render/TTF.h"
+#include "render/TextFit.h"
 #include "tests/support/RenderFixture.h"
 #include "tests/widgets/WidgetTestSupport.h"
 #include "ui/GLPanel.h"
@@ -12,6 +13,7 @@
 #include "ui/Vextra.h"
 #include "widgets/GLDatePicker.h"
 #include "widgets/GLDropdown.h"
+#include "widgets/GLPropertyGrid.h"
 #include "widgets/GLSpinBox.h"
 
 #include <SDL_opengl.h>
@@ -352,3 +354,76 @@ TEST_F(CalendarDrawTest, LargeTextsShrinkToStayClearOfTheArrowsAndInsideTheirCel
 }
 
 } // namespace
+
+namespace {
+
+// A drop-down list of the main window's grid as it lies in a 1600 x 1000
+// window: an editor box of 227 x 30 pixels from (815, 160), styled by the
+// grid (22 px text, 4 px border), its arrow from 2a to a left of its right
+// edge with a = 5 % of its width.
+class GridDropdownDrawTest : public RenderFixture {
+protected:
+    static constexpr int kFrameW = 1600;
+    static constexpr int kFrameH = 1000;
+    static constexpr double kLeft = 815.0, kTop = 160.0, kRight = 1042.0, kBottom = 190.0;
+    GridDropdownDrawTest() : RenderFixture(kFrameW, kFrameH) {}
+    void SetUp() override {
+        RenderFixture::SetUp();
+        LoadFont();
+        ASSERT_TRUE(grid.Init());
+        ASSERT_TRUE(dd.Init());
+        grid.editorTextSize = 22;
+        grid.StyleEditor(&dd);
+    }
+    void TearDown() override {
+        dd.Destroy();
+        grid.Destroy();
+        RenderFixture::TearDown();
+    }
+    static double Nx(double px) { return -1.0 + 2.0 * px / kFrameW; }
+    static double Ny(double py) { return 1.0 - 2.0 * py / kFrameH; }
+    std::vector<uint8_t> DrawBox(const std::string& item) {
+        dd.SetItems({item});
+        Clear();
+        dd.Draw(Nx(kLeft), Ny(kTop), Nx(kRight), Ny(kBottom), 0.0, 0.0);
+        return Read();
+    }
+    GLPropertyGrid grid{44018};
+    GLDropdown dd{44042};
+};
+
+bool WhiteText(const RGBA& p) {
+    return p.r > 160 && p.g > 160 && p.b > 160;
+}
+
+} // namespace
+
+// A mother plant's name with its strain, too long for the box even at two
+// thirds of its size, keeps its start and end around "..." and stops short
+// of the arrow, as does a strain's name; a short one stays as it is.
+TEST_F(GridDropdownDrawTest, TheValueStopsShortOfItsArrowAndEndsInItsOwnEnd) {
+    TTF& font = *R().font;
+    const double a = 0.05 * (kRight - kLeft);
+    // The text's room: from 3 px in to 3 px short of the arrow.
+    const double roomPx = kRight - 2.0 * a - kLeft - dd.textPadding;
+    for (const std::string item : {"Plant 1 - Northern Lights", "Northern Lights", "None"}) {
+        const auto drawn = DrawBox(item);
+        int inkEnd = -1;
+        for (int x = static_cast<int>(kLeft); x < static_cast<int>(kRight); ++x) {
+            if (Count(drawn, x, static_cast<int>(kTop), x + 1, static_cast<int>(kBottom),
+                      WhiteText) > 0) {
+                inkEnd = x;
+            }
+        }
+        ASSERT_GT(inkEnd, kLeft) << item;
+        EXPECT_LT(inkEnd, kRight - 2.0 * a) << item << " runs under the arrow";
+        // What it shows: itself where a readable size fits the room's width
+        // (its height does not count), else its start and end in the cells
+        // that fit at two thirds of 22 px.
+        const int size = ReadableFontSize(font, 22, item.size(), roomPx, 1e9);
+        EXPECT_GE(size, SmallestReadableSize(22)) << item;
+        const std::string shown =
+            ElideMiddle(item, static_cast<size_t>(roomPx / font.GetCellWidth(size)));
+        EXPECT_TRUE(drawn == DrawBox(shown)) << item << " is not shown as " << shown;
+    }
+}

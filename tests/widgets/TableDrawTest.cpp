@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -113,38 +114,52 @@ TEST_F(TableDrawTest, ACellTextTooLongForItsColumnIsDrawnWholeSmaller) {
     EXPECT_LE(fits, start + static_cast<int>(n) * font.GetCellWidth(size));
 }
 
-// A text of the elided column too long for its cell even at the smallest
-// size shows its start and end around "...", within the cell; in another
-// column it runs to the cell's edge, where it is cut.
-TEST_F(TableDrawTest, ATextOfTheElidedColumnTooLongEvenSmallerKeepsItsEnd) {
+// A cell text or header too long for its cell even at the smallest size
+// shows its start and end around "...", within the cell, where it was cut at
+// the cell's edge; in a button column it stops short of the arrow.
+TEST_F(TableDrawTest, ATextTooLongForItsCellEvenSmallerKeepsItsEnd) {
     TTF& font = *R().font;
     table.fontSize = 18;
     table.scaleFontWithHeight = false;
-    table.rowHeightPx = 32.0;
+    table.headerHeightPx = 32.0; // the header: pixels 16..48
+    table.rowHeightPx = 32.0;    // row 0: pixels 48..80
     const double room = 112.0 - table.cellInsetPx;
     const std::string text = std::string(40, 'H') + "X";
     const int fitted = ReadableFontSize(font, table.GetFontSize(), text.size(), room, 32.0);
     ASSERT_EQ(fitted, SmallestReadableSize(18));
-    const int cells = static_cast<int>(room / font.GetCellWidth(fitted));
-    const auto light = [](const RGBA& p) { return p.r > 180 && p.g > 180; };
-    const auto inkEnd = [&] {
-        model->rows[0][0] = text;
-        const auto px = DrawTable();
+    const auto light = [](const RGBA& p) { return p.r > 180 && p.g > 180 && p.b > 180; };
+    const auto inkEnd = [&](const std::vector<uint8_t>& px, int top, int bottom) {
         int end = -1;
         for (int x = 16; x < 130; ++x) {
-            if (Count(px, x, 41, x + 1, 71, light) > 0) {
+            if (Count(px, x, top, x + 1, bottom, light) > 0) {
                 end = x;
             }
         }
         return end;
     };
     const int start = 16 + static_cast<int>(table.cellInsetPx / 2.0);
-    const int whole = start + cells * font.GetCellWidth(fitted);
-    EXPECT_GE(inkEnd(), 126) << "not cut at the cell's edge";
-    table.elideColumn = 0;
-    const int end = inkEnd();
-    EXPECT_LE(end, whole + 1);
-    EXPECT_GT(end, whole - font.GetCellWidth(fitted)); // the "X" is there
+    const int cell = font.GetCellWidth(fitted);
+    const int whole = start + static_cast<int>(room / cell) * cell;
+    model->headers[0] = text;
+    model->rows[0][0] = text;
+    auto px = DrawTable();
+    for (const auto& [what, top, bottom] :
+         {std::tuple{"header", 17, 47}, std::tuple{"cell", 49, 79}}) {
+        const int end = inkEnd(px, top, bottom);
+        EXPECT_LE(end, whole + 1) << what;
+        EXPECT_GT(end, whole - cell) << what << ": the \"X\" is there";
+    }
+    // With the date button in its column, the text ends as far left of the
+    // arrow (from 1.05 x 14 px left of the edge) as it starts right of the
+    // cell's left edge.
+    table.buttonColumnA = 0;
+    px = DrawTable();
+    const double arrowLeft = 128.0 - 1.05 * 14.0;
+    const int shortWhole =
+        start + static_cast<int>((arrowLeft - 16.0 - table.cellInsetPx) / cell) * cell;
+    const int end = inkEnd(px, 49, 79);
+    EXPECT_LE(end, shortWhole + 1);
+    EXPECT_GT(end, shortWhole - cell) << "the \"X\" is there";
 }
 
 TEST_F(TableDrawTest, BandsOfTheHeaderOddRowsAndTheHoveredRow) {
@@ -287,4 +302,82 @@ TEST_F(TableInWindowTest, ALaterSiblingIsStillClippedByTheWindow) {
     EXPECT_TRUE(IsRgb(At(px, 210, y), 255, 0, 255));
     EXPECT_TRUE(IsRgb(At(px, 230, y), 0, 0, 0));
     EXPECT_EQ(R().ClipDepth(), 0u);
+}
+
+namespace {
+
+// The main window's timeline table as it lies in a 1600 x 1000 window:
+// pixels 566..1537 across and 591..924 down, 22 px text, the date and type
+// buttons in columns 0 and 1, the details in column 2.
+class TimelineTableDrawTest : public RenderFixture {
+protected:
+    static constexpr int kFrameW = 1600;
+    static constexpr int kFrameH = 1000;
+    TimelineTableDrawTest() : RenderFixture(kFrameW, kFrameH) {}
+    void SetUp() override {
+        RenderFixture::SetUp();
+        LoadFont();
+        ASSERT_TRUE(table.Init());
+        table.headerFraction = 0.17;
+        table.visibleRows = 30;
+        table.fontSize = 22;
+        table.scaleFontWithHeight = false;
+        table.buttonColumnA = 0;
+        table.buttonColumnB = 1;
+        table.clickEditColumn = 2;
+        model = std::make_shared<GLTableModel>();
+        model->headers = {"Date", "Type", "Details"};
+        table.SetModel(model);
+        table.SetColumnFractions({0.19, 0.2, 0.61});
+    }
+    void TearDown() override {
+        table.Destroy();
+        RenderFixture::TearDown();
+    }
+    static double Nx(double px) { return -1.0 + 2.0 * px / kFrameW; }
+    static double Ny(double py) { return 1.0 - 2.0 * py / kFrameH; }
+    static double Px(double x) { return (x + 1.0) / 2.0 * kFrameW; }
+    static double Py(double y) { return (1.0 - y) / 2.0 * kFrameH; }
+    std::vector<uint8_t> DrawTable() {
+        Clear();
+        table.Draw(Nx(566), Ny(591), Nx(1537), Ny(924), 0.0, 0.0);
+        return Read();
+    }
+    GLTable table{44025u};
+    std::shared_ptr<GLTableModel> model;
+};
+
+} // namespace
+
+// A harvest's details, longer than their column holds even at two thirds of
+// 22 px, keep their start and their end ("Quality 10.0/10") around "...";
+// every other text of the timeline is whole.
+TEST_F(TimelineTableDrawTest, AHarvestsDetailsKeepTheirEnd) {
+    model->rows = {{"2024-04-15", "Stage", ""},
+                   {"2024-06-20", "Harvest", "Wet 0.0 g | Dry 10.0 g | Seeds 3 | Quality 10.0/10"}};
+    const auto drawn = DrawTable();
+    TTF& font = *R().font;
+    // The cells' edges, with the table's rectangle stored by the draw.
+    std::vector<double> edges;
+    double content = 0.0;
+    table.GetColumnEdges(edges, content);
+    // What each cell must show: itself where a readable size fits its room
+    // (short of a button's arrow), else its start and end in the cells that
+    // fit at two thirds of 22 px.
+    const auto rows = model->rows;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        for (size_t c = 0; c < 3; ++c) {
+            const std::string& text = rows[r][c];
+            const double arrowPx = c < 2 ? 1.05 * 14.0 : 0.0;
+            const double roomPx = Px(edges[c + 1]) - Px(edges[c]) - arrowPx - table.cellInsetPx;
+            const int size = ReadableFontSize(font, 22, text.size(), roomPx,
+                                              table.GetRowHeight() * kFrameH / 2.0);
+            EXPECT_GE(size, SmallestReadableSize(22)) << text;
+            model->rows[r][c] =
+                ElideMiddle(text, static_cast<size_t>(roomPx / font.GetCellWidth(size)));
+        }
+    }
+    EXPECT_EQ(model->rows[1][2].substr(model->rows[1][2].size() - 15), "Quality 10.0/10");
+    EXPECT_NE(model->rows[1][2], rows[1][2]) << "the details are too long for the column";
+    EXPECT_TRUE(drawn == DrawTable()) << "the details are not shown as " << model->rows[1][2];
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -113,34 +115,6 @@ TEST(TextLayoutTest, AWrappedTextIsDrawnSmallerBeforeItsLinesAreCut) {
             WrapToFit(c.text, 20, c.width, c.height, c.maxLines, cellWidth, cellHeight);
         EXPECT_EQ(wrapped.size, c.size) << c.what;
         EXPECT_EQ(wrapped.lines, c.lines) << c.what;
-    }
-}
-
-TEST(TextLayoutTest, ElideMiddleKeepsTheStartAndTheEnd) {
-    struct Case {
-        const char* text;
-        size_t cells;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"short.jpg", 9, "short.jpg"},
-        {"short.jpg", 20, "short.jpg"},
-        {"2026-12-16_flowering_week3.jpg", 13, "2026-...3.jpg"},
-        {"2026-12-16_flowering_week3.jpg", 12, "2026-....jpg"},
-        {"abcdefgh", 5, "a...h"},
-        {"abcdefgh", 4, "abcd"},
-        {"abcdefgh", 0, ""},
-        // Characters, not bytes: "\xc3\xa4" is one.
-        {"\xc3\xa4"
-         "bcdefg"
-         "\xc3\xa4",
-         7,
-         "\xc3\xa4"
-         "b...g"
-         "\xc3\xa4"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ElideMiddle(c.text, c.cells), c.expected) << c.text << " in " << c.cells;
     }
 }
 
@@ -253,6 +227,29 @@ TEST(TextLayoutTest, ButtonCaptionLinesLimitAndAlignment) {
     button.wordWrap = true;
     button.caption = "alpha beta gamma delta epsilon";
     EXPECT_EQ(Fit(button, 200, 50).lines, (Lines{"alpha beta gamma", "delta epsilon"}));
+}
+
+// The room a caption needs at a size is where the fit keeps that size: a
+// pixel narrower or lower and it shrinks.
+TEST(TextLayoutTest, ButtonCaptionRoomIsWhereTheCaptionKeepsItsSize) {
+    GLButton button(1);
+    button.fontSize = 22;
+    button.scaleFontWithHeight = false;
+    button.textPadding = 6.0;
+    struct Case {
+        const char* caption;
+        int size;
+    };
+    for (const Case c : {Case{"Add Photo", 15}, Case{"Remove Photo", 15}, Case{"Fullscreen", 11},
+                         Case{"Add Photo", 22}}) {
+        button.caption = c.caption;
+        const CaptionRoom room = ButtonCaptionRoom(button, c.size, HalfWidth, FullHeight);
+        const double w = std::ceil(room.widthPx);
+        const double h = std::ceil(room.heightPx);
+        EXPECT_GE(Fit(button, w, h).size, c.size) << c.caption << " at " << c.size;
+        EXPECT_LT(Fit(button, w - 1.0, h).size, c.size) << c.caption << " at " << c.size;
+        EXPECT_LT(Fit(button, w, h - 1.0).size, c.size) << c.caption << " at " << c.size;
+    }
 }
 
 TEST(TextLayoutTest, ToggleCaptionSize) {

@@ -343,3 +343,120 @@ void GridCaptionDrawTest::ExpectWholeCaptions() {
 }
 
 } // namespace
+
+namespace {
+
+// The strain's and a plant's read-only values in their boxes of the main
+// window's grid (the editors of the other rows hidden, their heights kept).
+class GridValueDrawTest : public GridCaptionDrawTest {
+protected:
+    struct Row {
+        const char* caption;
+        double height;
+        // A read-only value; null for a row whose editor is not a label.
+        const char* value;
+    };
+    void AddValueRows(const std::vector<Row>& rows) {
+        grid.Clear();
+        for (const Row& row : rows) {
+            GLLabel* value = grid.AddLabelRow(row.caption, row.value ? row.value : "", row.height);
+            value->visible = row.value != nullptr;
+        }
+    }
+    // Every shown value is drawn whole, or, where not even two thirds of its
+    // size fit, as its start and end around "..." (ElideMiddle): in both
+    // cases ending clear of its box's border.
+    void ExpectValuesWholeOrShortened();
+};
+
+} // namespace
+
+// "Stages" and "Later Stages" are longer than their boxes hold even at two
+// thirds of the grid's 22 px: they keep their start and their end. A plant's
+// derived values fit.
+TEST_F(GridValueDrawTest, EveryValueIsWholeOrKeepsItsStartAndEnd) {
+    AddValueRows({{"Strain Name", 36, nullptr},
+                  {"Breeder", 36, nullptr},
+                  {"Flowering Weeks", 36, nullptr},
+                  {"Notes", 118, nullptr},
+                  {"Total Plants", 28, "3"},
+                  {"Stages", 30, "Seed 0 | Clone 1 | Veg 1 | Flower 0"},
+                  {"Later Stages", 30, "Dry 0 | Cure 0 | Harvested 1 | Archived 0"},
+                  {"Completed Harvests", 28, "1"},
+                  {"Average Dry Weight", 28, "10.0 g"},
+                  {"Average Quality", 28, "10.0 / 10"}});
+    ExpectValuesWholeOrShortened();
+    AddValueRows({{"Name", 36, nullptr},
+                  {"Strain", 36, nullptr},
+                  {"Stage", 36, nullptr},
+                  {"Sex", 36, nullptr},
+                  {"Mother Plant", 36, nullptr},
+                  {"Tent", 36, nullptr},
+                  {"Pot Size", 36, nullptr},
+                  {"Medium", 36, nullptr},
+                  {"Seed Date", 30, nullptr},
+                  {"Flip Height (cm)", 36, nullptr},
+                  {"Final Height (cm)", 36, nullptr},
+                  {"Clone Date", 30, nullptr},
+                  {"Transplant Date", 30, nullptr},
+                  {"Flip Date", 30, nullptr},
+                  {"Notes", 96, nullptr},
+                  {"Harvest Date", 30, nullptr},
+                  {"Current Age", 28, "1020 days (seed)"},
+                  {"Flower Day", 28, "975"},
+                  {"Estimated Harvest", 28, "Set strain flowering weeks"},
+                  {"Dry Weight (g)", 30, nullptr},
+                  {"Quality (0-10)", 30, nullptr},
+                  {"Seed Yield (count)", 30, nullptr},
+                  {"Harvest Notes", 72, nullptr}});
+    ExpectValuesWholeOrShortened();
+}
+
+void GridValueDrawTest::ExpectValuesWholeOrShortened() {
+    const auto draw = [&] {
+        Clear();
+        grid.Draw(Nx(561), Ny(109), Nx(1542), Ny(486), 0.0, 0.0);
+        return Read();
+    };
+    const auto drawn = draw();
+    TTF& font = *R().font;
+    // What each value must show: itself where it fits at two thirds of its
+    // size or more, else its start and end in the cells that fit there.
+    std::vector<std::pair<GLLabel*, std::string>> shown;
+    for (const PropertyGridRow& row : grid.rows) {
+        auto* value = dynamic_cast<GLLabel*>(row.editor);
+        if (value == nullptr || !value->visible) {
+            continue;
+        }
+        const double boxPx = Px(value->x2) - Px(value->x1);
+        const double widthPx = boxPx - value->padding;
+        const int size =
+            ReadableFontSize(font, 22, value->text.size(), widthPx, Py(value->y2) - Py(value->y1));
+        EXPECT_GE(size, SmallestReadableSize(22)) << value->text;
+        const auto cells = static_cast<size_t>(widthPx / font.GetCellWidth(size));
+        shown.emplace_back(value, ElideMiddle(value->text, cells));
+    }
+    for (auto& [value, text] : shown) {
+        text.swap(value->text);
+    }
+    const auto expected = draw();
+    for (const auto& [value, text] : shown) {
+        const int left = static_cast<int>(std::floor(Px(value->x1)));
+        const int right = static_cast<int>(std::ceil(Px(value->x2)));
+        const int top = static_cast<int>(std::floor(Py(value->y1)));
+        const int bottom = static_cast<int>(std::ceil(Py(value->y2)));
+        int differing = 0;
+        int inkEnd = -1;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                differing += At(drawn, x, y) == At(expected, x, y) ? 0 : 1;
+                if (Bright(At(drawn, x, y))) {
+                    inkEnd = std::max(inkEnd, x);
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0) << text << " is not shown as " << value->text;
+        EXPECT_LT(inkEnd, right - 1 - static_cast<int>(std::ceil(value->borderWidth)))
+            << text << " runs into its box's edge";
+    }
+}

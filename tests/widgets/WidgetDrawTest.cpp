@@ -468,7 +468,7 @@ TEST(TextClipTest, ALineFitsItsClipOnlyWithAQuarterPixelToSpare) {
 
 // A caption or field text that fits its box is drawn without a clip of its
 // own: the pixels are those of the text drawn under that clip, and no clip
-// is begun. A text that does not fit is still cut.
+// is begun. A text too tall for its box is still cut.
 TEST_F(WidgetDrawTest, TextThatFitsItsBoxDrawsTheSamePixelsWithoutAClip) {
     GLLabel label(12);
     ASSERT_TRUE(label.Init());
@@ -516,9 +516,16 @@ TEST_F(WidgetDrawTest, TextThatFitsItsBoxDrawsTheSamePixelsWithoutAClip) {
     const auto focusedField = draw(input, false, marks);
     EXPECT_EQ(focusedField, draw(input, true, clippedMarks));
     EXPECT_EQ(marks, 1u);
-    // Too long a caption is cut at the box as before.
+    // Too long a caption keeps its start and end around "...", which fit.
     label.text = std::string(40, 'M');
     label.hAlign = 0;
+    const auto shortened = draw(label, false, marks);
+    EXPECT_EQ(shortened, draw(label, true, clippedMarks));
+    EXPECT_EQ(marks, 0u);
+    // Too tall a caption, even at two thirds of its size, is cut at the box
+    // as before.
+    label.text = "M";
+    label.fontSize = 180;
     const auto cut = draw(label, false, marks);
     EXPECT_EQ(cut, draw(label, true, clippedMarks));
     EXPECT_EQ(marks, 1u);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "widgets/GLButton.h"
+
+#include <array>
+
+// Where a child of the photo window lies: fractions of the window's client
+// rectangle, x from its left edge and y down from its top edge.
+struct PhotoPlacement {
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+};
+
+struct PhotoWindowPlaces {
+    PhotoPlacement table, preview, add, remove, fullscreen;
+};
+
+// The photo window's children in a client rectangle of widthPx x heightPx
+// pixels: the table (0.02, 0.075, 0.48, 0.96) beside the preview (0.51,
+// 0.075, 0.98, 0.96) under a row of buttons from 0.02 to 0.058 down, "Add
+// Photo" from 0.02 to 0.18 across, "Remove Photo" from 0.2 to 0.38 and
+// "Fullscreen" from 0.4 to 0.48; in full-window mode the preview over (0.02,
+// 0.02, 0.98, 0.96) and its button from 0.84 to 0.98. A button smaller than
+// the room of its caption (rooms: add, remove, fullscreen) grows to it,
+// the buttons right of it moved along 0.02 apart, and a row made deeper
+// takes the table and the preview down with it, 0.017 below it; nothing
+// passes 0.98 across. A pixel is kept spare on each side of a room.
+PhotoWindowPlaces LayOutPhotoWindow(double widthPx, double heightPx, bool fullscreen,
+                                    const std::array<CaptionRoom, 3>& rooms);

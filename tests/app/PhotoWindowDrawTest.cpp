@@ -1,0 +1,177 @@
+// The photo window drawn at its minimum size on the 1600 x 1000 screen and
+// read back from the framebuffer (the test font): its buttons' captions and
+// its table's texts stay readable and end inside their boxes.
+#include "app/PhotoWindow.h"
+
+#include "render/Rend.h"
+#include "render/TTF.h"
+#include "store/PlantDatabase.h"
+#include "store/PlantRecords.h"
+#include "store/PlantStore.h"
+#include "tests/support/RenderFixture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestImages.h"
+#include "ui/GLWindow.h"
+#include "widgets/GLButton.h"
+#include "widgets/GLTable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFrameW = 1600;
+constexpr int kFrameH = 1000;
+
+enum ButtonKey { kAdd = 2, kRemove = 3, kFullscreen = 4 };
+
+// The extent of the pixels of a region for which a test holds.
+struct Ink {
+    int left = -1, top = -1, right = -1, bottom = -1;
+    bool Any() const { return right >= 0; }
+    int Height() const { return bottom - top + 1; }
+};
+
+class PhotoWindowDrawTest : public RenderFixture {
+protected:
+    PhotoWindowDrawTest() : RenderFixture(kFrameW, kFrameH) {}
+    void SetUp() override {
+        RenderFixture::SetUp();
+        LoadFont();
+        AddShell();
+        ASSERT_TRUE(database.Open((files / "plants.sqlite").string()));
+        plant.Name = "Alpha";
+        ASSERT_TRUE(plant.Save(store));
+        WriteFileBytes(files / "2026-12-16_flowering_week3_top_view.jpg", "x");
+        PlantPhoto photo;
+        photo.PlantUUID = plant.UUID;
+        photo.PhotoDate = "2026-12-16";
+        photo.Caption = "Top";
+        photo.FilePath = (files / "2026-12-16_flowering_week3_top_view.jpg").string();
+        ASSERT_TRUE(photo.Save(store));
+        photos.SetStore(&store);
+        photos.ShowPlant(&plant);
+    }
+    void TearDown() override {
+        database.Close();
+        RenderFixture::TearDown();
+    }
+    static double Px(double x) { return (x + 1.0) / 2.0 * kFrameW; }
+    static double Py(double y) { return (1.0 - y) / 2.0 * kFrameH; }
+    Ink InkOf(const std::vector<uint8_t>& px, int left, int top, int right, int bottom,
+              const std::function<bool(const RGBA&)>& test) const {
+        Ink ink;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                if (test(At(px, x, y))) {
+                    ink.left = ink.left < 0 ? x : std::min(ink.left, x);
+                    ink.top = ink.top < 0 ? y : std::min(ink.top, y);
+                    ink.right = std::max(ink.right, x);
+                    ink.bottom = std::max(ink.bottom, y);
+                }
+            }
+        }
+        return ink;
+    }
+    // The text's ink drawn at 11 px, the smallest readable size: the text
+    // drawn whole at that size or larger is at least as wide and as tall.
+    Ink InkAtEleven(const std::string& text) {
+        Clear();
+        R().font->DrawText(text.c_str(), -0.5f, 0.0f, 0.0f, 11, GLColor(1.0f, 1.0f, 1.0f, 1.0f));
+        return InkOf(Read(), 0, 0, kFrameW, kFrameH, [](const RGBA& p) { return p.r > 160; });
+    }
+    // The window opened and brought to its minimum size, 820 x 540 pixels,
+    // then fitted and drawn as in a frame of the program.
+    std::vector<uint8_t> DrawAtMinimumSize() {
+        photos.Open();
+        GLWindow* window = photos.Window();
+        EXPECT_NE(window, nullptr);
+        window->x1 = -0.5;
+        window->y1 = 0.5;
+        window->x2 = window->x1 + 2.0 * window->minWidthPx / kFrameW;
+        window->y2 = window->y1 - 2.0 * window->minHeightPx / kFrameH;
+        photos.FitToWindow();
+        Clear();
+        window->Draw(0.0, 0.0);
+        return Read();
+    }
+
+    TempDir files;
+    PlantDatabase database;
+    PlantStore store{database};
+    Plant plant;
+    PhotoWindow photos{nullptr, nullptr};
+};
+
+} // namespace
+
+// At the minimum size each button's caption stands at least as tall as at
+// 11 px (it was about 6 px high), inside its button.
+TEST_F(PhotoWindowDrawTest, AtItsMinimumSizeTheButtonsCaptionsAreReadable) {
+    const auto px = DrawAtMinimumSize();
+    for (const int key : {kAdd, kRemove, kFullscreen}) {
+        const GLButton* button = photos.Button(key);
+        ASSERT_NE(button, nullptr);
+        // Inside the 3 px border; the caption is black on the orange face.
+        const int left = static_cast<int>(std::ceil(Px(button->x1))) + 4;
+        const int right = static_cast<int>(std::floor(Px(button->x2))) - 4;
+        const int top = static_cast<int>(std::ceil(Py(button->y1))) + 4;
+        const int bottom = static_cast<int>(std::floor(Py(button->y2))) - 4;
+        const Ink ink =
+            InkOf(px, left, top, right, bottom, [](const RGBA& p) { return p.r < 100; });
+        ASSERT_TRUE(ink.Any()) << button->caption;
+        EXPECT_GE(ink.Height(), InkAtEleven(button->caption).Height()) << button->caption;
+        EXPECT_GT(ink.left, left) << button->caption << " runs into its border";
+        EXPECT_LT(ink.right, right - 1) << button->caption << " runs into its border";
+    }
+}
+
+// At the minimum size the table's headers, date and status are whole, at
+// least as large as at 11 px, and every text ends inside its column, the
+// file name too (its middle given up for "..."): none is cut at its edge.
+TEST_F(PhotoWindowDrawTest, AtItsMinimumSizeTheTablesTextsAreReadableAndEndInTheirColumns) {
+    const auto px = DrawAtMinimumSize();
+    GLTable* table = photos.Table();
+    ASSERT_NE(table, nullptr);
+    std::vector<double> edges;
+    double content = 0.0;
+    table->GetColumnEdges(edges, content);
+    ASSERT_EQ(edges.size(), 5u);
+    const auto light = [](const RGBA& p) { return p.r > 160 && p.g > 160 && p.b > 160; };
+    const double header = table->GetHeaderHeight();
+    const double row = table->GetRowHeight();
+    struct Band {
+        double top, bottom;
+        std::vector<std::string> texts;
+    };
+    const Band bands[] = {
+        {table->y1, table->y1 - header, {"Date", "Caption", "File", "Status"}},
+        {table->y1 - header, table->y1 - header - row, {"2026-12-16", "Top", "", "Available"}}};
+    // Clear of the table's border and of the lines between its cells.
+    const int border = static_cast<int>(std::ceil(table->borderWidth));
+    for (const Band& band : bands) {
+        const int top = static_cast<int>(std::ceil(Py(band.top))) + 1 + border;
+        const int bottom = static_cast<int>(std::floor(Py(band.bottom))) - 1;
+        for (size_t c = 0; c < 4; ++c) {
+            const int left = static_cast<int>(std::ceil(Px(edges[c]))) + (c == 0 ? border : 1);
+            const int right = static_cast<int>(std::floor(Px(edges[c + 1])));
+            const Ink ink = InkOf(px, left, top, right - (c == 3 ? border : 1), bottom, light);
+            ASSERT_TRUE(ink.Any()) << "column " << c;
+            // The text keeps half the inset from the cell's right edge, and
+            // its last letter's ink stops short of where its cell ends.
+            EXPECT_LT(ink.right, right - table->cellInsetPx / 2.0)
+                << "column " << c << " is cut at its edge";
+            if (!band.texts[c].empty()) {
+                const Ink eleven = InkAtEleven(band.texts[c]);
+                EXPECT_GE(ink.Height(), eleven.Height()) << band.texts[c];
+                EXPECT_GE(ink.right - ink.left, eleven.right - eleven.left)
+                    << band.texts[c] << " is not whole";
+            }
+        }
+    }
+}
