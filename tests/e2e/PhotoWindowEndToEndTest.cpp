@@ -73,13 +73,23 @@ const PixelRect kPreview =
 const PixelRect kRemovePhoto =
     FractionRect(Client(kPhotoWindow, kStatusBarPx), 0.2, 0.02, 0.38, 0.058);
 // The photo table: a 36 px header over rows of 38 px; the fill of its
-// highlighted cells.
+// header and of its highlighted cells.
 const PixelRect kPhotoTable =
     FractionRect(Client(kPhotoWindow, kStatusBarPx), 0.02, 0.075, 0.48, 0.96);
-int PhotoRowTop(int row) {
-    return kPhotoTable.top + 36 + 38 * row;
-}
+constexpr Rgb kTableHeaderFill{36, 51, 89};
 constexpr Rgb kSelectedCellFill{77, 117, 199};
+
+// Where the photo table's top is on screen: the row of buttons above it is
+// as deep as their captions need, which can take it down from its place.
+// Its header's fill begins 3 px below its top.
+std::optional<int> PhotoTableTop(const XScreenshot& shot) {
+    for (int y = kPhotoTable.top - 4; y < kPhotoTable.top + 60; ++y) {
+        if (shot.ColourNear(kPhotoTable.left + 10, y, kTableHeaderFill, 6)) {
+            return y - 3;
+        }
+    }
+    return std::nullopt;
+}
 
 // The attach window and its browser's location field: the browser keeps a
 // 6 px margin, then the 38 px title, 10 px spacing and the 40 px location
@@ -566,9 +576,14 @@ TEST_F(PhotoWindowEndToEndTest, RemovePhotoTakesTheAddedPhotoOnScreen) {
 
     // The table lists the newest first: the tall photo of 2023, then the
     // older one, which a click highlights and previews.
+    std::optional<int> tableTop;
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        tableTop = PhotoTableTop(shot);
+        return tableTop.has_value();
+    })) << "no photo table";
+    const auto rowTop = [&](int row) { return *tableTop + 36 + 38 * row; };
     const auto rowLit = [&](const XScreenshot& shot, int row) {
-        const PixelRect band{kPhotoTable.left, PhotoRowTop(row), kPhotoTable.right,
-                             PhotoRowTop(row) + 38};
+        const PixelRect band{kPhotoTable.left, rowTop(row), kPhotoTable.right, rowTop(row) + 38};
         return shot.CountNear(band.Inset(4), kSelectedCellFill, 12) > 300;
     };
     const auto previewIsWide = [&](const XScreenshot& shot) {
@@ -582,7 +597,7 @@ TEST_F(PhotoWindowEndToEndTest, RemovePhotoTakesTheAddedPhotoOnScreen) {
         const Rgb top = shot.At(CentreX(kPreview), kPreview.top + kPreview.Height() / 8);
         return std::abs(top.r - 200) <= 20 && side.r < 40;
     };
-    ASSERT_TRUE(window.Click(kPhotoTable.left + kPhotoTable.Width() / 3, PhotoRowTop(1) + 19));
+    ASSERT_TRUE(window.Click(kPhotoTable.left + kPhotoTable.Width() / 3, rowTop(1) + 19));
     ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
         return rowLit(shot, 1) && !rowLit(shot, 0) && previewIsTall(shot);
     })) << "the older photo is not highlighted";
