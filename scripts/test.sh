@@ -11,31 +11,45 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Phase times, printed at the end of every run (a failed one too), so that
-# each run shows where its time went.
+# each run shows where its time went: the wall time, and the CPU time of the
+# phase's finished commands (user + system), which a busy machine changes
+# less than the wall time.
 PHASE_NAMES=()
 PHASE_SECONDS=()
+PHASE_CPU=()
 PHASE_START=""
+PHASE_CPU_START=""
+TICKS="$(getconf CLK_TCK)"
+# This shell's children, waited for, in seconds: fields 16 and 17 of its stat.
+children_cpu() {
+  awk -v t="$TICKS" '{ sub(/^.*\) /, ""); printf "%.1f", ($14 + $15) / t }' "/proc/$$/stat"
+}
 phase() {
-  local now
+  local now cpu
   now="$(date +%s.%N)"
+  cpu="$(children_cpu)"
   if [ -n "$PHASE_START" ]; then
     PHASE_SECONDS+=("$(awk -v a="$PHASE_START" -v b="$now" 'BEGIN { printf "%.1f", b - a }')")
+    PHASE_CPU+=("$(awk -v a="$PHASE_CPU_START" -v b="$cpu" 'BEGIN { printf "%.1f", b - a }')")
   fi
   PHASE_START="$now"
+  PHASE_CPU_START="$cpu"
   if [ "$#" -gt 0 ]; then
     PHASE_NAMES+=("$1")
     echo "== $1"
   fi
 }
 print_phase_times() {
-  local status=$? i total=0
+  local status=$? i total=0 total_cpu=0
   phase
   echo "== phase times (seconds)"
+  printf '%8s %8s  %s\n' wall cpu phase
   for i in "${!PHASE_SECONDS[@]}"; do
-    printf '%8s  %s\n' "${PHASE_SECONDS[$i]}" "${PHASE_NAMES[$i]}"
+    printf '%8s %8s  %s\n' "${PHASE_SECONDS[$i]}" "${PHASE_CPU[$i]}" "${PHASE_NAMES[$i]}"
     total="$(awk -v a="$total" -v b="${PHASE_SECONDS[$i]}" 'BEGIN { printf "%.1f", a + b }')"
+    total_cpu="$(awk -v a="$total_cpu" -v b="${PHASE_CPU[$i]}" 'BEGIN { printf "%.1f", a + b }')"
   done
-  printf '%8s  %s\n' "$total" "total"
+  printf '%8s %8s  %s\n' "$total" "$total_cpu" "total"
   exit "$status"
 }
 trap print_phase_times EXIT
