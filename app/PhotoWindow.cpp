@@ -27,19 +27,20 @@ namespace {
 
 enum PhotoChildKey { kTableKey, kPreviewKey, kAddKey, kRemoveKey, kFullscreenKey };
 
-struct Placement {
+struct PhotoPlacement {
     double x1, y1, x2, y2;
 };
-constexpr Placement kPreviewWindowed{0.51, 0.075, 0.98, 0.96};
-constexpr Placement kPreviewFull{0.02, 0.02, 0.98, 0.96};
-constexpr Placement kFullscreenButtonWindowed{0.4, 0.02, 0.48, 0.058};
-constexpr Placement kFullscreenButtonFull{0.84, 0.02, 0.98, 0.058};
+constexpr PhotoPlacement kPreviewWindowed{0.51, 0.075, 0.98, 0.96};
+constexpr PhotoPlacement kPreviewFull{0.02, 0.02, 0.98, 0.96};
+constexpr PhotoPlacement kFullscreenButtonWindowed{0.4, 0.02, 0.48, 0.058};
+constexpr PhotoPlacement kFullscreenButtonFull{0.84, 0.02, 0.98, 0.058};
 
-void Place(GLChildWindow* child, const Placement& p) {
+void Place(GLChildWindow* child, const PhotoPlacement& p) {
     PlaceChild(child, p.x1, p.y1, p.x2, p.y2);
 }
 
-GLButton* AddButton(GLWindow& window, int key, int id, const char* caption, const Placement& p) {
+GLButton* AddButton(GLWindow& window, int key, int id, const char* caption,
+                    const PhotoPlacement& p) {
     GLButton* button = window.CreateChild<GLButton>(key, id);
     Place(button, p);
     button->caption = caption;
@@ -53,7 +54,7 @@ GLButton* AddButton(GLWindow& window, int key, int id, const char* caption, cons
 
 const GLColor kBlack(0.0f, 0.0f, 0.0f, 1.0f);
 const std::vector<double> kColumnFractions = {0.27, 0.22, 0.27, 0.24};
-constexpr Placement kTableWindowed{0.02, 0.075, 0.48, 0.96};
+constexpr PhotoPlacement kTableWindowed{0.02, 0.075, 0.48, 0.96};
 
 } // namespace
 
