@@ -98,10 +98,11 @@ int GLDatePicker::DaysInMonth(int year, int month) {
 }
 
 std::string GLDatePicker::FormatDate(int year, int month, int day) {
-    // Room for any three ints: a year past 9999 is written whole, not cut.
+    // Written whole, then cut to the ten characters of a date: a year past
+    // 9999 never makes the text longer.
     char buffer[36];
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", year, month, day);
-    return buffer;
+    return std::string(buffer).substr(0, 10);
 }
 
 int GLDatePicker::Weekday(int year, int month, int day) {
