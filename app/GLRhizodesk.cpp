@@ -56,9 +56,9 @@ struct ToolbarEntry {
 
 const std::vector<std::string> kStageChoices = {
     "All Stages", "Seed", "Clone", "Veg", "Flower", "Dry", "Cure", "Harvested", "Archived"};
-const std::vector<std::string> kDateChoices = {"All Dates",     "Last Month",   "Last 3 Months",
-                                               "Last 6 Months", "Last Year",    "Last 2 Years",
-                                               "Last 3 Years",  "Last 4 Years", "Last 10 Years"};
+const std::vector<std::string> kDateFilterChoices = {
+    "All Dates",    "Last Month",   "Last 3 Months", "Last 6 Months", "Last Year",
+    "Last 2 Years", "Last 3 Years", "Last 4 Years",  "Last 10 Years"};
 
 std::string SelectedItemOr(const GLDropdown* dropdown, const char* fallback) {
     if (dropdown == nullptr || dropdown->selectedIndex < 0 ||
@@ -264,7 +264,7 @@ void GLRhizodesk::BuildTreePane(GLPanel& left) {
         return filter;
     };
     stageFilter = makeFilter(2, 44063, {0.025, 0.064, 0.485, 0.112}, kStageChoices);
-    dateFilter = makeFilter(3, 44064, {0.515, 0.064, 0.975, 0.112}, kDateChoices);
+    dateFilter = makeFilter(3, 44064, {0.515, 0.064, 0.975, 0.112}, kDateFilterChoices);
 }
 
 void GLRhizodesk::BuildTimelinePane(GLPanel& bottom) {

@@ -13,7 +13,13 @@
 
 namespace {
 
-enum HealthColumn { kDateColumn, kIssueColumn, kSeverityColumn, kTreatmentColumn, kNotesColumn };
+enum HealthColumn {
+    kHealthDateColumn,
+    kHealthIssueColumn,
+    kHealthSeverityColumn,
+    kHealthTreatmentColumn,
+    kHealthNotesColumn
+};
 
 GLButton* AddButton(GLWindow& window, int key, int id, const char* caption, double x1, double x2) {
     GLButton* button = window.CreateChild<GLButton>(key, id);
@@ -178,19 +184,19 @@ void HealthWindow::UpdateCell(int row, int column, const std::string& text) {
     }
     HealthObservation& observation = observations_[row];
     switch (column) {
-        case kDateColumn:
+        case kHealthDateColumn:
             observation.ObservationDate = text;
             break;
-        case kIssueColumn:
+        case kHealthIssueColumn:
             observation.Issue = text;
             break;
-        case kSeverityColumn:
+        case kHealthSeverityColumn:
             observation.Severity = ParseSeverityText(text);
             break;
-        case kTreatmentColumn:
+        case kHealthTreatmentColumn:
             observation.Treatment = text;
             break;
-        case kNotesColumn:
+        case kHealthNotesColumn:
             observation.Notes = text;
             break;
         default:

@@ -12,10 +12,28 @@ function(kelvara_glob_sources out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
+# kelvara_unity_build(<target>): with KELVARA_UNITY_BUILD, a target of more
+# than one C++ source compiles them merged a few at a time, so that the
+# headers they share are parsed and their inline code compiled once per
+# merged file instead of once per source. Only sources of one target are
+# merged, so each still sees its own include root alone.
+function(kelvara_unity_build target)
+  if(NOT KELVARA_UNITY_BUILD)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources count)
+  if(count GREATER 1)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
+  endif()
+endfunction()
+
 # kelvara_project_target(<target>): project include root and warnings.
 function(kelvara_project_target target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE kelvara_warnings)
+  kelvara_unity_build(${target})
 endfunction()
 
 # kelvara_keep_gl_driver_loaded(<target>): in sanitizer builds, links the
@@ -27,9 +45,9 @@ function(kelvara_keep_gl_driver_loaded target)
   if(KELVARA_SANITIZE)
     set(source ${PROJECT_SOURCE_DIR}/tests/support/KeepLibrariesLoaded.c)
     target_sources(${target} PRIVATE ${source})
-    # C, so none of the C++ precompiled headers apply to it.
+    # C, so none of the C++ precompiled headers apply to it, nor is it merged.
     set_source_files_properties(${source} TARGET_DIRECTORY ${target}
-                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
     target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
     target_link_options(${target} PRIVATE -Wl,--export-dynamic-symbol=dlclose)
   endif()

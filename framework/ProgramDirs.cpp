@@ -17,7 +17,8 @@ fs::path CurrentDirOrEmpty() {
     return ec ? fs::path() : cwd;
 }
 
-std::string EnvValue(const char* name) {
+// The folder an environment variable names, or empty.
+std::string FolderFromEnv(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? std::string(value) : std::string();
 }
@@ -56,7 +57,7 @@ fs::path ResolveDataDir() {
 }
 
 fs::path ResolveDataDirBeside(const fs::path& executableDir) {
-    const std::string explicitDir = EnvValue("KELVARA_DATA_DIR");
+    const std::string explicitDir = FolderFromEnv("KELVARA_DATA_DIR");
     if (!explicitDir.empty()) {
         return fs::path(explicitDir);
     }
@@ -64,11 +65,11 @@ fs::path ResolveDataDirBeside(const fs::path& executableDir) {
     if (IsWritableFolder(besideExecutable)) {
         return besideExecutable;
     }
-    const std::string localAppData = EnvValue("LOCALAPPDATA");
+    const std::string localAppData = FolderFromEnv("LOCALAPPDATA");
     if (!localAppData.empty()) {
         return fs::path(localAppData) / "Kelvara";
     }
-    const std::string appData = EnvValue("APPDATA");
+    const std::string appData = FolderFromEnv("APPDATA");
     if (!appData.empty()) {
         return fs::path(appData) / "Kelvara";
     }

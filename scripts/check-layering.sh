@@ -14,16 +14,18 @@ cd "$ROOT"
 mapfile -t files < <(git ls-files -co --exclude-standard -- \
   'framework/*' 'store/*' 'render/*' 'ui/*' 'widgets/*' 'app/*' |
   grep -E '\.(h|hpp|inl|c|cpp)$' | sort -u)
-failures=0
+present=()
 for f in "${files[@]}"; do
-  [ -f "$f" ] || continue
-  while IFS=: read -r line text; do
-    echo "$f:$line: $text: name a project header from the source root (folder/Name.h)," \
-         "not from the including file's folder or an absolute path" >&2
-    failures=$((failures + 1))
-  done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<](/|\.\.?/|[^">]*/\.\.?/)' "$f" ||
-           true)
+  [ -f "$f" ] && present+=("$f")
 done
+# One grep over every file: a process per file cost more than the search.
+failures=0
+while IFS=: read -r f line text; do
+  echo "$f:$line: $text: name a project header from the source root (folder/Name.h)," \
+       "not from the including file's folder or an absolute path" >&2
+  failures=$((failures + 1))
+done < <(grep -nHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<](/|\.\.?/|[^">]*/\.\.?/)' \
+           "${present[@]}" || true)
 if [ "$failures" -ne 0 ]; then
   echo "error: $failures include(s) go around the layering" >&2
   exit 1

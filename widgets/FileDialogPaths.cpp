@@ -20,7 +20,7 @@ bool IsNameSeparator(char c) {
     return c == '/' || (fs::path::preferred_separator == '\\' && c == '\\');
 }
 
-bool IsBlank(char c) {
+bool IsPathPadding(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
@@ -44,10 +44,10 @@ std::string HomeDirectory() {
 std::string TrimSpaces(const std::string& text) {
     size_t begin = 0;
     size_t end = text.size();
-    while (begin < end && IsBlank(text[begin])) {
+    while (begin < end && IsPathPadding(text[begin])) {
         ++begin;
     }
-    while (end > begin && IsBlank(text[end - 1])) {
+    while (end > begin && IsPathPadding(text[end - 1])) {
         --end;
     }
     return text.substr(begin, end - begin);

@@ -33,7 +33,7 @@ constexpr int kWeekRowOffset = 2;
 // The calendar's texts shrink to fit, but not below this size.
 constexpr int kSmallestCalendarFont = 8;
 
-const GLColor kArrowColor(1.0f, 0.95f, 0.25f, 1.0f);
+const GLColor kCalendarArrowColor(1.0f, 0.95f, 0.25f, 1.0f);
 const GLColor kCalendarColor(0.055f, 0.075f, 0.12f, 1.0f);
 const GLColor kHeaderColor(0.14f, 0.26f, 0.4f, 1.0f);
 const GLColor kWeekdayNameColor(0.43f, 0.49f, 0.6f, 1.0f);
@@ -98,9 +98,11 @@ int GLDatePicker::DaysInMonth(int year, int month) {
 }
 
 std::string GLDatePicker::FormatDate(int year, int month, int day) {
-    char buffer[11];
+    // Written whole, then cut to the ten characters of a date: a year past
+    // 9999 never makes the text longer.
+    char buffer[36];
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", year, month, day);
-    return buffer;
+    return std::string(buffer).substr(0, 10);
 }
 
 int GLDatePicker::Weekday(int year, int month, int day) {
@@ -325,7 +327,7 @@ void GLDatePicker::Draw(double dx1, double dy1, double dx2, double dy2, double o
     const double v = std::max(0.22 * (dy1 - dy2), 8.0 / screen.height);
     // Up while the calendar is open, down while it is closed.
     FillUpDownArrow(dx2 + offsetX - 1.5 * h, (dy1 + dy2) / 2.0 + offsetY, h, v, popupOpen,
-                    kArrowColor);
+                    kCalendarArrowColor);
     rend->EndDraw();
 }
 

@@ -31,11 +31,6 @@
 
 namespace {
 
-constexpr int kKeyA = 'a';
-constexpr int kKeyC = 'c';
-constexpr int kKeyV = 'v';
-constexpr int kKeyX = 'x';
-
 const GLColor kDraggedBorderColor(1.0f, 0.95f, 0.35f, 1.0f);
 const GLColor kHoveredBorderColor(0.9f, 0.92f, 0.98f, 0.95f);
 const GLColor kArrowColor(1.0f, 0.95f, 0.25f, 1.0f);

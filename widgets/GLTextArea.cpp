@@ -26,11 +26,6 @@
 
 namespace {
 
-constexpr int kKeyA = 'a';
-constexpr int kKeyC = 'c';
-constexpr int kKeyV = 'v';
-constexpr int kKeyX = 'x';
-
 // Far more columns or rows than any screen holds, and room to add to.
 constexpr int kMaxCells = 1 << 30;
 

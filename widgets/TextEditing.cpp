@@ -12,11 +12,6 @@
 
 namespace {
 
-constexpr int kKeyA = 'a';
-constexpr int kKeyC = 'c';
-constexpr int kKeyV = 'v';
-constexpr int kKeyX = 'x';
-
 // A byte a line keeps from pasted text, once the malformed ones are gone:
 // printable ASCII and every byte of a character outside ASCII.
 bool Pastable(unsigned char c) {

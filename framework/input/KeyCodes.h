@@ -13,6 +13,11 @@ constexpr int32_t kKeySpace = 32;
 constexpr int32_t kKeyPlus = 43;
 constexpr int32_t kKeyMinus = 45;
 constexpr int32_t kKeyEquals = 61;
+// The letters of the editing shortcuts (Ctrl+A, C, V and X).
+constexpr int32_t kKeyA = 'a';
+constexpr int32_t kKeyC = 'c';
+constexpr int32_t kKeyV = 'v';
+constexpr int32_t kKeyX = 'x';
 constexpr int32_t kKeyDelete = 127;
 constexpr int32_t kKeyF2 = 0x4000003B;
 constexpr int32_t kKeyHome = 0x4000004A;

@@ -9,11 +9,6 @@
 
 namespace {
 
-const GLColor kRed(1.0f, 0.0f, 0.0f, 1.0f);
-const GLColor kGreen(0.0f, 1.0f, 0.0f, 1.0f);
-const GLColor kBlue(0.0f, 0.0f, 1.0f, 1.0f);
-const GLColor kWhite(1.0f, 1.0f, 1.0f, 1.0f);
-
 class RendDrawTest : public RenderFixture {
 protected:
     // Red, green / blue, white.

@@ -17,8 +17,6 @@
 
 namespace {
 
-const GLColor kGreen(0.0f, 1.0f, 0.0f, 1.0f);
-
 class RendLifecycleTest : public RenderFixture {
 protected:
     // Writes a small BMP (which the image decoder reads) and answers its path.

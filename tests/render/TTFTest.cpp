@@ -10,8 +10,6 @@
 
 namespace {
 
-const GLColor kWhite(1.0f, 1.0f, 1.0f, 1.0f);
-
 class TTFTest : public RenderFixture {
 protected:
     void SetUp() override {

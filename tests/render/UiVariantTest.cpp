@@ -15,8 +15,6 @@
 
 namespace {
 
-const GLColor kWhite(1.0f, 1.0f, 1.0f, 1.0f);
-
 // A fixture on a context of the parameter's GLSL version: true builds the
 // "#version 460 core" program, false Mesa's default context and the 3.30
 // fallback. The override comes first, so the fixture's window gets it.

@@ -67,5 +67,9 @@ private:
     Mouse* mouse_ = nullptr;
 };
 
+// One pixel of that area in normalised coordinates, across and up.
+constexpr double kPxX = 2.0 / HeadlessCore::kWidth;
+constexpr double kPxY = 2.0 / HeadlessCore::kHeight;
+
 // The same as a GoogleTest fixture: TEST_F(HeadlessCoreTest, ...).
 class HeadlessCoreTest : public ::testing::Test, public HeadlessCore {};

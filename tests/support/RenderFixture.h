@@ -39,6 +39,12 @@ struct OverlaySwitches {
 };
 OverlaySwitches ReadOverlaySwitches();
 
+// The pure colours that the pixel tests draw and look for.
+const GLColor kRed(1.0f, 0.0f, 0.0f, 1.0f);
+const GLColor kGreen(0.0f, 1.0f, 0.0f, 1.0f);
+const GLColor kBlue(0.0f, 0.0f, 1.0f, 1.0f);
+const GLColor kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+
 // The pixel is the colour (0..255 a channel), to 3 of 255 in each channel.
 ::testing::AssertionResult IsRgb(const RGBA& p, int r, int g, int b);
 // The pixel is the colour's red, green and blue rounded to 0..255, within the

@@ -13,8 +13,6 @@
 
 namespace {
 
-const GLColor kRed(1.0f, 0.0f, 0.0f, 1.0f);
-const GLColor kBlue(0.0f, 0.0f, 1.0f, 1.0f);
 const GLColor kSea(0.2f, 0.4f, 0.6f, 1.0f);
 
 // A widget that fills its rectangle (the base Draw) in a colour of its own,

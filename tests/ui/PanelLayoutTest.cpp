@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr double kPxX = 2.0 / HeadlessCore::kWidth;  // one pixel across
-constexpr double kPxY = 2.0 / HeadlessCore::kHeight; // one pixel up
-
 // A panel without a content margin whose content rectangle starts at the
 // screen's left and top edges and is lengthPx long on the laid-out axis.
 class PanelLayoutTest : public HeadlessCoreTest {

@@ -24,9 +24,6 @@
 
 namespace {
 
-constexpr double kPxX = 2.0 / HeadlessCore::kWidth;
-constexpr double kPxY = 2.0 / HeadlessCore::kHeight;
-
 using Recorder = RecordingWidget;
 
 // A child that draws an open list below its rectangle and is hit there.

@@ -20,9 +20,6 @@
 
 namespace {
 
-constexpr double kPxX = 2.0 / HeadlessCore::kWidth;
-constexpr double kPxY = 2.0 / HeadlessCore::kHeight;
-
 struct Rect {
     double x1, y1, x2, y2;
 };

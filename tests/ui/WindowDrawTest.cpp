@@ -15,8 +15,6 @@
 
 namespace {
 
-const GLColor kRed(1.0f, 0.0f, 0.0f, 1.0f);
-const GLColor kBlue(0.0f, 0.0f, 1.0f, 1.0f);
 const GLColor kMagenta(1.0f, 0.0f, 1.0f, 1.0f);
 
 // Draws through a hook: its own clip inside its rectangle, or an overlay.

@@ -25,9 +25,6 @@
 
 namespace {
 
-constexpr double kPxX = 2.0 / HeadlessCore::kWidth;
-constexpr double kPxY = 2.0 / HeadlessCore::kHeight;
-
 // Window 1 at (-0.8, 0.8)-(0.8, -0.8) with recording children.
 class WindowMouseTest : public HeadlessCoreTest {
 protected:

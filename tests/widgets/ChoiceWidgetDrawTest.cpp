@@ -26,10 +26,6 @@
 
 namespace {
 
-const GLColor kRed(1.0f, 0.0f, 0.0f, 1.0f);
-const GLColor kBlue(0.0f, 0.0f, 1.0f, 1.0f);
-const GLColor kGreen(0.0f, 1.0f, 0.0f, 1.0f);
-
 // A spin box from pixel 40 to 216 across and 100 to 140 down: zones of 31.7
 // pixels at both ends.
 class SpinBoxDrawTest : public RenderFixture {
