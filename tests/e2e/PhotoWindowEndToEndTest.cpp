@@ -439,7 +439,8 @@ TEST_F(PhotoWindowEndToEndTest, NamesEndingInASpaceAreAttachedAsListed) {
 
 // Clicks in the tree beside the photo window select plants there, while the
 // photo window stays drawn in front and shows the clicked plant's photos:
-// none for Plant 1, the attached one again for Plant 2.
+// none for Plant 1, the attached one again for Plant 2; a press below the
+// tree's rows gives it the keys back from the photo window.
 TEST_F(PhotoWindowEndToEndTest, ThePhotoWindowStaysInFrontAndFollowsClicksInTheTree) {
     const fs::path photo = WritePhoto("second.jpg");
 
@@ -496,6 +497,17 @@ TEST_F(PhotoWindowEndToEndTest, ThePhotoWindowStaysInFrontAndFollowsClicksInTheT
     EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
         return TitleStripAt(shot, kPhotoWindow) && highlighted(shot, *lit) && PhotoShown(shot);
     })) << "the photo window was hidden, or it did not show Plant 2's photo";
+
+    // With the photo window focused by a press on its title, a press on the
+    // tree below its rows gives the tree the keys: an arrow key then moves
+    // the highlight to Plant 1.
+    const int titleY = Py(kPhotoWindow.y1 - kInsetY - kTitle / 2.0);
+    ASSERT_TRUE(window.Click(Px(kPhotoWindow.x1) + 120, titleY));
+    ASSERT_TRUE(window.Click(x, tree.bottom - 12));
+    ASSERT_TRUE(window.Key(first->top < lit->top ? "Up" : "Down"));
+    EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return TitleStripAt(shot, kPhotoWindow) && highlighted(shot, *first) && !PhotoShown(shot);
+    })) << "the key after a press below the tree's rows did not reach the tree";
     EndWithF10(program);
 }
 

@@ -169,6 +169,9 @@ TEST_F(ShellTest, AWindowThatStaysAtTheBottomTakesFocusButIsNeverRaised) {
     };
     for (const Case& c : {Case{"its widget", -0.7, 0.0}, Case{"its empty part", -0.2, 0.8}}) {
         SCOPED_TRACE(c.what);
+        // The front window opened last and has the focus.
+        ASSERT_TRUE(shell->ActivateWindow(2, false, false, false));
+        ASSERT_TRUE(front->focused);
         clock.AdvanceSeconds(1.0);
         Click(c.x, c.y);
         EXPECT_EQ(shell->windowList, (std::list<uint32_t>{2, 3, 9}));

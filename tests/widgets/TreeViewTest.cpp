@@ -338,9 +338,14 @@ TEST_F(TreeViewTest, ClicksSelectToggleOnTheExpanderAndClaimFocus) {
     ClickAt(ExpanderX(1) + 20.0 * 2.0 / kWidth, RowY(1));
     EXPECT_EQ(Take(), (Log{"select:Strain A"}));
 
-    // Below the last row, outside the tree, and other buttons: nothing.
+    // Below the last row: the focus, and nothing selected or toggled.
     tree.focused = false;
     ClickAt(X(300), Y(100 + 32 * 9 + 16));
+    EXPECT_TRUE(tree.focused);
+    EXPECT_TRUE(Take().empty());
+
+    // Outside the tree and other buttons: nothing.
+    tree.focused = false;
     ClickAt(X(600), RowY(2));
     tree.EventMouseClick(MouseButtonRight, X(300), RowY(2));
     EXPECT_FALSE(tree.focused);
