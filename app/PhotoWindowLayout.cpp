@@ -18,7 +18,7 @@ PhotoWindowPlaces LayOutPhotoWindow(double widthPx, double heightPx, bool fullsc
     for (const CaptionRoom& room : rooms) {
         rowBottom = std::max(rowBottom, rowTop + share(room.heightPx, h));
     }
-    // The specified places stay exact where nothing grows.
+    // Where no caption needs more, the window keeps its usual places.
     const double below = rowBottom > 0.058 ? rowBottom + 0.017 : 0.075;
 
     PhotoWindowPlaces places;
