@@ -127,10 +127,19 @@ std::string ElidePathMiddle(const std::string& path, size_t maxCells) {
     return path.substr(0, starts[head]) + "..." + path.substr(starts[n - tail]);
 }
 
-bool ElideToWidth(const std::string& text, double widthPx, int cellPx, std::string& out) {
-    // Compared as doubles first: a huge width must not overflow the count.
+namespace {
+
+// How many cells of cellPx fit in widthPx. Compared as doubles first: a huge
+// width must not overflow the count.
+size_t CellsInWidth(double widthPx, int cellPx) {
     const double fit = std::floor(std::max(widthPx, 0.0) / std::max(cellPx, 1));
-    const auto cells = static_cast<size_t>(std::min(fit, 1e9));
+    return static_cast<size_t>(std::min(fit, 1e9));
+}
+
+} // namespace
+
+bool ElideToWidth(const std::string& text, double widthPx, int cellPx, std::string& out) {
+    const size_t cells = CellsInWidth(widthPx, cellPx);
     if (Utf8CharCount(text) <= cells) {
         return false;
     }
@@ -140,8 +149,14 @@ bool ElideToWidth(const std::string& text, double widthPx, int cellPx, std::stri
 
 ReadableLine FitReadableLine(TTF& font, int size, const std::string& text, double widthPx,
                              double heightPx) {
+    // Counted once: every cell of every table is fitted in every frame.
+    const size_t chars = Utf8CharCount(text);
     ReadableLine line;
-    line.size = ReadableFontSize(font, size, Utf8CharCount(text), widthPx, heightPx);
-    line.shortened = ElideToWidth(text, widthPx, font.GetCellWidth(line.size), line.text);
+    line.size = ReadableFontSize(font, size, chars, widthPx, heightPx);
+    const size_t cells = CellsInWidth(widthPx, font.GetCellWidth(line.size));
+    line.shortened = chars > cells;
+    if (line.shortened) {
+        line.text = ElideMiddle(text, cells);
+    }
     return line;
 }

@@ -283,13 +283,6 @@ std::string NotAGrowLogText(const std::string& why) {
     return "This file is not a Kelvara grow log (" + why + "); it was left unchanged.";
 }
 
-bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
-           });
-}
-
 struct TableColumns {
     std::string table;
     std::vector<std::string> columns;
@@ -598,17 +591,17 @@ bool PlantDatabase::CheckForm() {
                 NotAGrowLogText("its " + stored + " is a " + object.Text(0) + ", not a table");
             return false;
         }
-        std::vector<std::string> present;
-        StoreStatement columns(handle_, "SELECT name FROM pragma_table_info(?);");
-        columns.Bind(stored);
-        while (columns.Step() == SQLITE_ROW) {
-            present.push_back(columns.Text(0));
-        }
+        StoreStatement present(handle_, "SELECT 1 FROM pragma_table_info(?) WHERE "
+                                        "name=? COLLATE NOCASE;");
         for (const std::string& column : table.columns) {
-            if (std::none_of(present.begin(), present.end(), [&](const std::string& name) {
-                    return SameNameIgnoringCase(name, column);
-                })) {
+            present.Reset();
+            const int found = present.Bind(stored, column) ? present.Step() : SQLITE_MISUSE;
+            if (found == SQLITE_DONE) {
                 lastError_ = NotAGrowLogText("its table " + stored + " has no column " + column);
+                return false;
+            }
+            if (found != SQLITE_ROW) {
+                RecordError();
                 return false;
             }
         }

@@ -21,6 +21,12 @@ namespace {
 // clicks, and looks it. Its caption, in the face's own colour, still reads.
 constexpr float kInactiveShare = 0.4f;
 
+// A caption keeps to these shares of the room inside its padding, and its
+// lines are this many cell heights apart.
+constexpr double kCaptionWidthShare = 0.92;
+constexpr double kCaptionHeightShare = 0.9;
+constexpr double kCaptionLineStep = 1.15;
+
 // An int pixel size from a double, kept far below the int range.
 int PixelSize(double v) {
     return static_cast<int>(std::clamp(v, -1e6, 1e6));
@@ -54,7 +60,8 @@ CaptionFit FitButtonCaption(const GLButton& button, double widthPx, double heigh
     } else {
         fit.lines = SplitLines(button.caption);
     }
-    const double fitting = std::floor(std::max(H, 1.0) / std::max(1.15 * ch(size), 1.0));
+    const double fitting =
+        std::floor(std::max(H, 1.0) / std::max(kCaptionLineStep * ch(size), 1.0));
     const size_t limit = button.maxLines > 0 ? static_cast<size_t>(button.maxLines)
                                              : static_cast<size_t>(std::clamp(fitting, 1.0, 1e9));
     if (fit.lines.size() > limit) {
@@ -65,7 +72,8 @@ CaptionFit FitButtonCaption(const GLButton& button, double widthPx, double heigh
     const double N = static_cast<double>(std::max<size_t>(longest, 1));
     const double n = static_cast<double>(std::max<size_t>(fit.lines.size(), 1));
     while (size >= 9) {
-        if (0.92 * W >= cw(size) * N && 0.9 * H >= n * ch(size) * 1.15) {
+        if (kCaptionWidthShare * W >= cw(size) * N &&
+            kCaptionHeightShare * H >= n * ch(size) * kCaptionLineStep) {
             break;
         }
         if (size == 9) {
@@ -84,8 +92,10 @@ CaptionRoom ButtonCaptionRoom(const GLButton& button, int size, const CellMetric
     const auto cells =
         static_cast<double>(std::max<size_t>(LongestLineLength(SplitLines(button.caption)), 1));
     CaptionRoom room;
-    room.widthPx = std::max(cellWidth ? cellWidth(size) : 1, 1) * cells / 0.92 + button.textPadding;
-    room.heightPx = std::max(cellHeight ? cellHeight(size) : 1, 1) * 1.15 / 0.9;
+    room.widthPx = std::max(cellWidth ? cellWidth(size) : 1, 1) * cells / kCaptionWidthShare +
+                   button.textPadding;
+    room.heightPx =
+        std::max(cellHeight ? cellHeight(size) : 1, 1) * kCaptionLineStep / kCaptionHeightShare;
     return room;
 }
 
@@ -342,7 +352,8 @@ void GLButton::DrawCaption(double left, double top, double right, double bottom)
         std::fabs(top - bottom) * screen.height / 2.0, rend->fontBaseSize,
         [&font](int size) { return font.GetCellWidth(size); },
         [&font](int size) { return font.GetCellHeight(size); });
-    const double step = 1.15 * std::max(font.GetCellHeight(fit.size), 1) * 2.0 / screen.height;
+    const double step =
+        kCaptionLineStep * std::max(font.GetCellHeight(fit.size), 1) * 2.0 / screen.height;
     const double n = static_cast<double>(fit.lines.size());
     const double centreY = (top + bottom) / 2.0;
     const GLColor& colour = active || !faceColor ? *textColor : *faceColor;

@@ -34,6 +34,12 @@ namespace {
 const GLColor kDraggedBorderColor(1.0f, 0.95f, 0.35f, 1.0f);
 const GLColor kHoveredBorderColor(0.9f, 0.92f, 0.98f, 0.95f);
 const GLColor kArrowColor(1.0f, 0.95f, 0.25f, 1.0f);
+
+// The width of a button column's arrow in its cell from left to right: a
+// fifth of the cell, at most 14 pixels (one is pxX).
+double ArrowSize(double left, double right, double pxX) {
+    return std::min(0.2 * (right - left), 14.0 * pxX);
+}
 const GLColor kCaretColor(1.0f, 0.98f, 0.35f, 1.0f);
 
 std::optional<int> IntMember(const nlohmann::json& state, const char* name) {
@@ -1223,8 +1229,7 @@ double GLTable::ArrowReach(int c, const FrameGeometry& g) const {
     }
     // The arrow's left end (PlaceCellArrow): the text keeps half the inset
     // from it, as from an edge.
-    const double s = std::min(0.2 * (g.Edge(c + 1) - g.Edge(c)), 14.0 * g.pxX);
-    return 1.05 * s;
+    return 1.05 * ArrowSize(g.Edge(c), g.Edge(c + 1), g.pxX);
 }
 
 void GLTable::PlaceCellArrow(CellText& cell, int row, int c, double middle,
@@ -1234,7 +1239,7 @@ void GLTable::PlaceCellArrow(CellText& cell, int row, int c, double middle,
     if (!buttonA && !buttonB) {
         return;
     }
-    const double s = std::min(0.2 * (g.Edge(c + 1) - g.Edge(c)), 14.0 * g.pxX);
+    const double s = ArrowSize(g.Edge(c), g.Edge(c + 1), g.pxX);
     const double cx = g.Edge(c + 1) - 0.55 * s;
     const double half = 0.5 * s;
     const double t = std::max(0.22 * g.rowHeight, 2.5 * g.pxY);

@@ -739,9 +739,7 @@ void GLTreeView::EventMouseClick(int button, double x, double y) {
     if (row < 0) {
         // A press on the tree below its rows still makes it the focus, so
         // that the keys that follow are the tree's and its window's.
-        double sx1 = 0.0, sy1 = 0.0, sx2 = 0.0, sy2 = 0.0;
-        GetScreenRect(sx1, sy1, sx2, sy2);
-        if (sx1 <= x && x <= sx2 && sy2 <= y && y <= sy1) {
+        if (BaseHitTest(x, y)) {
             GLChildWindow::EventMouseClick(button, x, y);
         }
         return;
