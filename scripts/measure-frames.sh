@@ -14,9 +14,10 @@
 #   a second: the frames drawn per second and the cost of a drawn frame
 #   (windows + overlay + swap), from the program's own frame phase lines.
 # It also gives, per run, the CPU time of a drawn frame (all threads), the
-# resident memory at rest and under motion, the page faults per drawn frame, and the drawn frames' cost in the first
-# seconds after start and of motion. The X server, xdotool and the
-# pointer's motions run on the other cores. At the end: every figure's median and spread over the runs.
+# resident memory at rest and under motion, the page faults per drawn frame,
+# and the drawn frames' cost in the first seconds after start and of motion.
+# The X server, xdotool and the pointer's motions run on the other cores. At
+# the end: every figure's median and spread over the runs.
 # With MEASURE_BENCH=<rhizodesk_loop_bench> the same cores then run
 # BM_RunningLoopUnpaced/3 (median of 3) and the cost of a drawn frame is set
 # against its frame time.
@@ -196,10 +197,11 @@ for run in $(seq "$runs"); do
   # The log's times count from the Core's start, when it made the log file;
   # its birth time says when that was, where the file system keeps it.
   origin="$(date -d "$(stat -c %w "$log")" +%s.%N 2>/dev/null || echo "$launched")"
+  status=0
   python3 - "$log" "$run" "$origin" "$motion_from" "$motion_to" \
     "$motions" "$(getconf CLK_TCK)" "$seconds" "$cpu_a" "$cpu_b" \
     "$minor_a" "$minor_b" "$major_a" "$major_b" "$rest_rss" "${motion_rss:-0}" \
-    "$peak_rss" "$busy_a" "$busy_b" >>"$results" <<'PY'
+    "$peak_rss" "$busy_a" "$busy_b" >"$work/row" <<'PY' || status=$?
 import re, statistics, sys
 (log, run, origin, m_from, m_to, motions, ticks, seconds, cpu_a, cpu_b,
  minor_a, minor_b, major_a, major_b, rest_rss, motion_rss, peak_rss, busy_a, busy_b) = sys.argv[1:]
@@ -219,6 +221,8 @@ for text in open(log, errors="replace"):
         lines.append((t, drawn, fps, mean, worst))
 # A line covers the two seconds before its time.
 motion = [l for l in lines if l[0] - 2.0 >= m_from and l[0] <= m_to and l[1] > 0]
+if not motion:
+    sys.exit(3)
 first_motion = next((l for l in lines if l[0] > m_from and l[1] > 0), None)
 first_start = next((l for l in lines if l[1] > 0), None)
 def weighted(ls):
@@ -238,8 +242,18 @@ print(run, fps, cost, idle, int(rest_rss) / 1024, int(motion_rss) / 1024, int(pe
       first_motion[3] if first_motion else float("nan"), first_motion[4] if first_motion else float("nan"),
       min((l[2] for l in motion), default=float("nan")), len(motion), busy)
 PY
+  # A run whose log holds no frame line inside the motion has nothing to
+  # give; it is named with its log and left out of the medians.
+  if [ "$status" -eq 3 ]; then
+    kept="$(mktemp "${TMPDIR:-/tmp}/measure-frames-run$run-XXXXXX.log")"
+    cp "$log" "$kept"
+    echo "run $run: no frame phase line fell inside the motion; left out (log kept in $kept)"
+    continue
+  fi
+  [ "$status" -eq 0 ] || exit "$status"
+  cat "$work/row" >>"$results"
   read -r _ fps cost idle rest motion peak faults rate start_mean start_worst \
-    first_mean first_worst low lines busy < <(tail -1 "$results")
+    first_mean first_worst low lines busy <"$work/row"
   printf "run %d: %5.1f drawn fps (lowest of %d lines %.1f), %5.2f ms a drawn frame" \
     "$run" "$fps" "$lines" "$low" "$cost"
   printf " (CPU %.1f ms);" "$busy"
@@ -263,6 +277,8 @@ fi
 python3 - "$results" "$bench_ms" <<'PY'
 import statistics, sys
 rows = [list(map(float, line.split())) for line in open(sys.argv[1]) if line.strip()]
+if not rows:
+    sys.exit("no run gave frame lines during the motion")
 names = ["drawn fps", "ms a drawn frame", "idle % of a core", "RSS at rest MB",
          "RSS under motion MB", "peak RSS MB", "page faults a drawn frame", "motions/s"]
 columns = list(range(1, len(names) + 1))
