@@ -20,6 +20,7 @@
 #include "widgets/GLImage.h"
 #include "widgets/GLTable.h"
 #include "widgets/GLTableModel.h"
+#include "widgets/TableLayout.h"
 #include "widgets/WidgetDrawing.h"
 
 #include <array>
@@ -283,12 +284,18 @@ void PhotoWindow::FitColumns(GLTable& table) const {
     }
     // The table's share of the window's client rectangle as it is now: its
     // drawn rectangle may be a frame old.
-    const double widthPx = ClientSizePx(*window).first * (table.sx2 - table.sx1);
+    const auto [clientW, clientH] = ClientSizePx(*window);
+    const double widthPx = clientW * (table.sx2 - table.sx1);
+    const double heightPx = clientH * (table.sy2 - table.sy1);
     TTF& font = *rend->font;
-    const PhotoTableFit fit = FitPhotoTable(
-        widthPx, PhotoColumnCells(model_->rows), kTableFontPx, kSmallestTableFontPx,
-        [&font](int size) { return font.GetCellWidth(ScaledFontPx(size, 8, 220)); },
-        table.cellInsetPx, kColumnFractions);
+    // Each size as the table draws it (TableFontSize).
+    const auto cellWidth = [&](int size) {
+        return font.GetCellWidth(
+            TableFontSize(heightPx, size, table.scaleFontWithHeight, rend->fontBaseSize));
+    };
+    const PhotoTableFit fit =
+        FitPhotoTable(widthPx, PhotoColumnCells(model_->rows), kTableFontPx, kSmallestTableFontPx,
+                      cellWidth, table.cellInsetPx, kColumnFractions);
     table.fontSize = fit.size;
     table.SetColumnFractions(fit.fractions);
 }

@@ -1,6 +1,7 @@
 #include "widgets/GLDropdown.h"
 
 #include "framework/FrameDemand.h"
+#include "framework/Utf8Text.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/KeyCodes.h"
 #include "framework/input/Mouse.h"
@@ -449,7 +450,7 @@ void GLDropdown::DrawItemText(const std::string& text, double left, double right
     const auto x = ToFloat(left + textPadding / screen.width);
     const auto y = ToFloat((top + bottom) / 2.0);
     const bool fits =
-        !clip || BoxFitsClip(TextLineBox(shown.size(), x, y, font.GetCellWidth(line.size),
+        !clip || BoxFitsClip(TextLineBox(Utf8CharCount(shown), x, y, font.GetCellWidth(line.size),
                                          font.GetCellHeight(line.size), 0, screen),
                              left, top, right, bottom, screen);
     const ScopedWidgetClip scoped(left, top, right, bottom, !fits);

@@ -156,8 +156,8 @@ void GLLabel::Draw(double dx1, double dy1, double dx2, double dy2, double offset
     // Most captions fit their box: then the clip would cut nothing.
     bool fits = true;
     for (size_t i = 0; i < lines.size() && fits; ++i) {
-        fits = BoxFitsClip(TextLineBox(lines[i].size(), static_cast<float>(place.x), lineY(i), cw,
-                                       ch, hAlign, screen),
+        fits = BoxFitsClip(TextLineBox(Utf8CharCount(lines[i]), static_cast<float>(place.x),
+                                       lineY(i), cw, ch, hAlign, screen),
                            left, top, right, bottom, screen);
     }
     const ScopedWidgetClip clip(left, top, right, bottom, !fits);

@@ -34,13 +34,13 @@ namespace {
 const GLColor kDraggedBorderColor(1.0f, 0.95f, 0.35f, 1.0f);
 const GLColor kHoveredBorderColor(0.9f, 0.92f, 0.98f, 0.95f);
 const GLColor kArrowColor(1.0f, 0.95f, 0.25f, 1.0f);
+const GLColor kCaretColor(1.0f, 0.98f, 0.35f, 1.0f);
 
 // The width of a button column's arrow in its cell from left to right: a
 // fifth of the cell, at most 14 pixels (one is pxX).
 double ArrowSize(double left, double right, double pxX) {
     return std::min(0.2 * (right - left), 14.0 * pxX);
 }
-const GLColor kCaretColor(1.0f, 0.98f, 0.35f, 1.0f);
 
 std::optional<int> IntMember(const nlohmann::json& state, const char* name) {
     const nlohmann::json* value = JsonMember(state, name);

@@ -136,12 +136,12 @@ void ScopedScissor::Set(double left, double top, double right, double bottom) {
     }
 }
 
-NdcBox TextLineBox(size_t bytes, double x, double y, int cellWidthPx, int cellHeightPx, int hAlign,
+NdcBox TextLineBox(size_t chars, double x, double y, int cellWidthPx, int cellHeightPx, int hAlign,
                    const ScreenPixels& screen) {
-    if (bytes == 0) {
+    if (chars == 0) {
         return {};
     }
-    const double width = 2.0 * static_cast<double>(bytes) * cellWidthPx / screen.width;
+    const double width = 2.0 * static_cast<double>(chars) * cellWidthPx / screen.width;
     const double half = static_cast<double>(cellHeightPx) / screen.height;
     const double left = hAlign == 2 ? x - width : hAlign == 1 ? x - width / 2.0 : x;
     return {left, y + half, left + width, y - half};

@@ -90,9 +90,10 @@ struct NdcBox {
 };
 
 // The box the glyph quads of one line of text cover, as the font lays them
-// out: bytes cells of cellWidthPx, from x (hAlign 0), centred on x (1) or
-// ending at x (2), cellHeightPx tall and centred on y. Empty for no bytes.
-NdcBox TextLineBox(size_t bytes, double x, double y, int cellWidthPx, int cellHeightPx, int hAlign,
+// out, a cell for every character: chars cells of cellWidthPx, from x
+// (hAlign 0), centred on x (1) or ending at x (2), cellHeightPx tall and
+// centred on y. Empty for no characters.
+NdcBox TextLineBox(size_t chars, double x, double y, int cellWidthPx, int cellHeightPx, int hAlign,
                    const ScreenPixels& screen);
 
 // True when a clip to the rectangle could not cut anything drawn within the
