@@ -2,6 +2,8 @@
 
 #include "ui/GLWindow.h"
 #include "widgets/GLButton.h"
+#include "widgets/GLLabel.h"
+#include "widgets/GLPropertyGrid.h"
 
 GrowLogTest::GrowLogTest() {
     databasePath = (dir / "rhizodesk" / "plants.sqlite").string();
@@ -20,4 +22,14 @@ void GrowLogTest::ClickButton(GLWindow& window, GLButton& button) {
     double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
     window.LayoutChild(&button, x1, y1, x2, y2);
     Click((x1 + x2) / 2.0, (y1 + y2) / 2.0);
+}
+
+std::string GrowLogTest::GridValue(const GLPropertyGrid& grid, const std::string& label) {
+    for (const PropertyGridRow& row : grid.rows) {
+        if (row.label->text == label) {
+            const auto* value = dynamic_cast<const GLLabel*>(row.editor);
+            return value != nullptr ? value->text : "";
+        }
+    }
+    return "";
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class GLButton;
+class GLPropertyGrid;
 class GLWindow;
 
 // A headless core (shell, mouse, folders in a temporary directory) with an
@@ -23,6 +24,9 @@ protected:
     Plant MakePlant(const std::string& name);
     // A real click at the centre of the button, through the shell.
     void ClickButton(GLWindow& window, GLButton& button);
+    // The value of the grid's read-only row of that caption, empty when the
+    // grid has no such row.
+    static std::string GridValue(const GLPropertyGrid& grid, const std::string& label);
     // Records a status text.
     void Status(const std::string& text) { statusTexts.push_back(text); }
     std::string LastStatus() const { return statusTexts.empty() ? "" : statusTexts.back(); }

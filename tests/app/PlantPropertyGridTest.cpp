@@ -94,15 +94,7 @@ protected:
         return labels;
     }
     // The value of a read-only row, empty when the grid has no such row.
-    std::string Value(const std::string& label) const {
-        for (const PropertyGridRow& row : grid->rows) {
-            if (row.label->text == label) {
-                const auto* value = dynamic_cast<const GLLabel*>(row.editor);
-                return value != nullptr ? value->text : "";
-            }
-        }
-        return "";
-    }
+    std::string Value(const std::string& label) const { return GridValue(*grid, label); }
     // The stored mother's UUID of the plant of that name.
     std::string MotherOf(const std::string& name) {
         return Sql("SELECT IFNULL(m.UUID, '') FROM Plants p LEFT JOIN Plants m ON "

@@ -152,13 +152,7 @@ protected:
     }
     // The value of the grid's read-only row of that caption, empty for none.
     std::string GridValue(const std::string& label) const {
-        for (const PropertyGridRow& row : window->propertyGrid->rows) {
-            if (row.label->text == label) {
-                const auto* value = dynamic_cast<const GLLabel*>(row.editor);
-                return value != nullptr ? value->text : "";
-            }
-        }
-        return "";
+        return GrowLogTest::GridValue(*window->propertyGrid, label);
     }
     void ClickCell(int row, int column) {
         NextFrame();
