@@ -3,12 +3,10 @@
 // its table's texts stay readable and end inside their boxes.
 #include "app/PhotoWindow.h"
 
-#include "render/Rend.h"
-#include "render/TTF.h"
 #include "store/PlantDatabase.h"
 #include "store/PlantRecords.h"
 #include "store/PlantStore.h"
-#include "tests/support/RenderFixture.h"
+#include "tests/support/ScreenDrawFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestImages.h"
 #include "ui/GLWindow.h"
@@ -17,32 +15,18 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kFrameW = 1600;
-constexpr int kFrameH = 1000;
-
 enum ButtonKey { kAdd = 2, kRemove = 3, kFullscreen = 4 };
 
-// The extent of the pixels of a region for which a test holds.
-struct Ink {
-    int left = -1, top = -1, right = -1, bottom = -1;
-    bool Any() const { return right >= 0; }
-    int Height() const { return bottom - top + 1; }
-};
-
-class PhotoWindowDrawTest : public RenderFixture {
+class PhotoWindowDrawTest : public ScreenDrawFixture {
 protected:
-    PhotoWindowDrawTest() : RenderFixture(kFrameW, kFrameH) {}
     void SetUp() override {
-        RenderFixture::SetUp();
-        LoadFont();
+        ScreenDrawFixture::SetUp();
         AddShell();
         ASSERT_TRUE(database.Open((files / "plants.sqlite").string()));
         plant.Name = "Alpha";
@@ -59,31 +43,12 @@ protected:
     }
     void TearDown() override {
         database.Close();
-        RenderFixture::TearDown();
-    }
-    static double Px(double x) { return (x + 1.0) / 2.0 * kFrameW; }
-    static double Py(double y) { return (1.0 - y) / 2.0 * kFrameH; }
-    Ink InkOf(const std::vector<uint8_t>& px, int left, int top, int right, int bottom,
-              const std::function<bool(const RGBA&)>& test) const {
-        Ink ink;
-        for (int y = top; y < bottom; ++y) {
-            for (int x = left; x < right; ++x) {
-                if (test(At(px, x, y))) {
-                    ink.left = ink.left < 0 ? x : std::min(ink.left, x);
-                    ink.top = ink.top < 0 ? y : std::min(ink.top, y);
-                    ink.right = std::max(ink.right, x);
-                    ink.bottom = std::max(ink.bottom, y);
-                }
-            }
-        }
-        return ink;
+        ScreenDrawFixture::TearDown();
     }
     // The text's ink drawn at 11 px, the smallest readable size: the text
     // drawn whole at that size or larger is at least as wide and as tall.
     Ink InkAtEleven(const std::string& text) {
-        Clear();
-        R().font->DrawText(text.c_str(), -0.5f, 0.0f, 0.0f, 11, GLColor(1.0f, 1.0f, 1.0f, 1.0f));
-        return InkOf(Read(), 0, 0, kFrameW, kFrameH, [](const RGBA& p) { return p.r > 160; });
+        return TextInk(text, 11, [](const RGBA& p) { return p.r > 160; });
     }
     // The window opened and brought to its minimum size, 820 x 540 pixels,
     // then fitted and drawn as in a frame of the program.

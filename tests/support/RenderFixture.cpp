@@ -8,6 +8,7 @@
 
 #include <SDL_opengl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -152,6 +153,32 @@ int RenderFixture::Count(const std::vector<uint8_t>& pixels, int left, int top, 
         }
     }
     return n;
+}
+
+RenderFixture::Ink RenderFixture::InkOf(const std::vector<uint8_t>& pixels, int left, int top,
+                                        int right, int bottom,
+                                        const std::function<bool(const RGBA&)>& test) const {
+    Ink ink;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            if (!test(At(pixels, x, y))) {
+                continue;
+            }
+            ink.left = ink.Any() ? std::min(ink.left, x) : x;
+            ink.top = ink.Any() ? ink.top : y;
+            ink.right = std::max(ink.right, x);
+            ink.bottom = y;
+        }
+    }
+    return ink;
+}
+
+RenderFixture::Ink RenderFixture::TextInk(const std::string& text, int size,
+                                          const std::function<bool(const RGBA&)>& test) {
+    Clear();
+    R().font->DrawText(text.c_str(), static_cast<float>(-1.0 + 8.0 / width_), 0.0f, 0.0f, size,
+                       kWhite);
+    return InkOf(Read(), 0, 0, width_, height_, test);
 }
 
 int RenderFixture::LitCount(const std::vector<uint8_t>& pixels) const {

@@ -89,6 +89,20 @@ protected:
     // for which the test holds.
     int Count(const std::vector<uint8_t>& pixels, int left, int top, int right, int bottom,
               const std::function<bool(const RGBA&)>& test) const;
+    // The first and last columns and rows (inclusive, y from the top) of
+    // those pixels; all -1 when there are none.
+    struct Ink {
+        int left = -1, top = -1, right = -1, bottom = -1;
+        bool Any() const { return right >= 0; }
+        int Width() const { return right - left + 1; }
+        int Height() const { return bottom - top + 1; }
+    };
+    Ink InkOf(const std::vector<uint8_t>& pixels, int left, int top, int right, int bottom,
+              const std::function<bool(const RGBA&)>& test) const;
+    // The ink, for the test, of the text drawn by the font alone in white
+    // at size px near the frame's left edge: what a widget that draws the
+    // text whole at that size must match. Clears the frame.
+    Ink TextInk(const std::string& text, int size, const std::function<bool(const RGBA&)>& test);
     // Log lines written since the fixture started that contain text.
     std::vector<std::string> LogLinesWith(const std::string& text) const;
     // Gives the Rend a font made from the test font at the program's sizes.

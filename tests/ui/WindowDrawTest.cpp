@@ -5,6 +5,7 @@
 #include "render/TextFit.h"
 #include "render/Theme.h"
 #include "tests/support/RenderFixture.h"
+#include "tests/support/ScreenDrawFixture.h"
 #include "tests/support/TestClock.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
@@ -139,14 +140,7 @@ TEST_F(WindowDrawTest, AStatusTextTooLongForTheBarIsDrawnWholeSmaller) {
     const auto text = [](const RGBA& p) { return p.r > 150 && p.b > 150; };
     const auto inkEnd = [&](const std::string& status) {
         window->SetStatusText(status);
-        const auto px = DrawWindow();
-        int end = -1;
-        for (int x = 40; x < 216; ++x) {
-            if (Count(px, x, 183, x + 1, 213, text) > 0) {
-                end = x;
-            }
-        }
-        return end;
+        return InkOf(DrawWindow(), 40, 183, 216, 213, text).right;
     };
     TTF& font = *R().font;
     const std::string error = "Plant not saved";
@@ -168,12 +162,7 @@ TEST_F(WindowDrawTest, AStatusTextOfTwoLinesTooLongForTheBarIsDrawnWholeSmaller)
     window->SetStatusText("Not saved yet\nName");
     const auto px = DrawWindow();
     const auto text = [](const RGBA& p) { return p.r > 150 && p.b > 150; };
-    int end = -1;
-    for (int x = 40; x < 216; ++x) {
-        if (Count(px, x, 151, x + 1, 213, text) > 0) {
-            end = x;
-        }
-    }
+    const int end = InkOf(px, 40, 151, 216, 213, text).right;
     TTF& font = *R().font;
     const int fitted = ReadableFontSize(font, 18, 13, 168.0, 64.0 / 2.15);
     ASSERT_LT(fitted, 18);
@@ -327,14 +316,10 @@ namespace {
 // The main window's status bar as the program lays it out on a 1600 x 1000
 // screen: the whole screen, no title bar or frame, a 30 px bar along the
 // bottom (pixels 970..1000) with its text sized from the bar.
-class MainStatusBarDrawTest : public RenderFixture {
+class MainStatusBarDrawTest : public ScreenDrawFixture {
 protected:
-    static constexpr int kFrameW = 1600;
-    static constexpr int kFrameH = 1000;
-    MainStatusBarDrawTest() : RenderFixture(kFrameW, kFrameH) {}
     void SetUp() override {
-        RenderFixture::SetUp();
-        LoadFont();
+        ScreenDrawFixture::SetUp();
         Vextra& shell = AddShell();
         window = shell.CreateWindow<GLWindow>(1, 1u);
         window->x1 = -1.0;
@@ -367,12 +352,7 @@ TEST_F(MainStatusBarDrawTest, TheCountsKeepTheEndOfTheGrowLogsPath) {
     const int top = 976;
     const int bottom = 995;
     const int middle = 985;
-    int inkEnd = -1;
-    for (int x = kFrameW / 2; x < kFrameW - 5; ++x) {
-        if (Count(px, x, top, x + 1, bottom, text) > 0) {
-            inkEnd = x;
-        }
-    }
+    const int inkEnd = InkOf(px, kFrameW / 2, top, kFrameW - 5, bottom, text).right;
     ASSERT_GT(inkEnd, kFrameW - 30) << "the counts are right-aligned";
     // Drawn smaller, down to two thirds of the bar's 18 px: its last two
     // cells hold "te", whose letters reach above the middle; "..." does not.
@@ -380,12 +360,7 @@ TEST_F(MainStatusBarDrawTest, TheCountsKeepTheEndOfTheGrowLogsPath) {
     EXPECT_GT(Count(px, inkEnd - 2 * cell, top, inkEnd + 1, middle - 1, text), 0);
     // The counts before the path stay whole: "Flower 0" starts the right
     // column (from pixel 991), past the centre's "Veg 1".
-    int inkStart = -1;
-    for (int x = 900; x < kFrameW && inkStart < 0; ++x) {
-        if (Count(px, x, top, x + 1, bottom, text) > 0) {
-            inkStart = x;
-        }
-    }
+    const int inkStart = InkOf(px, 900, top, kFrameW, bottom, text).left;
     const std::string shown = "Flower 0 | Harvested 1 | /home/.../rhizodesk/plants.sqlite";
     EXPECT_NEAR(inkEnd - inkStart, static_cast<int>(shown.size()) * cell, cell);
 }

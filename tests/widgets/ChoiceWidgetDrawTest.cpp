@@ -7,6 +7,7 @@
 #include "render/TTF.h"
 #include "render/TextFit.h"
 #include "tests/support/RenderFixture.h"
+#include "tests/support/ScreenDrawFixture.h"
 #include "tests/widgets/WidgetTestSupport.h"
 #include "ui/GLPanel.h"
 #include "ui/GLWindow.h"
@@ -357,15 +358,11 @@ namespace {
 // window: an editor box of 227 x 30 pixels from (815, 160), styled by the
 // grid (22 px text, 4 px border), its arrow from 2a to a left of its right
 // edge with a = 5 % of its width.
-class GridDropdownDrawTest : public RenderFixture {
+class GridDropdownDrawTest : public ScreenDrawFixture {
 protected:
-    static constexpr int kFrameW = 1600;
-    static constexpr int kFrameH = 1000;
     static constexpr double kLeft = 815.0, kTop = 160.0, kRight = 1042.0, kBottom = 190.0;
-    GridDropdownDrawTest() : RenderFixture(kFrameW, kFrameH) {}
     void SetUp() override {
-        RenderFixture::SetUp();
-        LoadFont();
+        ScreenDrawFixture::SetUp();
         ASSERT_TRUE(grid.Init());
         ASSERT_TRUE(dd.Init());
         grid.editorTextSize = 22;
@@ -374,10 +371,8 @@ protected:
     void TearDown() override {
         dd.Destroy();
         grid.Destroy();
-        RenderFixture::TearDown();
+        ScreenDrawFixture::TearDown();
     }
-    static double Nx(double px) { return -1.0 + 2.0 * px / kFrameW; }
-    static double Ny(double py) { return 1.0 - 2.0 * py / kFrameH; }
     std::vector<uint8_t> DrawBox(const std::string& item) {
         dd.SetItems({item});
         Clear();
@@ -404,13 +399,9 @@ TEST_F(GridDropdownDrawTest, TheValueStopsShortOfItsArrowAndEndsInItsOwnEnd) {
     const double roomPx = kRight - 2.0 * a - kLeft - dd.textPadding;
     for (const std::string item : {"Plant 1 - Northern Lights", "Northern Lights", "None"}) {
         const auto drawn = DrawBox(item);
-        int inkEnd = -1;
-        for (int x = static_cast<int>(kLeft); x < static_cast<int>(kRight); ++x) {
-            if (Count(drawn, x, static_cast<int>(kTop), x + 1, static_cast<int>(kBottom),
-                      WhiteText) > 0) {
-                inkEnd = x;
-            }
-        }
+        const Ink ink = InkOf(drawn, static_cast<int>(kLeft), static_cast<int>(kTop),
+                              static_cast<int>(kRight), static_cast<int>(kBottom), WhiteText);
+        const int inkEnd = ink.right;
         ASSERT_GT(inkEnd, kLeft) << item;
         EXPECT_LT(inkEnd, kRight - 2.0 * a) << item << " runs under the arrow";
         // What it shows: itself where a readable size fits the room's width
@@ -421,5 +412,9 @@ TEST_F(GridDropdownDrawTest, TheValueStopsShortOfItsArrowAndEndsInItsOwnEnd) {
         const std::string shown =
             ElideMiddle(item, static_cast<size_t>(roomPx / font.GetCellWidth(size)));
         EXPECT_TRUE(drawn == DrawBox(shown)) << item << " is not shown as " << shown;
+        // As wide as the font alone draws what it must show at that size:
+        // a text that fits is neither shortened nor drawn smaller.
+        EXPECT_NEAR(ink.Width(), TextInk(shown, size, WhiteText).Width(), 1)
+            << item << " is not " << shown << " at " << size << " px";
     }
 }

@@ -8,12 +8,14 @@
 #include "render/TTF.h"
 #include "render/TextFit.h"
 #include "tests/support/RenderFixture.h"
+#include "tests/support/ScreenDrawFixture.h"
 #include "tests/support/TestClock.h"
 #include "tests/widgets/WidgetTestSupport.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 #include "widgets/GLTable.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -94,14 +96,7 @@ TEST_F(TableDrawTest, ACellTextTooLongForItsColumnIsDrawnWholeSmaller) {
     const auto light = [](const RGBA& p) { return p.r > 180 && p.g > 180; };
     const auto inkEnd = [&](const std::string& text) {
         model->rows[0][0] = text;
-        const auto px = DrawTable();
-        int end = -1;
-        for (int x = 16; x < 128; ++x) {
-            if (Count(px, x, 41, x + 1, 71, light) > 0) {
-                end = x;
-            }
-        }
-        return end;
+        return InkOf(DrawTable(), 16, 41, 128, 71, light).right;
     };
     const int start = 16 + static_cast<int>(table.cellInsetPx / 2.0);
     const int whole = start + static_cast<int>(n + 1) * font.GetCellWidth(fitted);
@@ -129,13 +124,7 @@ TEST_F(TableDrawTest, ATextTooLongForItsCellEvenSmallerKeepsItsEnd) {
     ASSERT_EQ(fitted, SmallestReadableSize(18));
     const auto light = [](const RGBA& p) { return p.r > 180 && p.g > 180 && p.b > 180; };
     const auto inkEnd = [&](const std::vector<uint8_t>& px, int top, int bottom) {
-        int end = -1;
-        for (int x = 16; x < 130; ++x) {
-            if (Count(px, x, top, x + 1, bottom, light) > 0) {
-                end = x;
-            }
-        }
-        return end;
+        return InkOf(px, 16, top, 130, bottom, light).right;
     };
     const int start = 16 + static_cast<int>(table.cellInsetPx / 2.0);
     const int cell = font.GetCellWidth(fitted);
@@ -309,14 +298,10 @@ namespace {
 // The main window's timeline table as it lies in a 1600 x 1000 window:
 // pixels 566..1537 across and 591..924 down, 22 px text, the date and type
 // buttons in columns 0 and 1, the details in column 2.
-class TimelineTableDrawTest : public RenderFixture {
+class TimelineTableDrawTest : public ScreenDrawFixture {
 protected:
-    static constexpr int kFrameW = 1600;
-    static constexpr int kFrameH = 1000;
-    TimelineTableDrawTest() : RenderFixture(kFrameW, kFrameH) {}
     void SetUp() override {
-        RenderFixture::SetUp();
-        LoadFont();
+        ScreenDrawFixture::SetUp();
         ASSERT_TRUE(table.Init());
         table.headerFraction = 0.17;
         table.visibleRows = 30;
@@ -332,12 +317,8 @@ protected:
     }
     void TearDown() override {
         table.Destroy();
-        RenderFixture::TearDown();
+        ScreenDrawFixture::TearDown();
     }
-    static double Nx(double px) { return -1.0 + 2.0 * px / kFrameW; }
-    static double Ny(double py) { return 1.0 - 2.0 * py / kFrameH; }
-    static double Px(double x) { return (x + 1.0) / 2.0 * kFrameW; }
-    static double Py(double y) { return (1.0 - y) / 2.0 * kFrameH; }
     std::vector<uint8_t> DrawTable() {
         Clear();
         table.Draw(Nx(566), Ny(591), Nx(1537), Ny(924), 0.0, 0.0);
@@ -361,6 +342,10 @@ TEST_F(TimelineTableDrawTest, AHarvestsDetailsKeepTheirEnd) {
     std::vector<double> edges;
     double content = 0.0;
     table.GetColumnEdges(edges, content);
+    const double headerPx = table.GetHeaderHeight() * kFrameH / 2.0;
+    const double rowPx = table.GetRowHeight() * kFrameH / 2.0;
+    const int border = static_cast<int>(std::ceil(table.borderWidth));
+    const auto light = [](const RGBA& p) { return p.r > 160 && p.g > 160 && p.b > 160; };
     // What each cell must show: itself where a readable size fits its room
     // (short of a button's arrow), else its start and end in the cells that
     // fit at two thirds of 22 px.
@@ -370,11 +355,25 @@ TEST_F(TimelineTableDrawTest, AHarvestsDetailsKeepTheirEnd) {
             const std::string& text = rows[r][c];
             const double arrowPx = c < 2 ? 1.05 * 14.0 : 0.0;
             const double roomPx = Px(edges[c + 1]) - Px(edges[c]) - arrowPx - table.cellInsetPx;
-            const int size = ReadableFontSize(font, 22, text.size(), roomPx,
-                                              table.GetRowHeight() * kFrameH / 2.0);
+            const int size = ReadableFontSize(font, 22, text.size(), roomPx, rowPx);
             EXPECT_GE(size, SmallestReadableSize(22)) << text;
-            model->rows[r][c] =
-                ElideMiddle(text, static_cast<size_t>(roomPx / font.GetCellWidth(size)));
+            std::string& shown = model->rows[r][c];
+            shown = ElideMiddle(text, static_cast<size_t>(roomPx / font.GetCellWidth(size)));
+            if (text.empty()) {
+                continue;
+            }
+            // Within the cell's lines (the table's border at its sides) and
+            // short of its arrow, the ink is as wide as the font alone draws
+            // what it must show at that size: a text that fits is neither
+            // shortened nor drawn smaller.
+            const double top = Py(table.y1) + headerPx + static_cast<double>(r) * rowPx;
+            const Ink ink = InkOf(
+                drawn, static_cast<int>(std::ceil(Px(edges[c]))) + (c == 0 ? border : 1),
+                static_cast<int>(std::ceil(top)) + 1,
+                static_cast<int>(std::floor(Px(edges[c + 1]) - arrowPx)) - (c == 2 ? border : 1),
+                static_cast<int>(std::floor(top + rowPx)) - 1, light);
+            EXPECT_NEAR(ink.Width(), TextInk(shown, size, light).Width(), 1)
+                << text << " is not " << shown << " at " << size << " px";
         }
     }
     EXPECT_EQ(model->rows[1][2].substr(model->rows[1][2].size() - 15), "Quality 10.0/10");

@@ -9,6 +9,7 @@
 #include "render/TextFit.h"
 #include "render/Theme.h"
 #include "tests/support/RenderFixture.h"
+#include "tests/support/ScreenDrawFixture.h"
 #include "widgets/GLLabel.h"
 #include "widgets/GLPropertyGrid.h"
 #include "widgets/GLSplitter.h"
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -235,14 +237,10 @@ namespace {
 // The main window's grid as it lies in a 1600 x 1000 window: 981 x 377
 // pixels from (561, 109), two pairs filled column by column, 22 px captions;
 // the editors are hidden, so that only captions draw.
-class GridCaptionDrawTest : public RenderFixture {
+class GridCaptionDrawTest : public ScreenDrawFixture {
 protected:
-    static constexpr int kFrameW = 1600;
-    static constexpr int kFrameH = 1000;
-    GridCaptionDrawTest() : RenderFixture(kFrameW, kFrameH) {}
     void SetUp() override {
-        RenderFixture::SetUp();
-        LoadFont();
+        ScreenDrawFixture::SetUp();
         ASSERT_TRUE(grid.Init());
         grid.columnPairs = 2;
         grid.columnMajor = true;
@@ -262,12 +260,8 @@ protected:
     }
     void TearDown() override {
         grid.Destroy();
-        RenderFixture::TearDown();
+        ScreenDrawFixture::TearDown();
     }
-    static double Nx(double px) { return -1.0 + 2.0 * px / kFrameW; }
-    static double Ny(double py) { return 1.0 - 2.0 * py / kFrameH; }
-    static double Px(double x) { return (x + 1.0) / 2.0 * kFrameW; }
-    static double Py(double y) { return (1.0 - y) / 2.0 * kFrameH; }
     // Draws the grid as the window lays it out and checks every caption.
     void ExpectWholeCaptions();
     GLPropertyGrid grid{44018};
@@ -330,12 +324,7 @@ void GridCaptionDrawTest::ExpectWholeCaptions() {
         const double textLeft = Px(caption.x1) + caption.padding / 2.0;
         const double wholeEnd =
             textLeft + static_cast<double>(caption.text.size()) * font.GetCellWidth(size);
-        int inkEnd = -1;
-        for (int x = left; x < right + 2; ++x) {
-            if (Count(px, x, top, x + 1, bottom, Bright) > 0) {
-                inkEnd = x;
-            }
-        }
+        const int inkEnd = InkOf(px, left, top, right + 2, bottom, Bright).right;
         EXPECT_LE(wholeEnd, boxPx + Px(caption.x1)) << caption.text << " does not fit";
         EXPECT_GT(inkEnd, wholeEnd - font.GetCellWidth(size)) << caption.text << " is cut";
         EXPECT_LT(inkEnd, right - 1) << caption.text << " runs into its box's edge";
@@ -373,7 +362,8 @@ protected:
 
 // "Stages" and "Later Stages" are longer than their boxes hold even at two
 // thirds of the grid's 22 px: they keep their start and their end. A plant's
-// derived values fit.
+// derived values fit, all but the reminder to set the strain's flowering
+// weeks, which keeps its start and end too.
 TEST_F(GridValueDrawTest, EveryValueIsWholeOrKeepsItsStartAndEnd) {
     AddValueRows({{"Strain Name", 36, nullptr},
                   {"Breeder", 36, nullptr},
@@ -420,9 +410,15 @@ void GridValueDrawTest::ExpectValuesWholeOrShortened() {
     };
     const auto drawn = draw();
     TTF& font = *R().font;
-    // What each value must show: itself where it fits at two thirds of its
-    // size or more, else its start and end in the cells that fit there.
-    std::vector<std::pair<GLLabel*, std::string>> shown;
+    // What each value must show, and at what size: itself where it fits at
+    // two thirds of its size or more, else its start and end in the cells
+    // that fit there.
+    struct Shown {
+        GLLabel* value;
+        std::string text;
+        int size;
+    };
+    std::vector<Shown> shown;
     for (const PropertyGridRow& row : grid.rows) {
         auto* value = dynamic_cast<GLLabel*>(row.editor);
         if (value == nullptr || !value->visible) {
@@ -434,29 +430,30 @@ void GridValueDrawTest::ExpectValuesWholeOrShortened() {
             ReadableFontSize(font, 22, value->text.size(), widthPx, Py(value->y2) - Py(value->y1));
         EXPECT_GE(size, SmallestReadableSize(22)) << value->text;
         const auto cells = static_cast<size_t>(widthPx / font.GetCellWidth(size));
-        shown.emplace_back(value, ElideMiddle(value->text, cells));
+        shown.push_back({value, ElideMiddle(value->text, cells), size});
     }
-    for (auto& [value, text] : shown) {
-        text.swap(value->text);
+    for (Shown& s : shown) {
+        s.text.swap(s.value->text);
     }
     const auto expected = draw();
-    for (const auto& [value, text] : shown) {
+    for (const auto& [value, text, size] : shown) {
         const int left = static_cast<int>(std::floor(Px(value->x1)));
         const int right = static_cast<int>(std::ceil(Px(value->x2)));
         const int top = static_cast<int>(std::floor(Py(value->y1)));
         const int bottom = static_cast<int>(std::ceil(Py(value->y2)));
         int differing = 0;
-        int inkEnd = -1;
         for (int y = top; y < bottom; ++y) {
             for (int x = left; x < right; ++x) {
                 differing += At(drawn, x, y) == At(expected, x, y) ? 0 : 1;
-                if (Bright(At(drawn, x, y))) {
-                    inkEnd = std::max(inkEnd, x);
-                }
             }
         }
+        const Ink ink = InkOf(drawn, left, top, right, bottom, Bright);
         EXPECT_EQ(differing, 0) << text << " is not shown as " << value->text;
-        EXPECT_LT(inkEnd, right - 1 - static_cast<int>(std::ceil(value->borderWidth)))
+        EXPECT_LT(ink.right, right - 1 - static_cast<int>(std::ceil(value->borderWidth)))
             << text << " runs into its box's edge";
+        // As wide as the font alone draws what it must show at that size:
+        // a value that fits is neither shortened nor drawn smaller.
+        EXPECT_NEAR(ink.Width(), TextInk(value->text, size, Bright).Width(), 1)
+            << text << " is not " << value->text << " at " << size << " px";
     }
 }
