@@ -31,16 +31,10 @@ constexpr Rgb kEditorFill{26, 33, 51};
 // The text of a grid row's field, and its placeholder.
 constexpr Rgb kFieldText{247, 250, 255};
 constexpr Rgb kPlaceholderText{173, 189, 214};
-// The table's selection: of cells, and of the text in the cell edited.
-constexpr Rgb kTableSelection{77, 117, 199};
 // A drop-down box's arrow: the hint the grid shows with nothing selected
 // has none.
 constexpr Rgb kArrow{255, 242, 64};
-constexpr Rgb kTableHeaderFill{36, 51, 89};
-constexpr Rgb kCellText{242, 242, 250};
 constexpr Rgb kEditedCellFill{242, 161, 41};
-// The fill of a table's highlighted cells.
-constexpr Rgb kSelectedCellFill{77, 117, 199};
 // The selected item of an open list: the grid's lists, the event-type list.
 constexpr Rgb kGridListSelected{36, 107, 61};
 constexpr Rgb kListSelected{61, 97, 179};
@@ -188,7 +182,7 @@ protected:
         ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Plant 1"}}));
         const PixelRect header = pane.TableHeader().Inset(4);
         ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-            return shot.CountNear(header, kTableHeaderFill, 8) * 2 > header.Area();
+            return shot.CountNear(header, GrowLogScreen::kTableHeaderFill, 8) * 2 > header.Area();
         })) << "no timeline";
     }
     // "New Plant", then its grid's rows on screen.
@@ -223,8 +217,27 @@ protected:
                                               pane.EventTypeList().right, pane.TableHeader().bottom}
                                         .Inset(4);
         ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-            return shot.CountNear(underList, kTableHeaderFill, 8) * 2 > underList.Area();
+            return shot.CountNear(underList, GrowLogScreen::kTableHeaderFill, 8) * 2 >
+                   underList.Area();
         })) << "the list did not close";
+    }
+    // A click 3/10 into the cell, away from a button at its right end, then
+    // a wait until the editor it shows over the cell changes most of it
+    // (inside the inset). The screen before the click; nothing when the
+    // editor did not show.
+    std::optional<XScreenshot> ClickShowingItsEditor(const PixelRect& cell, int inset) {
+        std::optional<XScreenshot> before = screen->Shot();
+        if (!before || !screen->Window().Click(cell.left + cell.Width() * 3 / 10, CentreY(cell))) {
+            ADD_FAILURE() << "no screen, or the click was not sent";
+            return std::nullopt;
+        }
+        const PixelRect inside = cell.Inset(inset);
+        if (!WaitForScreen([&](const XScreenshot& shot) {
+                return shot.CountDifferent(*before, inside, 24) > inside.Area() / 4;
+            })) {
+            return std::nullopt;
+        }
+        return before;
     }
 };
 
@@ -243,7 +256,7 @@ TEST_F(GrowLogEditingEndToEndTest, GridRowsAndTimelineEditsReachTheDatabase) {
     const auto gridAndTimelineShown = [&](const XScreenshot& shot) {
         return shot.CountNear(name, kEditorFill, 8) * 2 > name.Area() &&
                shot.CountNear(pane.StageList(), kArrow, 40) > 10 &&
-               shot.CountNear(header, kTableHeaderFill, 8) * 2 > header.Area();
+               shot.CountNear(header, GrowLogScreen::kTableHeaderFill, 8) * 2 > header.Area();
     };
     ASSERT_TRUE(WaitForScreen(gridAndTimelineShown)) << "no plant rows or timeline";
 
@@ -283,7 +296,7 @@ TEST_F(GrowLogEditingEndToEndTest, GridRowsAndTimelineEditsReachTheDatabase) {
     std::optional<PixelRect> row;
     const PixelRect typeCell = pane.FirstTypeCell();
     ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        row = RowsNear(shot, typeCell.Inset(2), CentreX(typeCell), kCellText, 40);
+        row = RowsNear(shot, typeCell.Inset(2), CentreX(typeCell), GrowLogScreen::kTableText, 40);
         return row.has_value();
     })) << "the new event is not listed";
 
@@ -305,7 +318,7 @@ TEST_F(GrowLogEditingEndToEndTest, GridRowsAndTimelineEditsReachTheDatabase) {
     ASSERT_TRUE(last);
     EXPECT_TRUE(screen->ToolbarShown(*last));
     EXPECT_GT(last->CountNear(pane.Grid(), kEditorFill, 8), pane.Grid().Area() / 4);
-    EXPECT_GT(last->CountNear(header, kTableHeaderFill, 8) * 2, header.Area());
+    EXPECT_GT(last->CountNear(header, GrowLogScreen::kTableHeaderFill, 8) * 2, header.Area());
 
     EndWithF10(program);
 }
@@ -328,20 +341,14 @@ TEST_F(GrowLogEditingEndToEndTest, ADateTypedIntoTheCellEditorIsStoredAndSorted)
     ASSERT_TRUE(
         WaitForRows("SELECT EventType FROM PlantEvents ORDER BY ID", {{"Note"}, {"Water"}}));
     const auto detailsShownIn = [&](const XScreenshot& shot, int index) {
-        return shot.CountNear(pane.DetailsCell(index).Inset(2), kCellText, 40) > 20;
+        return shot.CountNear(pane.DetailsCell(index).Inset(2), GrowLogScreen::kTableText, 40) > 20;
     };
     ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
         return detailsShownIn(shot, 0) && !detailsShownIn(shot, 1);
     })) << "the note is not listed first";
 
     // The watering's Date cell, left of its calendar button.
-    const PixelRect date = pane.DateCell(1);
-    const std::optional<XScreenshot> closed = screen->Shot();
-    ASSERT_TRUE(closed);
-    ASSERT_TRUE(screen->Window().Click(date.left + date.Width() * 3 / 10, CentreY(date)));
-    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        return shot.CountDifferent(*closed, date.Inset(3), 24) > date.Inset(3).Area() / 4;
-    })) << "no date field over the cell";
+    ASSERT_TRUE(ClickShowingItsEditor(pane.DateCell(1), 3)) << "no date field over the cell";
     ASSERT_TRUE(screen->Window().Key("End"));
     for (int i = 0; i < 10; ++i) {
         ASSERT_TRUE(screen->Window().Key("BackSpace"));
@@ -372,23 +379,19 @@ TEST_F(GrowLogEditingEndToEndTest, ATypeChosenInItsCellAndDetailsTypedInTheirsAr
     ASSERT_TRUE(WaitForRows("SELECT EventType FROM PlantEvents", {{"Note"}}));
     const PixelRect type = pane.FirstTypeCell();
     ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        return shot.CountNear(type.Inset(2), kCellText, 40) > 20;
+        return shot.CountNear(type.Inset(2), GrowLogScreen::kTableText, 40) > 20;
     })) << "the note is not listed";
 
     // The first click shows the list's box over the cell.
-    const std::optional<XScreenshot> before = screen->Shot();
-    ASSERT_TRUE(before);
-    ASSERT_TRUE(screen->Window().Click(type.left + type.Width() * 3 / 10, CentreY(type)));
-    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        return shot.CountDifferent(*before, type.Inset(2), 24) > type.Inset(2).Area() / 4;
-    })) << "nothing shown over the cell";
+    const std::optional<XScreenshot> before = ClickShowingItsEditor(type, 2);
+    ASSERT_TRUE(before) << "nothing shown over the cell";
     // The second opens it below the box: its items' text over the empty
     // rows of the table.
     const PixelRect below{type.left, type.bottom, type.right, type.bottom + 3 * type.Height()};
-    ASSERT_EQ(before->CountNear(below.Inset(2), kCellText, 40), 0);
+    ASSERT_EQ(before->CountNear(below.Inset(2), GrowLogScreen::kTableText, 40), 0);
     ASSERT_TRUE(screen->Window().Click(type.left + type.Width() * 3 / 10, CentreY(type)));
     ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        return shot.CountNear(below.Inset(2), kCellText, 40) > 60;
+        return shot.CountNear(below.Inset(2), GrowLogScreen::kTableText, 40) > 60;
     })) << "the click went to the table under the list";
     // "Clone", "Transplant", ...: the second item.
     ASSERT_TRUE(screen->Window().Click(CentreX(type), ListItemY(type, 1)));
@@ -472,7 +475,7 @@ TEST_F(GrowLogEditingEndToEndTest, CtrlAAndShiftHomeSelectTheOldNoteInTheDetails
     ASSERT_TRUE(WaitForRows("SELECT Details FROM PlantEvents", {{"New timeline note"}}));
     const PixelRect details = pane.DetailsCell(0);
     ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        return shot.CountNear(details.Inset(2), kCellText, 40) > 20;
+        return shot.CountNear(details.Inset(2), GrowLogScreen::kTableText, 40) > 20;
     })) << "the note is not listed";
 
     const struct {
@@ -488,7 +491,7 @@ TEST_F(GrowLogEditingEndToEndTest, CtrlAAndShiftHomeSelectTheOldNoteInTheDetails
         ASSERT_TRUE(screen->Window().Key(c.keys));
         // The text's selection over the edited cell, its fill around it.
         EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-            return shot.CountNear(details.Inset(3), kTableSelection, 20) > 100 &&
+            return shot.CountNear(details.Inset(3), GrowLogScreen::kTableSelection, 20) > 100 &&
                    shot.CountNear(details.Inset(3), kEditedCellFill, 12) > 100;
         })) << "no selection drawn";
         ASSERT_TRUE(screen->Window().Type(c.typed));
@@ -557,14 +560,9 @@ TEST_F(GrowLogEditingEndToEndTest, ADateOrNumberIsJudgedWhenTheGrowerIsDoneWithI
     const Rows dated = Query("SELECT EventDate FROM PlantEvents");
     const PixelRect date = pane.DateCell(0);
     ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        return shot.CountNear(date.Inset(2), kCellText, 40) > 20;
+        return shot.CountNear(date.Inset(2), GrowLogScreen::kTableText, 40) > 20;
     })) << "the event is not listed";
-    const std::optional<XScreenshot> listed = screen->Shot();
-    ASSERT_TRUE(listed);
-    ASSERT_TRUE(screen->Window().Click(date.left + date.Width() * 3 / 10, CentreY(date)));
-    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        return shot.CountDifferent(*listed, date.Inset(3), 24) > date.Inset(3).Area() / 4;
-    })) << "no date field over the cell";
+    ASSERT_TRUE(ClickShowingItsEditor(date, 3)) << "no date field over the cell";
     ASSERT_TRUE(screen->Window().Key("ctrl+a"));
     ASSERT_TRUE(screen->Window().Type("2024-13-45"));
     ASSERT_TRUE(screen->Window().Key("Return"));
@@ -646,7 +644,7 @@ TEST_F(GrowLogEditingEndToEndTest, DeleteEventTakesTheHighlightedEventOrNothing)
     const auto rowLit = [&](const XScreenshot& shot, int index) {
         const PixelRect row{pane.Table().left, pane.DateCell(index).top, pane.Table().right,
                             pane.DateCell(index).bottom};
-        return shot.CountNear(row.Inset(3), kSelectedCellFill, 12) > 200;
+        return shot.CountNear(row.Inset(3), GrowLogScreen::kTableSelection, 12) > 200;
     };
     const auto noneLit = [&](const XScreenshot& shot) {
         for (int i = 0; i < 4; ++i) {
@@ -682,15 +680,7 @@ TEST_F(GrowLogEditingEndToEndTest, DeleteEventTakesTheHighlightedEventOrNothing)
     // Row 0's Type cell, away from its button (its list's box comes over
     // the cell), then Escape and "Add Event": the new fourth row is
     // highlighted, and Delete Event takes it.
-    const auto clickShowingItsEditor = [&](const PixelRect& cell) {
-        const std::optional<XScreenshot> plain = screen->Shot();
-        ASSERT_TRUE(plain);
-        ASSERT_TRUE(screen->Window().Click(cell.left + cell.Width() * 3 / 10, CentreY(cell)));
-        ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-            return shot.CountDifferent(*plain, cell.Inset(2), 24) > cell.Inset(2).Area() / 4;
-        })) << "nothing shown over the cell";
-    };
-    ASSERT_NO_FATAL_FAILURE(clickShowingItsEditor(pane.TypeCell(0)));
+    ASSERT_TRUE(ClickShowingItsEditor(pane.TypeCell(0), 2)) << "nothing shown over the cell";
     ASSERT_TRUE(screen->Window().Key("Escape"));
     ASSERT_TRUE(screen->Window().Click(CentreX(add), CentreY(add)));
     ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM PlantEvents WHERE PlantUUID = '" + second + "'",
@@ -707,7 +697,7 @@ TEST_F(GrowLogEditingEndToEndTest, DeleteEventTakesTheHighlightedEventOrNothing)
 
     // Row 1's Date cell clicked, then the first plant: its one row is not
     // highlighted.
-    ASSERT_NO_FATAL_FAILURE(clickShowingItsEditor(pane.DateCell(1)));
+    ASSERT_TRUE(ClickShowingItsEditor(pane.DateCell(1), 2)) << "nothing shown over the cell";
     std::optional<PixelRect> firstRow;
     ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
         const std::vector<PixelRect> veg = screen->TreeBands(shot, GrowLogScreen::kVegText, 1);
@@ -721,8 +711,9 @@ TEST_F(GrowLogEditingEndToEndTest, DeleteEventTakesTheHighlightedEventOrNothing)
     ASSERT_TRUE(screen->Window().Click(tree.left + tree.Width() / 3, CentreY(*firstRow)));
     ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
         return screen->TreePixelsNear(shot, GrowLogScreen::kVegText) > 20 &&
-               shot.CountNear(pane.DetailsCell(1).Inset(2), kCellText, 40) == 0 &&
-               shot.CountNear(pane.TypeCell(0).Inset(2), kCellText, 40) > 20 && noneLit(shot);
+               shot.CountNear(pane.DetailsCell(1).Inset(2), GrowLogScreen::kTableText, 40) == 0 &&
+               shot.CountNear(pane.TypeCell(0).Inset(2), GrowLogScreen::kTableText, 40) > 20 &&
+               noneLit(shot);
     })) << "the first plant's timeline is not shown without a highlight";
     ASSERT_TRUE(screen->Window().Click(CentreX(del), CentreY(del)));
 

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -71,4 +73,18 @@ bool GrowLogEndToEndTest::WaitForScreen(const std::function<bool(const XScreensh
         ADD_FAILURE() << "the screen did not show it: " << file;
     }
     return shown;
+}
+
+std::optional<PixelRect> GrowLogEndToEndTest::WaitForVegRowAboveTheHighlight() {
+    std::optional<PixelRect> row;
+    WaitForScreen([&](const XScreenshot& shot) {
+        const std::vector<PixelRect> veg = screen->TreeBands(shot, GrowLogScreen::kVegText, 1);
+        const std::vector<PixelRect> lit = screen->TreeHighlights(shot);
+        if (veg.size() != 1 || lit.size() != 1 || lit[0].top <= veg[0].bottom) {
+            return false;
+        }
+        row = veg[0];
+        return true;
+    });
+    return row;
 }

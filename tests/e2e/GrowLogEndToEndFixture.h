@@ -40,6 +40,10 @@ protected:
     // Waits until the window shows what the probe looks for; when it does
     // not, the last screen is kept in the temporary folder to look at.
     bool WaitForScreen(const std::function<bool(const XScreenshot&)>& probe);
+    // Waits until the tree shows one row of Veg text and, below it, its one
+    // highlighted row (a plant added after a Veg plant, or its clone): the
+    // Veg row, or nothing when the tree did not show them.
+    std::optional<PixelRect> WaitForVegRowAboveTheHighlight();
 
     struct DatabaseCloser {
         void operator()(sqlite3* handle) const { sqlite3_close(handle); }

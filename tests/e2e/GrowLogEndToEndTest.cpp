@@ -56,16 +56,7 @@ TEST_F(GrowLogEndToEndTest, ToolbarCommandsWriteTheDatabase) {
         << testing::PrintToString(Query(clones));
     EXPECT_EQ(Query("SELECT COUNT(*) FROM Plants"), (Rows{{"2"}}));
     // The clone is highlighted below "Plant 1", which shows its Veg colour.
-    std::optional<PixelRect> plantRow;
-    EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        const std::vector<PixelRect> veg = screen->TreeBands(shot, GrowLogScreen::kVegText, 1);
-        const std::vector<PixelRect> lit = screen->TreeHighlights(shot);
-        if (veg.size() != 1 || lit.size() != 1 || lit[0].top <= veg[0].bottom) {
-            return false;
-        }
-        plantRow = veg[0];
-        return true;
-    }));
+    const std::optional<PixelRect> plantRow = WaitForVegRowAboveTheHighlight();
     ASSERT_TRUE(plantRow);
     const PixelRect tree = screen->Tree();
     // "Plant 1" clicked: the clone shows its own colour.
@@ -250,16 +241,8 @@ TEST_F(GrowLogEndToEndTest, ARowThatIsNoRecordLeavesTheHighlightAndDeleteTakesTh
     // plants' rows give the rows' pitch once Plant 3 is clicked away from.
     const PixelRect tree = screen->Tree();
     const int x = tree.left + tree.Width() / 3;
-    std::optional<PixelRect> plant1;
-    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        const std::vector<PixelRect> veg = screen->TreeBands(shot, GrowLogScreen::kVegText, 1);
-        const std::vector<PixelRect> lit = screen->TreeHighlights(shot);
-        if (veg.size() != 1 || lit.size() != 1 || lit[0].top <= veg[0].bottom) {
-            return false;
-        }
-        plant1 = veg[0];
-        return true;
-    })) << "Plant 3 is not highlighted below Plant 1";
+    const std::optional<PixelRect> plant1 = WaitForVegRowAboveTheHighlight();
+    ASSERT_TRUE(plant1) << "Plant 3 is not highlighted below Plant 1";
     const auto highlightedOnlyAt = [&](const XScreenshot& shot, int y) {
         const std::vector<PixelRect> lit = screen->TreeHighlights(shot);
         return lit.size() == 1 && lit[0].top <= y && y < lit[0].bottom;

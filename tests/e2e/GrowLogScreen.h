@@ -47,6 +47,12 @@ public:
     static constexpr Rgb kCloneText{133, 214, 189};
     // The fill of the tree's highlighted row.
     static constexpr Rgb kTreeSelection{56, 92, 153};
+    // Every table's (the timeline, the photo table, a file browser's list):
+    // its header's fill, its cells' text, and its selection, of highlighted
+    // cells and of the text selected in the cell being edited.
+    static constexpr Rgb kTableHeaderFill{36, 51, 89};
+    static constexpr Rgb kTableText{242, 242, 250};
+    static constexpr Rgb kTableSelection{77, 117, 199};
     // The face of a toolbar button.
     static constexpr Rgb kButtonFace{153, 76, 0};
 

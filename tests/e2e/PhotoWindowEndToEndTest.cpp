@@ -72,19 +72,16 @@ const PixelRect kPreview =
     FractionRect(Client(kPhotoWindow, kStatusBarPx), 0.51, 0.075, 0.98, 0.96);
 const PixelRect kRemovePhoto =
     FractionRect(Client(kPhotoWindow, kStatusBarPx), 0.2, 0.02, 0.38, 0.058);
-// The photo table: a 36 px header over rows of 38 px; the fill of its
-// header and of its highlighted cells.
+// The photo table: a 36 px header over rows of 38 px.
 const PixelRect kPhotoTable =
     FractionRect(Client(kPhotoWindow, kStatusBarPx), 0.02, 0.075, 0.48, 0.96);
-constexpr Rgb kTableHeaderFill{36, 51, 89};
-constexpr Rgb kSelectedCellFill{77, 117, 199};
 
 // Where the photo table's top is on screen: the row of buttons above it is
 // as deep as their captions need, which can take it down from its place.
 // Its header's fill begins 3 px below its top.
 std::optional<int> PhotoTableTop(const XScreenshot& shot) {
     for (int y = kPhotoTable.top - 4; y < kPhotoTable.top + 60; ++y) {
-        if (shot.ColourNear(kPhotoTable.left + 10, y, kTableHeaderFill, 6)) {
+        if (shot.ColourNear(kPhotoTable.left + 10, y, GrowLogScreen::kTableHeaderFill, 6)) {
             return y - 3;
         }
     }
@@ -119,10 +116,10 @@ int TableRowY(int row) {
 }
 const int kNameColumnX = kBrowser.left + 6 + 60;
 
-// The name column of table row y shows text (the table's light text colour).
+// The name column of table row y shows text.
 bool TextOnRow(const XScreenshot& shot, int y) {
     for (int x = kNameColumnX - 40; x < kNameColumnX + 80; ++x) {
-        if (shot.ColourNear(x, y, {242, 242, 250}, 40)) {
+        if (shot.ColourNear(x, y, GrowLogScreen::kTableText, 40)) {
             return true;
         }
     }
@@ -177,6 +174,22 @@ bool PhotoShown(const XScreenshot& shot) {
     const Rgb a = shot.At(CentreX(kPreview) - kPreview.Width() / 4, y);
     const Rgb b = shot.At(CentreX(kPreview) + kPreview.Width() / 4, y);
     return std::abs(a.r - 200) <= 16 && std::abs(b.r - 200) <= 16 && b.g > a.g + 40;
+}
+
+// The shape of the photo the preview shows: a wide picture fills the
+// preview's width and leaves its top dark, a tall one its height and leaves
+// its sides dark.
+enum class Shape { kWide, kTall, kNeither };
+Shape PreviewShape(const XScreenshot& shot) {
+    const Rgb side = shot.At(kPreview.left + kPreview.Width() / 8, CentreY(kPreview));
+    const Rgb top = shot.At(CentreX(kPreview), kPreview.top + kPreview.Height() / 8);
+    if (std::abs(side.r - 200) <= 20 && top.r < 40) {
+        return Shape::kWide;
+    }
+    if (std::abs(top.r - 200) <= 20 && side.r < 40) {
+        return Shape::kTall;
+    }
+    return Shape::kNeither;
 }
 
 // The entry of window id in the layout file, or null.
@@ -250,8 +263,7 @@ protected:
     }
     // F10 ends the program, which writes the layout file: what it holds.
     nlohmann::json EndAndReadLayout(Program& program) {
-        EXPECT_TRUE(screen->Window().Key("F10"));
-        EXPECT_EQ(program.WaitForExit(), 0);
+        EndWithF10(program);
         return nlohmann::json::parse(ReadFileBytes(data / "state" / "window-state.json"), nullptr,
                                      false);
     }
@@ -394,8 +406,7 @@ TEST_F(PhotoWindowEndToEndTest, ADoubleClickIntoAFolderPicksNoFileForOpen) {
     // The window is still there, and a typed path attaches its file alone.
     ASSERT_NO_FATAL_FAILURE(EnterLocation(window, photo));
     EXPECT_TRUE(WaitForRows("SELECT FilePath FROM PlantPhotos", {{photo.string()}}));
-    ASSERT_TRUE(window.Key("F10"));
-    EXPECT_EQ(program.WaitForExit(), 0);
+    EndWithF10(program);
 }
 
 // Names as the folder lists them: the folder "Grow 2024 " beside "Grow 2024",
@@ -567,17 +578,10 @@ TEST_F(PhotoWindowEndToEndTest, RemovePhotoTakesTheAddedPhotoOnScreen) {
     Program program(data.Path());
     ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
     const XdoWindow& window = screen->Window();
-    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
-    ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM Plants", {{"1"}}));
-    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kPhotos));
-    ASSERT_TRUE(WaitForTitleStrip(kPhotoWindow)) << "the photo window did not open";
+    ASSERT_TRUE(OpenPhotosOfANewPlant()) << "the photo window did not open";
     const auto attach = [&](const fs::path& file, int count) {
-        ASSERT_TRUE(window.Click(CentreX(kAddPhoto), CentreY(kAddPhoto)));
-        ASSERT_TRUE(WaitForTitleStrip(kAttachWindow)) << "the attach window did not open";
-        ASSERT_TRUE(window.Click(kLocationFieldX, kLocationFieldY));
-        ASSERT_TRUE(window.Key("ctrl+a"));
-        ASSERT_TRUE(window.Type(file.string()));
-        ASSERT_TRUE(window.Key("Return"));
+        ASSERT_NO_FATAL_FAILURE(OpenAttachWindow(window));
+        ASSERT_NO_FATAL_FAILURE(EnterLocation(window, file));
         ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM PlantPhotos", {{std::to_string(count)}}));
         ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
             return !TitleStripAt(shot, kAttachWindow);
@@ -596,28 +600,18 @@ TEST_F(PhotoWindowEndToEndTest, RemovePhotoTakesTheAddedPhotoOnScreen) {
     const auto rowTop = [&](int row) { return *tableTop + 36 + 38 * row; };
     const auto rowLit = [&](const XScreenshot& shot, int row) {
         const PixelRect band{kPhotoTable.left, rowTop(row), kPhotoTable.right, rowTop(row) + 38};
-        return shot.CountNear(band.Inset(4), kSelectedCellFill, 12) > 300;
-    };
-    const auto previewIsWide = [&](const XScreenshot& shot) {
-        // A wide picture fills the preview's width, a tall one its height.
-        const Rgb side = shot.At(kPreview.left + kPreview.Width() / 8, CentreY(kPreview));
-        const Rgb top = shot.At(CentreX(kPreview), kPreview.top + kPreview.Height() / 8);
-        return std::abs(side.r - 200) <= 20 && top.r < 40;
-    };
-    const auto previewIsTall = [&](const XScreenshot& shot) {
-        const Rgb side = shot.At(kPreview.left + kPreview.Width() / 8, CentreY(kPreview));
-        const Rgb top = shot.At(CentreX(kPreview), kPreview.top + kPreview.Height() / 8);
-        return std::abs(top.r - 200) <= 20 && side.r < 40;
+        return shot.CountNear(band.Inset(4), GrowLogScreen::kTableSelection, 12) > 300;
     };
     ASSERT_TRUE(window.Click(kPhotoTable.left + kPhotoTable.Width() / 3, rowTop(1) + 19));
     ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        return rowLit(shot, 1) && !rowLit(shot, 0) && previewIsTall(shot);
+        return rowLit(shot, 1) && !rowLit(shot, 0) && PreviewShape(shot) == Shape::kTall;
     })) << "the older photo is not highlighted";
 
     // The wide photo of 2024 comes first: highlighted, and on screen.
     ASSERT_NO_FATAL_FAILURE(attach(wide, 3));
     ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        return rowLit(shot, 0) && !rowLit(shot, 1) && !rowLit(shot, 2) && previewIsWide(shot);
+        return rowLit(shot, 0) && !rowLit(shot, 1) && !rowLit(shot, 2) &&
+               PreviewShape(shot) == Shape::kWide;
     })) << "the added photo is not the highlighted one on screen";
     ASSERT_TRUE(window.Click(CentreX(kRemovePhoto), CentreY(kRemovePhoto)));
     const std::string files = "SELECT FilePath FROM PlantPhotos ORDER BY PhotoDate";
@@ -625,9 +619,8 @@ TEST_F(PhotoWindowEndToEndTest, RemovePhotoTakesTheAddedPhotoOnScreen) {
         << testing::PrintToString(Query(files));
     // The newest photo left is highlighted and on screen in its place.
     EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        return rowLit(shot, 0) && !rowLit(shot, 1) && previewIsTall(shot);
+        return rowLit(shot, 0) && !rowLit(shot, 1) && PreviewShape(shot) == Shape::kTall;
     }));
-    ASSERT_TRUE(window.Key("F10"));
-    EXPECT_EQ(program.WaitForExit(), 0);
+    EndWithF10(program);
     EXPECT_EQ(Query(files), (Rows{{older.string()}, {tall.string()}}));
 }
