@@ -19,6 +19,7 @@
 #include "ui/WindowEdges.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <vector>
@@ -338,9 +339,29 @@ void GLWindow::DrawStatusBar(double ox, double oy) {
         drawColumn(columns[0], w, lx, rx, 0);
         return;
     }
-    drawColumn(columns[0], 0.38 * w - p, lx, lx + 0.38 * w, 0);
-    drawColumn(columns[1], 0.52 * w - 2.0 * p, lx + 0.24 * w, rx - 0.24 * w, 1);
-    drawColumn(columns[2], 0.38 * w - p, rx - 0.38 * w, rx, 2);
+    // Each column as wide as its text at the bar's size (half a pixel spare,
+    // so that a text exactly as wide is not taken to be wider), two cells
+    // apart.
+    const double cell = 2.0 / screenW * std::max(font.GetCellWidth(style.size), 1);
+    std::array<double, 3> widths{};
+    for (size_t i = 0; i < widths.size(); ++i) {
+        if (!columns[i].empty()) {
+            const std::vector<std::string> lines =
+                SplitStatusLines(JoinSegments(1.0, columns[i], 1e300));
+            size_t widest = 0;
+            for (const std::string& line : lines) {
+                widest = std::max(widest, Utf8CharCount(line));
+            }
+            widths[i] = cell * static_cast<double>(widest) + 1.0 / screenW;
+        }
+    }
+    const std::array<StatusColumnRoom, 3> rooms = PlaceStatusColumns(widths, w, 2.0 * cell);
+    for (size_t i = 0; i < rooms.size(); ++i) {
+        // A right-aligned text ends a margin left of its right edge.
+        const double right = lx + rooms[i].to + (i == 2 ? p : 0.0);
+        drawColumn(columns[i], rooms[i].to - rooms[i].from, lx + rooms[i].from, right,
+                   static_cast<int>(i));
+    }
 }
 
 GLWindow::StatusTextStyle GLWindow::FitStatusText(TTF& font, const std::string& text, double width,

@@ -89,6 +89,43 @@ StatusColumns(const std::map<std::string, StatusSegment>& segments) {
     return columns;
 }
 
+std::array<StatusColumnRoom, 3> PlaceStatusColumns(const std::array<double, 3>& widths,
+                                                   double barWidth, double gap) {
+    const double w = std::max(barWidth, 0.0);
+    std::array<double, 3> room{};
+    double total = 0.0;
+    int shown = 0;
+    size_t widest = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        room[i] = std::max(widths[i], 0.0);
+        total += room[i];
+        shown += room[i] > 0.0 ? 1 : 0;
+        widest = room[i] > room[widest] ? i : widest;
+    }
+    const double gaps = gap * std::max(shown - 1, 0);
+    if (total + gaps > w) {
+        double others = 0.0;
+        for (size_t i = 0; i < 3; ++i) {
+            if (i != widest) {
+                room[i] = std::min(room[i], w / 3.0);
+                others += room[i];
+            }
+        }
+        room[widest] = std::max(w - others - gaps, 0.0);
+    }
+    std::array<StatusColumnRoom, 3> out;
+    out[0] = {0.0, room[0]};
+    out[2] = {w - room[2], w};
+    // The centre column between the others: centred on the bar where that
+    // leaves it clear of them, else in the middle of the room between them.
+    const double lo = room[0] > 0.0 ? room[0] + gap : 0.0;
+    const double hi = (room[2] > 0.0 ? w - room[2] - gap : w) - room[1];
+    const double centred = (w - room[1]) / 2.0;
+    const double from = hi < lo ? lo : lo <= centred && centred <= hi ? centred : (lo + hi) / 2.0;
+    out[1] = {from, from + room[1]};
+    return out;
+}
+
 bool SplitRecMarker(const std::string& text, std::string& before) {
     if (text.size() < 3 || text.compare(text.size() - 3, 3, "REC") != 0) {
         return false;

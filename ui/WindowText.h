@@ -39,6 +39,23 @@ std::string JoinSegments(double cellWidth, const std::vector<StatusSegment>& seg
 std::array<std::vector<StatusSegment>, 3>
 StatusColumns(const std::map<std::string, StatusSegment>& segments);
 
+// Where the three columns of a status bar lie: each one's room from..to, in
+// the bar's own units from its left edge (0) to its right (barWidth).
+struct StatusColumnRoom {
+    double from = 0.0;
+    double to = 0.0;
+};
+// Given each column's natural width (0 for an empty column): when they fit
+// side by side, gap apart, each keeps its width, the left column at the left
+// edge, the right one at the right edge and the centre one centred on the
+// bar where that keeps it clear of the others, else in the middle of the
+// room between them: the right column's counts and path take the room the
+// bar has free. When
+// they do not fit, the widest column takes what the other two leave it,
+// each of those keeping its width up to a third of the bar.
+std::array<StatusColumnRoom, 3> PlaceStatusColumns(const std::array<double, 3>& widths,
+                                                   double barWidth, double gap);
+
 // A text of at least 3 characters that ends in "REC" (the blinking marker):
 // true, with the text before the marker in before.
 bool SplitRecMarker(const std::string& text, std::string& before);

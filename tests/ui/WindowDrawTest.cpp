@@ -103,13 +103,23 @@ TEST_F(WindowDrawTest, StatusBarSegmentsLeftAndRight) {
     window->SetStatusText("Saved | 3 plants");
     const auto px = DrawWindow();
     // 0.95 of (0.1, 0.1, 0.14) over the window's green.
-    EXPECT_TRUE(IsRgb(At(px, 128, 208), 24, 34, 34));
+    EXPECT_TRUE(IsRgb(At(px, 60, 196), 24, 34, 34));
     EXPECT_TRUE(IsRgb(At(px, 128, 191), 140, 140, 158)); // the bar's border
     const auto text = [](const RGBA& p) { return p.r > 150 && p.b > 150; };
-    EXPECT_GT(Count(px, 42, 193, 100, 212, text), 10);  // "Saved"
-    EXPECT_GT(Count(px, 156, 193, 214, 212, text), 10); // "3 plants"
-    EXPECT_EQ(Count(px, 110, 193, 146, 212, text), 0);  // nothing in the centre
-    EXPECT_EQ(Count(px, 42, 100, 214, 180, text), 0);   // nor above the bar
+    // "Saved" from the left margin and "3 plants" up to the right one, at
+    // the bar's 14 px, two cells or more of empty bar between them.
+    const int cell = R().font->GetCellWidth(14);
+    const Ink line = InkOf(px, 40, 193, 216, 212, text);
+    EXPECT_LE(line.left, 48);
+    EXPECT_GE(line.right, 216 - 8 - cell);
+    int gap = 0;
+    int widestGap = 0;
+    for (int x = line.left; x <= line.right; ++x) {
+        gap = Count(px, x, 193, x + 1, 212, text) == 0 ? gap + 1 : 0;
+        widestGap = std::max(widestGap, gap);
+    }
+    EXPECT_GE(widestGap, 2 * cell - 2);
+    EXPECT_EQ(Count(px, 42, 100, 214, 180, text), 0); // nothing above the bar
 }
 
 TEST_F(WindowDrawTest, AStatusTextWithoutSegmentsUsesTheWholeBar) {
@@ -338,29 +348,22 @@ protected:
 
 } // namespace
 
-// The counts end in the grow log's path, too long for the right third of
-// the bar even smaller: the path keeps its end ("plants.sqlite"), where a cut
-// at the column's end would leave "...".
-TEST_F(MainStatusBarDrawTest, TheCountsKeepTheEndOfTheGrowLogsPath) {
-    window->SetStatusText("Plants 3 | Veg 1 | Flower 0 | Harvested 1 | "
-                          "/home/grower/.local/share/kelvara/rhizodesk/plants.sqlite");
+// The counts end in the grow log's path: the right column takes the room
+// that the bar leaves free, so the counts and the whole path read at the
+// bar's 18 px, where a third of the bar held them only smaller and the path
+// lost its middle.
+TEST_F(MainStatusBarDrawTest, TheCountsAndTheGrowLogsPathReadWhole) {
+    const std::string right = "Flower 0 | Harvested 1 | "
+                              "/home/grower/.local/share/kelvara/rhizodesk/plants.sqlite";
+    window->SetStatusText("Plants 3 | Veg 1 | " + right);
     Clear();
     window->Draw(0.0, 0.0);
     const auto px = Read();
     const auto text = [](const RGBA& p) { return p.r > 150 && p.g > 150 && p.b > 150; };
-    // The bar's inside, within its 5 px borders; the text centred at 985.
-    const int top = 976;
-    const int bottom = 995;
-    const int middle = 985;
-    const int inkEnd = InkOf(px, kFrameW / 2, top, kFrameW - 5, bottom, text).right;
+    // The bar's inside, within its 5 px borders.
+    double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+    ASSERT_TRUE(window->GetStatusBarRect(l, t, r, b));
+    const int inkEnd = InkOf(px, kFrameW / 2, 976, kFrameW - 5, 995, text).right;
     ASSERT_GT(inkEnd, kFrameW - 30) << "the counts are right-aligned";
-    // Drawn smaller, down to two thirds of the bar's 18 px: its last two
-    // cells hold "te", whose letters reach above the middle; "..." does not.
-    const int cell = R().font->GetCellWidth(SmallestReadableSize(18));
-    EXPECT_GT(Count(px, inkEnd - 2 * cell, top, inkEnd + 1, middle - 1, text), 0);
-    // The counts before the path stay whole: "Flower 0" starts the right
-    // column (from pixel 991), past the centre's "Veg 1".
-    const int inkStart = InkOf(px, 900, top, kFrameW, bottom, text).left;
-    const std::string shown = "Flower 0 | Harvested 1 | /home/.../rhizodesk/plants.sqlite";
-    EXPECT_NEAR(inkEnd - inkStart, static_cast<int>(shown.size()) * cell, cell);
+    EXPECT_TRUE(ShowsText(MatchText(px, right, 18, inkEnd, true, (t + b) / 2.0, text)));
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,38 @@ TEST(StatusLines, JoinSegmentsKeepsTheEndOfAPath) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(JoinSegments(1.0, {Seg("r", c.text, 2)}, c.width), c.expected) << c.width;
+    }
+}
+
+// Columns that fit keep their widths: the centre one on the bar's middle
+// where that leaves it clear, else midway between the others; columns that
+// do not fit leave the widest what the others (each a third at most) leave.
+TEST(StatusLines, ColumnsTakeTheRoomTheBarHasFree) {
+    struct Case {
+        std::array<double, 3> widths;
+        double bar;
+        std::array<StatusColumnRoom, 3> expected;
+    };
+    const std::vector<Case> cases = {
+        // Room to spare: left, centred, right.
+        {{10, 10, 10}, 100, {{{0, 10}, {45, 55}, {90, 100}}}},
+        // A wide right column pushes the centre one midway between.
+        {{10, 10, 60}, 100, {{{0, 10}, {20, 30}, {40, 100}}}},
+        // Exactly as wide as the bar, gaps included.
+        {{10, 10, 70}, 100, {{{0, 10}, {15, 25}, {30, 100}}}},
+        // Too wide: the right column takes what is left.
+        {{10, 10, 200}, 100, {{{0, 10}, {15, 25}, {30, 100}}}},
+        // The widest may be the left one; the others keep up to a third.
+        {{200, 50, 0}, 90, {{{0, 55}, {60, 90}, {90, 90}}}},
+        // No centre text.
+        {{10, 0, 60}, 100, {{{0, 10}, {25, 25}, {40, 100}}}},
+    };
+    for (const Case& c : cases) {
+        const auto rooms = PlaceStatusColumns(c.widths, c.bar, 5.0);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_DOUBLE_EQ(rooms[i].from, c.expected[i].from) << c.widths[2] << " column " << i;
+            EXPECT_DOUBLE_EQ(rooms[i].to, c.expected[i].to) << c.widths[2] << " column " << i;
+        }
     }
 }
 
