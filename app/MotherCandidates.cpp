@@ -44,7 +44,7 @@ bool DescendsFrom(const Plant& plant, const std::string& ancestorUuid,
 std::vector<MotherChoice> MotherCandidates(const std::vector<Plant>& plants,
                                            const std::string& selectedUuid) {
     const MotherLookup mothers = MothersByUuid(plants);
-    std::vector<MotherChoice> choices{{"", "None"}};
+    std::vector<MotherChoice> choices{{"", "None", 0}};
     for (const Plant& plant : plants) {
         if (plant.UUID == selectedUuid || Descends(plant, selectedUuid, mothers)) {
             continue;
@@ -53,7 +53,7 @@ std::vector<MotherChoice> MotherCandidates(const std::vector<Plant>& plants,
         if (!plant.Strain.empty()) {
             label += " - " + plant.Strain;
         }
-        choices.push_back({plant.UUID, std::move(label)});
+        choices.push_back({plant.UUID, std::move(label), plant.Name.size()});
     }
     return choices;
 }

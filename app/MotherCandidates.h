@@ -2,13 +2,17 @@
 
 #include "store/PlantRecords.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
-// One choice of the Mother Plant list: the UUID stored and the text shown.
+// One choice of the Mother Plant list: the UUID stored, the text shown, and
+// how many of its first bytes are the plant's name (which gets the room
+// first where the list shortens the text).
 struct MotherChoice {
     std::string uuid;
     std::string label;
+    size_t nameBytes = 0;
 };
 
 // Whether the chain of mothers of plant leads to ancestorUuid. Ends at an

@@ -225,9 +225,9 @@ GLTextArea* PlantPropertyGrid::AddNotesRow(const std::string& label, uint32_t id
 
 GLDropdown* PlantPropertyGrid::AddChoiceRow(const std::string& label, uint32_t id,
                                             const std::vector<std::string>& items, int visibleRows,
-                                            bool reload) {
+                                            bool reload, const std::vector<size_t>& heads) {
     auto owned = std::make_unique<GLDropdown>(id);
-    owned->SetItems(items);
+    owned->SetItems(items, heads);
     owned->visibleRows = visibleRows;
     owned->saveSelection = false;
     owned->onSelectionChanged.push_back([this, reload](int) { SaveProperties(reload); });
@@ -241,18 +241,20 @@ void PlantPropertyGrid::BuildStrainRows() {
     AddTextRow("Flowering Weeks", "FloweringWeeks", kTextRowPx);
     notesArea = AddNotesRow("Notes", kNotesAreaId, "Strain notes", 118.0);
     grid_->AddLabelRow("Total Plants", std::to_string(summary.PlantCount), kValueRowPx);
-    grid_->AddLabelRow("Stages",
-                       "Seed " + std::to_string(summary.SeedCount) + " | Clone " +
-                           std::to_string(summary.CloneCount) + " | Veg " +
-                           std::to_string(summary.VegCount) + " | Flower " +
-                           std::to_string(summary.FlowerCount),
-                       kDateRowPx);
-    grid_->AddLabelRow("Later Stages",
-                       "Dry " + std::to_string(summary.DryCount) + " | Cure " +
-                           std::to_string(summary.CureCount) + " | Harvested " +
-                           std::to_string(summary.HarvestedCount) + " | Archived " +
-                           std::to_string(summary.ArchivedCount),
-                       kDateRowPx);
+    // The stage counts are longer than one column pair holds: they span
+    // both, below the other rows.
+    grid_->AddWideLabelRow("Stages",
+                           "Seed " + std::to_string(summary.SeedCount) + " | Clone " +
+                               std::to_string(summary.CloneCount) + " | Veg " +
+                               std::to_string(summary.VegCount) + " | Flower " +
+                               std::to_string(summary.FlowerCount),
+                           kDateRowPx);
+    grid_->AddWideLabelRow("Later Stages",
+                           "Dry " + std::to_string(summary.DryCount) + " | Cure " +
+                               std::to_string(summary.CureCount) + " | Harvested " +
+                               std::to_string(summary.HarvestedCount) + " | Archived " +
+                               std::to_string(summary.ArchivedCount),
+                           kDateRowPx);
     grid_->AddLabelRow("Completed Harvests", std::to_string(summary.HarvestCount), kValueRowPx);
     grid_->AddLabelRow("Average Dry Weight", FormatFixed(summary.AvgDryWeightG, 1) + " g",
                        kValueRowPx);
@@ -275,11 +277,16 @@ void PlantPropertyGrid::BuildPlantRows() {
     sexDropdown = AddChoiceRow("Sex", kSexDropdownId, SexNames(), 6, true);
 
     std::vector<std::string> motherItems;
+    std::vector<size_t> motherNames;
     for (MotherChoice& choice : MotherCandidates(records_.plants, plant.UUID)) {
         motherChoices.push_back(std::move(choice.uuid));
         motherItems.push_back(std::move(choice.label));
+        motherNames.push_back(choice.nameBytes);
     }
-    motherDropdown = AddChoiceRow("Mother Plant", kMotherDropdownId, motherItems, 8, false);
+    // Where a candidate is shortened its name keeps the room, not its
+    // strain: names that differ only at their ends stay apart.
+    motherDropdown =
+        AddChoiceRow("Mother Plant", kMotherDropdownId, motherItems, 8, false, motherNames);
 
     AddTextRow("Tent", "Tent", kTextRowPx);
     AddTextRow("Pot Size", "PotSize", kTextRowPx);

@@ -76,8 +76,11 @@ private:
     GLTextInput* AddHarvestNumberRow(const std::string& label);
     GLTextArea* AddNotesRow(const std::string& label, uint32_t id, const std::string& placeholder,
                             double height);
+    // A drop-down row of the items (each with its head, GLStringListModel);
+    // its choice saves, reloading with reload.
     GLDropdown* AddChoiceRow(const std::string& label, uint32_t id,
-                             const std::vector<std::string>& items, int visibleRows, bool reload);
+                             const std::vector<std::string>& items, int visibleRows, bool reload,
+                             const std::vector<size_t>& heads = {});
     // How a field's text is judged, and the text of the value stored.
     struct FieldCheck {
         enum Rule { Date, Number, WholeNumber } rule;

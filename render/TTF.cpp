@@ -321,6 +321,16 @@ GlyphAtlas& TTF::GetAtlas(int size) {
     for (int c = 0; c < 128; ++c) {
         atlas.ink[c] = CellInk(coverage, atlas.textureWidth, atlas.textureHeight,
                                (c % cells.columns) * cw, (c / cells.columns) * ch, cw, ch);
+        const InkBox& ink = atlas.ink[c];
+        if (c > 32 && c < 127 && !ink.Empty()) {
+            // The ink box is grown by a texel each way for sampling.
+            const double top = (c / cells.columns) * ch;
+            const double middle = top + ch / 2.0;
+            const double inkTop = ink.v1 * atlas.textureHeight + 1.0;
+            const double inkBottom = ink.v2 * atlas.textureHeight - 1.0;
+            const double reach = std::max(middle - inkTop, inkBottom - middle);
+            atlas.inkReach = std::max(atlas.inkReach, static_cast<int>(std::ceil(reach)));
+        }
     }
 
     std::vector<uint8_t> texels(coverage.size() * 4);
@@ -420,6 +430,11 @@ int TTF::GetCellWidth(int size) {
 int TTF::GetCellHeight(int size) {
     const GlyphAtlas* atlas = FindAtlas(size, "GetCellHeight");
     return atlas != nullptr ? std::max(1, atlas->cellHeight) : std::max(1, size);
+}
+
+int TTF::GetInkReach(int size) {
+    const GlyphAtlas* atlas = FindAtlas(size, "GetInkReach");
+    return std::max(1, atlas != nullptr ? atlas->inkReach : std::max(1, size) / 2);
 }
 
 int TTF::FillSlot(GlyphAtlas& atlas, uint32_t codepoint) {

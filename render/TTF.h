@@ -46,6 +46,10 @@ struct GlyphAtlas {
     float v2[128] = {};
     // Where each cell's glyph has ink: text draws only these parts.
     InkBox ink[128] = {};
+    // How far the ink of any printable ASCII glyph reaches up or down from
+    // the middle of its cell, in pixels: a line drawn centred in a box stays
+    // inside it when the box is twice this high.
+    int inkReach = 0;
     // The cells for characters outside ASCII, filled as text first needs
     // them; when all are taken, the one drawn least recently is used again,
     // so an atlas never grows with the text it shows.
@@ -128,6 +132,9 @@ public:
     void GetGlyphUV(int character, int size, float& u1, float& v1, float& u2, float& v2);
     int GetCellWidth(int size);
     int GetCellHeight(int size);
+    // The atlas's inkReach (half the cell height without a usable font), at
+    // least 1.
+    int GetInkReach(int size);
 
     void DrawText(const char* text, float x, float y, float unused, int size, const GLColor& color);
     void DrawText(const char* text, float x, float y, float unused, int size);

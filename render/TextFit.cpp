@@ -46,7 +46,12 @@ int LargestFittingSize(int size, int smallest, const std::function<bool(int)>& f
 }
 
 int SmallestReadableSize(int size) {
-    return std::min(size, std::max(11, (2 * size + 2) / 3));
+    return std::min(size, std::max(kReadableFloorPx, (2 * size + 2) / 3));
+}
+
+int FitInkHeight(int size, int smallest, double heightPx, const std::function<int(int)>& inkReach) {
+    return LargestFittingSize(size, std::min(smallest, size),
+                              [&](int s) { return 2.0 * inkReach(s) <= heightPx; });
 }
 
 int ReadableFontSize(int size, size_t cells, double widthPx, double heightPx,
@@ -57,7 +62,9 @@ int ReadableFontSize(int size, size_t cells, double widthPx, double heightPx,
     }
     const int smallest = SmallestReadableSize(size);
     int fitted = FitFontSize(size, smallest, cells, widthPx, cellWidthPx);
-    while (fitted > smallest && cellHeightPx(fitted) > heightPx) {
+    // A box's height comes from normalised coordinates: a whole number of
+    // pixels may arrive a hair below itself.
+    while (fitted > smallest && cellHeightPx(fitted) > heightPx + 1e-6) {
         --fitted;
     }
     return fitted;
@@ -67,6 +74,14 @@ int ReadableFontSize(TTF& font, int size, size_t cells, double widthPx, double h
     return ReadableFontSize(
         size, cells, widthPx, heightPx, [&](int s) { return font.GetCellWidth(s); },
         [&](int s) { return font.GetCellHeight(s); });
+}
+
+int BoxTextSize(TTF& font, int size, double heightPx) {
+    // A pixel spare above and below, where the edge pixels of the glyphs
+    // and of the outline would blend. A box's height comes from normalised
+    // coordinates: a whole number of pixels may arrive a hair below itself.
+    return FitInkHeight(size, kReadableFloorPx, heightPx - 2.0 + 1e-6,
+                        [&](int s) { return font.GetInkReach(s); });
 }
 
 namespace {
@@ -96,6 +111,43 @@ std::string ElideMiddle(const std::string& text, size_t maxCells) {
     const size_t head = (kept + 1) / 2;
     const size_t tail = kept - head;
     return text.substr(0, starts[head]) + "..." + text.substr(starts[n - tail]);
+}
+
+std::string ElideHeadFirst(const std::string& text, size_t headBytes, size_t maxCells) {
+    if (headBytes == 0 || headBytes >= text.size()) {
+        return ElideMiddle(text, maxCells);
+    }
+    const std::vector<size_t> starts = CharStarts(text);
+    const size_t n = starts.size() - 1;
+    if (n <= maxCells) {
+        return text;
+    }
+    const std::string head = text.substr(0, headBytes);
+    if (Utf8CharCount(head) + 3 > maxCells) {
+        return ElideMiddle(head, maxCells);
+    }
+    size_t kept = starts[maxCells - 3];
+    while (kept > headBytes && (text[kept - 1] == ' ' || text[kept - 1] == '-')) {
+        --kept;
+    }
+    return text.substr(0, kept) + "...";
+}
+
+std::string MarkCutLine(const std::string& line, size_t first, size_t cells) {
+    const std::vector<size_t> starts = CharStarts(line);
+    const size_t n = starts.size() - 1;
+    const size_t from = std::min(first, n);
+    const size_t to = std::min(from + cells, n);
+    const bool before = from > 0;
+    const bool after = to < n;
+    const size_t marks = (before ? 3 : 0) + (after ? 3 : 0);
+    if (to - from <= marks) {
+        return line.substr(starts[from], starts[to] - starts[from]);
+    }
+    const size_t keptFrom = before ? from + 3 : from;
+    const size_t keptTo = after ? to - 3 : to;
+    return (before ? "..." : "") +
+           line.substr(starts[keptFrom], starts[keptTo] - starts[keptFrom]) + (after ? "..." : "");
 }
 
 std::string ElidePathMiddle(const std::string& path, size_t maxCells) {
@@ -148,15 +200,18 @@ bool ElideToWidth(const std::string& text, double widthPx, int cellPx, std::stri
 }
 
 ReadableLine FitReadableLine(TTF& font, int size, const std::string& text, double widthPx,
-                             double heightPx) {
+                             double heightPx, size_t headBytes, int largest) {
     // Counted once: every cell of every table is fitted in every frame.
     const size_t chars = Utf8CharCount(text);
     ReadableLine line;
     line.size = ReadableFontSize(font, size, chars, widthPx, heightPx);
+    if (largest > 0) {
+        line.size = std::min(line.size, largest);
+    }
     const size_t cells = CellsInWidth(widthPx, font.GetCellWidth(line.size));
     line.shortened = chars > cells;
     if (line.shortened) {
-        line.text = ElideMiddle(text, cells);
+        line.text = ElideHeadFirst(text, headBytes, cells);
     }
     return line;
 }

@@ -17,9 +17,17 @@ int FitFontSize(int size, int smallest, size_t cells, double widthPx,
 // measured); `smallest` when it holds at none.
 int LargestFittingSize(int size, int smallest, const std::function<bool(int)>& fits);
 
+// The smallest size any text is drawn at where it has to shrink.
+inline constexpr int kReadableFloorPx = 11;
+
 // The smallest size a text that does not fit is drawn at: two thirds of the
-// size, not below 11 px (nor above the size itself).
+// size, not below kReadableFloorPx (nor above the size itself).
 int SmallestReadableSize(int size);
+
+// The largest size from size down to smallest at which a line's ink, twice
+// inkReach of the size (TTF::GetInkReach), is at most heightPx high;
+// smallest when it is at none.
+int FitInkHeight(int size, int smallest, double heightPx, const std::function<int(int)>& inkReach);
 
 // The size a read-only text of `cells` cells is drawn at in a box of
 // widthPx x heightPx pixels: `size` where it fits, else the largest size
@@ -33,6 +41,11 @@ int ReadableFontSize(int size, size_t cells, double widthPx, double heightPx,
 class TTF;
 // ReadableFontSize with the cells of the font.
 int ReadableFontSize(TTF& font, int size, size_t cells, double widthPx, double heightPx);
+// The size a text of a fixed size is drawn at in a box whose inside (within
+// its outline) is heightPx high: FitInkHeight with the font's reach and a
+// pixel to spare above and below, down to kReadableFloorPx, so that the
+// line's ink stays inside the box.
+int BoxTextSize(TTF& font, int size, double heightPx);
 
 // What a text that no readable size fits is shortened to, so that it ends in
 // a visible mark rather than being cut at its box. Lengths count characters:
@@ -43,6 +56,22 @@ int ReadableFontSize(TTF& font, int size, size_t cells, double widthPx, double h
 // extension) show, the start getting the odd character; its first maxCells
 // characters when maxCells is below 5.
 std::string ElideMiddle(const std::string& text, size_t maxCells);
+
+// A text whose first headBytes (a plant's name before " - " and its strain)
+// get the room first, in at most maxCells characters: itself when it is no
+// longer; else, when the head fits beside "...", the text's first maxCells
+// - 3 characters (the head whole and as much of the rest as fits; blanks
+// and dashes left hanging after the head dropped) and "..."; else the
+// head's ElideMiddle alone, whose start and end tell two names apart.
+// ElideMiddle when headBytes is 0 or not inside the text.
+std::string ElideHeadFirst(const std::string& text, size_t headBytes, size_t maxCells);
+
+// The part of a line that a box of `cells` cells shows from its character
+// first on (a field scrolled by first): "..." in place of the part's first
+// three characters where the line begins before it and of its last three
+// where the line goes on after it, so that each cut shows; the part alone
+// where it has no room for a mark and one character.
+std::string MarkCutLine(const std::string& line, size_t first, size_t cells);
 
 // A path in at most maxCells characters: itself when it is no longer, else
 // "..." between as much of its start as fits, up to a separator, and its end
@@ -65,5 +94,8 @@ struct ReadableLine {
     bool shortened = false;
     std::string text;
 };
+// With headBytes, the text is shortened with ElideHeadFirst instead; with
+// largest above 0, it is drawn no larger than that (what its box's height
+// holds, BoxTextSize), and shortened to the cells that fit at that size.
 ReadableLine FitReadableLine(TTF& font, int size, const std::string& text, double widthPx,
-                             double heightPx);
+                             double heightPx, size_t headBytes = 0, int largest = 0);

@@ -105,8 +105,13 @@ void GLDropdown::SetModel(std::shared_ptr<GLStringListModel> newModel) {
 }
 
 void GLDropdown::SetItems(const std::vector<std::string>& items) {
+    SetItems(items, {});
+}
+
+void GLDropdown::SetItems(const std::vector<std::string>& items, const std::vector<size_t>& heads) {
     Redraws().Request();
     model->items = items;
+    model->heads = heads;
     if (selectedIndex >= GetItemCount()) {
         selectedIndex = items.empty() ? -1 : 0;
     }
@@ -125,6 +130,7 @@ void GLDropdown::AddItem(const std::string& item) {
 
 void GLDropdown::Clear() {
     model->items.clear();
+    model->heads.clear();
     selectedIndex = -1;
     hoveredIndex = -1;
     scrollIndex = 0;
@@ -393,7 +399,7 @@ void GLDropdown::DrawOutline(double left, double top, double right, double botto
     }
 }
 
-int GLDropdown::BoxFontSize() const {
+int GLDropdown::NominalFontSize() const {
     const Rend* rend = CoreRenderer();
     const double boxPx = (y1 - y2) * 0.5 * CurrentScreenPixels().height;
     int size = fontSize;
@@ -405,6 +411,19 @@ int GLDropdown::BoxFontSize() const {
         size = static_cast<int>(std::lround(fontSize * scale));
     }
     return ScaledFontPx(size, 8, 220);
+}
+
+int GLDropdown::BoxFontSize() const {
+    Rend* rend = CoreRenderer();
+    const double boxPx = (y1 - y2) * 0.5 * CurrentScreenPixels().height;
+    const int size = NominalFontSize();
+    if (fontSize <= 0 || rend == nullptr || rend->font == nullptr || !(boxPx > 0.0)) {
+        return size;
+    }
+    // A fixed size too tall for the box is drawn smaller: inside the outline
+    // (half of it lies within the box).
+    const double insidePx = boxPx - (drawBorder ? borderWidth : 0.0);
+    return BoxTextSize(*rend->font, size, insidePx);
 }
 
 void GLDropdown::Draw(double dx1, double dy1, double dx2, double dy2, double offsetX,
@@ -432,20 +451,21 @@ void GLDropdown::Draw(double dx1, double dy1, double dx2, double dy2, double off
         const std::string* item = GetItem(selectedIndex);
         // The text ends as far left of the arrow as it starts right of the
         // box's edge.
-        DrawItemText(item != nullptr ? *item : std::string(kNoItemText), left, right - 2.0 * a, top,
-                     bottom, true);
+        DrawItemText(item != nullptr ? *item : std::string(kNoItemText),
+                     model->HeadOf(selectedIndex), left, right - 2.0 * a, top, bottom, true);
     }
 }
 
-void GLDropdown::DrawItemText(const std::string& text, double left, double right, double top,
-                              double bottom, bool clip) const {
+void GLDropdown::DrawItemText(const std::string& text, size_t head, double left, double right,
+                              double top, double bottom, bool clip) const {
     Rend* rend = CoreRenderer();
     const ScreenPixels screen = CurrentScreenPixels();
     TTF& font = *rend->font;
     const double widthPx = (right - left) * screen.width / 2.0 - textPadding;
     // Only the width counts: a box lower than the font's line still holds
     // its letters.
-    const ReadableLine line = FitReadableLine(font, BoxFontSize(), text, widthPx, 1e9);
+    const ReadableLine line =
+        FitReadableLine(font, NominalFontSize(), text, widthPx, 1e9, head, BoxFontSize());
     const std::string& shown = line.shortened ? line.text : text;
     const auto x = ToFloat(left + textPadding / screen.width);
     const auto y = ToFloat((top + bottom) / 2.0);
@@ -491,8 +511,8 @@ void GLDropdown::DrawOverlay(double dx1, double dy1, double dx2, double dy2, dou
             const ScopedWidgetClip clip(left, top, right, bottom);
             for (int i = 0; i < rows; ++i) {
                 if (const std::string* item = GetItem(scrollIndex + i)) {
-                    DrawItemText(*item, left, right, top - i * rowHeight, top - (i + 1) * rowHeight,
-                                 false);
+                    DrawItemText(*item, model->HeadOf(scrollIndex + i), left, right,
+                                 top - i * rowHeight, top - (i + 1) * rowHeight, false);
                 }
             }
         }

@@ -74,8 +74,11 @@ public:
     const std::string* GetItem(int index) const;
     int GetItemCount() const;
     // Copies the strings into the same model object; a selection at or past
-    // the new end becomes 0 (-1 for an empty list). No listener.
+    // the new end becomes 0 (-1 for an empty list). No listener. The items
+    // have no heads.
     void SetItems(const std::vector<std::string>& items);
+    // The same with each item's head (GLStringListModel::heads).
+    void SetItems(const std::vector<std::string>& items, const std::vector<size_t>& heads);
     // Appends one item; a negative selection becomes 0. No listener.
     void AddItem(const std::string& item);
     // No items, selection -1, scroll 0; an open list closes without a
@@ -116,7 +119,12 @@ public:
     // user operates it.
     void SyncScrollBar();
     void FollowScrollBar();
-    // The text size of box and list, in pixels.
+    // The text size of box and list, in pixels: 72 % of the box's height
+    // for fontSize 0 or less, else fontSize (following the height with
+    // scaleFontWithHeight).
+    int NominalFontSize() const;
+    // The same, a fixed size drawn smaller where the line's ink would reach
+    // past the box's outline (BoxTextSize): the largest an item is drawn.
     int BoxFontSize() const;
 
     int32_t selectedIndex = -1;
@@ -168,10 +176,10 @@ private:
     void DrawOutline(double left, double top, double right, double bottom) const;
     // An item's text in the room from left to right (the box short of its
     // arrow, or a row of the list), textPadding in from both ends: smaller
-    // where it would run past right, then its start and end around "..."
-    // (FitReadableLine); clipped to the room only where it is still too
-    // tall, when clip is set.
-    void DrawItemText(const std::string& text, double left, double right, double top, double bottom,
-                      bool clip) const;
+    // where it would run past right, then shortened around "..." with its
+    // head getting the room first (FitReadableLine); clipped to the room
+    // only where it is still too tall, when clip is set.
+    void DrawItemText(const std::string& text, size_t head, double left, double right, double top,
+                      double bottom, bool clip) const;
     bool InListRect(double x, double y) const;
 };

@@ -128,6 +128,11 @@ void GLLabel::Draw(double dx1, double dy1, double dx2, double dy2, double offset
         const double lineRoomPx = (vAlign == 1 || vAlign == 2 ? heightPx - padding : heightPx) /
                                   (1.0 + 1.15 * std::max(n - 1.0, 0.0));
         size = ReadableFontSize(font, size, widest, widthPx, lineRoomPx);
+        // A line drawn smaller still where its ink would reach past the box
+        // (past the outline, half of which lies within the box).
+        if (lines.size() == 1) {
+            size = BoxTextSize(font, size, heightPx - (drawBorder ? borderWidth : 0.0));
+        }
         // A line that no readable size fits loses its middle, so that it
         // ends in its own end, not at the box's edge.
         const int cell = font.GetCellWidth(size);

@@ -6,6 +6,7 @@
 #include "render/GLColor.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
+#include "render/TextFit.h"
 #include "render/Theme.h"
 #include "ui/GLWindow.h"
 #include "ui/PointerPass.h"
@@ -25,6 +26,8 @@
 namespace {
 
 constexpr double kMinRowHeightPx = 24.0;
+// The outline the grid gives its editors.
+constexpr double kEditorBorderPx = 4.0;
 // A caption starts this far (of the grid's width) right of its pair's left
 // edge and ends this far left of its share's end.
 constexpr double kCaptionLeftInset = 0.01;
@@ -44,7 +47,7 @@ void SetRgb(const std::unique_ptr<GLColor>& color, float r, float g, float b) {
 template <typename Field>
 void StyleTextEditor(Field& field, int size) {
     field.fontSize = size;
-    field.borderWidth = 4.0;
+    field.borderWidth = kEditorBorderPx;
     field.textPadding = 10.0;
     SetRgb(field.backgroundColor, 0.1f, 0.13f, 0.2f);
     SetRgb(field.borderColor, 0.6f, 0.7f, 0.9f);
@@ -111,68 +114,179 @@ private:
 
 } // namespace
 
-std::vector<PropertyGridPlacement> PlacePropertyRows(const std::vector<double>& heights,
+namespace {
+
+// One entry of a stack of rows laid out top to bottom: a row (or a line of
+// rows side by side) or the gap after it, with its height and minimum in
+// pixels.
+struct StackItem {
+    std::vector<size_t> rows; // none for a gap
+    double height = 0.0;
+    double minimum = 0.0;
+    double floor = 0.0;
+};
+
+double Total(const std::vector<StackItem>& stack, double StackItem::*field) {
+    double total = 0.0;
+    for (const StackItem& item : stack) {
+        total += item.*field;
+    }
+    return total;
+}
+
+// The items' pixel heights in room: in proportion to their heights, none
+// below its minimum while the minimums fit, else none below its floor while
+// those fit, else in proportion to the floors.
+std::vector<double> FillStack(const std::vector<StackItem>& stack, double room) {
+    std::vector<double> out(stack.size(), 0.0);
+    room = std::max(room, 0.0);
+    double StackItem::*least = &StackItem::minimum;
+    if (Total(stack, least) > room) {
+        least = &StackItem::floor;
+    }
+    const double need = Total(stack, least);
+    if (need > room) {
+        for (size_t i = 0; i < stack.size(); ++i) {
+            out[i] = stack[i].*least * room / need;
+        }
+        return out;
+    }
+    std::vector<bool> atMinimum(stack.size(), false);
+    double scale = 0.0;
+    for (bool changed = true; changed;) {
+        double fixed = 0.0;
+        double free = 0.0;
+        for (size_t i = 0; i < stack.size(); ++i) {
+            (atMinimum[i] ? fixed : free) += atMinimum[i] ? stack[i].*least : stack[i].height;
+        }
+        scale = free > 0.0 ? (room - fixed) / free : 0.0;
+        changed = false;
+        for (size_t i = 0; i < stack.size(); ++i) {
+            if (!atMinimum[i] && stack[i].height * scale < stack[i].*least) {
+                atMinimum[i] = true;
+                changed = true;
+            }
+        }
+    }
+    for (size_t i = 0; i < stack.size(); ++i) {
+        out[i] = atMinimum[i] ? stack[i].*least : stack[i].height * scale;
+    }
+    return out;
+}
+
+// Appends an entry (the gap before it first, when the stack has entries;
+// a gap's least height is itself where the rows have minimums).
+void Push(std::vector<StackItem>& stack, StackItem item, double gap, bool minimums) {
+    if (!stack.empty()) {
+        const double least = minimums ? gap : 0.0;
+        stack.push_back({{}, gap, least, least});
+    }
+    stack.push_back(std::move(item));
+}
+
+} // namespace
+
+std::vector<PropertyGridPlacement> PlacePropertyRows(const std::vector<PropertyRowSize>& rows,
                                                      int columnPairs, bool columnMajor,
-                                                     double labelFraction, double gap) {
+                                                     double labelFraction, double gap,
+                                                     double heightPx) {
     const int columns = columnPairs >= 2 ? 2 : 1;
     const double pairWidth = 1.0 / columns;
     gap = std::max(gap, 0.0);
-    std::vector<double> h;
-    h.reserve(heights.size());
-    for (const double height : heights) {
-        h.push_back(std::max(height, kMinRowHeightPx));
-    }
-    std::vector<PropertyGridPlacement> out(h.size());
-    const auto placeX = [&](PropertyGridPlacement& p, int column) {
+    const bool minimums = heightPx > 0.0;
+    const size_t n = rows.size();
+    std::vector<PropertyGridPlacement> out(n);
+    const auto item = [&](size_t i) {
+        const PropertyRowSize& row = rows[i];
+        const double least = minimums ? std::max(row.minimum, 0.0) : 0.0;
+        const double floor = minimums ? std::clamp(row.floor, 0.0, least) : 0.0;
+        return StackItem{{i}, std::max(row.height, kMinRowHeightPx), least, floor};
+    };
+    const auto placeX = [&](PropertyGridPlacement& p, int column, bool wide) {
         const double v = static_cast<double>(column) / columns;
         p.labelX1 = v + kCaptionLeftInset;
         p.labelX2 = labelFraction * pairWidth + v - kCaptionRightInset;
         p.editorX1 = labelFraction * pairWidth + v + 0.01;
-        p.editorX2 = pairWidth + v - 0.01;
+        p.editorX2 = (wide ? 1.0 : pairWidth + v) - 0.01;
     };
-    const size_t n = h.size();
-    if (columns == 2 && columnMajor) {
-        for (int column = 0; column < 2; ++column) {
-            double total = 0.0;
-            for (size_t i = static_cast<size_t>(column); i < n; i += 2) {
-                total += h[i] + (i + 2 < n ? gap : 0.0);
+
+    // The stacks of the upper part (one column's rows, or the lines), and
+    // the wide rows' stack below them.
+    std::vector<std::vector<StackItem>> upper(columns == 2 && columnMajor ? 2 : 1);
+    std::vector<StackItem> lower;
+    size_t placed = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (columns == 2 && rows[i].wide) {
+            placeX(out[i], 0, true);
+            Push(lower, item(i), gap, minimums);
+            continue;
+        }
+        const size_t k = placed++;
+        const int column = static_cast<int>(k % static_cast<size_t>(columns));
+        placeX(out[i], column, false);
+        if (upper.size() == 2) {
+            Push(upper[static_cast<size_t>(column)], item(i), gap, minimums);
+        } else if (column == 0) {
+            Push(upper[0], item(i), gap, minimums);
+        } else {
+            const StackItem next = item(i);
+            StackItem& line = upper[0].back();
+            line.rows.push_back(i);
+            line.height = std::max(line.height, next.height);
+            line.minimum = std::max(line.minimum, next.minimum);
+            line.floor = std::max(line.floor, next.floor);
+        }
+    }
+
+    // The two parts share the height in proportion to the taller upper
+    // stack and the lower one, each keeping what its minimums need.
+    double upperHeight = 0.0;
+    double upperNeed = 0.0;
+    for (const std::vector<StackItem>& stack : upper) {
+        upperHeight = std::max(upperHeight, Total(stack, &StackItem::height));
+        upperNeed = std::max(upperNeed, Total(stack, &StackItem::floor));
+    }
+    const double lowerHeight = Total(lower, &StackItem::height);
+    const double lowerNeed = Total(lower, &StackItem::minimum);
+    const double between = placed > 0 && !lower.empty() ? gap : 0.0;
+    const double total = minimums ? heightPx : std::max(upperHeight + between + lowerHeight, 1.0);
+    const double room = std::max(total - between, 0.0);
+    double upperRoom = room;
+    if (!lower.empty()) {
+        upperRoom = placed == 0 ? 0.0 : room * upperHeight / (upperHeight + lowerHeight);
+        if (placed > 0 && upperNeed + lowerNeed <= room) {
+            upperRoom = std::clamp(upperRoom, upperNeed, room - lowerNeed);
+        } else if (placed > 0) {
+            upperRoom = room * upperNeed / (upperNeed + lowerNeed);
+        }
+    }
+    const auto fill = [&](const std::vector<StackItem>& stack, double top, double stackRoom) {
+        const std::vector<double> heights = FillStack(stack, stackRoom);
+        double y = top;
+        for (size_t j = 0; j < stack.size(); ++j) {
+            for (const size_t i : stack[j].rows) {
+                out[i].y1 = y / total;
+                out[i].y2 = (y + heights[j]) / total;
             }
-            const double divisor = std::max(total, 1.0);
-            double y = 0.0;
-            for (size_t i = static_cast<size_t>(column); i < n; i += 2) {
-                placeX(out[i], column);
-                out[i].y1 = y / divisor;
-                out[i].y2 = (y + h[i]) / divisor;
-                y += h[i] + gap;
-            }
+            y += heights[j];
         }
-        return out;
+    };
+    for (const std::vector<StackItem>& stack : upper) {
+        fill(stack, 0.0, upperRoom);
     }
-    const auto perLine = static_cast<size_t>(columns);
-    std::vector<double> lineHeights;
-    for (size_t start = 0; start < n; start += perLine) {
-        double line = 0.0;
-        for (size_t i = start; i < std::min(start + perLine, n); ++i) {
-            line = std::max(line, h[i]);
-        }
-        lineHeights.push_back(line);
-    }
-    double total = 0.0;
-    for (size_t l = 0; l < lineHeights.size(); ++l) {
-        total += lineHeights[l] + (l + 1 < lineHeights.size() ? gap : 0.0);
-    }
-    const double divisor = std::max(total, 1.0);
-    double y = 0.0;
-    for (size_t l = 0; l < lineHeights.size(); ++l) {
-        for (size_t k = 0; k < perLine && l * perLine + k < n; ++k) {
-            PropertyGridPlacement& p = out[l * perLine + k];
-            placeX(p, static_cast<int>(k));
-            p.y1 = y / divisor;
-            p.y2 = (y + lineHeights[l]) / divisor;
-        }
-        y += lineHeights[l] + gap;
-    }
+    fill(lower, upperRoom + between, room - upperRoom);
     return out;
+}
+
+std::vector<PropertyGridPlacement> PlacePropertyRows(const std::vector<double>& heights,
+                                                     int columnPairs, bool columnMajor,
+                                                     double labelFraction, double gap) {
+    std::vector<PropertyRowSize> rows;
+    rows.reserve(heights.size());
+    for (const double height : heights) {
+        rows.push_back({height, 0.0, false});
+    }
+    return PlacePropertyRows(rows, columnPairs, columnMajor, labelFraction, gap, 0.0);
 }
 
 double CaptionFraction(double labelFraction, int columnPairs, size_t cells, double cellWidthPx,
@@ -300,6 +414,16 @@ GLLabel* GLPropertyGrid::InsertLabelRow(size_t index, const std::string& labelTe
     return value;
 }
 
+GLLabel* GLPropertyGrid::AddWideLabelRow(const std::string& labelText, const std::string& valueText,
+                                         double heightPx) {
+    GLLabel* value = AddLabelRow(labelText, valueText, heightPx);
+    if (value != nullptr) {
+        rows.back().wide = true;
+        Layout();
+    }
+    return value;
+}
+
 GLTextInput* GLPropertyGrid::AddTextInputRow(const std::string& labelText, const std::string& text,
                                              double heightPx) {
     auto input = std::make_unique<GLTextInput>(TakeWidgetId());
@@ -337,15 +461,27 @@ void GLPropertyGrid::Clear() {
 void GLPropertyGrid::Layout() {
     labelFraction = ClampRange(labelFraction, 0.18, 0.55);
     std::vector<const PropertyGridRow*> placed;
-    std::vector<double> heights;
     for (const PropertyGridRow& row : rows) {
         if (row.label != nullptr && row.editor != nullptr) {
             placed.push_back(&row);
-            heights.push_back(row.height);
         }
     }
-    const std::vector<PropertyGridPlacement> places =
-        PlacePropertyRows(heights, columnPairs, columnMajor, CaptionShare(placed), rowGap);
+    // The rows lie within the grid's outline, the editors' outlines (half
+    // of each outside its box) and a pixel to spare, so that the first and
+    // last rows' boxes are drawn whole.
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    GetContentRect(left, top, right, bottom);
+    const double contentPx = (top - bottom) * CurrentScreenPixels().height / 2.0;
+    const double insetPx = (drawBorder ? borderWidthPx / 2.0 : 0.0) + kEditorBorderPx / 2.0 + 1.0;
+    const double rowsPx = contentPx - 2.0 * insetPx;
+    const double inset = rowsPx > 0.0 ? insetPx / contentPx : 0.0;
+    std::vector<PropertyRowSize> sizes;
+    sizes.reserve(placed.size());
+    for (const PropertyGridRow* row : placed) {
+        sizes.push_back(RowSize(*row));
+    }
+    const std::vector<PropertyGridPlacement> places = PlacePropertyRows(
+        sizes, columnPairs, columnMajor, CaptionShare(placed), rowGap, rowsPx > 0.0 ? rowsPx : 0.0);
     std::vector<GLChildWindow*> order;
     for (size_t i = 0; i < placed.size(); ++i) {
         const PropertyGridPlacement& p = places[i];
@@ -355,11 +491,38 @@ void GLPropertyGrid::Layout() {
         label->sx2 = p.labelX2;
         editor->sx1 = p.editorX1;
         editor->sx2 = p.editorX2;
-        label->sy1 = editor->sy1 = p.y1;
-        label->sy2 = editor->sy2 = p.y2;
+        label->sy1 = editor->sy1 = inset + p.y1 * (1.0 - 2.0 * inset);
+        label->sy2 = editor->sy2 = inset + p.y2 * (1.0 - 2.0 * inset);
         order.push_back(editor);
     }
     SetTabOrder(order);
+}
+
+PropertyRowSize GLPropertyGrid::RowSize(const PropertyGridRow& row) const {
+    PropertyRowSize size;
+    size.height = row.height;
+    size.wide = row.wide;
+    Rend* rend = CoreRenderer();
+    if (rend == nullptr || rend->font == nullptr) {
+        return size;
+    }
+    TTF& font = *rend->font;
+    // What the caption and the editor's text need at a size: the line's ink,
+    // and for an editor its box's outline (half inside, each side) with a
+    // pixel spare each side (BoxTextSize) or, for a text area, its padding
+    // around one line.
+    const auto need = [&](int captionSize, int editorSize) {
+        double editor = 2.0 * font.GetInkReach(editorSize) + kEditorBorderPx + 2.0;
+        if (const auto* area = dynamic_cast<const GLTextArea*>(row.editor)) {
+            editor = font.GetCellHeight(editorSize) + 2.0 * area->textPadding + kEditorBorderPx;
+        }
+        return std::max(2.0 * font.GetInkReach(captionSize) + 2.0, editor);
+    };
+    const int caption = ScaledFontPx(labelTextSize, 8, 256);
+    const int editor = ScaledFontPx(editorTextSize, 8, 256);
+    size.minimum = need(SmallestReadableSize(caption), SmallestReadableSize(editor));
+    size.floor = need(std::min(caption, kReadableFloorPx), std::min(editor, kReadableFloorPx));
+    return size;
 }
 
 double GLPropertyGrid::CaptionShare(const std::vector<const PropertyGridRow*>& placed) const {
@@ -398,7 +561,7 @@ void GLPropertyGrid::StyleEditor(GLChildWindow* editor) const {
     if (auto* label = dynamic_cast<GLLabel*>(editor)) {
         label->drawBackground = true;
         label->drawBorder = true;
-        label->borderWidth = 4.0;
+        label->borderWidth = kEditorBorderPx;
         label->fontSize = editorTextSize;
         label->scaleFontWithHeight = false;
         label->hAlign = 0;
@@ -406,7 +569,7 @@ void GLPropertyGrid::StyleEditor(GLChildWindow* editor) const {
         SetRgb(label->borderColor, 0.6f, 0.7f, 0.9f);
         SetRgb(label->textColor, 0.97f, 0.98f, 1.0f);
     } else if (auto* spin = dynamic_cast<GLSpinBox*>(editor)) {
-        spin->borderWidth = 4.0;
+        spin->borderWidth = kEditorBorderPx;
         SetRgb(spin->boxColor, 0.1f, 0.13f, 0.2f);
         SetRgb(spin->borderColor, 0.6f, 0.7f, 0.9f);
         SetRgb(spin->buttonColor, 0.24f, 0.34f, 0.54f);
@@ -419,7 +582,7 @@ void GLPropertyGrid::StyleEditor(GLChildWindow* editor) const {
     } else if (auto* area = dynamic_cast<GLTextArea*>(editor)) {
         StyleTextEditor(*area, editorTextSize);
     } else if (auto* list = dynamic_cast<GLDropdown*>(editor)) {
-        list->borderWidth = 4.0;
+        list->borderWidth = kEditorBorderPx;
         list->fontSize = editorTextSize;
         list->scaleFontWithHeight = false;
         SetRgb(list->boxColor, 0.1f, 0.13f, 0.2f);
@@ -430,7 +593,7 @@ void GLPropertyGrid::StyleEditor(GLChildWindow* editor) const {
         SetRgb(list->hoverItemColor, 0.18f, 0.32f, 0.28f);
         SetRgb(list->selectedItemColor, 0.14f, 0.42f, 0.24f);
     } else if (auto* toggle = dynamic_cast<GLToggleButton*>(editor)) {
-        toggle->borderWidth = 4.0;
+        toggle->borderWidth = kEditorBorderPx;
         toggle->fontSize = editorTextSize;
         toggle->scaleFontWithHeight = false;
         SetRgb(toggle->textColor, 0.97f, 0.98f, 1.0f);

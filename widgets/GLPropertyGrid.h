@@ -20,6 +20,9 @@ struct PropertyGridRow {
     GLLabel* label = nullptr;
     GLChildWindow* editor = nullptr;
     double height = 24.0;
+    // Spans both column pairs of a two-pair grid, below their rows, for a
+    // value too long for one pair.
+    bool wide = false;
 };
 
 // Where a row's caption and editor go, as fractions of the grid's content
@@ -30,13 +33,34 @@ struct PropertyGridPlacement {
     double y1 = 0.0, y2 = 0.0;
 };
 
-// The placement of rows of the given heights (each raised to 24 px) in one
-// column pair (columnPairs below 2) or two: line by line (row 2k left, 2k+1
-// right, each line as tall as its taller row) or, with columnMajor, even
-// rows stacked on the left and odd rows on the right, each column scaled on
-// its own. Rows fill the whole height in proportion to their heights, gap
-// pixels apart; labelFraction is the caption's share of a pair (used as
-// given).
+// What the placement takes of a row: its height in pixels (raised to 24),
+// which acts as its share of the grid's height, the pixels its texts need
+// within their boxes' outlines at their smallest readable size (minimum)
+// and at the 11 px floor (floor), and whether it is wide (PropertyGridRow).
+struct PropertyRowSize {
+    double height = 24.0;
+    double minimum = 0.0;
+    double floor = 0.0;
+    bool wide = false;
+};
+
+// The placement of rows in one column pair (columnPairs below 2) or two:
+// line by line (row 2k left, 2k+1 right, each line as tall as its taller
+// row) or, with columnMajor, even rows stacked on the left and odd rows on
+// the right, each column scaled on its own; with two pairs, the wide rows
+// below the others across both pairs, left out of that count. Rows fill the
+// whole height in proportion to their heights, gap pixels apart. Where the
+// grid is heightPx high and that would squeeze a row below its minimum, the
+// row keeps its minimum and the others share the rest; where the minimums
+// of a column do not fit, its rows keep their floors instead, and where
+// even those do not, the floors share the height; gaps keep their pixels
+// while the floors fit. heightPx 0 or less: the heights alone, with no
+// minimum. labelFraction is the caption's share of a pair (used as given).
+std::vector<PropertyGridPlacement> PlacePropertyRows(const std::vector<PropertyRowSize>& rows,
+                                                     int columnPairs, bool columnMajor,
+                                                     double labelFraction, double gap,
+                                                     double heightPx);
+// The same for plain heights, in proportion alone.
 std::vector<PropertyGridPlacement> PlacePropertyRows(const std::vector<double>& heights,
                                                      int columnPairs, bool columnMajor,
                                                      double labelFraction, double gap);
@@ -96,6 +120,9 @@ public:
                          double heightPx);
     GLLabel* InsertLabelRow(size_t index, const std::string& labelText,
                             const std::string& valueText, double heightPx);
+    // A read-only row across both column pairs, below the others.
+    GLLabel* AddWideLabelRow(const std::string& labelText, const std::string& valueText,
+                             double heightPx);
     // Removes the row at index with its caption and editor (nothing for an
     // index past the rows); the rows below move up. The other rows' editors
     // stay as they are, so a row can come and go while the user types into
@@ -139,6 +166,9 @@ public:
 
 private:
     uint32_t TakeWidgetId() { return nextWidgetId++; }
+    // The row as the placement takes it, its minimum and floor from the
+    // font's ink at the caption and editor sizes.
+    PropertyRowSize RowSize(const PropertyGridRow& row) const;
     // The caption share the placed rows' longest caption needs at the
     // caption size in the grid as last drawn (CaptionFraction).
     double CaptionShare(const std::vector<const PropertyGridRow*>& placed) const;

@@ -13,3 +13,9 @@ const std::string* GLStringListModel::At(int index) const {
 std::string* GLStringListModel::At(int index) {
     return index >= 0 && index < Count() ? &items[static_cast<size_t>(index)] : nullptr;
 }
+
+size_t GLStringListModel::HeadOf(int index) const {
+    return index >= 0 && static_cast<size_t>(index) < heads.size()
+               ? heads[static_cast<size_t>(index)]
+               : 0;
+}

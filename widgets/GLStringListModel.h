@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,14 @@
 // selection.
 struct GLStringListModel {
     std::vector<std::string> items;
+    // Per item, how many of its first bytes get the room first where it is
+    // shortened (ElideHeadFirst: a plant's name before its strain); an item
+    // without an entry, or with 0, loses its middle (ElideMiddle).
+    std::vector<size_t> heads;
 
     int Count() const;
+    // The head of the item at index; 0 when it has none.
+    size_t HeadOf(int index) const;
     // The item at index, or null for a negative index or one past the end.
     const std::string* At(int index) const;
     std::string* At(int index);

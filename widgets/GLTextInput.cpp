@@ -9,6 +9,7 @@
 #include "framework/input/Mouse.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
+#include "render/TextFit.h"
 #include "render/Theme.h"
 #include "render/ToFloat.h"
 #include "ui/Notify.h"
@@ -167,11 +168,18 @@ std::string GLTextInput::GetDisplayText() const {
 }
 
 int GLTextInput::EffectiveFontSize() const {
-    if (fontSize > 0) {
-        return std::clamp(static_cast<int>(fontSize), 8, 220);
+    const double boxPx = CurrentScreenPixels().height * (y1 - y2) * 0.5;
+    if (fontSize <= 0) {
+        return static_cast<int>(std::clamp(std::floor(boxPx * 0.62), 8.0, 220.0));
     }
-    const double size = std::floor(CurrentScreenPixels().height * (y1 - y2) * 0.5 * 0.62);
-    return static_cast<int>(std::clamp(size, 8.0, 220.0));
+    const int size = std::clamp(static_cast<int>(fontSize), 8, 220);
+    Rend* rend = CoreRenderer();
+    if (rend == nullptr || rend->font == nullptr || !(boxPx > 0.0)) {
+        return size;
+    }
+    // Inside the outline (half of it lies within the box).
+    const double insidePx = boxPx - (drawBorder ? borderWidth : 0.0);
+    return BoxTextSize(*rend->font, size, insidePx);
 }
 
 double GLTextInput::CharAdvance(int size) const {
@@ -349,10 +357,15 @@ void GLTextInput::Draw(double dx1, double dy1, double dx2, double dy2, double of
         const std::string shown = GetDisplayText();
         const GLColor* color = nullptr;
         std::string line;
+        const auto viewCells = static_cast<size_t>(std::max(std::floor(ViewCells(a)), 0.0));
         if (!shown.empty() && Paintable(textColor)) {
             line = prefix + shown + suffix;
             color = textColor.get();
-            if (scrollCells > 0) {
+            if (!focused && Utf8CharCount(line) > viewCells) {
+                // Left, the field shows where its text is cut; while typed
+                // into, the caret's end of it.
+                line = MarkCutLine(line, static_cast<size_t>(std::max(scrollCells, 0)), viewCells);
+            } else if (scrollCells > 0) {
                 // The cells scrolled out, and those past the box, are not drawn.
                 const auto first = static_cast<size_t>(scrollCells);
                 const auto room = static_cast<size_t>(std::ceil(ViewCells(a))) + 1;

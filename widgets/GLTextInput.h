@@ -85,7 +85,9 @@ public:
     void ClampState();
     // The text as shown: maskChar once per byte in password mode.
     std::string GetDisplayText() const;
-    // fontSize when above 0, else 62 % of the box height in pixels; 8..220.
+    // 62 % of the box height in pixels when fontSize is 0 or less; else
+    // fontSize, drawn smaller where the line's ink would reach past the
+    // box's outline (BoxTextSize, down to 11 px); 8..220.
     int EffectiveFontSize() const;
     // The advance of one byte at the size, in normalised device coordinates.
     double CharAdvance(int size) const;

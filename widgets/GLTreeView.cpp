@@ -558,7 +558,7 @@ void GLTreeView::Draw(double dx1, double dy1, double dx2, double dy2, double off
     if (rend->font != nullptr) {
         const ScopedTextState textState;
         const ScopedWidgetClip clip(left, top, right, bottom);
-        DrawLabels(left, top, h, first, last);
+        DrawLabels(left, top, right, h, first, last);
     }
     if (drawBorder && borderColor) {
         BorderDrawHook(*borderColor, focused);
@@ -662,14 +662,24 @@ void GLTreeView::DrawRows(double left, double top, double right, double h, int f
     sendGuides();
 }
 
-void GLTreeView::DrawLabels(double left, double top, double h, int first, int last) const {
+void GLTreeView::DrawLabels(double left, double top, double right, double h, int first,
+                            int last) const {
     Rend* rend = CoreRenderer();
+    TTF& font = *rend->font;
     const ScreenPixels screen = CurrentScreenPixels();
     const int size = GetFontPx(h);
+    const double rowPx = h * screen.height / 2.0;
     const std::vector<VisibleRow>& rows = GetVisibleRows();
-    // Every label in one draw.
+    // Every label of a size in one draw. A label too long for the room left
+    // of the border is drawn smaller, then loses its middle, as a cell does:
+    // two names that differ at their ends stay apart.
+    const auto count = static_cast<size_t>(std::max(last - first, 0));
     std::vector<TextRun> runs;
-    runs.reserve(static_cast<size_t>(std::max(last - first, 0)));
+    std::vector<int> sizes;
+    std::vector<std::string> shortened;
+    runs.reserve(count);
+    sizes.reserve(count);
+    shortened.reserve(count);
     for (int i = first; i < last; ++i) {
         const VisibleRow& row = rows[static_cast<size_t>(i)];
         const Node& node = *row.node;
@@ -691,9 +701,30 @@ void GLTreeView::DrawLabels(double left, double top, double h, int first, int la
         const double x = left + (leftInsetPx + row.depth * indentPx + expanderPx + textGapPx) *
                                     2.0 / screen.width;
         const double y = top - (i - scrollIndex) * h - h / 2.0;
-        runs.push_back({node.label, ToFloat(x), ToFloat(y), color});
+        const double roomPx = (right - x) * screen.width / 2.0 - (drawBorder ? borderWidth : 0.0);
+        ReadableLine line = FitReadableLine(font, size, node.label, roomPx, rowPx);
+        std::string_view text = node.label;
+        if (line.shortened) {
+            shortened.push_back(std::move(line.text));
+            text = shortened.back();
+        }
+        runs.push_back({text, ToFloat(x), ToFloat(y), color});
+        sizes.push_back(line.size);
     }
-    rend->font->DrawTextRuns(runs, size);
+    std::vector<int> drawn;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (std::find(drawn.begin(), drawn.end(), sizes[i]) != drawn.end()) {
+            continue;
+        }
+        drawn.push_back(sizes[i]);
+        std::vector<TextRun> ofSize;
+        for (size_t j = i; j < runs.size(); ++j) {
+            if (sizes[j] == sizes[i]) {
+                ofSize.push_back(runs[j]);
+            }
+        }
+        font.DrawTextRuns(ofSize, sizes[i]);
+    }
 }
 
 void GLTreeView::DrawRelative(double offsetX, double offsetY) {

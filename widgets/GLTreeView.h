@@ -253,7 +253,10 @@ private:
     // The shown rows first..last-1: fills, guides and expanders; labels.
     void DrawRows(double left, double top, double right, double rowHeight, int first,
                   int last) const;
-    void DrawLabels(double left, double top, double rowHeight, int first, int last) const;
+    // Each label in the room its row leaves it, smaller and then shortened
+    // around "..." where it is too long (FitReadableLine).
+    void DrawLabels(double left, double top, double right, double rowHeight, int first,
+                    int last) const;
     // The row when its node is selectable, else the nearest such row from it
     // in the direction step (+1 down, -1 up), else in the other; -1 when
     // none is.

@@ -1,9 +1,15 @@
 #include "tests/app/MainWindowDrawFixture.h"
 
+#include "render/TTF.h"
 #include "ui/GLChildWindow.h"
 #include "ui/Vextra.h"
+#include "widgets/GLLabel.h"
+#include "widgets/GLPropertyGrid.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
 
 void MainWindowDrawTest::SetUp() {
     ScreenDrawFixture::SetUp();
@@ -52,4 +58,75 @@ std::vector<uint8_t> MainWindowDrawTest::DrawFrame() {
 MainWindowDrawTest::Box MainWindowDrawTest::BoxOf(const GLChildWindow& widget) {
     return {static_cast<int>(std::ceil(Px(widget.x1))), static_cast<int>(std::ceil(Py(widget.y1))),
             static_cast<int>(std::ceil(Px(widget.x2))), static_cast<int>(std::ceil(Py(widget.y2)))};
+}
+
+GLLabel* MainWindowDrawTest::ValueLabel(const std::string& caption) const {
+    for (const PropertyGridRow& row : window->propertyGrid->rows) {
+        if (row.label != nullptr && row.label->text == caption) {
+            return dynamic_cast<GLLabel*>(row.editor);
+        }
+    }
+    return nullptr;
+}
+
+std::function<bool(const RGBA&)> MainWindowDrawTest::TextInkOver(const std::vector<uint8_t>& px,
+                                                                 const GLChildWindow& widget,
+                                                                 const GLColor& colour) const {
+    const Box box = BoxOf(widget);
+    const auto channel = [](float v) { return static_cast<uint8_t>(std::lround(v * 255.0f)); };
+    const RGBA pen{channel(colour.r), channel(colour.g), channel(colour.b), 255};
+    // The fill: the colour most of the box's inside has.
+    std::map<uint32_t, int> counts;
+    for (int y = box.top + 3; y < box.bottom - 3; ++y) {
+        for (int x = box.left + 3; x < box.right - 3; ++x) {
+            const RGBA p = At(px, x, y);
+            ++counts[(static_cast<uint32_t>(p.r) << 16) | (static_cast<uint32_t>(p.g) << 8) | p.b];
+        }
+    }
+    uint32_t fill = 0;
+    int most = 0;
+    for (const auto& [rgb, n] : counts) {
+        if (n > most) {
+            most = n;
+            fill = rgb;
+        }
+    }
+    const RGBA under{static_cast<uint8_t>(fill >> 16), static_cast<uint8_t>((fill >> 8) & 255),
+                     static_cast<uint8_t>(fill & 255), 255};
+    return InkOver(under, pen);
+}
+
+int MainWindowDrawTest::ShownWholeAt(const std::vector<uint8_t>& px, const GLChildWindow& widget,
+                                     const std::string& text, int size, const GLColor& colour,
+                                     double paddingPx) {
+    const Box box = BoxOf(widget);
+    const auto ink = TextInkOver(px, widget, colour);
+    const auto fontInk = InkOver({0, 0, 0, 255}, {255, 255, 255, 255});
+    // Inside the box's outline (half of its 4 px lie within the box).
+    const Ink drawn = InkOf(px, box.left + 3, box.top + 3, box.right - 3, box.bottom - 3, ink);
+    if (!drawn.Any()) {
+        return 0;
+    }
+    const double x = widget.x1 + paddingPx / kFrameW;
+    TTF& font = *R().font;
+    for (int s = size; s >= 8; --s) {
+        // Only sizes whose line is about as wide as the drawn ink.
+        const int cell = font.GetCellWidth(s);
+        const int line = static_cast<int>(text.size()) * cell;
+        if (std::abs(line - drawn.Width()) > 2 * cell) {
+            continue;
+        }
+        const TextMatch match =
+            MatchTextAt(px, text, s, x, (widget.y1 + widget.y2) / 2.0, ink, fontInk);
+        // Matched where the drawn ink is, and nothing of it beyond.
+        if (ShowsText(match) && match.ink.left <= drawn.left + 1 &&
+            match.ink.right >= drawn.right - 1) {
+            return s;
+        }
+    }
+    return 0;
+}
+
+int MainWindowDrawTest::ShownWholeAt(const std::vector<uint8_t>& px, const GLLabel& label) {
+    return ShownWholeAt(px, label, label.text, label.fontSize, *label.textColor, label.padding);
 }

@@ -4,11 +4,13 @@
 #include "app/KelvaraApp.h"
 #include "tests/support/ScreenDrawFixture.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class GLChildWindow;
+class GLLabel;
 
 // The main window as the application shows it on the program's 1600 x 1000
 // screen, over a grow log in the fixture's data folder, drawn frame by frame
@@ -32,6 +34,24 @@ protected:
         int left = 0, top = 0, right = 0, bottom = 0;
     };
     static Box BoxOf(const GLChildWindow& widget);
+
+    // The grid's read-only value of the row with that caption, or null.
+    GLLabel* ValueLabel(const std::string& caption) const;
+    // The size, from size down to 8 px, at which the drawn frame shows the
+    // whole text on one line left-aligned in the widget's box, centred on
+    // its middle, as the font draws it, the text drawn in colour over the
+    // box's fill (taken 3 px inside its left edge); 0 when it shows it at
+    // none (the text is shortened, cut or elsewhere).
+    // What ink of a text in colour is in the frame over the widget's box: a
+    // pixel past half way from the box's fill (the colour most of it has)
+    // to the colour (InkOver).
+    std::function<bool(const RGBA&)> TextInkOver(const std::vector<uint8_t>& px,
+                                                 const GLChildWindow& widget,
+                                                 const GLColor& colour) const;
+    int ShownWholeAt(const std::vector<uint8_t>& px, const GLChildWindow& widget,
+                     const std::string& text, int size, const GLColor& colour, double paddingPx);
+    // The same for a label's own text, from its size, in its colour.
+    int ShownWholeAt(const std::vector<uint8_t>& px, const GLLabel& label);
 
     std::unique_ptr<KelvaraApp> app;
     GLRhizodesk* window = nullptr;

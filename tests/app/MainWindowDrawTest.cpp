@@ -3,10 +3,20 @@
 // the status line, the grid, the tree and the lists is compared with the
 // font's own drawing of the text that must show there.
 #include "app/RhizodeskText.h"
+#include "render/TTF.h"
 #include "render/TextFit.h"
 #include "tests/app/MainWindowDrawFixture.h"
+#include "widgets/GLDropdown.h"
+#include "widgets/GLLabel.h"
+#include "widgets/GLPropertyGrid.h"
+#include "widgets/GLTextInput.h"
+#include "widgets/GLTreeView.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,3 +57,219 @@ TEST_F(MainWindowDrawTest, TheStatusLineShowsTheGrowLogsFolder) {
             << c.path;
     }
 }
+// A strain's stage counts, three digits each, read whole: every count of
+// "Stages" and "Later Stages" shows, drawn as the font draws the whole
+// value at a readable size.
+TEST_F(MainWindowDrawTest, AStrainsStageCountsReadWhole) {
+    AddStrain("Northern Lights", 9);
+    ASSERT_TRUE(window->SelectStrain(window->strains.front().ID));
+    StrainSummary& summary = window->strainSummary;
+    summary.PlantCount = 836;
+    summary.SeedCount = 104;
+    summary.CloneCount = 117;
+    summary.VegCount = 128;
+    summary.FlowerCount = 139;
+    summary.DryCount = 142;
+    summary.CureCount = 153;
+    summary.HarvestedCount = 164;
+    summary.ArchivedCount = 189;
+    window->BuildProperties();
+    const auto px = DrawFrame();
+    const std::vector<std::pair<std::string, std::string>> values = {
+        {"Stages", "Seed 104 | Clone 117 | Veg 128 | Flower 139"},
+        {"Later Stages", "Dry 142 | Cure 153 | Harvested 164 | Archived 189"}};
+    for (const auto& [caption, text] : values) {
+        const GLLabel* value = ValueLabel(caption);
+        ASSERT_NE(value, nullptr) << caption;
+        ASSERT_EQ(value->text, text);
+        EXPECT_GE(ShownWholeAt(px, *value), SmallestReadableSize(22)) << text;
+    }
+}
+
+// With every optional row shown (the plant's age, flower day and estimated
+// harvest), each editor's box is drawn whole, its outline on all four sides,
+// and its text (or placeholder) is whole inside the outline.
+TEST_F(MainWindowDrawTest, EveryGridRowHoldsItsTextInsideItsWholeBox) {
+    AddStrain("Northern Lights", 9);
+    Plant plant;
+    plant.Name = "Plant 1";
+    plant.Strain = "Northern Lights";
+    plant.SeedDate = "2024-01-10";
+    plant.FlipDate = "2024-03-01";
+    plant = AddPlant(plant);
+    ASSERT_TRUE(window->SelectPlant(plant.UUID));
+    const auto px = DrawFrame();
+    const GLColor outline(0.6f, 0.7f, 0.9f, 1.0f);
+    int boxes = 0;
+    for (const PropertyGridRow& row : window->propertyGrid->rows) {
+        const GLChildWindow& editor = *row.editor;
+        const Box box = BoxOf(editor);
+        const std::string& caption = row.label->text;
+        // The two rows (or columns) of the outline's inner half that every
+        // position of the edge covers whole: all outline, from corner to
+        // corner, where a text that crossed it would leave its ink.
+        const auto intact = [&](int l, int t, int r, int b) {
+            const int outlined =
+                Count(px, l, t, r, b, [&](const RGBA& p) { return IsColor(p, outline); });
+            return outlined >= (r - l) * (b - t) - 2;
+        };
+        EXPECT_TRUE(intact(box.left + 3, box.top - 1, box.right - 3, box.top + 1))
+            << caption << "'s top";
+        EXPECT_TRUE(intact(box.left + 3, box.bottom - 2, box.right - 3, box.bottom))
+            << caption << "'s bottom";
+        EXPECT_TRUE(intact(box.left - 1, box.top + 3, box.left + 1, box.bottom - 3))
+            << caption << "'s left";
+        ++boxes;
+        // The text within the outline, drawn whole.
+        std::string shown;
+        const GLColor* colour = nullptr;
+        double padding = 0.0;
+        if (const auto* value = dynamic_cast<const GLLabel*>(&editor)) {
+            shown = value->text;
+            colour = value->textColor.get();
+            padding = value->padding;
+        } else if (const auto* list = dynamic_cast<const GLDropdown*>(&editor)) {
+            shown = *list->GetItem(list->selectedIndex);
+            colour = list->textColor.get();
+            padding = list->textPadding;
+        } else if (const auto* field = dynamic_cast<const GLTextInput*>(&editor)) {
+            shown = field->text.empty() ? field->placeholder : field->text;
+            colour = field->text.empty() ? field->placeholderColor.get() : field->textColor.get();
+            padding = field->textPadding;
+        } else {
+            continue; // a notes area: its lines start at its top
+        }
+        EXPECT_GE(
+            ShownWholeAt(px, editor, shown, window->propertyGrid->editorTextSize, *colour, padding),
+            kReadableFloorPx)
+            << caption << ": " << shown << " is not whole";
+    }
+    EXPECT_EQ(boxes, 23);
+}
+
+namespace {
+
+const std::string kLongName = "Plant 1 Northern Lights Auto Mother from the spring batch tent A";
+const std::string kShortName = "Plant 1 Northern Lights B";
+
+} // namespace
+
+// Two plants whose names differ only at their ends, where the grower picks
+// one: the tree's rows and the Mother Plant list's items are each drawn
+// smaller, then shortened around "...", the names keeping their ends (the
+// strain gives way), and the Name field of the selected plant, cut at its
+// box, shows "..." there.
+TEST_F(MainWindowDrawTest, NamesThatDifferAtTheirEndsStayApartWhereTheGrowerPicksThem) {
+    AddStrain("Strain 100", 9);
+    for (const std::string& name : {kLongName, kShortName, std::string("Plant 3")}) {
+        Plant plant;
+        plant.Name = name;
+        plant.Strain = "Strain 100";
+        AddPlant(plant);
+    }
+    const auto plantNamed = [&](const std::string& name) {
+        for (const Plant& plant : window->plants) {
+            if (plant.Name == name) {
+                return plant;
+            }
+        }
+        return Plant{};
+    };
+    ASSERT_TRUE(window->SelectPlant(plantNamed("Plant 3").UUID));
+    // Whether a line drawn from the pen position ends in end: the size
+    // (from size down to the floor) at which the frame shows end in the last
+    // cells of the line, as many as reach the drawn ink's end.
+    const auto endShownAt = [&](const std::vector<uint8_t>& px, const std::string& end, int size,
+                                double pen, double y, int inkRight,
+                                const std::function<bool(const RGBA&)>& ink) {
+        TTF& font = *R().font;
+        for (int s = size; s >= kReadableFloorPx; --s) {
+            const double cell = font.GetCellWidth(s);
+            const double cells = std::ceil((inkRight + 1 - Px(pen)) / cell);
+            const double endPen =
+                pen + (cells - static_cast<double>(end.size())) * cell * 2.0 / kFrameW;
+            const TextMatch match = MatchTextAt(px, end, s, endPen, y, ink,
+                                                InkOver({0, 0, 0, 255}, {255, 255, 255, 255}));
+            if (ShowsText(match) && match.ink.right >= inkRight - 1) {
+                return s;
+            }
+        }
+        return 0;
+    };
+
+    // The tree: each plant's row ends in its name's end.
+    auto px = DrawFrame();
+    const GLTreeView& tree = *window->plantTree;
+    const double h = tree.GetRowHeight();
+    const int treeSize = tree.GetFontPx(h);
+    for (const std::string& name : {kLongName, kShortName}) {
+        const auto& rows = tree.GetVisibleRows();
+        const auto row =
+            std::find_if(rows.begin(), rows.end(),
+                         [&](const GLTreeView::VisibleRow& r) { return r.node->label == name; });
+        ASSERT_NE(row, rows.end()) << name;
+        const auto i = static_cast<int>(row - rows.begin()) - tree.scrollIndex;
+        const double top = tree.y1 - i * h;
+        const Box box{BoxOf(tree).left, static_cast<int>(std::ceil(Py(top))), BoxOf(tree).right,
+                      static_cast<int>(std::floor(Py(top - h)))};
+        const auto ink =
+            InkOver(At(px, box.right - 8, (box.top + box.bottom) / 2),
+                    {static_cast<uint8_t>(std::lround(row->node->color.r * 255)),
+                     static_cast<uint8_t>(std::lround(row->node->color.g * 255)),
+                     static_cast<uint8_t>(std::lround(row->node->color.b * 255)), 255});
+        const Ink drawn = InkOf(px, box.left, box.top, box.right - 3, box.bottom, ink);
+        ASSERT_TRUE(drawn.Any()) << name;
+        const double pen = tree.x1 + (tree.leftInsetPx + row->depth * tree.indentPx +
+                                      tree.expanderPx + tree.textGapPx) *
+                                         2.0 / kFrameW;
+        EXPECT_GT(endShownAt(px, name.substr(name.size() - 6), treeSize, pen, top - h / 2.0,
+                             drawn.right, ink),
+                  0)
+            << "the tree's row of " << name << " does not end in its end";
+    }
+
+    // The Name field, left: cut at its box, it ends in "...".
+    const GLTextInput& field = *window->properties->propertyEditors.at("Name");
+    window->properties->SetPropertyText("Name", kLongName);
+    px = DrawFrame();
+    {
+        const Box box = BoxOf(field);
+        const auto ink = TextInkOver(px, field, *field.textColor);
+        const Ink drawn = InkOf(px, box.left + 3, box.top + 3, box.right - 3, box.bottom - 3, ink);
+        ASSERT_TRUE(drawn.Any());
+        EXPECT_EQ(endShownAt(px, "...", field.EffectiveFontSize(),
+                             field.x1 + field.textPadding / kFrameW, (field.y1 + field.y2) / 2.0,
+                             drawn.right, ink),
+                  field.EffectiveFontSize())
+            << "the cut Name field does not end in ...";
+    }
+
+    // The open Mother Plant list: its first item is "None", then the two
+    // plants, each ending in its own name's end, not in the strain.
+    window->properties->SetPropertyText("Name", "Plant 3");
+    GLDropdown& mothers = *window->properties->motherDropdown;
+    mothers.SetOpen(true, false);
+    px = DrawFrame();
+    double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+    mothers.GetListRect(l, t, r, b);
+    const double rowH = mothers.y1 - mothers.y2;
+    for (const std::string& name : {kLongName, kShortName}) {
+        const auto& items = mothers.GetItems();
+        const auto item = std::find(items.begin(), items.end(), name + " - Strain 100");
+        ASSERT_NE(item, items.end()) << name;
+        const auto i = static_cast<int>(item - items.begin()) - mothers.scrollIndex;
+        const double top = t - i * rowH;
+        const int y1 = static_cast<int>(std::ceil(Py(top)));
+        const int y2 = static_cast<int>(std::floor(Py(top - rowH)));
+        const int x1 = static_cast<int>(std::ceil(Px(l)));
+        const int x2 = static_cast<int>(std::floor(Px(r)));
+        const auto ink = InkOver(At(px, x2 - 6, (y1 + y2) / 2), {247, 250, 255, 255});
+        const Ink drawn = InkOf(px, x1 + 3, y1 + 3, x2 - 3, y2 - 3, ink);
+        ASSERT_TRUE(drawn.Any()) << name;
+        EXPECT_GT(endShownAt(px, name.substr(name.size() - 6), mothers.BoxFontSize(),
+                             l + mothers.textPadding / kFrameW, top - rowH / 2.0, drawn.right, ink),
+                  0)
+            << "the list's item of " << name << " does not end in its name's end";
+    }
+}
+

@@ -28,6 +28,9 @@ constexpr int kSplitterBarPx = 5;
 
 // The fills the probes look for.
 constexpr Rgb kEditorFill{26, 33, 51};
+// The grid editors' outline, and the one of the editor with the focus.
+constexpr Rgb kEditorOutline{153, 178, 229};
+constexpr Rgb kFocusOutline{255, 255, 0};
 // The text of a grid row's field, and its placeholder.
 constexpr Rgb kFieldText{247, 250, 255};
 constexpr Rgb kPlaceholderText{173, 189, 214};
@@ -61,41 +64,46 @@ public:
     }
 
     PixelRect Grid() const { return FractionRect(top_, 0.02, 0.025, 0.98, 0.975); }
-    // The editor of a plant's row in the grid's first column: rows go
-    // alternately into the two columns, each column's rows share its height
-    // in proportion to their heights with 5 px between them. Of a plant
-    // without dates: Name, Stage, Mother Plant, Pot Size, Seed Date, Final
-    // Height, Transplant Date, Notes, Dry Weight, Seed Yield. A seed date
-    // adds the row "Current Age" after "Harvest Date": the first column
-    // then ends with it, Quality and Harvest Notes.
-    PixelRect FirstColumnEditor(int index, bool withAge = false) const {
-        return FirstColumnEditor(
-            index, withAge ? std::vector<double>{36, 36, 36, 36, 30, 36, 30, 96, 28, 30, 72}
-                           : std::vector<double>{36, 36, 36, 36, 30, 36, 30, 96, 30, 30});
-    }
-    // The same for rows of those heights: of a strain, Strain Name,
-    // Flowering Weeks, Total Plants, Later Stages, Average Dry Weight.
-    PixelRect FirstColumnEditor(int index, const std::vector<double>& heights) const {
-        constexpr double kGap = 5.0;
-        double total = 0.0;
-        for (size_t i = 0; i < heights.size(); ++i) {
-            total += heights[i] + (i + 1 < heights.size() ? kGap : 0.0);
+    // The editors' boxes of the grid's first column as the screen shows
+    // them, top to bottom: the runs of their outline's colour (or the focus
+    // colour) down the line of their left edges. Their texts keep inside the
+    // pair's width past the captions' half: the longest caption ("Seed Yield
+    // (count)", "Completed Harvests") widens them as far as that.
+    std::vector<PixelRect> FirstColumnBoxes(const XScreenshot& shot) const {
+        const PixelRect grid = Grid();
+        const int guess = grid.left + static_cast<int>((0.5 * 0.5 + 0.01) * grid.Width());
+        const int right = grid.left + static_cast<int>(0.49 * grid.Width());
+        const auto outline = [&](int x, int y) {
+            return shot.ColourNear(x, y, kEditorOutline, 30) ||
+                   shot.ColourNear(x, y, kFocusOutline, 40);
+        };
+        std::vector<PixelRect> best;
+        int bestLength = 0;
+        for (int x = guess - 8; x <= guess + 8; ++x) {
+            std::vector<PixelRect> boxes;
+            int length = 0;
+            for (int y = grid.top; y < grid.bottom; ++y) {
+                if (!outline(x, y)) {
+                    continue;
+                }
+                int end = y;
+                while (end < grid.bottom && outline(x, end)) {
+                    ++end;
+                }
+                // The outline reaches 2 px past the box on either side.
+                if (end - y >= 12) {
+                    boxes.push_back({x, y + 2, right, end - 2});
+                    length += end - y;
+                }
+                y = end;
+            }
+            if (length > bestLength) {
+                bestLength = length;
+                best = std::move(boxes);
+            }
         }
-        double y = 0.0;
-        for (int i = 0; i < index; ++i) {
-            y += heights[static_cast<size_t>(i)] + kGap;
-        }
-        // The editor takes the pair's width past the captions' half: the
-        // longest caption ("Seed Yield (count)") widens them as far as that.
-        return FractionRect(Grid(), 0.5 * 0.5 + 0.01, y / total, 0.5 - 0.01,
-                            (y + heights[static_cast<size_t>(index)]) / total);
+        return best;
     }
-    PixelRect NameEditor() const { return FirstColumnEditor(0); }
-    PixelRect StageList(bool withAge = false) const { return FirstColumnEditor(1, withAge); }
-    PixelRect SeedDateEditor() const { return FirstColumnEditor(4); }
-    PixelRect DryWeightEditor() const { return FirstColumnEditor(8); }
-    PixelRect FloweringWeeksEditor() const { return FirstColumnEditor(1, {36, 36, 28, 30, 28}); }
-
     PixelRect EventTypeList() const { return FractionRect(bottom_, 0.435, 0.045, 0.665, 0.145); }
     PixelRect AddEventButton() const { return FractionRect(bottom_, 0.675, 0.045, 0.825, 0.145); }
     PixelRect DeleteEventButton() const {
@@ -189,11 +197,35 @@ protected:
     void NewPlantWithItsGrid(const RightPane& pane) {
         ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
         ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Plant 1"}}));
-        const PixelRect name = pane.NameEditor().Inset(4);
+        const PixelRect name = GridEditor(pane, kName, kPlantRows).Inset(4);
         ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
             return shot.CountNear(name, kEditorFill, 8) * 2 > name.Area() &&
                    shot.CountNear(name, kFieldText, 40) > 20;
         })) << "no plant rows";
+    }
+    // The rows of the grid's first column. Of a plant without dates: Name,
+    // Stage, Mother Plant, Pot Size, Seed Date, Final Height, Transplant
+    // Date, Notes, Dry Weight, Seed Yield; a seed date adds "Current Age"
+    // after "Harvest Date", and the column then ends with it, Quality and
+    // Harvest Notes. Of a strain: Strain Name, Flowering Weeks, Total
+    // Plants, Average Dry Weight, then the stage counts across both pairs.
+    enum GridRow { kName = 0, kStage = 1, kSeedDate = 4, kDryWeight = 8, kFloweringWeeks = 1 };
+    static constexpr size_t kPlantRows = 10;
+    static constexpr size_t kAgedPlantRows = 11;
+    static constexpr size_t kStrainRows = 6;
+    // The box of that row once the first column shows as many as a grid of
+    // count rows has; an empty box (and a failure) when it does not.
+    PixelRect GridEditor(const RightPane& pane, int row, size_t count) {
+        std::vector<PixelRect> boxes;
+        if (!WaitForScreen([&](const XScreenshot& shot) {
+                boxes = pane.FirstColumnBoxes(shot);
+                return boxes.size() == count;
+            })) {
+            ADD_FAILURE() << "the grid's first column shows " << boxes.size() << " rows, not "
+                          << count;
+            return {};
+        }
+        return boxes[static_cast<size_t>(row)];
     }
     // The lines of the program's log (once it has ended) that hold the text.
     std::vector<std::string> LogLinesWith(const std::string& text) const {
@@ -251,11 +283,12 @@ TEST_F(GrowLogEditingEndToEndTest, GridRowsAndTimelineEditsReachTheDatabase) {
     // "New Plant" selects the plant it stores: the grid shows its rows.
     ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
     ASSERT_TRUE(WaitForRows("SELECT Name, Stage FROM Plants", {{"Plant 1", "Veg"}}));
-    const PixelRect name = pane.NameEditor().Inset(4);
+    const PixelRect name = GridEditor(pane, kName, kPlantRows).Inset(4);
+    const PixelRect stage = GridEditor(pane, kStage, kPlantRows);
     const PixelRect header = pane.TableHeader().Inset(4);
     const auto gridAndTimelineShown = [&](const XScreenshot& shot) {
         return shot.CountNear(name, kEditorFill, 8) * 2 > name.Area() &&
-               shot.CountNear(pane.StageList(), kArrow, 40) > 10 &&
+               shot.CountNear(stage, kArrow, 40) > 10 &&
                shot.CountNear(header, GrowLogScreen::kTableHeaderFill, 8) * 2 > header.Area();
     };
     ASSERT_TRUE(WaitForScreen(gridAndTimelineShown)) << "no plant rows or timeline";
@@ -268,7 +301,7 @@ TEST_F(GrowLogEditingEndToEndTest, GridRowsAndTimelineEditsReachTheDatabase) {
     ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Zinnia"}}))
         << testing::PrintToString(Query("SELECT Name FROM Plants"));
 
-    const PixelRect seed = pane.SeedDateEditor();
+    const PixelRect seed = GridEditor(pane, kSeedDate, kPlantRows);
     ASSERT_TRUE(screen->Window().Click(CentreX(seed), CentreY(seed)));
     ASSERT_TRUE(screen->Window().Type("2024-03-05"));
     ASSERT_TRUE(screen->Window().Key("Return"));
@@ -277,7 +310,7 @@ TEST_F(GrowLogEditingEndToEndTest, GridRowsAndTimelineEditsReachTheDatabase) {
 
     // The seed date gave the plant its age row at once. The Stage list
     // opens on "Veg"; "Flower" follows it.
-    Choose(pane.StageList(true), 2, kGridListSelected, 3);
+    Choose(GridEditor(pane, kStage, kAgedPlantRows), 2, kGridListSelected, 3);
     ASSERT_TRUE(WaitForRows("SELECT Name, SeedDate, Stage FROM Plants",
                             {{"Zinnia", "2024-03-05", "Flower"}}))
         << testing::PrintToString(Query("SELECT Name, SeedDate, Stage FROM Plants"));
@@ -424,25 +457,27 @@ TEST_F(GrowLogEditingEndToEndTest, ALongNameShowsItsEndAndTakesClicksWhereItIsSe
     ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
     const RightPane pane(*screen);
     ASSERT_NO_FATAL_FAILURE(NewPlantWithItsGrid(pane));
-    const PixelRect name = pane.NameEditor();
+    const PixelRect name = GridEditor(pane, kName, kPlantRows);
     const PixelRect inside = name.Inset(6);
     const PixelRect leftPart{inside.left, inside.top, inside.left + inside.Width() / 3,
                              inside.bottom};
     const PixelRect rightPart{inside.right - inside.Width() / 3, inside.top, inside.right,
                               inside.bottom};
 
-    // Ten spaces and four W behind "Plant 1": far wider than the box.
+    // Twenty spaces and four W behind "Plant 1": far wider than the box, at
+    // whatever size its text fits the box's height.
+    const std::string blanks(20, ' ');
     ASSERT_TRUE(screen->Window().Click(CentreX(name), CentreY(name)));
     ASSERT_TRUE(screen->Window().Key("End"));
-    ASSERT_TRUE(screen->Window().Type("          WWWW"));
-    ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Plant 1          WWWW"}}))
+    ASSERT_TRUE(screen->Window().Type(blanks + "WWWW"));
+    ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Plant 1" + blanks + "WWWW"}}))
         << testing::PrintToString(Query("SELECT Name FROM Plants"));
     EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
         return shot.CountNear(rightPart, kFieldText, 40) > 20 &&
                shot.CountNear(leftPart, kFieldText, 40) == 0;
     })) << "the end of the name is not in view";
 
-    // The first cell in view is the ninth of the name, not its first.
+    // The first cell in view lies past "Plant 1", not at the name's start.
     ASSERT_TRUE(screen->Window().Click(inside.left + 1, CentreY(name)));
     ASSERT_TRUE(screen->Window().Type("Z"));
     std::string stored;
@@ -454,7 +489,7 @@ TEST_F(GrowLogEditingEndToEndTest, ALongNameShowsItsEndAndTakesClicksWhereItIsSe
         },
         std::chrono::seconds(30), std::chrono::milliseconds(50)));
     EXPECT_GE(stored.find('Z'), 7u) << stored;
-    EXPECT_EQ(stored.size(), 22u) << stored;
+    EXPECT_EQ(stored.size(), 32u) << stored;
 
     ASSERT_TRUE(screen->Window().Key("Home"));
     EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
@@ -514,7 +549,7 @@ TEST_F(GrowLogEditingEndToEndTest, ADateOrNumberIsJudgedWhenTheGrowerIsDoneWithI
     ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
     const RightPane pane(*screen);
     ASSERT_NO_FATAL_FAILURE(NewPlantWithItsGrid(pane));
-    const PixelRect seed = pane.SeedDateEditor();
+    const PixelRect seed = GridEditor(pane, kSeedDate, kPlantRows);
     const int seedX = seed.left + seed.Width() * 3 / 10;
     const auto showsPlaceholder = [&](const PixelRect& field) {
         return WaitForScreen([&](const XScreenshot& shot) {
@@ -539,13 +574,13 @@ TEST_F(GrowLogEditingEndToEndTest, ADateOrNumberIsJudgedWhenTheGrowerIsDoneWithI
     ASSERT_TRUE(screen->Window().Click(seedX, CentreY(seed)));
     ASSERT_TRUE(screen->Window().Type("2024-0"));
     ASSERT_TRUE(showsTyped(seed));
-    const PixelRect name = pane.NameEditor();
+    const PixelRect name = GridEditor(pane, kName, kPlantRows);
     ASSERT_TRUE(screen->Window().Click(CentreX(name), CentreY(name)));
     EXPECT_TRUE(showsPlaceholder(seed));
     EXPECT_EQ(Query("SELECT SeedDate FROM Plants"), (Rows{{""}}));
 
     // "abc" as the dry weight, submitted with Return: no harvest stored.
-    const PixelRect dry = pane.DryWeightEditor();
+    const PixelRect dry = GridEditor(pane, kDryWeight, kPlantRows);
     ASSERT_TRUE(screen->Window().Click(CentreX(dry), CentreY(dry)));
     ASSERT_TRUE(screen->Window().Type("abc"));
     ASSERT_TRUE(showsTyped(dry));
@@ -571,7 +606,7 @@ TEST_F(GrowLogEditingEndToEndTest, ADateOrNumberIsJudgedWhenTheGrowerIsDoneWithI
     // it alone.
     ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewStrain));
     ASSERT_TRUE(WaitForRows("SELECT Name, FloweringWeeks FROM Strains", {{"Strain 1", "0"}}));
-    const PixelRect weeks = pane.FloweringWeeksEditor();
+    const PixelRect weeks = GridEditor(pane, kFloweringWeeks, kStrainRows);
     ASSERT_TRUE(showsTyped(weeks)) << "no strain rows";
     ASSERT_TRUE(screen->Window().Click(CentreX(weeks), CentreY(weeks)));
     ASSERT_TRUE(screen->Window().Key("ctrl+a"));

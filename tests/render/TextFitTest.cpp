@@ -51,6 +51,17 @@ TEST(TextFitTest, ReadableFontSizeShrinksOnlyWhatDoesNotFit) {
     }
 }
 
+// A line's ink reaches half the size up and down (rounded up): the size
+// kept is the largest whose ink, twice that, fits the height.
+TEST(TextFitTest, FitInkHeightKeepsTheLineInsideTheBox) {
+    const auto reach = [](int size) { return (size + 1) / 2; };
+    EXPECT_EQ(FitInkHeight(22, 11, 30.0, reach), 22); // 22 px of ink in 30
+    EXPECT_EQ(FitInkHeight(22, 11, 22.0, reach), 22); // exactly
+    EXPECT_EQ(FitInkHeight(22, 11, 21.0, reach), 20); // 21 would reach 22
+    EXPECT_EQ(FitInkHeight(22, 11, 5.0, reach), 11);  // none fits: the smallest
+    EXPECT_EQ(FitInkHeight(9, 11, 5.0, reach), 9);    // never above the size
+}
+
 TEST(TextFitTest, LargestFittingSizeFindsTheLargestSizeThatFits) {
     struct Case {
         const char* what;
@@ -96,6 +107,61 @@ TEST(TextFitTest, ElideMiddleKeepsTheStartAndTheEnd) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ElideMiddle(c.text, c.cells), c.expected) << c.text << " in " << c.cells;
+    }
+}
+
+// A plant's name beside its strain gets the room first: two names that
+// differ only at their ends never look the same.
+TEST(TextFitTest, ElideHeadFirstGivesTheNameTheRoomFirst) {
+    const std::string longName = "Plant 1 Northern Lights Auto Mother from the spring batch tent A";
+    const std::string shortName = "Plant 1 Northern Lights B";
+    struct Case {
+        std::string text;
+        size_t head;
+        size_t cells;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {shortName + " - Strain 100", shortName.size(), 38, shortName + " - Strain 100"},
+        // The strain gives way, cut at its end.
+        {shortName + " - Strain 100", shortName.size(), 34, shortName + " - Str..."},
+        // Nothing of the strain but the dash would show: the name and "...".
+        {shortName + " - Strain 100", shortName.size(), 30, shortName + "..."},
+        {shortName + " - Strain 100", shortName.size(), 28, shortName + "..."},
+        // Not even the name fits beside "...": its start and its end.
+        {shortName + " - Strain 100", shortName.size(), 20, "Plant 1 N...Lights B"},
+        {longName + " - Strain 100", longName.size(), 30, "Plant 1 Northe... batch tent A"},
+        // No head: the middle goes, as ever.
+        {shortName + " - Strain 100", 0, 20, "Plant 1 N...rain 100"},
+        {"None", 4, 3, "Non"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ElideHeadFirst(c.text, c.head, c.cells), c.expected)
+            << c.text << " in " << c.cells;
+    }
+}
+
+// A field that cannot show its whole line marks each end it cuts.
+TEST(TextFitTest, MarkCutLineShowsWhereTheLineIsCut) {
+    struct Case {
+        const char* line;
+        size_t first;
+        size_t cells;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Plant 1 Northern Lights", 0, 30, "Plant 1 Northern Lights"}, // whole
+        {"Plant 1 Northern Lights", 0, 12, "Plant 1 N..."},            // cut at its end
+        {"Plant 1 Northern Lights", 11, 12, "...rn Lights"},           // scrolled to the end
+        {"Plant 1 Northern Lights", 4, 12, "... North..."},            // cut at both
+        {"Plant 1 Northern Lights", 4, 6, "t 1 No"},                   // no room for marks
+        {"abc", 5, 4, ""},
+        // Characters, not bytes.
+        {"gr\xc3\xbcn und gr\xc3\xbcn", 0, 7, "gr\xc3\xbcn..."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MarkCutLine(c.line, c.first, c.cells), c.expected)
+            << c.line << " from " << c.first << " in " << c.cells;
     }
 }
 

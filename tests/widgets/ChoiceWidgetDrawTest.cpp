@@ -404,10 +404,11 @@ TEST_F(GridDropdownDrawTest, TheValueStopsShortOfItsArrowAndEndsInItsOwnEnd) {
         const int inkEnd = ink.right;
         ASSERT_GT(inkEnd, kLeft) << item;
         EXPECT_LT(inkEnd, kRight - 2.0 * a) << item << " runs under the arrow";
-        // What it shows: itself where a readable size fits the room's width
-        // (its height does not count), else its start and end in the cells
-        // that fit at two thirds of 22 px.
-        const int size = ReadableFontSize(font, 22, item.size(), roomPx, 1e9);
+        // What it shows: itself where a readable size fits the room's width,
+        // no larger than the box's height holds within its outline, else
+        // its start and end in the cells that fit at two thirds of 22 px.
+        const int size = std::min(ReadableFontSize(font, 22, item.size(), roomPx, 1e9),
+                                  BoxTextSize(font, 22, kBottom - kTop - dd.borderWidth));
         EXPECT_GE(size, SmallestReadableSize(22)) << item;
         const std::string shown =
             ElideMiddle(item, static_cast<size_t>(roomPx / font.GetCellWidth(size)));

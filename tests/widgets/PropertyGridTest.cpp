@@ -67,6 +67,57 @@ TEST(PropertyRowPlacement, TwoPairsFillLineByLineOrColumnByColumn) {
     EXPECT_NEAR(PlacePropertyRows({30, 40}, 1, true, 0.34, 8)[1].y1, 38.0 / 78, 1e-12);
 }
 
+// Wide rows go below the others across both pairs; the two parts share the
+// height in proportion, each column of the upper part scaled on its own.
+TEST(PropertyRowPlacement, WideRowsSpanBothPairsBelowTheOthers) {
+    // Rows 0 and 2 left (30 + 8 + 24), row 1 right (40): the upper part is
+    // 62 tall; the wide row (24) follows 8 below: 94 in all.
+    const auto p = PlacePropertyRows(
+        {{30, 0, 0, false}, {40, 0, 0, false}, {24, 0, 0, true}, {24, 0, 0, false}}, 2, true, 0.34,
+        8, 0.0);
+    ASSERT_EQ(p.size(), 4u);
+    ExpectPlacement(p[0], 0.01, 0.165, 0.18, 0.49, 0.0, 30.0 / 94);
+    ExpectPlacement(p[1], 0.51, 0.665, 0.68, 0.99, 0.0, 62.0 / 94);
+    ExpectPlacement(p[2], 0.01, 0.165, 0.18, 0.99, 70.0 / 94, 1.0);
+    ExpectPlacement(p[3], 0.01, 0.165, 0.18, 0.49, 38.0 / 94, 62.0 / 94);
+    // One pair has nothing to span: a wide row stays in its place.
+    const auto one =
+        PlacePropertyRows({{30, 0, 0, true}, {30, 0, 0, false}}, 1, false, 0.34, 0, 0.0);
+    ExpectPlacement(one[0], 0.01, 0.335, 0.35, 0.99, 0.0, 0.5);
+}
+
+// In a grid of known height a row keeps the pixels its text needs: the
+// others share the rest in proportion; where the minimums do not all fit,
+// the floors hold, and where not even those do, the floors share it.
+TEST(PropertyRowPlacement, RowsKeepWhatTheirTextsNeed) {
+    struct Case {
+        double heightPx;
+        std::vector<double> expected; // each row's pixels, top to bottom
+    };
+    // Rows of 36, 30 and 96 nominal pixels, needing 30, 28 and 40 at their
+    // smallest readable size and 24, 20 and 30 at the floor, 4 px apart.
+    const std::vector<PropertyRowSize> rows = {
+        {36, 30, 24, false}, {30, 28, 20, false}, {96, 40, 30, false}};
+    const std::vector<Case> cases = {
+        // Room for all: in proportion (162 + 8 of gaps in 170).
+        {170, {36, 30, 96}},
+        // 110 px: in proportion the first two would be squeezed below their
+        // minimums; they keep them and the notes take the rest.
+        {110, {30, 28, 44}},
+        // 90 px: the minimums (98 with gaps) do not fit, the floors do.
+        {90, {24, 20 + 0.0, 38}},
+        // 60 px: not even the floors (82) fit: they share it.
+        {60, {60.0 * 24 / 82, 60.0 * 20 / 82, 60.0 * 30 / 82}},
+    };
+    for (const Case& c : cases) {
+        const auto p = PlacePropertyRows(rows, 1, false, 0.34, 4, c.heightPx);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_NEAR((p[i].y2 - p[i].y1) * c.heightPx, c.expected[i], 1e-9)
+                << c.heightPx << " px, row " << i;
+        }
+    }
+}
+
 TEST(PropertyCaptionShare, ACaptionTooLongForItsShareWidensItUpToHalfThePair) {
     // Two pairs in 1000 px: a share f gives the caption (f x 0.5 - 0.015) x
     // 1000 px, of which the text has all but the 8 px padding.
@@ -210,17 +261,20 @@ TEST_F(PropertyGridTest, LayoutPlacesTheChildrenAndClampsTheLabelFraction) {
     grid.labelFraction = 0.9;
     grid.Draw(-0.5, 0.5, 0.5, -0.5, 0.0, 0.0);
     EXPECT_DOUBLE_EQ(grid.labelFraction, 0.55);
+    // The rows lie 5 of the grid's 500 pixels inside its top and bottom:
+    // within its outline and the editors' own, with a pixel to spare.
+    const auto within = [](double y) { return 0.01 + 0.98 * y; };
     const GLChildWindow* labelC = grid.GetChild(4);
     const GLChildWindow* editorB = grid.GetChild(3);
     EXPECT_NEAR(labelC->sx2, 0.55 * 0.5 - 0.005, 1e-12);
-    EXPECT_NEAR(labelC->sy1, 38.0 / 62, 1e-12);
+    EXPECT_NEAR(labelC->sy1, within(38.0 / 62), 1e-12);
     EXPECT_NEAR(editorB->sx1, 0.55 * 0.5 + 0.5 + 0.01, 1e-12);
-    EXPECT_NEAR(editorB->sy2, 1.0, 1e-12);
+    EXPECT_NEAR(editorB->sy2, within(1.0), 1e-12);
     grid.labelFraction = 0.05;
     grid.columnMajor = false;
     grid.Layout();
     EXPECT_DOUBLE_EQ(grid.labelFraction, 0.18);
-    EXPECT_NEAR(grid.GetChild(4)->sy1, 48.0 / 72, 1e-12);
+    EXPECT_NEAR(grid.GetChild(4)->sy1, within(48.0 / 72), 1e-12);
 }
 
 TEST_F(PropertyGridTest, TabWalksTheEditorsInRowOrderAcrossThePairsAndWraps) {

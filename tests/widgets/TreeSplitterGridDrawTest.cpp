@@ -194,8 +194,8 @@ TEST_F(SplitterDrawTest, EachPaneIsClippedToItsSide) {
 }
 
 // A grid from pixel 16 to 240 across and 16 to 240 down whose first row is
-// short (24 of 24 + 400 pixels of height: 12.7 pixels) and holds a caption
-// far too large for it; the editors are hidden.
+// short (24 of 24 + 400 pixels of height) and holds a caption far too large
+// for it; the editors are hidden.
 class GridDrawTest : public RenderFixture {
 protected:
     void SetUp() override {
@@ -220,9 +220,12 @@ TEST_F(GridDrawTest, ACaptionIsClippedByItsRow) {
     Clear();
     grid.Draw(X(16), Y(16), X(240), Y(240), 0.0, 0.0);
     const auto px = Read();
-    // Row 0 spans 16 .. 16 + 224 x 24 / 424 down; its caption, far too long
+    // Row 0 is as tall as the ink of its caption's smallest readable size
+    // needs, far less than the caption's own size; the caption, far too long
     // for the pair, widens to half of it: 0.01 .. 0.495 of the width across.
-    const int bottom = static_cast<int>(std::ceil(16 + 224.0 * 24 / 424));
+    const GLLabel& caption = *grid.rows[0].label;
+    const int bottom = static_cast<int>(std::ceil((1.0 - caption.y2) / 2.0 * kHeight));
+    ASSERT_LT(bottom - 16, R().font->GetCellHeight(60));
     const int right = static_cast<int>(std::ceil(16 + 224.0 * 0.495));
     EXPECT_GT(Count(px, 16, 16, right, bottom, Bright), 10);
     EXPECT_EQ(Count(px, 0, bottom + 1, 256, 256, Bright), 0);
@@ -268,9 +271,10 @@ protected:
 };
 
 // Every caption is drawn whole inside its box, at two thirds of its size or
-// more: its ink reaches into its last character's cell and stops short of
-// the box's right edge.
-TEST_F(GridCaptionDrawTest, EveryCaptionIsWholeAtTwoThirdsOfItsSizeOrMore) {
+// more where its row holds that, else down to the 11 px floor: its ink
+// reaches into its last character's cell and stops short of the box's right
+// edge.
+TEST_F(GridCaptionDrawTest, EveryCaptionIsWholeAtAReadableSize) {
     const std::vector<std::pair<const char*, double>> plant = {{"Name", 36},
                                                                {"Strain", 36},
                                                                {"Stage", 36},
@@ -318,9 +322,16 @@ void GridCaptionDrawTest::ExpectWholeCaptions() {
         const int top = static_cast<int>(std::ceil(Py(caption.y1)));
         const int bottom = static_cast<int>(std::floor(Py(caption.y2)));
         const double boxPx = Px(caption.x2) - Px(caption.x1);
-        const int size =
-            ReadableFontSize(font, 22, caption.text.size(), boxPx - caption.padding, bottom - top);
-        EXPECT_GE(size, SmallestReadableSize(22)) << caption.text;
+        // Readable in its width and its cells' height, and drawn smaller
+        // still where its ink would not fit the row, down to the floor: a
+        // plant's first column holds more rows than its height takes at two
+        // thirds of the size.
+        const double heightPx = Py(caption.y2) - Py(caption.y1);
+        const int size = BoxTextSize(
+            font,
+            ReadableFontSize(font, 22, caption.text.size(), boxPx - caption.padding, heightPx),
+            heightPx);
+        EXPECT_GE(size, kReadableFloorPx) << caption.text;
         const double textLeft = Px(caption.x1) + caption.padding / 2.0;
         const double wholeEnd =
             textLeft + static_cast<double>(caption.text.size()) * font.GetCellWidth(size);
@@ -426,8 +437,11 @@ void GridValueDrawTest::ExpectValuesWholeOrShortened() {
         }
         const double boxPx = Px(value->x2) - Px(value->x1);
         const double widthPx = boxPx - value->padding;
+        // No larger than the box's height holds within its outline.
+        const double heightPx = Py(value->y2) - Py(value->y1);
         const int size =
-            ReadableFontSize(font, 22, value->text.size(), widthPx, Py(value->y2) - Py(value->y1));
+            BoxTextSize(font, ReadableFontSize(font, 22, value->text.size(), widthPx, heightPx),
+                        heightPx - value->borderWidth);
         EXPECT_GE(size, SmallestReadableSize(22)) << value->text;
         const auto cells = static_cast<size_t>(widthPx / font.GetCellWidth(size));
         shown.push_back({value, ElideMiddle(value->text, cells), size});
