@@ -392,11 +392,16 @@ bool GLDropdown::EventKeyDown(int key, bool /*shift*/, bool ctrl, bool alt) {
     return true;
 }
 
-void GLDropdown::DrawOutline(double left, double top, double right, double bottom) const {
-    if (drawBorder && borderColor != nullptr) {
-        BorderDrawHook(*borderColor, focused);
-        OutlineBox(left, top, right, bottom, borderColor.get(), borderWidth);
+void GLDropdown::DrawOutline(double left, double top, double right, double bottom, bool box) const {
+    if (!drawBorder || borderColor == nullptr) {
+        return;
     }
+    if (box) {
+        OutlineEditor(*this, left, top, right, bottom, borderColor.get(), nullptr, borderWidth);
+        return;
+    }
+    BorderDrawHook(*borderColor, focused);
+    OutlineBox(left, top, right, bottom, borderColor.get(), borderWidth);
 }
 
 int GLDropdown::NominalFontSize() const {
@@ -446,7 +451,7 @@ void GLDropdown::Draw(double dx1, double dy1, double dx2, double dy2, double off
         const double b = std::max(8.0 / screen.height, 0.22 * (top - bottom));
         FillUpDownArrow(right - 1.5 * a, (top + bottom) / 2.0, a, b, open, *arrowColor);
     }
-    DrawOutline(left, top, right, bottom);
+    DrawOutline(left, top, right, bottom, true);
     if (rend->font != nullptr && Paintable(textColor)) {
         const std::string* item = GetItem(selectedIndex);
         // The text ends as far left of the arrow as it starts right of the
@@ -504,7 +509,7 @@ void GLDropdown::DrawOverlay(double dx1, double dy1, double dx2, double dy2, dou
                                                           : nullptr;
             FillBox(left, top - i * rowHeight, right, top - (i + 1) * rowHeight, fill);
         }
-        DrawOutline(left, top, right, bottom);
+        DrawOutline(left, top, right, bottom, false);
         if (rend->font != nullptr && Paintable(textColor)) {
             // The overlay pass has no clip of its own: this one ends with
             // the stencil test off again.

@@ -172,8 +172,9 @@ private:
     // The first shown row follows the selection after Up or Down.
     void KeepSelectionInView(bool down);
     bool ScrollBarHit(double x, double y) const;
-    // With drawBorder: the border hook, then the four edges.
-    void DrawOutline(double left, double top, double right, double bottom) const;
+    // With drawBorder: the border hook, then the four edges; the box's
+    // (box set) in the focus colour while the list has the keyboard focus.
+    void DrawOutline(double left, double top, double right, double bottom, bool box) const;
     // An item's text in the room from left to right (the box short of its
     // arrow, or a row of the list), textPadding in from both ends: smaller
     // where it would run past right, then shortened around "..." with its

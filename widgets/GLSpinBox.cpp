@@ -426,8 +426,7 @@ void GLSpinBox::Draw(double dx1, double dy1, double dx2, double dy2, double offs
         }
     }
     if (drawBorder) {
-        OutlineBox(left, top, right, bottom, focused ? &ThemeFocusColor() : borderColor.get(),
-                   borderWidth);
+        OutlineEditor(*this, left, top, right, bottom, borderColor.get(), nullptr, borderWidth);
     }
     if (rend->font != nullptr && Paintable(textColor)) {
         const ScopedWidgetClip clip(left, top, right, bottom);

@@ -1070,11 +1070,8 @@ void GLTextArea::Draw(double dx1, double dy1, double dx2, double dy2, double off
         }
     }
     if (drawBorder) {
-        const GLColor* color = focused ? focusBorderColor.get() : borderColor.get();
-        if (color != nullptr) {
-            BorderDrawHook(*color, focused);
-        }
-        OutlineBox(left, top, right, bottom, color, borderWidth);
+        OutlineEditor(*this, left, top, right, bottom, borderColor.get(), focusBorderColor.get(),
+                      borderWidth);
     }
 }
 

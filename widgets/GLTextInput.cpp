@@ -328,11 +328,8 @@ void GLTextInput::Draw(double dx1, double dy1, double dx2, double dy2, double of
     const auto [left, top, right, bottom] = pass.Box();
     FillBox(left, top, right, bottom, backgroundColor.get());
     if (drawBorder) {
-        const GLColor* color = focused ? focusBorderColor.get() : borderColor.get();
-        if (color != nullptr) {
-            BorderDrawHook(*color, focused);
-        }
-        OutlineBox(left, top, right, bottom, color, borderWidth);
+        OutlineEditor(*this, left, top, right, bottom, borderColor.get(), focusBorderColor.get(),
+                      borderWidth);
     }
     if (rend->font != nullptr) {
         const ScreenPixels screen = CurrentScreenPixels();

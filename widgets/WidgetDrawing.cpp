@@ -6,6 +6,7 @@
 #include "render/ImageDecoder.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
+#include "render/Theme.h"
 #include "render/ToFloat.h"
 #include "ui/ClipNesting.h"
 #include "ui/GLChildWindow.h"
@@ -50,6 +51,16 @@ void OutlineBox(double left, double top, double right, double bottom, const GLCo
         Point2f{ToFloat(left), ToFloat(top)}, Point2f{ToFloat(right), ToFloat(top)},
         Point2f{ToFloat(right), ToFloat(bottom)}, Point2f{ToFloat(left), ToFloat(bottom)}};
     rend->DrawPolyline(corners, *color, ToFloat(widthPx), true);
+}
+
+void OutlineEditor(const GLChildWindow& editor, double left, double top, double right,
+                   double bottom, const GLColor* border, const GLColor* focus, double widthPx) {
+    const GLColor* color =
+        editor.focused ? (focus != nullptr ? focus : &ThemeFocusColor()) : border;
+    if (color != nullptr) {
+        BorderDrawHook(*color, editor.focused);
+    }
+    OutlineBox(left, top, right, bottom, color, widthPx);
 }
 
 void FillUpDownArrow(double centreX, double centreY, double width, double height, bool up,

@@ -32,6 +32,13 @@ void FillBox(double left, double top, double right, double bottom, const GLColor
 void OutlineBox(double left, double top, double right, double bottom, const GLColor* color,
                 double widthPx);
 
+// An editor's outline (the border hook, then OutlineBox): in focus (the
+// theme's focus colour when null) while the editor has the keyboard focus,
+// so that the grower sees where keys go, else in border. The one place the
+// editors' drawing reads their focus.
+void OutlineEditor(const GLChildWindow& editor, double left, double top, double right,
+                   double bottom, const GLColor* border, const GLColor* focus, double widthPx);
+
 // The filled arrow of a drop-down box or a date field: a triangle width wide
 // whose base lies 0.3 height from the centre and whose tip 0.5 height from
 // it on the other side, the tip up or down.

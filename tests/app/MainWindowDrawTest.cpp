@@ -3,9 +3,14 @@
 // the status line, the grid, the tree and the lists is compared with the
 // font's own drawing of the text that must show there.
 #include "app/RhizodeskText.h"
+#include "framework/input/KeyChord.h"
+#include "framework/input/KeyCodes.h"
 #include "render/TTF.h"
 #include "render/TextFit.h"
+#include "render/Theme.h"
 #include "tests/app/MainWindowDrawFixture.h"
+#include "ui/KeyRouting.h"
+#include "ui/Vextra.h"
 #include "widgets/GLDropdown.h"
 #include "widgets/GLLabel.h"
 #include "widgets/GLPropertyGrid.h"
@@ -270,6 +275,43 @@ TEST_F(MainWindowDrawTest, NamesThatDifferAtTheirEndsStayApartWhereTheGrowerPick
                              l + mothers.textPadding / kFrameW, top - rowH / 2.0, drawn.right, ink),
                   0)
             << "the list's item of " << name << " does not end in its name's end";
+    }
+}
+
+// Tab from Name walks the grid's editors in row order: each in turn shows
+// that it has the keyboard focus, the drop-down lists and the date picker
+// too, its outline drawn in the focus colour while the others keep theirs.
+TEST_F(MainWindowDrawTest, TheEditorWithTheKeyboardFocusIsMarked) {
+    AddStrain("Strain 100", 9);
+    Plant plant;
+    plant.Name = "Plant 1";
+    plant.Strain = "Strain 100";
+    plant = AddPlant(plant);
+    ASSERT_TRUE(window->SelectPlant(plant.UUID));
+    DrawFrame();
+    const std::vector<PropertyGridRow>& rows = window->propertyGrid->rows;
+    // Left with the focus, as a click into the field leaves it.
+    rows[0].editor->focused = true;
+    const GLColor outline(0.6f, 0.7f, 0.9f, 1.0f);
+    // Of the outline's inner half along the box's top, the share in colour.
+    const auto topEdge = [&](const std::vector<uint8_t>& px, const GLChildWindow& editor,
+                             const GLColor& colour) {
+        const Box box = BoxOf(editor);
+        const int n = Count(px, box.left + 3, box.top - 1, box.right - 3, box.top + 1,
+                            [&](const RGBA& p) { return IsColor(p, colour); });
+        return static_cast<double>(n) / (2.0 * (box.right - box.left - 6));
+    };
+    // Strain, Stage, Sex, Mother Plant (lists), Tent, Pot Size, Medium
+    // (fields) and Seed Date (a date picker).
+    for (size_t next = 1; next <= 8; ++next) {
+        RouteKeyDown(C().vextra.get(), MakeKeyChord(kKeyTab, 43, 0, false), nullptr);
+        const auto px = DrawFrame();
+        const std::string& caption = rows[next].label->text;
+        ASSERT_TRUE(rows[next].editor->focused) << "Tab did not reach " << caption;
+        EXPECT_GT(topEdge(px, *rows[next].editor, ThemeFocusColor()), 0.95)
+            << caption << " does not show that it has the focus";
+        EXPECT_GT(topEdge(px, *rows[next - 1].editor, outline), 0.95)
+            << rows[next - 1].label->text << " still looks focused";
     }
 }
 
