@@ -1102,9 +1102,37 @@ void GLTable::AddHeaderTitles(Frame& frame, const FrameGeometry& g) const {
     }
 }
 
+std::vector<int> GLTable::ColumnTextSizes(const FrameGeometry& g) const {
+    std::vector<int> sizes(static_cast<size_t>(std::max(g.columns, 0)), g.m.font);
+    Rend* rend = CoreRenderer();
+    if (rend == nullptr || rend->font == nullptr) {
+        return sizes;
+    }
+    const double heightPx = g.rowHeight * g.m.screen.height / 2.0;
+    for (int k = 0; k < g.shown; ++k) {
+        const int row = scrollIndex + k;
+        for (int c = 0; c < g.columns; ++c) {
+            const std::string* text = GetCell(row, c);
+            if (text == nullptr || text->empty() ||
+                (editing && row == editCellRow && c == editCellColumn)) {
+                continue;
+            }
+            // The room FitCellText gives the text.
+            const double right = g.Edge(c + 1) - ArrowReach(c, g);
+            const double widthPx = (right - g.Edge(c)) * g.m.screen.width / 2.0 - cellInsetPx;
+            int& size = sizes[static_cast<size_t>(c)];
+            size = std::min(size, ReadableFontSize(*rend->font, g.m.font, Utf8CharCount(*text),
+                                                   widthPx, heightPx));
+        }
+    }
+    return sizes;
+}
+
 void GLTable::AddBodyCells(Frame& frame, const FrameGeometry& g) const {
     const double inset = cellInsetPx / g.m.screen.width;
     const double rh = g.rowHeight;
+    // A column's shown texts share one size: the one its longest needs.
+    const std::vector<int> columnSizes = ColumnTextSizes(g);
     const uint64_t now = Clock::Ticks();
     const bool caretOn = (now / 500) % 2 == 0;
     if (editing) {
@@ -1137,7 +1165,8 @@ void GLTable::AddBodyCells(Frame& frame, const FrameGeometry& g) const {
             // another stops short of its cell's arrow.
             cell.size = g.m.font;
             if (!edited) {
-                FitCellText(frame, cell, g.Edge(c), g.Edge(c + 1) - ArrowReach(c, g), rh, g);
+                FitCellText(frame, cell, g.Edge(c), g.Edge(c + 1) - ArrowReach(c, g), rh, g,
+                            columnSizes[static_cast<size_t>(c)]);
             }
             PlaceCellArrow(cell, row, c, middle, g);
             if (edited) {
@@ -1205,7 +1234,7 @@ void GLTable::KeepEditCaretInView() {
 }
 
 void GLTable::FitCellText(Frame& frame, CellText& cell, double left, double right, double heightNdc,
-                          const FrameGeometry& g) const {
+                          const FrameGeometry& g, int largest) const {
     Rend* rend = CoreRenderer();
     cell.size = g.m.font;
     if (cell.text == nullptr || cell.text->empty() || rend == nullptr || rend->font == nullptr) {
@@ -1215,7 +1244,8 @@ void GLTable::FitCellText(Frame& frame, CellText& cell, double left, double righ
     // device units); as much room is kept at the right.
     const double widthPx = (right - left) * g.m.screen.width / 2.0 - cellInsetPx;
     const double heightPx = heightNdc * g.m.screen.height / 2.0;
-    ReadableLine line = FitReadableLine(*rend->font, g.m.font, *cell.text, widthPx, heightPx);
+    ReadableLine line =
+        FitReadableLine(*rend->font, g.m.font, *cell.text, widthPx, heightPx, 0, largest);
     cell.size = line.size;
     if (line.shortened) {
         frame.elided.push_back(std::move(line.text));

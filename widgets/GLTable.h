@@ -369,11 +369,15 @@ private:
     void AddHeaderTitles(Frame& frame, const FrameGeometry& g) const;
     void AddBodyCells(Frame& frame, const FrameGeometry& g) const;
     // A read-only text between left and right (its cell's edges, short of
-    // its arrow) in rows heightNdc high: its size and, where even the
-    // smallest readable size is too wide, its start and end around "..."
-    // kept in the frame and drawn instead (FitReadableLine).
+    // its arrow) in rows heightNdc high: its size (no larger than largest,
+    // when above 0) and, where even the smallest readable size is too wide,
+    // its start and end around "..." kept in the frame and drawn instead
+    // (FitReadableLine).
     void FitCellText(Frame& frame, CellText& cell, double left, double right, double heightNdc,
-                     const FrameGeometry& g) const;
+                     const FrameGeometry& g, int largest = 0) const;
+    // Per column, the smallest of the sizes its shown texts (not the one
+    // being edited) would each be drawn at: the size they all take.
+    std::vector<int> ColumnTextSizes(const FrameGeometry& g) const;
     // How far left of its cell's right edge the arrow of a button column
     // reaches (0 in another column).
     double ArrowReach(int c, const FrameGeometry& g) const;

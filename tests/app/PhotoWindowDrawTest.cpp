@@ -3,6 +3,7 @@
 // its table's texts stay readable and end inside their boxes.
 #include "app/PhotoWindow.h"
 
+#include "render/TextFit.h"
 #include "store/PlantDatabase.h"
 #include "store/PlantRecords.h"
 #include "store/PlantStore.h"
@@ -17,6 +18,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -139,4 +141,48 @@ TEST_F(PhotoWindowDrawTest, AtItsMinimumSizeTheTablesTextsAreReadableAndEndInThe
             }
         }
     }
+}
+
+// A column keeps one size: beside a file name shortened at a smaller size,
+// a short one ("fake.jpg") is drawn at that size too, not larger.
+TEST_F(PhotoWindowDrawTest, TheFileColumnKeepsOneSize) {
+    const std::vector<std::pair<std::string, std::string>> added = {
+        {"my photo of the plant in flowering week three, top view (3).jpg", "2026-12-17"},
+        {"fake.jpg", "2026-12-15"}};
+    for (const auto& [name, date] : added) {
+        WriteFileBytes(files / name, "x");
+        PlantPhoto photo;
+        photo.PlantUUID = plant.UUID;
+        photo.PhotoDate = date;
+        photo.FilePath = (files / name).string();
+        ASSERT_TRUE(photo.Save(store));
+    }
+    // Opened at its own size, as the program opens it.
+    photos.Open();
+    photos.FitToWindow();
+    Clear();
+    photos.Window()->Draw(0.0, 0.0);
+    const auto px = Read();
+    GLTable* table = photos.Table();
+    ASSERT_NE(table, nullptr);
+    std::vector<double> edges;
+    double content = 0.0;
+    table->GetColumnEdges(edges, content);
+    ASSERT_EQ(edges.size(), 5u);
+    const auto light = [](const RGBA& p) { return p.r > 160 && p.g > 160 && p.b > 160; };
+    // Newest first: the long name's row first, fake.jpg's third. Each text
+    // starts half the cell inset into its cell.
+    const double pen = edges[2] + table->cellInsetPx / kFrameW;
+    const auto middle = [&](int row) {
+        return table->y1 - table->GetHeaderHeight() - (row + 0.5) * table->GetRowHeight();
+    };
+    // The size the long name is drawn at: where its start shows.
+    int longSize = 0;
+    for (int s = table->fontSize; s >= kReadableFloorPx && longSize == 0; --s) {
+        longSize = ShowsText(MatchTextAt(px, "my ph", s, pen, middle(0), light, light)) ? s : 0;
+    }
+    ASSERT_GT(longSize, 0) << "the long name's start is not shown";
+    ASSERT_LT(longSize, table->fontSize) << "the long name is not drawn smaller";
+    EXPECT_TRUE(ShowsText(MatchTextAt(px, "fake.jpg", longSize, pen, middle(2), light, light)))
+        << "fake.jpg is not drawn at the long name's " << longSize << " px";
 }
