@@ -57,6 +57,32 @@ bool CompareEntries(const FileDialogEntry& a, const FileDialogEntry& b) {
     return a.name.size() < b.name.size();
 }
 
+std::string ListedName(const std::string& name) {
+    // U+00B7 MIDDLE DOT, which the interface's font draws.
+    static constexpr const char* kBlankMark = "\xc2\xb7";
+    const size_t first = name.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        std::string marks;
+        for (size_t i = 0; i < name.size(); ++i) {
+            marks += kBlankMark;
+        }
+        return marks;
+    }
+    const size_t last = name.find_last_not_of(' ');
+    if (first == 0 && last + 1 == name.size()) {
+        return name;
+    }
+    std::string shown;
+    for (size_t i = 0; i < first; ++i) {
+        shown += kBlankMark;
+    }
+    shown += name.substr(first, last + 1 - first);
+    for (size_t i = last + 1; i < name.size(); ++i) {
+        shown += kBlankMark;
+    }
+    return shown;
+}
+
 std::string FormatSize(uint64_t bytes) {
     if (bytes < 1024) {
         return std::to_string(bytes) + " B";

@@ -22,6 +22,11 @@ struct FileDialogEntry {
 // byte with A-Z lowered, a prefix before the longer name.
 bool CompareEntries(const FileDialogEntry& a, const FileDialogEntry& b);
 
+// A name as the listing shows it: each blank at its start or its end drawn
+// as a middle dot ("pic.jpg " as "pic.jpg\u00b7"), so that names that differ
+// only there (another entry) look different; the name itself otherwise.
+std::string ListedName(const std::string& name);
+
 // "512 B", "1.5 KB", "150 KB", ... up to TB: one decimal below 100.
 std::string FormatSize(uint64_t bytes);
 

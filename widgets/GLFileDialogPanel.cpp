@@ -464,7 +464,8 @@ void GLFileDialogPanel::FillTable() {
         if (!selectedPath.empty() && entry.fullPath == selectedPath) {
             selected = static_cast<int>(rows.size());
         }
-        rows.push_back({entry.name, entry.typeText, entry.sizeText, entry.modifiedText});
+        rows.push_back(
+            {ListedName(entry.name), entry.typeText, entry.sizeText, entry.modifiedText});
     }
     if (fileTable == nullptr) {
         model->rows = std::move(rows);

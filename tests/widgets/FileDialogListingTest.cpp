@@ -276,6 +276,28 @@ TEST(FileDialogListingTest, AFolderThatCannotBeOpenedSaysWhy) {
               "available 0 Cannot read directory: " + locked.string() + " (Permission denied)");
 }
 
+// Blanks at a name's ends are marked, so that "pic.jpg " and "pic.jpg"
+// (two entries) look different; blanks inside it stay.
+TEST(FileDialogListingTest, ListedNamesMarkTheirEndsBlanks) {
+    const std::string dot = "\xc2\xb7";
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"pic.jpg", "pic.jpg"},
+        {"pic.jpg ", "pic.jpg" + dot},
+        {"Grow 2024 ", "Grow 2024" + dot},
+        {"  dir", dot + dot + "dir"},
+        {" a b ", dot + "a b" + dot},
+        {"  ", dot + dot},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ListedName(c.name), c.shown) << "[" << c.name << "]";
+    }
+}
+
 TEST(FileDialogListingTest, FormatSize) {
     const std::pair<uint64_t, const char*> cases[] = {
         {0, "0 B"},

@@ -183,6 +183,27 @@ TEST_F(FileDialogTest, ChildrenIdsTextsAndTheFirstListing) {
     EXPECT_TRUE(announced.empty());
 }
 
+// "pic.jpg " and "pic.jpg", "dir " and "dir" are other entries: each shows
+// the blank it ends in, the one without shows none; choosing goes by the
+// entry, not by what its row shows.
+TEST_F(FileDialogTest, NamesEndingInABlankLookDifferentFromTheirTwins) {
+    const fs::path folder = home / "spaced";
+    fs::create_directories(folder / "dir");
+    fs::create_directories(folder / "dir ");
+    WriteFileBytes(folder / "pic.jpg", "a");
+    WriteFileBytes(folder / "pic.jpg ", "b");
+    browser->NavigateTo(folder.string(), true);
+    const std::string dot = "\xc2\xb7";
+    std::vector<std::string> names;
+    for (const auto& row : browser->model->rows) {
+        names.push_back(row[0]);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"dir", "dir" + dot, "pic.jpg", "pic.jpg" + dot}));
+    browser->fileTable->SelectCell(RowOf("pic.jpg "), 0);
+    browser->OpenSelected();
+    EXPECT_EQ(chosen, (std::vector<std::string>{(folder / "pic.jpg ").string()}));
+}
+
 TEST_F(FileDialogTest, ATypedFileIsChosenAndItsWindowHidden) {
     TypeAndEnter("photos/a.jpg");
     EXPECT_EQ(chosen, (std::vector<std::string>{(home / "photos" / "a.jpg").string()}));
