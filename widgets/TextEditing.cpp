@@ -65,7 +65,7 @@ LineKeyResult PasteIntoLine(const EditedLine& line, const LineLimits& limits) {
     }
     std::string kept;
     kept.reserve(clip->size());
-    for (const char c : Utf8DropMalformed(*clip)) {
+    for (const char c : Utf8DropMalformed(JoinPastedLines(*clip))) {
         if (Pastable(static_cast<unsigned char>(c))) {
             kept.push_back(c);
         }
@@ -88,6 +88,24 @@ LineKeyResult PasteIntoLine(const EditedLine& line, const LineLimits& limits) {
 }
 
 } // namespace
+
+std::string JoinPastedLines(const std::string& text) {
+    std::string joined;
+    joined.reserve(text.size());
+    bool broken = false;
+    for (const char c : text) {
+        if (c == '\n' || c == '\r') {
+            broken = !joined.empty();
+            continue;
+        }
+        if (broken) {
+            joined += ' ';
+            broken = false;
+        }
+        joined += c;
+    }
+    return joined;
+}
 
 bool SelectionExists(int32_t anchor, int32_t end) {
     return anchor >= 0 && end >= 0 && anchor != end;

@@ -84,6 +84,11 @@ LineKeyResult EditLineKey(const EditedLine& line, const LineLimits& limits, int 
 // changed and holds only whole characters.
 bool TypeIntoLine(const EditedLine& line, const LineLimits& limits, unsigned char c);
 
+// Text pasted into one line: the lines it holds joined with one space
+// each (a run of line breaks, LF, CR or CR LF, blank lines among them,
+// becomes one space), the breaks at its start and end dropped.
+std::string JoinPastedLines(const std::string& text);
+
 // Erases the selected bytes, caret and ends to where they were; false
 // without a selection.
 bool DeleteLineSelection(const EditedLine& line);

@@ -701,11 +701,12 @@ TEST_F(TableClipboardTest, CopyAndPasteInTheCellEditor) {
     table->focused = true;
     EXPECT_TRUE(Key(kKeyHome));
     EXPECT_TRUE(Key('v', false, true));
-    EXPECT_EQ(table->editBuffer, "xyzx2"); // tab and line ends left out
-    EXPECT_EQ(table->editCaret, 3);
+    // The tab left out, the lines joined with a space.
+    EXPECT_EQ(table->editBuffer, "xy zx2");
+    EXPECT_EQ(table->editCaret, 4);
     EXPECT_TRUE(Key('c', false, true));
-    EXPECT_EQ(Clipboard(), "xyzx2");
-    EXPECT_EQ(Take().back(), "edit 2,2 xyzx2");
+    EXPECT_EQ(Clipboard(), "xy zx2");
+    EXPECT_EQ(Take().back(), "edit 2,2 xy zx2");
 }
 
 TEST_F(TableClipboardTest, CopyCutAndPasteTheCellEditorsSelection) {

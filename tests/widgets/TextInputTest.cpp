@@ -535,15 +535,16 @@ TEST_F(ClipboardTest, CopyAndCut) {
 }
 
 TEST_F(ClipboardTest, PasteKeepsPrintableBytesAndTheRoomLeft) {
+    // The tab goes; the line break joins the lines with a space.
     ASSERT_EQ(SDL_SetClipboardText("a\tb\r\nc"), 0);
     EXPECT_TRUE(Key('v', false, true));
-    EXPECT_EQ(input->text, "abc");
-    EXPECT_EQ(input->cursor, 3);
-    EXPECT_EQ(Take(), (Log{"clipboard:a\tb\r\nc", "changed:abc"}));
+    EXPECT_EQ(input->text, "ab c");
+    EXPECT_EQ(input->cursor, 4);
+    EXPECT_EQ(Take(), (Log{"clipboard:a\tb\r\nc", "changed:ab c"}));
     // Two bytes of room: only a and b.
-    input->maxLength = 5;
+    input->maxLength = 6;
     Key('v', false, true);
-    EXPECT_EQ(input->text, "abcab");
+    EXPECT_EQ(input->text, "ab cab");
     // None left: nothing, no change reported.
     Take();
     Key('v', false, true);
@@ -558,6 +559,27 @@ TEST_F(ClipboardTest, PasteKeepsPrintableBytesAndTheRoomLeft) {
     EXPECT_EQ(input->text, "ax" + kEuro);
     EXPECT_EQ(input->cursor, 5);
     EXPECT_EQ(Take(), (Log{"clipboard:x" + kEuro + kE, "changed:ax" + kEuro}));
+}
+
+// Lines pasted into the one-line field are joined with one space each,
+// however the lines were broken, as a grower copying two lines expects.
+TEST_F(ClipboardTest, PastedLinesAreJoinedWithOneSpace) {
+    const struct {
+        const char* clip;
+        const char* text;
+    } cases[] = {
+        {"line one\nline two", "line one line two"},
+        {"line one\r\nline two\rx", "line one line two x"},
+        {"a\n\n\r\nb", "a b"},                     // blank lines between: still one space
+        {"\nstart\n", "start"},                    // none at the start or the end
+        {"ends with \nblank", "ends with  blank"}, // the line's own blank stays
+    };
+    for (const auto& c : cases) {
+        Start("");
+        ASSERT_EQ(SDL_SetClipboardText(c.clip), 0);
+        Key('v', false, true);
+        EXPECT_EQ(input->text, c.text) << c.clip;
+    }
 }
 
 TEST_F(ClipboardTest, PasteDropsMalformedBytes) {
