@@ -472,11 +472,11 @@ void PlantPropertyGrid::JudgeField(GLTextInput* field) {
         if (reading == NumberText::Plain) {
             return;
         }
-        // A number that begins the text was stored ("12cm" is 12): the field
-        // shows it, and only a text with none is named.
-        if (reading == NumberText::None) {
-            SetStatus(InvalidNumberText(field->text, whole));
-        }
+        // A number that begins the text was stored ("12cm" is 12, "13,7" is
+        // 13): the field shows it, and says once what it kept of what.
+        SetStatus(reading == NumberText::None
+                      ? InvalidNumberText(field->text, whole)
+                      : PartlyReadNumberText(field->text, check->stored, whole));
     }
     populatingProperties = true;
     field->SetText(check->stored, false);

@@ -57,3 +57,10 @@ std::string InvalidNumberText(const std::string& text, bool whole) {
     return "Not a valid number: " + text +
            (whole ? " (use digits, such as 9)." : " (use digits, such as 12.5).");
 }
+
+std::string PartlyReadNumberText(const std::string& text, const std::string& stored, bool whole) {
+    return "Stored " + stored + " from " + text +
+           (whole ? ": what follows the whole number is dropped (use digits, such as 9)."
+                  : ": what follows the number is dropped (use a point for decimals, such as "
+                    "12.5).");
+}

@@ -42,3 +42,10 @@ std::string InvalidDateText(const std::string& text);
 // The same for a number field with no number to read (ReadNumberText): "Not a valid number: " +
 // text + " (use digits, such as 12.5)." (or "such as 9" for whole numbers).
 std::string InvalidNumberText(const std::string& text, bool whole);
+
+// What a number field says once it is left when only the number its text
+// begins with was stored: "Stored " + stored + " from " + text + ": what
+// follows the number is dropped (use a point for decimals, such as 12.5)."
+// (for whole numbers: "what follows the whole number is dropped (use
+// digits, such as 9).").
+std::string PartlyReadNumberText(const std::string& text, const std::string& stored, bool whole);

@@ -506,16 +506,35 @@ TEST_F(PlantPropertyGridTest, AFieldIsJudgedWhenTheGrowerIsDoneWithIt) {
     EXPECT_EQ(refusals(), Names{"Not a valid number: x1 (use digits, such as 12.5)."});
 
     // A number followed by more is stored as the number: once left, the
-    // field shows what was stored, and nothing is named.
-    statusTexts.clear();
-    height = properties.propertyEditors.at("FlipHeightCm");
-    height->focused = true;
-    height->SetText("15cm", true);
-    EXPECT_EQ(Sql("SELECT FlipHeightCm FROM Plants"), "15.0");
-    height->focused = false;
-    properties.JudgeLeftFields();
-    EXPECT_EQ(height->text, "15.0");
-    EXPECT_TRUE(refusals().empty());
+    // field shows what was stored and says once what it kept of what (a
+    // decimal comma among them), as the whole weeks of a strain do.
+    const struct {
+        const char* typed;
+        const char* stored;
+        const char* said;
+    } partly[] = {
+        {"15cm", "15.0",
+         "Stored 15.0 from 15cm: what follows the number is dropped (use a point for decimals, "
+         "such as 12.5)."},
+        {"13,7", "13.0",
+         "Stored 13.0 from 13,7: what follows the number is dropped (use a point for decimals, "
+         "such as 12.5)."},
+    };
+    for (const auto& p : partly) {
+        statusTexts.clear();
+        height = properties.propertyEditors.at("FlipHeightCm");
+        height->focused = true;
+        height->SetText(p.typed, true);
+        EXPECT_EQ(Sql("SELECT FlipHeightCm FROM Plants"), p.stored);
+        EXPECT_TRUE(statusTexts.empty() || statusTexts.back() != p.said) << "said while typed";
+        height->focused = false;
+        properties.JudgeLeftFields();
+        EXPECT_EQ(height->text, p.stored);
+        EXPECT_EQ(LastStatus(), p.said);
+        EXPECT_TRUE(refusals().empty());
+        properties.JudgeLeftFields();
+        EXPECT_EQ(std::count(statusTexts.begin(), statusTexts.end(), p.said), 1) << "said once";
+    }
 }
 
 TEST_F(PlantPropertyGridTest, HarvestRowsStoreTheRecordWhenItChanges) {
