@@ -194,6 +194,8 @@ void PhotoWindow::FitToWindow() {
     if (window == nullptr || !window->visible || table == nullptr || !model_) {
         return;
     }
+    // Opened on a small screen, or left there by a main window made small.
+    window->GrowToMinimumSize();
     const auto [widthPx, heightPx] = ClientSizePx(*window);
     const FittedSize size{widthPx, heightPx, fullscreen};
     if (fitted_ && *fitted_ == size) {

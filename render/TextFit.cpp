@@ -104,7 +104,11 @@ std::string ElideMiddle(const std::string& text, size_t maxCells) {
     if (n <= maxCells) {
         return text;
     }
-    if (maxCells < 5) {
+    // Four cells still show a cut: a character and the mark.
+    if (maxCells == 4) {
+        return text.substr(0, starts[1]) + "...";
+    }
+    if (maxCells < 4) {
         return text.substr(0, starts[maxCells]);
     }
     const size_t kept = maxCells - 3;

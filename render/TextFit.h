@@ -53,8 +53,8 @@ int BoxTextSize(TTF& font, int size, double heightPx);
 
 // The text in at most maxCells characters: itself when it is no longer, else
 // "..." in place of its middle, so that its start and its end (a file name's
-// extension) show, the start getting the odd character; its first maxCells
-// characters when maxCells is below 5.
+// extension) show, the start getting the odd character; in four cells its
+// first character and "...", in fewer its first maxCells characters.
 std::string ElideMiddle(const std::string& text, size_t maxCells);
 
 // A text whose first headBytes (a plant's name before " - " and its strain)

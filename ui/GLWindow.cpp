@@ -219,13 +219,14 @@ void GLWindow::DrawTitleBar(double ox, double oy) {
         const double bandPx = screenH * s * 0.5;
         const double spanLeft = x1 + ix;
         const double spanRight = has3 ? b[3][0] : x2 - ix;
-        const int size = FitTitleFontSize(
-            title.size(), bandPx, (spanRight - spanLeft) * screenW / 2.0,
+        const TitleLine line = FitTitleLine(
+            title, bandPx, (spanRight - spanLeft) * screenW / 2.0,
             [&font](int n) { return font.GetCellWidth(n); },
             [&font](int n) { return font.GetCellHeight(n); });
         WithTexture([&] {
-            font.DrawTextCentered(title.c_str(), ToFloat((spanLeft + spanRight) / 2.0 + ox),
-                                  ToFloat(y1 - s / 2.0 - iy + oy), 0.0f, size, *titleTextColor);
+            font.DrawTextCentered(line.text.c_str(), ToFloat((spanLeft + spanRight) / 2.0 + ox),
+                                  ToFloat(y1 - s / 2.0 - iy + oy), 0.0f, line.size,
+                                  *titleTextColor);
         });
     }
 
@@ -1164,13 +1165,16 @@ void GLWindow::SetMaximized(bool on) {
     maximised = false;
 }
 
-void GLWindow::EnforceMinimumSize() {
+namespace {
+
+// Grows the rectangle about its centre to at least minWidth x minHeight;
+// false, leaving it, when it is as large (a hair of slack) already.
+bool GrowAboutCentre(double& x1, double& y1, double& x2, double& y2, double minWidth,
+                     double minHeight) {
     const double width = std::fabs(x1 - x2);
     const double height = std::fabs(y1 - y2);
-    const double minWidth = GetMinimumWidth();
-    const double minHeight = GetMinimumHeight();
-    if (width >= minWidth && height >= minHeight) {
-        return;
+    if (width >= minWidth - 1e-9 && height >= minHeight - 1e-9) {
+        return false;
     }
     const double cx = (x1 + x2) / 2.0;
     const double cy = (y1 + y2) / 2.0;
@@ -1180,6 +1184,21 @@ void GLWindow::EnforceMinimumSize() {
     y1 = cy + hh;
     x2 = cx + hw;
     y2 = cy - hh;
+    return true;
+}
+
+} // namespace
+
+void GLWindow::EnforceMinimumSize() {
+    GrowAboutCentre(x1, y1, x2, y2, GetMinimumWidth(), GetMinimumHeight());
+}
+
+void GLWindow::GrowToMinimumSize() {
+    // The screen spans 2 in normalised coordinates each way.
+    if (GrowAboutCentre(x1, y1, x2, y2, std::min(GetMinimumWidth(), 2.0),
+                        std::min(GetMinimumHeight(), 2.0))) {
+        ClampToScreen();
+    }
 }
 
 void GLWindow::SetBackgroundColor(const GLColor& color) {

@@ -117,6 +117,12 @@ public:
     void ClampToScreen();
     void SetMaximized(bool on);
     void EnforceMinimumSize();
+    // A window smaller than its minimum size, as far as the screen holds
+    // that, grows to it about its centre and is moved back inside the
+    // screen; any other stays as it is (one dragged partly off the screen
+    // too). A smaller screen than the main window's widest leaves no
+    // companion window squeezed below the size its texts need.
+    void GrowToMinimumSize();
     void SetBackgroundColor(const GLColor& color);
     // Hides what lies behind it: the opaque flag, or a background alpha of
     // at least 0.95.

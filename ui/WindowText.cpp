@@ -138,17 +138,32 @@ bool RecMarkerDark(uint32_t frameCounter) {
     return (frameCounter / 24) % 2 == 1;
 }
 
+namespace {
+
+// 0.54 of the band, 8..256 (above 256: 257, below 0: 0, for the caller to
+// tell).
+int TitleStartSize(double bandPx) {
+    const double rounded = std::round(0.54 * bandPx);
+    return rounded > 256.0 ? 257 : rounded < 0.0 ? 0 : static_cast<int>(rounded);
+}
+
+// The span less a margin of max(0.18 x band, 6) px each side, at least 24.
+double TitleRoom(double bandPx, double spanPx) {
+    const double margin = std::max(0.18 * bandPx, 6.0);
+    return std::max(std::max(spanPx, 24.0) - 2.0 * margin, 24.0);
+}
+
+} // namespace
+
 int FitTitleFontSize(size_t titleLength, double bandPx, double spanPx,
                      const std::function<int(int)>& cellWidth,
                      const std::function<int(int)>& cellHeight) {
-    const double rounded = std::round(0.54 * bandPx);
-    const int r = rounded > 256.0 ? 257 : rounded < 0.0 ? 0 : static_cast<int>(rounded);
+    const int r = TitleStartSize(bandPx);
     const int start = std::max(std::min(r, 256), 8);
     if (r <= 8) {
         return start;
     }
-    const double margin = std::max(0.18 * bandPx, 6.0);
-    const double available = std::max(std::max(spanPx, 24.0) - 2.0 * margin, 24.0);
+    const double available = TitleRoom(bandPx, spanPx);
     for (int n = start; n >= 9; --n) {
         const int height = std::max(cellHeight ? cellHeight(n) : 1, 1);
         const int width = std::max(cellWidth ? cellWidth(n) : 1, 1);
@@ -157,4 +172,19 @@ int FitTitleFontSize(size_t titleLength, double bandPx, double spanPx,
         }
     }
     return 8;
+}
+
+TitleLine FitTitleLine(const std::string& title, double bandPx, double spanPx,
+                       const std::function<int(int)>& cellWidth,
+                       const std::function<int(int)>& cellHeight) {
+    TitleLine line;
+    line.text = title;
+    line.size = FitTitleFontSize(Utf8CharCount(title), bandPx, spanPx, cellWidth, cellHeight);
+    const int floor = SmallestReadableSize(std::max(std::min(TitleStartSize(bandPx), 256), 8));
+    if (line.size < floor) {
+        line.size = floor;
+        const int cell = std::max(cellWidth ? cellWidth(floor) : 1, 1);
+        line.text = ElideMiddle(title, static_cast<size_t>(TitleRoom(bandPx, spanPx) / cell));
+    }
+    return line;
 }

@@ -71,3 +71,16 @@ bool RecMarkerDark(uint32_t frameCounter);
 int FitTitleFontSize(size_t titleLength, double bandPx, double spanPx,
                      const std::function<int(int)>& cellWidth,
                      const std::function<int(int)>& cellHeight);
+
+// A title as its band draws it: at FitTitleFontSize, not below two thirds
+// of 0.54 of the band (SmallestReadableSize); where even that is too wide
+// for the span less its margins, its start and end around "..."
+// (ElideMiddle) in the cells that fit, so that it ends in the band rather
+// than at the window's edges.
+struct TitleLine {
+    int size = 8;
+    std::string text;
+};
+TitleLine FitTitleLine(const std::string& title, double bandPx, double spanPx,
+                       const std::function<int(int)>& cellWidth,
+                       const std::function<int(int)>& cellHeight);

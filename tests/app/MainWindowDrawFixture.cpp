@@ -76,23 +76,8 @@ std::function<bool(const RGBA&)> MainWindowDrawTest::TextInkOver(const std::vect
     const auto channel = [](float v) { return static_cast<uint8_t>(std::lround(v * 255.0f)); };
     const RGBA pen{channel(colour.r), channel(colour.g), channel(colour.b), 255};
     // The fill: the colour most of the box's inside has.
-    std::map<uint32_t, int> counts;
-    for (int y = box.top + 3; y < box.bottom - 3; ++y) {
-        for (int x = box.left + 3; x < box.right - 3; ++x) {
-            const RGBA p = At(px, x, y);
-            ++counts[(static_cast<uint32_t>(p.r) << 16) | (static_cast<uint32_t>(p.g) << 8) | p.b];
-        }
-    }
-    uint32_t fill = 0;
-    int most = 0;
-    for (const auto& [rgb, n] : counts) {
-        if (n > most) {
-            most = n;
-            fill = rgb;
-        }
-    }
-    const RGBA under{static_cast<uint8_t>(fill >> 16), static_cast<uint8_t>((fill >> 8) & 255),
-                     static_cast<uint8_t>(fill & 255), 255};
+    const RGBA under =
+        MostCommonColour(px, box.left + 3, box.top + 3, box.right - 3, box.bottom - 3);
     return InkOver(under, pen);
 }
 

@@ -3,6 +3,7 @@
 // its table's texts stay readable and end inside their boxes.
 #include "app/PhotoWindow.h"
 
+#include "render/TTF.h"
 #include "render/TextFit.h"
 #include "store/PlantDatabase.h"
 #include "store/PlantRecords.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -185,4 +187,150 @@ TEST_F(PhotoWindowDrawTest, TheFileColumnKeepsOneSize) {
     ASSERT_LT(longSize, table->fontSize) << "the long name is not drawn smaller";
     EXPECT_TRUE(ShowsText(MatchTextAt(px, "fake.jpg", longSize, pen, middle(2), light, light)))
         << "fake.jpg is not drawn at the long name's " << longSize << " px";
+}
+
+namespace {
+
+// The photo window on the program's smallest screen, 720 x 900 (the main
+// window's minimum), opened as the program opens it.
+class SmallScreenPhotoWindowDrawTest : public RenderFixture {
+protected:
+    static constexpr int kW = 720;
+    static constexpr int kH = 900;
+    SmallScreenPhotoWindowDrawTest() : RenderFixture(kW, kH) {}
+    void SetUp() override {
+        RenderFixture::SetUp();
+        LoadFont();
+        AddShell();
+        ASSERT_TRUE(database.Open((files / "plants.sqlite").string()));
+        plant.Name = "Plant 1 Northern Lights Auto Mother from the spring batch tent A";
+        ASSERT_TRUE(plant.Save(store));
+        for (const char* name : {"2026-12-16_flowering_week3_top_view.jpg", "fake.jpg"}) {
+            WriteFileBytes(files / name, "x");
+            PlantPhoto photo;
+            photo.PlantUUID = plant.UUID;
+            photo.PhotoDate = "2026-12-16";
+            photo.Caption = "Top of the canopy";
+            photo.FilePath = (files / name).string();
+            ASSERT_TRUE(photo.Save(store));
+        }
+        photos.SetStore(&store);
+        photos.ShowPlant(&plant);
+    }
+    void TearDown() override {
+        database.Close();
+        RenderFixture::TearDown();
+    }
+    std::vector<uint8_t> DrawOpened() {
+        photos.Open();
+        photos.FitToWindow();
+        Clear();
+        photos.Window()->Draw(0.0, 0.0);
+        return Read();
+    }
+    static double Px(double x) { return (x + 1.0) / 2.0 * kW; }
+    static double Py(double y) { return (1.0 - y) / 2.0 * kH; }
+
+    TempDir files;
+    PlantDatabase database;
+    PlantStore store{database};
+    Plant plant;
+    PhotoWindow photos{nullptr, nullptr};
+};
+
+} // namespace
+
+// On the smallest screen the window is as large as its minimum where the
+// screen holds it; its title is at least 11 px tall and shortened to end in
+// its band, its buttons' captions are whole, and every text of its table
+// that does not fit its column at 11 px ends in "..." inside it.
+TEST_F(SmallScreenPhotoWindowDrawTest, ItsTextsKeepTheFloorAndEndInTheirBoxes) {
+    const auto px = DrawOpened();
+    GLWindow* window = photos.Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_GE(Px(window->x2) - Px(window->x1), std::min(window->minWidthPx, 1.0 * kW) - 1.0);
+    EXPECT_GE(Py(window->y2) - Py(window->y1), std::min(window->minHeightPx, 1.0 * kH) - 1.0);
+    const auto inkAtEleven = [&](const std::string& text,
+                                 const std::function<bool(const RGBA&)>& ink) {
+        return TextInk(text, 11, ink);
+    };
+
+    // The title: dark on the band, between the window's left edge and its
+    // title buttons.
+    const auto dark = [](const RGBA& p) { return p.r < 100 && p.g < 100; };
+    double bl = 0.0, bt = 0.0, br = 0.0, bb = 0.0;
+    ASSERT_TRUE(window->GetTitleButtonRect(3, bl, bt, br, bb));
+    const int bandTop = static_cast<int>(std::ceil(Py(bt)));
+    const int bandBottom = static_cast<int>(std::floor(Py(bb)));
+    const Ink title =
+        InkOf(px, 0, bandTop, kW, bandBottom, [&](const RGBA& p) { return dark(p) && p.b < 100; });
+    ASSERT_TRUE(title.Any());
+    EXPECT_GT(title.left, static_cast<int>(Px(window->x1)) + 2) << "the title runs off the window";
+    EXPECT_LT(title.right, static_cast<int>(Px(bl))) << "the title runs under its buttons";
+    const auto white = [](const RGBA& p) { return p.r > 160 && p.g > 160 && p.b > 160; };
+    EXPECT_GE(title.Height(), inkAtEleven(window->title, white).Height())
+        << "the title is below 11 px";
+
+    // The buttons' captions, whole.
+    for (const int key : {kAdd, kRemove, kFullscreen}) {
+        const GLButton* button = photos.Button(key);
+        ASSERT_NE(button, nullptr);
+        const int left = static_cast<int>(std::ceil(Px(button->x1))) + 4;
+        const int right = static_cast<int>(std::floor(Px(button->x2))) - 4;
+        const Ink ink = InkOf(px, left, static_cast<int>(std::ceil(Py(button->y1))) + 4, right,
+                              static_cast<int>(std::floor(Py(button->y2))) - 4, dark);
+        ASSERT_TRUE(ink.Any()) << button->caption;
+        EXPECT_GE(ink.Width(), inkAtEleven(button->caption, white).Width()) << button->caption;
+        EXPECT_GT(ink.left, left) << button->caption << " runs into its border";
+        EXPECT_LT(ink.right, right - 1) << button->caption << " runs into its border";
+    }
+
+    // The table: each text as the font draws it from its pen, at one size
+    // of 11 px or more, whole or (too long for its column even at 11 px)
+    // its start and end around "...": none cut at its column's edge.
+    GLTable* table = photos.Table();
+    ASSERT_NE(table, nullptr);
+    std::vector<double> edges;
+    double content = 0.0;
+    table->GetColumnEdges(edges, content);
+    TTF& font = *R().font;
+    const auto fontInk = InkOver({0, 0, 0, 255}, {255, 255, 255, 255});
+    for (int row = -1; row < 2; ++row) {
+        const double top = row < 0
+                               ? table->y1
+                               : table->y1 - table->GetHeaderHeight() - row * table->GetRowHeight();
+        const double bottom =
+            row < 0 ? table->y1 - table->GetHeaderHeight() : top - table->GetRowHeight();
+        for (size_t c = 0; c < 4; ++c) {
+            const std::string& text = row < 0
+                                          ? table->GetModel()->headers[c]
+                                          : table->GetModel()->rows[static_cast<size_t>(row)][c];
+            // FitCellText's room: the cell less the inset.
+            const double roomPx = (edges[c + 1] - edges[c]) * kW / 2.0 - table->cellInsetPx;
+            const double pen = edges[c] + table->cellInsetPx / kW;
+            // Over the cell's fill, in the header's or the cells' colour.
+            const int cellTop = static_cast<int>(std::ceil(Py(top))) + 2;
+            const int cellBottom = static_cast<int>(std::floor(Py(bottom))) - 1;
+            const RGBA fill =
+                MostCommonColour(px, static_cast<int>(std::ceil(Px(edges[c]))) + 2, cellTop,
+                                 static_cast<int>(Px(edges[c + 1])) - 1, cellBottom);
+            const GLColor& colour = row < 0 ? *table->headerTextColor : *table->textColor;
+            const auto channel = [](float v) {
+                return static_cast<uint8_t>(std::lround(v * 255.0f));
+            };
+            const auto ink =
+                InkOver(fill, {channel(colour.r), channel(colour.g), channel(colour.b), 255});
+            bool shown = false;
+            std::string drawn;
+            for (int size = table->fontSize; size >= kReadableFloorPx && !shown; --size) {
+                drawn = ElideMiddle(text, static_cast<size_t>(roomPx / font.GetCellWidth(size)));
+                shown = ShowsText(
+                    MatchTextAt(px, drawn, size, pen, (top + bottom) / 2.0, ink, fontInk));
+            }
+            EXPECT_TRUE(shown) << text << " is not drawn whole or around \"...\"";
+            if (static_cast<double>(text.size()) * font.GetCellWidth(kReadableFloorPx) > roomPx) {
+                EXPECT_NE(drawn.find("..."), std::string::npos) << text;
+            }
+        }
+    }
 }

@@ -94,7 +94,8 @@ TEST(TextFitTest, ElideMiddleKeepsTheStartAndTheEnd) {
         {"2026-12-16_flowering_week3.jpg", 13, "2026-...3.jpg"},
         {"2026-12-16_flowering_week3.jpg", 12, "2026-....jpg"},
         {"abcdefgh", 5, "a...h"},
-        {"abcdefgh", 4, "abcd"},
+        {"abcdefgh", 4, "a..."},
+        {"abcdefgh", 3, "abc"},
         {"abcdefgh", 0, ""},
         // Characters, not bytes: "\xc3\xa4" is one.
         {"\xc3\xa4"
@@ -185,7 +186,7 @@ TEST(TextFitTest, ElidePathMiddleKeepsTheFileAndItsFolders) {
         // Not even the file beside "...": its start and end.
         {path, 16, "/home/g...sqlite"},
         {"plants-of-the-long-summer.sqlite", 20, "plants-of...r.sqlite"},
-        {path, 4, "/hom"},
+        {path, 4, "/..."},
         // Characters, not bytes: "\xc3\xa4" is one.
         {"/gr\xc3\xa4n/abcdefgh/x.db", 14, "/gr\xc3\xa4n/.../x.db"},
     };

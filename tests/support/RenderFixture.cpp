@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 GlslVersionOverride::GlslVersionOverride(bool version460) {
     if (version460) {
@@ -200,4 +201,132 @@ std::vector<std::string> RenderFixture::LogLinesWith(const std::string& text) co
         }
     }
     return lines;
+}
+
+namespace {
+
+// The text drawn by the font alone in white at the pen position.
+void DrawAlone(TTF& font, const std::string& text, int size, double x, double y, bool fromRight) {
+    const auto fx = static_cast<float>(x);
+    const auto fy = static_cast<float>(y);
+    if (fromRight) {
+        font.DrawTextRight(text.c_str(), fx, fy, 0.0f, size, kWhite);
+    } else {
+        font.DrawText(text.c_str(), fx, fy, 0.0f, size, kWhite);
+    }
+}
+
+} // namespace
+
+RenderFixture::TextMatch RenderFixture::MatchText(const std::vector<uint8_t>& drawn,
+                                                  const std::string& text, int size, int inkEdge,
+                                                  bool fromRight, double y,
+                                                  const std::function<bool(const RGBA&)>& test,
+                                                  const std::function<bool(const RGBA&)>& alone) {
+    const std::function<bool(const RGBA&)>& own = alone ? alone : test;
+    // Once to see where the glyphs' ink lies against the pen, then moved by
+    // whole pixels so that it lies on the drawn ink's edge.
+    const double first = -1.0 + 2.0 * inkEdge / width_;
+    const TextMatch placed = Compare(drawn, text, size, first, y, fromRight, test, own);
+    const int shift = inkEdge - (fromRight ? placed.ink.right : placed.ink.left);
+    return Compare(drawn, text, size, first + 2.0 * shift / width_, y, fromRight, test, own);
+}
+
+RenderFixture::TextMatch RenderFixture::MatchTextAt(const std::vector<uint8_t>& drawn,
+                                                    const std::string& text, int size, double x,
+                                                    double y,
+                                                    const std::function<bool(const RGBA&)>& test,
+                                                    const std::function<bool(const RGBA&)>& alone) {
+    return Compare(drawn, text, size, x, y, false, test, alone ? alone : test);
+}
+
+RenderFixture::TextMatch RenderFixture::Compare(const std::vector<uint8_t>& drawn,
+                                                const std::string& text, int size, double x,
+                                                double y, bool fromRight,
+                                                const std::function<bool(const RGBA&)>& test,
+                                                const std::function<bool(const RGBA&)>& own) {
+    TTF& ttf = *R().font;
+    Clear();
+    DrawAlone(ttf, text, size, x, y, fromRight);
+    const std::vector<uint8_t> font = Read();
+    // Only where the line's cells lie, with a cell to spare (the whole frame
+    // takes long to scan).
+    const int cell = ttf.GetCellWidth(size);
+    const int length = static_cast<int>(text.size()) * cell;
+    const int pen = static_cast<int>((x + 1.0) / 2.0 * width_);
+    const int middle = static_cast<int>((1.0 - y) / 2.0 * height_);
+    const int reach = ttf.GetCellHeight(size);
+    TextMatch match;
+    match.ink = InkOf(font, std::max(fromRight ? pen - length - cell : pen - cell, 0),
+                      std::max(middle - reach, 0),
+                      std::min(fromRight ? pen + cell : pen + length + cell, width_),
+                      std::min(middle + reach, height_), own);
+    if (!match.ink.Any()) {
+        return match;
+    }
+    // Within the text's own ink: a mark just past it (a box's outline the
+    // ink comes near) is none of the text.
+    for (int py = match.ink.top; py <= match.ink.bottom; ++py) {
+        for (int px = match.ink.left; px <= match.ink.right; ++px) {
+            match.differing += test(At(drawn, px, py)) != own(At(font, px, py)) ? 1 : 0;
+        }
+    }
+    return match;
+}
+
+::testing::AssertionResult RenderFixture::ShowsText(const TextMatch& match) {
+    if (!match.ink.Any()) {
+        return ::testing::AssertionFailure() << "the text has no ink";
+    }
+    // A glyph's edge pixels may fall either side of the test's threshold
+    // over another background; a different or moved glyph changes many.
+    const int allowed = std::max(4, match.ink.Width() * match.ink.Height() / 50);
+    if (match.differing <= allowed) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << match.differing << " pixels differ (at most " << allowed << " may)";
+}
+
+std::function<bool(const RGBA&)> RenderFixture::InkOver(const RGBA& fill, const RGBA& colour) {
+    // Past half way on every channel in which the two differ clearly, so
+    // that a mark of another colour (an arrow) is no ink of the text.
+    return [=](const RGBA& p) {
+        const int from[3] = {fill.r, fill.g, fill.b};
+        const int to[3] = {colour.r, colour.g, colour.b};
+        const int at[3] = {p.r, p.g, p.b};
+        bool any = false;
+        for (int i = 0; i < 3; ++i) {
+            const int step = to[i] - from[i];
+            if (std::abs(step) < 40) {
+                continue;
+            }
+            any = true;
+            if (2 * (at[i] - from[i]) * step <= step * step) {
+                return false;
+            }
+        }
+        return any;
+    };
+}
+
+RGBA RenderFixture::MostCommonColour(const std::vector<uint8_t>& pixels, int left, int top,
+                                     int right, int bottom) const {
+    std::map<uint32_t, int> counts;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const RGBA p = At(pixels, x, y);
+            ++counts[(static_cast<uint32_t>(p.r) << 16) | (static_cast<uint32_t>(p.g) << 8) | p.b];
+        }
+    }
+    uint32_t most = 0;
+    int seen = 0;
+    for (const auto& [rgb, n] : counts) {
+        if (n > seen) {
+            seen = n;
+            most = rgb;
+        }
+    }
+    return {static_cast<uint8_t>(most >> 16), static_cast<uint8_t>((most >> 8) & 255),
+            static_cast<uint8_t>(most & 255), 255};
 }

@@ -103,6 +103,38 @@ protected:
     // at size px near the frame's left edge: what a widget that draws the
     // text whole at that size must match. Clears the frame.
     Ink TextInk(const std::string& text, int size, const std::function<bool(const RGBA&)>& test);
+    // Where the drawn frame shows exactly what the font alone draws of a
+    // text: the text drawn by itself in white at size px, its line centred
+    // at y (normalised) and moved across so that its ink starts at inkLeft
+    // (or, with fromRight, ends at inkRight = inkEdge), compared pixel by
+    // pixel with drawn in the box of that ink: ink being what test holds
+    // for in drawn and what alone holds for in the font's drawing (test
+    // itself when alone is empty).
+    struct TextMatch {
+        Ink ink;           // the text's own ink, where it was matched
+        int differing = 0; // pixels of its box that hold ink in one drawing only
+    };
+    TextMatch MatchText(const std::vector<uint8_t>& drawn, const std::string& text, int size,
+                        int inkEdge, bool fromRight, double y,
+                        const std::function<bool(const RGBA&)>& test,
+                        const std::function<bool(const RGBA&)>& alone = {});
+    // The same with the text drawn left-aligned from the pen position x
+    // (normalised), as a widget draws it there.
+    TextMatch MatchTextAt(const std::vector<uint8_t>& drawn, const std::string& text, int size,
+                          double x, double y, const std::function<bool(const RGBA&)>& test,
+                          const std::function<bool(const RGBA&)>& alone);
+    // Ink as a text in colour over fill leaves it: a pixel past half way
+    // from the fill to the colour on every channel in which they differ
+    // clearly (for white over black, brighter than half).
+    static std::function<bool(const RGBA&)> InkOver(const RGBA& fill, const RGBA& colour);
+    // Whether the drawn frame shows the text there: no more than a few edge
+    // pixels differ (ink is blended over another background in the frame).
+    static ::testing::AssertionResult ShowsText(const TextMatch& match);
+
+    // The colour most pixels of the region [left, right) x [top, bottom)
+    // have: a box's fill beside its text.
+    RGBA MostCommonColour(const std::vector<uint8_t>& pixels, int left, int top, int right,
+                          int bottom) const;
     // Log lines written since the fixture started that contain text.
     std::vector<std::string> LogLinesWith(const std::string& text) const;
     // Gives the Rend a font made from the test font at the program's sizes.
@@ -114,6 +146,12 @@ protected:
     // drawing tests (the windows' Draw reads its pan, hover and title-button
     // flags); its windows are destroyed with the fixture.
     Vextra& AddShell();
+
+    // The font's drawing at the pen position compared with drawn.
+    TextMatch Compare(const std::vector<uint8_t>& drawn, const std::string& text, int size,
+                      double x, double y, bool fromRight,
+                      const std::function<bool(const RGBA&)>& test,
+                      const std::function<bool(const RGBA&)>& own);
 
     int width_ = kWidth;
     int height_ = kHeight;

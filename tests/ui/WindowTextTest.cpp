@@ -1,5 +1,7 @@
 #include "ui/WindowText.h"
 
+#include "render/TextFit.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -169,4 +171,23 @@ TEST(TitleFit, LargestSizeThatFitsTheBand) {
                   c.expected)
             << c.length << " " << c.bandPx << " " << c.spanPx;
     }
+}
+
+// A title that fits its band at a readable size keeps its text; one that
+// would fit only smaller than two thirds of its size is drawn at that floor
+// and keeps its start and end around "...", ending inside its band.
+TEST(TitleFit, ATitleTooLongForItsBandKeepsTheFloorAndEndsInIt) {
+    const auto half = [](int n) { return n / 2; };
+    const auto same = [](int n) { return n; };
+    // A band of 33.75 px: 0.54 x band = 18, its floor 12 (cells of 6 px);
+    // the margins of 6.075 px each leave 787.85 of an 800 px span.
+    const std::string shortTitle = "Plant Photos - Alpha";
+    TitleLine line = FitTitleLine(shortTitle, 33.75, 800.0, half, same);
+    EXPECT_EQ(line.size, 18);
+    EXPECT_EQ(line.text, shortTitle);
+    const std::string longTitle(200, 'x');
+    line = FitTitleLine(longTitle, 33.75, 800.0, half, same);
+    EXPECT_EQ(line.size, 12);
+    EXPECT_EQ(line.text, ElideMiddle(longTitle, 131)); // 787.85 / 6 cells
+    EXPECT_LE(line.text.size() * 6.0, 787.85);
 }
