@@ -21,6 +21,7 @@
 #include "widgets/GLTextInput.h"
 #include "widgets/GLTreeView.h"
 
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -98,10 +99,13 @@ bool GLRhizodesk::Init() {
     statusBarOn = true;
     SizeStatusTextFromBar(*this);
     photoWindow.pickerFolder = LaunchConfig::GetPicturesDir();
-    if (!OpenDatabase()) {
+    const bool opened = OpenDatabase();
+    BuildUI();
+    if (!opened) {
+        // Refresh stays on to open it again.
+        AllowWrites(false);
         return false;
     }
-    BuildUI();
     Reload();
     return true;
 }
@@ -113,6 +117,7 @@ void GLRhizodesk::Destroy() {
     careLog.SetStore(nullptr);
     plantStore.reset();
     database.Close();
+    folderLock.Release();
     GLWindow::Destroy();
     // They hold the store that is gone now.
     timeline.reset();
@@ -134,9 +139,14 @@ void GLRhizodesk::MouseProcessing() {
     // this very click.
     JudgeLeftFields();
     PollTree();
+    NoticeDamage();
 }
 
 void GLRhizodesk::JudgeLeftFields() {
+    // While writes are off nothing can be stored: what was typed waits.
+    if (!CanWrite()) {
+        return;
+    }
     if (properties) {
         properties->JudgeLeftFields();
     }
@@ -146,20 +156,53 @@ void GLRhizodesk::JudgeLeftFields() {
 }
 
 bool GLRhizodesk::OpenDatabase() {
+    const std::string folder = LaunchConfig::GetDataDir();
     const std::string path =
-        (std::filesystem::path(LaunchConfig::GetDataDir()) / "rhizodesk" / "plants.sqlite")
-            .string();
+        (std::filesystem::path(folder) / "rhizodesk" / "plants.sqlite").string();
+    // One program writes a data folder's grow log; a second one only looks,
+    // so that neither overwrites what the other stored.
+    if (folderLock.GetState() != DataFolderLock::State::Held) {
+        folderLock.Take(folder);
+    }
+    const bool shared = folderLock.GetState() == DataFolderLock::State::HeldByAnother;
+    const std::string inUse = shared ? FolderInUseText(folder) : std::string();
+    if (shared && writesOffText.rfind(inUse, 0) != 0) {
+        // Also for a grower who started it from a terminal, or a script.
+        std::fprintf(stderr, "%s\n", inUse.c_str());
+        std::fflush(stderr);
+    }
     std::string error;
-    if (!database.Open(path, &error)) {
-        ReportError(DatabaseErrorText(FileReasonText(path, error)));
+    damageFound = false;
+    if (!(shared ? database.OpenReadOnly(path, &error) : database.Open(path, &error))) {
+        plantStore.reset();
+        ShareStore();
+        const std::string text = DatabaseErrorText(FileReasonText(path, error));
+        TurnWritesOff(shared ? inUse + " " + text : text);
         return false;
     }
-    plantStore = std::make_unique<PlantStore>(database);
-    photoWindow.SetStore(plantStore.get());
-    healthWindow.SetStore(plantStore.get());
-    backups.SetStore(plantStore.get());
-    careLog.SetStore(plantStore.get());
+    if (!plantStore) {
+        plantStore = std::make_unique<PlantStore>(database);
+    }
+    ShareStore();
+    writesOffText = inUse;
+    if (shared) {
+        Report(inUse, "(WW) ");
+    }
     return true;
+}
+
+void GLRhizodesk::ShareStore() {
+    PlantStore* store = plantStore.get();
+    photoWindow.SetStore(store);
+    healthWindow.SetStore(store);
+    backups.SetStore(store);
+    careLog.SetStore(store);
+    if (properties) {
+        properties->SetStore(store);
+    }
+    if (timeline) {
+        timeline->SetStore(store);
+    }
 }
 
 void GLRhizodesk::BuildUI() {
@@ -363,20 +406,16 @@ void GLRhizodesk::Reload() {
         return;
     }
     reloadPending = false;
-    if (!plantStore) {
-        ReportFailure(kCouldNotReadDatabase);
+    // What stopped writes may have gone: the lock, the damage, the lock of
+    // another connection. The grow log is read afresh, not from pages this
+    // connection kept.
+    if (!CanWrite() && !Reopen()) {
         return;
     }
     if (!plantStore->ListPlants(plants) || !plantStore->ListStrains(strains)) {
         // The engine's reason, before another call replaces it.
-        unreadableText = CouldNotReadDatabaseText(database.Path(), database.EngineMessage());
-        AllowWrites(false);
-        ReportError(unreadableText);
+        TurnWritesOff(CouldNotReadDatabaseText(database.Path(), database.EngineMessage()));
         return;
-    }
-    if (!unreadableText.empty()) {
-        unreadableText.clear();
-        AllowWrites(true);
     }
     RebuildTree();
     if (plantSelected) {
@@ -393,8 +432,53 @@ void GLRhizodesk::Reload() {
     UpdateStatus();
 }
 
+bool GLRhizodesk::Reopen() {
+    const bool checkPages = damageFound;
+    const std::string said = writesOffText;
+    if (!OpenDatabase()) {
+        return false;
+    }
+    // What stood for the grow log that did not open is over.
+    BeginAction();
+    std::string reason;
+    if (checkPages && !database.CheckPages(reason)) {
+        // Still damaged: what was said stands.
+        TurnWritesOff(said.empty() ? CouldNotReadDatabaseText(database.Path(), reason) : said);
+        damageFound = true;
+        return false;
+    }
+    AllowWrites(CanWrite());
+    return true;
+}
+
+void GLRhizodesk::TurnWritesOff(const std::string& text) {
+    damageFound = damageFound || !database.DamageText().empty();
+    writesOffText = text;
+    AllowWrites(false);
+    ReportError(writesOffText);
+}
+
+bool GLRhizodesk::NoticeDamage() {
+    if (damageFound || database.DamageText().empty()) {
+        return false;
+    }
+    TurnWritesOff(CouldNotReadDatabaseText(database.Path(), database.DamageText()));
+    return true;
+}
+
 void GLRhizodesk::AllowWrites(bool allowed) {
-    database.SetWritesRefused(!allowed);
+    if (database.IsOpen() && !database.SetWritesRefused(!allowed)) {
+        // A connection that will not refuse writes is not left open over a
+        // grow log that must not be written, nor one that will not take them
+        // over a grow log that should: Refresh opens it again.
+        const std::string why =
+            DatabaseErrorText(FileReasonText(database.Path(), database.LastError()));
+        database.Close();
+        plantStore.reset();
+        ShareStore();
+        writesOffText = writesOffText.empty() ? why : writesOffText + " " + why;
+        allowed = false;
+    }
     // Refresh stays on: it is how the grower tries again.
     for (GLButton* button : {newPlantButton, newCloneButton, newStrainButton, deleteButton,
                              duplicateButton, photosButton}) {
@@ -422,11 +506,11 @@ void GLRhizodesk::UpdatePhotosCaption() {
 }
 
 void GLRhizodesk::UpdateStatus() {
-    if (failureReported) {
+    if (NoticeDamage() || failureReported) {
         return;
     }
-    if (!unreadableText.empty()) {
-        SetStatusText(unreadableText);
+    if (!writesOffText.empty()) {
+        SetStatusText(writesOffText);
         return;
     }
     loggedFailure.clear();
@@ -434,7 +518,9 @@ void GLRhizodesk::UpdateStatus() {
 }
 
 void GLRhizodesk::ReportFailure(const std::string& text) {
-    Report(text, "(WW) ");
+    if (!NoticeDamage()) {
+        Report(text, "(WW) ");
+    }
 }
 
 void GLRhizodesk::ReportError(const std::string& text) {
@@ -586,7 +672,7 @@ void GLRhizodesk::NewPlant() {
     plant.Name = NewPlantName(plants.size());
     plant.Stage = PlantStage::Veg;
     if (!plant.Save(*plantStore)) {
-        ReportFailure(kCouldNotSavePlant);
+        ReportFailure(StoreFailureText(kCouldNotSavePlant, *plantStore));
         return;
     }
     selectedPlant = plant;
@@ -612,7 +698,7 @@ void GLRhizodesk::NewClone() {
     clone.Stage = PlantStage::Clone;
     clone.CloneDate = TodayDate();
     if (!clone.Save(*plantStore)) {
-        ReportFailure(kCouldNotSavePlant);
+        ReportFailure(StoreFailureText(kCouldNotSavePlant, *plantStore));
         return;
     }
     selectedPlant = clone;
@@ -628,7 +714,7 @@ void GLRhizodesk::NewStrain() {
     Strain strain;
     strain.Name = NewStrainName(strains);
     if (!plantStore->AddStrain(strain)) {
-        ReportFailure(kCouldNotSaveStrain);
+        ReportFailure(StoreFailureText(kCouldNotSaveStrain, *plantStore));
         return;
     }
     selectedStrain = strain;
@@ -644,7 +730,7 @@ void GLRhizodesk::DeleteSelected() {
     }
     if (plantSelected) {
         if (!selectedPlant.Delete(*plantStore)) {
-            ReportFailure(kCouldNotSavePlant);
+            ReportFailure(StoreFailureText(kCouldNotSavePlant, *plantStore));
             return;
         }
         plantSelected = false;
@@ -654,7 +740,7 @@ void GLRhizodesk::DeleteSelected() {
     }
     if (strainSelected) {
         if (!plantStore->DeleteStrain(selectedStrain.ID)) {
-            ReportFailure(kStrainInUse);
+            ReportFailure(StoreFailureText(kStrainInUse, *plantStore));
             return;
         }
         strainSelected = false;
@@ -671,7 +757,7 @@ void GLRhizodesk::DuplicatePlant() {
     }
     Plant copy = source.Duplicate(*plantStore);
     if (copy.ID == 0) {
-        ReportFailure(kCouldNotSavePlant);
+        ReportFailure(StoreFailureText(kCouldNotSavePlant, *plantStore));
         return;
     }
     selectedPlant = copy;

@@ -3,6 +3,7 @@
 #include "app/CompanionWindows.h"
 #include "app/PhotoFiles.h"
 #include "app/PhotoWindowLayout.h"
+#include "app/RhizodeskText.h"
 #include "framework/FrameDemand.h"
 #include "framework/core/CoreAccess.h"
 #include "render/GLColor.h"
@@ -412,7 +413,7 @@ void PhotoWindow::AttachPhoto(const std::string& path) {
         // The new photo is what the preview shows: it is the one highlighted.
         RefreshShowing(photo.ID);
     } else {
-        SetStatus("Could not attach photo.");
+        SetStatus(StoreFailureText("Could not attach photo.", *store_));
     }
 }
 

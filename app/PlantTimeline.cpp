@@ -140,7 +140,7 @@ void PlantTimeline::LoadTimeline() {
     loadedPlantUuid_ = plantUuid;
     if (records_.plantSelected && records_.store != nullptr &&
         !records_.store->ListEvents(plantUuid, events_)) {
-        SetStatus(kReadFailed);
+        SetStatus(StoreFailureText(kReadFailed, *records_.store));
     }
     SortEventsOldestFirst(events_);
     if (widgets_.model == nullptr) {
@@ -252,14 +252,14 @@ void PlantTimeline::AddEvent() {
         if (!plant.Save(*store)) {
             // Memory keeps what the store holds.
             plant = before;
-            SetStatus(kStageFailed);
+            SetStatus(StoreFailureText(kStageFailed, *store));
             return;
         }
     }
     if (!event.Save(*store)) {
         if (choice.flipsToFlower) {
             // The plant is stored in Flower already: show what the store holds.
-            SetStatus(kSaveFailed);
+            SetStatus(StoreFailureText(kSaveFailed, *store));
             if (actions_.reload) {
                 actions_.reload();
             }
@@ -324,7 +324,7 @@ void PlantTimeline::UpdateEventCell(int row, int column, const std::string& text
         LoadTimeline();
         UpdateStatus();
     } else {
-        SetStatus(kSaveFailed);
+        SetStatus(StoreFailureText(kSaveFailed, *records_.store));
     }
 }
 
@@ -335,7 +335,7 @@ void PlantTimeline::OnDetailsEdited(int row, int column, const std::string& text
     PlantEvent& event = events_[row];
     event.Details = text;
     if (!event.Save(*records_.store)) {
-        SetStatus(kAutosaveFailed);
+        SetStatus(StoreFailureText(kAutosaveFailed, *records_.store));
     }
 }
 
@@ -538,7 +538,7 @@ void PlantTimeline::OnInlineDetailsChanged(const std::string& text) {
         widgets_.model->SetCell(detailsEditorRow, 2, text);
     }
     if (!event.Save(*records_.store)) {
-        SetStatus(kAutosaveFailed);
+        SetStatus(StoreFailureText(kAutosaveFailed, *records_.store));
     }
 }
 

@@ -44,6 +44,8 @@ public:
 
     // Keeps the widgets and fills their listener lists with the handlers.
     void Attach(const TimelineWidgets& widgets);
+    // The store to read and write from now on; null while none is open.
+    void SetStore(PlantStore* store) { records_.store = store; }
 
     // Reloads the events and the table (an open cell edit is dropped first,
     // so its text never reaches another plant's event); hides the inline

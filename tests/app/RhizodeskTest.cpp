@@ -684,19 +684,40 @@ TEST_F(RhizodeskTest, AGrowLogThatCannotBeReadIsNotWrittenToUntilItCanBe) {
     ExpectDatabaseSound(Db());
 }
 
-TEST_F(RhizodeskTest, ADatabasePathThatIsAFolderLeavesAnEmptyWindow) {
+// A grow log that does not open leaves the window with every command that
+// writes off and Refresh on: Refresh opens it again, so that what kept it
+// shut (here a folder where the file should be) needs no restart once gone.
+TEST_F(RhizodeskTest, AGrowLogThatDoesNotOpenIsOpenedAgainByRefresh) {
     std::filesystem::create_directories(DatabasePath());
     ASSERT_NE(Open(), nullptr);
     EXPECT_EQ(window->plantStore, nullptr);
-    EXPECT_TRUE(window->children.empty());
-    EXPECT_THAT(window->statusText, testing::StartsWith("Plant database error: "));
-    EXPECT_GT(window->statusText.size(), std::string("Plant database error: ").size());
+    const std::string text =
+        "Plant database error: " + DatabasePath() + ": not a regular file but a folder";
+    EXPECT_EQ(window->statusText, text);
     EXPECT_TRUE(window->statusBarOn);
-    // Every command does nothing.
+    for (GLButton* button :
+         {window->newPlantButton, window->newCloneButton, window->newStrainButton,
+          window->deleteButton, window->duplicateButton, window->photosButton}) {
+        EXPECT_FALSE(button->active) << button->caption;
+    }
+    EXPECT_TRUE(window->refreshButton->active);
+    // Every command does nothing; Refresh tries again and says the same.
     window->NewPlant();
     window->NewStrain();
     window->DeleteSelected();
-    window->Reload();
-    EXPECT_EQ(window->statusText, "Could not read plant database.");
+    Click(window->refreshButton);
     NextFrame();
+    EXPECT_EQ(window->statusText, text);
+    EXPECT_TRUE(std::filesystem::is_directory(DatabasePath()));
+
+    std::filesystem::remove(DatabasePath());
+    Click(window->refreshButton);
+    NextFrame();
+    ASSERT_NE(window->plantStore, nullptr);
+    EXPECT_EQ(window->statusText,
+              "Plants 0 | Veg 0 | Flower 0 | Harvested 0 | " + window->database.Path());
+    EXPECT_TRUE(window->newStrainButton->active);
+    Click(window->newStrainButton);
+    NextFrame();
+    EXPECT_EQ(QueryInt(Db(), "SELECT COUNT(*) FROM Strains;"), 1);
 }
