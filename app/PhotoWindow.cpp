@@ -268,10 +268,9 @@ void PhotoWindow::RefreshShowing(int64_t photoId) {
         table->EnsureActiveVisible();
         FitColumns(*table);
     }
+    summaryText_ = PhotoStatusText(summary);
     ShowPreview(PreviewFileOf(current), false);
-    if (GLWindow* window = Window()) {
-        window->SetStatusText(PhotoStatusText(summary));
-    }
+    ShowStatus();
     if (photosChanged_) {
         photosChanged_();
     }
@@ -312,11 +311,28 @@ void PhotoWindow::ShowPreview(const std::string& path, bool force) {
     previewPath_ = path;
     if (path.empty()) {
         preview->ClearImage();
+        preview->unreadableReason.clear();
+    } else {
+        preview->SetImage(path);
+        preview->fitMode = 1;
+        preview->ResetView();
+    }
+    ShowStatus();
+}
+
+void PhotoWindow::ShowStatus() {
+    GLWindow* window = Window();
+    const GLImage* preview = Preview();
+    if (window == nullptr) {
         return;
     }
-    preview->SetImage(path);
-    preview->fitMode = 1;
-    preview->ResetView();
+    // An empty or broken file exists, so it is listed; it shows nothing.
+    std::string text = summaryText_;
+    if (preview != nullptr && previewPath_ && !preview->unreadableReason.empty()) {
+        text += " Cannot read " + std::filesystem::path(*previewPath_).filename().string() + " (" +
+                preview->unreadableReason + ").";
+    }
+    window->SetStatusText(text);
 }
 
 void PhotoWindow::OnRowSelected(int row) {
