@@ -710,7 +710,10 @@ void PlantPropertyGrid::SaveProperties(bool reload) {
         storedPlant_ = plant;
         unsaved_.plant = false;
         ShowDerivedRows();
-        if (!SaveHarvest()) {
+        const bool harvestStored = SaveHarvest();
+        // A stored harvest marks the plant harvested.
+        storedPlant_ = plant;
+        if (!harvestStored) {
             return;
         }
     }
