@@ -29,18 +29,7 @@ using Rows = std::vector<std::vector<std::string>>;
 
 class GrowLogGuardTest : public GrowLogTest {
 protected:
-    // A main window under the key, over the whole headless screen.
-    GLRhizodesk* OpenWindow(uint32_t key) {
-        GLRhizodesk* window = Shell().CreateWindow<GLRhizodesk>(key, key);
-        Shell().windowList.push_back(key);
-        window->titleBar = false;
-        window->framed = false;
-        window->x1 = -1.0;
-        window->y1 = 1.0;
-        window->x2 = 1.0;
-        window->y2 = -1.0;
-        return window;
-    }
+    GLRhizodesk* OpenWindow(uint32_t key) { return OpenMainWindow(key); }
     static void Press(GLButton* button) {
         ASSERT_NE(button, nullptr);
         NotifyListeners("GLButton::onClick", button->onClick);

@@ -40,16 +40,7 @@ using Rows = std::vector<std::vector<std::string>>;
 // pins it.
 class RhizodeskEditingTest : public GrowLogTest {
 protected:
-    RhizodeskEditingTest() {
-        window = Shell().CreateWindow<GLRhizodesk>(1, 1);
-        Shell().windowList.push_back(1);
-        window->titleBar = false;
-        window->framed = false;
-        window->x1 = -1.0;
-        window->y1 = 1.0;
-        window->x2 = 1.0;
-        window->y2 = -1.0;
-    }
+    RhizodeskEditingTest() { window = OpenMainWindow(1); }
 
     PlantPropertyGrid& Grid() { return *window->properties; }
     PlantTimeline& Timeline() { return *window->timeline; }

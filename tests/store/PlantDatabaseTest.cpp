@@ -932,6 +932,20 @@ TEST(PlantDatabase, NewUuidIsARandomVersionFourUuid) {
     EXPECT_EQ(seen.size(), 5000u);
 }
 
+// Opens the grow log at path (alone in its folder), expecting a refusal
+// whose text the matcher takes, and the file and folder as they were.
+void ExpectRefusedAsItWas(const fs::path& folder, const std::string& path,
+                          const testing::Matcher<std::string>& expected) {
+    const std::string bytes = ReadFileBytes(path);
+    PlantDatabase database;
+    std::string error;
+    EXPECT_FALSE(database.Open(path, &error));
+    EXPECT_THAT(error, expected);
+    EXPECT_FALSE(database.IsOpen());
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"plants.sqlite"});
+    EXPECT_TRUE(ReadFileBytes(path) == bytes) << "the file was changed";
+}
+
 // A file left in write-ahead mode with its last commit still in the log.
 void WriteKeepingTheWriteAheadLog(const std::string& path, const std::string& sql) {
     sqlite3* db = nullptr;
@@ -1144,14 +1158,8 @@ TEST(PlantDatabaseMigration, AConversionThatWouldLeaveABrokenLinkIsRefused) {
             RawFile file(path);
             ExecSql(file.Db(), "PRAGMA foreign_keys=OFF;" + c.sql);
         }
-        const std::string bytes = ReadFileBytes(path);
-        PlantDatabase database;
-        std::string error;
-        EXPECT_FALSE(database.Open(path, &error));
-        EXPECT_EQ(error, "This grow log is damaged (" + c.why + "); it was left unchanged.");
-        EXPECT_FALSE(database.IsOpen());
-        EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"plants.sqlite"});
-        EXPECT_TRUE(ReadFileBytes(path) == bytes) << "the file was changed";
+        ExpectRefusedAsItWas(dir.Path(), path,
+                             "This grow log is damaged (" + c.why + "); it was left unchanged.");
     }
 }
 
@@ -1163,14 +1171,9 @@ TEST(PlantDatabaseMigration, ADamagedOldFileIsNamedDamagedWhateverStepFails) {
     const std::string path = (dir / "plants.sqlite").string();
     WriteOldSchemaFile(path);
     DuplicateRowId(path, "PlantEvents");
-    const std::string bytes = ReadFileBytes(path);
-    PlantDatabase database;
-    std::string error;
-    EXPECT_FALSE(database.Open(path, &error));
-    EXPECT_THAT(error, testing::MatchesRegex("This grow log is damaged \\(database disk image is "
-                                             "malformed: [^;]+\\); it was left unchanged\\."));
-    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"plants.sqlite"});
-    EXPECT_TRUE(ReadFileBytes(path) == bytes) << "the file was changed";
+    ExpectRefusedAsItWas(dir.Path(), path,
+                         testing::MatchesRegex("This grow log is damaged \\(database disk image is "
+                                               "malformed: [^;]+\\); it was left unchanged\\."));
 }
 
 // SchemaMeta(Key,Value) is a form other programs use too: a file whose
@@ -1186,14 +1189,10 @@ TEST(PlantDatabaseForm, SchemaMetaAloneMakesNoFileAGrowLog) {
             RawFile file(path);
             ExecSql(file.Db(), meta + "CREATE TABLE Recipes(Name TEXT);");
         }
-        const std::string bytes = ReadFileBytes(path);
-        PlantDatabase database;
-        std::string error;
-        EXPECT_FALSE(database.Open(path, &error));
-        EXPECT_EQ(error, "This file is not a Kelvara grow log (of a grow log's tables it holds "
-                         "only SchemaMeta, which other programs use too); it was left unchanged.");
-        EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"plants.sqlite"});
-        EXPECT_TRUE(ReadFileBytes(path) == bytes) << "the file was changed";
+        ExpectRefusedAsItWas(dir.Path(), path,
+                             "This file is not a Kelvara grow log (of a grow log's tables it holds "
+                             "only SchemaMeta, which other programs use too); it was left "
+                             "unchanged.");
     }
     TempDir dir;
     const std::string path = (dir / "plants.sqlite").string();

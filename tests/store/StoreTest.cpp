@@ -74,40 +74,38 @@ void ExpectDatabaseSound(sqlite3* db) {
 
 namespace {
 
-// The root page number of the table or index and the file's page size.
-void TableRootPage(const std::string& path, const std::string& table, int64_t& page,
-                   int64_t& pageSize) {
+// The bytes of the file at path and where in them the first page of the
+// table's (or index's) b-tree begins.
+void ReadRootPage(const std::string& path, const std::string& table, std::string& bytes,
+                  size_t& at) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    page = QueryInt(db, "SELECT rootpage FROM sqlite_master WHERE type IN ('table','index') "
-                        "AND name='" +
-                            table + "';");
-    pageSize = QueryInt(db, "PRAGMA page_size;");
+    const int64_t page =
+        QueryInt(db, "SELECT rootpage FROM sqlite_master WHERE type IN ('table','index') "
+                     "AND name='" +
+                         table + "';");
+    const int64_t pageSize = QueryInt(db, "PRAGMA page_size;");
     sqlite3_close(db);
+    ASSERT_GT(page, 1) << table;
+    bytes = ReadFileBytes(path);
+    at = static_cast<size_t>((page - 1) * pageSize);
+    ASSERT_LT(at + 12, bytes.size());
 }
 
 } // namespace
 
 void DamageTablePage(const std::string& path, const std::string& table) {
-    int64_t page = 0;
-    int64_t pageSize = 0;
-    TableRootPage(path, table, page, pageSize);
-    ASSERT_GT(page, 1) << table;
-    std::string bytes = ReadFileBytes(path);
-    const auto at = static_cast<size_t>((page - 1) * pageSize);
-    ASSERT_LT(at, bytes.size());
+    std::string bytes;
+    size_t at = 0;
+    ASSERT_NO_FATAL_FAILURE(ReadRootPage(path, table, bytes, at));
     bytes[at] = '\x07';
     WriteFileBytes(path, bytes);
 }
 
 void DuplicateRowId(const std::string& path, const std::string& table) {
-    int64_t page = 0;
-    int64_t pageSize = 0;
-    TableRootPage(path, table, page, pageSize);
-    ASSERT_GT(page, 1) << table;
-    std::string bytes = ReadFileBytes(path);
-    const auto at = static_cast<size_t>((page - 1) * pageSize);
-    ASSERT_LT(at + 12, bytes.size());
+    std::string bytes;
+    size_t at = 0;
+    ASSERT_NO_FATAL_FAILURE(ReadRootPage(path, table, bytes, at));
     ASSERT_EQ(bytes[at], '\x0D') << "not a table leaf page";
     const auto byteAt = [&](size_t offset) { return static_cast<unsigned char>(bytes[offset]); };
     ASSERT_GE(byteAt(at + 3) * 256 + byteAt(at + 4), 2) << "fewer than two rows";
