@@ -806,8 +806,19 @@ bool GLTable::GetCellAt(double x, double y, int& outRow, int& outColumn, bool cl
         return false;
     }
     const double k = RowsDown(bodyTop - y, m.rows.rowHeight);
-    const int step = static_cast<int>(std::clamp(k, 0.0, m.rows.fullRows - 1.0));
-    outRow = std::clamp(scrollIndex + step, 0, Rows() - 1);
+    if (clamp) {
+        // A drag selection runs on to the last whole row, or the last row.
+        const int step = static_cast<int>(std::clamp(k, 0.0, m.rows.fullRows - 1.0));
+        outRow = std::clamp(scrollIndex + step, 0, Rows() - 1);
+    } else {
+        // The row drawn under the point, one shown in part too; below the
+        // last row there is none.
+        const int row = scrollIndex + static_cast<int>(std::clamp(k, 0.0, m.rows.drawnRows - 1.0));
+        if (row >= Rows()) {
+            return false;
+        }
+        outRow = row;
+    }
     outColumn = column;
     return true;
 }
@@ -1361,8 +1372,29 @@ void GLTable::EventMouseClick(int button, double x, double y) {
     }
 }
 
-void GLTable::PressCell(int row, int column, double pointerX) {
+int GLTable::PressedRow(int row, double x, double y) const {
+    // Within the double-click time at the point of the press that scrolled
+    // its row into view: that row, now above the pointer.
     const uint64_t now = Clock::Ticks();
+    const double nearX = 4.0 * 2.0 / CurrentScreenPixels().width;
+    const double nearY = 4.0 * 2.0 / CurrentScreenPixels().height;
+    if (pressScrolled && lastClickRow >= 0 && lastClickRow < Rows() && now >= lastCellClickTime &&
+        now - lastCellClickTime <= doubleClickMs && std::fabs(x - pressX) <= nearX &&
+        std::fabs(y - pressY) <= nearY) {
+        return lastClickRow;
+    }
+    return row;
+}
+
+void GLTable::PressCell(int row, int column, double pointerX, double pointerY) {
+    const uint64_t now = Clock::Ticks();
+    // A row shown only in part comes whole into view, where its editors
+    // can lie over it.
+    const int scrolledFrom = scrollIndex;
+    ScrollRowIntoView(row);
+    pressScrolled = scrollIndex != scrolledFrom;
+    pressX = pointerX;
+    pressY = pointerY;
     bool onButton = false;
     if (column >= 0 && (column == buttonColumnA || column == buttonColumnB)) {
         double contentWidth = 0.0;
@@ -1476,9 +1508,11 @@ void GLTable::MouseProcessing(PointerPass& pass) {
         }
     } else {
         if (pressed && row >= 0) {
-            PressCell(row, column, px);
+            PressCell(PressedRow(row, px, py), column, px, py);
         }
-        if (selectingCells && held) {
+        // A still pointer selects nothing new: the press may have scrolled
+        // another row under it.
+        if (selectingCells && held && (px != pressX || py != pressY)) {
             int r = -1, c = -1;
             if (GetCellAt(px, py, r, c, true)) {
                 SelectRange(anchorRow, anchorColumn, r, c);

@@ -189,9 +189,12 @@ public:
     // else -1 (also when columns are not resizable).
     int GetColumnBorderAt(double x, double y) const;
     int GetColumnAt(double x) const;
-    // The cell under the point; with clamp a point outside the body is moved
-    // into it first (so the empty area below the last row gives the last
-    // row). False without rows or outside the body without clamp.
+    // The cell under the point: without clamp the row drawn there (one shown
+    // only in part too), false below the last row, outside the body or
+    // without rows, so that a press acts only on a row it is on. With clamp
+    // (a drag selection) a point outside the body is moved into it first,
+    // onto the rows shown whole, so the empty area below the last row gives
+    // the last row.
     bool GetCellAt(double x, double y, int& outRow, int& outColumn, bool clamp) const;
     // The body row under the point: -1 in the header, outside the table or
     // past the last row.
@@ -334,6 +337,11 @@ public:
     // it: the row double click (not the base class's lastClickTime).
     uint64_t lastCellClickTime = 0;
     int32_t lastClickRow = -1;
+    // Where the last cell press was, and whether it scrolled its row into
+    // view.
+    double pressX = 0.0;
+    double pressY = 0.0;
+    bool pressScrolled = false;
     uint64_t doubleClickMs = 350;
     uint64_t lastBorderClickTime = 0;
     int32_t lastBorderClickIndex = -1;
@@ -421,7 +429,11 @@ private:
     // editScrollCells for the edit cell's width (LineScrollCells).
     void KeepEditCaretInView();
     // The cell-press part of MouseProcessing.
-    void PressCell(int row, int column, double pointerX);
+    void PressCell(int row, int column, double pointerX, double pointerY);
+    // The row a press at the point acts on: the row under it, or the row
+    // of a press just before at the same point that scrolled it into view
+    // (the second press of a double click).
+    int PressedRow(int row, double x, double y) const;
     // The navigation keys while not editing.
     bool NavigateKey(int key, bool shift);
     bool EditKey(int key, bool shift, bool ctrl);

@@ -749,14 +749,6 @@ TEST_F(TableTest, AClickSelectsTheCellAndReportsIt) {
     ClickCell(3, 2); // the same row: no new row selection
     EXPECT_EQ(Take(), (Log{"clicked 3,2"}));
 
-    // Below the last row: the last row's cell in that column.
-    model->SetRowCount(5);
-    clock.AdvanceMs(1000);
-    double x = 0, y = 0;
-    CellCentre(9, 0, x, y);
-    Click(x, y);
-    ExpectSelection(4, 0, 4, 0);
-
     // Shift+click extends from the active cell, downwards as well as up.
     clock.AdvanceMs(1000);
     ClickCell(1, 0);
@@ -766,6 +758,54 @@ TEST_F(TableTest, AClickSelectsTheCellAndReportsIt) {
     ClickCell(0, 1);
     ExpectSelection(0, 0, 1, 1);
     SDL_SetModState(KMOD_NONE);
+}
+
+// A press acts on the row drawn under the pointer, or on none: below the
+// last row nothing is selected, made current, edited or reported, and the
+// hover lights nothing there. A row shown only in part at the foot is the
+// one pressed, hovered and double-clicked, and scrolls whole into view.
+TEST_F(TableTest, APressActsOnTheRowUnderThePointerOrNone) {
+    table->clickEditColumn = 2;
+    model->SetRowCount(5);
+    clock.AdvanceMs(1000);
+    for (const int column : {0, 2}) {
+        double x = 0, y = 0;
+        CellCentre(9, column, x, y);
+        MoveTo(x, y);
+        Pass();
+        EXPECT_EQ(table->hoveredRow, -1);
+        Click(x, y);
+        EXPECT_FALSE(table->hasCellSelection) << column;
+        EXPECT_EQ(table->selectedRow, -1);
+        EXPECT_EQ(table->activeRow, -1);
+        EXPECT_FALSE(table->editing);
+        EXPECT_TRUE(Take().empty());
+    }
+
+    // 45-pixel rows: twelve whole rows and a 20-pixel part of the 13th.
+    model->SetRowCount(20);
+    table->rowHeightPx = 45.0;
+    table->clickEditColumn = -1;
+    ASSERT_EQ(table->GetFullyVisibleRowCount(), 12);
+    const double x = (BorderX(1) + BorderX(2)) / 2.0;
+    const double y = Y(790);
+    MoveTo(x, y);
+    Pass();
+    EXPECT_EQ(Pos(table->hoveredRow, table->hoveredColumn), Pos(12, 1));
+    Click(x, y);
+    ExpectSelection(12, 1, 12, 1);
+    EXPECT_EQ(table->scrollIndex, 1) << "the row pressed is in view whole";
+    EXPECT_EQ(Take(), (Log{"clicked 12,1", "selected 12,-1"}));
+    // The second press of a double click, where the first was: the same
+    // row, though the next one lies under the pointer now.
+    clock.AdvanceMs(100);
+    Click(x, y);
+    EXPECT_EQ(Take(), (Log{"clicked 12,1", "activated 12,-1"}));
+    ExpectSelection(12, 1, 12, 1);
+    // Later, the row under the pointer.
+    clock.AdvanceMs(1000);
+    Click(x, y);
+    ExpectSelection(13, 1, 13, 1);
 }
 
 TEST_F(TableTest, DraggingSelectsFromTheCellPressed) {
