@@ -305,6 +305,12 @@ public:
     // The first cell of the edited text shown, set by every Draw: a text
     // longer than its cell scrolls to keep the caret in view.
     int32_t editScrollCells = 0;
+    // A press in the cell being edited drags the edit's selection; the
+    // caret the pointer placed last (-1 none) and the clock's last step of
+    // the drag's scrolling.
+    bool draggingEditText = false;
+    int32_t editPointerCaret = -1;
+    int64_t editDragStepAt = 0;
     std::unique_ptr<GLColor> backgroundColor;
     std::unique_ptr<GLColor> headerColor;
     std::unique_ptr<GLColor> headerTextColor;
@@ -426,8 +432,19 @@ private:
     // The edit buffer, caret and selection as the shared editing steps
     // see them.
     EditedLine EditLine();
-    // editScrollCells for the edit cell's width (LineScrollCells).
+    // editScrollCells for the edit cell's width (LineScrollCells), or, for
+    // a caret the pointer placed, only as far as it needs to be in view.
     void KeepEditCaretInView();
+    // The edit cell's text, in device units before the drag offset: where
+    // it starts, the cell's edges within the table, a character's advance
+    // and the characters of room. False while not editing.
+    struct EditBox {
+        double textLeft = 0.0, left = 0.0, right = 0.0, advance = 0.0, cells = 0.0;
+    };
+    bool EditTextBox(EditBox& box) const;
+    // The edit's caret to the character under the pointer's x (extend keeps
+    // the anchor); in a drag the text scrolls while x is outside the cell.
+    void PointEditCaret(double pointerX, bool extend, bool drag);
     // The cell-press part of MouseProcessing.
     void PressCell(int row, int column, double pointerX, double pointerY);
     // The row a press at the point acts on: the row under it, or the row

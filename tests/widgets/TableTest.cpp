@@ -889,6 +889,44 @@ TEST_F(TableTest, AClickInTheClickToEditColumnBeginsEditing) {
     EXPECT_EQ(model->rows[6][2], "x6");
 }
 
+// Inside the cell being edited a click puts the caret at the character
+// under it and a drag selects, as in a text field; the next keys type
+// there, and the cell's owner hears nothing of the presses themselves.
+TEST_F(TableTest, TheCellEditorTakesClicksAndDragsAsATextFieldDoes) {
+    table->fontSize = 14;
+    table->scaleFontWithHeight = false;
+    table->clickEditColumn = 2;
+    model->SetCell(3, 2, "Fed 2 L bloom");
+    ClickCell(3, 2);
+    ASSERT_TRUE(table->editing);
+    ASSERT_EQ(table->editCaret, 13);
+    Take();
+    // A character is 7 pixels wide (half the font size); the text starts
+    // half the inset into the cell.
+    double x = 0, y = 0;
+    CellCentre(3, 2, x, y);
+    const auto at = [this](int chars) {
+        return BorderX(2) + table->cellInsetPx / kWidth + chars * 7.0 * kPxX;
+    };
+    clock.AdvanceMs(1000);
+    Click(at(4), y);
+    EXPECT_EQ(table->editCaret, 4);
+    Type("X");
+    EXPECT_EQ(table->editBuffer, "Fed X2 L bloom");
+    clock.AdvanceMs(1000);
+    MoveTo(at(0) + kPxX, y);
+    Press();
+    DragTo(at(3), y);
+    Release();
+    Type("Ate");
+    EXPECT_EQ(table->editBuffer, "Ate X2 L bloom");
+    EXPECT_EQ(Pos(table->activeRow, table->activeColumn), Pos(3, 2));
+    EXPECT_EQ(Take(), (Log{"edit 3,2 Fed X2 L bloom", "edit 3,2 A X2 L bloom",
+                           "edit 3,2 At X2 L bloom", "edit 3,2 Ate X2 L bloom"}));
+    EXPECT_TRUE(Key(kKeyReturn));
+    EXPECT_EQ(model->CellText(3, 2), "Ate X2 L bloom");
+}
+
 TEST_F(TableTest, ADoubleClickActivatesTheRowThenEdits) {
     ClickCell(3, 0);
     clock.AdvanceMs(200);
