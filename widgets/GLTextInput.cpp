@@ -187,9 +187,9 @@ int GLTextInput::CaretIndexAtX(double x) const {
     GetScreenRect(screenLeft, screenTop, screenRight, screenBottom);
     const double a = std::max(CharAdvance(EffectiveFontSize()), 1e-9);
     const double left = screenLeft + textPadding / CurrentScreenPixels().width;
-    const int index = LinePointerChar((x - left) / a, scrollCells, ViewCells(a),
-                                      static_cast<int>(Cells(prefix)),
-                                      static_cast<int>(Cells(text)));
+    const int index =
+        LinePointerChar((x - left) / a, scrollCells, ViewCells(a), static_cast<int>(Cells(prefix)),
+                        static_cast<int>(Cells(text)));
     return static_cast<int>(Utf8PositionOfChar(text, static_cast<size_t>(index)));
 }
 
@@ -207,11 +207,11 @@ void GLTextInput::KeepCaretInView() {
     const double caret = p + static_cast<double>(Utf8CharsBefore(text, BoundaryAt(cursor)));
     const double line = p + Cells(text) + Cells(suffix);
     const double view = ViewCells(CharAdvance(EffectiveFontSize()));
-    scrollCells = cursor == pointerCaret
-                      ? LineScrollCellsForPointer(scrollCells, static_cast<int>(caret),
-                                                  static_cast<int>(line), view)
-                      : LineScrollCells(scrollCells, static_cast<int>(caret),
-                                        static_cast<int>(line), view);
+    scrollCells =
+        cursor == pointerCaret
+            ? LineScrollCellsForPointer(scrollCells, static_cast<int>(caret),
+                                        static_cast<int>(line), view)
+            : LineScrollCells(scrollCells, static_cast<int>(caret), static_cast<int>(line), view);
 }
 
 void GLTextInput::InsertChar(unsigned char c, bool notify) {
