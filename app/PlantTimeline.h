@@ -87,6 +87,7 @@ public:
     void OnInlineTypeChosen(int index);
     void OnInlineTypeOpenChanged(bool open);
     void OnInlineDetailsChanged(const std::string& text);
+    void OnInlineDetailsCancelled();
 
     // The table's active row when set, else its selected row; -1 for none.
     int CurrentRow() const;
@@ -128,4 +129,6 @@ private:
     bool placingDateEditor_ = false;
     bool placingTypeEditor_ = false;
     EditedFields edited_;
+    // The details of the inline details editor's event when it was shown.
+    std::string detailsBeforeEdit_;
 };

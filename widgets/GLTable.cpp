@@ -607,6 +607,20 @@ void GLTable::CommitEdit() {
 }
 
 void GLTable::CancelEdit() {
+    if (!editing) {
+        return;
+    }
+    const int row = editCellRow;
+    const int column = editCellColumn;
+    const bool changed = row >= 0 && row < Rows() && editBuffer != model->CellText(row, column);
+    EndEdit();
+    if (changed) {
+        NotifyListeners("GLTable::onEditTextChanged", onEditTextChanged, row, column,
+                        model->CellText(row, column));
+    }
+}
+
+void GLTable::DropEdit() {
     EndEdit();
 }
 

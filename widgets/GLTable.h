@@ -156,8 +156,14 @@ public:
     // Writes the buffer into the model and calls onCellCommitted, unless the
     // row is gone; the edit ends in any case.
     void CommitEdit();
-    // Ends the edit without writing or calling listeners.
+    // The grower gives up the edit (Escape): it ends without writing, and
+    // when the buffer had changed, onEditTextChanged hears the cell's own
+    // text again, so that an owner who stored the typing as it came puts
+    // back what the cell shows.
     void CancelEdit();
+    // Ends the edit without writing or calling listeners: for an owner
+    // about to replace the rows, whose typing stays as it was stored.
+    void DropEdit();
 
     // Geometry, from the stored rectangle and the fields at each call.
     int GetFontSize() const;

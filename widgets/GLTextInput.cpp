@@ -231,6 +231,7 @@ bool GLTextInput::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
             return true;
         case kKeyEscape:
             focused = false;
+            NotifyText("GLTextInput::onCancelled", onCancelled, text);
             return true;
         default:
             break;

@@ -134,6 +134,9 @@ public:
     std::vector<TextListener> onChanged;
     std::vector<TextListener> onSubmitted;
     std::vector<TextListener> onClipboard;
+    // Escape: the grower gives up the field (its text as it stands); the
+    // field has lost the focus, and its owner may put back what it held.
+    std::vector<TextListener> onCancelled;
     bool caretVisible = true;
     int64_t blinkStart = 0;
     bool dragging = false;

@@ -451,6 +451,41 @@ TEST_F(RhizodeskEditingTest, TheDetailsCellSelectsWithTheKeysOfATextField) {
     }
 }
 
+// The details are stored as they are typed; Escape gives the typing up in
+// the grow log as on screen: the event holds the details it had when the
+// edit began, in the Details cell and in the inline details editor alike.
+TEST_F(RhizodeskEditingTest, EscapeGivesUpTheTypedDetailsInTheFileAsOnScreen) {
+    const Plant plant = MakePlant("Bud");
+    const PlantEvent event =
+        AddEvent(plant, "2024-01-01", PlantEventType::Feed, "Fed 2 L bloom nutrients");
+    window->Reload();
+    ChooseInTree("plant:" + plant.UUID);
+    ClickCell(0, 2);
+    ASSERT_TRUE(window->timelineTable->editing);
+    Key(kKeyEnd);
+    Key(kKeyBackspace, 10);
+    ASSERT_EQ(Details(event), "Fed 2 L bloom");
+    Key(kKeyEscape);
+    EXPECT_FALSE(window->timelineTable->editing);
+    EXPECT_EQ(Details(event), "Fed 2 L bloom nutrients");
+    EXPECT_THAT(TimelineColumn(2), ElementsAre("Fed 2 L bloom nutrients"));
+    // Reopened, the edit starts from what the file holds.
+    ClickCell(0, 2);
+    Text("!");
+    Key(kKeyReturn);
+    EXPECT_EQ(Details(event), "Fed 2 L bloom nutrients!");
+
+    GLTextInput* inline_ = window->inlineDetailsEditor;
+    Timeline().ShowInlineDetailsEditor(0, 2);
+    ASSERT_TRUE(inline_->visible);
+    Key(kKeyBackspace, 11);
+    ASSERT_EQ(Details(event), "Fed 2 L bloom");
+    Key(kKeyEscape);
+    EXPECT_EQ(Details(event), "Fed 2 L bloom nutrients!");
+    EXPECT_THAT(TimelineColumn(2), ElementsAre("Fed 2 L bloom nutrients!"));
+    EXPECT_FALSE(inline_->visible);
+}
+
 TEST_F(RhizodeskEditingTest, ReplacingTheTimelineDropsAnOpenCellEdit) {
     const Plant alpha = MakePlant("Alpha");
     const Plant beta = MakePlant("Beta");
