@@ -463,7 +463,11 @@ void GLRhizodesk::RebuildTree() {
     if (plantTree == nullptr) {
         return;
     }
-    FillPlantTree(*plantTree, GroupPlants(plants, strains, FilterOf(stageFilter, dateFilter)));
+    PlantFilter filter = FilterOf(stageFilter, dateFilter);
+    // The selected plant stays in the tree, highlighted, after a change
+    // (its stage, its dates) that takes it out of the filters.
+    filter.KeepShown(plantSelected ? selectedPlant.UUID : std::string());
+    FillPlantTree(*plantTree, GroupPlants(plants, strains, filter));
     HighlightSelection();
 }
 

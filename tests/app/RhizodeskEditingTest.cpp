@@ -918,6 +918,43 @@ TEST_F(RhizodeskEditingTest, ARowThatIsNoRecordLeavesTheHighlightOnTheSelectedPl
               (Rows{{"Cutting"}, {"Mother"}}));
 }
 
+// A plant that leaves the stage filter by a change made in the grid stays
+// in the tree, highlighted, while it is the one selected, so that Delete
+// takes only what the tree shows highlighted; once another is selected, the
+// next rebuild of the tree leaves it out.
+TEST_F(RhizodeskEditingTest, TheSelectedPlantStaysHighlightedWhenItLeavesTheFilter) {
+    Plant twelve;
+    twelve.Name = "Plant 12";
+    twelve.Stage = PlantStage::Flower;
+    ASSERT_TRUE(twelve.Save(store));
+    Plant other;
+    other.Name = "Other";
+    other.Stage = PlantStage::Flower;
+    ASSERT_TRUE(other.Save(store));
+    window->Reload();
+    Choose(window->stageFilter, "Flower");
+    const std::string key = "plant:" + twelve.UUID;
+    ClickTreeRow(key);
+    ASSERT_EQ(HighlightedKey(), key);
+
+    Choose(Grid().stageDropdown, "Veg");
+    NextFrame();
+    EXPECT_EQ(QueryText(Db(), "SELECT Stage FROM Plants WHERE Name = 'Plant 12'"), "Veg");
+    EXPECT_EQ(TreeLabel(key), "Plant 12");
+    EXPECT_EQ(HighlightedKey(), key);
+    EXPECT_EQ(Grid().GetPropertyText("Name"), "Plant 12");
+
+    // Another plant selected: the filter applies to Plant 12 again.
+    ClickTreeRow("plant:" + other.UUID);
+    ASSERT_EQ(HighlightedKey(), "plant:" + other.UUID);
+    Press(window->refreshButton);
+    NextFrame();
+    EXPECT_EQ(TreeLabel(key), "");
+    ClickToolbar(window->deleteButton);
+    NextFrame();
+    EXPECT_EQ(QueryRows(Db(), "SELECT Name FROM Plants"), (Rows{{"Plant 12"}}));
+}
+
 // The age, flower day and estimate follow the dates they come from at once:
 // a flip date typed into its field shows them while the typing goes on in
 // that field, a strain with flowering weeks dates the estimate, and a
