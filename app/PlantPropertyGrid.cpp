@@ -15,6 +15,7 @@
 #include "widgets/GLTextArea.h"
 #include "widgets/GLTextInput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -174,9 +175,12 @@ void PlantPropertyGrid::BuildProperties() {
     PopulateProperties();
 }
 
-void PlantPropertyGrid::ListenToField(GLTextInput* field) {
-    field->onChanged.push_back([this, field](const std::string&) {
-        if (!populatingProperties) {
+void PlantPropertyGrid::ListenToField(GLTextInput* field, const GLDatePicker* picker) {
+    field->onChanged.push_back([this, field, picker](const std::string&) {
+        if (picker != nullptr && picker->popupOpen) {
+            // A day picked from the calendar is a whole date: done with.
+            edited_.Finish(field);
+        } else if (!populatingProperties) {
             edited_.Edited(field);
         }
         SaveProperties(false);
@@ -184,6 +188,7 @@ void PlantPropertyGrid::ListenToField(GLTextInput* field) {
     field->onSubmitted.push_back([this, field](const std::string&) {
         if (edited_.Finish(field)) {
             JudgeField(field);
+            ShowDerivedRows();
         }
     });
 }
@@ -202,7 +207,7 @@ void PlantPropertyGrid::AddDateRow(const std::string& label, const std::string& 
     const uint32_t id = kFirstDateRowId + static_cast<uint32_t>(propertyEditors.size());
     auto owned = std::make_unique<GLDatePicker>(id);
     owned->placeholder = "YYYY-MM-DD";
-    ListenToField(owned.get());
+    ListenToField(owned.get(), owned.get());
     GLDatePicker* picker = owned.get();
     if (grid_->AddRow(label, std::move(owned), kDateRowPx) != nullptr) {
         propertyEditors[key] = picker;
@@ -308,6 +313,18 @@ void PlantPropertyGrid::ShowDerivedRows() {
     }
     std::vector<PlantValueRow> rows = DerivedPlantRows(records_.selectedPlant, records_.strains);
     if (rows == derivedRows_) {
+        return;
+    }
+    // A row that comes or goes moves the rows below it: while a field is
+    // being typed into, the grower's next press must land on the field
+    // drawn under it, so the rows change once the field is left. Values
+    // alone change at once.
+    const auto sameLabels = [&] {
+        return std::equal(
+            rows.begin(), rows.end(), derivedRows_.begin(), derivedRows_.end(),
+            [](const PlantValueRow& a, const PlantValueRow& b) { return a.label == b.label; });
+    };
+    if (!edited_.Empty() && !sameLabels()) {
         return;
     }
     // Only these rows change: the editor being typed into stays.
@@ -444,8 +461,12 @@ const GLTextInput* PlantPropertyGrid::AcceptedEditor(const std::string& key) con
 }
 
 void PlantPropertyGrid::JudgeLeftFields() {
-    for (GLTextInput* field : edited_.TakeLeft()) {
+    const std::vector<GLTextInput*> left = edited_.TakeLeft();
+    for (GLTextInput* field : left) {
         JudgeField(field);
+    }
+    if (!left.empty()) {
+        ShowDerivedRows();
     }
 }
 

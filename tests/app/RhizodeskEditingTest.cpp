@@ -955,11 +955,13 @@ TEST_F(RhizodeskEditingTest, TheSelectedPlantStaysHighlightedWhenItLeavesTheFilt
     EXPECT_EQ(QueryRows(Db(), "SELECT Name FROM Plants"), (Rows{{"Plant 12"}}));
 }
 
-// The age, flower day and estimate follow the dates they come from at once:
-// a flip date typed into its field shows them while the typing goes on in
-// that field, a strain with flowering weeks dates the estimate, and a
-// cleared flip date takes them away.
-TEST_F(RhizodeskEditingTest, DerivedRowsFollowTheDatesAsTheyAreTyped) {
+// The age, flower day and estimate follow the dates they come from, and
+// the grid keeps its layout while a date is typed: a flip date typed into
+// its field is stored with every key, and the rows it brings come when the
+// field is left, so that the fields below stay where the grower sees them;
+// a value of a row already shown changes at once. A strain with flowering
+// weeks dates the estimate, and a cleared flip date takes the rows away.
+TEST_F(RhizodeskEditingTest, DerivedRowsComeOnceTheTypedDateIsLeft) {
     Strain haze;
     haze.Name = "Haze";
     haze.FloweringWeeks = 9;
@@ -971,18 +973,40 @@ TEST_F(RhizodeskEditingTest, DerivedRowsFollowTheDatesAsTheyAreTyped) {
     EXPECT_EQ(GridValue("Flower Day"), "");
     EXPECT_EQ(GridValue("Current Age"), "");
     GLTextInput* flip = Grid().propertyEditors.at("FlipDate");
+    // Where the grid lays its editors.
+    const auto layout = [this] {
+        std::vector<double> places;
+        for (const auto& [key, editor] : Grid().propertyEditors) {
+            places.push_back(editor->sy1);
+            places.push_back(editor->sx1);
+        }
+        return places;
+    };
+    const std::vector<double> before = layout();
     Click((flip->x1 + flip->x2) / 2.0, (flip->y1 + flip->y2) / 2.0);
     ASSERT_TRUE(flip->focused);
     Text("2024-02-0");
     EXPECT_EQ(GridValue("Flower Day"), "") << "no date yet";
     Text("1");
+    NextFrame();
     EXPECT_EQ(QueryText(Db(), "SELECT FlipDate FROM Plants"), "2024-02-01");
-    EXPECT_EQ(GridValue("Flower Day"),
-              std::to_string(EstimateHarvest("2024-02-01", 0, "").FlowerDay));
-    EXPECT_EQ(GridValue("Estimated Harvest"), "Set strain flowering weeks");
+    EXPECT_EQ(GridValue("Flower Day"), "") << "the field is still being typed into";
+    EXPECT_EQ(layout(), before);
     // The same field, still focused, takes the next keys.
     EXPECT_EQ(Grid().propertyEditors.at("FlipDate"), flip);
     EXPECT_TRUE(flip->focused);
+    // Left: the rows come.
+    Key(kKeyEscape);
+    NextFrame();
+    EXPECT_EQ(GridValue("Flower Day"),
+              std::to_string(EstimateHarvest("2024-02-01", 0, "").FlowerDay));
+    EXPECT_EQ(GridValue("Estimated Harvest"), "Set strain flowering weeks");
+    EXPECT_NE(layout(), before);
+    // Typed again: the values shown follow each key.
+    NextFrame();
+    Click((flip->x1 + flip->x2) / 2.0, (flip->y1 + flip->y2) / 2.0);
+    ASSERT_TRUE(flip->focused);
+    Key(kKeyEnd);
     Key(kKeyBackspace);
     Text("5");
     EXPECT_EQ(GridValue("Flower Day"),
@@ -992,9 +1016,12 @@ TEST_F(RhizodeskEditingTest, DerivedRowsFollowTheDatesAsTheyAreTyped) {
     Choose(Grid().strainDropdown, "Haze");
     EXPECT_EQ(GridValue("Estimated Harvest"), "2024-04-08");
     Grid().propertyEditors.at("SeedDate")->SetText("2024-01-01", true);
+    Key(kKeyEscape);
+    NextFrame();
     EXPECT_EQ(GridValue("Current Age"),
               std::to_string(AgeInDays("2024-01-01", "", "")) + " days (seed)");
     flip->SetText("", true);
+    NextFrame();
     EXPECT_EQ(GridValue("Flower Day"), "");
     EXPECT_EQ(GridValue("Estimated Harvest"), "");
     EXPECT_NE(GridValue("Current Age"), "");
