@@ -21,6 +21,7 @@
 #include "widgets/GLTextInput.h"
 #include "widgets/GLTreeView.h"
 
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -145,13 +146,25 @@ void GLRhizodesk::JudgeLeftFields() {
     }
 }
 
+namespace {
+
+std::string GrowLogPath() {
+    return (std::filesystem::path(LaunchConfig::GetDataDir()) / "rhizodesk" / "plants.sqlite")
+        .string();
+}
+
+} // namespace
+
 bool GLRhizodesk::OpenDatabase() {
-    const std::string path =
-        (std::filesystem::path(LaunchConfig::GetDataDir()) / "rhizodesk" / "plants.sqlite")
-            .string();
+    const std::string path = GrowLogPath();
     std::string error;
     if (!database.Open(path, &error)) {
-        ReportError(DatabaseErrorText(FileReasonText(path, error)));
+        const std::string text = DatabaseErrorText(FileReasonText(path, error));
+        ReportError(text);
+        // The window may not be seen (no display, a start from a script):
+        // the reason stands on standard error as well.
+        std::fprintf(stderr, "%s\n", text.c_str());
+        std::fflush(stderr);
         return false;
     }
     plantStore = std::make_unique<PlantStore>(database);
@@ -367,6 +380,9 @@ void GLRhizodesk::Reload() {
         ReportFailure(kCouldNotReadDatabase);
         return;
     }
+    if (!unreadableText.empty() && !ReopenDatabase()) {
+        return;
+    }
     if (!plantStore->ListPlants(plants) || !plantStore->ListStrains(strains)) {
         // The engine's reason, before another call replaces it.
         unreadableText = CouldNotReadDatabaseText(database.Path(), database.EngineMessage());
@@ -393,11 +409,25 @@ void GLRhizodesk::Reload() {
     UpdateStatus();
 }
 
+bool GLRhizodesk::ReopenDatabase() {
+    // The file is opened afresh: a good copy put back over it may carry the
+    // same change counter, which the open connection takes to mean that
+    // its cached pages still hold. The store works on the same connection
+    // object, so it needs nothing new.
+    const std::string path = GrowLogPath();
+    std::string error;
+    if (database.Open(path, &error)) {
+        return true;
+    }
+    ReportError(DatabaseErrorText(FileReasonText(path, error)));
+    return false;
+}
+
 void GLRhizodesk::AllowWrites(bool allowed) {
     database.SetWritesRefused(!allowed);
     // Refresh stays on: it is how the grower tries again.
     for (GLButton* button : {newPlantButton, newCloneButton, newStrainButton, deleteButton,
-                             duplicateButton, photosButton}) {
+                             duplicateButton, photosButton, addEventButton, deleteEventButton}) {
         if (button != nullptr) {
             button->active = allowed;
         }

@@ -250,6 +250,10 @@ private:
     // the connection's refusal of writes with them, so that nothing else (a
     // companion window, say) writes either.
     void AllowWrites(bool allowed);
+    // Opens the grow log afresh over the same connection object, for a
+    // reload while it could not be read; false, said on the status line,
+    // when it does not open.
+    bool ReopenDatabase();
     void BuildToolbar();
     void BuildTreePane(GLPanel& left);
     void BuildTimelinePane(GLPanel& bottom);
