@@ -726,6 +726,10 @@ GrowLogActions GLRhizodesk::Actions() {
     actions.updateStatus = [this] { UpdateStatus(); };
     actions.saved = [this] {
         BeginAction();
+        if (plantSelected) {
+            photoWindow.FollowRename(selectedPlant);
+            healthWindow.FollowRename(selectedPlant);
+        }
         UpdateStatus();
     };
     // The grid's and the timeline's listeners are not Handlers, so their

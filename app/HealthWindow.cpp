@@ -61,6 +61,16 @@ std::vector<std::string> HealthObservationRow(const HealthObservation& observati
             observation.Treatment, observation.Notes};
 }
 
+void HealthWindow::FollowRename(const Plant& plant) {
+    if (!plant_ || plant_->UUID != plant.UUID || plant_->Name == plant.Name) {
+        return;
+    }
+    plant_->Name = plant.Name;
+    if (GLWindow* window = Window()) {
+        window->title = Title();
+    }
+}
+
 void HealthWindow::ShowPlant(const Plant* plant) {
     // A cell edit begun for the old plant's row must not land in the new
     // plant's observation of that row.

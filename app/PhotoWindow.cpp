@@ -96,6 +96,16 @@ std::string PhotoWindow::Title() const {
     return plant_ ? "Plant Photos - " + plant_->Name : "Plant Photos";
 }
 
+void PhotoWindow::FollowRename(const Plant& plant) {
+    if (!plant_ || plant_->UUID != plant.UUID || plant_->Name == plant.Name) {
+        return;
+    }
+    plant_->Name = plant.Name;
+    if (GLWindow* window = Window()) {
+        window->title = Title();
+    }
+}
+
 void PhotoWindow::ShowPlant(const Plant* plant) {
     // A caption or date typed for the old plant's row must not land in the
     // new plant's photo of that row.
