@@ -7,6 +7,7 @@
 #include "app/TimelineRules.h"
 #include "framework/LaunchConfig.h"
 #include "framework/core/CoreAccess.h"
+#include "framework/input/KeyCodes.h"
 #include "render/GLColor.h"
 #include "store/PlantDates.h"
 #include "ui/GLPanel.h"
@@ -135,6 +136,10 @@ void GLRhizodesk::MouseProcessing() {
     // this very click.
     JudgeLeftFields();
     PollTree();
+}
+
+bool GLRhizodesk::EventKeyDown(int key, bool, bool ctrl, bool alt) {
+    return key == kKeyEscape && !ctrl && !alt && timeline && timeline->DismissTypeEditor();
 }
 
 void GLRhizodesk::JudgeLeftFields() {

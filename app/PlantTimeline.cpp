@@ -465,6 +465,18 @@ void PlantTimeline::ShowInlineTypeEditor(int row, int column) {
     }
 }
 
+bool PlantTimeline::DismissTypeEditor() {
+    const GLDropdown* editor = widgets_.inlineTypeEditor;
+    if (editor == nullptr || !editor->visible) {
+        return false;
+    }
+    HideTypeEditor();
+    if (widgets_.table != nullptr) {
+        widgets_.table->buttonColumnBOpenRow = -1;
+    }
+    return true;
+}
+
 void PlantTimeline::ToggleInlineTypeEditor(int row, int column) {
     GLDropdown* editor = widgets_.inlineTypeEditor;
     if (row < 0 || column != 1 || editor == nullptr || !IsEventRow(row)) {

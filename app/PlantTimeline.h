@@ -72,6 +72,9 @@ public:
     void ShowInlineTypeEditor(int row, int column);
     void ToggleInlineTypeEditor(int row, int column);
     void ShowInlineDetailsEditor(int row, int column);
+    // Escape: the type list's box over its cell goes, closed; true when it
+    // was shown.
+    bool DismissTypeEditor();
     // Each frame: every visible inline editor over its cell, hidden when
     // the cell is scrolled out of view.
     void PlaceInlineEditors();

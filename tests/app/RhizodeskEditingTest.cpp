@@ -801,6 +801,34 @@ TEST_F(RhizodeskEditingTest, TheTypeListShownByAClickTakesTheNextClicks) {
     EXPECT_EQ(QueryText(Db(), "SELECT EventType FROM PlantEvents"), "Feed");
 }
 
+// Escape takes the type list's box away from its cell, shut or open, and
+// stores nothing.
+TEST_F(RhizodeskEditingTest, EscapeTakesTheTypeListAwayFromItsCell) {
+    const Plant plant = MakePlant("Bud");
+    AddEvent(plant, "2024-01-01", PlantEventType::Note, "a");
+    window->Reload();
+    ChooseInTree("plant:" + plant.UUID);
+    NextFrame();
+    GLDropdown* typeEditor = window->inlineTypeEditor;
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "open" : "shut");
+        ClickCell(0, 1);
+        NextFrame();
+        ASSERT_TRUE(typeEditor->visible);
+        if (open) {
+            Click((typeEditor->x1 + typeEditor->x2) / 2.0, (typeEditor->y1 + typeEditor->y2) / 2.0);
+            ASSERT_TRUE(typeEditor->open);
+        }
+        Key(kKeyEscape);
+        NextFrame();
+        EXPECT_FALSE(typeEditor->visible);
+        EXPECT_FALSE(typeEditor->open);
+        EXPECT_EQ(Timeline().typeEditorRow, -1);
+        EXPECT_EQ(window->timelineTable->buttonColumnBOpenRow, -1);
+    }
+    EXPECT_EQ(QueryText(Db(), "SELECT EventType FROM PlantEvents"), "Note");
+}
+
 // A click in the grid that meets no editor keeps the keys in the field that
 // had them: what is typed next still lands there.
 TEST_F(RhizodeskEditingTest, AClickInTheGridAwayFromTheEditorsKeepsTheTypingInTheField) {
