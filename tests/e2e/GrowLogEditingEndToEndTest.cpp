@@ -916,6 +916,9 @@ TEST_F(GrowLogEditingEndToEndTest, DeleteTakesOnlyThePlantTheTreeShowsHighlighte
     // Plant 2, selected, to Veg: "Flower" shown fourth, "Veg" the third.
     Choose(pane.StageList(), 3, kGridListSelected, 2);
     ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants WHERE Stage = 'Veg'", {{"Plant 2"}}));
+    // The tree is built again at a later frame than the one that stored the
+    // stage: the screen is looked at once that has passed.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     ASSERT_TRUE(WaitForScreen(plantTwoLit)) << "the plant set to Veg is not shown highlighted";
     ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kDelete));
     ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Plant 1"}}))
