@@ -62,11 +62,8 @@ std::vector<std::string> HealthObservationRow(const HealthObservation& observati
 }
 
 void HealthWindow::FollowRename(const Plant& plant) {
-    if (!plant_ || plant_->UUID != plant.UUID || plant_->Name == plant.Name) {
-        return;
-    }
-    plant_->Name = plant.Name;
-    if (GLWindow* window = Window()) {
+    GLWindow* window = Window();
+    if (TakeNewName(plant_, plant) && window != nullptr) {
         window->title = Title();
     }
 }

@@ -835,25 +835,13 @@ TEST_F(GrowLogEditingEndToEndTest, PressesActOnWhatIsUnderThePointer) {
     // them.
     ASSERT_NO_FATAL_FAILURE(chooseTheOtherPlant());
     const PixelRect column = pane.DetailsColumn();
-    const auto textBands = [&](const XScreenshot& shot) {
-        std::vector<PixelRect> bands;
-        bool inBand = false;
-        for (int y = pane.DetailsCell(6).top; y < column.bottom + 12; ++y) {
-            const bool ink = shot.CountNear({column.left + 4, y, column.right - 4, y + 1},
-                                            GrowLogScreen::kTableText, 40) > 2;
-            if (ink && !inBand) {
-                bands.push_back({column.left, y, column.right, y + 1});
-            } else if (ink) {
-                bands.back().bottom = y + 1;
-            }
-            inBand = ink;
-        }
-        return bands;
-    };
+    const PixelRect below{column.left + 4, pane.DetailsCell(6).top, column.right - 4,
+                          column.bottom + 12};
     PixelRect whole;
     PixelRect part;
     ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        const std::vector<PixelRect> bands = textBands(shot);
+        const std::vector<PixelRect> bands =
+            InkBands(shot, below, GrowLogScreen::kTableText, 40, 3);
         if (bands.size() < 3) {
             return false;
         }

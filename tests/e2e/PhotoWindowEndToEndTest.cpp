@@ -658,18 +658,9 @@ TEST_F(PhotoWindowEndToEndTest, ADoubleClickOnThePartlyShownFileAttachesThatFile
     };
     std::vector<PixelRect> bands;
     ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        bands.clear();
-        bool inBand = false;
-        for (int y = TableRowY(0) - 19; y < kBrowser.bottom; ++y) {
-            const bool ink = shot.CountNear({kNameColumnX - 40, y, kNameColumnX + 80, y + 1},
-                                            GrowLogScreen::kTableText, 40) > 1;
-            if (ink && !inBand) {
-                bands.push_back({kNameColumnX - 40, y, kNameColumnX + 80, y + 1});
-            } else if (ink) {
-                bands.back().bottom = y + 1;
-            }
-            inBand = ink;
-        }
+        bands = InkBands(shot,
+                         {kNameColumnX - 40, TableRowY(0) - 19, kNameColumnX + 80, kBrowser.bottom},
+                         GrowLogScreen::kTableText, 40, 2);
         // The rows' texts lie 38 px apart; what follows them is not the list.
         for (size_t i = 1; i < bands.size(); ++i) {
             if (std::abs(CentreY(bands[i]) - CentreY(bands[i - 1]) - 38) > 2 ||

@@ -385,15 +385,28 @@ TEST_F(TableTest, EditingWritesOnCommitOnly) {
     Type("d\t");
     EXPECT_EQ(table->editBuffer, "cd"); // the tab byte is consumed
     EXPECT_EQ(model->rows[3][2], "c");
+    // Given up, the cell keeps its text, and the owner that heard the
+    // typing hears the cell's text again.
     table->CancelEdit();
     EXPECT_EQ(model->rows[3][2], "c");
     EXPECT_FALSE(table->editing);
+    EXPECT_EQ(Take(), (Log{"edit 3,2 cd", "edit 3,2 c"}));
+    // An edit that changed nothing is given up without a word, and one
+    // dropped by the owner tells nobody.
+    table->BeginEdit(3, 2);
+    table->CancelEdit();
+    table->BeginEdit(3, 2);
+    Type("?");
+    Take();
+    table->DropEdit();
+    EXPECT_FALSE(table->editing);
+    EXPECT_EQ(Take(), (Log{}));
 
     table->BeginEdit(3, 2);
     Type("!");
     table->CommitEdit();
     EXPECT_EQ(model->rows[3][2], "c!");
-    EXPECT_EQ(Take(), (Log{"edit 3,2 cd", "edit 3,2 c!", "committed 3,2 c!"}));
+    EXPECT_EQ(Take(), (Log{"edit 3,2 c!", "committed 3,2 c!"}));
 
     // A listener that commits again (an owner saving before it reloads)
     // finds the edit over: one report.
