@@ -770,9 +770,7 @@ TEST_F(GrowLogEditingEndToEndTest, PressesActOnWhatIsUnderThePointer) {
     const std::string first = Query("SELECT UUID FROM Plants")[0][0];
     const auto addEvents = [&](const std::string& plant, int count) {
         for (int i = 1; i <= count; ++i) {
-            // A pixel aside each time: a move to where the pointer is
-            // already waits for a motion that never comes.
-            ASSERT_TRUE(window.Click(CentreX(add) + i % 2, CentreY(add)));
+            ASSERT_TRUE(window.Click(CentreX(add), CentreY(add)));
             ASSERT_TRUE(
                 WaitForRows("SELECT COUNT(*) FROM PlantEvents WHERE PlantUUID = '" + plant + "'",
                             {{std::to_string(i)}}));
