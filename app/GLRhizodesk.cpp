@@ -7,6 +7,7 @@
 #include "app/TimelineRules.h"
 #include "framework/LaunchConfig.h"
 #include "framework/core/CoreAccess.h"
+#include "framework/input/KeyCodes.h"
 #include "render/GLColor.h"
 #include "store/PlantDates.h"
 #include "ui/GLPanel.h"
@@ -142,6 +143,10 @@ void GLRhizodesk::MouseProcessing() {
     NoticeDamage();
 }
 
+bool GLRhizodesk::EventKeyDown(int key, bool, bool ctrl, bool alt) {
+    return key == kKeyEscape && !ctrl && !alt && timeline && timeline->DismissTypeEditor();
+}
+
 void GLRhizodesk::JudgeLeftFields() {
     // While writes are off nothing can be stored: what was typed waits.
     if (!CanWrite()) {
@@ -155,10 +160,18 @@ void GLRhizodesk::JudgeLeftFields() {
     }
 }
 
+namespace {
+
+std::string GrowLogPath() {
+    return (std::filesystem::path(LaunchConfig::GetDataDir()) / "rhizodesk" / "plants.sqlite")
+        .string();
+}
+
+} // namespace
+
 bool GLRhizodesk::OpenDatabase() {
     const std::string folder = LaunchConfig::GetDataDir();
-    const std::string path =
-        (std::filesystem::path(folder) / "rhizodesk" / "plants.sqlite").string();
+    const std::string path = GrowLogPath();
     // One program writes a data folder's grow log; a second one only looks,
     // so that neither overwrites what the other stored.
     if (folderLock.GetState() != DataFolderLock::State::Held) {
@@ -166,10 +179,16 @@ bool GLRhizodesk::OpenDatabase() {
     }
     const bool shared = folderLock.GetState() == DataFolderLock::State::HeldByAnother;
     const std::string inUse = shared ? FolderInUseText(folder) : std::string();
-    if (shared && writesOffText.rfind(inUse, 0) != 0) {
-        // Also for a grower who started it from a terminal, or a script.
-        std::fprintf(stderr, "%s\n", inUse.c_str());
-        std::fflush(stderr);
+    // The window may not be seen (no display, a start from a terminal or a
+    // script): why it may not write stands on standard error as well, once.
+    const auto sayOnStandardError = [this](const std::string& text) {
+        if (writesOffText.rfind(text, 0) != 0) {
+            std::fprintf(stderr, "%s\n", text.c_str());
+            std::fflush(stderr);
+        }
+    };
+    if (shared) {
+        sayOnStandardError(inUse);
     }
     std::string error;
     damageFound = false;
@@ -177,6 +196,7 @@ bool GLRhizodesk::OpenDatabase() {
         plantStore.reset();
         ShareStore();
         const std::string text = DatabaseErrorText(FileReasonText(path, error));
+        sayOnStandardError(text);
         TurnWritesOff(shared ? inUse + " " + text : text);
         return false;
     }
@@ -481,7 +501,7 @@ void GLRhizodesk::AllowWrites(bool allowed) {
     }
     // Refresh stays on: it is how the grower tries again.
     for (GLButton* button : {newPlantButton, newCloneButton, newStrainButton, deleteButton,
-                             duplicateButton, photosButton}) {
+                             duplicateButton, photosButton, addEventButton, deleteEventButton}) {
         if (button != nullptr) {
             button->active = allowed;
         }
@@ -549,7 +569,11 @@ void GLRhizodesk::RebuildTree() {
     if (plantTree == nullptr) {
         return;
     }
-    FillPlantTree(*plantTree, GroupPlants(plants, strains, FilterOf(stageFilter, dateFilter)));
+    PlantFilter filter = FilterOf(stageFilter, dateFilter);
+    // The selected plant stays in the tree, highlighted, after a change
+    // (its stage, its dates) that takes it out of the filters.
+    filter.KeepShown(plantSelected ? selectedPlant.UUID : std::string());
+    FillPlantTree(*plantTree, GroupPlants(plants, strains, filter));
     HighlightSelection();
 }
 
@@ -778,6 +802,10 @@ GrowLogActions GLRhizodesk::Actions() {
     actions.updateStatus = [this] { UpdateStatus(); };
     actions.saved = [this] {
         BeginAction();
+        if (plantSelected) {
+            photoWindow.FollowRename(selectedPlant);
+            healthWindow.FollowRename(selectedPlant);
+        }
         UpdateStatus();
     };
     // The grid's and the timeline's listeners are not Handlers, so their

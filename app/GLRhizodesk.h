@@ -59,6 +59,9 @@ public:
     // A reload asked for in the last frame, then the window's mouse pass, the
     // inline editors' placement, the tree poll and NoticeDamage.
     void MouseProcessing() override;
+    // Before its widgets: Escape takes the timeline's type list (its box
+    // over a cell) away, which the table under it does not answer.
+    bool EventKeyDown(int key, bool shift, bool ctrl, bool alt) override;
     // The date and number fields of the grid and the timeline that the
     // grower typed into and has left are judged: a text that is none says
     // so on the status line. At every frame and after the mouse's events.

@@ -97,6 +97,13 @@ std::string PhotoWindow::Title() const {
     return plant_ ? "Plant Photos - " + plant_->Name : "Plant Photos";
 }
 
+void PhotoWindow::FollowRename(const Plant& plant) {
+    GLWindow* window = Window();
+    if (TakeNewName(plant_, plant) && window != nullptr) {
+        window->title = Title();
+    }
+}
+
 void PhotoWindow::ShowPlant(const Plant* plant) {
     // A caption or date typed for the old plant's row must not land in the
     // new plant's photo of that row.

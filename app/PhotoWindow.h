@@ -45,6 +45,8 @@ public:
     // made follows at once, retitled and refreshed (or emptied), so that
     // "Add Photo" always attaches to the plant the window shows.
     void ShowPlant(const Plant* plant);
+    // The plant shown was stored with a new name: the title says it now.
+    void FollowRename(const Plant& plant);
     // "Photos": makes the window on first use, titles it after the plant,
     // refreshes it and brings it to the front; nothing without a plant.
     void Open();

@@ -191,9 +191,13 @@ void PlantPropertyGrid::SaveChange(const std::string& label, bool reload) {
     }
 }
 
-void PlantPropertyGrid::ListenToField(GLTextInput* field, const std::string& label) {
-    field->onChanged.push_back([this, field, label](const std::string&) {
-        if (!populatingProperties) {
+void PlantPropertyGrid::ListenToField(GLTextInput* field, const std::string& label,
+                                      const GLDatePicker* picker) {
+    field->onChanged.push_back([this, field, label, picker](const std::string&) {
+        if (picker != nullptr && picker->popupOpen) {
+            // A day picked from the calendar is a whole date: done with.
+            edited_.Finish(field);
+        } else if (!populatingProperties) {
             edited_.Edited(field);
         }
         SaveChange(label, false);
@@ -201,6 +205,7 @@ void PlantPropertyGrid::ListenToField(GLTextInput* field, const std::string& lab
     field->onSubmitted.push_back([this, field](const std::string&) {
         if (edited_.Finish(field)) {
             JudgeField(field);
+            ShowDerivedRows();
         }
     });
 }
@@ -219,7 +224,7 @@ void PlantPropertyGrid::AddDateRow(const std::string& label, const std::string& 
     const uint32_t id = kFirstDateRowId + static_cast<uint32_t>(propertyEditors.size());
     auto owned = std::make_unique<GLDatePicker>(id);
     owned->placeholder = "YYYY-MM-DD";
-    ListenToField(owned.get(), label);
+    ListenToField(owned.get(), label, owned.get());
     GLDatePicker* picker = owned.get();
     if (grid_->AddRow(label, std::move(owned), kDateRowPx) != nullptr) {
         propertyEditors[key] = picker;
@@ -325,6 +330,18 @@ void PlantPropertyGrid::ShowDerivedRows() {
     }
     std::vector<PlantValueRow> rows = DerivedPlantRows(records_.selectedPlant, records_.strains);
     if (rows == derivedRows_) {
+        return;
+    }
+    // A row that comes or goes moves the rows below it: while a field is
+    // being typed into, the grower's next press must land on the field
+    // drawn under it, so the rows change once the field is left. Values
+    // alone change at once.
+    const auto sameLabels = [&] {
+        return std::equal(
+            rows.begin(), rows.end(), derivedRows_.begin(), derivedRows_.end(),
+            [](const PlantValueRow& a, const PlantValueRow& b) { return a.label == b.label; });
+    };
+    if (!edited_.Empty() && !sameLabels()) {
         return;
     }
     // Only these rows change: the editor being typed into stays.
@@ -465,9 +482,12 @@ void PlantPropertyGrid::JudgeLeftFields() {
     for (GLTextInput* field : left) {
         JudgeField(field);
     }
-    // Leaving a field tries again what a save could not store.
-    if (!left.empty() && unsaved_.Any()) {
-        SaveProperties(false);
+    if (!left.empty()) {
+        ShowDerivedRows();
+        // Leaving a field tries again what a save could not store.
+        if (unsaved_.Any()) {
+            SaveProperties(false);
+        }
     }
 }
 

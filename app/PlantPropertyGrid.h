@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+class GLDatePicker;
 class GLDropdown;
 class GLPropertyGrid;
 class GLTable;
@@ -126,11 +127,16 @@ private:
     bool Accepts(const GLTextInput* field) const;
     // The keyed editor when its text is one to store, else null.
     const GLTextInput* AcceptedEditor(const std::string& key) const;
-    // The grower's changes to a field: marked for judging, then stored.
-    void ListenToField(GLTextInput* field, const std::string& label);
+    // The grower's changes to the labelled field: marked for judging (a
+    // date picked from the picker's calendar is done with at once), then
+    // stored.
+    void ListenToField(GLTextInput* field, const std::string& label,
+                       const GLDatePicker* picker = nullptr);
     // The plant's age, flower day and estimated harvest rows as its dates
     // now give them (DerivedPlantRows): at the build and after every stored
-    // change of the plant they appear, change or go at once.
+    // change of the plant their values change at once, while rows that
+    // appear or go wait until no field is being typed into (the rows below
+    // would move under the grower's next press).
     void ShowDerivedRows();
     // The plants and strains in memory as the store now holds them, and
     // the tree from them.

@@ -95,6 +95,8 @@ void PlantTimeline::Attach(const TimelineWidgets& widgets) {
     if (widgets_.inlineDetailsEditor != nullptr) {
         widgets_.inlineDetailsEditor->onChanged.push_back(
             [this](const std::string& text) { OnInlineDetailsChanged(text); });
+        widgets_.inlineDetailsEditor->onCancelled.push_back(
+            [this](const std::string&) { OnInlineDetailsCancelled(); });
     }
 }
 
@@ -128,9 +130,10 @@ int PlantTimeline::RowOfEvent(int64_t id) const {
 }
 
 void PlantTimeline::LoadTimeline() {
-    // A cell edit belongs to the rows being replaced.
+    // A cell edit belongs to the rows being replaced; what it typed is
+    // stored already.
     if (widgets_.table != nullptr) {
-        widgets_.table->CancelEdit();
+        widgets_.table->DropEdit();
     }
     events_.clear();
     const std::string plantUuid = records_.plantSelected ? records_.selectedPlant.UUID : "";
@@ -462,6 +465,18 @@ void PlantTimeline::ShowInlineTypeEditor(int row, int column) {
     }
 }
 
+bool PlantTimeline::DismissTypeEditor() {
+    const GLDropdown* editor = widgets_.inlineTypeEditor;
+    if (editor == nullptr || !editor->visible) {
+        return false;
+    }
+    HideTypeEditor();
+    if (widgets_.table != nullptr) {
+        widgets_.table->buttonColumnBOpenRow = -1;
+    }
+    return true;
+}
+
 void PlantTimeline::ToggleInlineTypeEditor(int row, int column) {
     GLDropdown* editor = widgets_.inlineTypeEditor;
     if (row < 0 || column != 1 || editor == nullptr || !IsEventRow(row)) {
@@ -491,6 +506,7 @@ void PlantTimeline::ShowInlineDetailsEditor(int row, int column) {
         return;
     }
     detailsEditorRow = row;
+    detailsBeforeEdit_ = events_[row].Details;
     editor->SetText(events_[row].Details, false);
     editor->visible = true;
     if (widgets_.table != nullptr) {
@@ -526,6 +542,15 @@ void PlantTimeline::OnInlineTypeOpenChanged(bool open) {
     if (widgets_.table != nullptr) {
         widgets_.table->buttonColumnBOpenRow = open ? typeEditorRow : -1;
     }
+}
+
+void PlantTimeline::OnInlineDetailsCancelled() {
+    // Escape gives up the typing: the event's details as they were when
+    // the editor opened, in the file as on screen.
+    if (IsEventRow(detailsEditorRow)) {
+        OnInlineDetailsChanged(detailsBeforeEdit_);
+    }
+    HideDetailsEditor();
 }
 
 void PlantTimeline::OnInlineDetailsChanged(const std::string& text) {

@@ -74,6 +74,9 @@ public:
     void ShowInlineTypeEditor(int row, int column);
     void ToggleInlineTypeEditor(int row, int column);
     void ShowInlineDetailsEditor(int row, int column);
+    // Escape: the type list's box over its cell goes, closed; true when it
+    // was shown.
+    bool DismissTypeEditor();
     // Each frame: every visible inline editor over its cell, hidden when
     // the cell is scrolled out of view.
     void PlaceInlineEditors();
@@ -89,6 +92,7 @@ public:
     void OnInlineTypeChosen(int index);
     void OnInlineTypeOpenChanged(bool open);
     void OnInlineDetailsChanged(const std::string& text);
+    void OnInlineDetailsCancelled();
 
     // The table's active row when set, else its selected row; -1 for none.
     int CurrentRow() const;
@@ -130,4 +134,6 @@ private:
     bool placingDateEditor_ = false;
     bool placingTypeEditor_ = false;
     EditedFields edited_;
+    // The details of the inline details editor's event when it was shown.
+    std::string detailsBeforeEdit_;
 };

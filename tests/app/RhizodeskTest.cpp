@@ -640,7 +640,8 @@ TEST_F(RhizodeskTest, AGrowLogThatCannotBeReadIsNotWrittenToUntilItCanBe) {
 
     GLButton* const writing[] = {window->newPlantButton,  window->newCloneButton,
                                  window->newStrainButton, window->deleteButton,
-                                 window->duplicateButton, window->photosButton};
+                                 window->duplicateButton, window->photosButton,
+                                 window->addEventButton,  window->deleteEventButton};
     const auto expectWritesOn = [&](bool on) {
         for (GLButton* button : writing) {
             EXPECT_EQ(button->active, on) << button->caption;
@@ -670,8 +671,9 @@ TEST_F(RhizodeskTest, AGrowLogThatCannotBeReadIsNotWrittenToUntilItCanBe) {
     expectWritesOn(false);
     EXPECT_TRUE(ReadFileBytes(DatabasePath()) == damaged) << "the file was changed";
 
-    // Mended by another program: Refresh reads it, and writing works again.
-    WriteFileBytes(DatabasePath(), WithChangeCounterAdvanced(sound));
+    // Mended by another program with the good copy as it was, its change
+    // counter too: Refresh reads it, and writing works again.
+    WriteFileBytes(DatabasePath(), sound);
     Click(window->refreshButton);
     NextFrame();
     EXPECT_EQ(window->statusText,
@@ -689,7 +691,10 @@ TEST_F(RhizodeskTest, AGrowLogThatCannotBeReadIsNotWrittenToUntilItCanBe) {
 // shut (here a folder where the file should be) needs no restart once gone.
 TEST_F(RhizodeskTest, AGrowLogThatDoesNotOpenIsOpenedAgainByRefresh) {
     std::filesystem::create_directories(DatabasePath());
+    testing::internal::CaptureStderr();
     ASSERT_NE(Open(), nullptr);
+    // The reason stands on standard error too, for a window nobody sees.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), window->statusText + "\n");
     EXPECT_EQ(window->plantStore, nullptr);
     const std::string text =
         "Plant database error: " + DatabasePath() + ": not a regular file but a folder";
