@@ -2,6 +2,7 @@
 
 #include "app/CompanionWindows.h"
 #include "app/GrowLogNumbers.h"
+#include "app/RhizodeskText.h"
 #include "store/PlantDates.h"
 #include "store/PlantEnums.h"
 #include "store/PlantStore.h"
@@ -66,7 +67,7 @@ void CareLog::Load(const Plant* plant) {
 void CareLog::Reload() {
     entries_.clear();
     if (plant_ && store_ != nullptr && !store_->ListCareEntries(plant_->UUID, entries_)) {
-        SetStatus("Could not read plant care log.");
+        SetStatus(StoreFailureText("Could not read plant care log.", *store_));
     }
     if (!model_) {
         return;
@@ -159,6 +160,6 @@ void CareLog::UpdateCell(int row, int column, const std::string& text) {
     if (entry.Save(*store_)) {
         Changed();
     } else {
-        SetStatus("Could not save care entry.");
+        SetStatus(StoreFailureText("Could not save care entry.", *store_));
     }
 }

@@ -41,6 +41,14 @@ void SizeStatusTextFromBar(GLWindow& window) {
     window.statusFontPx = 0;
 }
 
+bool TakeNewName(std::optional<Plant>& shown, const Plant& stored) {
+    if (!shown || shown->UUID != stored.UUID || shown->Name == stored.Name) {
+        return false;
+    }
+    shown->Name = stored.Name;
+    return true;
+}
+
 void PlaceChild(GLChildWindow* child, double sx1, double sy1, double sx2, double sy2) {
     child->sx1 = sx1;
     child->sy1 = sy1;

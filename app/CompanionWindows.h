@@ -1,6 +1,9 @@
 #pragma once
 
+#include "store/PlantRecords.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class GLChildWindow;
@@ -38,6 +41,11 @@ inline constexpr double kStatusBarHeightPx = 30.0;
 // 22 px text is taller than a 30 px bar, and a 22 px bar leaves a readable
 // text no room between its borders.
 void SizeStatusTextFromBar(GLWindow& window);
+
+// A companion window's copy of the plant it shows takes the name that
+// plant was stored with: true when it changed (the window's title follows),
+// false for another plant or the same name.
+bool TakeNewName(std::optional<Plant>& shown, const Plant& stored);
 
 // Sets the child's placement fractions in its parent's client rectangle.
 void PlaceChild(GLChildWindow* child, double sx1, double sy1, double sx2, double sy2);

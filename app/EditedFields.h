@@ -21,6 +21,8 @@ public:
     // All fields typed into, whether left or not (their widgets are
     // going), each given once.
     std::vector<GLTextInput*> TakeAll();
+    // No field is being typed into.
+    bool Empty() const { return fields_.empty(); }
 
 private:
     std::vector<GLTextInput*> fields_;

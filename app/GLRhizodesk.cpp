@@ -7,6 +7,7 @@
 #include "app/TimelineRules.h"
 #include "framework/LaunchConfig.h"
 #include "framework/core/CoreAccess.h"
+#include "framework/input/KeyCodes.h"
 #include "render/GLColor.h"
 #include "store/PlantDates.h"
 #include "ui/GLPanel.h"
@@ -21,6 +22,7 @@
 #include "widgets/GLTextInput.h"
 #include "widgets/GLTreeView.h"
 
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -98,10 +100,13 @@ bool GLRhizodesk::Init() {
     statusBarOn = true;
     SizeStatusTextFromBar(*this);
     photoWindow.pickerFolder = LaunchConfig::GetPicturesDir();
-    if (!OpenDatabase()) {
+    const bool opened = OpenDatabase();
+    BuildUI();
+    if (!opened) {
+        // Refresh stays on to open it again.
+        AllowWrites(false);
         return false;
     }
-    BuildUI();
     Reload();
     return true;
 }
@@ -113,6 +118,7 @@ void GLRhizodesk::Destroy() {
     careLog.SetStore(nullptr);
     plantStore.reset();
     database.Close();
+    folderLock.Release();
     GLWindow::Destroy();
     // They hold the store that is gone now.
     timeline.reset();
@@ -134,9 +140,18 @@ void GLRhizodesk::MouseProcessing() {
     // this very click.
     JudgeLeftFields();
     PollTree();
+    NoticeDamage();
+}
+
+bool GLRhizodesk::EventKeyDown(int key, bool, bool ctrl, bool alt) {
+    return key == kKeyEscape && !ctrl && !alt && timeline && timeline->DismissTypeEditor();
 }
 
 void GLRhizodesk::JudgeLeftFields() {
+    // While writes are off nothing can be stored: what was typed waits.
+    if (!CanWrite()) {
+        return;
+    }
     if (properties) {
         properties->JudgeLeftFields();
     }
@@ -145,21 +160,69 @@ void GLRhizodesk::JudgeLeftFields() {
     }
 }
 
+namespace {
+
+std::string GrowLogPath() {
+    return (std::filesystem::path(LaunchConfig::GetDataDir()) / "rhizodesk" / "plants.sqlite")
+        .string();
+}
+
+} // namespace
+
 bool GLRhizodesk::OpenDatabase() {
-    const std::string path =
-        (std::filesystem::path(LaunchConfig::GetDataDir()) / "rhizodesk" / "plants.sqlite")
-            .string();
+    const std::string folder = LaunchConfig::GetDataDir();
+    const std::string path = GrowLogPath();
+    // One program writes a data folder's grow log; a second one only looks,
+    // so that neither overwrites what the other stored.
+    if (folderLock.GetState() != DataFolderLock::State::Held) {
+        folderLock.Take(folder);
+    }
+    const bool shared = folderLock.GetState() == DataFolderLock::State::HeldByAnother;
+    const std::string inUse = shared ? FolderInUseText(folder) : std::string();
+    // The window may not be seen (no display, a start from a terminal or a
+    // script): why it may not write stands on standard error as well, once.
+    const auto sayOnStandardError = [this](const std::string& text) {
+        if (writesOffText.rfind(text, 0) != 0) {
+            std::fprintf(stderr, "%s\n", text.c_str());
+            std::fflush(stderr);
+        }
+    };
+    if (shared) {
+        sayOnStandardError(inUse);
+    }
     std::string error;
-    if (!database.Open(path, &error)) {
-        ReportError(DatabaseErrorText(FileReasonText(path, error)));
+    damageFound = false;
+    if (!(shared ? database.OpenReadOnly(path, &error) : database.Open(path, &error))) {
+        plantStore.reset();
+        ShareStore();
+        const std::string text = DatabaseErrorText(FileReasonText(path, error));
+        sayOnStandardError(text);
+        TurnWritesOff(shared ? inUse + " " + text : text);
         return false;
     }
-    plantStore = std::make_unique<PlantStore>(database);
-    photoWindow.SetStore(plantStore.get());
-    healthWindow.SetStore(plantStore.get());
-    backups.SetStore(plantStore.get());
-    careLog.SetStore(plantStore.get());
+    if (!plantStore) {
+        plantStore = std::make_unique<PlantStore>(database);
+    }
+    ShareStore();
+    writesOffText = inUse;
+    if (shared) {
+        Report(inUse, "(WW) ");
+    }
     return true;
+}
+
+void GLRhizodesk::ShareStore() {
+    PlantStore* store = plantStore.get();
+    photoWindow.SetStore(store);
+    healthWindow.SetStore(store);
+    backups.SetStore(store);
+    careLog.SetStore(store);
+    if (properties) {
+        properties->SetStore(store);
+    }
+    if (timeline) {
+        timeline->SetStore(store);
+    }
 }
 
 void GLRhizodesk::BuildUI() {
@@ -363,20 +426,16 @@ void GLRhizodesk::Reload() {
         return;
     }
     reloadPending = false;
-    if (!plantStore) {
-        ReportFailure(kCouldNotReadDatabase);
+    // What stopped writes may have gone: the lock, the damage, the lock of
+    // another connection. The grow log is read afresh, not from pages this
+    // connection kept.
+    if (!CanWrite() && !Reopen()) {
         return;
     }
     if (!plantStore->ListPlants(plants) || !plantStore->ListStrains(strains)) {
         // The engine's reason, before another call replaces it.
-        unreadableText = CouldNotReadDatabaseText(database.Path(), database.EngineMessage());
-        AllowWrites(false);
-        ReportError(unreadableText);
+        TurnWritesOff(CouldNotReadDatabaseText(database.Path(), database.EngineMessage()));
         return;
-    }
-    if (!unreadableText.empty()) {
-        unreadableText.clear();
-        AllowWrites(true);
     }
     RebuildTree();
     if (plantSelected) {
@@ -393,11 +452,56 @@ void GLRhizodesk::Reload() {
     UpdateStatus();
 }
 
+bool GLRhizodesk::Reopen() {
+    const bool checkPages = damageFound;
+    const std::string said = writesOffText;
+    if (!OpenDatabase()) {
+        return false;
+    }
+    // What stood for the grow log that did not open is over.
+    BeginAction();
+    std::string reason;
+    if (checkPages && !database.CheckPages(reason)) {
+        // Still damaged: what was said stands.
+        TurnWritesOff(said.empty() ? CouldNotReadDatabaseText(database.Path(), reason) : said);
+        damageFound = true;
+        return false;
+    }
+    AllowWrites(CanWrite());
+    return true;
+}
+
+void GLRhizodesk::TurnWritesOff(const std::string& text) {
+    damageFound = damageFound || !database.DamageText().empty();
+    writesOffText = text;
+    AllowWrites(false);
+    ReportError(writesOffText);
+}
+
+bool GLRhizodesk::NoticeDamage() {
+    if (damageFound || database.DamageText().empty()) {
+        return false;
+    }
+    TurnWritesOff(CouldNotReadDatabaseText(database.Path(), database.DamageText()));
+    return true;
+}
+
 void GLRhizodesk::AllowWrites(bool allowed) {
-    database.SetWritesRefused(!allowed);
+    if (database.IsOpen() && !database.SetWritesRefused(!allowed)) {
+        // A connection that will not refuse writes is not left open over a
+        // grow log that must not be written, nor one that will not take them
+        // over a grow log that should: Refresh opens it again.
+        const std::string why =
+            DatabaseErrorText(FileReasonText(database.Path(), database.LastError()));
+        database.Close();
+        plantStore.reset();
+        ShareStore();
+        writesOffText = writesOffText.empty() ? why : writesOffText + " " + why;
+        allowed = false;
+    }
     // Refresh stays on: it is how the grower tries again.
     for (GLButton* button : {newPlantButton, newCloneButton, newStrainButton, deleteButton,
-                             duplicateButton, photosButton}) {
+                             duplicateButton, photosButton, addEventButton, deleteEventButton}) {
         if (button != nullptr) {
             button->active = allowed;
         }
@@ -422,11 +526,11 @@ void GLRhizodesk::UpdatePhotosCaption() {
 }
 
 void GLRhizodesk::UpdateStatus() {
-    if (failureReported) {
+    if (NoticeDamage() || failureReported) {
         return;
     }
-    if (!unreadableText.empty()) {
-        SetStatusText(unreadableText);
+    if (!writesOffText.empty()) {
+        SetStatusText(writesOffText);
         return;
     }
     loggedFailure.clear();
@@ -434,7 +538,9 @@ void GLRhizodesk::UpdateStatus() {
 }
 
 void GLRhizodesk::ReportFailure(const std::string& text) {
-    Report(text, "(WW) ");
+    if (!NoticeDamage()) {
+        Report(text, "(WW) ");
+    }
 }
 
 void GLRhizodesk::ReportError(const std::string& text) {
@@ -463,7 +569,11 @@ void GLRhizodesk::RebuildTree() {
     if (plantTree == nullptr) {
         return;
     }
-    FillPlantTree(*plantTree, GroupPlants(plants, strains, FilterOf(stageFilter, dateFilter)));
+    PlantFilter filter = FilterOf(stageFilter, dateFilter);
+    // The selected plant stays in the tree, highlighted, after a change
+    // (its stage, its dates) that takes it out of the filters.
+    filter.KeepShown(plantSelected ? selectedPlant.UUID : std::string());
+    FillPlantTree(*plantTree, GroupPlants(plants, strains, filter));
     HighlightSelection();
 }
 
@@ -586,7 +696,7 @@ void GLRhizodesk::NewPlant() {
     plant.Name = NewPlantName(plants.size());
     plant.Stage = PlantStage::Veg;
     if (!plant.Save(*plantStore)) {
-        ReportFailure(kCouldNotSavePlant);
+        ReportFailure(StoreFailureText(kCouldNotSavePlant, *plantStore));
         return;
     }
     selectedPlant = plant;
@@ -612,7 +722,7 @@ void GLRhizodesk::NewClone() {
     clone.Stage = PlantStage::Clone;
     clone.CloneDate = TodayDate();
     if (!clone.Save(*plantStore)) {
-        ReportFailure(kCouldNotSavePlant);
+        ReportFailure(StoreFailureText(kCouldNotSavePlant, *plantStore));
         return;
     }
     selectedPlant = clone;
@@ -628,7 +738,7 @@ void GLRhizodesk::NewStrain() {
     Strain strain;
     strain.Name = NewStrainName(strains);
     if (!plantStore->AddStrain(strain)) {
-        ReportFailure(kCouldNotSaveStrain);
+        ReportFailure(StoreFailureText(kCouldNotSaveStrain, *plantStore));
         return;
     }
     selectedStrain = strain;
@@ -644,7 +754,7 @@ void GLRhizodesk::DeleteSelected() {
     }
     if (plantSelected) {
         if (!selectedPlant.Delete(*plantStore)) {
-            ReportFailure(kCouldNotSavePlant);
+            ReportFailure(StoreFailureText(kCouldNotSavePlant, *plantStore));
             return;
         }
         plantSelected = false;
@@ -654,7 +764,7 @@ void GLRhizodesk::DeleteSelected() {
     }
     if (strainSelected) {
         if (!plantStore->DeleteStrain(selectedStrain.ID)) {
-            ReportFailure(kStrainInUse);
+            ReportFailure(StoreFailureText(kStrainInUse, *plantStore));
             return;
         }
         strainSelected = false;
@@ -671,7 +781,7 @@ void GLRhizodesk::DuplicatePlant() {
     }
     Plant copy = source.Duplicate(*plantStore);
     if (copy.ID == 0) {
-        ReportFailure(kCouldNotSavePlant);
+        ReportFailure(StoreFailureText(kCouldNotSavePlant, *plantStore));
         return;
     }
     selectedPlant = copy;
@@ -692,6 +802,10 @@ GrowLogActions GLRhizodesk::Actions() {
     actions.updateStatus = [this] { UpdateStatus(); };
     actions.saved = [this] {
         BeginAction();
+        if (plantSelected) {
+            photoWindow.FollowRename(selectedPlant);
+            healthWindow.FollowRename(selectedPlant);
+        }
         UpdateStatus();
     };
     // The grid's and the timeline's listeners are not Handlers, so their

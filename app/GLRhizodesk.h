@@ -6,6 +6,7 @@
 #include "app/PlantBackups.h"
 #include "app/PlantPropertyGrid.h"
 #include "app/PlantTimeline.h"
+#include "framework/DataFolderLock.h"
 #include "store/PlantDatabase.h"
 #include "store/PlantRecords.h"
 #include "store/PlantStore.h"
@@ -49,26 +50,38 @@ public:
     ~GLRhizodesk() override;
 
     // GLWindow::Init, minimum size, pictures folder, the status bar, then
-    // OpenDatabase (false: no widgets, false), BuildUI, Reload; true.
+    // OpenDatabase, BuildUI and Reload; true. When the grow log does not
+    // open: the widgets with every command that writes off (Refresh opens
+    // it again), false.
     bool Init() override;
     // Drops the store, closes the database, then GLWindow::Destroy.
     void Destroy() override;
     // A reload asked for in the last frame, then the window's mouse pass, the
-    // inline editors' placement and the tree poll.
+    // inline editors' placement, the tree poll and NoticeDamage.
     void MouseProcessing() override;
+    // Before its widgets: Escape takes the timeline's type list (its box
+    // over a cell) away, which the table under it does not answer.
+    bool EventKeyDown(int key, bool shift, bool ctrl, bool alt) override;
     // The date and number fields of the grid and the timeline that the
     // grower typed into and has left are judged: a text that is none says
     // so on the status line. At every frame and after the mouse's events.
     void JudgeLeftFields();
 
-    // Opens "rhizodesk/plants.sqlite" under the data directory and makes the
-    // store; on failure "Plant database error: <path>: <reason>" and no store.
+    // Takes the data folder's lock and opens "rhizodesk/plants.sqlite" under
+    // it, and makes the store. While another Kelvara holds the folder, the
+    // grow log is opened for reading only, with FolderInUseText as the
+    // reason writes are off (on the status line and standard error). On
+    // failure "Plant database error: <path>: <reason>" (after that text when
+    // the folder is held), writes off and no store.
     bool OpenDatabase();
     // Creates every widget of the window (needs nothing loaded).
     void BuildUI();
     // Lists plants and strains again, rebuilds the tree and re-applies the
-    // window's selection. When the grow log cannot be read: "Could not read
-    // plant database. <path>: <reason>", and nothing writes to it (the
+    // window's selection. While the grow log may not be written (it did not
+    // open, another Kelvara holds the folder, it could not be read) it is
+    // first opened afresh, and one found damaged must pass the engine's
+    // check of every page. When the grow log cannot be read: "Could not
+    // read plant database. <path>: <reason>", and nothing writes to it (the
     // commands that write are off, the connection refuses writes) until a
     // reload reads it again. Inside a listener (see Handler) it only marks
     // the reload for the next frame.
@@ -76,14 +89,21 @@ public:
     // Reload at the start of the next frame.
     void RequestReload() { reloadPending = true; }
     void UpdatePhotosCaption();
-    // The plant counts and the database path (while the grow log cannot be
-    // read, the text that says so), unless the current action has already
-    // reported a failure (ReportFailure).
+    // The plant counts and the database path (while the grow log may not be
+    // written, the text that says why), unless the current action has
+    // already reported a failure (ReportFailure).
     void UpdateStatus();
     // Shows a failure text that stands until the next action and logs it
     // whole as one "(WW) " line under the store's category (once while the
-    // same text stands).
+    // same text stands). A failure on a damaged page is reported as
+    // NoticeDamage reports it instead.
     void ReportFailure(const std::string& text);
+    // A statement met a damaged page of the grow log (any query of the
+    // window, its grid, timeline, photos, care log or health window): writes
+    // go off as for a grow log that cannot be read, with "Could not read
+    // plant database. <path>: <reason>", until Refresh finds every page
+    // sound. True when it reported that now. After every frame's events.
+    bool NoticeDamage();
     // The same for a failure that leaves the window without its grow log:
     // an "<Error> " line.
     void ReportError(const std::string& text);
@@ -92,9 +112,9 @@ public:
     void ReportNotice(const std::string& text);
     // A new action starts: a later UpdateStatus may overwrite the status again.
     void BeginAction() { failureReported = false; }
-    // A grow log is open and the last reload could read it: the commands that
-    // write may run.
-    bool CanWrite() const { return plantStore && unreadableText.empty(); }
+    // A grow log is open for writing and nothing has turned writes off: the
+    // commands that write may run.
+    bool CanWrite() const { return plantStore && writesOffText.empty(); }
     void StyleToolbarButton(GLButton* button) const;
 
     // --- Plant tree and filters ---
@@ -224,9 +244,14 @@ public:
     bool failureReported = false;
     // The failure text logged last, until the counts replace it.
     std::string loggedFailure;
-    // While the grow log cannot be read, the text that says so; empty while
-    // it can.
-    std::string unreadableText;
+    // The lock of the data folder, held while this window may write there.
+    DataFolderLock folderLock;
+    // While the grow log may not be written, the text that says why; empty
+    // while it may.
+    std::string writesOffText;
+    // A damaged page was met since the grow log was last opened: Refresh
+    // checks every page before writes come back.
+    bool damageFound = false;
     // The tree key whose selection failed last; the poll skips it.
     std::string failedTreeKey;
     // The key of the tree's highlighted node when the window last set or
@@ -248,8 +273,17 @@ private:
     void Report(const std::string& text, const char* logPrefix);
     // Turns the commands that write, the grid and the timeline on or off, and
     // the connection's refusal of writes with them, so that nothing else (a
-    // companion window, say) writes either.
+    // companion window, say) writes either. A connection whose refusal
+    // cannot be switched is closed (writes off, Refresh opens it again).
     void AllowWrites(bool allowed);
+    // Writes off for the reason text, shown and logged as an error.
+    void TurnWritesOff(const std::string& text);
+    // Opens the grow log afresh (OpenDatabase), checking every page of one
+    // found damaged; writes come back when nothing stops them. False, with
+    // the reason shown, when it still may not be read.
+    bool Reopen();
+    // The store (or none) for the grid, the timeline and the companions.
+    void ShareStore();
     void BuildToolbar();
     void BuildTreePane(GLPanel& left);
     void BuildTimelinePane(GLPanel& bottom);

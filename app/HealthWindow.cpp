@@ -61,6 +61,13 @@ std::vector<std::string> HealthObservationRow(const HealthObservation& observati
             observation.Treatment, observation.Notes};
 }
 
+void HealthWindow::FollowRename(const Plant& plant) {
+    GLWindow* window = Window();
+    if (TakeNewName(plant_, plant) && window != nullptr) {
+        window->title = Title();
+    }
+}
+
 void HealthWindow::ShowPlant(const Plant* plant) {
     // A cell edit begun for the old plant's row must not land in the new
     // plant's observation of that row.

@@ -39,6 +39,8 @@ public:
     // follows at once: retitled and refreshed, or emptied, so that what it
     // adds or removes always belongs to the plant it shows.
     void ShowPlant(const Plant* plant);
+    // The plant shown was stored with a new name: the title says it now.
+    void FollowRename(const Plant& plant);
     // Makes the window on first use, titles it after the plant, refreshes
     // and brings it to the front; nothing without a shell or a plant.
     void Open();

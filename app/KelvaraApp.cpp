@@ -152,6 +152,8 @@ void KelvaraApp::Update(double) {
         // A field left by a key (Tab, Escape) is judged here, with no
         // pointer event to follow.
         mainWindow_->JudgeLeftFields();
+        // And a damaged page a key's save or read met.
+        mainWindow_->NoticeDamage();
         // After this frame's drags and resizes, before the windows are
         // drawn: the photo window's children follow its size.
         mainWindow_->photoWindow.FitToWindow();

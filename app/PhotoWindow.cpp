@@ -3,6 +3,7 @@
 #include "app/CompanionWindows.h"
 #include "app/PhotoFiles.h"
 #include "app/PhotoWindowLayout.h"
+#include "app/RhizodeskText.h"
 #include "framework/FrameDemand.h"
 #include "framework/core/CoreAccess.h"
 #include "render/GLColor.h"
@@ -94,6 +95,13 @@ GLButton* PhotoWindow::Button(int key) const {
 
 std::string PhotoWindow::Title() const {
     return plant_ ? "Plant Photos - " + plant_->Name : "Plant Photos";
+}
+
+void PhotoWindow::FollowRename(const Plant& plant) {
+    GLWindow* window = Window();
+    if (TakeNewName(plant_, plant) && window != nullptr) {
+        window->title = Title();
+    }
 }
 
 void PhotoWindow::ShowPlant(const Plant* plant) {
@@ -269,10 +277,9 @@ void PhotoWindow::RefreshShowing(int64_t photoId) {
         table->EnsureActiveVisible();
         FitColumns(*table);
     }
+    summaryText_ = PhotoStatusText(summary);
     ShowPreview(PreviewFileOf(current), false);
-    if (GLWindow* window = Window()) {
-        window->SetStatusText(PhotoStatusText(summary));
-    }
+    ShowStatus();
     if (photosChanged_) {
         photosChanged_();
     }
@@ -313,11 +320,28 @@ void PhotoWindow::ShowPreview(const std::string& path, bool force) {
     previewPath_ = path;
     if (path.empty()) {
         preview->ClearImage();
+        preview->unreadableReason.clear();
+    } else {
+        preview->SetImage(path);
+        preview->fitMode = 1;
+        preview->ResetView();
+    }
+    ShowStatus();
+}
+
+void PhotoWindow::ShowStatus() {
+    GLWindow* window = Window();
+    const GLImage* preview = Preview();
+    if (window == nullptr) {
         return;
     }
-    preview->SetImage(path);
-    preview->fitMode = 1;
-    preview->ResetView();
+    // An empty or broken file exists, so it is listed; it shows nothing.
+    std::string text = summaryText_;
+    if (preview != nullptr && previewPath_ && !preview->unreadableReason.empty()) {
+        text += " Cannot read " + std::filesystem::path(*previewPath_).filename().string() + " (" +
+                preview->unreadableReason + ").";
+    }
+    window->SetStatusText(text);
 }
 
 void PhotoWindow::OnRowSelected(int row) {
@@ -414,7 +438,7 @@ void PhotoWindow::AttachPhoto(const std::string& path) {
         // The new photo is what the preview shows: it is the one highlighted.
         RefreshShowing(photo.ID);
     } else {
-        SetStatus("Could not attach photo.");
+        SetStatus(StoreFailureText("Could not attach photo.", *store_));
     }
 }
 

@@ -45,6 +45,8 @@ public:
     // made follows at once, retitled and refreshed (or emptied), so that
     // "Add Photo" always attaches to the plant the window shows.
     void ShowPlant(const Plant* plant);
+    // The plant shown was stored with a new name: the title says it now.
+    void FollowRename(const Plant& plant);
     // "Photos": makes the window on first use, titles it after the plant,
     // refreshes it and brings it to the front; nothing without a plant.
     void Open();
@@ -109,8 +111,11 @@ private:
     // file or a row that is no photo.
     std::string PreviewFileOf(int row) const;
     // The preview shows path (empty: nothing); a file already shown is not
-    // decoded again unless forced.
+    // decoded again unless forced. The status line follows (ShowStatus).
     void ShowPreview(const std::string& path, bool force);
+    // The window's status line: the list's summary and, while the preview's
+    // file cannot be read as an image, "Cannot read <file> (<reason>).".
+    void ShowStatus();
     void SetStatus(const std::string& text) const;
 
     PlantStore* store_ = nullptr;
@@ -119,6 +124,8 @@ private:
     std::shared_ptr<GLTableModel> model_;
     // The file the preview was last given (even when it did not decode).
     std::optional<std::string> previewPath_;
+    // The status line's summary of the list (PhotoStatusText).
+    std::string summaryText_;
     // The client size in pixels and the mode the children were last fitted
     // to.
     struct FittedSize {

@@ -1,6 +1,7 @@
 #include "app/PlantBackups.h"
 
 #include "app/CompanionWindows.h"
+#include "app/RhizodeskText.h"
 #include "framework/LaunchConfig.h"
 #include "store/PlantBackupImporter.h"
 #include "store/PlantBackupWriter.h"
@@ -42,7 +43,7 @@ void PlantBackups::ExportBackup() {
     if (WritePlantBackup(*store_, path, &error)) {
         Notice("Plant backup exported: " + path);
     } else {
-        SetStatus("Plant backup failed: " + error);
+        SetStatus(StoreFailureText("Plant backup failed: " + error, *store_));
     }
 }
 
@@ -57,7 +58,7 @@ void PlantBackups::ImportBackup(const std::string& path) {
         }
         Notice("Plant backup imported: " + path);
     } else {
-        SetStatus("Plant import failed: " + error);
+        SetStatus(StoreFailureText("Plant import failed: " + error, *store_));
     }
 }
 

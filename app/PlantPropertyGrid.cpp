@@ -5,6 +5,7 @@
 #include "app/MotherCandidates.h"
 #include "app/PlantDerivedRows.h"
 #include "app/RhizodeskText.h"
+#include "store/PlantDatabase.h"
 #include "store/PlantEnums.h"
 #include "store/PlantStore.h"
 #include "widgets/GLDatePicker.h"
@@ -15,6 +16,7 @@
 #include "widgets/GLTextArea.h"
 #include "widgets/GLTextInput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -147,10 +149,14 @@ void PlantPropertyGrid::BuildProperties() {
     if (grid_ == nullptr) {
         return;
     }
-    // The rows go: a field still being typed into is left now.
+    // The rows go: a field still being typed into is left now, and what the
+    // grower typed is stored or named.
     for (GLTextInput* field : edited_.TakeAll()) {
         JudgeField(field);
     }
+    StoreUnsaved();
+    storedStrain_ = records_.selectedStrain;
+    storedPlant_ = records_.selectedPlant;
     grid_->Clear();
     propertyEditors.clear();
     notesArea = harvestNotesArea = nullptr;
@@ -174,16 +180,32 @@ void PlantPropertyGrid::BuildProperties() {
     PopulateProperties();
 }
 
-void PlantPropertyGrid::ListenToField(GLTextInput* field) {
-    field->onChanged.push_back([this, field](const std::string&) {
-        if (!populatingProperties) {
+void PlantPropertyGrid::SaveChange(const std::string& label, bool reload) {
+    if (populatingProperties) {
+        return;
+    }
+    SaveProperties(reload);
+    if (unsaved_.Any() &&
+        std::find(unsaved_.labels.begin(), unsaved_.labels.end(), label) == unsaved_.labels.end()) {
+        unsaved_.labels.push_back(label);
+    }
+}
+
+void PlantPropertyGrid::ListenToField(GLTextInput* field, const std::string& label,
+                                      const GLDatePicker* picker) {
+    field->onChanged.push_back([this, field, label, picker](const std::string&) {
+        if (picker != nullptr && picker->popupOpen) {
+            // A day picked from the calendar is a whole date: done with.
+            edited_.Finish(field);
+        } else if (!populatingProperties) {
             edited_.Edited(field);
         }
-        SaveProperties(false);
+        SaveChange(label, false);
     });
     field->onSubmitted.push_back([this, field](const std::string&) {
         if (edited_.Finish(field)) {
             JudgeField(field);
+            ShowDerivedRows();
         }
     });
 }
@@ -194,7 +216,7 @@ void PlantPropertyGrid::AddTextRow(const std::string& label, const std::string& 
     if (input == nullptr) {
         return;
     }
-    ListenToField(input);
+    ListenToField(input, label);
     propertyEditors[key] = input;
 }
 
@@ -202,7 +224,7 @@ void PlantPropertyGrid::AddDateRow(const std::string& label, const std::string& 
     const uint32_t id = kFirstDateRowId + static_cast<uint32_t>(propertyEditors.size());
     auto owned = std::make_unique<GLDatePicker>(id);
     owned->placeholder = "YYYY-MM-DD";
-    ListenToField(owned.get());
+    ListenToField(owned.get(), label, owned.get());
     GLDatePicker* picker = owned.get();
     if (grid_->AddRow(label, std::move(owned), kDateRowPx) != nullptr) {
         propertyEditors[key] = picker;
@@ -211,7 +233,7 @@ void PlantPropertyGrid::AddDateRow(const std::string& label, const std::string& 
 
 GLTextInput* PlantPropertyGrid::AddHarvestNumberRow(const std::string& label) {
     auto owned = std::make_unique<GLTextInput>(nextHarvestId_++);
-    ListenToField(owned.get());
+    ListenToField(owned.get(), label);
     return static_cast<GLTextInput*>(grid_->AddRow(label, std::move(owned), kDateRowPx));
 }
 
@@ -219,7 +241,7 @@ GLTextArea* PlantPropertyGrid::AddNotesRow(const std::string& label, uint32_t id
                                            const std::string& placeholder, double height) {
     auto owned = std::make_unique<GLTextArea>(id);
     owned->placeholder = placeholder;
-    owned->onChanged.push_back([this](const std::string&) { SaveProperties(false); });
+    owned->onChanged.push_back([this, label](const std::string&) { SaveChange(label, false); });
     return static_cast<GLTextArea*>(grid_->AddRow(label, std::move(owned), height));
 }
 
@@ -230,7 +252,7 @@ GLDropdown* PlantPropertyGrid::AddChoiceRow(const std::string& label, uint32_t i
     owned->SetItems(items, heads);
     owned->visibleRows = visibleRows;
     owned->saveSelection = false;
-    owned->onSelectionChanged.push_back([this, reload](int) { SaveProperties(reload); });
+    owned->onSelectionChanged.push_back([this, label, reload](int) { SaveChange(label, reload); });
     return static_cast<GLDropdown*>(grid_->AddRow(label, std::move(owned), kTextRowPx));
 }
 
@@ -315,6 +337,18 @@ void PlantPropertyGrid::ShowDerivedRows() {
     }
     std::vector<PlantValueRow> rows = DerivedPlantRows(records_.selectedPlant, records_.strains);
     if (rows == derivedRows_) {
+        return;
+    }
+    // A row that comes or goes moves the rows below it: while a field is
+    // being typed into, the grower's next press must land on the field
+    // drawn under it, so the rows change once the field is left. Values
+    // alone change at once.
+    const auto sameLabels = [&] {
+        return std::equal(
+            rows.begin(), rows.end(), derivedRows_.begin(), derivedRows_.end(),
+            [](const PlantValueRow& a, const PlantValueRow& b) { return a.label == b.label; });
+    };
+    if (!edited_.Empty() && !sameLabels()) {
         return;
     }
     // Only these rows change: the editor being typed into stays.
@@ -451,8 +485,16 @@ const GLTextInput* PlantPropertyGrid::AcceptedEditor(const std::string& key) con
 }
 
 void PlantPropertyGrid::JudgeLeftFields() {
-    for (GLTextInput* field : edited_.TakeLeft()) {
+    const std::vector<GLTextInput*> left = edited_.TakeLeft();
+    for (GLTextInput* field : left) {
         JudgeField(field);
+    }
+    if (!left.empty()) {
+        ShowDerivedRows();
+        // Leaving a field tries again what a save could not store.
+        if (unsaved_.Any()) {
+            SaveProperties(false);
+        }
     }
 }
 
@@ -525,6 +567,70 @@ void PlantPropertyGrid::ReadProperties() {
     plant.Notes = TextOf(notesArea);
 }
 
+bool PlantPropertyGrid::StoreTyped(const Plant& typed, const Plant& shown) {
+    PlantStore& store = *records_.store;
+    Plant now;
+    if (!now.Load(store, typed.UUID)) {
+        // Gone (deleted) is nothing left to store; a failed read is.
+        return store.Database().EngineCode() == 0;
+    }
+    if (now == typed) {
+        return true;
+    }
+    Plant copy = typed;
+    if (now != shown || copy.Name.empty() || !copy.Save(store)) {
+        return false;
+    }
+    if (records_.plantSelected && records_.selectedPlant.UUID == copy.UUID) {
+        records_.selectedPlant = copy;
+    }
+    return true;
+}
+
+bool PlantPropertyGrid::StoreTyped(const Strain& typed, const Strain& shown) {
+    PlantStore& store = *records_.store;
+    Strain now;
+    if (!store.GetStrain(typed.ID, now)) {
+        return store.Database().EngineCode() == 0;
+    }
+    if (now == typed) {
+        return true;
+    }
+    if (now != shown || typed.Name.empty() || !store.UpdateStrain(typed)) {
+        return false;
+    }
+    if (records_.strainSelected && records_.selectedStrain.ID == typed.ID) {
+        records_.selectedStrain = typed;
+    }
+    return true;
+}
+
+void PlantPropertyGrid::StoreUnsaved() {
+    if (!unsaved_.Any()) {
+        unsaved_ = Unsaved{};
+        return;
+    }
+    const Unsaved left = std::move(unsaved_);
+    unsaved_ = Unsaved{};
+    bool stored = records_.store != nullptr;
+    if (stored && left.strain) {
+        stored = StoreTyped(left.typedStrain, left.shownStrain);
+    }
+    if (stored && left.plant) {
+        stored = StoreTyped(left.typedPlant, left.shownPlant);
+    }
+    if (stored && left.harvest) {
+        // The harvest fields still show what was typed for this plant.
+        stored = records_.plantSelected && records_.selectedPlant.UUID == left.harvestPlant &&
+                 SaveHarvest();
+    }
+    if (!stored) {
+        const std::string failure = unsaved_.failure.empty() ? left.failure : unsaved_.failure;
+        SetStatus(NotStoredText(failure, left.labels));
+    }
+    unsaved_ = Unsaved{};
+}
+
 void PlantPropertyGrid::RefreshLists() {
     PlantStore* store = records_.store;
     std::vector<Plant> plants;
@@ -563,9 +669,13 @@ bool PlantPropertyGrid::SaveHarvest() {
     HarvestRecord harvest = records_.selectedHarvest;
     ApplyHarvestEntry(harvest, plant, entry);
     if (!records_.store->SaveHarvest(plant, harvest)) {
-        SetStatus(kHarvestFailed);
+        unsaved_.harvest = true;
+        unsaved_.harvestPlant = plant.UUID;
+        unsaved_.failure = StoreFailureText(kHarvestFailed, *records_.store);
+        SetStatus(unsaved_.failure);
         return false;
     }
+    unsaved_.harvest = false;
     records_.selectedHarvest = harvest;
     records_.harvestExists = true;
     // The store marked the plant harvested: the editors show it, so the
@@ -601,23 +711,40 @@ void PlantPropertyGrid::SaveProperties(bool reload) {
     }
     ReadProperties();
     PlantStore& store = *records_.store;
+    // A failed save keeps what it could not store, to be tried again.
     if (records_.strainSelected) {
         const Strain& strain = records_.selectedStrain;
         if (strain.Name.empty() || !store.UpdateStrain(strain)) {
-            SetStatus(kStrainFailed);
+            unsaved_.strain = true;
+            unsaved_.typedStrain = strain;
+            unsaved_.shownStrain = storedStrain_;
+            unsaved_.failure = StoreFailureText(kStrainFailed, store);
+            SetStatus(unsaved_.failure);
             return;
         }
+        storedStrain_ = strain;
+        unsaved_.strain = false;
     } else {
         Plant& plant = records_.selectedPlant;
         if (plant.Name.empty() || !plant.Save(store)) {
-            SetStatus(kPlantFailed);
+            unsaved_.plant = true;
+            unsaved_.typedPlant = plant;
+            unsaved_.shownPlant = storedPlant_;
+            unsaved_.failure = StoreFailureText(kPlantFailed, store);
+            SetStatus(unsaved_.failure);
             return;
         }
+        storedPlant_ = plant;
+        unsaved_.plant = false;
         ShowDerivedRows();
-        if (!SaveHarvest()) {
+        const bool harvestStored = SaveHarvest();
+        // A stored harvest marks the plant harvested.
+        storedPlant_ = plant;
+        if (!harvestStored) {
             return;
         }
     }
+    unsaved_ = Unsaved{};
     if (reload && actions_.reload) {
         actions_.reload();
         return;

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+class GLDatePicker;
 class GLDropdown;
 class GLPropertyGrid;
 class GLTable;
@@ -28,8 +29,11 @@ public:
     // The grid to fill and the timeline table whose open cell edit a save
     // commits first; neither owned.
     void Attach(GLPropertyGrid* grid, GLTable* timelineTable);
+    // The store to read and write from now on; null while none is open.
+    void SetStore(PlantStore* store) { records_.store = store; }
 
-    // Rows for the current selection, then PopulateProperties.
+    // Rows for the current selection, then PopulateProperties. Values that
+    // a save could not store are first stored once more (StoreUnsaved).
     void BuildProperties();
     // The selected record's values into the editors, without notifying.
     void PopulateProperties();
@@ -43,8 +47,14 @@ public:
     // The keyed editor's text, empty for an unknown key.
     std::string GetPropertyText(const std::string& key) const;
     // Every date and number field the grower typed into and has left since
-    // is judged (JudgeField). Every frame.
+    // is judged (JudgeField), and values a save could not store are tried
+    // again. Every frame.
     void JudgeLeftFields();
+    // The labels of the fields changed since the grid last stored its
+    // record, while a save of them has failed; empty while all is stored. Such
+    // values are tried again at the next change, when a field is left, and
+    // when the rows are built again.
+    const std::vector<std::string>& UnsavedFields() const { return unsaved_.labels; }
     // A date or number field whose text is not one (an empty text is) says
     // so on the status line, naming the text, and shows the stored value
     // again. While it is typed such a text is not stored and says nothing.
@@ -68,7 +78,34 @@ public:
     bool populatingProperties = false;
 
 private:
+    // What failed saves left unstored: for the strain and the plant, the
+    // record as the grid would have stored it and as it was stored when the
+    // grid showed it; for the harvest, whose plant.
+    struct Unsaved {
+        std::vector<std::string> labels;
+        std::string failure;
+        bool strain = false;
+        bool plant = false;
+        bool harvest = false;
+        Strain typedStrain, shownStrain;
+        Plant typedPlant, shownPlant;
+        std::string harvestPlant;
+        bool Any() const { return strain || plant || harvest; }
+    };
+
     void SetStatus(const std::string& text) const;
+    // A change of the labelled field by the grower: SaveProperties, and the
+    // field named among the unstored ones while a save has failed.
+    void SaveChange(const std::string& label, bool reload);
+    // Before the rows go: the unstored strain or plant is stored unless the
+    // stored record changed meanwhile, the harvest while its plant is still
+    // shown; what still is not stored is named on the status line, since
+    // the rows will show the stored values.
+    void StoreUnsaved();
+    // Stores a typed record unless the stored one differs from shown (a
+    // change made elsewhere wins); true when it is stored now, or is gone.
+    bool StoreTyped(const Plant& typed, const Plant& shown);
+    bool StoreTyped(const Strain& typed, const Strain& shown);
     void BuildStrainRows();
     void BuildPlantRows();
     void AddTextRow(const std::string& label, const std::string& key, double height);
@@ -93,11 +130,16 @@ private:
     bool Accepts(const GLTextInput* field) const;
     // The keyed editor when its text is one to store, else null.
     const GLTextInput* AcceptedEditor(const std::string& key) const;
-    // The grower's changes to a field: marked for judging, then stored.
-    void ListenToField(GLTextInput* field);
+    // The grower's changes to the labelled field: marked for judging (a
+    // date picked from the picker's calendar is done with at once), then
+    // stored.
+    void ListenToField(GLTextInput* field, const std::string& label,
+                       const GLDatePicker* picker = nullptr);
     // The plant's age, flower day and estimated harvest rows as its dates
     // now give them (DerivedPlantRows): at the build and after every stored
-    // change of the plant they appear, change or go at once.
+    // change of the plant their values change at once, while rows that
+    // appear or go wait until no field is being typed into (the rows below
+    // would move under the grower's next press).
     void ShowDerivedRows();
     // The plants and strains in memory as the store now holds them, and
     // the tree from them.
@@ -115,4 +157,8 @@ private:
     // Where the derived rows begin in the grid and what they show.
     size_t derivedRowsAt_ = 0;
     std::vector<PlantValueRow> derivedRows_;
+    Unsaved unsaved_;
+    // The selected records as stored when the grid last showed or stored them.
+    Strain storedStrain_;
+    Plant storedPlant_;
 };

@@ -95,6 +95,8 @@ void PlantTimeline::Attach(const TimelineWidgets& widgets) {
     if (widgets_.inlineDetailsEditor != nullptr) {
         widgets_.inlineDetailsEditor->onChanged.push_back(
             [this](const std::string& text) { OnInlineDetailsChanged(text); });
+        widgets_.inlineDetailsEditor->onCancelled.push_back(
+            [this](const std::string&) { OnInlineDetailsCancelled(); });
     }
 }
 
@@ -128,9 +130,10 @@ int PlantTimeline::RowOfEvent(int64_t id) const {
 }
 
 void PlantTimeline::LoadTimeline() {
-    // A cell edit belongs to the rows being replaced.
+    // A cell edit belongs to the rows being replaced; what it typed is
+    // stored already.
     if (widgets_.table != nullptr) {
-        widgets_.table->CancelEdit();
+        widgets_.table->DropEdit();
     }
     events_.clear();
     const std::string plantUuid = records_.plantSelected ? records_.selectedPlant.UUID : "";
@@ -140,7 +143,7 @@ void PlantTimeline::LoadTimeline() {
     loadedPlantUuid_ = plantUuid;
     if (records_.plantSelected && records_.store != nullptr &&
         !records_.store->ListEvents(plantUuid, events_)) {
-        SetStatus(kReadFailed);
+        SetStatus(StoreFailureText(kReadFailed, *records_.store));
     }
     SortEventsOldestFirst(events_);
     if (widgets_.model == nullptr) {
@@ -252,14 +255,14 @@ void PlantTimeline::AddEvent() {
         if (!plant.Save(*store)) {
             // Memory keeps what the store holds.
             plant = before;
-            SetStatus(kStageFailed);
+            SetStatus(StoreFailureText(kStageFailed, *store));
             return;
         }
     }
     if (!event.Save(*store)) {
         if (choice.flipsToFlower) {
             // The plant is stored in Flower already: show what the store holds.
-            SetStatus(kSaveFailed);
+            SetStatus(StoreFailureText(kSaveFailed, *store));
             if (actions_.reload) {
                 actions_.reload();
             }
@@ -324,7 +327,7 @@ void PlantTimeline::UpdateEventCell(int row, int column, const std::string& text
         LoadTimeline();
         UpdateStatus();
     } else {
-        SetStatus(kSaveFailed);
+        SetStatus(StoreFailureText(kSaveFailed, *records_.store));
     }
 }
 
@@ -335,7 +338,7 @@ void PlantTimeline::OnDetailsEdited(int row, int column, const std::string& text
     PlantEvent& event = events_[row];
     event.Details = text;
     if (!event.Save(*records_.store)) {
-        SetStatus(kAutosaveFailed);
+        SetStatus(StoreFailureText(kAutosaveFailed, *records_.store));
     }
 }
 
@@ -462,6 +465,18 @@ void PlantTimeline::ShowInlineTypeEditor(int row, int column) {
     }
 }
 
+bool PlantTimeline::DismissTypeEditor() {
+    const GLDropdown* editor = widgets_.inlineTypeEditor;
+    if (editor == nullptr || !editor->visible) {
+        return false;
+    }
+    HideTypeEditor();
+    if (widgets_.table != nullptr) {
+        widgets_.table->buttonColumnBOpenRow = -1;
+    }
+    return true;
+}
+
 void PlantTimeline::ToggleInlineTypeEditor(int row, int column) {
     GLDropdown* editor = widgets_.inlineTypeEditor;
     if (row < 0 || column != 1 || editor == nullptr || !IsEventRow(row)) {
@@ -491,6 +506,7 @@ void PlantTimeline::ShowInlineDetailsEditor(int row, int column) {
         return;
     }
     detailsEditorRow = row;
+    detailsBeforeEdit_ = events_[row].Details;
     editor->SetText(events_[row].Details, false);
     editor->visible = true;
     if (widgets_.table != nullptr) {
@@ -528,6 +544,15 @@ void PlantTimeline::OnInlineTypeOpenChanged(bool open) {
     }
 }
 
+void PlantTimeline::OnInlineDetailsCancelled() {
+    // Escape gives up the typing: the event's details as they were when
+    // the editor opened, in the file as on screen.
+    if (IsEventRow(detailsEditorRow)) {
+        OnInlineDetailsChanged(detailsBeforeEdit_);
+    }
+    HideDetailsEditor();
+}
+
 void PlantTimeline::OnInlineDetailsChanged(const std::string& text) {
     if (records_.store == nullptr || !IsEventRow(detailsEditorRow)) {
         return;
@@ -538,7 +563,7 @@ void PlantTimeline::OnInlineDetailsChanged(const std::string& text) {
         widgets_.model->SetCell(detailsEditorRow, 2, text);
     }
     if (!event.Save(*records_.store)) {
-        SetStatus(kAutosaveFailed);
+        SetStatus(StoreFailureText(kAutosaveFailed, *records_.store));
     }
 }
 

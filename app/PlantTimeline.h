@@ -44,6 +44,8 @@ public:
 
     // Keeps the widgets and fills their listener lists with the handlers.
     void Attach(const TimelineWidgets& widgets);
+    // The store to read and write from now on; null while none is open.
+    void SetStore(PlantStore* store) { records_.store = store; }
 
     // Reloads the events and the table (an open cell edit is dropped first,
     // so its text never reaches another plant's event); hides the inline
@@ -72,6 +74,9 @@ public:
     void ShowInlineTypeEditor(int row, int column);
     void ToggleInlineTypeEditor(int row, int column);
     void ShowInlineDetailsEditor(int row, int column);
+    // Escape: the type list's box over its cell goes, closed; true when it
+    // was shown.
+    bool DismissTypeEditor();
     // Each frame: every visible inline editor over its cell, hidden when
     // the cell is scrolled out of view.
     void PlaceInlineEditors();
@@ -87,6 +92,7 @@ public:
     void OnInlineTypeChosen(int index);
     void OnInlineTypeOpenChanged(bool open);
     void OnInlineDetailsChanged(const std::string& text);
+    void OnInlineDetailsCancelled();
 
     // The table's active row when set, else its selected row; -1 for none.
     int CurrentRow() const;
@@ -128,4 +134,6 @@ private:
     bool placingDateEditor_ = false;
     bool placingTypeEditor_ = false;
     EditedFields edited_;
+    // The details of the inline details editor's event when it was shown.
+    std::string detailsBeforeEdit_;
 };

@@ -86,7 +86,14 @@ PlantFilter::PlantFilter(std::string stageChoice, const std::string& dateChoice,
     }
 }
 
+void PlantFilter::KeepShown(std::string uuid) {
+    kept_ = std::move(uuid);
+}
+
 bool PlantFilter::Passes(const Plant& plant) const {
+    if (!kept_.empty() && plant.UUID == kept_) {
+        return true;
+    }
     if (stage_ != kAllStages && stage_ != StageName(plant.Stage)) {
         return false;
     }

@@ -41,8 +41,14 @@ public:
     PlantFilter(std::string stageChoice, const std::string& dateChoice, const std::tm& now,
                 std::string today);
     // The stage matches (unless "All Stages") and, with a date filter, the
-    // plant's filter date is a valid date from the cut-off to today.
+    // plant's filter date is a valid date from the cut-off to today; the
+    // plant kept shown passes whatever the choices.
     bool Passes(const Plant& plant) const;
+    // The plant of that UUID (none for an empty one) passes: the selected
+    // plant, whose row the tree keeps highlighted until another record is
+    // selected, so that it never shows a record that is not the one the
+    // commands act on.
+    void KeepShown(std::string uuid);
 
     const std::string& StageChoice() const { return stage_; }
     int Months() const { return months_; }
@@ -53,6 +59,7 @@ private:
     int months_ = 0;
     std::string cutoff_;
     std::string today_;
+    std::string kept_;
 };
 
 // The filters as chosen now (local time, today's date).

@@ -1,7 +1,10 @@
 #include "app/RhizodeskText.h"
 
+#include "store/PlantDatabase.h"
 #include "store/PlantEnums.h"
+#include "store/PlantStore.h"
 
+#include <sqlite3.h>
 #include <unordered_set>
 
 std::string DatabaseErrorText(const std::string& error) {
@@ -14,6 +17,30 @@ std::string FileReasonText(const std::string& path, const std::string& reason) {
 
 std::string CouldNotReadDatabaseText(const std::string& path, const std::string& reason) {
     return std::string(kCouldNotReadDatabase) + " " + FileReasonText(path, reason);
+}
+
+std::string StoreFailureText(const std::string& text, const PlantStore& store) {
+    const PlantDatabase& database = store.Database();
+    // A rule of the data (a name taken, a plant still of a strain) is what
+    // the text itself says; the engine's words for it add nothing.
+    if (database.EngineCode() == SQLITE_CONSTRAINT || database.EngineMessage().empty()) {
+        return text;
+    }
+    return text + " (" + database.EngineMessage() + ")";
+}
+
+std::string FolderInUseText(const std::string& folder) {
+    return "Another Kelvara has the data folder '" + folder +
+           "' open; this one shows its grow log and saves nothing until Refresh finds the other "
+           "closed.";
+}
+
+std::string NotStoredText(const std::string& failure, const std::vector<std::string>& labels) {
+    std::string text = failure + " Not stored:";
+    for (size_t i = 0; i < labels.size(); ++i) {
+        text += (i == 0 ? " " : ", ") + labels[i];
+    }
+    return text + ".";
 }
 
 std::string PlantCountsText(const std::vector<Plant>& plants, const std::string& databasePath) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class PlantStore;
+
 // The texts the main window writes: status lines, captions and the names of
 // new records.
 
@@ -24,6 +26,22 @@ std::string DatabaseErrorText(const std::string& error);
 std::string FileReasonText(const std::string& path, const std::string& reason);
 // "Could not read plant database." + " <path>: <reason>" (the engine's words).
 std::string CouldNotReadDatabaseText(const std::string& path, const std::string& reason);
+
+// A store operation's failure: text, then the engine's reason for it in
+// brackets when the operation failed on one ("Could not save plant.
+// (database is locked)"); text alone when the store refused for a reason of
+// its own or for a rule of the data (a constraint), which text names.
+std::string StoreFailureText(const std::string& text, const PlantStore& store);
+
+// What a second program on a data folder says, on its status line and on
+// standard error: "Another Kelvara has the data folder '<folder>' open; this
+// one shows its grow log and saves nothing until Refresh finds the other
+// closed."
+std::string FolderInUseText(const std::string& folder);
+
+// What a failed save leaves unstored once the grid shows the stored values
+// again: failure + " Not stored: " + the fields' labels joined by ", " + ".".
+std::string NotStoredText(const std::string& failure, const std::vector<std::string>& labels);
 
 // "Plants N | Veg v | Flower f | Harvested h | <path>".
 std::string PlantCountsText(const std::vector<Plant>& plants, const std::string& databasePath);

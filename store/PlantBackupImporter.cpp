@@ -267,7 +267,7 @@ private:
     // Every noted plant was written by this import: one that cannot be read
     // back fails the step rather than lose its link.
     bool RestoreMothers() {
-        StoreStatement uuidOf(store_.Database().Handle(), "SELECT UUID FROM Plants WHERE ID=?;");
+        StoreStatement uuidOf(store_.Database(), "SELECT UUID FROM Plants WHERE ID=?;");
         for (const MotherLink& link : mothers_) {
             uuidOf.Reset();
             Plant stored;
@@ -456,7 +456,7 @@ bool Import(PlantStore& store, const std::string& path, std::string& message) {
         return false;
     }
     TempStoreInMemory tempStore(store.Database().Handle());
-    StoreTransaction transaction(store.Database().Handle());
+    StoreTransaction transaction(store.Database());
     if (!transaction.Begin()) {
         message = "Could not start the import.";
         return false;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <fcntl.h>
 #include <filesystem>
@@ -185,6 +186,7 @@ public:
                 continue;
             }
             if (n <= 0) {
+                error_ = n < 0 ? errno : ENOSPC;
                 return false;
             }
             done += static_cast<size_t>(n);
@@ -197,15 +199,26 @@ public:
     // when any of it fails.
     bool Commit() {
         const bool synced = ::fsync(fd_) == 0;
+        error_ = synced ? 0 : errno;
         const bool closed = ::close(fd_) == 0;
+        if (!closed && error_ == 0) {
+            error_ = errno;
+        }
         fd_ = -1;
-        if (!synced || !closed || std::rename(path_.c_str(), target_.c_str()) != 0) {
+        if (!synced || !closed) {
+            return false;
+        }
+        if (std::rename(path_.c_str(), target_.c_str()) != 0) {
+            error_ = errno;
             return false;
         }
         path_.clear();
         SyncFolder();
         return true;
     }
+
+    // The system's words for the last write, sync or rename that failed.
+    std::string WriteError() const { return std::strerror(error_); }
 
     void Discard() {
         if (fd_ >= 0) {
@@ -232,6 +245,7 @@ private:
     std::string target_;
     std::string path_;
     int fd_ = -1;
+    int error_ = 0;
 };
 
 bool Fail(std::string* error, const std::string& message) {
@@ -275,7 +289,7 @@ bool WriteBackup(PlantStore& store, const std::string& path, std::string* error)
             }
             AppendIndented(out, plantJson, 2);
             if (!file.Flush(out, false)) {
-                return Fail(error, kWriteFailed);
+                return Fail(error, std::string(kWriteFailed) + " (" + file.WriteError() + ")");
             }
         }
         out += "\n  ]";
@@ -290,7 +304,7 @@ bool WriteBackup(PlantStore& store, const std::string& path, std::string* error)
     out += strainText.substr(2); // the key already stands at that indent
     out += ",\n  \"version\": " + std::to_string(kPlantBackupVersion) + "\n}\n";
     if (!file.Flush(out, true) || !file.Commit()) {
-        return Fail(error, kWriteFailed);
+        return Fail(error, std::string(kWriteFailed) + " (" + file.WriteError() + ")");
     }
     return true;
 }

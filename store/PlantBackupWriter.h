@@ -35,5 +35,7 @@ std::string PlantBackupPathAt(const std::string& dataDir, std::time_t when);
 // through a temporary file beside it that replaces path only once it is
 // complete and on disk; path holds a whole backup or is left as it was.
 // Non-finite numbers are written as 0 and invalid UTF-8 is replaced. False,
-// with the reason in *error (when given), when any read or write fails.
+// with the reason in *error (when given), when any read or write fails; a
+// write that fails is named with the system's words ("Could not write
+// backup file. (No space left on device)").
 bool WritePlantBackup(PlantStore& store, const std::string& path, std::string* error = nullptr);

@@ -1,13 +1,17 @@
 #include "store/PlantDatabase.h"
 
+#include "store/SchemaTables.h"
 #include "store/StoreStatement.h"
+#include "store/StoreTransaction.h"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -39,6 +43,8 @@ constexpr const char* kSchemaVersionKey = "SchemaVersion";
     "CHECK(EventType IN "                                                                          \
     "('Clone','Transplant','Flip','Harvest','Feed','Water','Stage','Topped','Defoliated','Note'))" \
     ");"
+
+constexpr const char* kSchemaMetaTable = "SchemaMeta";
 
 constexpr std::array<const char*, 9> kCreateTables = {
     "CREATE TABLE IF NOT EXISTS SchemaMeta(Key TEXT PRIMARY KEY,Value TEXT NOT NULL);",
@@ -124,12 +130,6 @@ constexpr std::array<const char*, 9> kCreateTables = {
     "Type TEXT NOT NULL DEFAULT 'Observation',"
     "Details TEXT NOT NULL DEFAULT '',"
     "CHECK(Type IN ('Observation','Training','Pruning','Topping','Defoliation','Milestone')));",
-};
-
-struct ColumnAddition {
-    const char* table;
-    const char* column;
-    const char* sql;
 };
 
 // Columns that older files lack; each lands at the end of its table.
@@ -283,47 +283,9 @@ std::string NotAGrowLogText(const std::string& why) {
     return "This file is not a Kelvara grow log (" + why + "); it was left unchanged.";
 }
 
-struct TableColumns {
-    std::string table;
-    std::vector<std::string> columns;
-};
-
-// Today's tables with the columns a file must already have for this
-// program's statements to work: those the schema's statements give them,
-// less the ones the column additions bring. Made in a private in-memory
-// database from the same statements, so the two cannot disagree.
-bool RequiredColumns(std::vector<TableColumns>& tables, std::string& error) {
-    sqlite3* memory = nullptr;
-    bool made = sqlite3_open(":memory:", &memory) == SQLITE_OK;
-    for (size_t i = 0; made && i < kCreateTables.size(); ++i) {
-        made = sqlite3_exec(memory, kCreateTables[i], nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    if (made) {
-        StoreStatement names(memory, "SELECT name FROM sqlite_master WHERE type='table' "
-                                     "ORDER BY rowid;");
-        while (names.Step() == SQLITE_ROW) {
-            TableColumns& table = tables.emplace_back();
-            table.table = names.Text(0);
-            StoreStatement columns(memory, "SELECT name FROM pragma_table_info(?);");
-            columns.Bind(table.table);
-            while (columns.Step() == SQLITE_ROW) {
-                const std::string column = columns.Text(0);
-                const bool added = std::any_of(
-                    kColumnAdditions.begin(), kColumnAdditions.end(), [&](const ColumnAddition& a) {
-                        return a.table == table.table && a.column == column;
-                    });
-                if (!added) {
-                    table.columns.push_back(column);
-                }
-            }
-        }
-        made = tables.size() == kCreateTables.size();
-    }
-    if (!made) {
-        error = memory != nullptr ? sqlite3_errmsg(memory) : "out of memory";
-    }
-    sqlite3_close(memory);
-    return made;
+std::string UnfinishedChangeText(const std::string& journal, const std::string& why) {
+    return "This file has an unfinished change in '" + journal +
+           "' that reading it would roll back (" + why + "); it was left unchanged.";
 }
 
 // Empty when nothing is at the path or a regular file is (links followed);
@@ -372,6 +334,48 @@ std::string FolderWriteProblem(const std::filesystem::path& folder) {
            "); the grow log needs it to save changes.";
 }
 
+bool IsDamageCode(int code) {
+    const int primary = code & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Whether the file's header says it keeps a write-ahead log (its read and
+// write versions are 2). A file too short to tell does not.
+bool HeaderSaysWal(const std::string& path) {
+    unsigned char header[20] = {};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const ssize_t got = ::read(fd, header, sizeof(header));
+    ::close(fd);
+    return got == static_cast<ssize_t>(sizeof(header)) &&
+           std::memcmp(header, "SQLite format 3", 15) == 0 && header[18] == 2 && header[19] == 2;
+}
+
+// "file:" and the path with every byte a URI gives a meaning of its own
+// written as %XX, as the engine reads it with SQLITE_OPEN_URI.
+std::string FileUri(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri.push_back(c);
+        } else {
+            uri.push_back('%');
+            uri.push_back(kHex[byte >> 4]);
+            uri.push_back(kHex[byte & 0x0F]);
+        }
+    }
+    return uri;
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
 } // namespace
 
 PlantDatabase::~PlantDatabase() {
@@ -383,10 +387,18 @@ void PlantDatabase::RecordError() {
 }
 
 bool PlantDatabase::Open(const std::string& path, std::string* error) {
+    return OpenFile(path, false, error);
+}
+
+bool PlantDatabase::OpenReadOnly(const std::string& path, std::string* error) {
+    return OpenFile(path, true, error);
+}
+
+bool PlantDatabase::OpenFile(const std::string& path, bool readOnly, std::string* error) {
     Close();
 
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) {
+    if (!readOnly && !parent.empty()) {
         std::error_code ignored;
         std::filesystem::create_directories(parent, ignored);
     }
@@ -394,14 +406,104 @@ bool PlantDatabase::Open(const std::string& path, std::string* error) {
     // Every write needs a journal file beside the database: a folder that
     // cannot take one would let the open succeed and every save fail.
     std::string problem = NotARegularFile(path);
-    if (problem.empty()) {
+    if (problem.empty() && !readOnly) {
         problem = FolderWriteProblem(parent);
     }
-    bool opened = problem.empty() &&
-                  sqlite3_open_v2(path.c_str(), &handle_, kOpenFlags, nullptr) == SQLITE_OK;
-    if (!problem.empty()) {
+    bool opened = problem.empty();
+    if (!opened) {
         lastError_ = problem;
-    } else if (opened && sqlite3_db_readonly(handle_, "main") == 1) {
+    }
+    // A file that is refused keeps every byte, so it is judged before any
+    // connection that could write it (or fold its write-ahead log into it
+    // at close) exists.
+    if (opened && (readOnly || FileExists(path))) {
+        opened = JudgeWithoutWriting(path, readOnly);
+    }
+    if (opened && !readOnly) {
+        opened = OpenForWriting(path);
+    }
+    if (opened) {
+        path_ = path;
+        readOnly_ = readOnly;
+    } else if (error != nullptr && error != &lastError_) {
+        *error = lastError_;
+    }
+    return opened;
+}
+
+bool PlantDatabase::JudgeWithoutWriting(const std::string& path, bool keepOpen) {
+    // A write-ahead log that is not there would be made by a reader; with
+    // none, the file holds all of it and is read as a file nothing changes.
+    const bool immutable = !keepOpen && HeaderSaysWal(path) && !FileExists(path + "-wal");
+    const std::string name = immutable ? FileUri(path) + "?immutable=1" : path;
+    const int flags =
+        SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX | (immutable ? SQLITE_OPEN_URI : 0);
+    bool judged = sqlite3_open_v2(name.c_str(), &handle_, flags, nullptr) == SQLITE_OK;
+    if (!judged) {
+        RecordError();
+    } else {
+        sqlite3_busy_timeout(handle_, kBusyTimeoutMs);
+        TimelineForm timeline = TimelineForm::Missing;
+        judged = CheckReadable(timeline);
+        if (!judged && sqlite3_extended_errcode(handle_) == SQLITE_READONLY_ROLLBACK) {
+            CloseKeepingLog();
+            if (keepOpen) {
+                lastError_ = UnfinishedChangeText(path + "-journal", "it is open for reading only");
+                return false;
+            }
+            return JudgeRolledBackCopy(path);
+        }
+        if (judged && keepOpen && (timeline != TimelineForm::Current || !RecordsThisVersion())) {
+            lastError_ = "This grow log has not been brought up to this version of Kelvara; it "
+                         "was left unchanged.";
+            judged = false;
+        }
+    }
+    if (!judged || !keepOpen) {
+        CloseKeepingLog();
+    }
+    return judged;
+}
+
+bool PlantDatabase::JudgeRolledBackCopy(const std::string& path) {
+    const std::string journal = path + "-journal";
+    std::error_code ec;
+    std::string folderName =
+        (std::filesystem::temp_directory_path(ec) / "kelvara-judge-XXXXXX").string();
+    if (ec || ::mkdtemp(folderName.data()) == nullptr) {
+        lastError_ = UnfinishedChangeText(journal, std::string("no copy could be judged: ") +
+                                                       std::strerror(errno));
+        return false;
+    }
+    const std::filesystem::path folder(folderName);
+    const std::string copy = (folder / "grow-log.sqlite").string();
+    std::filesystem::copy_file(path, copy, ec);
+    if (!ec) {
+        std::filesystem::copy_file(journal, copy + "-journal", ec);
+    }
+    bool passes = false;
+    if (ec) {
+        lastError_ = UnfinishedChangeText(journal, "no copy could be judged: " + ec.message());
+    } else {
+        // The engine rolls the copy back as it reads it; a journal that
+        // would not roll back is dropped, so the copy is judged once.
+        sqlite3* raw = nullptr;
+        if (sqlite3_open_v2(copy.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_exec(raw, "SELECT COUNT(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+        }
+        sqlite3_close(raw);
+        std::filesystem::remove(copy + "-journal", ec);
+        PlantDatabase probe;
+        passes = probe.Open(copy, &lastError_);
+    }
+    std::filesystem::remove_all(folder, ec);
+    return passes;
+}
+
+bool PlantDatabase::OpenForWriting(const std::string& path) {
+    walFound_ = FileExists(path + "-wal");
+    bool opened = sqlite3_open_v2(path.c_str(), &handle_, kOpenFlags, nullptr) == SQLITE_OK;
+    if (opened && sqlite3_db_readonly(handle_, "main") == 1) {
         // The engine falls back to reading a file it may not write; every
         // later save would fail, so refuse it here with the engine's words.
         lastError_ = sqlite3_errstr(SQLITE_READONLY);
@@ -410,17 +512,21 @@ bool PlantDatabase::Open(const std::string& path, std::string* error) {
         RecordError();
     }
     if (opened) {
-        path_ = path;
         sqlite3_busy_timeout(handle_, kBusyTimeoutMs);
         opened = EnsureSchema();
     }
     if (!opened) {
-        Close();
-        if (error != nullptr && error != &lastError_) {
-            *error = lastError_;
-        }
+        CloseKeepingLog();
     }
     return opened;
+}
+
+void PlantDatabase::CloseKeepingLog() {
+    if (handle_ != nullptr &&
+        (readOnly_ || walFound_ || sqlite3_db_readonly(handle_, "main") != 0)) {
+        sqlite3_db_config(handle_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+    Close();
 }
 
 void PlantDatabase::Close() {
@@ -429,6 +535,11 @@ void PlantDatabase::Close() {
         handle_ = nullptr;
     }
     path_.clear();
+    readOnly_ = false;
+    walFound_ = false;
+    failureCode_ = SQLITE_OK;
+    failureMessage_.clear();
+    damageText_.clear();
 }
 
 bool PlantDatabase::Exec(const std::string& sql) {
@@ -449,12 +560,31 @@ bool PlantDatabase::Exec(const std::string& sql) {
     return rc == SQLITE_OK;
 }
 
-std::string PlantDatabase::EngineMessage() const {
-    return handle_ != nullptr ? sqlite3_errmsg(handle_) : "";
+void PlantDatabase::NoteStatementStart() {
+    failureCode_ = SQLITE_OK;
+    failureMessage_.clear();
+}
+
+void PlantDatabase::NoteFailure(int code) {
+    failureCode_ = code & 0xFF;
+    failureMessage_ = handle_ != nullptr ? sqlite3_errmsg(handle_) : sqlite3_errstr(code);
+    if (IsDamageCode(code) && damageText_.empty()) {
+        damageText_ = failureMessage_;
+        // Nothing more goes into a file known to be damaged.
+        const std::string failure = lastError_;
+        Exec("PRAGMA query_only=ON;");
+        lastError_ = failure;
+    }
 }
 
 bool PlantDatabase::SetWritesRefused(bool refused) {
-    return Exec(refused ? "PRAGMA query_only=ON;" : "PRAGMA query_only=OFF;");
+    if (!Exec(refused ? "PRAGMA query_only=ON;" : "PRAGMA query_only=OFF;")) {
+        return false;
+    }
+    if (!refused) {
+        damageText_.clear();
+    }
+    return true;
 }
 
 void PlantDatabase::ExecKeepingError(const char* sql) {
@@ -470,16 +600,30 @@ bool PlantDatabase::EnsureSchema() {
     if (!Exec("PRAGMA foreign_keys=OFF;")) {
         return false;
     }
-    // One transaction: a step that fails takes every earlier one back with it.
-    bool done = Exec("BEGIN IMMEDIATE;");
-    if (done) {
-        done = ChangeSchema() && Exec("COMMIT;");
-        if (!done) {
-            // A step that read a damaged page failed with the engine's words.
-            if ((sqlite3_errcode(handle_) & 0xFF) == SQLITE_CORRUPT) {
-                lastError_ = DamagedText(lastError_);
+    bool done = false;
+    {
+        // One transaction: a step that fails takes every earlier one back
+        // with it.
+        StoreTransaction transaction(*this);
+        if (!transaction.Begin()) {
+            lastError_ = EngineMessage();
+        } else if (ChangeSchema()) {
+            done = transaction.Commit();
+            if (!done) {
+                lastError_ = EngineMessage();
             }
-            ExecKeepingError("ROLLBACK;");
+        } else {
+            // A step that read a damaged page fails with the engine's words
+            // for it, or with those of a rule that a damaged index seems to
+            // break; the file's own check, on the file as it was, tells.
+            const bool damagedPage = IsDamageCode(sqlite3_errcode(handle_));
+            transaction.Rollback();
+            std::string finding;
+            if (damagedPage) {
+                lastError_ = DamagedText(lastError_);
+            } else if (!CheckPages(finding)) {
+                lastError_ = DamagedText(finding);
+            }
         }
     }
     if (!done) {
@@ -525,8 +669,10 @@ bool PlantDatabase::ChangeSchema() {
         return false;
     }
     // A conversion is checked before it is committed: one that read past a
-    // damaged page would write into a file that cannot be read back.
-    return (schemaAfter == schemaBefore && !versionWritten) || CheckIntact();
+    // damaged page would write into a file that cannot be read back, and
+    // one made with foreign keys off must leave every link whole.
+    return (schemaAfter == schemaBefore && !versionWritten) ||
+           (CheckIntact() && CheckForeignKeys());
 }
 
 bool PlantDatabase::ReadInt64(const char* sql, int64_t& value) {
@@ -539,17 +685,23 @@ bool PlantDatabase::ReadInt64(const char* sql, int64_t& value) {
     return true;
 }
 
-bool PlantDatabase::CheckIntact() {
-    StoreStatement check(handle_, "PRAGMA quick_check(1);");
-    if (!check.Ok()) {
-        RecordError();
+bool PlantDatabase::CheckPages(std::string& reason) {
+    // Rows that break a CHECK rule (an event type older files allowed) are
+    // no damage: the statements read them as they read any unknown text.
+    ExecKeepingError("PRAGMA ignore_check_constraints=ON;");
+    std::string finding;
+    {
+        StoreStatement check(handle_, "PRAGMA quick_check(1);");
+        if (!check.Ok() || check.Step() != SQLITE_ROW) {
+            reason = handle_ != nullptr ? sqlite3_errmsg(handle_) : "Could not open database";
+        } else {
+            finding = check.Text(0);
+        }
+    }
+    ExecKeepingError("PRAGMA ignore_check_constraints=OFF;");
+    if (finding.empty()) {
         return false;
     }
-    if (check.Step() != SQLITE_ROW) {
-        RecordError();
-        return false;
-    }
-    std::string finding = check.Text(0);
     if (finding == "ok") {
         return true;
     }
@@ -560,17 +712,44 @@ bool PlantDatabase::CheckIntact() {
     }
     std::replace(finding.begin(), finding.end(), '\n', ' ');
     const size_t start = finding.find_first_not_of(' ');
-    lastError_ = DamagedText(std::string(sqlite3_errstr(SQLITE_CORRUPT)) +
-                             (start == std::string::npos ? "" : ": " + finding.substr(start)));
+    reason = std::string(sqlite3_errstr(SQLITE_CORRUPT)) +
+             (start == std::string::npos ? "" : ": " + finding.substr(start));
+    return false;
+}
+
+bool PlantDatabase::CheckIntact() {
+    std::string reason;
+    if (CheckPages(reason)) {
+        return true;
+    }
+    lastError_ = reason;
+    return false;
+}
+
+bool PlantDatabase::CheckForeignKeys() {
+    StoreStatement check(handle_, "SELECT \"table\",rowid,parent FROM pragma_foreign_key_check;");
+    const int rc = check.Ok() ? check.Step() : SQLITE_MISUSE;
+    if (rc == SQLITE_DONE) {
+        return true;
+    }
+    if (rc != SQLITE_ROW) {
+        RecordError();
+        return false;
+    }
+    lastError_ = DamagedText("row " + check.Text(1) + " of " + check.Text(0) +
+                             " refers to a row of " + check.Text(2) + " that is missing");
     return false;
 }
 
 bool PlantDatabase::CheckForm() {
     std::vector<TableColumns> required;
-    if (!RequiredColumns(required, lastError_)) {
+    if (!RequiredTableColumns(kCreateTables, kColumnAdditions, required, lastError_)) {
         return false;
     }
-    bool anyPresent = false;
+    int64_t present = 0;
+    // SchemaMeta(Key,Value) is a form other programs' files have too: alone,
+    // it makes no file a grow log.
+    bool growLogTable = false;
     for (const TableColumns& table : required) {
         // Names of tables and columns are matched as the engine matches them,
         // without regard to case.
@@ -584,20 +763,21 @@ bool PlantDatabase::CheckForm() {
             RecordError();
             return false;
         }
-        anyPresent = true;
         const std::string stored = object.Text(1);
         if (object.Text(0) != "table") {
             lastError_ =
                 NotAGrowLogText("its " + stored + " is a " + object.Text(0) + ", not a table");
             return false;
         }
-        StoreStatement present(handle_, "SELECT 1 FROM pragma_table_info(?) WHERE "
-                                        "name=? COLLATE NOCASE;");
-        for (const std::string& column : table.columns) {
-            present.Reset();
-            const int found = present.Bind(stored, column) ? present.Step() : SQLITE_MISUSE;
+        ++present;
+        growLogTable = growLogTable || table.table != kSchemaMetaTable;
+        StoreStatement column(handle_, "SELECT 1 FROM pragma_table_info(?) WHERE "
+                                       "name=? COLLATE NOCASE;");
+        for (const std::string& name : table.columns) {
+            column.Reset();
+            const int found = column.Bind(stored, name) ? column.Step() : SQLITE_MISUSE;
             if (found == SQLITE_DONE) {
-                lastError_ = NotAGrowLogText("its table " + stored + " has no column " + column);
+                lastError_ = NotAGrowLogText("its table " + stored + " has no column " + name);
                 return false;
             }
             if (found != SQLITE_ROW) {
@@ -612,8 +792,11 @@ bool PlantDatabase::CheckForm() {
                    tables)) {
         return false;
     }
-    if (!anyPresent && tables > 0) {
-        lastError_ = NotAGrowLogText("it holds none of a grow log's tables");
+    if (!growLogTable && tables > present) {
+        lastError_ = NotAGrowLogText(present == 0 ? "it holds none of a grow log's tables"
+                                                  : "of a grow log's tables it holds only " +
+                                                        std::string(kSchemaMetaTable) +
+                                                        ", which other programs use too");
         return false;
     }
     return true;
@@ -710,6 +893,13 @@ bool PlantDatabase::ReadTimelineForm(TimelineForm& form) {
     }
     form = literals.count("Topped") > 0 ? TimelineForm::Current : TimelineForm::Old;
     return true;
+}
+
+bool PlantDatabase::RecordsThisVersion() {
+    int64_t inHeader = 0;
+    std::string inMeta;
+    return ReadRecordedVersions(inHeader, inMeta) && inHeader == kSchemaVersion &&
+           inMeta == std::to_string(kSchemaVersion);
 }
 
 bool PlantDatabase::RecordSchemaVersion(bool& written) {

@@ -22,46 +22,93 @@ public:
     // opened for writing or the schema cannot be set up; what is at the path
     // when it is no regular file; a text naming the folder when the folder
     // cannot take the journal that every write needs. Each of these leaves
-    // the file's bytes as they were, and so do the refusals of a file that a
-    // newer program wrote (its recorded schema version is higher, or its
-    // timeline table has columns or event types this program does not know),
-    // of one that is no grow log (another program's tables only, or a
-    // grow-log table without the columns every grow log has) and of a
-    // damaged file that would need converting. On success the file records
-    // this program's schema version.
+    // the file's bytes as they were, its write-ahead log's too, and so do
+    // the refusals of a file that a newer program wrote (its recorded schema
+    // version is higher, or its timeline table has columns or event types
+    // this program does not know), of one that is no grow log (another
+    // program's tables only, or a grow-log table without the columns every
+    // grow log has), of a damaged file that would need converting, of one
+    // whose conversion would leave a row referring to a missing one, and of
+    // one whose unfinished change (a journal a crash left) could not be
+    // judged on a copy. The file is judged through a connection that cannot
+    // write before one that can is opened. On success the file records this
+    // program's schema version.
     bool Open(const std::string& path, std::string* error = nullptr);
+    // Opens an existing grow log for reading only: nothing done through the
+    // connection writes the file or a journal of it (every write fails with
+    // the engine's read-only error). False, closed, with the reason as Open
+    // gives it, for a file Open would refuse, for one that is missing, for
+    // one with an unfinished change, and for one Open would still have to
+    // convert.
+    bool OpenReadOnly(const std::string& path, std::string* error = nullptr);
     // Closes the connection when open and clears the path; LastError() stays.
     void Close();
     // Runs one or more statements without result rows; false with the
     // engine's message in LastError().
     bool Exec(const std::string& sql);
 
-    // The engine's words for the connection's last failed call (a store
-    // operation that answered false, say); read at once after the failure,
-    // since the next call replaces them. Empty while closed.
-    std::string EngineMessage() const;
+    // The engine's answer to the last store statement or transaction of this
+    // connection that failed since the latest one began (a store operation
+    // that answered false, say): its primary result code, SQLITE_OK when
+    // none failed (the operation refused for a reason of its own), and its
+    // words, empty then. The rollback that follows a failure keeps them.
+    // Read at once after the failure; closed, there are none.
+    int EngineCode() const { return failureCode_; }
+    const std::string& EngineMessage() const { return failureMessage_; }
+    // The engine's words for the first statement that met a damaged file
+    // (SQLITE_CORRUPT, SQLITE_NOTADB) since the open or the last
+    // SetWritesRefused(false); empty when none did. From that statement on
+    // the connection refuses writes, as SetWritesRefused(true) does.
+    const std::string& DamageText() const { return damageText_; }
     // While refused, every write through this connection fails with the
     // engine's read-only error and the file keeps every byte: for a grow log
-    // that cannot be read. False, with LastError(), when the switch failed.
+    // that cannot be read. Allowing writes again forgets DamageText(). False,
+    // with LastError(), when the switch failed.
     bool SetWritesRefused(bool refused);
+    // The engine's quick check of every page of the open file: true when it
+    // answers "ok"; else false with the engine's words and the finding in
+    // reason ("database disk image is malformed: ...").
+    bool CheckPages(std::string& reason);
 
     bool IsOpen() const { return handle_ != nullptr; }
+    // Opened by OpenReadOnly.
+    bool IsReadOnly() const { return readOnly_; }
     sqlite3* Handle() const { return handle_; }
     const std::string& Path() const { return path_; }
     // The message of the last failure of Open or Exec; never cleared.
     const std::string& LastError() const { return lastError_; }
 
 private:
+    friend class StoreStatement;
+    friend class StoreTransaction;
+
     // What the stored timeline table is: none yet, this program's, the old
     // one the rebuild converts, or one a newer program made.
     enum class TimelineForm { Missing, Current, Old, Unknown };
+
+    bool OpenFile(const std::string& path, bool readOnly, std::string* error);
+    // Opens the file through a connection that cannot write and judges it
+    // (CheckReadable); keepOpen keeps that connection when the file needs
+    // nothing Open would change. Otherwise closed on return.
+    bool JudgeWithoutWriting(const std::string& path, bool keepOpen);
+    // A file whose journal holds an unfinished change: judged by a full
+    // Open of a copy rolled back in a private folder, so that the file
+    // itself is rolled back only when it is a grow log Open takes.
+    bool JudgeRolledBackCopy(const std::string& path);
+    // The read-write connection and the schema step; on failure closed
+    // with its write-ahead log kept as it was found.
+    bool OpenForWriting(const std::string& path);
+    // Closes without the checkpoint that would fold a write-ahead log that
+    // was there before into the file.
+    void CloseKeepingLog();
 
     // Foreign keys off, then in one transaction the checks and ChangeSchema;
     // rolled back on any failure, so the file is changed whole or not at all.
     bool EnsureSchema();
     // Inside the schema step's transaction: the checks, then the tables,
     // columns, timeline rebuild, indexes and version records that the file
-    // lacks; a file that was changed must pass CheckIntact.
+    // lacks; a file that was changed must pass CheckIntact and leave no row
+    // referring to a missing one.
     bool ChangeSchema();
     // Reads the schema records without writing; false, with the text in
     // LastError(), for a file this program must not change (newer, or no
@@ -69,26 +116,44 @@ private:
     bool CheckReadable(TimelineForm& timeline);
     // Whether the file is a grow log this program may complete: new, or its
     // grow-log tables are tables with every column that a grow log's
-    // statements name (the column additions' excepted).
+    // statements name (the column additions' excepted), and it has one
+    // besides SchemaMeta whenever it has tables of its own.
     bool CheckForm();
     // user_version and the SchemaMeta version (empty when there is none).
     bool ReadRecordedVersions(int64_t& inHeader, std::string& inMeta);
     bool ReadTimelineForm(TimelineForm& form);
+    // Whether both records hold this program's version, as every file this
+    // program finished setting up does.
+    bool RecordsThisVersion();
     // Writes this program's version into both records unless they hold it;
     // written tells whether it did.
     bool RecordSchemaVersion(bool& written);
     // The engine's quick check of the whole file; false, with the damage
     // described in LastError(), unless it answers "ok".
     bool CheckIntact();
+    // Inside the schema step: false, with the first row described in
+    // LastError(), when a row refers to a row that is missing.
+    bool CheckForeignKeys();
     // The first column of the one row of a query.
     bool ReadInt64(const char* sql, int64_t& value);
     // Runs a clean-up statement after a failure without losing its text.
     void ExecKeepingError(const char* sql);
     void RecordError();
 
+    // For the statement layer: a store statement or transaction begins, or
+    // one of its calls failed with code.
+    void NoteStatementStart();
+    void NoteFailure(int code);
+
     sqlite3* handle_ = nullptr;
     std::string path_;
     std::string lastError_;
+    bool readOnly_ = false;
+    // A write-ahead log was beside the file when it was opened for writing.
+    bool walFound_ = false;
+    int failureCode_ = 0;
+    std::string failureMessage_;
+    std::string damageText_;
 };
 
 // A new random version-4 UUID, 36 lower-case characters (8-4-4-4-12).

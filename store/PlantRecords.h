@@ -37,6 +37,8 @@ struct Plant {
     // ID 0 inserts (sets ID, and UUID when empty); any other ID updates the
     // row of this UUID. False when the store refuses.
     bool Save(PlantStore& store);
+    // Field by field.
+    bool operator==(const Plant&) const = default;
     // Deletes the plant of this UUID with all its rows; its clones keep no mother.
     bool Delete(PlantStore& store) const;
     // A stored copy named "<name> copy" with a new UUID and no mother; its ID
@@ -50,6 +52,8 @@ struct Strain {
     std::string Breeder;
     int32_t FloweringWeeks = 0;
     std::string Notes;
+
+    bool operator==(const Strain&) const = default;
 };
 
 struct PlantEvent {

@@ -154,7 +154,7 @@ bool ReadRows(StoreStatement& statement, std::vector<Record>& rows,
 
 // Runs a list query whose only parameter is the plant's UUID.
 template <typename Record>
-bool ListOfPlant(sqlite3* db, const char* sql, const std::string& plantUuid,
+bool ListOfPlant(PlantDatabase& db, const char* sql, const std::string& plantUuid,
                  std::vector<Record>& rows, void (*read)(const StoreStatement&, Record&)) {
     rows.clear();
     StoreStatement statement(db, sql);
@@ -188,7 +188,7 @@ int32_t ClampSeverity(int32_t severity) {
 // (none when eventId is 0), in one transaction; false, nothing deleted, when
 // no row has that key or a statement fails.
 template <typename Key>
-bool DeleteWithMirror(sqlite3* db, const char* deleteSql, const Key& key, int64_t eventId) {
+bool DeleteWithMirror(PlantDatabase& db, const char* deleteSql, const Key& key, int64_t eventId) {
     StoreTransaction transaction(db);
     if (!transaction.Begin()) {
         return false;
@@ -216,20 +216,20 @@ bool PlantStore::EnsureStrain(const std::string& name) {
     if (name.empty()) {
         return true;
     }
-    StoreStatement insert(database_->Handle(),
+    StoreStatement insert(*database_,
                           "INSERT INTO Strains(Name) VALUES(?) ON CONFLICT(Name) DO NOTHING;");
     return insert.Bind(name) && insert.Run();
 }
 
 bool PlantStore::ListStrains(std::vector<Strain>& strains) {
     strains.clear();
-    StoreStatement list(database_->Handle(), "SELECT ID,Name,Breeder,FloweringWeeks,Notes FROM "
-                                             "Strains ORDER BY Name COLLATE NOCASE;");
+    StoreStatement list(*database_, "SELECT ID,Name,Breeder,FloweringWeeks,Notes FROM "
+                                    "Strains ORDER BY Name COLLATE NOCASE;");
     return list.Ok() && ReadRows(list, strains, ReadStrain);
 }
 
 bool PlantStore::GetStrain(int64_t id, Strain& strain) {
-    StoreStatement get(database_->Handle(),
+    StoreStatement get(*database_,
                        "SELECT ID,Name,Breeder,FloweringWeeks,Notes FROM Strains WHERE ID=?;");
     return get.Bind(id) && ReadOneRow(get, strain, ReadStrain);
 }
@@ -239,8 +239,7 @@ bool PlantStore::AddStrain(Strain& strain) {
         return false;
     }
     StoreStatement insert(
-        database_->Handle(),
-        "INSERT INTO Strains(Name,Breeder,FloweringWeeks,Notes) VALUES(?,?,?,?);");
+        *database_, "INSERT INTO Strains(Name,Breeder,FloweringWeeks,Notes) VALUES(?,?,?,?);");
     return insert.Bind(strain.Name, strain.Breeder, strain.FloweringWeeks, strain.Notes) &&
            insert.RunInsert(strain.ID);
 }
@@ -249,7 +248,7 @@ bool PlantStore::UpdateStrain(const Strain& strain) {
     if (strain.ID == 0 || strain.Name.empty()) {
         return false;
     }
-    sqlite3* db = database_->Handle();
+    PlantDatabase& db = *database_;
     std::string storedName;
     {
         StoreStatement read(db, "SELECT Name FROM Strains WHERE ID=?;");
@@ -281,7 +280,7 @@ bool PlantStore::UpdateStrain(const Strain& strain) {
 }
 
 bool PlantStore::DeleteStrain(int64_t id) {
-    sqlite3* db = database_->Handle();
+    PlantDatabase& db = *database_;
     {
         StoreStatement used(
             db, "SELECT 1 FROM Plants WHERE Strain=(SELECT Name FROM Strains WHERE ID=?) LIMIT 1;");
@@ -295,22 +294,21 @@ bool PlantStore::DeleteStrain(int64_t id) {
 
 bool PlantStore::GetStrainSummary(int64_t strainId, StrainSummary& summary) {
     summary = StrainSummary{};
-    StoreStatement query(database_->Handle(),
-                         "SELECT s.ID,s.Name,COUNT(p.ID),"
-                         "COALESCE(SUM(p.Stage='Seed'),0),"
-                         "COALESCE(SUM(p.Stage='Clone'),0),"
-                         "COALESCE(SUM(p.Stage='Veg'),0),"
-                         "COALESCE(SUM(p.Stage='Flower'),0),"
-                         "COALESCE(SUM(p.Stage='Dry'),0),"
-                         "COALESCE(SUM(p.Stage='Cure'),0),"
-                         "COALESCE(SUM(p.Stage='Harvested'),0),"
-                         "COALESCE(SUM(p.Stage='Archived'),0),"
-                         "COUNT(h.ID),"
-                         "COALESCE(AVG(NULLIF(h.DryWeightG,0)),0),"
-                         "COALESCE(AVG(NULLIF(h.QualityRating,0)),0) "
-                         "FROM Strains s LEFT JOIN Plants p ON p.Strain=s.Name "
-                         "LEFT JOIN HarvestRecords h ON h.PlantUUID=p.UUID "
-                         "WHERE s.ID=? GROUP BY s.ID,s.Name;");
+    StoreStatement query(*database_, "SELECT s.ID,s.Name,COUNT(p.ID),"
+                                     "COALESCE(SUM(p.Stage='Seed'),0),"
+                                     "COALESCE(SUM(p.Stage='Clone'),0),"
+                                     "COALESCE(SUM(p.Stage='Veg'),0),"
+                                     "COALESCE(SUM(p.Stage='Flower'),0),"
+                                     "COALESCE(SUM(p.Stage='Dry'),0),"
+                                     "COALESCE(SUM(p.Stage='Cure'),0),"
+                                     "COALESCE(SUM(p.Stage='Harvested'),0),"
+                                     "COALESCE(SUM(p.Stage='Archived'),0),"
+                                     "COUNT(h.ID),"
+                                     "COALESCE(AVG(NULLIF(h.DryWeightG,0)),0),"
+                                     "COALESCE(AVG(NULLIF(h.QualityRating,0)),0) "
+                                     "FROM Strains s LEFT JOIN Plants p ON p.Strain=s.Name "
+                                     "LEFT JOIN HarvestRecords h ON h.PlantUUID=p.UUID "
+                                     "WHERE s.ID=? GROUP BY s.ID,s.Name;");
     if (!query.Bind(strainId) || query.Step() != SQLITE_ROW) {
         return false;
     }
@@ -339,9 +337,8 @@ bool PlantStore::ValidateMother(const Plant& plant) {
         return false;
     }
     // Walk up the stored chain one keyed lookup at a time.
-    StoreStatement motherOf(database_->Handle(),
-                            "SELECT COALESCE((SELECT m.UUID FROM Plants m WHERE "
-                            "m.ID=p.MotherPlantID),'') FROM Plants p WHERE p.UUID=?;");
+    StoreStatement motherOf(*database_, "SELECT COALESCE((SELECT m.UUID FROM Plants m WHERE "
+                                        "m.ID=p.MotherPlantID),'') FROM Plants p WHERE p.UUID=?;");
     std::unordered_set<std::string> visited;
     std::string current = plant.MotherUUID;
     while (!current.empty()) {
@@ -359,12 +356,12 @@ bool PlantStore::ValidateMother(const Plant& plant) {
 
 bool PlantStore::ListPlants(std::vector<Plant>& plants) {
     plants.clear();
-    StoreStatement list(database_->Handle(), kListPlants);
+    StoreStatement list(*database_, kListPlants);
     return list.Ok() && ReadRows(list, plants, ReadPlant);
 }
 
 bool PlantStore::FindPlant(const std::string& uuid, Plant& plant) {
-    StoreStatement find(database_->Handle(), kFindPlant);
+    StoreStatement find(*database_, kFindPlant);
     return find.Bind(uuid) && ReadOneRow(find, plant, ReadPlant);
 }
 
@@ -379,7 +376,7 @@ bool PlantStore::AddPlant(Plant& plant) {
         return false;
     }
     StoreStatement insert(
-        database_->Handle(),
+        *database_,
         "INSERT INTO Plants(UUID,Name,Strain,MotherPlantID,Stage,Sex,Tent,PotSize,Medium,SeedDate,"
         "FlipHeightCm,FinalHeightCm,CloneDate,TransplantDate,FlipDate,HarvestDate,Notes) "
         "VALUES(?,?,?,(SELECT ID FROM Plants WHERE UUID=?),?,?,?,?,?,?,?,?,?,?,?,?,?);");
@@ -397,7 +394,7 @@ bool PlantStore::UpdatePlant(const Plant& plant) {
         return false;
     }
     StoreStatement update(
-        database_->Handle(),
+        *database_,
         "UPDATE Plants SET Name=?,Strain=?,MotherPlantID=(SELECT ID FROM Plants WHERE UUID=?),"
         "Stage=?,Sex=?,Tent=?,PotSize=?,Medium=?,SeedDate=?,FlipHeightCm=?,FinalHeightCm=?,"
         "CloneDate=?,TransplantDate=?,FlipDate=?,HarvestDate=?,Notes=? WHERE UUID=?;");
@@ -410,7 +407,7 @@ bool PlantStore::UpdatePlant(const Plant& plant) {
 }
 
 bool PlantStore::DeletePlant(const std::string& uuid) {
-    StoreStatement remove(database_->Handle(), "DELETE FROM Plants WHERE UUID=?;");
+    StoreStatement remove(*database_, "DELETE FROM Plants WHERE UUID=?;");
     return remove.Bind(uuid) && remove.RunChangingRow();
 }
 
@@ -426,19 +423,19 @@ bool PlantStore::DuplicatePlant(const Plant& source, Plant& copy) {
 // --- Timeline events ---
 
 bool PlantStore::ListEvents(const std::string& plantUuid, std::vector<PlantEvent>& events) {
-    return ListOfPlant(database_->Handle(),
+    return ListOfPlant(*database_,
                        "SELECT ID,PlantUUID,EventDate,EventType,Details FROM PlantEvents WHERE "
                        "PlantUUID=? ORDER BY EventDate DESC,ID DESC;",
                        plantUuid, events, ReadEvent);
 }
 
 bool PlantStore::AddEvent(PlantEvent& event) {
-    StoreStatement insert(database_->Handle(), kInsertEvent);
+    StoreStatement insert(*database_, kInsertEvent);
     return InsertEvent(insert, event);
 }
 
 bool PlantStore::AddEvents(std::span<PlantEvent> events) {
-    sqlite3* db = database_->Handle();
+    PlantDatabase& db = *database_;
     StoreTransaction transaction(db);
     if (!transaction.Begin()) {
         return false;
@@ -464,9 +461,9 @@ bool PlantStore::UpdateEvent(const PlantEvent& event) {
     if (event.ID == 0 || event.PlantUUID.empty()) {
         return false;
     }
-    StoreStatement update(database_->Handle(), "UPDATE PlantEvents SET "
-                                               "EventDate=?,EventType=?,Details=? WHERE ID=? AND "
-                                               "PlantUUID=?;");
+    StoreStatement update(*database_, "UPDATE PlantEvents SET "
+                                      "EventDate=?,EventType=?,Details=? WHERE ID=? AND "
+                                      "PlantUUID=?;");
     return update.Bind(event.EventDate, EventTypeName(event.EventType), event.Details, event.ID,
                        event.PlantUUID) &&
            update.RunChangingRow();
@@ -476,20 +473,20 @@ bool PlantStore::DeleteEvent(int64_t id) {
     if (id == 0) {
         return false;
     }
-    StoreStatement remove(database_->Handle(), "DELETE FROM PlantEvents WHERE ID=?;");
+    StoreStatement remove(*database_, "DELETE FROM PlantEvents WHERE ID=?;");
     return remove.Bind(id) && remove.RunChangingRow();
 }
 
 bool PlantStore::WriteMirrorEvent(const char* updateSql, int64_t ownerId, int64_t& eventId,
                                   const std::string& plantUuid, const std::string& date,
                                   const char* type, const std::string& details) {
-    sqlite3* db = database_->Handle();
+    PlantDatabase& db = *database_;
     if (eventId != 0) {
         StoreStatement update(db, updateSql);
         if (!update.Bind(date, type, details, eventId, plantUuid, ownerId) || !update.Run()) {
             return false;
         }
-        if (sqlite3_changes(db) > 0) {
+        if (sqlite3_changes(db.Handle()) > 0) {
             return true;
         }
     }
@@ -521,7 +518,7 @@ std::string PlantStore::CareDetailsText(const CareEntry& entry) {
 }
 
 bool PlantStore::ListCareEntries(const std::string& plantUuid, std::vector<CareEntry>& entries) {
-    return ListOfPlant(database_->Handle(),
+    return ListOfPlant(*database_,
                        "SELECT ID,COALESCE(TimelineEventID,0),PlantUUID,CareDate,Action,Product,"
                        "AmountMl,EC,PH,RunoffMl,Notes FROM PlantCareEntries WHERE PlantUUID=? "
                        "ORDER BY CareDate DESC,ID DESC;",
@@ -533,7 +530,7 @@ bool PlantStore::AddCareEntry(CareEntry& entry) {
 }
 
 bool PlantStore::AddCareEntries(std::span<CareEntry> entries) {
-    sqlite3* db = database_->Handle();
+    PlantDatabase& db = *database_;
     StoreTransaction transaction(db);
     if (!transaction.Begin()) {
         return false;
@@ -564,7 +561,7 @@ bool PlantStore::UpdateCareEntry(CareEntry& entry) {
     if (entry.ID == 0 || entry.PlantUUID.empty()) {
         return false;
     }
-    sqlite3* db = database_->Handle();
+    PlantDatabase& db = *database_;
     StoreTransaction transaction(db);
     if (!transaction.Begin() ||
         !WriteMirrorEvent(kUpdateCareMirror, entry.ID, entry.TimelineEventID, entry.PlantUUID,
@@ -584,7 +581,7 @@ bool PlantStore::DeleteCareEntry(int64_t id) {
     if (id == 0) {
         return false;
     }
-    sqlite3* db = database_->Handle();
+    PlantDatabase& db = *database_;
     int64_t eventId = 0;
     {
         StoreStatement link(db,
@@ -625,7 +622,7 @@ bool PlantStore::GetHarvest(const std::string& plantUuid, HarvestRecord& harvest
 bool PlantStore::LookUpHarvest(const std::string& plantUuid, HarvestRecord& harvest, bool& found) {
     harvest = HarvestRecord{};
     found = false;
-    StoreStatement get(database_->Handle(),
+    StoreStatement get(*database_,
                        "SELECT ID,COALESCE(TimelineEventID,0),PlantUUID,HarvestDate,WetWeightG,"
                        "DryWeightG,QualityRating,SeedYield,CureOutcome,Notes FROM HarvestRecords "
                        "WHERE PlantUUID=?;");
@@ -649,7 +646,7 @@ bool PlantStore::SaveHarvest(Plant& plant, HarvestRecord& harvest) {
     if (harvest.HarvestDate.empty()) {
         harvest.HarvestDate = TodayDate();
     }
-    sqlite3* db = database_->Handle();
+    PlantDatabase& db = *database_;
     StoreTransaction transaction(db);
     if (!transaction.Begin() ||
         !WriteMirrorEvent(kUpdateHarvestMirror, harvest.ID, harvest.TimelineEventID,
@@ -697,14 +694,14 @@ bool PlantStore::DeleteHarvest(const std::string& plantUuid) {
     if (!GetHarvest(plantUuid, stored)) {
         return false;
     }
-    return DeleteWithMirror(database_->Handle(), "DELETE FROM HarvestRecords WHERE PlantUUID=?;",
-                            plantUuid, stored.TimelineEventID);
+    return DeleteWithMirror(*database_, "DELETE FROM HarvestRecords WHERE PlantUUID=?;", plantUuid,
+                            stored.TimelineEventID);
 }
 
 // --- Photo links ---
 
 bool PlantStore::ListPhotos(const std::string& plantUuid, std::vector<PlantPhoto>& photos) {
-    return ListOfPlant(database_->Handle(),
+    return ListOfPlant(*database_,
                        "SELECT ID,UUID,PlantUUID,PhotoDate,FilePath,Caption FROM PlantPhotos "
                        "WHERE PlantUUID=? ORDER BY PhotoDate DESC,ID DESC;",
                        plantUuid, photos, ReadPhoto);
@@ -718,7 +715,7 @@ bool PlantStore::AddPhoto(PlantPhoto& photo) {
         photo.UUID = NewUuid();
     }
     StoreStatement insert(
-        database_->Handle(),
+        *database_,
         "INSERT INTO PlantPhotos(UUID,PlantUUID,PhotoDate,FilePath,Caption) VALUES(?,?,?,?,?);");
     return insert.Bind(photo.UUID, photo.PlantUUID, photo.PhotoDate, photo.FilePath,
                        photo.Caption) &&
@@ -729,8 +726,8 @@ bool PlantStore::UpdatePhoto(const PlantPhoto& photo) {
     if (photo.ID == 0 || photo.UUID.empty() || photo.PlantUUID.empty() || photo.FilePath.empty()) {
         return false;
     }
-    StoreStatement update(database_->Handle(), "UPDATE PlantPhotos SET PhotoDate=?,FilePath=?,"
-                                               "Caption=? WHERE UUID=? AND PlantUUID=?;");
+    StoreStatement update(*database_, "UPDATE PlantPhotos SET PhotoDate=?,FilePath=?,"
+                                      "Caption=? WHERE UUID=? AND PlantUUID=?;");
     return update.Bind(photo.PhotoDate, photo.FilePath, photo.Caption, photo.UUID,
                        photo.PlantUUID) &&
            update.RunChangingRow();
@@ -740,7 +737,7 @@ bool PlantStore::DeletePhoto(const std::string& uuid) {
     if (uuid.empty()) {
         return false;
     }
-    StoreStatement remove(database_->Handle(), "DELETE FROM PlantPhotos WHERE UUID=?;");
+    StoreStatement remove(*database_, "DELETE FROM PlantPhotos WHERE UUID=?;");
     return remove.Bind(uuid) && remove.RunChangingRow();
 }
 
@@ -748,7 +745,7 @@ bool PlantStore::DeletePhoto(const std::string& uuid) {
 
 bool PlantStore::ListHealthObservations(const std::string& plantUuid,
                                         std::vector<HealthObservation>& observations) {
-    return ListOfPlant(database_->Handle(),
+    return ListOfPlant(*database_,
                        "SELECT ID,PlantUUID,ObservationDate,Issue,Severity,Treatment,Notes FROM "
                        "PlantHealthObservations WHERE PlantUUID=? ORDER BY ObservationDate "
                        "DESC,ID DESC;",
@@ -760,7 +757,7 @@ bool PlantStore::AddHealthObservation(HealthObservation& observation) {
         return false;
     }
     observation.Severity = ClampSeverity(observation.Severity);
-    StoreStatement insert(database_->Handle(),
+    StoreStatement insert(*database_,
                           "INSERT INTO PlantHealthObservations(PlantUUID,ObservationDate,Issue,"
                           "Severity,Treatment,Notes) VALUES(?,?,?,?,?,?);");
     return insert.Bind(observation.PlantUUID, observation.ObservationDate, observation.Issue,
@@ -772,7 +769,7 @@ bool PlantStore::UpdateHealthObservation(const HealthObservation& observation) {
     if (observation.ID == 0 || observation.PlantUUID.empty() || observation.Issue.empty()) {
         return false;
     }
-    StoreStatement update(database_->Handle(),
+    StoreStatement update(*database_,
                           "UPDATE PlantHealthObservations SET ObservationDate=?,Issue=?,"
                           "Severity=?,Treatment=?,Notes=? WHERE ID=? AND PlantUUID=?;");
     return update.Bind(observation.ObservationDate, observation.Issue,
@@ -785,7 +782,7 @@ bool PlantStore::DeleteHealthObservation(int64_t id) {
     if (id == 0) {
         return false;
     }
-    StoreStatement remove(database_->Handle(), "DELETE FROM PlantHealthObservations WHERE ID=?;");
+    StoreStatement remove(*database_, "DELETE FROM PlantHealthObservations WHERE ID=?;");
     return remove.Bind(id) && remove.RunChangingRow();
 }
 
@@ -793,7 +790,7 @@ bool PlantStore::DeleteHealthObservation(int64_t id) {
 
 bool PlantStore::ListJournalEntries(const std::string& plantUuid,
                                     std::vector<JournalEntry>& entries) {
-    return ListOfPlant(database_->Handle(),
+    return ListOfPlant(*database_,
                        "SELECT ID,PlantUUID,EntryDate,Type,Details FROM PlantJournalEntries "
                        "WHERE PlantUUID=? ORDER BY EntryDate DESC,ID DESC;",
                        plantUuid, entries, ReadJournalEntry);
@@ -804,7 +801,7 @@ bool PlantStore::AddJournalEntry(JournalEntry& entry) {
         return false;
     }
     StoreStatement insert(
-        database_->Handle(),
+        *database_,
         "INSERT INTO PlantJournalEntries(PlantUUID,EntryDate,Type,Details) VALUES(?,?,?,?);");
     return insert.Bind(entry.PlantUUID, entry.EntryDate, JournalTypeName(entry.Type),
                        entry.Details) &&
@@ -815,7 +812,7 @@ bool PlantStore::UpdateJournalEntry(const JournalEntry& entry) {
     if (entry.ID == 0 || entry.PlantUUID.empty()) {
         return false;
     }
-    StoreStatement update(database_->Handle(),
+    StoreStatement update(*database_,
                           "UPDATE PlantJournalEntries SET EntryDate=?,Type=?,Details=? WHERE ID=? "
                           "AND PlantUUID=?;");
     return update.Bind(entry.EntryDate, JournalTypeName(entry.Type), entry.Details, entry.ID,
@@ -827,6 +824,6 @@ bool PlantStore::DeleteJournalEntry(int64_t id) {
     if (id == 0) {
         return false;
     }
-    StoreStatement remove(database_->Handle(), "DELETE FROM PlantJournalEntries WHERE ID=?;");
+    StoreStatement remove(*database_, "DELETE FROM PlantJournalEntries WHERE ID=?;");
     return remove.Bind(id) && remove.RunChangingRow();
 }

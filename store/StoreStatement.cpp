@@ -1,5 +1,7 @@
 #include "store/StoreStatement.h"
 
+#include "store/PlantDatabase.h"
+
 #include <algorithm>
 #include <sqlite3.h>
 
@@ -15,6 +17,17 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
                        static_cast<size_t>(sqlite3_column_bytes(statement, column)));
 }
 
+int BindTextCode(sqlite3_stmt* statement, int position, std::string_view text) {
+    // The engine takes the length as int; a longer text cannot be bound.
+    if (text.size() > static_cast<size_t>(INT32_MAX)) {
+        return SQLITE_TOOBIG;
+    }
+    // data() of an empty view may be null, which would bind NULL instead of ''.
+    const char* bytes = text.empty() ? "" : text.data();
+    return sqlite3_bind_text(statement, position, bytes, static_cast<int>(text.size()),
+                             SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 StoreStatement::StoreStatement(sqlite3* db, const char* sql) : db_(db) {
@@ -22,15 +35,34 @@ StoreStatement::StoreStatement(sqlite3* db, const char* sql) : db_(db) {
           statement_ != nullptr;
 }
 
+StoreStatement::StoreStatement(PlantDatabase& database, const char* sql)
+    : db_(database.Handle()), owner_(&database) {
+    database.NoteStatementStart();
+    ok_ = db_ != nullptr && Noted(sqlite3_prepare_v2(db_, sql, -1, &statement_, nullptr)) &&
+          statement_ != nullptr;
+}
+
 StoreStatement::~StoreStatement() {
     sqlite3_finalize(statement_);
+}
+
+bool StoreStatement::Noted(int rc) {
+    if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) {
+        return true;
+    }
+    if (owner_ != nullptr) {
+        owner_->NoteFailure(rc);
+    }
+    return false;
 }
 
 int StoreStatement::Step() {
     if (!ok_) {
         return SQLITE_MISUSE;
     }
-    return sqlite3_step(statement_);
+    const int rc = sqlite3_step(statement_);
+    Noted(rc);
+    return rc;
 }
 
 bool StoreStatement::Run() {
@@ -74,28 +106,21 @@ std::string StoreStatement::Text(int column) const {
 }
 
 void StoreStatement::BindOne(int position, std::string_view text) {
-    ok_ = ok_ && BindText(statement_, position, text);
+    ok_ = ok_ && Noted(BindTextCode(statement_, position, text));
 }
 
 void StoreStatement::BindOne(int position, int64_t value) {
-    ok_ = ok_ && sqlite3_bind_int64(statement_, position, value) == SQLITE_OK;
+    ok_ = ok_ && Noted(sqlite3_bind_int64(statement_, position, value));
 }
 
 void StoreStatement::BindOne(int position, int32_t value) {
-    ok_ = ok_ && sqlite3_bind_int(statement_, position, value) == SQLITE_OK;
+    ok_ = ok_ && Noted(sqlite3_bind_int(statement_, position, value));
 }
 
 void StoreStatement::BindOne(int position, double value) {
-    ok_ = ok_ && sqlite3_bind_double(statement_, position, value) == SQLITE_OK;
+    ok_ = ok_ && Noted(sqlite3_bind_double(statement_, position, value));
 }
 
 bool BindText(sqlite3_stmt* statement, int position, std::string_view text) {
-    // The engine takes the length as int; a longer text cannot be bound.
-    if (text.size() > static_cast<size_t>(INT32_MAX)) {
-        return false;
-    }
-    // data() of an empty view may be null, which would bind NULL instead of ''.
-    const char* bytes = text.empty() ? "" : text.data();
-    return sqlite3_bind_text(statement, position, bytes, static_cast<int>(text.size()),
-                             SQLITE_TRANSIENT) == SQLITE_OK;
+    return BindTextCode(statement, position, text) == SQLITE_OK;
 }

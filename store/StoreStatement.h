@@ -5,6 +5,7 @@
 #include <string_view>
 #include <type_traits>
 
+class PlantDatabase;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -15,6 +16,10 @@ struct sqlite3_stmt;
 class StoreStatement {
 public:
     StoreStatement(sqlite3* db, const char* sql);
+    // On the database's connection, which learns of the statement's start
+    // and of each of its failures (PlantDatabase::EngineCode), so that a
+    // failure's reason outlives the rollback that follows it.
+    StoreStatement(PlantDatabase& database, const char* sql);
     ~StoreStatement();
     StoreStatement(const StoreStatement&) = delete;
     StoreStatement& operator=(const StoreStatement&) = delete;
@@ -52,6 +57,8 @@ public:
     std::string Text(int column) const;
 
 private:
+    // Passes a failed call's result on to the database, if any; answers ok.
+    bool Noted(int rc);
     void BindOne(int position, std::string_view text);
     void BindOne(int position, int64_t value);
     void BindOne(int position, int32_t value);
@@ -63,6 +70,7 @@ private:
     }
 
     sqlite3* db_ = nullptr;
+    PlantDatabase* owner_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;
     bool ok_ = false;
 };

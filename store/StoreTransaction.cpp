@@ -1,5 +1,7 @@
 #include "store/StoreTransaction.h"
 
+#include "store/PlantDatabase.h"
+
 #include <sqlite3.h>
 
 namespace {
@@ -13,16 +15,22 @@ StoreTransaction::~StoreTransaction() {
     Rollback();
 }
 
-bool StoreTransaction::Run(const char* sql) {
-    return db_ != nullptr && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+int StoreTransaction::Run(const char* sql) {
+    sqlite3* db = database_.Handle();
+    return db != nullptr ? sqlite3_exec(db, sql, nullptr, nullptr, nullptr) : SQLITE_MISUSE;
 }
 
 bool StoreTransaction::Begin() {
-    if (active_ || db_ == nullptr) {
+    if (active_ || database_.Handle() == nullptr) {
         return false;
     }
-    nested_ = sqlite3_get_autocommit(db_) == 0;
-    active_ = Run(nested_ ? kSavepoint : "BEGIN IMMEDIATE;");
+    database_.NoteStatementStart();
+    nested_ = sqlite3_get_autocommit(database_.Handle()) == 0;
+    const int rc = Run(nested_ ? kSavepoint : "BEGIN IMMEDIATE;");
+    active_ = rc == SQLITE_OK;
+    if (!active_) {
+        database_.NoteFailure(rc);
+    }
     return active_;
 }
 
@@ -30,7 +38,9 @@ bool StoreTransaction::Commit() {
     if (!active_) {
         return false;
     }
-    if (!Run(nested_ ? kRelease : "COMMIT;")) {
+    const int rc = Run(nested_ ? kRelease : "COMMIT;");
+    if (rc != SQLITE_OK) {
+        database_.NoteFailure(rc);
         Rollback();
         return false;
     }

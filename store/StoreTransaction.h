@@ -1,16 +1,18 @@
 #pragma once
 
-struct sqlite3;
+class PlantDatabase;
 
 // A write that spans several statements. Begin starts "BEGIN IMMEDIATE;"
 // on a connection in auto-commit mode, or a savepoint inside a transaction
 // that a caller (an import, say) already holds, so the store's operations
 // can run within one outer transaction. Not committed by the end of the
 // scope means rolled back (only the savepoint's part, when nested).
-// The transaction statements record no error text.
+// A Begin or Commit that fails is noted on the database as a failed
+// statement is (PlantDatabase::EngineCode); the rollback that follows a
+// failure leaves that note alone.
 class StoreTransaction {
 public:
-    explicit StoreTransaction(sqlite3* db) : db_(db) {}
+    explicit StoreTransaction(PlantDatabase& database) : database_(database) {}
     ~StoreTransaction();
     StoreTransaction(const StoreTransaction&) = delete;
     StoreTransaction& operator=(const StoreTransaction&) = delete;
@@ -22,9 +24,10 @@ public:
     void Rollback();
 
 private:
-    bool Run(const char* sql);
+    // The statement's result code.
+    int Run(const char* sql);
 
-    sqlite3* db_ = nullptr;
+    PlantDatabase& database_;
     bool active_ = false;
     bool nested_ = false;
 };

@@ -24,17 +24,30 @@ std::vector<std::string> SplitStatusLines(const std::string& text) {
 namespace {
 
 // A line longer than maxChars: when its last " | " part holds a path (from
-// its first separator on) and what comes before the path leaves it 5
-// characters or more, the path loses its middle (ElidePathMiddle) and the
-// rest stays whole; any other line keeps its first maxChars - 3 characters
-// and "...".
+// its first separator on, up to a ": " that gives the reason of a failure
+// about the file, or to the end) and what comes before and after the path
+// leaves it 5 characters or more, the path loses its middle
+// (ElidePathMiddle) and the rest stays whole. A reason too long for that
+// keeps the line's start and end (ElideMiddle); any other line keeps its
+// first maxChars - 3 characters and "...".
 std::string ShortenStatusLine(const std::string& line, size_t maxChars) {
     const size_t bar = line.rfind(" | ");
     const size_t path = line.find('/', bar == std::string::npos ? 0 : bar + 3);
     if (path != std::string::npos) {
+        const size_t reason = line.find(": ", path);
+        const std::string_view after = reason == std::string::npos
+                                           ? std::string_view()
+                                           : std::string_view(line).substr(reason);
         const size_t before = Utf8CharCount(std::string_view(line).substr(0, path));
-        if (before + 5 <= maxChars) {
-            return line.substr(0, path) + ElidePathMiddle(line.substr(path), maxChars - before);
+        const size_t kept = before + Utf8CharCount(after);
+        if (kept + 5 <= maxChars) {
+            return line.substr(0, path) +
+                   ElidePathMiddle(line.substr(path, line.size() - path - after.size()),
+                                   maxChars - kept) +
+                   std::string(after);
+        }
+        if (!after.empty()) {
+            return ElideMiddle(line, maxChars);
         }
     }
     return line.substr(0, Utf8PositionOfChar(line, maxChars - 3)) + "...";

@@ -133,11 +133,15 @@ bool GLImage::SetImage(const std::string& path) {
     // Its own copy: Init hands in imagePath, which the release empties.
     const std::string file = path;
     ClearImage();
+    unreadableReason.clear();
     if (file.empty()) {
         return false;
     }
     std::string error;
     const ImageTexture made = LoadImageTexture(file, smoothImage, error);
+    if (!made.decoded) {
+        unreadableReason = error;
+    }
     if (made.texture == 0) {
         CorePrint("<Error> GLImage::SetImage() - Could not load image '%s' (%s)\n", file.c_str(),
                   error.c_str());

@@ -81,8 +81,9 @@ public:
     // Replaces the image with the decoded file. False for an empty path
     // (without a line) and, with "<Error> GLImage::SetImage() - Could not
     // load image '<path>' (<reason>)", for a file that cannot be decoded, an
-    // image larger than the largest texture, or a failed upload. The view
-    // stays; no listener is called.
+    // image larger than the largest texture, or a failed upload; the reason
+    // of a file that cannot be read or decoded is kept in unreadableReason.
+    // The view stays; no listener is called.
     bool SetImage(const std::string& path);
     // Deletes the texture and forgets the image; the view stays.
     void ClearImage();
@@ -135,6 +136,9 @@ public:
     std::unique_ptr<GLColor> minimapFrameColor;
     std::unique_ptr<GLColor> viewRectColor;
     bool imageLoaded = false;
+    // Why the file of the last SetImage could not be read or decoded (an
+    // empty or broken file, say); empty when it could.
+    std::string unreadableReason;
     bool smoothImage = true;
     uint32_t texture = 0;
     int32_t imageWidth = 0;

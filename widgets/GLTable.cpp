@@ -575,6 +575,8 @@ void GLTable::BeginEdit(int row, int column) {
 
 void GLTable::EndEdit() {
     editing = false;
+    draggingEditText = false;
+    editPointerCaret = -1;
     editCellRow = -1;
     editCellColumn = -1;
     editBuffer.clear();
@@ -605,6 +607,20 @@ void GLTable::CommitEdit() {
 }
 
 void GLTable::CancelEdit() {
+    if (!editing) {
+        return;
+    }
+    const int row = editCellRow;
+    const int column = editCellColumn;
+    const bool changed = row >= 0 && row < Rows() && editBuffer != model->CellText(row, column);
+    EndEdit();
+    if (changed) {
+        NotifyListeners("GLTable::onEditTextChanged", onEditTextChanged, row, column,
+                        model->CellText(row, column));
+    }
+}
+
+void GLTable::DropEdit() {
     EndEdit();
 }
 
@@ -806,8 +822,19 @@ bool GLTable::GetCellAt(double x, double y, int& outRow, int& outColumn, bool cl
         return false;
     }
     const double k = RowsDown(bodyTop - y, m.rows.rowHeight);
-    const int step = static_cast<int>(std::clamp(k, 0.0, m.rows.fullRows - 1.0));
-    outRow = std::clamp(scrollIndex + step, 0, Rows() - 1);
+    if (clamp) {
+        // A drag selection runs on to the last whole row, or the last row.
+        const int step = static_cast<int>(std::clamp(k, 0.0, m.rows.fullRows - 1.0));
+        outRow = std::clamp(scrollIndex + step, 0, Rows() - 1);
+    } else {
+        // The row drawn under the point, one shown in part too; below the
+        // last row there is none.
+        const int row = scrollIndex + static_cast<int>(std::clamp(k, 0.0, m.rows.drawnRows - 1.0));
+        if (row >= Rows()) {
+            return false;
+        }
+        outRow = row;
+    }
     outColumn = column;
     return true;
 }
@@ -1216,21 +1243,61 @@ void GLTable::AddEditedText(Frame& frame, CellText& cell, double top, double bot
     }
 }
 
-void GLTable::KeepEditCaretInView() {
+bool GLTable::EditTextBox(EditBox& box) const {
     if (!editing || editCellColumn < 0 || editCellColumn >= Columns() || !HasSize()) {
-        editScrollCells = 0;
-        return;
+        return false;
     }
     double contentWidth = 0.0;
     GetColumnEdges(edges_, contentWidth);
     const auto c = static_cast<size_t>(editCellColumn);
     const double width = CurrentScreenPixels().width;
+    box.advance = ByteAdvance(GetFontSize());
+    box.textLeft = edges_[c] + cellInsetPx / width;
+    box.left = std::max(edges_[c], x1);
+    box.right = std::min(edges_[c + 1], x2);
     // The room FitCellText gives a text, in cells of the table's size.
     const double roomPx = (edges_[c + 1] - edges_[c]) * width / 2.0 - cellInsetPx;
-    const double cellPx = ByteAdvance(GetFontSize()) * width / 2.0;
-    const size_t caret = Utf8CharsBefore(editBuffer, LineBoundaryAt(editBuffer, editCaret));
-    editScrollCells = LineScrollCells(editScrollCells, static_cast<int>(caret),
-                                      static_cast<int>(Utf8CharCount(editBuffer)), roomPx / cellPx);
+    box.cells = roomPx / (box.advance * width / 2.0);
+    return true;
+}
+
+void GLTable::KeepEditCaretInView() {
+    EditBox box;
+    if (!EditTextBox(box)) {
+        editScrollCells = 0;
+        return;
+    }
+    const int caret =
+        static_cast<int>(Utf8CharsBefore(editBuffer, LineBoundaryAt(editBuffer, editCaret)));
+    const int line = static_cast<int>(Utf8CharCount(editBuffer));
+    editScrollCells = editCaret == editPointerCaret
+                          ? LineScrollCellsForPointer(editScrollCells, caret, line, box.cells)
+                          : LineScrollCells(editScrollCells, caret, line, box.cells);
+}
+
+void GLTable::PointEditCaret(double pointerX, bool extend, bool drag) {
+    EditBox box;
+    if (!EditTextBox(box)) {
+        return;
+    }
+    double ox = 0.0, oy = 0.0;
+    GetScrollOffset(ox, oy);
+    const double x = pointerX - ox;
+    const int line = static_cast<int>(Utf8CharCount(editBuffer));
+    if (drag) {
+        const int side = x < box.left ? -1 : (x > box.right ? 1 : 0);
+        editScrollCells = LineDragScroll(editScrollCells, side, line, box.cells, editDragStepAt);
+    } else {
+        editDragStepAt = static_cast<int64_t>(Clock::Ticks());
+    }
+    const int index = LinePointerChar((x - box.textLeft) / std::max(box.advance, 1e-9),
+                                      editScrollCells, box.cells, 0, line);
+    const auto target =
+        static_cast<int32_t>(Utf8PositionOfChar(editBuffer, static_cast<size_t>(index)));
+    if (!drag || target != editCaret) {
+        PlaceCaret(target, extend, editCaret, editAnchor, editSelectionEnd);
+    }
+    editPointerCaret = editCaret;
 }
 
 void GLTable::FitCellText(Frame& frame, CellText& cell, double left, double right, double heightNdc,
@@ -1391,8 +1458,29 @@ void GLTable::EventMouseClick(int button, double x, double y) {
     }
 }
 
-void GLTable::PressCell(int row, int column, double pointerX) {
+int GLTable::PressedRow(int row, double x, double y) const {
+    // Within the double-click time at the point of the press that scrolled
+    // its row into view: that row, now above the pointer.
     const uint64_t now = Clock::Ticks();
+    const double nearX = 4.0 * 2.0 / CurrentScreenPixels().width;
+    const double nearY = 4.0 * 2.0 / CurrentScreenPixels().height;
+    if (pressScrolled && lastClickRow >= 0 && lastClickRow < Rows() && now >= lastCellClickTime &&
+        now - lastCellClickTime <= doubleClickMs && std::fabs(x - pressX) <= nearX &&
+        std::fabs(y - pressY) <= nearY) {
+        return lastClickRow;
+    }
+    return row;
+}
+
+void GLTable::PressCell(int row, int column, double pointerX, double pointerY) {
+    const uint64_t now = Clock::Ticks();
+    // A row shown only in part comes whole into view, where its editors
+    // can lie over it.
+    const int scrolledFrom = scrollIndex;
+    ScrollRowIntoView(row);
+    pressScrolled = scrollIndex != scrolledFrom;
+    pressX = pointerX;
+    pressY = pointerY;
     bool onButton = false;
     if (column >= 0 && (column == buttonColumnA || column == buttonColumnB)) {
         double contentWidth = 0.0;
@@ -1505,10 +1593,22 @@ void GLTable::MouseProcessing(PointerPass& pass) {
             pass.Consume();
         }
     } else {
-        if (pressed && row >= 0) {
-            PressCell(row, column, px);
+        if (pressed && editing && row == editCellRow && column == editCellColumn) {
+            // Inside the cell being edited a press places the caret and
+            // may drag a selection, as in a text field.
+            PointEditCaret(px, (KeyModifiersNow() & kShiftMask) != 0, false);
+            draggingEditText = true;
+            pass.Consume();
+        } else if (pressed && row >= 0) {
+            PressCell(PressedRow(row, px, py), column, px, py);
         }
-        if (selectingCells && held) {
+        if (draggingEditText && held) {
+            PointEditCaret(px, true, true);
+            pass.Consume();
+        }
+        // A still pointer selects nothing new: the press may have scrolled
+        // another row under it.
+        if (selectingCells && held && (px != pressX || py != pressY)) {
             int r = -1, c = -1;
             if (GetCellAt(px, py, r, c, true)) {
                 SelectRange(anchorRow, anchorColumn, r, c);
@@ -1521,6 +1621,7 @@ void GLTable::MouseProcessing(PointerPass& pass) {
         dragBorder = -1;
         dragStartFractions.clear();
         selectingCells = false;
+        draggingEditText = false;
     }
     if (over && held) {
         pass.Consume();

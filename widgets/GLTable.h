@@ -156,8 +156,14 @@ public:
     // Writes the buffer into the model and calls onCellCommitted, unless the
     // row is gone; the edit ends in any case.
     void CommitEdit();
-    // Ends the edit without writing or calling listeners.
+    // The grower gives up the edit (Escape): it ends without writing, and
+    // when the buffer had changed, onEditTextChanged hears the cell's own
+    // text again, so that an owner who stored the typing as it came puts
+    // back what the cell shows.
     void CancelEdit();
+    // Ends the edit without writing or calling listeners: for an owner
+    // about to replace the rows, whose typing stays as it was stored.
+    void DropEdit();
 
     // Geometry, from the stored rectangle and the fields at each call.
     int GetFontSize() const;
@@ -189,9 +195,12 @@ public:
     // else -1 (also when columns are not resizable).
     int GetColumnBorderAt(double x, double y) const;
     int GetColumnAt(double x) const;
-    // The cell under the point; with clamp a point outside the body is moved
-    // into it first (so the empty area below the last row gives the last
-    // row). False without rows or outside the body without clamp.
+    // The cell under the point: without clamp the row drawn there (one shown
+    // only in part too), false below the last row, outside the body or
+    // without rows, so that a press acts only on a row it is on. With clamp
+    // (a drag selection) a point outside the body is moved into it first,
+    // onto the rows shown whole, so the empty area below the last row gives
+    // the last row.
     bool GetCellAt(double x, double y, int& outRow, int& outColumn, bool clamp) const;
     // The body row under the point: -1 in the header, outside the table or
     // past the last row.
@@ -302,6 +311,12 @@ public:
     // The first cell of the edited text shown, set by every Draw: a text
     // longer than its cell scrolls to keep the caret in view.
     int32_t editScrollCells = 0;
+    // A press in the cell being edited drags the edit's selection; the
+    // caret the pointer placed last (-1 none) and the clock's last step of
+    // the drag's scrolling.
+    bool draggingEditText = false;
+    int32_t editPointerCaret = -1;
+    int64_t editDragStepAt = 0;
     std::unique_ptr<GLColor> backgroundColor;
     std::unique_ptr<GLColor> headerColor;
     std::unique_ptr<GLColor> headerTextColor;
@@ -334,6 +349,11 @@ public:
     // it: the row double click (not the base class's lastClickTime).
     uint64_t lastCellClickTime = 0;
     int32_t lastClickRow = -1;
+    // Where the last cell press was, and whether it scrolled its row into
+    // view.
+    double pressX = 0.0;
+    double pressY = 0.0;
+    bool pressScrolled = false;
     uint64_t doubleClickMs = 350;
     uint64_t lastBorderClickTime = 0;
     int32_t lastBorderClickIndex = -1;
@@ -422,10 +442,25 @@ private:
     // The edit buffer, caret and selection as the shared editing steps
     // see them.
     EditedLine EditLine();
-    // editScrollCells for the edit cell's width (LineScrollCells).
+    // editScrollCells for the edit cell's width (LineScrollCells), or, for
+    // a caret the pointer placed, only as far as it needs to be in view.
     void KeepEditCaretInView();
+    // The edit cell's text, in device units before the drag offset: where
+    // it starts, the cell's edges within the table, a character's advance
+    // and the characters of room. False while not editing.
+    struct EditBox {
+        double textLeft = 0.0, left = 0.0, right = 0.0, advance = 0.0, cells = 0.0;
+    };
+    bool EditTextBox(EditBox& box) const;
+    // The edit's caret to the character under the pointer's x (extend keeps
+    // the anchor); in a drag the text scrolls while x is outside the cell.
+    void PointEditCaret(double pointerX, bool extend, bool drag);
     // The cell-press part of MouseProcessing.
-    void PressCell(int row, int column, double pointerX);
+    void PressCell(int row, int column, double pointerX, double pointerY);
+    // The row a press at the point acts on: the row under it, or the row
+    // of a press just before at the same point that scrolled it into view
+    // (the second press of a double click).
+    int PressedRow(int row, double x, double y) const;
     // The navigation keys while not editing.
     bool NavigateKey(int key, bool shift);
     bool EditKey(int key, bool shift, bool ctrl);

@@ -1,5 +1,6 @@
 #include "widgets/GLTextInput.h"
 
+#include "framework/Clock.h"
 #include "framework/FrameDemand.h"
 #include "framework/Utf8Text.h"
 #include "framework/core/CoreAccess.h"
@@ -194,8 +195,9 @@ int GLTextInput::CaretIndexAtX(double x) const {
     GetScreenRect(screenLeft, screenTop, screenRight, screenBottom);
     const double a = std::max(CharAdvance(EffectiveFontSize()), 1e-9);
     const double left = screenLeft + textPadding / CurrentScreenPixels().width;
-    const double cells = (x - left) / a + scrollCells - Cells(prefix);
-    const double index = std::clamp(std::round(cells), 0.0, Cells(text));
+    const int index =
+        LinePointerChar((x - left) / a, scrollCells, ViewCells(a), static_cast<int>(Cells(prefix)),
+                        static_cast<int>(Cells(text)));
     return static_cast<int>(Utf8PositionOfChar(text, static_cast<size_t>(index)));
 }
 
@@ -212,8 +214,12 @@ void GLTextInput::KeepCaretInView() {
     const double p = Cells(prefix);
     const double caret = p + static_cast<double>(Utf8CharsBefore(text, BoundaryAt(cursor)));
     const double line = p + Cells(text) + Cells(suffix);
-    scrollCells = LineScrollCells(scrollCells, static_cast<int>(caret), static_cast<int>(line),
-                                  ViewCells(CharAdvance(EffectiveFontSize())));
+    const double view = ViewCells(CharAdvance(EffectiveFontSize()));
+    scrollCells =
+        cursor == pointerCaret
+            ? LineScrollCellsForPointer(scrollCells, static_cast<int>(caret),
+                                        static_cast<int>(line), view)
+            : LineScrollCells(scrollCells, static_cast<int>(caret), static_cast<int>(line), view);
 }
 
 void GLTextInput::InsertChar(unsigned char c, bool notify) {
@@ -233,6 +239,7 @@ bool GLTextInput::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
             return true;
         case kKeyEscape:
             focused = false;
+            NotifyText("GLTextInput::onCancelled", onCancelled, text);
             return true;
         default:
             break;
@@ -274,8 +281,24 @@ bool GLTextInput::EventChar(unsigned char c) {
 void GLTextInput::PlaceCaretAtPointer(double x) {
     const int i = CaretIndexAtX(x);
     MoveCaret(i, (KeyModifiersNow() & kShiftMask) != 0);
+    pointerCaret = cursor;
+    dragStepAt = static_cast<int64_t>(Clock::Ticks());
     dragging = true;
     RestartBlink();
+}
+
+void GLTextInput::DragCaretTo(double x) {
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    GetScreenRect(left, top, right, bottom);
+    const int side = x < left ? -1 : (x > right ? 1 : 0);
+    const double line = Cells(prefix) + Cells(text) + Cells(suffix);
+    scrollCells = LineDragScroll(scrollCells, side, static_cast<int>(line),
+                                 ViewCells(CharAdvance(EffectiveFontSize())), dragStepAt);
+    const int i = CaretIndexAtX(x);
+    if (i != cursor) {
+        MoveCaret(i, true);
+    }
+    pointerCaret = cursor;
 }
 
 void GLTextInput::EventMouseClick(int button, double x, double y) {
@@ -302,10 +325,7 @@ void GLTextInput::MouseProcessing(PointerPass& pass) {
         pass.Consume();
     }
     if (dragging && down) {
-        const int i = CaretIndexAtX(px);
-        if (i != cursor) {
-            MoveCaret(i, true);
-        }
+        DragCaretTo(px);
         pass.Consume();
     }
     if (!down) {

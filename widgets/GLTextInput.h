@@ -97,7 +97,9 @@ public:
     int CaretIndexAtX(double x) const;
     // scrollCells for the stored rectangle: a line longer than the box
     // scrolls so that the caret and a few cells around it stay in view
-    // (LineScrollCells); one that fits is drawn from its start.
+    // (LineScrollCells), or, while the caret is where the pointer put it,
+    // only as far as it needs to be in view (the text keeps still under
+    // the pointer); one that fits is drawn from its start.
     void KeepCaretInView();
     // Inserts one typed byte at the cursor (replacing a selection) when
     // there is room; a lead byte needs room for its whole sequence, and a
@@ -134,6 +136,9 @@ public:
     std::vector<TextListener> onChanged;
     std::vector<TextListener> onSubmitted;
     std::vector<TextListener> onClipboard;
+    // Escape: the grower gives up the field (its text as it stands); the
+    // field has lost the focus, and its owner may put back what it held.
+    std::vector<TextListener> onCancelled;
     bool caretVisible = true;
     int64_t blinkStart = 0;
     bool dragging = false;
@@ -142,6 +147,11 @@ public:
     // The first cell of the line (prefix, text, suffix) drawn at the text's
     // left edge; set by every Draw, so clicks land where the text was seen.
     int32_t scrollCells = 0;
+    // The caret the pointer placed last (-1 none): while the cursor is
+    // there, the line does not scroll by the margin a key's move keeps.
+    int32_t pointerCaret = -1;
+    // The clock's last step of a drag's scrolling (LineDragScroll).
+    int64_t dragStepAt = 0;
 
 private:
     // Calls the listeners of the list with the text.
@@ -153,6 +163,9 @@ private:
     void MoveCaret(int target, bool extend);
     // The caret placement of a left press at x.
     void PlaceCaretAtPointer(double x);
+    // A drag's step with the pointer at x: the line scrolls while x is
+    // outside the box, and the selection's moving end goes to the pointer.
+    void DragCaretTo(double x);
     // The text, caret and selection as the shared editing steps see them.
     EditedLine Line();
     LineLimits Limits() const;

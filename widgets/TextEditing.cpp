@@ -168,6 +168,45 @@ int LineScrollCells(int scroll, int caretCell, int lineCells, double viewCells) 
     return std::clamp(scroll, 0, last);
 }
 
+int LineScrollCellsForPointer(int scroll, int caretCell, int lineCells, double viewCells) {
+    if (!(viewCells > 0.0) || lineCells <= viewCells) {
+        return 0;
+    }
+    if (caretCell < scroll) {
+        scroll = caretCell;
+    } else if (caretCell - scroll > viewCells) {
+        scroll = static_cast<int>(std::ceil(caretCell - viewCells));
+    }
+    const int last = static_cast<int>(std::ceil(lineCells - viewCells));
+    return std::clamp(scroll, 0, last);
+}
+
+int LinePointerChar(double pointerCells, int scroll, double viewCells, int prefixCells,
+                    int textCells) {
+    const double shown = std::clamp(std::round(pointerCells), 0.0, std::floor(viewCells));
+    const double index = shown + scroll - prefixCells;
+    return static_cast<int>(std::clamp(index, 0.0, static_cast<double>(textCells)));
+}
+
+int LineDragScroll(int scroll, int side, int lineCells, double viewCells, int64_t& stepAt) {
+    const auto now = static_cast<int64_t>(Clock::Ticks());
+    const int last = viewCells > 0.0 && lineCells > viewCells
+                         ? static_cast<int>(std::ceil(lineCells - viewCells))
+                         : 0;
+    const bool canMove = (side < 0 && scroll > 0) || (side > 0 && scroll < last);
+    if (!canMove || now < stepAt) {
+        stepAt = now;
+        return std::clamp(scroll, 0, last);
+    }
+    const int64_t steps = (now - stepAt) / kLineDragScrollMs;
+    stepAt += steps * kLineDragScrollMs;
+    scroll = static_cast<int>(std::clamp<int64_t>(scroll + side * steps, 0, last));
+    if ((side < 0 && scroll > 0) || (side > 0 && scroll < last)) {
+        Redraws().RequestAt(static_cast<uint64_t>(stepAt + kLineDragScrollMs));
+    }
+    return scroll;
+}
+
 LineKeyResult EditLineKey(const EditedLine& line, const LineLimits& limits, int key, bool shift,
                           bool ctrl, const char* caller) {
     LineKeyResult result;

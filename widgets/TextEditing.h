@@ -36,6 +36,27 @@ bool AdvanceCaretBlink(bool& visible, int64_t& start, int64_t periodMs);
 // an edge, when it moves just far enough to keep them in view (at the
 // line's ends the caret may reach the edge). Never past the line's end.
 int LineScrollCells(int scroll, int caretCell, int lineCells, double viewCells);
+// The same for a caret the pointer placed, where the grower sees it: the
+// line moves only as far as the caret needs to be in view, so that the
+// text keeps still under a pointer that keeps still.
+int LineScrollCellsForPointer(int scroll, int caretCell, int lineCells, double viewCells);
+
+// The character a pointer points at on a one-line field's line: the
+// nearest boundary to pointerCells (cells right of the shown text's left
+// edge, negative left of it) on a line scrolled by scroll, kept to those
+// in view (a drag outside the box reaches no further) and to the text's
+// 0..textCells after its prefix.
+int LinePointerChar(double pointerCells, int scroll, double viewCells, int prefixCells,
+                    int textCells);
+
+// While a drag holds the pointer outside a one-line box (side -1 left of
+// it, 1 right of it, 0 inside), the line's first cell shown moves towards
+// the pointer one cell per kLineDragScrollMs of the clock since stepAt
+// (which follows), at that pace whatever the frame rate; inside, the count
+// starts from now. Never past the line's ends. While it can move on, the
+// next step's frame is asked for.
+inline constexpr int64_t kLineDragScrollMs = 60;
+int LineDragScroll(int scroll, int side, int lineCells, double viewCells, int64_t& stepAt);
 
 // One line of text being edited, on the editor's own fields: its bytes
 // (UTF-8, never split by an edit), the caret and the selection's ends.

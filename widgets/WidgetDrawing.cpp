@@ -224,16 +224,17 @@ ImageTexture LoadImageTexture(const std::string& path, bool smooth, std::string&
     if (!DecodeImageFile(path, pixels, image.width, image.height, &error)) {
         return {};
     }
+    image.decoded = true;
     const int maxSize = Rend::MaxTextureSize();
     if (image.width > maxSize || image.height > maxSize) {
         error = "image of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
                 " pixels exceeds the largest texture of " + std::to_string(maxSize) + " pixels";
-        return {};
+        return {.decoded = true};
     }
     image.texture = Rend::CreateRgbaTexture(pixels.data(), image.width, image.height, smooth);
     if (image.texture == 0) {
         error = "the texture upload failed";
-        return {};
+        return {.decoded = true};
     }
     return image;
 }

@@ -162,5 +162,7 @@ struct ImageTexture {
     unsigned int texture = 0;
     int width = 0;
     int height = 0;
+    // The file was read and decoded (only its texture may have failed).
+    bool decoded = false;
 };
 ImageTexture LoadImageTexture(const std::string& path, bool smooth, std::string& error);

@@ -165,7 +165,7 @@ Core::Core() {
     Log::SetDefaultCommands(DefaultConsoleCommands());
     Log::Init(LaunchConfig::GetLogsDir(), kLogHistory);
     Log::Write(Level::Info, "Engine", "Core constructed");
-    const std::string infoLogPath = LaunchConfig::GetInfoLogFile();
+    infoLogPath = LaunchConfig::GetInfoLogFile();
     infoLog = std::fopen(infoLogPath.c_str(), "w");
     if (infoLog != nullptr) {
         Print("Info log opened: %s\n", infoLogPath.c_str());

@@ -48,6 +48,10 @@ public:
     // The same under the category given; only the level comes from the text.
     void PrintInV(const char* category, const char* format, va_list args)
         __attribute__((format(printf, 3, 0)));
+    // The info log stops, on a disk too full to leave the grow log its
+    // room or after a failed write, with one line on standard error.
+    static constexpr uint64_t kInfoLogRoomCheckLines = 16;
+    void StopInfoLog(int error);
 
     // "Vextra" for an empty name; also the window title when a window exists
     // and the loading screen is not up (its end puts the name there).
@@ -74,6 +78,10 @@ public:
     // Capture frames per second, kept for the window system and the console.
     float CaptureRate = 75.0f;
     FILE* infoLog = nullptr;
+    std::string infoLogPath;
+    // Lines written to the info log; its disk's room is looked at every
+    // kInfoLogRoomCheckLines of them.
+    uint64_t infoLogLines = 0;
     std::unique_ptr<Rend> rend;
     std::unique_ptr<Keyboard> keyboard;
     std::unique_ptr<Mouse> mouse;

@@ -6,12 +6,15 @@
 #include "framework/core/CoreAccess.h"
 
 #include "framework/AsciiText.h"
+#include "framework/DiskRoom.h"
 #include "framework/Timer.h"
 #include "framework/core/Core.h"
 #include "framework/log/Log.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 Core* g_core = nullptr;
@@ -97,6 +100,10 @@ void Core::PrintInV(const char* category, const char* format, va_list args) {
     if (!infoLogEnabled || infoLog == nullptr) {
         return;
     }
+    if (infoLogLines++ % kInfoLogRoomCheckLines == 0 && !LeavesRoomForTheGrowLog(infoLogPath)) {
+        StopInfoLog(ENOSPC);
+        return;
+    }
     va_list forFile;
     va_copy(forFile, args);
     const std::string text = FormatTextV(format, forFile);
@@ -112,6 +119,20 @@ void Core::PrintInV(const char* category, const char* format, va_list args) {
         std::fwrite(text.data() + start, 1, stop - start, infoLog);
         start = stop;
     } while (start < text.size());
+    if (std::ferror(infoLog) != 0) {
+        StopInfoLog(errno);
+    }
+}
+
+void Core::StopInfoLog(int error) {
+    // With no room for it the info log is not written again in this run,
+    // and only standard error can say so.
+    std::fprintf(stderr, "(WW) Cannot write the info log '%s': %s\n", infoLogPath.c_str(),
+                 std::strerror(error));
+    std::fflush(stderr);
+    infoLogEnabled = false;
+    std::fclose(infoLog);
+    infoLog = nullptr;
 }
 
 double Core::MasterSeconds() {

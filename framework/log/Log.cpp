@@ -2,6 +2,7 @@
 
 #include "framework/AsciiText.h"
 #include "framework/Clock.h"
+#include "framework/DiskRoom.h"
 #include "framework/WriteJsonFileAtomic.h"
 
 #include <algorithm>
@@ -62,9 +63,19 @@ void ReportFileError(LogState& s, int error) {
     std::fflush(stderr);
 }
 
+// A file that cannot be written (a full disk, say) is not written again in
+// this run: what it would take stays free for the grow log.
+void StopFile(LogState& s, int error) {
+    ReportFileError(s, error);
+    if (s.file != nullptr) {
+        std::fclose(s.file);
+        s.file = nullptr;
+    }
+}
+
 void FlushFile(LogState& s) {
     if (s.file != nullptr && std::fflush(s.file) != 0) {
-        ReportFileError(s, errno);
+        StopFile(s, errno);
     }
     s.linesSinceFlush = 0;
 }
@@ -229,13 +240,16 @@ void Log::Write(Level level, const std::string& category, const std::string& mes
     if (s.echo) {
         std::cout << line << '\n';
     }
+    // The disk's room is looked at once for each run of lines between flushes.
+    if (s.file != nullptr && s.linesSinceFlush == 0 && !LeavesRoomForTheGrowLog(s.filePath)) {
+        StopFile(s, ENOSPC);
+    }
     if (s.file != nullptr) {
         if (std::fwrite(line.data(), 1, line.size(), s.file) != line.size() ||
             std::fputc('\n', s.file) == EOF) {
-            ReportFileError(s, errno);
-        }
-        if (Contains(message, "Startup begin:") || Contains(message, "Startup profile:") ||
-            ++s.linesSinceFlush >= kLinesPerFlush) {
+            StopFile(s, errno);
+        } else if (Contains(message, "Startup begin:") || Contains(message, "Startup profile:") ||
+                   ++s.linesSinceFlush >= kLinesPerFlush) {
             FlushFile(s);
         }
     }

@@ -80,6 +80,26 @@ bool IsPlatformSwitchOn(const char* value) {
            std::strcmp(value, "TRUE") == 0 || std::strcmp(value, "yes") == 0;
 }
 
+int WindowStartOnArea(int areaStart, int areaLength, int size) {
+    return size <= areaLength ? areaStart + (areaLength - size) / 2 : areaStart;
+}
+
+namespace {
+
+// The corner of a window on the display's usable area (without panels and
+// docks); x and y stay as they are when the display does not tell it.
+void UsableWindowStart(int display, int width, int height, int& x, int& y) {
+    SDL_Rect area{};
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &area) != 0 || area.w <= 0 ||
+        area.h <= 0) {
+        return;
+    }
+    x = WindowStartOnArea(area.x, area.w, width);
+    y = WindowStartOnArea(area.y, area.h, height);
+}
+
+} // namespace
+
 bool VideoDriverShowsWindows(const char* name) {
     if (name == nullptr || *name == '\0') {
         return false;
@@ -131,9 +151,11 @@ bool CoreSDL::Init(bool startFullscreen, const std::string& title) {
     if (name.empty()) {
         name = g_core != nullptr ? g_core->GetAppName() : std::string("Vextra");
     }
-    window =
-        SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         windowedWidth, windowedHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    int x = SDL_WINDOWPOS_CENTERED;
+    int y = SDL_WINDOWPOS_CENTERED;
+    UsableWindowStart(0, windowedWidth, windowedHeight, x, y);
+    window = SDL_CreateWindow(name.c_str(), x, y, windowedWidth, windowedHeight,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     if (window == nullptr) {
         CorePrint("<Error> SDL_CreateWindow failed: %s\n", SDL_GetError());
         return false;
@@ -319,7 +341,10 @@ void CoreSDL::ToggleFullScreen() {
         if (windowedWidth > 0 && windowedHeight > 0) {
             SDL_SetWindowSize(window, windowedWidth, windowedHeight);
         }
-        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        int x = SDL_WINDOWPOS_CENTERED;
+        int y = SDL_WINDOWPOS_CENTERED;
+        UsableWindowStart(SDL_GetWindowDisplayIndex(window), windowedWidth, windowedHeight, x, y);
+        SDL_SetWindowPosition(window, x, y);
         SDL_GetWindowSize(window, &currentWidth, &currentHeight);
         windowedWidth = currentWidth;
         windowedHeight = currentHeight;

@@ -19,6 +19,12 @@ bool IsPlatformSwitchOn(const char* value);
 // it cannot reach the X server), for an empty name and for null.
 bool VideoDriverShowsWindows(const char* name);
 
+// Where a window of size starts along one axis of the screen's usable area
+// (from start, length long): centred where it fits, else at the area's
+// start, so that its top-left part (the toolbar, the tree, the status bar
+// of a window taller than the screen) is never off the screen.
+int WindowStartOnArea(int areaStart, int areaLength, int size);
+
 // Whether an SDL event of this type can change what the window shows: input
 // (keys, text, the pointer and the wheel) and every window event (exposed,
 // shown, resized, restored, focus). Quitting and the events the pump drops

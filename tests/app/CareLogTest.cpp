@@ -78,10 +78,10 @@ TEST_F(CareLogTest, EntriesLoadOnEverySelectionWithoutATable) {
     EXPECT_TRUE(care.Entries().empty());
     EXPECT_TRUE(statusTexts.empty());
 
-    // A store whose care table is gone cannot list them.
+    // A store whose care table is gone cannot list them, and says why.
     ExecSql(database.Handle(), "DROP TABLE PlantCareEntries");
     care.Load(&alpha);
-    EXPECT_EQ(LastStatus(), "Could not read plant care log.");
+    EXPECT_EQ(LastStatus(), "Could not read plant care log. (no such table: PlantCareEntries)");
     EXPECT_TRUE(care.Entries().empty());
 }
 

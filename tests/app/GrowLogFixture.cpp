@@ -1,6 +1,8 @@
 #include "tests/app/GrowLogFixture.h"
 
+#include "app/GLRhizodesk.h"
 #include "ui/GLWindow.h"
+#include "ui/Vextra.h"
 #include "widgets/GLButton.h"
 #include "widgets/GLLabel.h"
 #include "widgets/GLPropertyGrid.h"
@@ -16,6 +18,18 @@ Plant GrowLogTest::MakePlant(const std::string& name) {
     plant.Name = name;
     EXPECT_TRUE(plant.Save(store)) << name;
     return plant;
+}
+
+GLRhizodesk* GrowLogTest::OpenMainWindow(uint32_t key) {
+    GLRhizodesk* window = Shell().CreateWindow<GLRhizodesk>(key, key);
+    Shell().windowList.push_back(key);
+    window->titleBar = false;
+    window->framed = false;
+    window->x1 = -1.0;
+    window->y1 = 1.0;
+    window->x2 = 1.0;
+    window->y2 = -1.0;
+    return window;
 }
 
 void GrowLogTest::ClickButton(GLWindow& window, GLButton& button) {

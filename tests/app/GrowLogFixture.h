@@ -12,6 +12,7 @@
 
 class GLButton;
 class GLPropertyGrid;
+class GLRhizodesk;
 class GLWindow;
 
 // A headless core (shell, mouse, folders in a temporary directory) with an
@@ -22,6 +23,9 @@ protected:
 
     // Stores a plant of that name and returns it.
     Plant MakePlant(const std::string& name);
+    // A main window under the key over the whole headless screen, as the
+    // application pins it, at the back of the window list.
+    GLRhizodesk* OpenMainWindow(uint32_t key);
     // A real click at the centre of the button, through the shell.
     void ClickButton(GLWindow& window, GLButton& button);
     // The value of the grid's read-only row of that caption, empty when the

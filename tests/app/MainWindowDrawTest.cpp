@@ -314,4 +314,3 @@ TEST_F(MainWindowDrawTest, TheEditorWithTheKeyboardFocusIsMarked) {
             << rows[next - 1].label->text << " still looks focused";
     }
 }
-

@@ -15,6 +15,7 @@
 #include "widgets/GLTableModel.h"
 #include "widgets/GLTextInput.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -139,14 +140,16 @@ TEST_F(PhotoWindowTest, AttachDatesFromExifElseToday) {
     EXPECT_EQ(photos.pickerFolder, pictures.string());
 
     // Listed newest first; a file that exists counts as available even when
-    // it does not decode.
+    // it does not decode, and the status line says so while it is shown.
     ASSERT_EQ(photos.Table()->GetRowCount(), 3);
     EXPECT_EQ(Cell(2, 0), "2023-07-14");
     EXPECT_EQ(Cell(2, 2), "dated.jpg");
     for (int row = 0; row < 3; ++row) {
         EXPECT_EQ(Cell(row, 3), "Available");
     }
-    EXPECT_EQ(photos.Window()->statusText, "All 3 linked photos are available.");
+    EXPECT_EQ(photos.Window()->statusText,
+              "All 3 linked photos are available. Cannot read broken.jpg (Unsupported image "
+              "format).");
     EXPECT_TRUE(statusTexts.empty());
 
     // The store refuses a link without a plant behind it.
@@ -374,4 +377,26 @@ TEST_F(PhotoWindowTest, AddPhotoOpensTheBrowserWhichHidesOnceAFileIsChosen) {
     EXPECT_TRUE(attach->visible);
     EXPECT_EQ(Shell().GetWindow(PhotoWindow::kAttachWindowId), attach);
     EXPECT_EQ(attach->GetChild(0), browser);
+}
+
+// A linked file that is empty, or no image, is listed as there (it is),
+// shows nothing, and the status line says it cannot be read while it is the
+// one shown; a readable photo chosen after it clears that.
+TEST_F(PhotoWindowTest, AFileThatCannotBeReadSaysSoOnTheStatusLine) {
+    const std::filesystem::path empty = pictures / "empty.jpg";
+    WriteFileBytes(empty, "");
+    photos.ShowPlant(&alpha);
+    photos.Open();
+    photos.AttachPhoto(plain.string());
+    EXPECT_EQ(photos.Window()->statusText, "All 1 linked photos are available.");
+    photos.AttachPhoto(empty.string());
+    EXPECT_EQ(Cell(0, 2), "empty.jpg");
+    EXPECT_EQ(Cell(0, 3), "Available");
+    EXPECT_THAT(photos.Window()->statusText,
+                testing::MatchesRegex("All 2 linked photos are available\\. Cannot read "
+                                      "empty\\.jpg \\(.+\\)\\."));
+    EXPECT_FALSE(photos.Preview()->imageLoaded);
+    ClickPhotoRow(1);
+    EXPECT_TRUE(PreviewedLast(plain));
+    EXPECT_EQ(photos.Window()->statusText, "All 2 linked photos are available.");
 }

@@ -275,11 +275,12 @@ TEST_F(PlantPropertyGridTest, PlantRowsAndTheirIds) {
     EXPECT_EQ(std::count(labels.begin(), labels.end(), "Current Age"), 0);
 }
 
-// The rows worked out from the dates follow an edit at once: a flip date
-// typed shows the flower day and the estimate, another one changes them, a
-// cleared one takes them away, the strain dates the estimate and a seed
-// date gives the age; the rows around them and their editors stay.
-TEST_F(PlantPropertyGridTest, AnEditedFlipDateShowsItsFlowerDayAtOnce) {
+// The rows worked out from the dates follow an edit: a flip date typed
+// shows the flower day and the estimate once its field is left (the rows
+// below stay where they are while it is typed), another one changes them at
+// once, a cleared one takes them away, the strain dates the estimate and a
+// seed date gives the age; the rows around them and their editors stay.
+TEST_F(PlantPropertyGridTest, AnEditedFlipDateShowsItsFlowerDayOnceLeft) {
     AddStrain("Haze", 9);
     const Plant plant = AddPlant("P");
     Show(plant);
@@ -287,6 +288,8 @@ TEST_F(PlantPropertyGridTest, AnEditedFlipDateShowsItsFlowerDayAtOnce) {
     GLTextInput* flip = properties.propertyEditors.at("FlipDate");
     GLTextInput* dry = properties.dryWeightInput;
     Type("FlipDate", "2024-02-01");
+    EXPECT_EQ(Value("Flower Day"), "") << "the field is still being typed into";
+    properties.JudgeLeftFields(); // not focused: left
     EXPECT_EQ(Value("Flower Day"), std::to_string(EstimateHarvest("2024-02-01", 0, "").FlowerDay));
     EXPECT_EQ(Value("Estimated Harvest"), "Set strain flowering weeks");
     Type("FlipDate", "2024-02-10");
@@ -297,6 +300,7 @@ TEST_F(PlantPropertyGridTest, AnEditedFlipDateShowsItsFlowerDayAtOnce) {
     Choose(properties.strainDropdown, "Haze");
     EXPECT_EQ(Value("Estimated Harvest"), "2024-04-13");
     Type("SeedDate", "2024-01-05");
+    properties.JudgeLeftFields();
     EXPECT_EQ(Value("Current Age"),
               std::to_string(AgeInDays("2024-01-05", "", "")) + " days (seed)");
     Names labels = Labels();
@@ -304,6 +308,7 @@ TEST_F(PlantPropertyGridTest, AnEditedFlipDateShowsItsFlowerDayAtOnce) {
               (Names{"Harvest Date", "Current Age", "Flower Day", "Estimated Harvest",
                      "Dry Weight (g)"}));
     Type("FlipDate", "");
+    properties.JudgeLeftFields();
     EXPECT_EQ(Value("Flower Day"), "");
     EXPECT_EQ(Value("Estimated Harvest"), "");
     labels = Labels();

@@ -6,8 +6,10 @@
 #include "framework/input/KeyCodes.h"
 #include "framework/log/Log.h"
 
+#include "app/PlantPropertyGrid.h"
 #include "store/PlantDates.h"
 #include "tests/app/GrowLogFixture.h"
+#include "tests/store/StoreTest.h"
 #include "tests/support/TestImages.h"
 #include "ui/GLWindow.h"
 #include "ui/KeyRouting.h"
@@ -130,6 +132,27 @@ TEST_F(RhizodeskCompanionsTest, HealthWindowOpensForTheSelectedPlant) {
     std::vector<HealthObservation> stored;
     ASSERT_TRUE(window->plantStore->ListHealthObservations(first.UUID, stored));
     EXPECT_EQ(stored.size(), 1u);
+}
+
+// A rename typed into the grid retitles the open companion windows at
+// once, and so does their next opening.
+TEST_F(RhizodeskCompanionsTest, CompanionTitlesFollowARename) {
+    ASSERT_TRUE(window->SelectPlant(first.UUID));
+    window->OpenPhotos();
+    window->OpenHealth();
+    GLWindow* photos = Shell().GetWindow(PhotoWindow::kWindowId);
+    GLWindow* health = Shell().GetWindow(HealthWindow::kWindowId);
+    ASSERT_NE(photos, nullptr);
+    ASSERT_NE(health, nullptr);
+    window->properties->propertyEditors.at("Name")->SetText("Zinnia", true);
+    ASSERT_EQ(QueryText(window->database.Handle(),
+                        "SELECT Name FROM Plants WHERE UUID = '" + first.UUID + "'"),
+              "Zinnia");
+    EXPECT_EQ(photos->title, "Plant Photos - Zinnia");
+    EXPECT_EQ(health->title, "Plant Health - Zinnia");
+    photos->visible = false;
+    window->OpenPhotos();
+    EXPECT_EQ(photos->title, "Plant Photos - Zinnia");
 }
 
 TEST_F(RhizodeskCompanionsTest, CareEntriesAppearInTheTimelineAndVanishWithTheirEntry) {

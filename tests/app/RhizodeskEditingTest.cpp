@@ -40,16 +40,7 @@ using Rows = std::vector<std::vector<std::string>>;
 // pins it.
 class RhizodeskEditingTest : public GrowLogTest {
 protected:
-    RhizodeskEditingTest() {
-        window = Shell().CreateWindow<GLRhizodesk>(1, 1);
-        Shell().windowList.push_back(1);
-        window->titleBar = false;
-        window->framed = false;
-        window->x1 = -1.0;
-        window->y1 = 1.0;
-        window->x2 = 1.0;
-        window->y2 = -1.0;
-    }
+    RhizodeskEditingTest() { window = OpenMainWindow(1); }
 
     PlantPropertyGrid& Grid() { return *window->properties; }
     PlantTimeline& Timeline() { return *window->timeline; }
@@ -451,6 +442,41 @@ TEST_F(RhizodeskEditingTest, TheDetailsCellSelectsWithTheKeysOfATextField) {
     }
 }
 
+// The details are stored as they are typed; Escape gives the typing up in
+// the grow log as on screen: the event holds the details it had when the
+// edit began, in the Details cell and in the inline details editor alike.
+TEST_F(RhizodeskEditingTest, EscapeGivesUpTheTypedDetailsInTheFileAsOnScreen) {
+    const Plant plant = MakePlant("Bud");
+    const PlantEvent event =
+        AddEvent(plant, "2024-01-01", PlantEventType::Feed, "Fed 2 L bloom nutrients");
+    window->Reload();
+    ChooseInTree("plant:" + plant.UUID);
+    ClickCell(0, 2);
+    ASSERT_TRUE(window->timelineTable->editing);
+    Key(kKeyEnd);
+    Key(kKeyBackspace, 10);
+    ASSERT_EQ(Details(event), "Fed 2 L bloom");
+    Key(kKeyEscape);
+    EXPECT_FALSE(window->timelineTable->editing);
+    EXPECT_EQ(Details(event), "Fed 2 L bloom nutrients");
+    EXPECT_THAT(TimelineColumn(2), ElementsAre("Fed 2 L bloom nutrients"));
+    // Reopened, the edit starts from what the file holds.
+    ClickCell(0, 2);
+    Text("!");
+    Key(kKeyReturn);
+    EXPECT_EQ(Details(event), "Fed 2 L bloom nutrients!");
+
+    GLTextInput* inline_ = window->inlineDetailsEditor;
+    Timeline().ShowInlineDetailsEditor(0, 2);
+    ASSERT_TRUE(inline_->visible);
+    Key(kKeyBackspace, 11);
+    ASSERT_EQ(Details(event), "Fed 2 L bloom");
+    Key(kKeyEscape);
+    EXPECT_EQ(Details(event), "Fed 2 L bloom nutrients!");
+    EXPECT_THAT(TimelineColumn(2), ElementsAre("Fed 2 L bloom nutrients!"));
+    EXPECT_FALSE(inline_->visible);
+}
+
 TEST_F(RhizodeskEditingTest, ReplacingTheTimelineDropsAnOpenCellEdit) {
     const Plant alpha = MakePlant("Alpha");
     const Plant beta = MakePlant("Beta");
@@ -766,6 +792,34 @@ TEST_F(RhizodeskEditingTest, TheTypeListShownByAClickTakesTheNextClicks) {
     EXPECT_EQ(QueryText(Db(), "SELECT EventType FROM PlantEvents"), "Feed");
 }
 
+// Escape takes the type list's box away from its cell, shut or open, and
+// stores nothing.
+TEST_F(RhizodeskEditingTest, EscapeTakesTheTypeListAwayFromItsCell) {
+    const Plant plant = MakePlant("Bud");
+    AddEvent(plant, "2024-01-01", PlantEventType::Note, "a");
+    window->Reload();
+    ChooseInTree("plant:" + plant.UUID);
+    NextFrame();
+    GLDropdown* typeEditor = window->inlineTypeEditor;
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "open" : "shut");
+        ClickCell(0, 1);
+        NextFrame();
+        ASSERT_TRUE(typeEditor->visible);
+        if (open) {
+            Click((typeEditor->x1 + typeEditor->x2) / 2.0, (typeEditor->y1 + typeEditor->y2) / 2.0);
+            ASSERT_TRUE(typeEditor->open);
+        }
+        Key(kKeyEscape);
+        NextFrame();
+        EXPECT_FALSE(typeEditor->visible);
+        EXPECT_FALSE(typeEditor->open);
+        EXPECT_EQ(Timeline().typeEditorRow, -1);
+        EXPECT_EQ(window->timelineTable->buttonColumnBOpenRow, -1);
+    }
+    EXPECT_EQ(QueryText(Db(), "SELECT EventType FROM PlantEvents"), "Note");
+}
+
 // A click in the grid that meets no editor keeps the keys in the field that
 // had them: what is typed next still lands there.
 TEST_F(RhizodeskEditingTest, AClickInTheGridAwayFromTheEditorsKeepsTheTypingInTheField) {
@@ -883,11 +937,50 @@ TEST_F(RhizodeskEditingTest, ARowThatIsNoRecordLeavesTheHighlightOnTheSelectedPl
               (Rows{{"Cutting"}, {"Mother"}}));
 }
 
-// The age, flower day and estimate follow the dates they come from at once:
-// a flip date typed into its field shows them while the typing goes on in
-// that field, a strain with flowering weeks dates the estimate, and a
-// cleared flip date takes them away.
-TEST_F(RhizodeskEditingTest, DerivedRowsFollowTheDatesAsTheyAreTyped) {
+// A plant that leaves the stage filter by a change made in the grid stays
+// in the tree, highlighted, while it is the one selected, so that Delete
+// takes only what the tree shows highlighted; once another is selected, the
+// next rebuild of the tree leaves it out.
+TEST_F(RhizodeskEditingTest, TheSelectedPlantStaysHighlightedWhenItLeavesTheFilter) {
+    Plant twelve;
+    twelve.Name = "Plant 12";
+    twelve.Stage = PlantStage::Flower;
+    ASSERT_TRUE(twelve.Save(store));
+    Plant other;
+    other.Name = "Other";
+    other.Stage = PlantStage::Flower;
+    ASSERT_TRUE(other.Save(store));
+    window->Reload();
+    Choose(window->stageFilter, "Flower");
+    const std::string key = "plant:" + twelve.UUID;
+    ClickTreeRow(key);
+    ASSERT_EQ(HighlightedKey(), key);
+
+    Choose(Grid().stageDropdown, "Veg");
+    NextFrame();
+    EXPECT_EQ(QueryText(Db(), "SELECT Stage FROM Plants WHERE Name = 'Plant 12'"), "Veg");
+    EXPECT_EQ(TreeLabel(key), "Plant 12");
+    EXPECT_EQ(HighlightedKey(), key);
+    EXPECT_EQ(Grid().GetPropertyText("Name"), "Plant 12");
+
+    // Another plant selected: the filter applies to Plant 12 again.
+    ClickTreeRow("plant:" + other.UUID);
+    ASSERT_EQ(HighlightedKey(), "plant:" + other.UUID);
+    Press(window->refreshButton);
+    NextFrame();
+    EXPECT_EQ(TreeLabel(key), "");
+    ClickToolbar(window->deleteButton);
+    NextFrame();
+    EXPECT_EQ(QueryRows(Db(), "SELECT Name FROM Plants"), (Rows{{"Plant 12"}}));
+}
+
+// The age, flower day and estimate follow the dates they come from, and
+// the grid keeps its layout while a date is typed: a flip date typed into
+// its field is stored with every key, and the rows it brings come when the
+// field is left, so that the fields below stay where the grower sees them;
+// a value of a row already shown changes at once. A strain with flowering
+// weeks dates the estimate, and a cleared flip date takes the rows away.
+TEST_F(RhizodeskEditingTest, DerivedRowsComeOnceTheTypedDateIsLeft) {
     Strain haze;
     haze.Name = "Haze";
     haze.FloweringWeeks = 9;
@@ -899,18 +992,40 @@ TEST_F(RhizodeskEditingTest, DerivedRowsFollowTheDatesAsTheyAreTyped) {
     EXPECT_EQ(GridValue("Flower Day"), "");
     EXPECT_EQ(GridValue("Current Age"), "");
     GLTextInput* flip = Grid().propertyEditors.at("FlipDate");
+    // Where the grid lays its editors.
+    const auto layout = [this] {
+        std::vector<double> places;
+        for (const auto& [key, editor] : Grid().propertyEditors) {
+            places.push_back(editor->sy1);
+            places.push_back(editor->sx1);
+        }
+        return places;
+    };
+    const std::vector<double> before = layout();
     Click((flip->x1 + flip->x2) / 2.0, (flip->y1 + flip->y2) / 2.0);
     ASSERT_TRUE(flip->focused);
     Text("2024-02-0");
     EXPECT_EQ(GridValue("Flower Day"), "") << "no date yet";
     Text("1");
+    NextFrame();
     EXPECT_EQ(QueryText(Db(), "SELECT FlipDate FROM Plants"), "2024-02-01");
-    EXPECT_EQ(GridValue("Flower Day"),
-              std::to_string(EstimateHarvest("2024-02-01", 0, "").FlowerDay));
-    EXPECT_EQ(GridValue("Estimated Harvest"), "Set strain flowering weeks");
+    EXPECT_EQ(GridValue("Flower Day"), "") << "the field is still being typed into";
+    EXPECT_EQ(layout(), before);
     // The same field, still focused, takes the next keys.
     EXPECT_EQ(Grid().propertyEditors.at("FlipDate"), flip);
     EXPECT_TRUE(flip->focused);
+    // Left: the rows come.
+    Key(kKeyEscape);
+    NextFrame();
+    EXPECT_EQ(GridValue("Flower Day"),
+              std::to_string(EstimateHarvest("2024-02-01", 0, "").FlowerDay));
+    EXPECT_EQ(GridValue("Estimated Harvest"), "Set strain flowering weeks");
+    EXPECT_NE(layout(), before);
+    // Typed again: the values shown follow each key.
+    NextFrame();
+    Click((flip->x1 + flip->x2) / 2.0, (flip->y1 + flip->y2) / 2.0);
+    ASSERT_TRUE(flip->focused);
+    Key(kKeyEnd);
     Key(kKeyBackspace);
     Text("5");
     EXPECT_EQ(GridValue("Flower Day"),
@@ -920,9 +1035,12 @@ TEST_F(RhizodeskEditingTest, DerivedRowsFollowTheDatesAsTheyAreTyped) {
     Choose(Grid().strainDropdown, "Haze");
     EXPECT_EQ(GridValue("Estimated Harvest"), "2024-04-08");
     Grid().propertyEditors.at("SeedDate")->SetText("2024-01-01", true);
+    Key(kKeyEscape);
+    NextFrame();
     EXPECT_EQ(GridValue("Current Age"),
               std::to_string(AgeInDays("2024-01-01", "", "")) + " days (seed)");
     flip->SetText("", true);
+    NextFrame();
     EXPECT_EQ(GridValue("Flower Day"), "");
     EXPECT_EQ(GridValue("Estimated Harvest"), "");
     EXPECT_NE(GridValue("Current Age"), "");

@@ -640,7 +640,8 @@ TEST_F(RhizodeskTest, AGrowLogThatCannotBeReadIsNotWrittenToUntilItCanBe) {
 
     GLButton* const writing[] = {window->newPlantButton,  window->newCloneButton,
                                  window->newStrainButton, window->deleteButton,
-                                 window->duplicateButton, window->photosButton};
+                                 window->duplicateButton, window->photosButton,
+                                 window->addEventButton,  window->deleteEventButton};
     const auto expectWritesOn = [&](bool on) {
         for (GLButton* button : writing) {
             EXPECT_EQ(button->active, on) << button->caption;
@@ -670,8 +671,9 @@ TEST_F(RhizodeskTest, AGrowLogThatCannotBeReadIsNotWrittenToUntilItCanBe) {
     expectWritesOn(false);
     EXPECT_TRUE(ReadFileBytes(DatabasePath()) == damaged) << "the file was changed";
 
-    // Mended by another program: Refresh reads it, and writing works again.
-    WriteFileBytes(DatabasePath(), WithChangeCounterAdvanced(sound));
+    // Mended by another program with the good copy as it was, its change
+    // counter too: Refresh reads it, and writing works again.
+    WriteFileBytes(DatabasePath(), sound);
     Click(window->refreshButton);
     NextFrame();
     EXPECT_EQ(window->statusText,
@@ -684,19 +686,43 @@ TEST_F(RhizodeskTest, AGrowLogThatCannotBeReadIsNotWrittenToUntilItCanBe) {
     ExpectDatabaseSound(Db());
 }
 
-TEST_F(RhizodeskTest, ADatabasePathThatIsAFolderLeavesAnEmptyWindow) {
+// A grow log that does not open leaves the window with every command that
+// writes off and Refresh on: Refresh opens it again, so that what kept it
+// shut (here a folder where the file should be) needs no restart once gone.
+TEST_F(RhizodeskTest, AGrowLogThatDoesNotOpenIsOpenedAgainByRefresh) {
     std::filesystem::create_directories(DatabasePath());
+    testing::internal::CaptureStderr();
     ASSERT_NE(Open(), nullptr);
+    // The reason stands on standard error too, for a window nobody sees.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), window->statusText + "\n");
     EXPECT_EQ(window->plantStore, nullptr);
-    EXPECT_TRUE(window->children.empty());
-    EXPECT_THAT(window->statusText, testing::StartsWith("Plant database error: "));
-    EXPECT_GT(window->statusText.size(), std::string("Plant database error: ").size());
+    const std::string text =
+        "Plant database error: " + DatabasePath() + ": not a regular file but a folder";
+    EXPECT_EQ(window->statusText, text);
     EXPECT_TRUE(window->statusBarOn);
-    // Every command does nothing.
+    for (GLButton* button :
+         {window->newPlantButton, window->newCloneButton, window->newStrainButton,
+          window->deleteButton, window->duplicateButton, window->photosButton}) {
+        EXPECT_FALSE(button->active) << button->caption;
+    }
+    EXPECT_TRUE(window->refreshButton->active);
+    // Every command does nothing; Refresh tries again and says the same.
     window->NewPlant();
     window->NewStrain();
     window->DeleteSelected();
-    window->Reload();
-    EXPECT_EQ(window->statusText, "Could not read plant database.");
+    Click(window->refreshButton);
     NextFrame();
+    EXPECT_EQ(window->statusText, text);
+    EXPECT_TRUE(std::filesystem::is_directory(DatabasePath()));
+
+    std::filesystem::remove(DatabasePath());
+    Click(window->refreshButton);
+    NextFrame();
+    ASSERT_NE(window->plantStore, nullptr);
+    EXPECT_EQ(window->statusText,
+              "Plants 0 | Veg 0 | Flower 0 | Harvested 0 | " + window->database.Path());
+    EXPECT_TRUE(window->newStrainButton->active);
+    Click(window->newStrainButton);
+    NextFrame();
+    EXPECT_EQ(QueryInt(Db(), "SELECT COUNT(*) FROM Strains;"), 1);
 }

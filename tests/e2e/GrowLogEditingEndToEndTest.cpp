@@ -17,6 +17,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -756,4 +757,202 @@ TEST_F(GrowLogEditingEndToEndTest, DeleteEventTakesTheHighlightedEventOrNothing)
     EXPECT_EQ(Query(details), (Rows{{"r0"}, {"r1"}, {"r2"}}));
     EXPECT_EQ(Query("SELECT COUNT(*) FROM PlantEvents WHERE PlantUUID = '" + first + "'"),
               (Rows{{"1"}}));
+}
+
+// Presses act on what is under the pointer, and Escape leaves the file as
+// the screen shows it, driven as a grower would. In a long name the press
+// held still just inside the box's left edge puts the caret there and
+// selects nothing: the Q typed next joins every character already typed. A
+// press on the timeline's empty body below three events opens nothing, so
+// the typing and Delete Event that follow change nothing; Escape after
+// characters deleted from a Details cell puts the stored details back; a
+// press on the row shown only in part at the table's foot edits that row's
+// event.
+TEST_F(GrowLogEditingEndToEndTest, PressesActOnWhatIsUnderThePointer) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const RightPane pane(*screen);
+    ASSERT_NO_FATAL_FAILURE(NewPlantWithItsGrid(pane));
+    const XdoWindow& window = screen->Window();
+
+    const std::string longName = "Northern Lights Auto number seven";
+    const PixelRect name = GridEditor(pane, kName, kPlantRows);
+    ASSERT_TRUE(window.Click(CentreX(name), CentreY(name)));
+    ASSERT_TRUE(window.Key("ctrl+a"));
+    ASSERT_TRUE(window.Type(longName));
+    ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants", {{longName}}));
+    ASSERT_TRUE(window.Key("End"));
+    ASSERT_TRUE(window.MoveTo(name.left + 3, CentreY(name)));
+    ASSERT_TRUE(window.Press());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(window.Release());
+    ASSERT_TRUE(window.Type("Q"));
+    std::string stored;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const Rows rows = Query("SELECT Name FROM Plants");
+            stored = rows.size() == 1 ? rows[0][0] : "";
+            return stored.find('Q') != std::string::npos;
+        },
+        std::chrono::seconds(30), std::chrono::milliseconds(50)));
+    std::string withoutQ = stored;
+    withoutQ.erase(withoutQ.find('Q'), 1);
+    EXPECT_EQ(withoutQ, longName) << stored;
+
+    // Three notes for this plant, twelve for a second one; the first chosen
+    // again in the tree shows its timeline without a highlight.
+    const PixelRect add = pane.AddEventButton();
+    const std::string first = Query("SELECT UUID FROM Plants")[0][0];
+    const auto addEvents = [&](const std::string& plant, int count) {
+        for (int i = 1; i <= count; ++i) {
+            ASSERT_TRUE(window.Click(CentreX(add), CentreY(add)));
+            ASSERT_TRUE(
+                WaitForRows("SELECT COUNT(*) FROM PlantEvents WHERE PlantUUID = '" + plant + "'",
+                            {{std::to_string(i)}}));
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(addEvents(first, 3));
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
+    ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM Plants", {{"2"}}));
+    const std::string second = Query("SELECT UUID FROM Plants WHERE Name = 'Plant 2'")[0][0];
+    ASSERT_NO_FATAL_FAILURE(addEvents(second, 12));
+    const auto details = [](const std::string& plant) {
+        return "SELECT Details FROM PlantEvents WHERE PlantUUID = '" + plant + "' ORDER BY ID";
+    };
+    // The plant not highlighted: its row's text in the Veg colour (the long
+    // name drawn smaller, its descenders a band of their own a few pixels
+    // below the rest).
+    const PixelRect tree = screen->Tree();
+    const auto chooseTheOtherPlant = [&] {
+        std::vector<PixelRect> plants;
+        ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            plants.clear();
+            for (const PixelRect& band : screen->TreeBands(shot, GrowLogScreen::kVegText, 1)) {
+                if (!plants.empty() && band.top - plants.back().bottom < 4) {
+                    plants.back().bottom = band.bottom;
+                } else {
+                    plants.push_back(band);
+                }
+            }
+            return plants.size() == 1 && screen->TreeHighlights(shot).size() == 1;
+        }));
+        ASSERT_TRUE(window.Click(tree.left + tree.Width() / 3, CentreY(plants[0])));
+    };
+    ASSERT_NO_FATAL_FAILURE(chooseTheOtherPlant());
+    const auto shownIn = [&](const XScreenshot& shot, const PixelRect& cell) {
+        return shot.CountNear(cell.Inset(2), GrowLogScreen::kTableText, 40) > 20;
+    };
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shownIn(shot, pane.DetailsCell(2)) && !shownIn(shot, pane.DetailsCell(3));
+    })) << "the first plant's three events are not listed";
+
+    const PixelRect empty = pane.DetailsCell(6);
+    ASSERT_TRUE(window.Click(CentreX(empty), CentreY(empty)));
+    ASSERT_TRUE(window.Type(" oops"));
+    ASSERT_TRUE(window.Key("Return"));
+    const PixelRect del = pane.DeleteEventButton();
+    ASSERT_TRUE(window.Click(CentreX(del), CentreY(del)));
+    const Rows notes(3, {"New timeline note"});
+
+    // Escape after five characters deleted and stored.
+    const PixelRect cell = pane.DetailsCell(0);
+    ASSERT_TRUE(window.Click(CentreX(cell), CentreY(cell)));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.CountNear(cell.Inset(3), kEditedCellFill, 12) > cell.Inset(3).Area() / 2;
+    })) << "the cell did not open for editing";
+    ASSERT_TRUE(window.Key("End"));
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(window.Key("BackSpace"));
+    }
+    ASSERT_TRUE(WaitForRows(details(first),
+                            {{"New timeline"}, {"New timeline note"}, {"New timeline note"}}))
+        << testing::PrintToString(Query(details(first)));
+    ASSERT_TRUE(window.Key("Escape"));
+    ASSERT_TRUE(WaitForRows(details(first), notes))
+        << testing::PrintToString(Query(details(first)));
+
+    // The second plant: ten rows whole, the eleventh in part at the foot,
+    // its text cut by the table's edge. The bands of text of the Details
+    // column from the seventh row down tell them apart as the screen shows
+    // them.
+    ASSERT_NO_FATAL_FAILURE(chooseTheOtherPlant());
+    const PixelRect column = pane.DetailsColumn();
+    const PixelRect below{column.left + 4, pane.DetailsCell(6).top, column.right - 4,
+                          column.bottom + 12};
+    PixelRect whole;
+    PixelRect part;
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        const std::vector<PixelRect> bands =
+            InkBands(shot, below, GrowLogScreen::kTableText, 40, 3);
+        if (bands.size() < 3) {
+            return false;
+        }
+        whole = bands[bands.size() - 2];
+        part = bands.back();
+        return part.Height() * 2 < whole.Height() + 2;
+    })) << "the eleventh row is not shown in part below ten whole rows";
+    ASSERT_TRUE(window.Click(CentreX(column), CentreY(part)));
+    // Scrolled whole into view, one row up, and open for editing there.
+    const PixelRect tenth{column.left, whole.top - 4, column.right, whole.bottom + 4};
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.CountNear(tenth, kEditedCellFill, 12) > tenth.Area() / 3;
+    })) << "the row pressed did not open for editing";
+    ASSERT_TRUE(window.Type("ZZ"));
+    ASSERT_TRUE(window.Key("Return"));
+    Rows expected(12, {"New timeline note"});
+    expected[10] = {"New timeline noteZZ"};
+    EXPECT_TRUE(WaitForRows(details(second), expected))
+        << testing::PrintToString(Query(details(second)));
+
+    EndWithF10(program);
+    EXPECT_EQ(Query(details(first)), notes);
+    EXPECT_EQ(Query(details(second)), expected);
+}
+
+// With the Stage filter on "Flower", the selected plant set to Veg in the
+// grid stays in the tree, highlighted, and Delete takes that plant: what is
+// deleted is what the tree shows highlighted.
+TEST_F(GrowLogEditingEndToEndTest, DeleteTakesOnlyThePlantTheTreeShowsHighlighted) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const RightPane pane(*screen);
+    // Two plants in Flower: the Stage list opens on "Veg" (third), "Flower"
+    // follows it.
+    for (int i = 1; i <= 2; ++i) {
+        ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
+        ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM Plants", {{std::to_string(i)}}));
+        const std::string plant = "Plant " + std::to_string(i);
+        const PixelRect name = GridEditor(pane, kName, kPlantRows).Inset(4);
+        ASSERT_TRUE(WaitForScreen(
+            [&](const XScreenshot& shot) { return shot.CountNear(name, kFieldText, 40) > 20; }));
+        Choose(GridEditor(pane, kStage, kPlantRows), 2, kGridListSelected, 3);
+        ASSERT_TRUE(
+            WaitForRows("SELECT Stage FROM Plants WHERE Name = '" + plant + "'", {{"Flower"}}));
+    }
+    // The Stage filter: "All Stages" shown, "Flower" the fifth item.
+    const PixelRect filter =
+        FractionRect(screen->TreePane().Inset(kPanelMarginPx), 0.025, 0.064, 0.485, 0.112);
+    Choose(filter, 0, kListSelected, 4);
+    constexpr Rgb kFlowerText{255, 163, 66};
+    // Plant 1 in the Flower colour, Plant 2 below it highlighted.
+    const auto plantTwoLit = [&](const XScreenshot& shot) {
+        const std::vector<PixelRect> flower = screen->TreeBands(shot, kFlowerText, 1);
+        const std::vector<PixelRect> lit = screen->TreeHighlights(shot);
+        return flower.size() == 1 && lit.size() == 1 && lit[0].top >= flower[0].bottom &&
+               lit[0].top - flower[0].bottom < 40;
+    };
+    ASSERT_TRUE(WaitForScreen(plantTwoLit)) << "the filter does not show the two plants";
+
+    // Plant 2, selected, to Veg: "Flower" shown fourth, "Veg" the third.
+    Choose(GridEditor(pane, kStage, kPlantRows), 3, kGridListSelected, 2);
+    ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants WHERE Stage = 'Veg'", {{"Plant 2"}}));
+    // The tree is built again at a later frame than the one that stored the
+    // stage: the screen is looked at once that has passed.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(WaitForScreen(plantTwoLit)) << "the plant set to Veg is not shown highlighted";
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kDelete));
+    ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Plant 1"}}))
+        << testing::PrintToString(Query("SELECT Name FROM Plants"));
+    EndWithF10(program);
+    EXPECT_EQ(Query("SELECT Name FROM Plants"), (Rows{{"Plant 1"}}));
 }

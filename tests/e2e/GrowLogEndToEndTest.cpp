@@ -161,9 +161,9 @@ TEST_F(GrowLogEndToEndTest, DeleteAfterACommandTakesItsNewRecordNotTheClickedPla
     EndWithF10(program);
 }
 
-// A database path that is a folder: the window still opens, without the
-// grow log's widgets, the status bar says why, F10 ends the program with 0
-// and the folder is left as it was.
+// A database path that is a folder: the window still opens, with every
+// command that writes drawn off and Refresh on (to try again), the status
+// bar says why, F10 ends the program with 0 and the folder is left as it was.
 TEST_F(GrowLogEndToEndTest, ADatabasePathThatIsAFolderStillStartsAndEnds) {
     const fs::path folder = GrowLogDatabasePath(data.Path());
     fs::create_directories(folder);
@@ -173,8 +173,9 @@ TEST_F(GrowLogEndToEndTest, ADatabasePathThatIsAFolderStillStartsAndEnds) {
     screen = GrowLogScreen::WaitForWindow(program);
     ASSERT_TRUE(screen) << "no window named Kelvara appeared";
     EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        return screen->StatusTextShown(shot) && !screen->ToolbarShown(shot) &&
-               !screen->TreeShown(shot);
+        return screen->StatusTextShown(shot) &&
+               screen->ButtonShown(shot, GrowLogScreen::kNewPlant, false) &&
+               screen->ButtonShown(shot, GrowLogScreen::kRefresh, true);
     }));
     EXPECT_TRUE(screen->Window().Key("F10"));
     EXPECT_EQ(program.WaitForExit(), 0);

@@ -145,22 +145,26 @@ int GrowLogScreen::TreePixelsNear(const XScreenshot& shot, const Rgb& colour) co
     return shot.CountNear(Tree().Inset(8), colour, 20);
 }
 
-std::vector<PixelRect> GrowLogScreen::TreeBands(const XScreenshot& shot, const Rgb& colour,
-                                                int minPixels) const {
-    const PixelRect tree = Tree().Inset(8);
+std::vector<PixelRect> InkBands(const XScreenshot& shot, const PixelRect& rect, const Rgb& colour,
+                                int tolerance, int minPixels) {
     std::vector<PixelRect> bands;
     int top = -1;
-    for (int y = tree.top; y <= tree.bottom; ++y) {
-        const bool in = y < tree.bottom &&
-                        shot.CountNear({tree.left, y, tree.right, y + 1}, colour, 20) >= minPixels;
+    for (int y = rect.top; y <= rect.bottom; ++y) {
+        const bool in = y < rect.bottom && shot.CountNear({rect.left, y, rect.right, y + 1}, colour,
+                                                          tolerance) >= minPixels;
         if (in && top < 0) {
             top = y;
         } else if (!in && top >= 0) {
-            bands.push_back({tree.left, top, tree.right, y});
+            bands.push_back({rect.left, top, rect.right, y});
             top = -1;
         }
     }
     return bands;
+}
+
+std::vector<PixelRect> GrowLogScreen::TreeBands(const XScreenshot& shot, const Rgb& colour,
+                                                int minPixels) const {
+    return InkBands(shot, Tree().Inset(8), colour, 20, minPixels);
 }
 
 std::vector<PixelRect> GrowLogScreen::TreeHighlights(const XScreenshot& shot) const {

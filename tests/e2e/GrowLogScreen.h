@@ -21,6 +21,12 @@ PixelRect FractionRect(const PixelRect& parent, double sx1, double sy1, double s
 int CentreX(const PixelRect& rect);
 int CentreY(const PixelRect& rect);
 
+// The bands of pixel rows of the rectangle, top to bottom, in which at
+// least minPixels pixels come within tolerance of the colour: the lines of
+// a text in that colour, or a fill across a row.
+std::vector<PixelRect> InkBands(const XScreenshot& shot, const PixelRect& rect, const Rgb& colour,
+                                int tolerance, int minPixels);
+
 // "rhizodesk/plants.sqlite" in the data folder.
 std::filesystem::path GrowLogDatabasePath(const std::filesystem::path& dataDir);
 

@@ -166,6 +166,48 @@ TEST_F(EndToEndTest, SigtermEndsTheProgramCleanly) {
     RunUntilStopped([](Program& program, const XdoWindow&) { program.Signal(SIGTERM); });
 }
 
+// On a screen smaller than the 1600 x 1000 window (an X server of the
+// test's own, 1280 x 800), the window opens with its top-left corner on
+// the screen, where its toolbar, tree and status bar begin.
+TEST_F(EndToEndTest, OnASmallScreenTheWindowsTopLeftCornerIsOnIt) {
+    const TempDir work;
+    const std::string started = RunCommand(
+        "cd '" + work.Path().string() +
+        "' && mkfifo display && (setsid Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp "
+        "-noreset 3>display >/dev/null 2>&1 & echo $! >pid) && read -r d <display && "
+        "echo $d");
+    const std::string pid = ReadFileBytes(work / "pid");
+    const auto stopServer = [&] { RunCommand("kill " + pid + " 2>/dev/null"); };
+    ASSERT_FALSE(started.empty()) << "no X server of the test's own";
+    const std::string display = ":" + started;
+    {
+        Program program(data.Path(), {"DISPLAY=" + display});
+        ASSERT_TRUE(program.Started());
+        std::string window;
+        WaitUntil(
+            [&] {
+                window = RunCommand("DISPLAY=" + display +
+                                    " xdotool search --onlyvisible --name '^Kelvara$' "
+                                    "2>/dev/null | head -n 1");
+                return !window.empty();
+            },
+            kStartTimeout, std::chrono::milliseconds(100));
+        EXPECT_FALSE(window.empty()) << "no window named Kelvara on the small screen";
+        if (!window.empty()) {
+            const std::string geometry =
+                RunCommand("DISPLAY=" + display + " xdotool getwindowgeometry " + window);
+            std::smatch at;
+            ASSERT_TRUE(std::regex_search(geometry, at, std::regex(R"(Position: (-?\d+),(-?\d+))")))
+                << geometry;
+            EXPECT_EQ(std::stoi(at[1].str()), 0) << geometry;
+            EXPECT_EQ(std::stoi(at[2].str()), 0) << geometry;
+        }
+        program.Signal(SIGTERM);
+        EXPECT_EQ(program.WaitForExit(), 0);
+    }
+    stopServer();
+}
+
 // The dummy driver and the offscreen one SDL falls back to without an X
 // server alike: no window the user sees, so no program.
 TEST_F(EndToEndTest, NoWindowMeansExitCodeOne) {

@@ -624,3 +624,65 @@ TEST_F(PhotoWindowEndToEndTest, RemovePhotoTakesTheAddedPhotoOnScreen) {
     EndWithF10(program);
     EXPECT_EQ(Query(files), (Rows{{older.string()}, {tall.string()}}));
 }
+
+// A double click on the file shown only in part at the foot of the
+// browser's list attaches that file, not the one above it: the first press
+// brings its row whole into view, and the second, at the same point, stays
+// on it.
+TEST_F(PhotoWindowEndToEndTest, ADoubleClickOnThePartlyShownFileAttachesThatFile) {
+    const fs::path browse = data / "browse";
+    fs::create_directories(browse);
+    for (int i = 0; i < 14; ++i) {
+        const std::string name = "p" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".jpg";
+        ASSERT_TRUE(WriteJpegWithExifDate(browse / name, 16, 16, "2023:07:14 10:22:01"));
+    }
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const XdoWindow& window = screen->Window();
+    ASSERT_TRUE(OpenPhotosOfANewPlant()) << "the photo window did not open";
+    ASSERT_NO_FATAL_FAILURE(OpenAttachWindow(window));
+    ASSERT_NO_FATAL_FAILURE(EnterLocation(window, browse));
+
+    // The bands of the names' text, from the first row down; the last one's
+    // row is cut by the list's edge: below its text, its fill (right of the
+    // name) ends sooner than a whole row's does at the line under it.
+    const int blankX = kNameColumnX + 120;
+    const auto fillBelow = [&](const XScreenshot& shot, const PixelRect& band) {
+        const int centre = CentreY(band);
+        const Rgb fill = shot.At(blankX, centre);
+        int y = centre;
+        while (y < centre + 30 && shot.ColourNear(blankX, y, fill, 6)) {
+            ++y;
+        }
+        return y - centre;
+    };
+    std::vector<PixelRect> bands;
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        bands = InkBands(shot,
+                         {kNameColumnX - 40, TableRowY(0) - 19, kNameColumnX + 80, kBrowser.bottom},
+                         GrowLogScreen::kTableText, 40, 2);
+        // The rows' texts lie 38 px apart; what follows them is not the list.
+        for (size_t i = 1; i < bands.size(); ++i) {
+            if (std::abs(CentreY(bands[i]) - CentreY(bands[i - 1]) - 38) > 2 ||
+                bands[i].Height() < 8) {
+                bands.resize(i);
+                break;
+            }
+        }
+        return bands.size() >= 3 && bands.size() < 14 &&
+               fillBelow(shot, bands.back()) + 3 < fillBelow(shot, bands[0]);
+    })) << "no file is shown in part at the list's foot";
+    const size_t partly = bands.size() - 1;
+    const std::string expected =
+        (browse / ("p" + std::string(partly < 10 ? "0" : "") + std::to_string(partly) + ".jpg"))
+            .string();
+    ASSERT_TRUE(window.MoveTo(kNameColumnX, CentreY(bands.back())));
+    for (int click = 0; click < 2; ++click) {
+        ASSERT_TRUE(window.Press());
+        ASSERT_TRUE(window.Release());
+    }
+    const std::string files = "SELECT FilePath FROM PlantPhotos";
+    EXPECT_TRUE(WaitForRows(files, {{expected}})) << testing::PrintToString(Query(files));
+    EndWithF10(program);
+    EXPECT_EQ(Query(files), (Rows{{expected}}));
+}

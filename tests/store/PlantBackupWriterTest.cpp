@@ -263,7 +263,7 @@ TEST_F(BackupWriterTest, FailedExportLeavesNoFileBehind) {
              const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
              setrlimit(RLIMIT_FSIZE, &unlimited);
          },
-         target.string(), "Could not write backup file."},
+         target.string(), "Could not write backup file. (File too large)"},
         {"the target is a folder", [] {}, [] {}, folder.string(),
          "Could not open backup file for writing."},
         {"the folder is a file", [] {}, [] {}, (target / "inside.json").string(),

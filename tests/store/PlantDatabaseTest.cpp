@@ -1,5 +1,6 @@
 #include "store/PlantDatabase.h"
 #include "store/PlantStore.h"
+#include "store/SchemaTables.h"
 #include "tests/store/StoreTest.h"
 #include "tests/support/ScopedUnwritableFolder.h"
 #include "tests/support/TempDir.h"
@@ -8,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -928,6 +930,398 @@ TEST(PlantDatabase, NewUuidIsARandomVersionFourUuid) {
         seen.insert(uuid);
     }
     EXPECT_EQ(seen.size(), 5000u);
+}
+
+// Opens the grow log at path (alone in its folder), expecting a refusal
+// whose text the matcher takes, and the file and folder as they were.
+void ExpectRefusedAsItWas(const fs::path& folder, const std::string& path,
+                          const testing::Matcher<std::string>& expected) {
+    const std::string bytes = ReadFileBytes(path);
+    PlantDatabase database;
+    std::string error;
+    EXPECT_FALSE(database.Open(path, &error));
+    EXPECT_THAT(error, expected);
+    EXPECT_FALSE(database.IsOpen());
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"plants.sqlite"});
+    EXPECT_TRUE(ReadFileBytes(path) == bytes) << "the file was changed";
+}
+
+// A file left in write-ahead mode with its last commit still in the log.
+void WriteKeepingTheWriteAheadLog(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ExecSql(db, "PRAGMA journal_mode=WAL;" + sql);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close(db);
+    ASSERT_GT(fs::file_size(path + "-wal"), 0u);
+}
+
+// Today's grow log with one plant.
+void WriteTodaysFile(const std::string& path) {
+    PlantDatabase database;
+    ASSERT_TRUE(database.Open(path));
+    ExecSql(database.Handle(), "INSERT INTO Plants(UUID,Name) VALUES('p-uuid','Mango');");
+}
+
+// A file that is refused is judged before anything could write it: its
+// write-ahead log keeps its last commit (not folded into the file), its
+// shared-memory index stays, and a hot journal is neither rolled back nor
+// removed. Every byte of the file, the log and the journal is as it was.
+TEST(PlantDatabaseJudging, ARefusedFileKeepsItsLogAndJournalByteForByte) {
+    const std::string foreign = "This file is not a Kelvara grow log (it holds none of a grow "
+                                "log's tables); it was left unchanged.";
+    const std::string newer = "This grow log was written by a newer version of Kelvara (schema "
+                              "3); this version reads schema 1 and older.";
+    struct Case {
+        std::string name;
+        std::function<void(const std::string&)> make;
+        std::string error;
+        std::vector<std::string> files;
+    };
+    const std::vector<Case> cases = {
+        {"another program's file, its last commit in the log",
+         [](const std::string& path) {
+             WriteKeepingTheWriteAheadLog(path, "CREATE TABLE Recipes(Name TEXT);"
+                                                "INSERT INTO Recipes VALUES('bread');");
+         },
+         foreign,
+         {"plants.sqlite", "plants.sqlite-shm", "plants.sqlite-wal"}},
+        {"a newer grow log, its last commit in the log",
+         [](const std::string& path) {
+             WriteTodaysFile(path);
+             WriteKeepingTheWriteAheadLog(path, "PRAGMA user_version=3;"
+                                                "UPDATE Plants SET Name='Mango 2';");
+         },
+         newer,
+         {"plants.sqlite", "plants.sqlite-shm", "plants.sqlite-wal"}},
+        {"another program's file with a hot journal",
+         [](const std::string& path) {
+             {
+                 RawFile file(path);
+                 ExecSql(file.Db(), "CREATE TABLE Recipes(Name TEXT, Photo BLOB);"
+                                    "INSERT INTO Recipes VALUES('bread', randomblob(300000));");
+             }
+             LeaveUnfinishedChange(path, "DELETE FROM Recipes;"
+                                         "INSERT INTO Recipes VALUES('cake', randomblob(200000));");
+         },
+         foreign,
+         {"plants.sqlite", "plants.sqlite-journal"}},
+        {"a newer grow log with a hot journal",
+         [](const std::string& path) {
+             WriteTodaysFile(path);
+             {
+                 RawFile file(path);
+                 ExecSql(file.Db(), "PRAGMA user_version=3;");
+             }
+             LeaveUnfinishedChange(path, "INSERT INTO Plants(UUID,Name,Notes) VALUES"
+                                         "('q-uuid','Spilled',randomblob(300000));");
+         },
+         newer,
+         {"plants.sqlite", "plants.sqlite-journal"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = (dir / "plants.sqlite").string();
+        c.make(path);
+        ASSERT_EQ(FilesIn(dir.Path()), c.files);
+        std::vector<std::string> bytes;
+        for (const std::string& file : c.files) {
+            bytes.push_back(ReadFileBytes(dir / file));
+        }
+        PlantDatabase database;
+        std::string error;
+        EXPECT_FALSE(database.Open(path, &error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_FALSE(database.IsOpen());
+        EXPECT_EQ(FilesIn(dir.Path()), c.files);
+        for (size_t i = 0; i < c.files.size(); ++i) {
+            // The shared-memory index is the engine's own, which a reader
+            // may rebuild; only that it is still there counts.
+            if (c.files[i].ends_with("-shm")) {
+                continue;
+            }
+            EXPECT_TRUE(ReadFileBytes(dir / c.files[i]) == bytes[i]) << c.files[i] << " changed";
+        }
+    }
+}
+
+// A grow log a crash left in the middle of a write is the grower's own:
+// it opens with the unfinished change rolled back and every committed row.
+TEST(PlantDatabaseJudging, AGrowLogACrashLeftMidWriteOpensWithItsCommittedRows) {
+    TempDir dir;
+    const std::string path = (dir / "plants.sqlite").string();
+    WriteTodaysFile(path);
+    LeaveUnfinishedChange(path, "INSERT INTO Plants(UUID,Name,Notes) VALUES"
+                                "('q-uuid','Spilled',randomblob(300000));");
+    PlantDatabase database;
+    std::string error;
+    ASSERT_TRUE(database.Open(path, &error)) << error;
+    EXPECT_EQ(QueryRows(database.Handle(), "SELECT Name FROM Plants;"), (Rows{{"Mango"}}));
+    EXPECT_FALSE(fs::exists(path + "-journal"));
+    ExpectDatabaseSound(database.Handle());
+}
+
+// Read-only, the grow log is read as it is and nothing is written: no
+// save, no conversion, no rollback of a journal, not even a new file.
+TEST(PlantDatabaseJudging, OpenReadOnlyReadsAndWritesNothing) {
+    TempDir dir;
+    const std::string path = (dir / "plants.sqlite").string();
+    WriteTodaysFile(path);
+    const std::string bytes = ReadFileBytes(path);
+    {
+        PlantDatabase database;
+        std::string error;
+        ASSERT_TRUE(database.OpenReadOnly(path, &error)) << error;
+        EXPECT_TRUE(database.IsReadOnly());
+        PlantStore store(database);
+        std::vector<Plant> plants;
+        ASSERT_TRUE(store.ListPlants(plants));
+        ASSERT_EQ(plants.size(), 1u);
+        EXPECT_EQ(plants[0].Name, "Mango");
+        plants[0].Name = "Changed";
+        EXPECT_FALSE(store.UpdatePlant(plants[0]));
+        EXPECT_EQ(database.EngineMessage(), "attempt to write a readonly database");
+        Strain strain;
+        strain.Name = "Strain 1";
+        EXPECT_FALSE(store.AddStrain(strain));
+    }
+    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"plants.sqlite"});
+    EXPECT_TRUE(ReadFileBytes(path) == bytes) << "the file was changed";
+
+    struct Case {
+        std::string name;
+        std::function<void(const std::string&)> make;
+        std::string error;
+    };
+    const std::vector<Case> refused = {
+        {"missing", [](const std::string&) {}, "unable to open database file"},
+        {"to be converted", [](const std::string& p) { WriteOldSchemaFile(p); },
+         "This grow log has not been brought up to this version of Kelvara; it was left "
+         "unchanged."},
+        {"with a hot journal",
+         [](const std::string& p) {
+             WriteTodaysFile(p);
+             LeaveUnfinishedChange(p, "INSERT INTO Plants(UUID,Name,Notes) VALUES"
+                                      "('q-uuid','Spilled',randomblob(300000));");
+         },
+         "This file has an unfinished change in '<path>-journal' that reading it would roll back "
+         "(it is open for reading only); it was left unchanged."},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        const std::string file = (folder / "plants.sqlite").string();
+        c.make(file);
+        const auto files = FilesIn(folder.Path());
+        const std::string before = fs::exists(file) ? ReadFileBytes(file) : "";
+        PlantDatabase database;
+        std::string error;
+        EXPECT_FALSE(database.OpenReadOnly(file, &error));
+        std::string expected = c.error;
+        if (const size_t at = expected.find("<path>"); at != std::string::npos) {
+            expected.replace(at, 6, file);
+        }
+        EXPECT_EQ(error, expected);
+        EXPECT_FALSE(database.IsOpen());
+        EXPECT_EQ(FilesIn(folder.Path()), files);
+        if (fs::exists(file)) {
+            EXPECT_TRUE(ReadFileBytes(file) == before) << "the file was changed";
+        }
+    }
+}
+
+// A conversion runs with foreign keys off; a row that refers to one that
+// is missing would come out of it as a broken link the engine no longer
+// stops. Such a file is refused before the conversion commits.
+TEST(PlantDatabaseMigration, AConversionThatWouldLeaveABrokenLinkIsRefused) {
+    struct Case {
+        std::string name;
+        std::string sql;
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {"care entry of a plant that is gone",
+         "INSERT INTO PlantCareEntries(ID,PlantUUID,CareDate,Action) VALUES"
+         "(2,'gone-uuid','2024-02-01','Water');",
+         "row 2 of PlantCareEntries refers to a row of Plants that is missing"},
+        {"clone of a mother that is gone",
+         "INSERT INTO Plants(ID,UUID,Name,MotherPlantID) VALUES(3,'orphan-uuid','Orphan',44);",
+         "row 3 of Plants refers to a row of Plants that is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = (dir / "plants.sqlite").string();
+        WriteOldSchemaFile(path);
+        {
+            RawFile file(path);
+            ExecSql(file.Db(), "PRAGMA foreign_keys=OFF;" + c.sql);
+        }
+        ExpectRefusedAsItWas(dir.Path(), path,
+                             "This grow log is damaged (" + c.why + "); it was left unchanged.");
+    }
+}
+
+// A damaged page may make the rebuild break a rule of the new table (two
+// events of one id) rather than fail on the page: the file's own check,
+// not the rule, names the reason.
+TEST(PlantDatabaseMigration, ADamagedOldFileIsNamedDamagedWhateverStepFails) {
+    TempDir dir;
+    const std::string path = (dir / "plants.sqlite").string();
+    WriteOldSchemaFile(path);
+    DuplicateRowId(path, "PlantEvents");
+    ExpectRefusedAsItWas(dir.Path(), path,
+                         testing::MatchesRegex("This grow log is damaged \\(database disk image is "
+                                               "malformed: [^;]+\\); it was left unchanged\\."));
+}
+
+// SchemaMeta(Key,Value) is a form other programs use too: a file whose
+// only table in common with a grow log is that one is no grow log. Alone,
+// it is a grow log an older version began, and opens.
+TEST(PlantDatabaseForm, SchemaMetaAloneMakesNoFileAGrowLog) {
+    const std::string meta = "CREATE TABLE SchemaMeta(Key TEXT PRIMARY KEY,Value TEXT NOT NULL);"
+                             "INSERT INTO SchemaMeta VALUES('theme','dark');";
+    {
+        TempDir dir;
+        const std::string path = (dir / "plants.sqlite").string();
+        {
+            RawFile file(path);
+            ExecSql(file.Db(), meta + "CREATE TABLE Recipes(Name TEXT);");
+        }
+        ExpectRefusedAsItWas(dir.Path(), path,
+                             "This file is not a Kelvara grow log (of a grow log's tables it holds "
+                             "only SchemaMeta, which other programs use too); it was left "
+                             "unchanged.");
+    }
+    TempDir dir;
+    const std::string path = (dir / "plants.sqlite").string();
+    {
+        RawFile file(path);
+        ExecSql(file.Db(), meta);
+    }
+    PlantDatabase database;
+    std::string error;
+    ASSERT_TRUE(database.Open(path, &error)) << error;
+    EXPECT_EQ(SchemaNames(database.Handle(), "table").size(), 9u);
+    EXPECT_EQ(QueryText(database.Handle(), "SELECT Value FROM SchemaMeta WHERE Key='theme';"),
+              "dark");
+}
+
+// The tables the schema's statements make are found by name: a table with
+// AUTOINCREMENT, which makes the engine add sqlite_sequence, is one table
+// of the schema like any other, and the engine's table is none.
+TEST(PlantDatabaseForm, TheSchemaTablesAreFoundByName) {
+    const std::array<const char*, 2> statements = {
+        "CREATE TABLE IF NOT EXISTS Tags(ID INTEGER PRIMARY KEY AUTOINCREMENT,Name TEXT NOT NULL,"
+        "Colour TEXT NOT NULL DEFAULT '');",
+        "CREATE TABLE IF NOT EXISTS Notes(ID INTEGER PRIMARY KEY,Text TEXT NOT NULL);"};
+    const std::array<ColumnAddition, 1> additions = {
+        {{"Tags", "Colour", "ALTER TABLE Tags ADD COLUMN Colour TEXT NOT NULL DEFAULT '';"}}};
+    std::vector<TableColumns> tables;
+    std::string error;
+    ASSERT_TRUE(RequiredTableColumns(statements, additions, tables, error)) << error;
+    ASSERT_EQ(tables.size(), 2u);
+    EXPECT_EQ(tables[0].table, "Tags");
+    EXPECT_EQ(tables[0].columns, (std::vector<std::string>{"ID", "Name"}));
+    EXPECT_EQ(tables[1].table, "Notes");
+    EXPECT_EQ(tables[1].columns, (std::vector<std::string>{"ID", "Text"}));
+
+    EXPECT_FALSE(RequiredTableColumns(std::array<const char*, 1>{"CREATE TABLE Broken(;"},
+                                      additions, tables, error));
+    EXPECT_THAT(error, testing::HasSubstr("syntax error"));
+    EXPECT_TRUE(tables.empty());
+}
+
+// A grow log that holds a table of the grower's own with AUTOINCREMENT
+// (and with it the engine's sqlite_sequence) opens, keeps it, and opens
+// again without a change.
+TEST(PlantDatabaseForm, AGrowLogWithAnAutoincrementTableOpens) {
+    TempDir dir;
+    const std::string path = (dir / "plants.sqlite").string();
+    WriteTodaysFile(path);
+    {
+        RawFile file(path);
+        ExecSql(file.Db(), "CREATE TABLE TentLog(ID INTEGER PRIMARY KEY AUTOINCREMENT,Day TEXT);"
+                           "INSERT INTO TentLog(Day) VALUES('2024-05-01');");
+    }
+    PlantDatabase database;
+    std::string error;
+    ASSERT_TRUE(database.Open(path, &error)) << error;
+    EXPECT_EQ(QueryInt(database.Handle(), "SELECT seq FROM sqlite_sequence WHERE name='TentLog';"),
+              1);
+    ExpectReopeningChangesNothing(database);
+}
+
+// The reason a store operation failed stays readable after the rollback
+// that follows it: the statement's own words and code, not the rollback's
+// "not an error". An operation that refuses for a reason of its own has none.
+TEST(PlantDatabase, AFailedOperationKeepsTheEnginesReasonThroughItsRollback) {
+    TempDir dir;
+    PlantDatabase database;
+    ASSERT_TRUE(database.Open((dir / "plants.sqlite").string()));
+    PlantStore store(database);
+    Plant plant;
+    plant.Name = "Mango";
+    plant.Strain = "Alpha";
+    ASSERT_TRUE(store.AddPlant(plant));
+    Strain strain;
+    ASSERT_TRUE(store.GetStrain(1, strain));
+    ExecSql(database.Handle(), "CREATE TRIGGER refuse BEFORE UPDATE ON Plants BEGIN "
+                               "SELECT RAISE(ABORT, 'plants are kept as they are'); END;");
+    strain.Name = "Beta";
+    EXPECT_FALSE(store.UpdateStrain(strain));
+    EXPECT_EQ(database.EngineMessage(), "plants are kept as they are");
+    EXPECT_EQ(database.EngineCode(), SQLITE_CONSTRAINT);
+    EXPECT_EQ(QueryText(database.Handle(), "SELECT Name FROM Strains;"), "Alpha");
+
+    EXPECT_FALSE(store.DeleteStrain(strain.ID));
+    EXPECT_EQ(database.EngineCode(), SQLITE_OK);
+    EXPECT_EQ(database.EngineMessage(), "");
+}
+
+// A statement that meets a damaged page (here the index on the plants'
+// strains, which listing the plants does not read) leaves the connection
+// refusing writes, so that no save lands in a file known to be damaged,
+// until the caller allows them again.
+TEST(PlantDatabase, ADamagedPageMetByAnyStatementRefusesWrites) {
+    TempDir dir;
+    const std::string path = (dir / "plants.sqlite").string();
+    {
+        PlantDatabase database;
+        ASSERT_TRUE(database.Open(path));
+        PlantStore store(database);
+        for (const char* name : {"Mango", "Kiwi"}) {
+            Plant plant;
+            plant.Name = name;
+            plant.Strain = "Alpha";
+            ASSERT_TRUE(store.AddPlant(plant));
+        }
+    }
+    DamageTablePage(path, "PlantsByStrain");
+    const std::string damaged = ReadFileBytes(path);
+    PlantDatabase database;
+    ASSERT_TRUE(database.Open(path));
+    PlantStore store(database);
+    std::vector<Plant> plants;
+    ASSERT_TRUE(store.ListPlants(plants));
+    EXPECT_EQ(database.DamageText(), "");
+    StrainSummary summary;
+    EXPECT_FALSE(store.GetStrainSummary(1, summary));
+    EXPECT_EQ(database.EngineCode(), SQLITE_CORRUPT);
+    EXPECT_EQ(database.DamageText(), "database disk image is malformed");
+
+    Strain strain;
+    strain.Name = "Beta";
+    EXPECT_FALSE(store.AddStrain(strain));
+    EXPECT_EQ(database.EngineMessage(), "attempt to write a readonly database");
+    EXPECT_EQ(database.DamageText(), "database disk image is malformed");
+    EXPECT_FALSE(plants[0].Save(store));
+    EXPECT_TRUE(ReadFileBytes(path) == damaged) << "the file was changed";
+
+    ASSERT_TRUE(database.SetWritesRefused(false));
+    EXPECT_EQ(database.DamageText(), "");
+    EXPECT_TRUE(store.AddStrain(strain));
 }
 
 } // namespace

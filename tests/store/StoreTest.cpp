@@ -1,5 +1,6 @@
 #include "tests/store/StoreTest.h"
 
+#include <filesystem>
 #include <sqlite3.h>
 
 void ExecSql(sqlite3* db, const std::string& sql) {
@@ -71,23 +72,75 @@ void ExpectDatabaseSound(sqlite3* db) {
     EXPECT_TRUE(QueryRows(db, "PRAGMA foreign_key_check;").empty());
 }
 
-void DamageTablePage(const std::string& path, const std::string& table) {
-    int64_t page = 0;
-    int64_t pageSize = 0;
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-        page = QueryInt(db, "SELECT rootpage FROM sqlite_master WHERE type='table' AND name='" +
-                                table + "';");
-        pageSize = QueryInt(db, "PRAGMA page_size;");
-        sqlite3_close(db);
-    }
+namespace {
+
+// The bytes of the file at path and where in them the first page of the
+// table's (or index's) b-tree begins.
+void ReadRootPage(const std::string& path, const std::string& table, std::string& bytes,
+                  size_t& at) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    const int64_t page =
+        QueryInt(db, "SELECT rootpage FROM sqlite_master WHERE type IN ('table','index') "
+                     "AND name='" +
+                         table + "';");
+    const int64_t pageSize = QueryInt(db, "PRAGMA page_size;");
+    sqlite3_close(db);
     ASSERT_GT(page, 1) << table;
-    std::string bytes = ReadFileBytes(path);
-    const auto at = static_cast<size_t>((page - 1) * pageSize);
-    ASSERT_LT(at, bytes.size());
+    bytes = ReadFileBytes(path);
+    at = static_cast<size_t>((page - 1) * pageSize);
+    ASSERT_LT(at + 12, bytes.size());
+}
+
+} // namespace
+
+void DamageTablePage(const std::string& path, const std::string& table) {
+    std::string bytes;
+    size_t at = 0;
+    ASSERT_NO_FATAL_FAILURE(ReadRootPage(path, table, bytes, at));
     bytes[at] = '\x07';
     WriteFileBytes(path, bytes);
+}
+
+void DuplicateRowId(const std::string& path, const std::string& table) {
+    std::string bytes;
+    size_t at = 0;
+    ASSERT_NO_FATAL_FAILURE(ReadRootPage(path, table, bytes, at));
+    ASSERT_EQ(bytes[at], '\x0D') << "not a table leaf page";
+    const auto byteAt = [&](size_t offset) { return static_cast<unsigned char>(bytes[offset]); };
+    ASSERT_GE(byteAt(at + 3) * 256 + byteAt(at + 4), 2) << "fewer than two rows";
+    // A cell: its payload size and its rowid, each a varint, then the payload.
+    const auto rowIdAt = [&](int cell) {
+        const size_t pointer = at + 8 + 2 * static_cast<size_t>(cell);
+        size_t offset = at + byteAt(pointer) * 256 + byteAt(pointer + 1);
+        while ((byteAt(offset) & 0x80) != 0) {
+            ++offset;
+        }
+        return offset + 1;
+    };
+    const size_t first = rowIdAt(0);
+    const size_t second = rowIdAt(1);
+    ASSERT_LT(byteAt(first), 0x80);
+    ASSERT_LT(byteAt(second), 0x80);
+    bytes[second] = bytes[first];
+    WriteFileBytes(path, bytes);
+}
+
+void LeaveUnfinishedChange(const std::string& path, const std::string& sql) {
+    // The writer works on a copy whose files are copied back while its
+    // transaction is open: what the disk holds when a writer dies there.
+    const std::string scratch = path + ".writer";
+    WriteFileBytes(scratch, ReadFileBytes(path));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(scratch.c_str(), &db), SQLITE_OK);
+    // A one-page cache writes changed pages to the file before the commit.
+    ExecSql(db, "PRAGMA cache_size=1;BEGIN IMMEDIATE;" + sql);
+    ASSERT_TRUE(std::filesystem::exists(scratch + "-journal"));
+    WriteFileBytes(path, ReadFileBytes(scratch));
+    WriteFileBytes(path + "-journal", ReadFileBytes(scratch + "-journal"));
+    ExecSql(db, "ROLLBACK;");
+    sqlite3_close(db);
+    std::filesystem::remove(scratch);
 }
 
 std::string WithChangeCounterAdvanced(std::string bytes) {

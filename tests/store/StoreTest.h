@@ -23,11 +23,19 @@ std::string DumpDatabase(sqlite3* db);
 // integrity_check says "ok" and foreign_key_check finds nothing.
 void ExpectDatabaseSound(sqlite3* db);
 
-// Damages the first page of the table's b-tree in the file at path, which no
-// connection may hold open, as a failing disk would: its page type becomes
-// one that no page has, so reading the table fails with "database disk image
-// is malformed". The schema stays readable.
+// Damages the first page of the table's (or index's) b-tree in the file at
+// path, which no connection may hold open, as a failing disk would: its page
+// type becomes one that no page has, so reading the table fails with
+// "database disk image is malformed". The schema stays readable.
 void DamageTablePage(const std::string& path, const std::string& table);
+// Gives the second row of the table's first page the first row's rowid, as
+// a damaged page may: the table then reads that rowid twice, and the
+// engine's checks find the page out of order. The rowids must be below 128.
+void DuplicateRowId(const std::string& path, const std::string& table);
+// Leaves the file at path as a writer killed in the middle of the
+// statements leaves it: part of their change in the file, the pages as they
+// were in a hot journal beside it (path + "-journal"), no lock held.
+void LeaveUnfinishedChange(const std::string& path, const std::string& sql);
 // The bytes of a database file as another writer leaves them: the file
 // change counter moved on, so that an open connection reads every page
 // afresh instead of from its cache.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <sstream>
 #include <thread>
 
@@ -113,26 +114,46 @@ bool XdoWindow::Xdo(std::vector<std::string> arguments, std::string* output) con
     return RunProgram(arguments, output) == 0;
 }
 
-bool XdoWindow::Size(int& width, int& height) const {
+bool XdoWindow::ShellValues(std::vector<std::string> arguments,
+                            std::map<std::string, int>& values) const {
     std::string output;
-    if (!Xdo({"getwindowgeometry", "--shell", id_}, &output)) {
+    if (!Xdo(std::move(arguments), &output)) {
         return false;
     }
     // Lines of NAME=value.
     std::istringstream lines(output);
     std::string line;
-    bool hasWidth = false;
-    bool hasHeight = false;
     while (std::getline(lines, line)) {
-        if (line.rfind("WIDTH=", 0) == 0) {
-            width = std::stoi(line.substr(6));
-            hasWidth = true;
-        } else if (line.rfind("HEIGHT=", 0) == 0) {
-            height = std::stoi(line.substr(7));
-            hasHeight = true;
+        const size_t equals = line.find('=');
+        if (equals != std::string::npos) {
+            try {
+                values[line.substr(0, equals)] = std::stoi(line.substr(equals + 1));
+            } catch (const std::exception&) {
+                // Not a number (a name, say): not asked for.
+            }
         }
     }
-    return hasWidth && hasHeight;
+    return true;
+}
+
+bool XdoWindow::Size(int& width, int& height) const {
+    std::map<std::string, int> values;
+    if (!ShellValues({"getwindowgeometry", "--shell", id_}, values) || !values.count("WIDTH") ||
+        !values.count("HEIGHT")) {
+        return false;
+    }
+    width = values["WIDTH"];
+    height = values["HEIGHT"];
+    return true;
+}
+
+bool XdoWindow::PointerIsAt(int x, int y) const {
+    std::map<std::string, int> window;
+    std::map<std::string, int> pointer;
+    return ShellValues({"getwindowgeometry", "--shell", id_}, window) &&
+           ShellValues({"getmouselocation", "--shell"}, pointer) && window.count("X") &&
+           window.count("Y") && pointer.count("X") && pointer.count("Y") &&
+           pointer["X"] == window["X"] + x && pointer["Y"] == window["Y"] + y;
 }
 
 bool XdoWindow::Raise() const {
@@ -148,6 +169,11 @@ bool XdoWindow::Resize(int width, int height) const {
 }
 
 bool XdoWindow::MoveTo(int x, int y) const {
+    // --sync waits until the pointer has moved, which one already at the
+    // target never does: xdotool then gives up only after 15 s.
+    if (PointerIsAt(x, y)) {
+        return true;
+    }
     // "--" lets a position left of the window through, not as an option.
     return Xdo(
         {"mousemove", "--window", id_, "--sync", "--", std::to_string(x), std::to_string(y)});

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +62,7 @@ public:
     // does (a window manager, where there is one, may refuse).
     bool Resize(int width, int height) const;
 
+    // The pointer to (x, y) of the window, once the X server has moved it.
     bool MoveTo(int x, int y) const;
     // The button goes down (up) where the pointer is.
     bool Press(int button = 1) const;
@@ -78,6 +80,10 @@ public:
 
 private:
     bool Xdo(std::vector<std::string> arguments, std::string* output = nullptr) const;
+    // The NAME=value lines that a --shell query prints, those with numbers.
+    bool ShellValues(std::vector<std::string> arguments, std::map<std::string, int>& values) const;
+    // Whether the pointer is at (x, y) of the window.
+    bool PointerIsAt(int x, int y) const;
 
     std::string id_;
 };

@@ -109,6 +109,32 @@ TEST(StatusLines, ColumnsTakeTheRoomTheBarHasFree) {
     }
 }
 
+// A failure about a file names the file, then its reason: a line too long
+// for its column keeps the reason whole and the path loses its middle, or,
+// with too little room even for that, the line keeps its start and its end.
+TEST(StatusLines, JoinSegmentsKeepsTheReasonAfterAPath) {
+    const std::string text =
+        "Plant database error: /home/grower/Kelvara-data/rhizodesk/plants.sqlite: Cannot write "
+        "in the folder '/home/grower/Kelvara-data/rhizodesk' (Permission denied); the grow log "
+        "needs it to save changes.";
+    const std::string reason = ": Cannot write in the folder '/home/grower/Kelvara-data/rhizodesk' "
+                               "(Permission denied); the grow log needs it to save changes.";
+    struct Case {
+        double width;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {200.0, text},
+        {178.0, "Plant database error: /.../rhizodesk/plants.sqlite" + reason},
+        {60.0, "Plant database error: /home/g...og needs it to save changes."},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = JoinSegments(1.0, {Seg("r", text)}, c.width);
+        EXPECT_EQ(shown, c.expected) << c.width;
+        EXPECT_LE(shown.size(), static_cast<size_t>(c.width));
+    }
+}
+
 TEST(StatusLines, ColumnsByAlignmentSortedByOrderThenKey) {
     std::map<std::string, StatusSegment> segments;
     for (const StatusSegment& s :

@@ -385,15 +385,28 @@ TEST_F(TableTest, EditingWritesOnCommitOnly) {
     Type("d\t");
     EXPECT_EQ(table->editBuffer, "cd"); // the tab byte is consumed
     EXPECT_EQ(model->rows[3][2], "c");
+    // Given up, the cell keeps its text, and the owner that heard the
+    // typing hears the cell's text again.
     table->CancelEdit();
     EXPECT_EQ(model->rows[3][2], "c");
     EXPECT_FALSE(table->editing);
+    EXPECT_EQ(Take(), (Log{"edit 3,2 cd", "edit 3,2 c"}));
+    // An edit that changed nothing is given up without a word, and one
+    // dropped by the owner tells nobody.
+    table->BeginEdit(3, 2);
+    table->CancelEdit();
+    table->BeginEdit(3, 2);
+    Type("?");
+    Take();
+    table->DropEdit();
+    EXPECT_FALSE(table->editing);
+    EXPECT_EQ(Take(), (Log{}));
 
     table->BeginEdit(3, 2);
     Type("!");
     table->CommitEdit();
     EXPECT_EQ(model->rows[3][2], "c!");
-    EXPECT_EQ(Take(), (Log{"edit 3,2 cd", "edit 3,2 c!", "committed 3,2 c!"}));
+    EXPECT_EQ(Take(), (Log{"edit 3,2 c!", "committed 3,2 c!"}));
 
     // A listener that commits again (an owner saving before it reloads)
     // finds the edit over: one report.
@@ -750,14 +763,6 @@ TEST_F(TableTest, AClickSelectsTheCellAndReportsIt) {
     ClickCell(3, 2); // the same row: no new row selection
     EXPECT_EQ(Take(), (Log{"clicked 3,2"}));
 
-    // Below the last row: the last row's cell in that column.
-    model->SetRowCount(5);
-    clock.AdvanceMs(1000);
-    double x = 0, y = 0;
-    CellCentre(9, 0, x, y);
-    Click(x, y);
-    ExpectSelection(4, 0, 4, 0);
-
     // Shift+click extends from the active cell, downwards as well as up.
     clock.AdvanceMs(1000);
     ClickCell(1, 0);
@@ -767,6 +772,54 @@ TEST_F(TableTest, AClickSelectsTheCellAndReportsIt) {
     ClickCell(0, 1);
     ExpectSelection(0, 0, 1, 1);
     SDL_SetModState(KMOD_NONE);
+}
+
+// A press acts on the row drawn under the pointer, or on none: below the
+// last row nothing is selected, made current, edited or reported, and the
+// hover lights nothing there. A row shown only in part at the foot is the
+// one pressed, hovered and double-clicked, and scrolls whole into view.
+TEST_F(TableTest, APressActsOnTheRowUnderThePointerOrNone) {
+    table->clickEditColumn = 2;
+    model->SetRowCount(5);
+    clock.AdvanceMs(1000);
+    for (const int column : {0, 2}) {
+        double x = 0, y = 0;
+        CellCentre(9, column, x, y);
+        MoveTo(x, y);
+        Pass();
+        EXPECT_EQ(table->hoveredRow, -1);
+        Click(x, y);
+        EXPECT_FALSE(table->hasCellSelection) << column;
+        EXPECT_EQ(table->selectedRow, -1);
+        EXPECT_EQ(table->activeRow, -1);
+        EXPECT_FALSE(table->editing);
+        EXPECT_TRUE(Take().empty());
+    }
+
+    // 45-pixel rows: twelve whole rows and a 20-pixel part of the 13th.
+    model->SetRowCount(20);
+    table->rowHeightPx = 45.0;
+    table->clickEditColumn = -1;
+    ASSERT_EQ(table->GetFullyVisibleRowCount(), 12);
+    const double x = (BorderX(1) + BorderX(2)) / 2.0;
+    const double y = Y(790);
+    MoveTo(x, y);
+    Pass();
+    EXPECT_EQ(Pos(table->hoveredRow, table->hoveredColumn), Pos(12, 1));
+    Click(x, y);
+    ExpectSelection(12, 1, 12, 1);
+    EXPECT_EQ(table->scrollIndex, 1) << "the row pressed is in view whole";
+    EXPECT_EQ(Take(), (Log{"clicked 12,1", "selected 12,-1"}));
+    // The second press of a double click, where the first was: the same
+    // row, though the next one lies under the pointer now.
+    clock.AdvanceMs(100);
+    Click(x, y);
+    EXPECT_EQ(Take(), (Log{"clicked 12,1", "activated 12,-1"}));
+    ExpectSelection(12, 1, 12, 1);
+    // Later, the row under the pointer.
+    clock.AdvanceMs(1000);
+    Click(x, y);
+    ExpectSelection(13, 1, 13, 1);
 }
 
 TEST_F(TableTest, DraggingSelectsFromTheCellPressed) {
@@ -848,6 +901,44 @@ TEST_F(TableTest, AClickInTheClickToEditColumnBeginsEditing) {
     ClickCell(6, 2);
     EXPECT_EQ(table->editBuffer, "x6!");
     EXPECT_EQ(model->rows[6][2], "x6");
+}
+
+// Inside the cell being edited a click puts the caret at the character
+// under it and a drag selects, as in a text field; the next keys type
+// there, and the cell's owner hears nothing of the presses themselves.
+TEST_F(TableTest, TheCellEditorTakesClicksAndDragsAsATextFieldDoes) {
+    table->fontSize = 14;
+    table->scaleFontWithHeight = false;
+    table->clickEditColumn = 2;
+    model->SetCell(3, 2, "Fed 2 L bloom");
+    ClickCell(3, 2);
+    ASSERT_TRUE(table->editing);
+    ASSERT_EQ(table->editCaret, 13);
+    Take();
+    // A character is 7 pixels wide (half the font size); the text starts
+    // half the inset into the cell.
+    double x = 0, y = 0;
+    CellCentre(3, 2, x, y);
+    const auto at = [this](int chars) {
+        return BorderX(2) + table->cellInsetPx / kWidth + chars * 7.0 * kPxX;
+    };
+    clock.AdvanceMs(1000);
+    Click(at(4), y);
+    EXPECT_EQ(table->editCaret, 4);
+    Type("X");
+    EXPECT_EQ(table->editBuffer, "Fed X2 L bloom");
+    clock.AdvanceMs(1000);
+    MoveTo(at(0) + kPxX, y);
+    Press();
+    DragTo(at(3), y);
+    Release();
+    Type("Ate");
+    EXPECT_EQ(table->editBuffer, "Ate X2 L bloom");
+    EXPECT_EQ(Pos(table->activeRow, table->activeColumn), Pos(3, 2));
+    EXPECT_EQ(Take(), (Log{"edit 3,2 Fed X2 L bloom", "edit 3,2 A X2 L bloom",
+                           "edit 3,2 At X2 L bloom", "edit 3,2 Ate X2 L bloom"}));
+    EXPECT_TRUE(Key(kKeyReturn));
+    EXPECT_EQ(model->CellText(3, 2), "Ate X2 L bloom");
 }
 
 TEST_F(TableTest, ADoubleClickActivatesTheRowThenEdits) {

@@ -407,6 +407,86 @@ TEST_F(TextInputTest, DragThroughTheShellSelectsPastTheEdge) {
     EXPECT_EQ(input->cursor, 6);
 }
 
+// A press held still just inside either edge of a field whose line is
+// longer than its box puts the caret on the character seen there and
+// moves neither the text nor the selection, however many frames pass; the
+// next key types there. Only a drag that holds the pointer outside the box
+// scrolls the line, one cell per step of the clock whatever the frames.
+TEST_F(TextInputTest, AStillPointerMovesNeitherTheTextNorTheSelection) {
+    TestClock clock;
+    window->titleBar = false;
+    window->framed = false;
+    // 100.5 pixels wide: 10.5 cells between the paddings.
+    input->sx1 = 0.25;
+    input->sx2 = 0.25 + 100.5 / kWidth;
+    input->sy1 = 0.5;
+    input->sy2 = 0.53;
+    MoveTo(0.0, 0.0);
+    Shell().MouseProcessing(); // lays the field out
+    const auto frame = [this, &clock](int ms) {
+        clock.AdvanceMs(ms);
+        Pass();
+        input->Draw(input->x1, input->y1, input->x2, input->y2, 0.0, 0.0);
+    };
+    const std::string name = "Northern Lights Auto number seven";
+    const double y = (input->y1 + input->y2) / 2.0;
+    const struct {
+        const char* edge;
+        double x;
+        int caret;
+    } edges[] = {{"left", input->x1 + kPxX, 23}, {"right", input->x2 - kPxX, 33}};
+    for (const auto& e : edges) {
+        SCOPED_TRACE(e.edge);
+        Start(name);
+        frame(0);
+        ASSERT_EQ(input->scrollCells, 23); // the end in view
+        MoveTo(e.x, y);
+        Press();
+        for (int i = 0; i < 15; ++i) {
+            frame(20);
+        }
+        Release();
+        frame(20);
+        EXPECT_EQ(input->scrollCells, 23);
+        EXPECT_EQ(input->cursor, e.caret);
+        EXPECT_FALSE(input->HasSelection());
+        Take();
+        Type("Q");
+        EXPECT_EQ(input->text, name.substr(0, e.caret) + "Q" + name.substr(e.caret));
+    }
+
+    // Held left of the box: a cell per step, whether one frame or many
+    // saw the time pass; the selection runs from the press to the first
+    // cell shown.
+    Start(name);
+    frame(0);
+    MoveTo(AtCell(5), y);
+    Press();
+    frame(0);
+    ASSERT_EQ(input->cursor, 28);
+    MoveTo(input->x1 - 50 * kPxX, y);
+    frame(0);
+    frame(0);
+    EXPECT_EQ(input->scrollCells, 23) << "no step yet";
+    frame(static_cast<int>(5 * kLineDragScrollMs));
+    EXPECT_EQ(input->scrollCells, 18);
+    for (int i = 0; i < static_cast<int>(kLineDragScrollMs / 2); ++i) {
+        frame(10);
+    }
+    EXPECT_EQ(input->scrollCells, 13);
+    int lo = 0, hi = 0;
+    input->GetSelectionRange(lo, hi);
+    EXPECT_EQ(lo, 13);
+    EXPECT_EQ(hi, 28);
+    // Back inside and still: the line stops.
+    MoveTo(AtCell(2), y);
+    frame(0);
+    frame(500);
+    EXPECT_EQ(input->scrollCells, 13);
+    EXPECT_EQ(input->cursor, 15);
+    Release();
+}
+
 TEST_F(TextInputTest, CaretBlinksOnTheClock) {
     TestClock clock;
     input->RestartBlink();

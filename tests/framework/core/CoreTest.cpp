@@ -11,6 +11,7 @@
 #include "framework/platform/CoreSDL.h"
 #include "render/Rend.h"
 #include "tests/support/CoreTestSupport.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TestClock.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <regex>
 #include <stdexcept>
+#include <sys/statvfs.h>
 
 namespace fs = std::filesystem;
 
@@ -282,6 +284,50 @@ TEST(CoreConstruction, UnwritableInfoLogStillLogs) {
     core.Print("still here\n");
     EXPECT_EQ(LogMessagesContaining("still here").size(), 1u);
     g_core = nullptr;
+}
+
+// On a disk with less room than the grow log's saves need, the program's
+// own logs (the info log and the log file) stop rather than take it: one
+// line each on standard error says so, the disk keeps its room, and what
+// is printed still reaches the log's history. A disk that fills later
+// stops them at the next look.
+TEST(CoreConstruction, LogsLeaveAFullDisksLastRoomToTheGrowLog) {
+    TempDir dir;
+    FullDisk disk(dir / "disk");
+    SCOPED_TRACE(disk.Describe());
+    LaunchConfig::SetOverrideRoots(dir.Path().string(), "", (dir / "disk").string());
+    const auto freeBytes = [&] {
+        struct statvfs room {};
+        statvfs((dir / "disk").c_str(), &room);
+        return static_cast<uint64_t>(room.f_bavail) * room.f_frsize;
+    };
+    testing::internal::CaptureStderr();
+    uint64_t before = 0;
+    {
+        Core core;
+        g_core = &core;
+        before = freeBytes();
+        disk.Fill();
+        for (int i = 0; i < 200; ++i) {
+            core.Print("<Info> click %d %s\n", i, std::string(60, 'x').c_str());
+        }
+        EXPECT_FALSE(core.infoLogEnabled);
+        EXPECT_EQ(LogMessagesContaining("click 199").size(), 1u);
+        g_core = nullptr;
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::regex stop("\\(WW\\) Cannot write the (info log|log file) '[^']+': "
+                          "(No space left on device|File too large)\\n");
+    const std::ptrdiff_t lines =
+        std::distance(std::sregex_iterator(said.begin(), said.end(), stop), std::sregex_iterator());
+    EXPECT_EQ(lines, 2) << said;
+    EXPECT_NE(said.find("info log '" + LaunchConfig::GetInfoLogFile() + "'"), std::string::npos)
+        << said;
+    if (disk.Mounted()) {
+        // Nothing of the logs went onto the small disk before it was filled.
+        EXPECT_EQ(fs::file_size(LaunchConfig::GetInfoLogFile()), 0u);
+        EXPECT_GT(before, 200u * 60u);
+    }
 }
 
 TEST_F(CoreTest, FrameRatesClampToTheirRange) {

@@ -383,6 +383,20 @@ TEST(PlatformSwitches, DriversThatShowNoWindowAreKnown) {
     }
 }
 
+// A window that fits is centred on the usable area; one larger than it
+// (1600 x 1000 on a 1280 x 800 screen) starts at its top-left corner, so
+// that its toolbar, tree and status bar are on the screen.
+TEST(PlatformSwitches, AWindowStartsOnTheUsableArea) {
+    EXPECT_EQ(WindowStartOnArea(0, 1920, 1600), 160);
+    EXPECT_EQ(WindowStartOnArea(0, 1200, 1000), 100);
+    EXPECT_EQ(WindowStartOnArea(0, 1280, 1600), 0);
+    EXPECT_EQ(WindowStartOnArea(0, 800, 1000), 0);
+    // A panel of 30 pixels above the area.
+    EXPECT_EQ(WindowStartOnArea(30, 770, 1000), 30);
+    EXPECT_EQ(WindowStartOnArea(30, 1170, 1000), 115);
+    EXPECT_EQ(WindowStartOnArea(0, 1600, 1600), 0);
+}
+
 // A key after pointer motions of the same frame goes where they left the
 // hover: their pass comes first; a pass without motion does not.
 TEST_F(InputTest, AKeyEventTakesTheFramesPendingMotionAlongFirst) {

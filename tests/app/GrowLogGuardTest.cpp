@@ -1,0 +1,343 @@
+// What guards the grow log in the main window: one program writes a data
+// folder, a damaged page turns writes off wherever it is met, and a save
+// that meets a lock or a full disk says why and keeps what was typed.
+#include "app/GLRhizodesk.h"
+#include "app/RhizodeskText.h"
+
+#include "framework/log/Log.h"
+#include "tests/app/GrowLogFixture.h"
+#include "tests/store/StoreTest.h"
+#include "tests/support/FullDisk.h"
+#include "ui/Notify.h"
+#include "ui/Vextra.h"
+#include "widgets/GLButton.h"
+#include "widgets/GLSplitter.h"
+#include "widgets/GLTextInput.h"
+#include "widgets/GLTreeView.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class GrowLogGuardTest : public GrowLogTest {
+protected:
+    GLRhizodesk* OpenWindow(uint32_t key) { return OpenMainWindow(key); }
+    static void Press(GLButton* button) {
+        ASSERT_NE(button, nullptr);
+        NotifyListeners("GLButton::onClick", button->onClick);
+    }
+    // A click on Refresh and the frame that runs its reload.
+    static void Refresh(GLRhizodesk* window) {
+        Press(window->refreshButton);
+        window->MouseProcessing();
+    }
+    static void ExpectWritesOn(GLRhizodesk* window, bool on) {
+        for (GLButton* button :
+             {window->newPlantButton, window->newCloneButton, window->newStrainButton,
+              window->deleteButton, window->duplicateButton, window->photosButton}) {
+            EXPECT_EQ(button->active, on) << button->caption;
+        }
+        EXPECT_TRUE(window->refreshButton->active);
+        EXPECT_EQ(window->rightSplitter->First()->active, on);
+        EXPECT_EQ(window->rightSplitter->Second()->active, on);
+    }
+    static void Choose(GLRhizodesk* window, const std::string& key) {
+        for (const GLTreeView::VisibleRow& row : window->plantTree->GetVisibleRows()) {
+            if (row.node->key == key) {
+                window->plantTree->SelectNode(row.node, true);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no tree node " << key;
+    }
+    static GLTextInput* Field(GLRhizodesk* window, const std::string& key) {
+        return window->properties->propertyEditors.at(key);
+    }
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "rhizodesk")) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string Stored(const std::string& sql) { return QueryText(database.Handle(), sql); }
+};
+
+// A second connection of another program to the same file, which takes
+// and lets go of its write lock as the sqlite3 shell does.
+class Locker {
+public:
+    explicit Locker(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
+    ~Locker() { sqlite3_close(db_); }
+    Locker(const Locker&) = delete;
+    Locker& operator=(const Locker&) = delete;
+    // "BEGIN EXCLUSIVE": no other connection reads or writes until Release.
+    void Lock() { ExecSql(db_, "BEGIN EXCLUSIVE;"); }
+    // "BEGIN IMMEDIATE": others may read, but not write.
+    void LockWrites() { ExecSql(db_, "BEGIN IMMEDIATE;"); }
+    void Release() { ExecSql(db_, "COMMIT;"); }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+} // namespace
+
+// Two programs on one data folder: the second one (here a second main
+// window) finds the folder's lock taken, shows the grow log read-only and
+// says which folder and why; however its commands and saves are reached,
+// the file keeps every byte. It reads what the first one stores, and once
+// the first has gone, Refresh takes the folder and writes come back.
+TEST_F(GrowLogGuardTest, ASecondProgramOnTheDataFolderWritesNothing) {
+    Plant plant;
+    plant.Name = "base-0";
+    plant.Strain = "S0";
+    ASSERT_TRUE(plant.Save(store));
+    GLRhizodesk* first = OpenWindow(1);
+    ASSERT_TRUE(first->CanWrite());
+    GLRhizodesk* second = OpenWindow(2);
+    const std::string inUse = FolderInUseText(dir.Path().string());
+    EXPECT_EQ(inUse, "Another Kelvara has the data folder '" + dir.Path().string() +
+                         "' open; this one shows its grow log and saves nothing until Refresh "
+                         "finds the other closed.");
+    EXPECT_EQ(second->statusText, inUse);
+    EXPECT_TRUE(second->database.IsReadOnly());
+    EXPECT_FALSE(second->CanWrite());
+    ExpectWritesOn(second, false);
+    EXPECT_EQ(LogMessagesContaining(inUse), std::vector<std::string>{"(WW) " + inUse});
+
+    const std::vector<std::string> files = Files();
+    const std::string bytes = ReadFileBytes(databasePath);
+    second->NewPlant();
+    second->NewStrain();
+    Choose(second, "plant:" + plant.UUID);
+    EXPECT_EQ(second->properties->GetPropertyText("Name"), "base-0");
+    Field(second, "Tent")->SetText("tentB", true);
+    second->DeleteSelected();
+    second->DuplicatePlant();
+    second->MouseProcessing();
+    EXPECT_TRUE(ReadFileBytes(databasePath) == bytes) << "the second program changed the file";
+    EXPECT_EQ(Files(), files);
+
+    // What the first stores, the second reads at its Refresh.
+    Choose(first, "plant:" + plant.UUID);
+    Field(first, "Name")->SetText("base-0-renamedA", true);
+    EXPECT_EQ(Stored("SELECT Name || '|' || Strain || '|' || Tent FROM Plants"),
+              "base-0-renamedA|S0|");
+    // The Tent it could not store is named as it goes.
+    Refresh(second);
+    EXPECT_EQ(second->properties->GetPropertyText("Name"), "base-0-renamedA");
+    EXPECT_EQ(second->statusText,
+              "Could not save plant. (attempt to write a readonly database) Not stored: Tent.");
+    Refresh(second);
+    EXPECT_EQ(second->statusText, inUse);
+    ExpectWritesOn(second, false);
+
+    // The first one ends: the folder is free for the second.
+    Shell().CreateWindow<GLWindow>(1, 1);
+    Refresh(second);
+    EXPECT_FALSE(second->database.IsReadOnly());
+    ExpectWritesOn(second, true);
+    EXPECT_THAT(second->statusText, testing::StartsWith("Plants 1 | Veg 1"));
+    Field(second, "Tent")->SetText("tentB", true);
+    EXPECT_EQ(Stored("SELECT Name || '|' || Strain || '|' || Tent FROM Plants"),
+              "base-0-renamedA|S0|tentB");
+}
+
+// A damaged page is met by whichever query reads it: the strain summary
+// (the index on the plants' strains, which the lists do not read), the
+// timeline (a page of the events). Writes go off as for a list that cannot
+// be read, naming the file and the engine's words, and the file keeps every
+// byte; Refresh keeps them off while a page is damaged and brings them back
+// once a sound copy is put back, even one with the same change counter.
+TEST_F(GrowLogGuardTest, ADamagedPageTurnsWritesOffWhereverItIsMet) {
+    Strain strain;
+    strain.Name = "S1";
+    ASSERT_TRUE(store.AddStrain(strain));
+    for (const char* name : {"Mango", "Kiwi"}) {
+        Plant plant;
+        plant.Name = name;
+        plant.Strain = "S1";
+        ASSERT_TRUE(plant.Save(store));
+        PlantEvent event;
+        event.PlantUUID = plant.UUID;
+        event.EventDate = "2024-03-01";
+        event.Details = std::string(name) + " topped";
+        ASSERT_TRUE(event.Save(store));
+    }
+    const std::string mango = Stored("SELECT UUID FROM Plants WHERE Name='Mango'");
+    database.Close();
+    const std::string sound = ReadFileBytes(databasePath);
+    const std::string text =
+        "Could not read plant database. " + databasePath + ": database disk image is malformed";
+    struct Case {
+        std::string name;
+        std::string damaged;
+        std::string select;
+    };
+    const std::vector<Case> cases = {
+        {"the strain summary", "PlantsByStrain", "strain:" + std::to_string(strain.ID)},
+        {"the timeline", "PlantEvents", "plant:" + mango},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log::ClearHistory();
+        WriteFileBytes(databasePath, sound);
+        DamageTablePage(databasePath, c.damaged);
+        const std::string damaged = ReadFileBytes(databasePath);
+        GLRhizodesk* window = OpenWindow(1);
+        ASSERT_TRUE(window->CanWrite());
+        Choose(window, c.select);
+        window->MouseProcessing();
+        EXPECT_EQ(window->statusText, text);
+        EXPECT_FALSE(window->CanWrite());
+        ExpectWritesOn(window, false);
+        EXPECT_THAT(LogMessagesContaining(text), testing::ElementsAre("<Error> " + text));
+        Press(window->newStrainButton);
+        window->MouseProcessing();
+        window->NewPlant();
+        Strain added;
+        added.Name = "Strain 9";
+        EXPECT_FALSE(window->plantStore->AddStrain(added));
+        EXPECT_TRUE(ReadFileBytes(databasePath) == damaged) << "the damaged file was written";
+
+        Refresh(window);
+        EXPECT_EQ(window->statusText, text);
+        ExpectWritesOn(window, false);
+        EXPECT_TRUE(ReadFileBytes(databasePath) == damaged) << "the damaged file was written";
+
+        // The sound copy, its change counter as the damaged file's.
+        WriteFileBytes(databasePath, sound);
+        Refresh(window);
+        EXPECT_THAT(window->statusText, testing::StartsWith("Plants 2 | Veg 2"));
+        ExpectWritesOn(window, true);
+        Press(window->newStrainButton);
+        window->MouseProcessing();
+        EXPECT_EQ(QueryInt(window->database.Handle(), "SELECT COUNT(*) FROM Strains;"), 2);
+        Shell().DestroyWindows();
+    }
+}
+
+// A save that meets another program's lock says why, and what was typed
+// is kept: stored once the lock goes, when the field is left or at
+// Refresh, or named as not stored when the record goes before it could be.
+// A lock held at the start is waited out by Refresh, not by a restart.
+TEST_F(GrowLogGuardTest, ATypedEditThatMeetsALockIsStoredOnceTheLockGoes) {
+    Plant base;
+    base.Name = "base-0";
+    ASSERT_TRUE(base.Save(store));
+    const Plant other = MakePlant("other");
+    Locker locker(databasePath);
+    locker.Lock();
+    GLRhizodesk* window = OpenWindow(1);
+    EXPECT_EQ(window->statusText, "Plant database error: " + databasePath + ": database is locked");
+    ExpectWritesOn(window, false);
+    locker.Release();
+    Refresh(window);
+    ExpectWritesOn(window, true);
+    EXPECT_THAT(window->statusText, testing::StartsWith("Plants 2 | Veg 2"));
+
+    // Saves wait a short while here, the lock being certain.
+    sqlite3_busy_timeout(window->database.Handle(), 100);
+    Choose(window, "plant:" + base.UUID);
+    GLTextInput* name = Field(window, "Name");
+    locker.Lock();
+    name->SetText("base-0A", true);
+    EXPECT_EQ(window->statusText, "Could not save plant. (database is locked)");
+    EXPECT_EQ(window->properties->UnsavedFields(), std::vector<std::string>{"Name"});
+    EXPECT_EQ(name->text, "base-0A");
+    locker.Release();
+    EXPECT_EQ(Stored("SELECT Name FROM Plants WHERE UUID='" + base.UUID + "'"), "base-0");
+    // Left, the field is saved again.
+    window->JudgeLeftFields();
+    EXPECT_EQ(Stored("SELECT Name FROM Plants WHERE UUID='" + base.UUID + "'"), "base-0A");
+    EXPECT_TRUE(window->properties->UnsavedFields().empty());
+
+    // Refresh while the lock holds cannot read the file: writes go off and
+    // the typed text stays; the Refresh after the lock stores it.
+    locker.Lock();
+    name->SetText("base-0AB", true);
+    Refresh(window);
+    EXPECT_EQ(window->statusText,
+              "Could not read plant database. " + databasePath + ": database is locked");
+    ExpectWritesOn(window, false);
+    EXPECT_EQ(Field(window, "Name")->text, "base-0AB");
+    locker.Release();
+    Refresh(window);
+    ExpectWritesOn(window, true);
+    EXPECT_EQ(Stored("SELECT Name FROM Plants WHERE UUID='" + base.UUID + "'"), "base-0AB");
+    EXPECT_EQ(Field(window, "Name")->text, "base-0AB");
+
+    // Another plant chosen while the lock still holds: the typed text could
+    // not be stored, and the status line says so.
+    sqlite3_busy_timeout(window->database.Handle(), 100);
+    locker.LockWrites();
+    Field(window, "Name")->SetText("base-0ABC", true);
+    Choose(window, "plant:" + other.UUID);
+    EXPECT_EQ(window->statusText, "Could not save plant. (database is locked) Not stored: Name.");
+    EXPECT_EQ(Field(window, "Name")->text, "other");
+    locker.Release();
+    EXPECT_EQ(Stored("SELECT Name FROM Plants WHERE UUID='" + base.UUID + "'"), "base-0AB");
+}
+
+// On a full disk a save and an export say why, in the engine's and the
+// system's words after the texts of their own.
+TEST_F(GrowLogGuardTest, AFullDiskIsNamedAsTheReason) {
+    const Plant plant = MakePlant("Mango");
+    database.Close();
+    const std::string bytes = ReadFileBytes(databasePath);
+    FullDisk disk(dir / "rhizodesk");
+    WriteFileBytes(databasePath, bytes);
+    GLRhizodesk* window = OpenWindow(1);
+    ASSERT_TRUE(window->CanWrite());
+    Choose(window, "plant:" + plant.UUID);
+    disk.Fill();
+    Field(window, "Tent")->SetText(std::string(5000, 't'), true);
+    const std::string reason = disk.Mounted() ? "database or disk is full" : "disk I/O error";
+    EXPECT_EQ(window->statusText, "Could not save plant. (" + reason + ")") << disk.Describe();
+    window->ExportBackup();
+    EXPECT_THAT(window->statusText,
+                testing::MatchesRegex("Plant backup failed: Could not write backup file\\. \\("
+                                      "(No space left on device|File too large)\\)"))
+        << disk.Describe();
+    Shell().DestroyWindows();
+}
+
+// Writes are turned off on the connection too; one that will not switch
+// (the engine's authorizer refuses the pragma here) is closed, so that no
+// part of the program writes into the grow log behind the drawn-off
+// buttons. Refresh opens it again.
+TEST_F(GrowLogGuardTest, AConnectionThatWillNotRefuseWritesIsClosed) {
+    MakePlant("Mango");
+    database.Close();
+    GLRhizodesk* window = OpenWindow(1);
+    ASSERT_TRUE(window->CanWrite());
+    const auto refuseQueryOnly = [](void*, int action, const char* name, const char*, const char*,
+                                    const char*) {
+        return action == SQLITE_PRAGMA && std::string(name) == "query_only" ? SQLITE_DENY
+                                                                            : SQLITE_OK;
+    };
+    sqlite3_set_authorizer(window->database.Handle(), refuseQueryOnly, nullptr);
+    DamageTablePage(databasePath, "Plants");
+    const std::string damaged = WithChangeCounterAdvanced(ReadFileBytes(databasePath));
+    WriteFileBytes(databasePath, damaged);
+    Refresh(window);
+    EXPECT_FALSE(window->database.IsOpen());
+    EXPECT_EQ(window->plantStore, nullptr);
+    EXPECT_EQ(window->statusText, "Could not read plant database. " + databasePath +
+                                      ": database disk image is malformed Plant database error: " +
+                                      databasePath + ": not authorized");
+    ExpectWritesOn(window, false);
+    window->NewStrain();
+    window->ExportBackup();
+    EXPECT_TRUE(ReadFileBytes(databasePath) == damaged) << "the file was changed";
+}
