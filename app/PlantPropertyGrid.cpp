@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 
@@ -263,19 +264,26 @@ void PlantPropertyGrid::BuildStrainRows() {
     AddTextRow("Flowering Weeks", "FloweringWeeks", kTextRowPx);
     notesArea = AddNotesRow("Notes", kNotesAreaId, "Strain notes", 118.0);
     grid_->AddLabelRow("Total Plants", std::to_string(summary.PlantCount), kValueRowPx);
-    // The stage counts are longer than one column pair holds: they span
-    // both, below the other rows.
+    // "Seed 1 | Clone 2 | ...": longer than one column pair holds, so the
+    // stage counts span both, below the other rows.
+    const auto counts = [](std::initializer_list<std::pair<const char*, int32_t>> stages) {
+        std::string text;
+        for (const auto& [stage, count] : stages) {
+            text += (text.empty() ? "" : " | ") + std::string(stage) + " " + std::to_string(count);
+        }
+        return text;
+    };
     grid_->AddWideLabelRow("Stages",
-                           "Seed " + std::to_string(summary.SeedCount) + " | Clone " +
-                               std::to_string(summary.CloneCount) + " | Veg " +
-                               std::to_string(summary.VegCount) + " | Flower " +
-                               std::to_string(summary.FlowerCount),
+                           counts({{"Seed", summary.SeedCount},
+                                   {"Clone", summary.CloneCount},
+                                   {"Veg", summary.VegCount},
+                                   {"Flower", summary.FlowerCount}}),
                            kDateRowPx);
     grid_->AddWideLabelRow("Later Stages",
-                           "Dry " + std::to_string(summary.DryCount) + " | Cure " +
-                               std::to_string(summary.CureCount) + " | Harvested " +
-                               std::to_string(summary.HarvestedCount) + " | Archived " +
-                               std::to_string(summary.ArchivedCount),
+                           counts({{"Dry", summary.DryCount},
+                                   {"Cure", summary.CureCount},
+                                   {"Harvested", summary.HarvestedCount},
+                                   {"Archived", summary.ArchivedCount}}),
                            kDateRowPx);
     grid_->AddLabelRow("Completed Harvests", std::to_string(summary.HarvestCount), kValueRowPx);
     grid_->AddLabelRow("Average Dry Weight", FormatFixed(summary.AvgDryWeightG, 1) + " g",

@@ -112,10 +112,6 @@ private:
     std::vector<Kept> windows_;
 };
 
-} // namespace
-
-namespace {
-
 // One entry of a stack of rows laid out top to bottom: a row (or a line of
 // rows side by side) or the gap after it, with its height and minimum in
 // pixels.
@@ -157,7 +153,11 @@ std::vector<double> FillStack(const std::vector<StackItem>& stack, double room) 
         double fixed = 0.0;
         double free = 0.0;
         for (size_t i = 0; i < stack.size(); ++i) {
-            (atMinimum[i] ? fixed : free) += atMinimum[i] ? stack[i].*least : stack[i].height;
+            if (atMinimum[i]) {
+                fixed += stack[i].*least;
+            } else {
+                free += stack[i].height;
+            }
         }
         scale = free > 0.0 ? (room - fixed) / free : 0.0;
         changed = false;
@@ -239,7 +239,8 @@ std::vector<PropertyGridPlacement> PlacePropertyRows(const std::vector<PropertyR
     }
 
     // The two parts share the height in proportion to the taller upper
-    // stack and the lower one, each keeping what its minimums need.
+    // stack and the lower one, the upper keeping what its floors need and
+    // the few wide rows below what their minimums need.
     double upperHeight = 0.0;
     double upperNeed = 0.0;
     for (const std::vector<StackItem>& stack : upper) {
@@ -284,7 +285,7 @@ std::vector<PropertyGridPlacement> PlacePropertyRows(const std::vector<double>& 
     std::vector<PropertyRowSize> rows;
     rows.reserve(heights.size());
     for (const double height : heights) {
-        rows.push_back({height, 0.0, false});
+        rows.push_back({height, 0.0, 0.0, false});
     }
     return PlacePropertyRows(rows, columnPairs, columnMajor, labelFraction, gap, 0.0);
 }

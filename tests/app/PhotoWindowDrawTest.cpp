@@ -1,5 +1,6 @@
-// The photo window drawn at its minimum size on the 1600 x 1000 screen and
-// read back from the framebuffer (the test font): its buttons' captions and
+// The photo window drawn on the 1600 x 1000 screen (at its own and at its
+// minimum size) and on the smallest screen the main window allows, read back
+// from the framebuffer (the test font): its title, its buttons' captions and
 // its table's texts stay readable and end inside their boxes.
 #include "app/PhotoWindow.h"
 
@@ -8,7 +9,7 @@
 #include "store/PlantDatabase.h"
 #include "store/PlantRecords.h"
 #include "store/PlantStore.h"
-#include "tests/support/ScreenDrawFixture.h"
+#include "tests/support/RenderFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestImages.h"
 #include "ui/GLWindow.h"
@@ -27,28 +28,77 @@ namespace {
 
 enum ButtonKey { kAdd = 2, kRemove = 3, kFullscreen = 4 };
 
-class PhotoWindowDrawTest : public ScreenDrawFixture {
+// The photo window of the plant "Alpha", which has one photo, on a screen of
+// W x H pixels (the test font loaded).
+template <int W, int H>
+class PhotoWindowFrame : public RenderFixture {
 protected:
+    static constexpr int kFrameW = W;
+    static constexpr int kFrameH = H;
+
+    PhotoWindowFrame() : RenderFixture(W, H) {}
     void SetUp() override {
-        ScreenDrawFixture::SetUp();
+        RenderFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        LoadFont();
         AddShell();
         ASSERT_TRUE(database.Open((files / "plants.sqlite").string()));
         plant.Name = "Alpha";
         ASSERT_TRUE(plant.Save(store));
-        WriteFileBytes(files / "2026-12-16_flowering_week3_top_view.jpg", "x");
-        PlantPhoto photo;
-        photo.PlantUUID = plant.UUID;
-        photo.PhotoDate = "2026-12-16";
-        photo.Caption = "Top";
-        photo.FilePath = (files / "2026-12-16_flowering_week3_top_view.jpg").string();
-        ASSERT_TRUE(photo.Save(store));
+        AddPhoto("2026-12-16_flowering_week3_top_view.jpg", "2026-12-16", "Top");
         photos.SetStore(&store);
         photos.ShowPlant(&plant);
     }
     void TearDown() override {
         database.Close();
-        ScreenDrawFixture::TearDown();
+        RenderFixture::TearDown();
     }
+    // A photo of the plant, its file written in the test's folder.
+    void AddPhoto(const std::string& name, const std::string& date, const std::string& caption) {
+        WriteFileBytes(files / name, "x");
+        PlantPhoto photo;
+        photo.PlantUUID = plant.UUID;
+        photo.PhotoDate = date;
+        photo.Caption = caption;
+        photo.FilePath = (files / name).string();
+        ASSERT_TRUE(photo.Save(store));
+    }
+    // The window opened at its own size, as the program opens it, fitted
+    // and drawn as in a frame of the program.
+    std::vector<uint8_t> DrawOpened() {
+        photos.Open();
+        photos.FitToWindow();
+        Clear();
+        photos.Window()->Draw(0.0, 0.0);
+        return Read();
+    }
+    // The photo table's five column edges, in normalised coordinates.
+    std::vector<double> ColumnEdges() const {
+        std::vector<double> edges;
+        double content = 0.0;
+        photos.Table()->GetColumnEdges(edges, content);
+        EXPECT_EQ(edges.size(), 5u);
+        edges.resize(5, 0.0);
+        return edges;
+    }
+    // The table's light text.
+    static bool Light(const RGBA& p) { return p.r > 160 && p.g > 160 && p.b > 160; }
+    // Screen pixels (x from the left, y from the top) of normalised
+    // coordinates.
+    static double Px(double x) { return (x + 1.0) / 2.0 * W; }
+    static double Py(double y) { return (1.0 - y) / 2.0 * H; }
+
+    TempDir files;
+    PlantDatabase database;
+    PlantStore store{database};
+    Plant plant;
+    PhotoWindow photos{nullptr, nullptr};
+};
+
+class PhotoWindowDrawTest : public PhotoWindowFrame<1600, 1000> {
+protected:
     // The text's ink drawn at 11 px, the smallest readable size: the text
     // drawn whole at that size or larger is at least as wide and as tall.
     Ink InkAtEleven(const std::string& text) {
@@ -69,12 +119,6 @@ protected:
         window->Draw(0.0, 0.0);
         return Read();
     }
-
-    TempDir files;
-    PlantDatabase database;
-    PlantStore store{database};
-    Plant plant;
-    PhotoWindow photos{nullptr, nullptr};
 };
 
 } // namespace
@@ -107,11 +151,8 @@ TEST_F(PhotoWindowDrawTest, AtItsMinimumSizeTheTablesTextsAreReadableAndEndInThe
     const auto px = DrawAtMinimumSize();
     GLTable* table = photos.Table();
     ASSERT_NE(table, nullptr);
-    std::vector<double> edges;
-    double content = 0.0;
-    table->GetColumnEdges(edges, content);
-    ASSERT_EQ(edges.size(), 5u);
-    const auto light = [](const RGBA& p) { return p.r > 160 && p.g > 160 && p.b > 160; };
+    const std::vector<double> edges = ColumnEdges();
+    const auto light = Light;
     const double header = table->GetHeaderHeight();
     const double row = table->GetRowHeight();
     struct Band {
@@ -148,30 +189,13 @@ TEST_F(PhotoWindowDrawTest, AtItsMinimumSizeTheTablesTextsAreReadableAndEndInThe
 // A column keeps one size: beside a file name shortened at a smaller size,
 // a short one ("fake.jpg") is drawn at that size too, not larger.
 TEST_F(PhotoWindowDrawTest, TheFileColumnKeepsOneSize) {
-    const std::vector<std::pair<std::string, std::string>> added = {
-        {"my photo of the plant in flowering week three, top view (3).jpg", "2026-12-17"},
-        {"fake.jpg", "2026-12-15"}};
-    for (const auto& [name, date] : added) {
-        WriteFileBytes(files / name, "x");
-        PlantPhoto photo;
-        photo.PlantUUID = plant.UUID;
-        photo.PhotoDate = date;
-        photo.FilePath = (files / name).string();
-        ASSERT_TRUE(photo.Save(store));
-    }
-    // Opened at its own size, as the program opens it.
-    photos.Open();
-    photos.FitToWindow();
-    Clear();
-    photos.Window()->Draw(0.0, 0.0);
-    const auto px = Read();
+    AddPhoto("my photo of the plant in flowering week three, top view (3).jpg", "2026-12-17", "");
+    AddPhoto("fake.jpg", "2026-12-15", "");
+    const auto px = DrawOpened();
     GLTable* table = photos.Table();
     ASSERT_NE(table, nullptr);
-    std::vector<double> edges;
-    double content = 0.0;
-    table->GetColumnEdges(edges, content);
-    ASSERT_EQ(edges.size(), 5u);
-    const auto light = [](const RGBA& p) { return p.r > 160 && p.g > 160 && p.b > 160; };
+    const std::vector<double> edges = ColumnEdges();
+    const auto light = Light;
     // Newest first: the long name's row first, fake.jpg's third. Each text
     // starts half the cell inset into its cell.
     const double pen = edges[2] + table->cellInsetPx / kFrameW;
@@ -192,50 +216,21 @@ TEST_F(PhotoWindowDrawTest, TheFileColumnKeepsOneSize) {
 namespace {
 
 // The photo window on the program's smallest screen, 720 x 900 (the main
-// window's minimum), opened as the program opens it.
-class SmallScreenPhotoWindowDrawTest : public RenderFixture {
+// window's minimum), of a plant with a long name and two photos.
+class SmallScreenPhotoWindowDrawTest : public PhotoWindowFrame<720, 900> {
 protected:
-    static constexpr int kW = 720;
-    static constexpr int kH = 900;
-    SmallScreenPhotoWindowDrawTest() : RenderFixture(kW, kH) {}
+    static constexpr int kW = kFrameW;
+    static constexpr int kH = kFrameH;
     void SetUp() override {
-        RenderFixture::SetUp();
-        LoadFont();
-        AddShell();
-        ASSERT_TRUE(database.Open((files / "plants.sqlite").string()));
+        PhotoWindowFrame::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         plant.Name = "Plant 1 Northern Lights Auto Mother from the spring batch tent A";
         ASSERT_TRUE(plant.Save(store));
-        for (const char* name : {"2026-12-16_flowering_week3_top_view.jpg", "fake.jpg"}) {
-            WriteFileBytes(files / name, "x");
-            PlantPhoto photo;
-            photo.PlantUUID = plant.UUID;
-            photo.PhotoDate = "2026-12-16";
-            photo.Caption = "Top of the canopy";
-            photo.FilePath = (files / name).string();
-            ASSERT_TRUE(photo.Save(store));
-        }
-        photos.SetStore(&store);
+        AddPhoto("fake.jpg", "2026-12-16", "Top of the canopy");
         photos.ShowPlant(&plant);
     }
-    void TearDown() override {
-        database.Close();
-        RenderFixture::TearDown();
-    }
-    std::vector<uint8_t> DrawOpened() {
-        photos.Open();
-        photos.FitToWindow();
-        Clear();
-        photos.Window()->Draw(0.0, 0.0);
-        return Read();
-    }
-    static double Px(double x) { return (x + 1.0) / 2.0 * kW; }
-    static double Py(double y) { return (1.0 - y) / 2.0 * kH; }
-
-    TempDir files;
-    PlantDatabase database;
-    PlantStore store{database};
-    Plant plant;
-    PhotoWindow photos{nullptr, nullptr};
 };
 
 } // namespace
@@ -267,7 +262,7 @@ TEST_F(SmallScreenPhotoWindowDrawTest, ItsTextsKeepTheFloorAndEndInTheirBoxes) {
     ASSERT_TRUE(title.Any());
     EXPECT_GT(title.left, static_cast<int>(Px(window->x1)) + 2) << "the title runs off the window";
     EXPECT_LT(title.right, static_cast<int>(Px(bl))) << "the title runs under its buttons";
-    const auto white = [](const RGBA& p) { return p.r > 160 && p.g > 160 && p.b > 160; };
+    const auto white = Light;
     EXPECT_GE(title.Height(), inkAtEleven(window->title, white).Height())
         << "the title is below 11 px";
 
@@ -290,9 +285,7 @@ TEST_F(SmallScreenPhotoWindowDrawTest, ItsTextsKeepTheFloorAndEndInTheirBoxes) {
     // its start and end around "...": none cut at its column's edge.
     GLTable* table = photos.Table();
     ASSERT_NE(table, nullptr);
-    std::vector<double> edges;
-    double content = 0.0;
-    table->GetColumnEdges(edges, content);
+    const std::vector<double> edges = ColumnEdges();
     TTF& font = *R().font;
     const auto fontInk = InkOver({0, 0, 0, 255}, {255, 255, 255, 255});
     for (int row = -1; row < 2; ++row) {
