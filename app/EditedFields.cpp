@@ -23,7 +23,7 @@ bool EditedFields::Finish(GLTextInput* field) {
 std::vector<GLTextInput*> EditedFields::TakeLeft() {
     std::vector<GLTextInput*> left;
     const auto isLeft = [](const GLTextInput* field) {
-        return !field->focused || !field->visible || !field->active;
+        return !field->HasFocus() || !field->visible || !field->active;
     };
     for (GLTextInput* field : fields_) {
         if (isLeft(field)) {

@@ -82,15 +82,14 @@ bool KelvaraApp::Init() {
     if (window->backgroundColor) {
         *window->backgroundColor = GLColor(0.0f, 0.0f, 0.0f, 1.0f);
     }
-    window->focused = true;
     // The program window is the main window to the user: its edges stop at
     // the main window's minimum size.
     if (context_.coreSDL != nullptr) {
         context_.coreSDL->SetMinimumSize(static_cast<int>(window->minWidthPx),
                                          static_cast<int>(window->minHeightPx));
     }
-    shell->windowList.remove(kMainWindowId);
-    shell->windowList.push_front(kMainWindowId);
+    // Focused and in the window list, behind any window it opens.
+    shell->ActivateWindow(kMainWindowId, false, true, false);
     return true;
 }
 

@@ -355,11 +355,14 @@ void PlantTimeline::HideDateEditor() {
     dateEditorRow = -1;
     if (GLDatePicker* editor = widgets_.inlineDateEditor) {
         // The keys the field took go back to its table.
-        if (editor->visible && editor->focused && widgets_.table != nullptr) {
-            widgets_.table->focused = true;
+        if (editor->HasFocus()) {
+            if (editor->visible && widgets_.table != nullptr) {
+                widgets_.table->TakeFocus(false);
+            } else {
+                editor->ReleaseFocus();
+            }
         }
         editor->visible = false;
-        editor->focused = false;
         editor->popupOpen = false;
     }
 }
@@ -398,10 +401,7 @@ void PlantTimeline::TakeKeysOverTable(GLChildWindow& editor) const {
     }
     // The click that showed the editor focused the table under it (the
     // panel keeps the editor above the table it raised).
-    if (widgets_.table != nullptr) {
-        widgets_.table->focused = false;
-    }
-    editor.focused = true;
+    editor.TakeFocus(false);
 }
 
 void PlantTimeline::ShowInlineDateEditor(int row, int column) {
@@ -509,10 +509,7 @@ void PlantTimeline::ShowInlineDetailsEditor(int row, int column) {
     detailsBeforeEdit_ = events_[row].Details;
     editor->SetText(events_[row].Details, false);
     editor->visible = true;
-    if (widgets_.table != nullptr) {
-        widgets_.table->focused = false;
-    }
-    editor->focused = true;
+    editor->TakeFocus(false);
     editor->MoveCursorToEnd();
     PlaceInlineDetailsEditor();
 }

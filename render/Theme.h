@@ -19,7 +19,7 @@ GLColor& ThemeKindBackgroundColor(GLColor& out, unsigned int kind);
 
 // Called by widgets just before they draw their border; a place for themes to
 // hook in later, it does nothing now.
-void BorderDrawHook(const GLColor& color, bool focused = false);
+void BorderDrawHook(const GLColor& color, bool hasFocus = false);
 
 // UI scale: a base scale (0.25..4, nothing changes it in this program) and the
 // zoom that the shell steps (0.2..3). Both start at 1. Main thread only.

@@ -17,8 +17,8 @@ namespace {
 // frame, shifted by the pan and, while dragged, the drag offset.
 std::vector<CullCandidate> CullCandidates(const Vextra& shell) {
     std::vector<CullCandidate> candidates;
-    candidates.reserve(shell.windowList.size());
-    for (uint32_t id : shell.windowList) {
+    candidates.reserve(shell.WindowList().size());
+    for (uint32_t id : shell.WindowList()) {
         const GLWindow* window = shell.GetWindow(id);
         if (window == nullptr || !window->visible || window->iconified) {
             continue;
@@ -36,7 +36,7 @@ std::vector<CullCandidate> CullCandidates(const Vextra& shell) {
 
 void CompositeWindows(Vextra& shell, Rend& rend) {
     shell.culledWindows.clear();
-    if (shell.occlusionTestEnabled && !shell.windowList.empty()) {
+    if (shell.occlusionTestEnabled && !shell.WindowList().empty()) {
         shell.culledWindows = CullWindows(CullCandidates(shell));
     }
 
@@ -54,7 +54,7 @@ void CompositeWindows(Vextra& shell, Rend& rend) {
     }
 
     const auto& culled = shell.culledWindows;
-    for (auto it = shell.windowList.rbegin(); it != shell.windowList.rend(); ++it) {
+    for (auto it = shell.WindowList().rbegin(); it != shell.WindowList().rend(); ++it) {
         const uint32_t id = *it;
         GLWindow* window = shell.GetWindow(id);
         if (window == nullptr || !window->visible || window->iconified ||
@@ -104,7 +104,7 @@ bool IsRectOccludedBy(const Vextra& shell, uint32_t windowId, double rx1, double
         return true;
     }
     std::vector<OcclusionRect> covers;
-    for (const uint32_t id : shell.windowList) {
+    for (const uint32_t id : shell.WindowList()) {
         if (id == windowId) {
             break;
         }

@@ -120,9 +120,9 @@ void GLChildWindow::EventMouseClick(int button, double, double) {
 
     Vextra* shell = CoreShell();
     if (button == 0 && shell != nullptr && !shell->pointerOnWindowEdge) {
-        shell->ClearWindowFocus();
-        focused = true;
-        if (parent != nullptr) {
+        if (focusOnClick) {
+            TakeFocus(true);
+        } else if (parent != nullptr) {
             shell->RaiseWindow(parent->id);
         }
     }
@@ -130,6 +130,34 @@ void GLChildWindow::EventMouseClick(int button, double, double) {
         EventMouseDoubleClick(button);
     }
 }
+
+void GLChildWindow::TakeFocus(bool raise) {
+    if (Vextra* shell = CoreShell()) {
+        shell->MoveFocus(parent, this, raise);
+    } else if (!focused) {
+        // Outside any shell the widget is its own road.
+        focused = true;
+        EventFocusGained();
+    }
+}
+
+void GLChildWindow::ReleaseFocus() {
+    if (!focused) {
+        return;
+    }
+    if (Vextra* shell = CoreShell()) {
+        shell->ClearWindowFocus();
+    }
+    // A widget in no window of the shell is not found by its walk.
+    if (focused) {
+        focused = false;
+        EventFocusLost();
+    }
+}
+
+void GLChildWindow::EventFocusGained() {}
+
+void GLChildWindow::EventFocusLost() {}
 
 void GLChildWindow::EventMouseRelease(int, double, double) {
     CorePrint("GLChildWindow::EventMouseRelease(), ChildWindowID = %ld\n", static_cast<long>(id));

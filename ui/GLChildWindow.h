@@ -15,6 +15,7 @@ class GLColor;
 struct PointerPass;
 class GLWindow;
 class GLChildWindow;
+class Vextra;
 
 // A second click of the same button within this many seconds is a double
 // click (the widget base compares inclusively; the shell's window clicks
@@ -63,6 +64,10 @@ public:
     virtual void EventMouseDoubleClick(int button);
     virtual bool EventKeyDown(int key, bool shift, bool ctrl, bool alt);
     virtual bool EventChar(unsigned char c);
+    // The keyboard focus came to the widget, or went from it; told by the
+    // shell's focus road (Vextra::MoveFocus) only, after the flag changed.
+    virtual void EventFocusGained();
+    virtual void EventFocusLost();
     // Children of the focused window that answer true get keys before
     // anyone else.
     virtual bool CapturesKey(int key, bool shift, bool ctrl, bool alt);
@@ -110,6 +115,15 @@ public:
                       double& outY1, double& outX2, double& outY2) const;
     // The rectangle test of this class, whatever an override answers.
     bool BaseHitTest(double x, double y) const;
+    // The widget holds the keyboard focus. Only the shell's focus road
+    // moves it.
+    bool HasFocus() const { return focused; }
+    // The focus road (Vextra::MoveFocus) from the widget's side: it takes
+    // the focus in its window (raising the window with raise), or lets it
+    // go (Escape in a field) so that nobody holds it. Outside any shell
+    // the widget moves its own flag, telling itself.
+    void TakeFocus(bool raise);
+    void ReleaseFocus();
 
     uint32_t id = 0;
     bool active = true;
@@ -117,7 +131,6 @@ public:
     double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
     double sx1 = 0.0, sy1 = 0.0, sx2 = 1.0, sy2 = 1.0;
     std::unique_ptr<GLColor> background;
-    bool focused = false;
     bool hovered = false;
     bool debug_overlay = false;
     GLWindow* parent = nullptr;
@@ -130,6 +143,13 @@ public:
     double grabBorderPx = 8.0;
     double lastClickTime = -1.0;
     int32_t lastClickButton = -1;
+    // A left click gives the widget the keyboard focus; off, the click only
+    // raises its window and the focus stays where it was.
+    bool focusOnClick = true;
+
+private:
+    friend class Vextra;
+    bool focused = false;
 };
 
 // The children of a window or container by key (ascending key is draw order).

@@ -185,7 +185,7 @@ bool GLPanel::CycleFocus(bool reverse) {
     int current = -1;
     for (int i = 0; i < n; ++i) {
         const GLChildWindow* w = tabOrder[static_cast<size_t>(i)];
-        if (w->visible && w->active && w->focused) {
+        if (w->visible && w->active && w->HasFocus()) {
             current = i;
             break;
         }
@@ -199,11 +199,13 @@ bool GLPanel::CycleFocus(bool reverse) {
         }
         GLChildWindow* candidate = tabOrder[static_cast<size_t>(index)];
         if (candidate->visible && candidate->active) {
-            focused = false;
-            for (GLChildWindow* w : tabOrder) {
-                w->focused = false;
+            GLChildWindow* holder = current < 0 ? nullptr : tabOrder[static_cast<size_t>(current)];
+            candidate->TakeFocus(false);
+            // The road walks the shell's windows: a panel in none of them
+            // lets its own holder go.
+            if (holder != nullptr && holder != candidate && holder->HasFocus()) {
+                holder->ReleaseFocus();
             }
-            candidate->focused = true;
             return true;
         }
     }
@@ -215,8 +217,8 @@ bool GLPanel::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
         return false;
     }
     const bool focusInside =
-        focused || std::any_of(tabOrder.begin(), tabOrder.end(), [](const GLChildWindow* w) {
-            return w->visible && w->active && w->focused;
+        HasFocus() || std::any_of(tabOrder.begin(), tabOrder.end(), [](const GLChildWindow* w) {
+            return w->visible && w->active && w->HasFocus();
         });
     return focusInside && CycleFocus(shift);
 }
@@ -511,7 +513,7 @@ void GLPanel::Draw(double dx1, double dy1, double dx2, double dy2, double offset
     if (clip) {
         rend->EndClip();
     }
-    const GLColor* color = focused ? &ThemeFocusColor() : borderColor.get();
+    const GLColor* color = HasFocus() ? &ThemeFocusColor() : borderColor.get();
     if (drawBorder && color != nullptr) {
         double screenW = 1.0;
         double screenH = 1.0;
@@ -521,7 +523,7 @@ void GLPanel::Draw(double dx1, double dy1, double dx2, double dy2, double offset
         const std::array<Point2f, 4> corners = {
             Point2f{ToFloat(l + ix), ToFloat(t - iy)}, Point2f{ToFloat(r - ix), ToFloat(t - iy)},
             Point2f{ToFloat(r - ix), ToFloat(b + iy)}, Point2f{ToFloat(l + ix), ToFloat(b + iy)}};
-        BorderDrawHook(*color, focused);
+        BorderDrawHook(*color, HasFocus());
         rend->DrawPolyline(corners, *color, ToFloat(borderWidthPx), true);
     }
     rend->EndFlat(saved);

@@ -93,7 +93,7 @@ void GLScrollBar::Draw(double bx1, double by1, double bx2, double by2, double of
     if (OutlinesThumb()) {
         Outline(*rend, thumb, GLColor(1.0f, 1.0f, 1.0f, 1.0f), 2.0);
     }
-    if (const GLColor* color = focused ? focusColor.get() : borderColor.get()) {
+    if (const GLColor* color = HasFocus() ? focusColor.get() : borderColor.get()) {
         Outline(*rend, bar, *color, outlineWidth);
     }
     rend->EndFlat(saved);

@@ -53,7 +53,7 @@ void GLScrollBarV::MouseProcessing(PointerPass& pass) {
 
     if (p.press && screen.Contains(p.x, p.y)) {
         pass.Consume();
-        focused = true;
+        TakeFocus(false);
         if (thumbHovered) {
             dragging = true;
             grabOffset = p.y - thumb.y2;

@@ -552,7 +552,13 @@ void GLWindow::EventMouseClick(int button, double x, double y) {
         return;
     }
     if (ChildAt(x, y).child == nullptr) {
-        focused = true;
+        TakeFocus();
+    }
+}
+
+void GLWindow::TakeFocus() {
+    if (Vextra* shell = CoreShell()) {
+        shell->MoveFocus(this, nullptr, false);
     }
 }
 
@@ -742,7 +748,7 @@ bool GLWindow::FrameEdgeStep(PointerPass& pass, Vextra* shell, bool& onWindowEdg
                 shell->cornerResize = (bits & 3u) != 0 && bits > 3;
                 shell->sideResize = !shell->cornerResize;
                 shell->SetCursor(Vextra::EdgeFlagsToCursor(bits), false);
-                focused = true;
+                TakeFocus();
                 RearmAutoHide();
                 return true;
             }
@@ -788,7 +794,7 @@ bool GLWindow::StatusBarDragStep(PointerPass& pass, bool transform, bool& onStat
         dragStartPointerX = px;
         dragStartPointerY = py;
         dragStartStatusPx = statusHeightPx;
-        focused = true;
+        TakeFocus();
         SetShellCursor(7, true);
         pass.Consume();
         return true;

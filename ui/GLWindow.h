@@ -164,7 +164,6 @@ public:
     std::unique_ptr<GLColor> backgroundColor;
     std::unique_ptr<GLColor> frameColor;
     std::unique_ptr<GLColor> accentColor;
-    bool focused = false;
     bool debug_overlay = false;
     bool autoHideShown = true;
     double frameWidthPx = 20.0;
@@ -218,8 +217,14 @@ public:
     // handlers walks (looking each key up again, since a handler may remove
     // or replace children).
     std::vector<int> ChildKeys() const;
+    // The window holds the keyboard focus itself (not through a child). Only
+    // the shell's focus road moves it.
+    bool HasFocus() const { return focused; }
 
 private:
+    friend class Vextra;
+    bool focused = false;
+
     // The status bar's text geometry for DrawAlignedLines.
     struct StatusTextStyle {
         double top = 0.0, bottom = 0.0;
@@ -262,6 +267,9 @@ private:
     bool DispatchToChildren(PointerPass& pass, const ChildList& list, const ChildHit& hit,
                             bool onWindowEdge, bool transform);
     static void SetShellCursor(int index, bool claim);
+    // The window itself takes the keyboard focus, where it stands in the
+    // stack.
+    void TakeFocus();
     // The topmost child under a point, every child laid out on the way.
     ChildHit ChildAt(double x, double y) const;
 };

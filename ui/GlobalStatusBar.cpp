@@ -123,7 +123,7 @@ void DrawStatusBar(Vextra& shell) {
         const GLWindow* window = shell.GetWindow(windowId);
         return window == nullptr ? TaskButtonState::Missing
                                  : TaskButtonStateOf(true, window->visible, window->active,
-                                                     window->iconified, window->focused);
+                                                     window->iconified, window->HasFocus());
     };
     frame.timeText = FormatClockText();
     frame.dateText = FormatDateText();

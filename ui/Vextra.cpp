@@ -38,11 +38,13 @@ namespace {
 constexpr double kShellDoubleClickSeconds =
     static_cast<double>(static_cast<float>(kDoubleClickSeconds));
 
-// The widget and everything nested in it at any depth.
-void ClearFocusRecursive(GLChildWindow* widget) {
+// The widget and everything nested in it at any depth that holds the focus.
+void CollectFocused(GLChildWindow* widget, std::vector<GLChildWindow*>& holders) {
     if (widget != nullptr) {
-        widget->focused = false;
-        widget->ForEachChild(ClearFocusRecursive);
+        if (widget->HasFocus()) {
+            holders.push_back(widget);
+        }
+        widget->ForEachChild([&holders](GLChildWindow* child) { CollectFocused(child, holders); });
     }
 }
 
@@ -122,13 +124,11 @@ bool Vextra::ActivateWindow(uint32_t windowId, bool unhide, bool show, bool toas
     if (window->relayout) {
         window->ClampToWorkArea();
     }
-    ClearWindowFocus();
-    window->focused = true;
     hoveredWindowId = windowId;
     if (std::find(windowList.begin(), windowList.end(), windowId) == windowList.end()) {
         windowList.push_front(windowId);
     }
-    RaiseWindow(windowId);
+    MoveFocus(window, nullptr, true);
     if (toast) {
         ShowToast(0, "Window Activated", WindowLabel(*window), 1300);
     }
@@ -145,22 +145,69 @@ void Vextra::RaiseWindow(uint32_t windowId) {
     windowList.splice(bottom ? windowList.end() : windowList.begin(), windowList, it);
 }
 
-void Vextra::ClearWindowFocus() {
-    for (auto& [windowId, window] : windows) {
-        if (!window) {
+void Vextra::ArrangeWindows(const std::list<uint32_t>& frontFirst) {
+    std::list<uint32_t> front;
+    std::list<uint32_t> bottom;
+    for (const uint32_t windowId : frontFirst) {
+        if (std::find(front.begin(), front.end(), windowId) != front.end() ||
+            std::find(bottom.begin(), bottom.end(), windowId) != bottom.end()) {
             continue;
         }
-        window->focused = false;
-        for (auto& [key, child] : window->children) {
-            ClearFocusRecursive(child.get());
+        const GLWindow* window = GetWindow(windowId);
+        (window != nullptr && window->staysAtBottom ? bottom : front).push_back(windowId);
+    }
+    front.splice(front.end(), bottom);
+    windowList = std::move(front);
+}
+
+void Vextra::MoveFocus(GLWindow* window, GLChildWindow* child, bool raise) {
+    const uint64_t move = ++focusMoves_;
+    std::vector<GLChildWindow*> holders;
+    for (auto& [windowId, each] : windows) {
+        if (!each) {
+            continue;
+        }
+        each->focused = false;
+        for (auto& [key, widget] : each->children) {
+            CollectFocused(widget.get(), holders);
         }
     }
+    const bool gained = child != nullptr && !child->focused;
+    std::vector<GLChildWindow*> lost;
+    for (GLChildWindow* holder : holders) {
+        if (holder != child) {
+            holder->focused = false;
+            lost.push_back(holder);
+        }
+    }
+    for (GLChildWindow* holder : lost) {
+        holder->EventFocusLost();
+    }
+    // A listener of the loss moved the focus on: its move stands.
+    if (focusMoves_ != move) {
+        return;
+    }
+    if (child != nullptr) {
+        child->focused = true;
+    } else if (window != nullptr) {
+        window->focused = true;
+    }
+    if (raise && window != nullptr) {
+        RaiseWindow(window->id);
+    }
+    if (gained) {
+        child->EventFocusGained();
+    }
+}
+
+void Vextra::ClearWindowFocus() {
+    MoveFocus(nullptr, nullptr, false);
 }
 
 GLWindow* Vextra::FindFocusedWindow() const {
     for (uint32_t windowId : windowList) {
         GLWindow* window = GetWindow(windowId);
-        if (IsWindowShown(window) && (window->focused || HasFocusedChild(window))) {
+        if (IsWindowShown(window) && (window->HasFocus() || HasFocusedChild(window))) {
             return window;
         }
     }
@@ -481,8 +528,7 @@ void Vextra::RunPointerPass(Mouse& mouse) {
     // The resized window stays focused and in front.
     if (resizeStarted || dragState == DragResizingWindow) {
         if (GLWindow* window = GetWindow(dragWindowId); window != nullptr && !window->focused) {
-            ClearWindowFocus();
-            window->focused = true;
+            MoveFocus(window, nullptr, false);
         }
         hoveredWindowId = dragWindowId;
         RaiseWindow(dragWindowId);

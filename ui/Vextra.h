@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+class GLChildWindow;
 class GLWindow;
 class Mouse;
 class Timer;
@@ -179,7 +180,22 @@ public:
     // window that stays at the bottom; an id not in the list stays out of
     // it. Focus is the windows' own: the front need not hold it.
     void RaiseWindow(uint32_t windowId);
+    // The one road of the keyboard focus. Every window's and widget's focus
+    // goes off and each widget that held it hears EventFocusLost; then the
+    // child's goes on and it hears EventFocusGained, or the window's own
+    // when child is null (both null: nobody holds it; a window holding the
+    // focus through a child keeps its own flag off). A child that already
+    // held it hears nothing. raise: RaiseWindow on the window. When a
+    // listener of the loss moves the focus itself, that move stands and this
+    // one ends there.
+    void MoveFocus(GLWindow* window, GLChildWindow* child, bool raise);
+    // MoveFocus to nobody.
     void ClearWindowFocus();
+    // The stacking order, front (topmost) first.
+    const std::list<uint32_t>& WindowList() const { return windowList; }
+    // The window list becomes the ids in this order, front first, each once;
+    // windows that stay at the bottom go behind all others, in their order.
+    void ArrangeWindows(const std::list<uint32_t>& frontFirst);
     bool SetCursor(int index, bool claim);
     double GetTopPanelHeightPx() const;
     // The top panel (global status bar) of this frame: its metrics, its
@@ -223,10 +239,6 @@ public:
     }
 
     std::map<uint32_t, std::unique_ptr<GLWindow>> windows;
-    // Stacking order, front = topmost. The front is also the focused window,
-    // unless the focus went to a window that stays at the bottom: which
-    // window has focus is its own flags' (FindFocusedWindow).
-    std::list<uint32_t> windowList;
     bool occlusionTestEnabled = true;
     bool cullingLogEnabled = false;
     // Written by the window compositor (ui/Compositor.h).
@@ -302,6 +314,15 @@ public:
     double frameRateValue = 0.0;
 
 private:
+    // Stacking order, front = topmost. The front is also the focused window,
+    // unless the focus went to a window that stays at the bottom: which
+    // window has focus is its own flags' (FindFocusedWindow). Written only
+    // by ActivateWindow, RaiseWindow and ArrangeWindows, which keep a window
+    // that stays at the bottom behind the others.
+    std::list<uint32_t> windowList;
+    // Counts MoveFocus calls, so that one sees a listener's move within it.
+    uint64_t focusMoves_ = 0;
+
     void StoreWindow(uint32_t windowId, std::unique_ptr<GLWindow> window);
     // The over and pressed flags of a title button.
     bool& TitleOver(int index);

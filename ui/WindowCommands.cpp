@@ -13,7 +13,7 @@
 
 bool HasFocusedChild(const GLWindow* window) {
     return std::any_of(window->children.begin(), window->children.end(),
-                       [](const auto& entry) { return entry.second && entry.second->focused; });
+                       [](const auto& entry) { return entry.second && entry.second->HasFocus(); });
 }
 
 std::string WindowLabel(const GLWindow& window) {
@@ -25,7 +25,7 @@ GLChildWindow* FindFocusedChildRecursive(GLChildWindow* widget) {
     if (widget != nullptr) {
         widget->ForEachChild([&found](GLChildWindow* child) {
             if (found == nullptr && child != nullptr) {
-                found = child->focused ? child : FindFocusedChildRecursive(child);
+                found = child->HasFocus() ? child : FindFocusedChildRecursive(child);
             }
         });
     }
@@ -36,7 +36,7 @@ WindowCommands::WindowCommands(Vextra& shell) : shell_(shell) {}
 
 bool WindowCommands::CycleFocus(bool reverse) {
     std::vector<uint32_t> shown;
-    for (const uint32_t windowId : shell_.windowList) {
+    for (const uint32_t windowId : shell_.WindowList()) {
         if (IsWindowShown(shell_.GetWindow(windowId))) {
             shown.push_back(windowId);
         }
@@ -48,7 +48,7 @@ bool WindowCommands::CycleFocus(bool reverse) {
     int next = 0;
     for (int i = 0; i < count; ++i) {
         const GLWindow* window = shell_.GetWindow(shown[static_cast<size_t>(i)]);
-        if (window->focused || HasFocusedChild(window)) {
+        if (window->HasFocus() || HasFocusedChild(window)) {
             next = ((count + i + (reverse ? -1 : 1)) % count + count) % count;
             break;
         }
@@ -59,12 +59,12 @@ bool WindowCommands::CycleFocus(bool reverse) {
         return false;
     }
     std::list<uint32_t> reordered(shown.begin(), shown.end());
-    for (const uint32_t windowId : shell_.windowList) {
+    for (const uint32_t windowId : shell_.WindowList()) {
         if (std::find(shown.begin(), shown.end(), windowId) == shown.end()) {
             reordered.push_back(windowId);
         }
     }
-    shell_.windowList = std::move(reordered);
+    shell_.ArrangeWindows(reordered);
     if (const GLWindow* window = shell_.GetWindow(target)) {
         shell_.ShowToast(0, "Window Focus", WindowLabel(*window), 1400);
     }
@@ -76,7 +76,7 @@ bool WindowCommands::CycleFocus(bool reverse) {
 bool WindowCommands::SnapFocused(int kind) {
     GLWindow* window = shell_.FindFocusedWindow();
     if (window == nullptr) {
-        for (const uint32_t windowId : shell_.windowList) {
+        for (const uint32_t windowId : shell_.WindowList()) {
             if (IsWindowShown(shell_.GetWindow(windowId))) {
                 window = shell_.GetWindow(windowId);
                 break;
@@ -149,7 +149,7 @@ bool WindowCommands::ToggleDebugOverlay() {
         }
         for (auto& [key, child] : window->children) {
             GLChildWindow* widget =
-                child && child->focused ? child.get() : FindFocusedChildRecursive(child.get());
+                child && child->HasFocus() ? child.get() : FindFocusedChildRecursive(child.get());
             if (widget == nullptr) {
                 continue;
             }
@@ -163,13 +163,13 @@ bool WindowCommands::ToggleDebugOverlay() {
     }
     GLWindow* target = nullptr;
     for (auto& [windowId, window] : shell_.windows) {
-        if (window && window->focused) {
+        if (window && window->HasFocus()) {
             target = window.get();
             break;
         }
     }
     if (target == nullptr) {
-        for (const uint32_t windowId : shell_.windowList) {
+        for (const uint32_t windowId : shell_.WindowList()) {
             if ((target = shell_.GetWindow(windowId)) != nullptr) {
                 break;
             }

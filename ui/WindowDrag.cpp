@@ -79,7 +79,7 @@ WindowEdgeHit WindowDrag::HitTestEdges(const Vextra& shell) {
     if (mouse == nullptr) {
         return {};
     }
-    for (const uint32_t windowId : shell.windowList) {
+    for (const uint32_t windowId : shell.WindowList()) {
         const GLWindow* window = shell.GetWindow(windowId);
         if (window == nullptr || !window->resizable || !IsWindowShown(window) ||
             window->maximised || shell.IsPointCovered(windowId)) {
@@ -266,7 +266,7 @@ void WindowDrag::ShowEdgeHover(uint32_t bits) {
 }
 
 WindowEdgeHit WindowDrag::HoveredZone(const DragPointer& at) const {
-    for (const uint32_t windowId : shell_.windowList) {
+    for (const uint32_t windowId : shell_.WindowList()) {
         const GLWindow* window = shell_.GetWindow(windowId);
         if (window == nullptr || !window->resizable || !IsWindowShown(window) ||
             window->maximised || shell_.IsPointCovered(windowId)) {
@@ -298,7 +298,6 @@ void WindowDrag::HoverOrStart(const DragPointer& at) {
             shell_.edgeBits = zone.bits;
             shell_.ActivateWindow(zone.windowId, false, false, false);
             if (GLWindow* window = shell_.GetWindow(zone.windowId)) {
-                window->focused = true;
                 ResizeWindow(*window, at.x, at.y);
             }
         }
@@ -307,7 +306,7 @@ void WindowDrag::HoverOrStart(const DragPointer& at) {
     if (!shell_.leftDragActive) {
         return;
     }
-    for (const uint32_t windowId : std::list<uint32_t>(shell_.windowList)) {
+    for (const uint32_t windowId : std::list<uint32_t>(shell_.WindowList())) {
         GLWindow* window = shell_.GetWindow(windowId);
         if (window == nullptr || !window->active || !window->visible || window->maximised ||
             shell_.IsPointCovered(windowId)) {
@@ -415,7 +414,7 @@ void WindowDrag::StartMoveOnPress(Mouse& mouse) {
     }
     const double x = shell_.pointer.x;
     const double y = shell_.pointer.y;
-    for (const uint32_t windowId : std::list<uint32_t>(shell_.windowList)) {
+    for (const uint32_t windowId : std::list<uint32_t>(shell_.WindowList())) {
         const GLWindow* window = shell_.GetWindow(windowId);
         if (window == nullptr || !window->movable || !window->titleBar || !IsWindowShown(window) ||
             window->maximised || shell_.IsPointCovered(windowId, x, y) ||

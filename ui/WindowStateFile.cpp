@@ -71,7 +71,7 @@ std::list<uint32_t> MergedDrawOrder(const Vextra& shell, const nlohmann::json& o
             add(*windowId);
         }
     }
-    for (const uint32_t windowId : shell.windowList) {
+    for (const uint32_t windowId : shell.WindowList()) {
         add(windowId);
     }
     for (const auto& [windowId, window] : shell.windows) {
@@ -261,7 +261,7 @@ bool ApplyWindowStateJson(Vextra& shell, const nlohmann::json& document) {
     }
     const nlohmann::json* order = JsonMember(doc, "draw_order");
     if (order != nullptr && order->is_array()) {
-        shell.windowList = MergedDrawOrder(shell, *order);
+        shell.ArrangeWindows(MergedDrawOrder(shell, *order));
     }
     return true;
 }
@@ -338,7 +338,7 @@ nlohmann::json BuildWindowStateJson(const Vextra& shell) {
 
     // The stacking list first, then the windows it does not name yet.
     std::vector<uint32_t> listed;
-    for (uint32_t windowId : shell.windowList) {
+    for (uint32_t windowId : shell.WindowList()) {
         if (shell.GetWindow(windowId) != nullptr &&
             std::find(listed.begin(), listed.end(), windowId) == listed.end()) {
             listed.push_back(windowId);

@@ -219,7 +219,7 @@ GLColor GLButton::FaceColorNow() const {
     if (hovered && useFaceHoverColor) {
         return faceHoverColor ? *faceHoverColor : none;
     }
-    if (hovered || (focused && !useFaceHoverColor)) {
+    if (hovered || (HasFocus() && !useFaceHoverColor)) {
         return Lightened(*faceColor, 0.08f);
     }
     return *faceColor;
@@ -256,7 +256,7 @@ void GLButton::Draw(double dx1, double dy1, double dx2, double dy2, double offse
         border = &faded.emplace(Faded(*border, kInactiveShare));
     }
     if (border != nullptr) {
-        BorderDrawHook(*border, focused);
+        BorderDrawHook(*border, HasFocus());
     }
     OutlineBox(left, top, right, bottom, border, borderWidth);
     if (bevel) {
@@ -411,7 +411,7 @@ void GLButton::EventMouseDoubleClick(int) {
 }
 
 bool GLButton::AcceptsPressKey(int key, bool ctrl, bool alt) const {
-    return active && visible && focused && !ctrl && !alt &&
+    return active && visible && HasFocus() && !ctrl && !alt &&
            (key == kKeyReturn || key == kKeySpace || key == kKeyKeypadEnter);
 }
 

@@ -337,7 +337,7 @@ void GLDropdown::KeepSelectionInView(bool down) {
 }
 
 bool GLDropdown::EventKeyDown(int key, bool /*shift*/, bool ctrl, bool alt) {
-    if (!active || !visible || !focused || ctrl || alt) {
+    if (!active || !visible || !HasFocus() || ctrl || alt) {
         return false;
     }
     ClampIndices();
@@ -400,7 +400,7 @@ void GLDropdown::DrawOutline(double left, double top, double right, double botto
         OutlineEditor(*this, left, top, right, bottom, borderColor.get(), nullptr, borderWidth);
         return;
     }
-    BorderDrawHook(*borderColor, focused);
+    BorderDrawHook(*borderColor, HasFocus());
     OutlineBox(left, top, right, bottom, borderColor.get(), borderWidth);
 }
 

@@ -411,7 +411,7 @@ void GLImage::MouseProcessing(PointerPass& pass) {
 }
 
 bool GLImage::EventKeyDown(int key, bool, bool ctrl, bool alt) {
-    if (!active || !visible || !focused || alt) {
+    if (!active || !visible || !HasFocus() || alt) {
         return false;
     }
     if (ctrl) {
@@ -492,7 +492,7 @@ void GLImage::Draw(double dx1, double dy1, double dx2, double dy2, double offset
     }
     DrawImage(widget);
     if (drawBorder && borderColor) {
-        BorderDrawHook(*borderColor, focused);
+        BorderDrawHook(*borderColor, HasFocus());
         OutlineBox(widget.x1, widget.y1, widget.x2, widget.y2, borderColor.get(), borderWidth);
     }
     DrawMinimap(widget);

@@ -92,9 +92,9 @@ void GLLabel::Draw(double dx1, double dy1, double dx2, double dy2, double offset
         FillBox(left, top, right, bottom, fillColor.get());
     }
     if (drawBorder) {
-        const GLColor* color = focused ? &ThemeFocusColor() : borderColor.get();
+        const GLColor* color = HasFocus() ? &ThemeFocusColor() : borderColor.get();
         if (color != nullptr) {
-            BorderDrawHook(*color, focused);
+            BorderDrawHook(*color, HasFocus());
         }
         OutlineBox(left, top, right, bottom, color, borderWidth);
     }

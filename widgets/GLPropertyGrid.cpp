@@ -2,15 +2,11 @@
 
 #include "framework/Utf8Text.h"
 #include "framework/core/CoreAccess.h"
-#include "framework/input/Mouse.h"
 #include "render/GLColor.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
 #include "render/TextFit.h"
 #include "render/Theme.h"
-#include "ui/GLWindow.h"
-#include "ui/PointerPass.h"
-#include "ui/Vextra.h"
 #include "widgets/GLDropdown.h"
 #include "widgets/GLLabel.h"
 #include "widgets/GLSpinBox.h"
@@ -54,63 +50,6 @@ void StyleTextEditor(Field& field, int size) {
     SetRgb(field.textColor, 0.97f, 0.98f, 1.0f);
     SetRgb(field.placeholderColor, 0.68f, 0.74f, 0.84f);
 }
-
-// The focus of every window and widget of the shell as it stands, put back
-// when the scope ends (windows looked up again by id, in case one closed).
-class KeptFocus {
-public:
-    explicit KeptFocus(bool keep) : shell_(keep ? CoreShell() : nullptr) {
-        if (shell_ == nullptr) {
-            return;
-        }
-        for (auto& [windowId, window] : shell_->windows) {
-            if (window) {
-                windows_.push_back({windowId, window->focused, {}});
-                for (auto& [key, child] : window->children) {
-                    Collect(child.get(), windows_.back().widgets);
-                }
-            }
-        }
-    }
-    ~KeptFocus() {
-        if (shell_ == nullptr) {
-            return;
-        }
-        shell_->ClearWindowFocus();
-        for (const Kept& kept : windows_) {
-            GLWindow* window = shell_->GetWindow(kept.windowId);
-            if (window == nullptr) {
-                continue;
-            }
-            window->focused = kept.focused;
-            for (GLChildWindow* widget : kept.widgets) {
-                widget->focused = true;
-            }
-        }
-    }
-    KeptFocus(const KeptFocus&) = delete;
-    KeptFocus& operator=(const KeptFocus&) = delete;
-
-private:
-    struct Kept {
-        uint32_t windowId = 0;
-        bool focused = false;
-        std::vector<GLChildWindow*> widgets;
-    };
-
-    static void Collect(GLChildWindow* widget, std::vector<GLChildWindow*>& focused) {
-        if (widget == nullptr) {
-            return;
-        }
-        if (widget->focused) {
-            focused.push_back(widget);
-        }
-        widget->ForEachChild([&focused](GLChildWindow* child) { Collect(child, focused); });
-    }
-
-    Vextra* shell_ = nullptr;
-    std::vector<Kept> windows_;
-};
 
 // One entry of a stack of rows laid out top to bottom: a row (or a line of
 // rows side by side) or the gap after it, with its height and minimum in
@@ -302,9 +241,16 @@ double CaptionFraction(double labelFraction, int columnPairs, size_t cells, doub
     return std::max(labelFraction, std::min(needed, kMaxCaptionFraction));
 }
 
-GLPropertyGrid::GLPropertyGrid() = default;
+// A click that meets no editor (between rows, on a caption or a read-only
+// value) leaves the keyboard focus where it was: the grid itself takes no
+// keys.
+GLPropertyGrid::GLPropertyGrid() {
+    focusOnClick = false;
+}
 
-GLPropertyGrid::GLPropertyGrid(uint32_t widgetId) : GLPanel(widgetId) {}
+GLPropertyGrid::GLPropertyGrid(uint32_t widgetId) : GLPanel(widgetId) {
+    focusOnClick = false;
+}
 
 GLPropertyGrid::~GLPropertyGrid() = default;
 
@@ -332,28 +278,6 @@ void GLPropertyGrid::Draw(double dx1, double dy1, double dx2, double dy2, double
     GLPanel::Draw(dx1, dy1, dx2, dy2, offsetX, offsetY);
 }
 
-GLChildWindow* GLPropertyGrid::EditorAt(double x, double y) const {
-    for (const PropertyGridRow& row : rows) {
-        GLChildWindow* editor = row.editor;
-        if (editor != nullptr && editor->visible && editor->active &&
-            dynamic_cast<GLLabel*>(editor) == nullptr && editor->HitTest(x, y)) {
-            return editor;
-        }
-    }
-    return nullptr;
-}
-
-void GLPropertyGrid::EventMouseClick(int button, double x, double y) {
-    const KeptFocus kept(button == MouseButtonLeft && EditorAt(x, y) == nullptr);
-    GLPanel::EventMouseClick(button, x, y);
-}
-
-void GLPropertyGrid::MouseProcessing(PointerPass& pass) {
-    const KeptFocus kept(pass.Pressed(MouseButtonLeft) && BaseHitTest(pass.x, pass.y) &&
-                         EditorAt(pass.x, pass.y) == nullptr);
-    GLPanel::MouseProcessing(pass);
-}
-
 void GLPropertyGrid::DrawRelative(double offsetX, double offsetY) {
     Layout();
     GLPanel::DrawRelative(offsetX, offsetY);
@@ -372,6 +296,10 @@ GLChildWindow* GLPropertyGrid::InsertRow(size_t index, const std::string& labelT
     auto caption = std::make_unique<GLLabel>(TakeWidgetId());
     GLLabel* label = caption.get();
     GLChildWindow* raw = editor.get();
+    label->focusOnClick = false;
+    if (dynamic_cast<GLLabel*>(raw) != nullptr) {
+        raw->focusOnClick = false;
+    }
     AddChild(nextChildKey++, std::move(caption), true);
     AddChild(nextChildKey++, std::move(editor), true);
     // After Init, which creates the colours that styling changes.

@@ -98,13 +98,6 @@ public:
     // Layout, then the panel's Draw (DrawRelative).
     void Draw(double x1, double y1, double x2, double y2, double offsetX, double offsetY) override;
     void DrawRelative(double offsetX, double offsetY) override;
-    // A left click that meets no editor (between rows, on a caption or a
-    // read-only value) leaves the keyboard focus where it was: the grid
-    // itself takes no keys.
-    void EventMouseClick(int button, double x, double y) override;
-    void MouseProcessing(PointerPass& pass) override;
-    // The editor of a row (not a read-only value) under the point, or null.
-    GLChildWindow* EditorAt(double x, double y) const;
 
     // Adds a row of a new caption (the next widget id) and the editor,
     // both initialised and styled; answers the editor, or null (adding

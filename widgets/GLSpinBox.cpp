@@ -337,7 +337,7 @@ bool GLSpinBox::EditKey(int key) {
 }
 
 bool GLSpinBox::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
-    if (!active || !visible || !focused || ctrl || alt) {
+    if (!active || !visible || !HasFocus() || ctrl || alt) {
         return false;
     }
     if (editing) {

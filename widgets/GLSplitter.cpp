@@ -205,9 +205,9 @@ void GLSplitter::Draw(double dx1, double dy1, double dx2, double dy2, double off
     FillBox(layout.barX1 + offsetX, layout.barY1 + offsetY, layout.barX2 + offsetX,
             layout.barY2 + offsetY, barHovered ? barHoverColor.get() : barColor.get());
     if (drawBorder) {
-        const GLColor* color = focused ? &ThemeFocusColor() : borderColor.get();
+        const GLColor* color = HasFocus() ? &ThemeFocusColor() : borderColor.get();
         if (color != nullptr) {
-            BorderDrawHook(*color, focused);
+            BorderDrawHook(*color, HasFocus());
         }
         const auto [left, top, right, bottom] = pass.Box();
         OutlineBox(left, top, right, bottom, color, borderWidth);

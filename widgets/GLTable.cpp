@@ -634,7 +634,7 @@ void GLTable::NotifyEditText() {
 }
 
 bool GLTable::EventChar(unsigned char c) {
-    if (!active || !visible || !focused || !editing) {
+    if (!active || !visible || !HasFocus() || !editing) {
         return false;
     }
     if (c >= 32 && TypeIntoLine(EditLine(), {}, c)) {
@@ -1423,7 +1423,7 @@ void GLTable::Draw(double dx1, double dy1, double dx2, double dy2, double offset
         }
     }
     if (drawBorder && Paintable(borderColor)) {
-        BorderDrawHook(*borderColor, focused);
+        BorderDrawHook(*borderColor, HasFocus());
         OutlineBox(x1 + ox, y1 + oy, x2 + ox, y2 + oy, borderColor.get(), borderWidth);
     }
 }
@@ -1711,7 +1711,7 @@ bool GLTable::NavigateKey(int key, bool shift) {
 }
 
 bool GLTable::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
-    if (!active || !visible || !focused || alt) {
+    if (!active || !visible || !HasFocus() || alt) {
         return false;
     }
     NormalizeColumnFractions();

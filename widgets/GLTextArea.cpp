@@ -549,7 +549,7 @@ bool GLTextArea::EditKey(int key, bool ctrl) {
             }
             return true;
         case kKeyEscape:
-            focused = false;
+            ReleaseFocus();
             return true;
         default:
             return false;
@@ -635,7 +635,7 @@ bool GLTextArea::ControlKey(int key, int s) {
 }
 
 bool GLTextArea::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
-    if (!active || !visible || !focused || alt) {
+    if (!active || !visible || !HasFocus() || alt) {
         return false;
     }
     ClampState();
@@ -652,7 +652,7 @@ bool GLTextArea::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
 }
 
 bool GLTextArea::EventChar(unsigned char c) {
-    if (!active || !visible || !focused) {
+    if (!active || !visible || !HasFocus()) {
         return false;
     }
     if (readOnly || (c < 32 && c != '\t')) {
@@ -891,7 +891,7 @@ void GLTextArea::MouseProcessing(PointerPass& pass) {
     if (over) {
         hovered = true;
     }
-    // Only under the pointer: a focused area elsewhere leaves the wheel to
+    // Only under the pointer: a HasFocus() area elsewhere leaves the wheel to
     // what the pointer is over.
     const bool wheelUp = pass.Pressed(MouseButtonWheelUp);
     const bool wheelDown = pass.Pressed(MouseButtonWheelDown);
@@ -1038,7 +1038,7 @@ void GLTextArea::Draw(double dx1, double dy1, double dx2, double dy2, double off
         // The view follows the caret when it moved, the text changed or the
         // layout did; otherwise it stays where the wheel or the bar put it.
         const FollowKey now{cursor, indexVersion_, ColumnsPerRow(s), VisibleRows(s)};
-        if ((!readOnly || focused) && !(now == followed_)) {
+        if ((!readOnly || HasFocus()) && !(now == followed_)) {
             ScrollToCaret(s);
         }
         SyncScrollBar(s);
@@ -1056,7 +1056,7 @@ void GLTextArea::Draw(double dx1, double dy1, double dx2, double dy2, double off
         const double textRight = right - textPadding / screen.width;
         const double textTop = top - textPadding / screen.height;
         DrawRows(textLeft, textRight, textTop, s);
-        if (focused && UpdateCaretBlink() && Paintable(caretColor)) {
+        if (HasFocus() && UpdateCaretBlink() && Paintable(caretColor)) {
             const RowColumn caret = VisualRowColumnOf(cursor, s);
             const int64_t k = static_cast<int64_t>(caret.row) - scrollRow;
             if (k >= 0 && k < VisibleRows(s)) {

@@ -207,7 +207,8 @@ double GLTextInput::ViewCells(double a) const {
 }
 
 void GLTextInput::KeepCaretInView() {
-    if (text.empty()) {
+    // A field nobody types into shows its text from the start.
+    if (text.empty() || !HasFocus()) {
         scrollCells = 0;
         return;
     }
@@ -229,7 +230,7 @@ void GLTextInput::InsertChar(unsigned char c, bool notify) {
 }
 
 bool GLTextInput::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
-    if (!active || !visible || !focused || alt) {
+    if (!active || !visible || !HasFocus() || alt) {
         return false;
     }
     switch (key) {
@@ -238,7 +239,7 @@ bool GLTextInput::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
             NotifyText("GLTextInput::onSubmitted", onSubmitted, text);
             return true;
         case kKeyEscape:
-            focused = false;
+            ReleaseFocus();
             NotifyText("GLTextInput::onCancelled", onCancelled, text);
             return true;
         default:
@@ -267,7 +268,7 @@ LineLimits GLTextInput::Limits() const {
 }
 
 bool GLTextInput::EventChar(unsigned char c) {
-    if (!active || !visible || !focused) {
+    if (!active || !visible || !HasFocus()) {
         return false;
     }
     if (readOnly || c < 32) {
@@ -307,6 +308,17 @@ void GLTextInput::EventMouseClick(int button, double x, double y) {
     }
     GLChildWindow::EventMouseClick(button, x, y);
     PlaceCaretAtPointer(x);
+}
+
+void GLTextInput::EventFocusLost() {
+    // What the grower selected or scrolled to while typing goes with the
+    // focus: the field shows its text from the start, unselected.
+    ClearSelection(true);
+    dragging = false;
+    pointerCaret = -1;
+    scrollCells = 0;
+    Redraws().Request();
+    NotifyText("GLTextInput::onLeft", onLeft, text);
 }
 
 void GLTextInput::EventMouseOut() {
@@ -370,7 +382,7 @@ void GLTextInput::Draw(double dx1, double dy1, double dx2, double dy2, double of
         int hi = 0;
         GetSelectionRange(lo, hi);
         const bool selection = HasSelection() && lo < hi && at(hi) > at(lo);
-        const bool caret = focused && UpdateCaretBlink() && Paintable(caretColor);
+        const bool caret = HasFocus() && UpdateCaretBlink() && Paintable(caretColor);
         const std::string shown = GetDisplayText();
         const GLColor* color = nullptr;
         std::string line;
@@ -378,7 +390,7 @@ void GLTextInput::Draw(double dx1, double dy1, double dx2, double dy2, double of
         if (!shown.empty() && Paintable(textColor)) {
             line = prefix + shown + suffix;
             color = textColor.get();
-            if (!focused && Utf8CharCount(line) > viewCells) {
+            if (!HasFocus() && Utf8CharCount(line) > viewCells) {
                 // Left, the field shows where its text is cut; while typed
                 // into, the caret's end of it.
                 line = MarkCutLine(line, static_cast<size_t>(std::max(scrollCells, 0)), viewCells);

@@ -38,6 +38,8 @@ public:
     void DrawRelative(double offsetX, double offsetY) override;
     // Clears the hover flag only: a drag goes on outside the field.
     void EventMouseOut() override;
+    // The selection and the scroll go, a drag ends, then onLeft.
+    void EventFocusLost() override;
     // Left button: the base click, then the caret to the pointer (Shift
     // extends the selection) and a drag begins.
     void EventMouseClick(int button, double x, double y) override;
@@ -139,6 +141,9 @@ public:
     // Escape: the grower gives up the field (its text as it stands); the
     // field has lost the focus, and its owner may put back what it held.
     std::vector<TextListener> onCancelled;
+    // The field lost the keyboard focus (its text as it stands): the
+    // grower is done with it, by a click elsewhere, Tab or Escape.
+    std::vector<TextListener> onLeft;
     bool caretVisible = true;
     int64_t blinkStart = 0;
     bool dragging = false;

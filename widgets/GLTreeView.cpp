@@ -564,7 +564,7 @@ void GLTreeView::Draw(double dx1, double dy1, double dx2, double dy2, double off
         DrawLabels(left, top, right, h, first, last);
     }
     if (drawBorder && borderColor) {
-        BorderDrawHook(*borderColor, focused);
+        BorderDrawHook(*borderColor, HasFocus());
         OutlineBox(left, top, right, bottom, borderColor.get(), borderWidth);
     }
 }
@@ -830,7 +830,7 @@ bool GLTreeView::MoveSelectionTo(int row, int step) {
 }
 
 bool GLTreeView::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
-    if (!active || !visible || !focused || ctrl || alt) {
+    if (!active || !visible || !HasFocus() || ctrl || alt) {
         return false;
     }
     const int count = GetVisibleRowCount();

@@ -56,9 +56,9 @@ void OutlineBox(double left, double top, double right, double bottom, const GLCo
 void OutlineEditor(const GLChildWindow& editor, double left, double top, double right,
                    double bottom, const GLColor* border, const GLColor* focus, double widthPx) {
     const GLColor* color =
-        editor.focused ? (focus != nullptr ? focus : &ThemeFocusColor()) : border;
+        editor.HasFocus() ? (focus != nullptr ? focus : &ThemeFocusColor()) : border;
     if (color != nullptr) {
-        BorderDrawHook(*color, editor.focused);
+        BorderDrawHook(*color, editor.HasFocus());
     }
     OutlineBox(left, top, right, bottom, color, widthPx);
 }

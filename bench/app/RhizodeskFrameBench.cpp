@@ -61,7 +61,7 @@ struct Bench {
             shown->Destroy();
         }
         Shell().windows.clear();
-        Shell().windowList.clear();
+        Shell().ArrangeWindows({});
     }
 
     BenchScreen screen;
@@ -86,12 +86,12 @@ Window* ShowFullScreen() {
     window->movable = false;
     window->opaque = true;
     *window->backgroundColor = GLColor(0.0f, 0.0f, 0.0f, 1.0f);
-    window->focused = true;
     window->x1 = -1.0;
     window->y1 = 1.0;
     window->x2 = 1.0;
     window->y2 = -1.0;
-    shell.windowList.push_front(kWindowId);
+    shell.ArrangeWindows({kWindowId});
+    shell.MoveFocus(window, nullptr, false);
     return window;
 }
 

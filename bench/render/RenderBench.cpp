@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -481,12 +482,14 @@ void StackedWindows(benchmark::State& state, bool culling) {
     }
     Vextra& shell = *g_core->vextra;
     shell.windows.clear();
-    shell.windowList.clear();
+    shell.ArrangeWindows({});
     const uint32_t count = BenchTiny() ? 3 : 20;
+    std::list<uint32_t> order;
     for (uint32_t id = 1; id <= count; ++id) {
         shell.windows[id] = std::make_unique<BusyWindow>(id);
-        shell.windowList.push_front(id);
+        order.push_front(id);
     }
+    shell.ArrangeWindows(order);
     shell.occlusionTestEnabled = culling;
     Counters counters;
     counters.Start(B().R());
@@ -498,7 +501,7 @@ void StackedWindows(benchmark::State& state, bool culling) {
     counters.Report(state, B().R());
     state.counters["culled"] = static_cast<double>(shell.culledWindows.size());
     shell.windows.clear();
-    shell.windowList.clear();
+    shell.ArrangeWindows({});
 }
 
 void BM_WindowsCullingOn(benchmark::State& state) {
@@ -561,7 +564,7 @@ const GLColor kPanel(0.16f, 0.18f, 0.22f, 1.0f);
 void MainWindow(int columns, int rows) {
     Vextra& shell = *g_core->vextra;
     shell.windows.clear();
-    shell.windowList.clear();
+    shell.ArrangeWindows({});
     GLWindow* window = shell.CreateWindow<GLWindow>(kMainWindowId, kMainWindowId);
     window->x1 = -1;
     window->y1 = 1;
@@ -572,8 +575,8 @@ void MainWindow(int columns, int rows) {
     window->autoHideShown = false;
     window->opaque = true;
     *window->backgroundColor = GLColor(0.0f, 0.0f, 0.0f, 1.0f);
-    window->focused = true;
-    shell.windowList.push_front(kMainWindowId);
+    shell.ArrangeWindows({kMainWindowId});
+    shell.MoveFocus(window, nullptr, false);
     for (int i = 0; i < columns * rows; ++i) {
         auto* child = window->CreateChild<LabelChild>(i);
         const double cx = static_cast<double>(i % columns) / columns;
@@ -596,7 +599,7 @@ void RenderedFrames(benchmark::State& state) {
     }
     counters.Report(state, B().R());
     g_core->vextra->windows.clear();
-    g_core->vextra->windowList.clear();
+    g_core->vextra->ArrangeWindows({});
 }
 
 // A frame of the main window alone.

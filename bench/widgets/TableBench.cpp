@@ -29,7 +29,7 @@ public:
         table_ = window->CreateChild<GLTable>(0, 44025u);
         bar_ = window->CreateChild<GLScrollBarV>(1, 16010u);
         table_->SetVerticalScrollBar(bar_);
-        table_->focused = true;
+        table_->TakeFocus(false);
         table_->onRowSelected.push_back([this](int row) { selected_ = row; });
         // The pointer over a body row of the table.
         core_.MoveTo(0.0, -0.2);

@@ -28,7 +28,7 @@ public:
         area_ = window->CreateChild<GLTextArea>(0, 19u);
         area_->fontSize = 20;
         area_->maxLength = 1 << 24;
-        area_->focused = true;
+        area_->TakeFocus(false);
     }
     GLTextArea& Area(long bytes) {
         area_->SetText(OneByteLines(bytes), false);

@@ -36,7 +36,7 @@ public:
         tree_.Init();
         bar_.Init();
         tree_.SetVerticalScrollBar(&bar_);
-        tree_.focused = true;
+        tree_.TakeFocus(false);
         Draw();
     }
     ~TreeBench() {

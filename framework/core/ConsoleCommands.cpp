@@ -159,7 +159,7 @@ void Scene(const Args&) {
         return;
     }
     Log::WriteF(Level::Info, "UI", "windows=%zu draw_order=%zu", shell->windows.size(),
-                shell->windowList.size());
+                shell->WindowList().size());
     for (const auto& [id, window] : shell->windows) {
         const bool present = window != nullptr;
         Log::WriteF(Level::Debug, "UI", "window %lu title='%s' visible=%d active=%d iconified=%d",

@@ -1,6 +1,7 @@
 #include "tests/app/GrowLogFixture.h"
 
 #include "app/GLRhizodesk.h"
+#include "tests/support/WindowOrder.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 #include "widgets/GLButton.h"
@@ -22,7 +23,7 @@ Plant GrowLogTest::MakePlant(const std::string& name) {
 
 GLRhizodesk* GrowLogTest::OpenMainWindow(uint32_t key) {
     GLRhizodesk* window = Shell().CreateWindow<GLRhizodesk>(key, key);
-    Shell().windowList.push_back(key);
+    PutWindowInOrder(Shell(), key);
     window->titleBar = false;
     window->framed = false;
     window->x1 = -1.0;

@@ -2,6 +2,7 @@
 
 #include "store/PlantDates.h"
 #include "tests/app/GrowLogFixture.h"
+#include "tests/support/WindowOrder.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 #include "widgets/GLButton.h"
@@ -65,8 +66,8 @@ TEST_F(HealthWindowTest, OpensForTheSelectedPlantOnly) {
     GLWindow* window = health.Window();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->title, "Plant Health - Alpha");
-    EXPECT_TRUE(window->visible && window->statusBarOn && window->focused);
-    EXPECT_EQ(Shell().windowList.front(), HealthWindow::kWindowId);
+    EXPECT_TRUE(window->visible && window->statusBarOn && window->HasFocus());
+    EXPECT_EQ(Shell().WindowList().front(), HealthWindow::kWindowId);
     EXPECT_EQ(window->minWidthPx, 820.0);
     EXPECT_EQ(window->minHeightPx, 440.0);
     ASSERT_NE(health.Table(), nullptr);
@@ -78,11 +79,11 @@ TEST_F(HealthWindowTest, OpensForTheSelectedPlantOnly) {
 
     // Closed (hidden) and opened again: the same window, in front again.
     window->visible = false;
-    Shell().windowList.remove(HealthWindow::kWindowId);
+    TakeWindowOutOfOrder(Shell(), HealthWindow::kWindowId);
     health.Open();
     EXPECT_EQ(health.Window(), window);
     EXPECT_TRUE(window->visible);
-    EXPECT_EQ(Shell().windowList.front(), HealthWindow::kWindowId);
+    EXPECT_EQ(Shell().WindowList().front(), HealthWindow::kWindowId);
 }
 
 TEST_F(HealthWindowTest, AddEditAndRemoveThroughTheWindow) {

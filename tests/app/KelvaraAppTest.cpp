@@ -48,10 +48,10 @@ TEST_F(KelvaraAppTest, InitBuildsOneFullScreenMainWindow) {
     GLWindow* window = shell.GetWindow(1);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(app.MainWindow(), window);
-    EXPECT_EQ(shell.windowList.front(), 1u);
+    EXPECT_EQ(shell.WindowList().front(), 1u);
     EXPECT_FALSE(window->titleBar || window->framed || window->autoHideShown || window->resizable ||
                  window->movable);
-    EXPECT_TRUE(window->opaque && window->focused && window->staysAtBottom);
+    EXPECT_TRUE(window->opaque && window->HasFocus() && window->staysAtBottom);
     EXPECT_EQ(window->backgroundColor->a, 1.0f);
     EXPECT_EQ(window->backgroundColor->g, 0.0f);
     EXPECT_EQ(shell.FindFocusedWindow(), window);

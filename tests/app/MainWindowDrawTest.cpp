@@ -291,7 +291,7 @@ TEST_F(MainWindowDrawTest, TheEditorWithTheKeyboardFocusIsMarked) {
     DrawFrame();
     const std::vector<PropertyGridRow>& rows = window->propertyGrid->rows;
     // Left with the focus, as a click into the field leaves it.
-    rows[0].editor->focused = true;
+    rows[0].editor->TakeFocus(false);
     const GLColor outline(0.6f, 0.7f, 0.9f, 1.0f);
     // Of the outline's inner half along the box's top, the share in colour.
     const auto topEdge = [&](const std::vector<uint8_t>& px, const GLChildWindow& editor,
@@ -307,7 +307,7 @@ TEST_F(MainWindowDrawTest, TheEditorWithTheKeyboardFocusIsMarked) {
         RouteKeyDown(C().vextra.get(), MakeKeyChord(kKeyTab, 43, 0, false), nullptr);
         const auto px = DrawFrame();
         const std::string& caption = rows[next].label->text;
-        ASSERT_TRUE(rows[next].editor->focused) << "Tab did not reach " << caption;
+        ASSERT_TRUE(rows[next].editor->HasFocus()) << "Tab did not reach " << caption;
         EXPECT_GT(topEdge(px, *rows[next].editor, ThemeFocusColor()), 0.95)
             << caption << " does not show that it has the focus";
         EXPECT_GT(topEdge(px, *rows[next - 1].editor, outline), 0.95)

@@ -95,7 +95,7 @@ TEST_F(PhotoWindowTest, OpensForTheSelectedPlantWithItsLayout) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->title, "Plant Photos - Alpha");
     EXPECT_TRUE(window->visible && window->statusBarOn && window->titleBar && window->movable);
-    EXPECT_EQ(Shell().windowList.front(), PhotoWindow::kWindowId);
+    EXPECT_EQ(Shell().WindowList().front(), PhotoWindow::kWindowId);
     EXPECT_EQ(window->statusText, "No linked photos.");
     // A text sized from the bar's height, in a bar tall enough for it.
     EXPECT_EQ(window->statusFontPx, 0);
@@ -245,7 +245,7 @@ TEST_F(PhotoWindowTest, PreviewDecodesOnlyWhenThePhotoChanges) {
     photos.OnRowSelected(1);
     EXPECT_EQ(PreviewDecodes(), start + 1);
     // Keys that land on the same row again report it again: no new decode.
-    table.focused = true;
+    table.TakeFocus(false);
     table.selectedRow = 1;
     table.activeRow = 1;
     table.activeColumn = 0;
@@ -358,7 +358,7 @@ TEST_F(PhotoWindowTest, AddPhotoOpensTheBrowserWhichHidesOnceAFileIsChosen) {
     ASSERT_NE(attach, nullptr);
     EXPECT_EQ(attach->title, "Attach Plant Photo");
     EXPECT_TRUE(attach->visible && attach->statusBarOn);
-    EXPECT_EQ(Shell().windowList.front(), PhotoWindow::kAttachWindowId);
+    EXPECT_EQ(Shell().WindowList().front(), PhotoWindow::kAttachWindowId);
     auto* browser = dynamic_cast<GLFileDialogPanel*>(attach->GetChild(0));
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser->currentDirectory, pictures.string());

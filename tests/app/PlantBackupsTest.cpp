@@ -178,7 +178,7 @@ TEST_F(PlantBackupsTest, ImporterOpensInTheBackupsFolderAndHidesOnceAFileIsChose
     EXPECT_EQ(window->statusHeightPx, 30.0);
     EXPECT_EQ(window->statusTextMarginPx, 5.0);
     EXPECT_EQ(window->minWidthPx, 680.0);
-    EXPECT_EQ(Shell().windowList.front(), PlantBackups::kWindowId);
+    EXPECT_EQ(Shell().WindowList().front(), PlantBackups::kWindowId);
     auto* browser = dynamic_cast<GLFileDialogPanel*>(window->GetChild(0));
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser->currentDirectory, PlantBackups::BackupsFolder());

@@ -467,7 +467,7 @@ TEST_F(PlantPropertyGridTest, AFieldIsJudgedWhenTheGrowerIsDoneWithIt) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (byReturn ? " submitted" : " left"));
             statusTexts.clear();
-            c.field->focused = true;
+            c.field->TakeFocus(false);
             std::string typed;
             for (const char ch : std::string(c.typed)) {
                 typed += ch;
@@ -478,15 +478,15 @@ TEST_F(PlantPropertyGridTest, AFieldIsJudgedWhenTheGrowerIsDoneWithIt) {
             EXPECT_TRUE(refusals().empty());
             if (byReturn) {
                 ASSERT_TRUE(c.field->EventKeyDown(kKeyReturn, false, false, false));
-                EXPECT_TRUE(c.field->focused);
+                EXPECT_TRUE(c.field->HasFocus());
             } else {
-                c.field->focused = false;
+                c.field->ReleaseFocus();
                 properties.JudgeLeftFields();
             }
             EXPECT_EQ(refusals(), Names{c.message});
             EXPECT_EQ(c.field->text, c.shown);
             EXPECT_EQ(Sql(c.query), c.shown);
-            c.field->focused = false;
+            c.field->ReleaseFocus();
             properties.JudgeLeftFields();
             EXPECT_EQ(refusals().size(), 1u) << "named once";
         }
@@ -495,9 +495,9 @@ TEST_F(PlantPropertyGridTest, AFieldIsJudgedWhenTheGrowerIsDoneWithIt) {
     // Emptied, a field stores nothing and says nothing.
     statusTexts.clear();
     GLTextInput* seed = properties.propertyEditors.at("SeedDate");
-    seed->focused = true;
+    seed->TakeFocus(false);
     seed->SetText("", true);
-    seed->focused = false;
+    seed->ReleaseFocus();
     properties.JudgeLeftFields();
     EXPECT_EQ(Sql("SELECT SeedDate FROM Plants"), "");
     EXPECT_TRUE(refusals().empty());
@@ -505,7 +505,7 @@ TEST_F(PlantPropertyGridTest, AFieldIsJudgedWhenTheGrowerIsDoneWithIt) {
     // A grid rebuilt while a field is still being typed into names it.
     statusTexts.clear();
     GLTextInput* height = properties.propertyEditors.at("FlipHeightCm");
-    height->focused = true;
+    height->TakeFocus(false);
     height->SetText("x1", true);
     properties.BuildProperties();
     EXPECT_EQ(refusals(), Names{"Not a valid number: x1 (use digits, such as 12.5)."});
@@ -528,11 +528,11 @@ TEST_F(PlantPropertyGridTest, AFieldIsJudgedWhenTheGrowerIsDoneWithIt) {
     for (const auto& p : partly) {
         statusTexts.clear();
         height = properties.propertyEditors.at("FlipHeightCm");
-        height->focused = true;
+        height->TakeFocus(false);
         height->SetText(p.typed, true);
         EXPECT_EQ(Sql("SELECT FlipHeightCm FROM Plants"), p.stored);
         EXPECT_TRUE(statusTexts.empty() || statusTexts.back() != p.said) << "said while typed";
-        height->focused = false;
+        height->ReleaseFocus();
         properties.JudgeLeftFields();
         EXPECT_EQ(height->text, p.stored);
         EXPECT_EQ(LastStatus(), p.said);

@@ -330,7 +330,7 @@ TEST_F(PlantTimelineTest, DeleteEventTakesTheHighlightedRowOrNothing) {
     // Row 2's Details typed into and Return.
     ClickCell(2, 2);
     ASSERT_TRUE(table->editing);
-    table->focused = true;
+    table->TakeFocus(false);
     table->EventChar('!');
     EXPECT_TRUE(table->EventKeyDown(kKeyReturn, false, false, false));
     EXPECT_EQ(Column(2), (Names{"r0", "r1", "r2!"}));
@@ -391,7 +391,7 @@ TEST_F(PlantTimelineTest, DetailsTypedInTheCellAreSavedAsTheyAreTyped) {
     timeline.LoadTimeline();
     ClickCell(0, 2);
     ASSERT_TRUE(table->editing);
-    table->focused = true;
+    table->TakeFocus(false);
     for (const char c : std::string("leafy")) {
         table->EventChar(static_cast<unsigned char>(c));
     }
@@ -412,7 +412,7 @@ TEST_F(PlantTimelineTest, AnotherPlantsTimelineDropsTheOpenCellEdit) {
     const Plant other = AddPlant("Beta");
     const PlantEvent theirs = AddEvent(other, "2024-01-01", PlantEventType::Note, "theirs");
     timeline.LoadTimeline();
-    table->focused = true;
+    table->TakeFocus(false);
     table->BeginEdit(0, 2);
     table->EventChar('!');
     SelectPlant(other);
@@ -484,7 +484,7 @@ TEST_F(PlantTimelineTest, AnInlineDateThatIsNoDateIsNamedWhenTheGrowerIsDone) {
     GLDatePicker* editor = timeline.Widgets().inlineDateEditor;
     const auto typeOver = [&](const std::string& text) {
         ASSERT_TRUE(editor->visible);
-        ASSERT_TRUE(editor->focused);
+        ASSERT_TRUE(editor->HasFocus());
         ASSERT_TRUE(editor->EventKeyDown('a', false, true, false));
         for (const char c : text) {
             editor->EventChar(static_cast<unsigned char>(c));
@@ -508,7 +508,7 @@ TEST_F(PlantTimelineTest, AnInlineDateThatIsNoDateIsNamedWhenTheGrowerIsDone) {
 
     statusTexts.clear();
     typeOver("2024-1");
-    editor->focused = false;
+    editor->ReleaseFocus();
     timeline.JudgeLeftFields();
     timeline.JudgeLeftFields();
     EXPECT_EQ(statusTexts, named("2024-1"));
@@ -526,11 +526,11 @@ TEST_F(PlantTimelineTest, AnInlineDateThatIsNoDateIsNamedWhenTheGrowerIsDone) {
     // The event-date field above the table too: it shows the current row's
     // date again.
     statusTexts.clear();
-    picker->focused = true;
+    picker->TakeFocus(false);
     picker->SetText("2024-06", true);
     timeline.JudgeLeftFields();
     EXPECT_TRUE(statusTexts.empty());
-    picker->focused = false;
+    picker->ReleaseFocus();
     timeline.JudgeLeftFields();
     EXPECT_EQ(statusTexts, named("2024-06"));
     EXPECT_EQ(picker->text, "2024-01-01");
@@ -582,7 +582,7 @@ TEST_F(PlantTimelineTest, TheDetailsEditorSavesItsText) {
     EXPECT_FALSE(editor->visible);
     timeline.ShowInlineDetailsEditor(0, 2);
     EXPECT_TRUE(editor->visible);
-    EXPECT_TRUE(editor->focused);
+    EXPECT_TRUE(editor->HasFocus());
     EXPECT_EQ(editor->text, "old");
     EXPECT_EQ(editor->cursor, 3);
     editor->SetText("new", true);

@@ -11,6 +11,7 @@
 #include "tests/app/GrowLogFixture.h"
 #include "tests/store/StoreTest.h"
 #include "tests/support/TestImages.h"
+#include "tests/support/WindowOrder.h"
 #include "ui/GLWindow.h"
 #include "ui/KeyRouting.h"
 #include "ui/Vextra.h"
@@ -37,7 +38,7 @@ class RhizodeskCompanionsTest : public GrowLogTest {
 protected:
     RhizodeskCompanionsTest() {
         window = Shell().CreateWindow<GLRhizodesk>(1, 1);
-        Shell().windowList.push_back(1);
+        PutWindowInOrder(Shell(), 1);
         window->NewPlant();
         first = window->selectedPlant;
         window->NewPlant();
@@ -269,13 +270,13 @@ TEST_F(MainWindowUnderCompanionsTest, APressInTheTreeLeavesThePhotoWindowInFront
     Click(x, TreeRowY(first, x));
     EXPECT_EQ(window->selectedPlant.UUID, first.UUID);
     EXPECT_EQ(photos->title, "Plant Photos - " + first.Name);
-    EXPECT_EQ(Shell().windowList, (std::list<uint32_t>{PhotoWindow::kWindowId, 1}));
-    EXPECT_TRUE(window->plantTree->focused);
-    EXPECT_FALSE(photos->focused);
+    EXPECT_EQ(Shell().WindowList(), (std::list<uint32_t>{PhotoWindow::kWindowId, 1}));
+    EXPECT_TRUE(window->plantTree->HasFocus());
+    EXPECT_FALSE(photos->HasFocus());
 
     RouteKeyDown(&Shell(), MakeKeyChord(kKeyDown, 81, 0, false), nullptr);
     Pass();
     EXPECT_EQ(window->selectedPlant.UUID, second.UUID);
     EXPECT_EQ(photos->title, "Plant Photos - " + second.Name);
-    EXPECT_EQ(Shell().windowList.front(), PhotoWindow::kWindowId);
+    EXPECT_EQ(Shell().WindowList().front(), PhotoWindow::kWindowId);
 }

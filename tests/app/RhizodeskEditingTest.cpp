@@ -261,7 +261,7 @@ TEST_F(RhizodeskEditingTest, ADateThatIsNoDateIsNamedOnceTheFieldIsLeft) {
     GLTextInput* tent = Grid().propertyEditors.at("Tent");
     const auto clickInto = [&](GLTextInput* field) {
         Click((field->x1 + field->x2) / 2.0, (field->y1 + field->y2) / 2.0);
-        ASSERT_TRUE(field->focused);
+        ASSERT_TRUE(field->HasFocus());
         Key(kKeyEnd);
     };
     const auto named = [](const std::string& text) {
@@ -301,7 +301,7 @@ TEST_F(RhizodeskEditingTest, ADateThatIsNoDateIsNamedOnceTheFieldIsLeft) {
     Key(kKeyReturn);
     EXPECT_EQ(window->statusText, named("2024-01-2"));
     EXPECT_EQ(seed->text, "2024-01-01");
-    EXPECT_TRUE(seed->focused);
+    EXPECT_TRUE(seed->HasFocus());
     // Escape leaves it; the frame's update judges it.
     Key(kKeyEnd);
     Key(kKeyBackspace);
@@ -367,7 +367,7 @@ TEST_F(RhizodeskEditingTest, ANumberThatIsNoNumberIsNamedOnceTheFieldIsLeft) {
         GLTextInput* other = Grid().propertyEditors.at("Name");
         ASSERT_NE(field, nullptr);
         Click((field->x1 + field->x2) / 2.0, (field->y1 + field->y2) / 2.0);
-        ASSERT_TRUE(field->focused);
+        ASSERT_TRUE(field->HasFocus());
         Key(c.selectAll ? 'a' : kKeyEnd, 1, c.selectAll ? kCtrlMask : 0);
         const size_t before = LogMessagesContaining("Not a valid number").size();
         Text(c.typed);
@@ -376,7 +376,7 @@ TEST_F(RhizodeskEditingTest, ANumberThatIsNoNumberIsNamedOnceTheFieldIsLeft) {
         EXPECT_EQ(LogMessagesContaining("Not a valid number").size(), before);
         // Left by a click into another field.
         Click((other->x1 + other->x2) / 2.0, (other->y1 + other->y2) / 2.0);
-        ASSERT_TRUE(other->focused);
+        ASSERT_TRUE(other->HasFocus());
         EXPECT_EQ(window->statusText, c.named);
         EXPECT_EQ(field->text, c.stored);
         EXPECT_EQ(QueryText(Db(), c.query), c.stored);
@@ -487,7 +487,7 @@ TEST_F(RhizodeskEditingTest, ReplacingTheTimelineDropsAnOpenCellEdit) {
 
     // Typed into alpha's event, then beta chosen in the tree.
     ChooseInTree("plant:" + alpha.UUID);
-    table->focused = true;
+    table->TakeFocus(false);
     table->BeginEdit(0, 2);
     table->EventChar('!');
     ChooseInTree("plant:" + beta.UUID);
@@ -497,7 +497,7 @@ TEST_F(RhizodeskEditingTest, ReplacingTheTimelineDropsAnOpenCellEdit) {
     EXPECT_EQ(Details(mine), "mine!");
 
     // A reload that puts another event on the edited row.
-    table->focused = true;
+    table->TakeFocus(false);
     table->BeginEdit(0, 2);
     table->EventChar('?');
     const PlantEvent earlier = AddEvent(beta, "2023-12-01", PlantEventType::Note, "earlier");
@@ -741,8 +741,8 @@ TEST_F(RhizodeskEditingTest, TheDateEditorShownByAClickTakesTheTypedKeys) {
     NextFrame();
     GLDatePicker* dateEditor = window->inlineDateEditor;
     ASSERT_TRUE(dateEditor->visible);
-    EXPECT_TRUE(dateEditor->focused);
-    EXPECT_FALSE(table->focused);
+    EXPECT_TRUE(dateEditor->HasFocus());
+    EXPECT_FALSE(table->HasFocus());
     Key(kKeyEnd);
     EXPECT_EQ(table->activeRow, row) << "End stayed in the field";
     Key(kKeyBackspace, 10);
@@ -854,10 +854,10 @@ TEST_F(RhizodeskEditingTest, AClickInTheGridAwayFromTheEditorsKeepsTheTypingInTh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         Click((medium->x1 + medium->x2) / 2.0, (medium->y1 + medium->y2) / 2.0);
-        ASSERT_TRUE(medium->focused);
+        ASSERT_TRUE(medium->HasFocus());
         Click(c.x, c.y);
-        EXPECT_TRUE(medium->focused);
-        EXPECT_FALSE(window->propertyGrid->focused);
+        EXPECT_TRUE(medium->HasFocus());
+        EXPECT_FALSE(window->propertyGrid->HasFocus());
         Key(kKeyEnd);
         Text("x");
         typed += "x";
@@ -874,7 +874,7 @@ TEST_F(RhizodeskEditingTest, TimelineFailuresStandOnTheStatusLine) {
     GLTable* table = window->timelineTable;
 
     // A date cell that is no date.
-    table->focused = true;
+    table->TakeFocus(false);
     table->BeginEdit(0, 0);
     table->editBuffer = "2024-02-30";
     table->EventKeyDown(kKeyReturn, false, false, false);
@@ -1003,7 +1003,7 @@ TEST_F(RhizodeskEditingTest, DerivedRowsComeOnceTheTypedDateIsLeft) {
     };
     const std::vector<double> before = layout();
     Click((flip->x1 + flip->x2) / 2.0, (flip->y1 + flip->y2) / 2.0);
-    ASSERT_TRUE(flip->focused);
+    ASSERT_TRUE(flip->HasFocus());
     Text("2024-02-0");
     EXPECT_EQ(GridValue("Flower Day"), "") << "no date yet";
     Text("1");
@@ -1013,7 +1013,7 @@ TEST_F(RhizodeskEditingTest, DerivedRowsComeOnceTheTypedDateIsLeft) {
     EXPECT_EQ(layout(), before);
     // The same field, still focused, takes the next keys.
     EXPECT_EQ(Grid().propertyEditors.at("FlipDate"), flip);
-    EXPECT_TRUE(flip->focused);
+    EXPECT_TRUE(flip->HasFocus());
     // Left: the rows come.
     Key(kKeyEscape);
     NextFrame();
@@ -1024,7 +1024,7 @@ TEST_F(RhizodeskEditingTest, DerivedRowsComeOnceTheTypedDateIsLeft) {
     // Typed again: the values shown follow each key.
     NextFrame();
     Click((flip->x1 + flip->x2) / 2.0, (flip->y1 + flip->y2) / 2.0);
-    ASSERT_TRUE(flip->focused);
+    ASSERT_TRUE(flip->HasFocus());
     Key(kKeyEnd);
     Key(kKeyBackspace);
     Text("5");

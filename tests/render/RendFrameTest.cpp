@@ -2,6 +2,7 @@
 #include "render/ModernRenderer.h"
 #include "render/Rend.h"
 #include "tests/support/RenderFixture.h"
+#include "tests/support/WindowOrder.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 
@@ -92,7 +93,7 @@ protected:
         window->opaque = opaque;
         SolidWindow* raw = window.get();
         Shell().windows[id] = std::move(window);
-        Shell().windowList.push_back(id);
+        PutWindowInOrder(Shell(), id);
         return raw;
     }
     // A full-screen window clipped to its left upper quarter.
@@ -103,7 +104,7 @@ protected:
         window->x2 = 1;
         window->y2 = -1;
         Shell().windows[1] = std::move(window);
-        Shell().windowList.push_back(1);
+        PutWindowInOrder(Shell(), 1);
     }
 };
 
@@ -261,7 +262,7 @@ TEST_F(RendFrameTest, TheColourClearIsLeftOutOnlyUnderAWindowThatReplacesEveryPi
     };
     for (const Case& c : cases) {
         Shell().windows.clear();
-        Shell().windowList.clear();
+        Shell().ArrangeWindows({});
         Shell().globalPanX = c.panX;
         Add(1, c.left, c.top, c.right, c.bottom, c.color);
         // Last frame's pixels: none of them may survive this frame.
@@ -291,7 +292,7 @@ TEST_F(RendFrameTest, AFrameFillMadeAsTheClearGivesTheFillsOwnPixels) {
     colors.emplace_back(1.5f, -0.25f, 0.5f, 2.0f);
     for (const GLColor& c : colors) {
         Shell().windows.clear();
-        Shell().windowList.clear();
+        Shell().ArrangeWindows({});
         Add(1, -1, 1, 1, -1, c);
         const uint64_t skipped = R().colourClearsSkipped;
         const uint64_t draws = R().modern->drawCalls;
@@ -325,7 +326,7 @@ TEST_F(RendFrameTest, TheMainWindowReplacesTheClearAndAnEmptyFrameIsCleared) {
     main->autoHideShown = false;
     main->opaque = true;
     *main->backgroundColor = GLColor(0.2f, 0.4f, 0.6f, 1.0f);
-    Shell().windowList.push_front(1);
+    PutWindowInOrder(Shell(), 1, true);
     window_.Clear(1.0f, 0.0f, 1.0f, 1.0f);
     const uint64_t clips = R().clipsCut;
     R().Render();
@@ -354,9 +355,9 @@ TEST_F(RendFrameTest, AClipLeftOpenByOneWindowDoesNotCutTheNext) {
     careless->x2 = 0;
     careless->y2 = 0;
     Shell().windows[1] = std::move(careless);
-    Shell().windowList.push_back(1);
+    PutWindowInOrder(Shell(), 1);
     Add(2, 0, 0, 1, -1, GLColor(0, 1, 0, 1));
-    Shell().windowList.reverse(); // window 2 is drawn after window 1
+    Shell().ArrangeWindows({2, 1}); // window 2 is drawn after window 1
     glDisable(GL_STENCIL_TEST);
     R().Render();
     const auto px = Read();

@@ -1,6 +1,7 @@
 #include "tests/support/HeadlessCore.h"
 
 #include "framework/platform/CoreSDL.h"
+#include "tests/support/WindowOrder.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 
@@ -36,7 +37,7 @@ GLWindow* HeadlessCore::AddWindow(uint32_t windowId, double x1, double y1, doubl
     window->y1 = y1;
     window->x2 = x2;
     window->y2 = y2;
-    shell_->windowList.push_back(windowId);
+    PutWindowInOrder(*shell_, windowId);
     return window;
 }
 

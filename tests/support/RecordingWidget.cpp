@@ -29,7 +29,7 @@ void RecordingWidget::MouseProcessing(PointerPass&) {
 }
 
 bool RecordingWidget::EventKeyDown(int key, bool, bool, bool) {
-    if (!focused && key != acceptKey) {
+    if (!HasFocus() && key != acceptKey) {
         return false;
     }
     Log("key " + std::to_string(key));
@@ -37,7 +37,7 @@ bool RecordingWidget::EventKeyDown(int key, bool, bool, bool) {
 }
 
 bool RecordingWidget::EventChar(unsigned char c) {
-    if (!focused) {
+    if (!HasFocus()) {
         return false;
     }
     Log(std::string("char ") + static_cast<char>(c));

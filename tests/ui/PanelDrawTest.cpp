@@ -3,6 +3,7 @@
 // clip of its window and of an outer panel for what is drawn after it.
 #include "render/GLColor.h"
 #include "tests/support/RenderFixture.h"
+#include "tests/support/WindowOrder.h"
 #include "ui/GLPanel.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
@@ -67,7 +68,7 @@ protected:
         window->titleBar = false;
         window->autoHideShown = false;
         window->backgroundColor->a = 0.0f;
-        shell->windowList.push_back(1);
+        PutWindowInOrder(*shell, 1);
         return window;
     }
     Vextra* shell = nullptr;
@@ -94,7 +95,7 @@ TEST_F(PanelDrawTest, BackgroundAndBorder) {
     EXPECT_TRUE(IsRgb(At(px, 43, 128), 179, 179, 191));
     EXPECT_TRUE(IsRgb(At(px, 38, 128), 0, 0, 0));
     // Focused: the focus colour.
-    panel->focused = true;
+    panel->TakeFocus(false);
     EXPECT_TRUE(IsRgb(At(draw(), 43, 128), 255, 255, 0));
     // Without background, border and clip only the children are drawn.
     panel->drawBackground = false;

@@ -113,7 +113,7 @@ TEST_F(PanelMouseTest, OnlyTheTopmostChildGetsOverClickAndRelease) {
     Recorder* b = Add(1, "b", 0.4, 0.0, 1.0, 1.0);
     Click(PX(0.5), PY(0.5)); // where both lie: b is on top
     EXPECT_EQ(Take(), (std::vector<std::string>{"b over", "b click 0", "b release 0"}));
-    EXPECT_TRUE(b->focused);
+    EXPECT_TRUE(b->HasFocus());
     EXPECT_EQ(a->passes, 0); // covered: no processing of its own
     EXPECT_EQ(b->passes, 2);
 
@@ -212,12 +212,12 @@ TEST_F(PanelMouseTest, AHitOnAnOpenListWinsOverAHigherSibling) {
 TEST_F(PanelMouseTest, ClicksOnThePanelsOwnBackground) {
     Add(0, "a", 0.0, 0.0, 0.5, 1.0);
     Click(PX(0.25), PY(0.5)); // on the child: the panel keeps no focus
-    EXPECT_FALSE(panel->focused);
+    EXPECT_FALSE(panel->HasFocus());
     Click(PX(0.75), PY(0.5), MouseButtonRight); // nothing at all
-    EXPECT_FALSE(panel->focused);
+    EXPECT_FALSE(panel->HasFocus());
     EXPECT_TRUE(LogMessagesContaining("EventMouseClick(), ChildWindowID = 20").empty());
     Click(PX(0.75), PY(0.5));
-    EXPECT_TRUE(panel->focused);
+    EXPECT_TRUE(panel->HasFocus());
     EXPECT_EQ(LogMessagesContaining("EventMouseClick(), ChildWindowID = 20").size(), 1u);
 }
 
@@ -237,7 +237,7 @@ TEST_F(PanelMouseTest, TransformModeResizesAndMovesAChildWithItsCursors) {
     Press();
     EXPECT_EQ(panel->editDragState, 1);
     EXPECT_EQ(panel->dragEdgeFlags, unsigned{ChildEdgeRight});
-    EXPECT_TRUE(c->focused);
+    EXPECT_TRUE(c->HasFocus());
     EXPECT_EQ(Take(), std::vector<std::string>{}); // no click events for a drag
     DragTo(PX(0.9), PY(0.3));
     EXPECT_NEAR(c->sx2, 0.9, 1e-9);
@@ -330,7 +330,7 @@ TEST_F(PanelMouseTest, TransformModeResizesThePanelInItsWindow) {
     Press();
     EXPECT_EQ(window->editDragState, 1);
     EXPECT_EQ(window->dragChildKey, 0);
-    EXPECT_TRUE(panel->focused);
+    EXPECT_TRUE(panel->HasFocus());
     DragTo(start - 0.25 * (r - l), PY(0.5));
     EXPECT_NEAR(panel->sx2, 0.75 - 2 * kPxX / (r - l), 1e-9);
     EXPECT_EQ(panel->sx1, 0.0);
@@ -395,8 +395,7 @@ TEST_F(PanelMouseTest, DragsEndWithTheirChildOrWhenThePointerLeavesWithTheButton
 
 TEST_F(PanelMouseTest, AFocusedFieldInAHiddenOrInactivePanelTakesNoTyping) {
     Recorder* field = Add(0, "field", 0.0, 0.0, 1.0, 0.5);
-    field->focused = true;
-    window->focused = true;
+    field->TakeFocus(false);
     RouteChar(&Shell(), 'a');
     RouteKeyDown(&Shell(), MakeKeyChord('b', 5, 0, false), nullptr);
     EXPECT_EQ(Take(), (std::vector<std::string>{"field char a", "field key 98"}));
@@ -424,9 +423,9 @@ TEST_F(PanelMouseTest, KeysGoToThePanelFirstThenToTheChildrenInKeyOrder) {
 
     // Tab belongs to the panel while the focus is inside it.
     panel->SetTabOrder({c0, c1, c2});
-    c0->focused = true;
+    c0->TakeFocus(false);
     EXPECT_TRUE(panel->DispatchKeyDown(9, false, false, false));
-    EXPECT_TRUE(c1->focused);
+    EXPECT_TRUE(c1->HasFocus());
     EXPECT_EQ(Take(), std::vector<std::string>{}); // not passed on
 }
 
@@ -437,21 +436,21 @@ TEST_F(PanelMouseTest, ShiftTabWrapsFromTheFirstWidgetAndStartsFromTheLast) {
     hidden->visible = false;
     EXPECT_FALSE(panel->DispatchKeyDown(9, true, false, false)); // empty Tab order
     panel->SetTabOrder({a, b, hidden});
-    a->focused = true;
+    a->TakeFocus(false);
     EXPECT_TRUE(panel->DispatchKeyDown(9, true, false, false));
-    EXPECT_TRUE(b->focused); // the hidden last one is skipped
-    EXPECT_FALSE(a->focused);
+    EXPECT_TRUE(b->HasFocus()); // the hidden last one is skipped
+    EXPECT_FALSE(a->HasFocus());
     // No current widget, the panel itself focused: Shift+Tab takes the last
     // eligible one, Tab the first.
-    b->focused = false;
-    panel->focused = true;
+    b->ReleaseFocus();
+    panel->TakeFocus(false);
     EXPECT_TRUE(panel->DispatchKeyDown(9, true, false, false));
-    EXPECT_TRUE(b->focused);
-    EXPECT_FALSE(panel->focused);
-    b->focused = false;
-    panel->focused = true;
+    EXPECT_TRUE(b->HasFocus());
+    EXPECT_FALSE(panel->HasFocus());
+    b->ReleaseFocus();
+    panel->TakeFocus(false);
     EXPECT_TRUE(panel->DispatchKeyDown(9, false, false, false));
-    EXPECT_TRUE(a->focused);
+    EXPECT_TRUE(a->HasFocus());
 }
 
 TEST_F(PanelMouseTest, LayoutHintsRoundTripWithTheChildren) {

@@ -68,7 +68,7 @@ protected:
         Events().clear();
         core->keyboard = std::make_unique<Keyboard>();
         window = AddWindow(1, -0.9, 0.9, 0.9, -0.9);
-        window->focused = true;
+        Shell().MoveFocus(window, nullptr, false);
     }
     void TearDown() override { Graveyard::Flush(); }
     void PressKey(int key) { core->keyboard->DispatchKeyDown(MakeKeyChord(key, 0, 0, false)); }

@@ -38,7 +38,7 @@ TEST_F(ScrollBarDrawTest, VerticalThumbTrackAndOutline) {
     px = draw();
     EXPECT_TRUE(IsRgb(At(px, 120, 40), 64, 64, 64));
     EXPECT_TRUE(IsRgb(At(px, 120, 215), 89, 204, 255)); // hover (0.35, 0.8, 1)
-    bar.focused = true;
+    bar.TakeFocus(false);
     EXPECT_TRUE(IsRgb(At(draw(), 100, 150), 255, 255, 0)); // the focus colour
 
     // Hidden, or upside down: nothing at all.

@@ -29,7 +29,7 @@ protected:
     void SetUp() override { Log::ClearHistory(); }
     // Window 1 alone, at (-0.5, 0.5)-(0.5, -0.5), the only one in the list.
     GLWindow* Fresh() {
-        Shell().windowList.clear();
+        Shell().ArrangeWindows({});
         return AddWindow(1);
     }
     // The centre of a title button of window 1.
@@ -138,12 +138,13 @@ TEST_F(ShellMouseTest, TitleButtonsShowTheirHoverAndIconifyHidesTheWindow) {
 
     // Iconify has no rectangle in the title bar; its handlers act when
     // called.
-    window->focused = true;
+    Shell().MoveFocus(window, nullptr, false);
     Shell().EventMouseOverTitleButton(TitleButtonIconify, 1);
     Shell().EventMouseClickTitleButton(TitleButtonIconify, MouseButtonLeft, 1);
     EXPECT_TRUE(Shell().pressedIconify);
     Shell().EventMouseReleaseTitleButton(TitleButtonIconify, MouseButtonLeft, 1);
-    EXPECT_FALSE(window->visible || window->iconified || window->focused || Shell().pressedIconify);
+    EXPECT_FALSE(window->visible || window->iconified || window->HasFocus() ||
+                 Shell().pressedIconify);
     for (const char* line :
          {"EventMouseOverIconify()", "Iconify Window Click: InWindowID = 1, ButtonID = 0",
           "Iconify Window Release: InWindowID = 1, ButtonID = 0"}) {
@@ -453,7 +454,7 @@ TEST_F(ShellMouseTest, MovesAndResizesStartOnlyWhereTheyMay) {
     Fresh();
     GLWindow* back = AddWindow(2, -0.9, 0.45, 0.1, -0.2);
     RecordingWidget* backWidget = back->CreateChild<RecordingWidget>(0, "back", &log);
-    Shell().windowList = {1, 2};
+    Shell().ArrangeWindows({1, 2});
     struct Case {
         const char* what;
         double x, y;
@@ -475,7 +476,7 @@ TEST_F(ShellMouseTest, MovesAndResizesStartOnlyWhereTheyMay) {
     const auto place = [&] {
         front->x1 = -0.5, front->y1 = 0.5, front->x2 = 0.5, front->y2 = -0.5;
         back->x1 = -0.9, back->y1 = 0.45, back->x2 = 0.1, back->y2 = -0.2;
-        Shell().windowList = {1, 2};
+        Shell().ArrangeWindows({1, 2});
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

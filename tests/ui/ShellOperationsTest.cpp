@@ -64,10 +64,10 @@ TEST_F(ShellOperationsTest, SnappingTheFocusedWindow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         Shell().DestroyWindows();
-        Shell().windowList.clear();
+        Shell().ArrangeWindows({});
         GLWindow* other = AddWindow(2, start.x1, start.y1, start.x2, start.y2);
         GLWindow* window = AddWindow(1, start.x1, start.y1, start.x2, start.y2);
-        window->focused = true;
+        Shell().MoveFocus(window, nullptr, false);
         if (c.maximisedBefore) {
             window->SetMaximized(true);
         }
@@ -93,7 +93,7 @@ TEST_F(ShellOperationsTest, SnappingTheFocusedWindow) {
 
 TEST_F(ShellOperationsTest, OcclusionByTheOpaqueWindowsInFront) {
     GLWindow* target = AddWindow(1, 0.0, 1.0, 1.0, 0.0);
-    Shell().windowList = {1};
+    Shell().ArrangeWindows({1});
     const auto occluded = [&](bool strict) {
         return Shell().IsRectOccluded(1, 0.0, 1.0, 1.0, 0.0, strict);
     };
@@ -109,7 +109,7 @@ TEST_F(ShellOperationsTest, OcclusionByTheOpaqueWindowsInFront) {
     cover->y1 = 2.0;
     cover->x2 = 0.93 - ux;
     cover->y2 = -1.0;
-    Shell().windowList = {2, 1};
+    Shell().ArrangeWindows({2, 1});
     struct Case {
         const char* name;
         bool opaque;
@@ -142,9 +142,9 @@ TEST_F(ShellOperationsTest, OcclusionByTheOpaqueWindowsInFront) {
     EXPECT_FALSE(occluded(false));
     Shell().globalPanX = 0.0;
     // Windows behind the given one do not count; a disabled test says no.
-    Shell().windowList = {1, 2};
+    Shell().ArrangeWindows({1, 2});
     EXPECT_FALSE(occluded(false));
-    Shell().windowList = {2, 1};
+    Shell().ArrangeWindows({2, 1});
     Shell().occlusionTestEnabled = false;
     EXPECT_FALSE(occluded(false));
     (void)target;
@@ -156,13 +156,13 @@ TEST_F(ShellOperationsTest, CyclingFocusRotatesTheShownWindows) {
     }
     Shell().GetWindow(4)->visible = false;
     Shell().GetWindow(2)->title = "Photos";
-    Shell().GetWindow(1)->focused = true;
-    Shell().windowList = {1, 4, 2, 3};
+    Shell().MoveFocus(Shell().GetWindow(1), nullptr, false);
+    Shell().ArrangeWindows({1, 4, 2, 3});
 
     ASSERT_TRUE(Shell().CycleWindowFocus(false));
-    EXPECT_EQ(Shell().windowList, (std::list<uint32_t>{2, 3, 1, 4}));
-    EXPECT_TRUE(Shell().GetWindow(2)->focused);
-    EXPECT_FALSE(Shell().GetWindow(1)->focused);
+    EXPECT_EQ(Shell().WindowList(), (std::list<uint32_t>{2, 3, 1, 4}));
+    EXPECT_TRUE(Shell().GetWindow(2)->HasFocus());
+    EXPECT_FALSE(Shell().GetWindow(1)->HasFocus());
     ASSERT_FALSE(Shell().toasts.empty());
     EXPECT_EQ(Shell().toasts.back().title, "Window Focus");
     EXPECT_EQ(Shell().toasts.back().text, "Photos");
@@ -170,13 +170,13 @@ TEST_F(ShellOperationsTest, CyclingFocusRotatesTheShownWindows) {
     EXPECT_EQ(LogMessagesContaining("Vextra cycle window focus: id=2 reverse=0").size(), 1u);
 
     ASSERT_TRUE(Shell().CycleWindowFocus(true));
-    EXPECT_EQ(Shell().windowList, (std::list<uint32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(Shell().WindowList(), (std::list<uint32_t>{1, 2, 3, 4}));
     EXPECT_EQ(Shell().toasts.back().text, "WindowID = 1");
 
     // Nobody focused: the first shown window; nobody shown: false.
     Shell().ClearWindowFocus();
     ASSERT_TRUE(Shell().CycleWindowFocus(false));
-    EXPECT_EQ(Shell().windowList.front(), 1u);
+    EXPECT_EQ(Shell().WindowList().front(), 1u);
     for (uint32_t windowId : {1u, 2u, 3u}) {
         Shell().GetWindow(windowId)->iconified = true;
     }
@@ -191,8 +191,7 @@ TEST_F(ShellOperationsTest, DebugOverlayToggleFindsTheFocusedWidgetFirst) {
     GLChildWindow* nested = panel->GetChild(0);
     nested->id = 51;
     nested->Init();
-    nested->focused = true;
-    w1->focused = true;
+    nested->TakeFocus(false);
 
     ASSERT_TRUE(Shell().ToggleDebugOverlay());
     EXPECT_TRUE(nested->debug_overlay);
@@ -200,18 +199,18 @@ TEST_F(ShellOperationsTest, DebugOverlayToggleFindsTheFocusedWidgetFirst) {
     EXPECT_FALSE(w1->debug_overlay);
     EXPECT_EQ(LogMessagesContaining("Debug overlay widget[2:51:] = 1, window[2] = 1").size(), 1u);
 
-    nested->focused = false;
+    Shell().MoveFocus(w1, nullptr, false);
     ASSERT_TRUE(Shell().ToggleDebugOverlay());
     EXPECT_TRUE(w1->debug_overlay);
     EXPECT_EQ(LogMessagesContaining("Debug overlay window[1] = 1").size(), 1u);
 
-    w1->focused = false;
-    Shell().windowList = {2, 1};
+    Shell().ClearWindowFocus();
+    Shell().ArrangeWindows({2, 1});
     ASSERT_TRUE(Shell().ToggleDebugOverlay());
     EXPECT_FALSE(w2->debug_overlay);
 
     Shell().DestroyWindows();
-    Shell().windowList.clear();
+    Shell().ArrangeWindows({});
     EXPECT_FALSE(Shell().ToggleDebugOverlay());
 }
 

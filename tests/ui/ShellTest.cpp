@@ -64,39 +64,42 @@ TEST_F(ShellTest, FocusedWindowIsTheFirstEligibleOneWithFocusItselfOrInADirectCh
     GLWindow* w1 = Add(1);
     GLWindow* w2 = Add(2);
     GLWindow* w3 = Add(3);
-    shell->windowList = {3, 2, 1};
+    shell->ArrangeWindows({3, 2, 1});
     EXPECT_EQ(shell->FindFocusedWindow(), nullptr);
 
-    w1->focused = true;
+    shell->MoveFocus(w1, nullptr, false);
     EXPECT_EQ(shell->FindFocusedWindow(), w1);
-    w3->focused = true;
+    // A window that holds the focus but does not show does not count.
+    shell->MoveFocus(w3, nullptr, false);
     w3->iconified = true;
-    EXPECT_EQ(shell->FindFocusedWindow(), w1);
+    EXPECT_EQ(shell->FindFocusedWindow(), nullptr);
     w3->iconified = false;
     w3->visible = false;
-    EXPECT_EQ(shell->FindFocusedWindow(), w1);
+    EXPECT_EQ(shell->FindFocusedWindow(), nullptr);
+    shell->MoveFocus(w1, nullptr, false);
 
     // A focused widget inside a panel does not count; a direct child does.
     auto* panel = w2->CreateChild<GLPanel>(0, 44001u);
     panel->AddChild(0, std::make_unique<GLChildWindow>(), true);
-    panel->GetChild(0)->focused = true;
-    EXPECT_EQ(shell->FindFocusedWindow(), w1);
-    panel->focused = true;
+    panel->GetChild(0)->TakeFocus(false);
+    EXPECT_EQ(shell->FindFocusedWindow(), nullptr);
+    panel->TakeFocus(false);
     EXPECT_EQ(shell->FindFocusedWindow(), w2);
 
     shell->ClearWindowFocus();
-    EXPECT_FALSE(w1->focused || w3->focused || panel->focused || panel->GetChild(0)->focused);
+    EXPECT_FALSE(w1->HasFocus() || w3->HasFocus() || panel->HasFocus() ||
+                 panel->GetChild(0)->HasFocus());
 }
 
 TEST_F(ShellTest, ActivationRaisesAndFocuses) {
     GLWindow* w1 = Add(1);
     Add(2);
     Add(3);
-    w1->focused = true;
+    shell->MoveFocus(w1, nullptr, false);
     EXPECT_TRUE(shell->ActivateWindow(2, false, false, false));
-    EXPECT_EQ(shell->windowList, (std::list<uint32_t>{2, 1, 3}));
-    EXPECT_FALSE(w1->focused);
-    EXPECT_TRUE(shell->GetWindow(2)->focused);
+    EXPECT_EQ(shell->WindowList(), (std::list<uint32_t>{2, 1, 3}));
+    EXPECT_FALSE(w1->HasFocus());
+    EXPECT_TRUE(shell->GetWindow(2)->HasFocus());
     EXPECT_EQ(shell->hoveredWindowId, 2u);
 
     GLWindow* w4 = shell->CreateWindow<GLWindow>(44120, 44120);
@@ -104,7 +107,7 @@ TEST_F(ShellTest, ActivationRaisesAndFocuses) {
     w4->title.clear();
     EXPECT_FALSE(shell->ActivateWindow(44120, false, false, false));
     EXPECT_TRUE(shell->ActivateWindow(44120, false, true, true));
-    EXPECT_EQ(shell->windowList.front(), 44120u);
+    EXPECT_EQ(shell->WindowList().front(), 44120u);
     ASSERT_EQ(shell->toasts.size(), 1u);
     EXPECT_EQ(shell->toasts[0].text, "Window 44120");
     EXPECT_FALSE(shell->ActivateWindow(99, true, true, false));
@@ -114,30 +117,30 @@ TEST_F(ShellTest, LeftClicksRaiseAndFocusWhatIsUnderThePointer) {
     GLWindow* left = Add(1, -0.9, 0.5, -0.1, -0.5);
     GLWindow* right = Add(2, 0.1, 0.5, 0.9, -0.5);
     GLChildWindow* widget = left->CreateChild<GLChildWindow>(0);
-    shell->windowList = {2, 1};
+    shell->ArrangeWindows({2, 1});
 
     // A widget of the back window takes focus and raises its window.
-    right->focused = true;
+    shell->MoveFocus(right, nullptr, false);
     Click(-0.5, 0.0);
-    EXPECT_TRUE(widget->focused);
-    EXPECT_FALSE(left->focused || right->focused);
-    EXPECT_EQ(shell->windowList, (std::list<uint32_t>{1, 2}));
+    EXPECT_TRUE(widget->HasFocus());
+    EXPECT_FALSE(left->HasFocus() || right->HasFocus());
+    EXPECT_EQ(shell->WindowList(), (std::list<uint32_t>{1, 2}));
     EXPECT_TRUE(LogMessagesContaining("GLWindow::EventMouseClick()").empty());
 
     // The empty area of the other window: raised, focused, the widget's focus
     // cleared; a second click soon after is a double click on the window.
     Click(0.5, 0.0);
-    EXPECT_TRUE(right->focused);
-    EXPECT_FALSE(widget->focused);
-    EXPECT_EQ(shell->windowList, (std::list<uint32_t>{2, 1}));
+    EXPECT_TRUE(right->HasFocus());
+    EXPECT_FALSE(widget->HasFocus());
+    EXPECT_EQ(shell->WindowList(), (std::list<uint32_t>{2, 1}));
     EXPECT_TRUE(LogMessagesContaining("GLWindow::EventMouseDoubleClick()").empty());
     Click(0.5, 0.0);
     EXPECT_EQ(LogMessagesContaining("GLWindow::EventMouseDoubleClick(), WindowID = 2").size(), 1u);
 
     // Outside every window nothing changes.
     Click(0.0, 0.9);
-    EXPECT_TRUE(right->focused);
-    EXPECT_EQ(shell->windowList, (std::list<uint32_t>{2, 1}));
+    EXPECT_TRUE(right->HasFocus());
+    EXPECT_EQ(shell->WindowList(), (std::list<uint32_t>{2, 1}));
 }
 
 // A window that stays at the bottom (a full-screen window under the windows
@@ -156,7 +159,7 @@ TEST_F(ShellTest, AWindowThatStaysAtTheBottomTakesFocusButIsNeverRaised) {
     RecordingWidget* other = front->CreateChild<RecordingWidget>(0, "other", &log);
     Add(3, 0.5, 0.9, 0.9, 0.6);
     field->acceptKey = other->acceptKey = 'k';
-    shell->windowList = {2, 3, 9};
+    shell->ArrangeWindows({2, 3, 9});
     const auto keyGoesTo = [&](const std::string& name) {
         log.clear();
         RouteKeyDown(shell, MakeKeyChord('k', 14, 0, false), nullptr);
@@ -171,32 +174,32 @@ TEST_F(ShellTest, AWindowThatStaysAtTheBottomTakesFocusButIsNeverRaised) {
         SCOPED_TRACE(c.what);
         // The front window opened last and has the focus.
         ASSERT_TRUE(shell->ActivateWindow(2, false, false, false));
-        ASSERT_TRUE(front->focused);
+        ASSERT_TRUE(front->HasFocus());
         clock.AdvanceSeconds(1.0);
         Click(c.x, c.y);
-        EXPECT_EQ(shell->windowList, (std::list<uint32_t>{2, 3, 9}));
+        EXPECT_EQ(shell->WindowList(), (std::list<uint32_t>{2, 3, 9}));
         EXPECT_EQ(shell->FindFocusedWindow(), bottom);
-        EXPECT_FALSE(front->focused);
+        EXPECT_FALSE(front->HasFocus());
         keyGoesTo("field");
     }
-    EXPECT_TRUE(bottom->focused);
+    EXPECT_TRUE(bottom->HasFocus());
 
     // Its part under the front window is the front window's.
     clock.AdvanceSeconds(1.0);
     Click(0.4, 0.0);
-    EXPECT_TRUE(other->focused);
-    EXPECT_EQ(shell->windowList, (std::list<uint32_t>{2, 3, 9}));
+    EXPECT_TRUE(other->HasFocus());
+    EXPECT_EQ(shell->WindowList(), (std::list<uint32_t>{2, 3, 9}));
     keyGoesTo("other");
     clock.AdvanceSeconds(1.0);
     Click(0.7, 0.8);
-    EXPECT_EQ(shell->windowList, (std::list<uint32_t>{3, 2, 9}));
+    EXPECT_EQ(shell->WindowList(), (std::list<uint32_t>{3, 2, 9}));
 
     ASSERT_TRUE(shell->ActivateWindow(9, false, false, false));
-    EXPECT_EQ(shell->windowList, (std::list<uint32_t>{3, 2, 9}));
+    EXPECT_EQ(shell->WindowList(), (std::list<uint32_t>{3, 2, 9}));
     EXPECT_EQ(shell->FindFocusedWindow(), bottom);
     keyGoesTo("field");
     ASSERT_TRUE(shell->ActivateWindow(2, false, false, false));
-    EXPECT_EQ(shell->windowList, (std::list<uint32_t>{2, 3, 9}));
+    EXPECT_EQ(shell->WindowList(), (std::list<uint32_t>{2, 3, 9}));
     keyGoesTo("other");
 }
 
@@ -283,7 +286,7 @@ TEST_F(ShellTest, WindowStateFileHoldsTheLayoutWithoutTheZoom) {
     GLWindow* w2 = Add(2, 0.4, -0.2, -0.4, 0.2); // mirrored
     w2->SetWindowedRect(-0.1, 0.1, 0.1, -0.1);
     w1->CreateChild<GLChildWindow>(3)->id = 44001;
-    shell->windowList = {2};
+    shell->ArrangeWindows({2});
 
     const std::string path = (dir / "state" / "window-state.json").string();
     ASSERT_TRUE(shell->SaveWindowState(path));
@@ -461,12 +464,12 @@ TEST(PanelDispatch, KeysAndBytesReachTheChildrenAndTabCyclesFocus) {
     panel.SetTabOrder({a, nullptr, b});
     ASSERT_EQ(panel.tabOrder.size(), 2u);
     EXPECT_FALSE(panel.DispatchKeyDown(9, false, false, false)); // nobody has focus
-    a->focused = true;
+    a->TakeFocus(false);
     EXPECT_TRUE(panel.DispatchKeyDown(9, false, false, false));
-    EXPECT_TRUE(b->focused);
-    EXPECT_FALSE(a->focused);
+    EXPECT_TRUE(b->HasFocus());
+    EXPECT_FALSE(a->HasFocus());
     EXPECT_TRUE(panel.DispatchKeyDown(9, true, false, false));
-    EXPECT_TRUE(a->focused);
+    EXPECT_TRUE(a->HasFocus());
     EXPECT_FALSE(panel.DispatchKeyDown(9, false, true, false)); // Ctrl+Tab
 
     panel.Destroy();

@@ -143,7 +143,7 @@ TEST_F(TopPanelDrawTest, TaskButtonsShowTheirWindowsAndTheHoveredOneLightsUp) {
     main->title = "Main";
     GLWindow* photos = shell->CreateWindow<GLWindow>(2, 2u);
     photos->title = "Photos";
-    photos->focused = true;
+    shell->MoveFocus(photos, nullptr, false);
     GLWindow* hidden = shell->CreateWindow<GLWindow>(3, 3u);
     hidden->title = "Hidden";
     hidden->iconified = true;

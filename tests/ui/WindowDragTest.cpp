@@ -299,7 +299,7 @@ TEST_F(WindowDragTest, ResizesFromEveryEdgeAndCorner) {
         ExpectRect(*window, expected);
         Release();
         EXPECT_EQ(shell->dragState, 0);
-        EXPECT_TRUE(window->focused);
+        EXPECT_TRUE(window->HasFocus());
     }
 }
 
@@ -349,7 +349,7 @@ TEST_F(WindowDragTest, AMoveFollowsThePointerAndIsFoldedInOnRelease) {
     MoveTo(0.0, 0.47);
     PressLater();
     ASSERT_EQ(shell->dragState, 1);
-    EXPECT_EQ(shell->windowList.front(), 1u);
+    EXPECT_EQ(shell->WindowList().front(), 1u);
     DragTo(0.2, 0.37);
     EXPECT_TRUE(window->dragPreview);
     EXPECT_NEAR(shell->windowDragOffsetX, 0.2, 1e-12);
@@ -468,7 +468,7 @@ TEST_F(WindowDragTest, AWindowRemovedDuringItsMoveEndsTheDrag) {
     DragTo(0.1, 0.3);
     ASSERT_EQ(shell->dragState, 1);
     shell->windows.erase(1);
-    shell->windowList.clear();
+    shell->ArrangeWindows({});
     DragTo(0.2, 0.2);
     EXPECT_EQ(shell->dragState, 0);
     EXPECT_EQ(shell->windowDragOffsetX, 0.0);

@@ -7,6 +7,7 @@
 #include "tests/support/RenderFixture.h"
 #include "tests/support/ScreenDrawFixture.h"
 #include "tests/support/TestClock.h"
+#include "tests/support/WindowOrder.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 
@@ -52,7 +53,7 @@ protected:
         window->frameWidthPx = 4.0;
         window->titleButtonSizeFactor = 0.25;
         window->title.clear();
-        shell->windowList.push_back(1);
+        PutWindowInOrder(*shell, 1);
     }
     std::vector<uint8_t> DrawWindow() {
         Clear();
@@ -71,7 +72,7 @@ TEST_F(WindowDrawTest, BackgroundTitleBandAndFrame) {
     EXPECT_TRUE(IsRgb(At(px, 60, 58), 191, 191, 0));    // title band (0.75, 0.75, 0)
     EXPECT_TRUE(IsRgb(At(px, 40, 128), 128, 128, 128)); // frame, not focused
     EXPECT_TRUE(IsRgb(At(px, 20, 128), 0, 0, 0));
-    window->focused = true;
+    shell->MoveFocus(window, nullptr, false);
     EXPECT_TRUE(IsRgb(At(DrawWindow(), 40, 128), 255, 255, 0)); // the accent colour
     // The global pan moves everything.
     shell->globalPanX = X(20) - X(0);
@@ -341,7 +342,7 @@ protected:
         window->statusBarOn = true;
         window->statusHeightPx = 30.0;
         window->statusFontPx = 0;
-        shell.windowList.push_back(1);
+        PutWindowInOrder(shell, 1);
     }
     GLWindow* window = nullptr;
 };

@@ -184,7 +184,7 @@ TEST_F(WindowMouseTest, ACoveredWindowSendsOnlyOutsToItsHoveredChildren) {
     ASSERT_TRUE(a->hovered);
     // A window in front over the pointer.
     AddWindow(2, -0.2, 0.2, 0.2, -0.2);
-    Shell().windowList = {2, 1};
+    Shell().ArrangeWindows({2, 1});
     Take();
     a->passes = 0;
     Press();
@@ -227,7 +227,7 @@ TEST_F(WindowMouseTest, APressOnAWindowEdgeStartsTheShellsResize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         Shell().dragState = DragIdle;
-        window->focused = false;
+        Shell().ClearWindowFocus();
         MoveTo(c.x, c.y);
         Pointer().buttons[MouseButtonLeft] = 1;
         window->MouseProcessing();
@@ -239,7 +239,7 @@ TEST_F(WindowMouseTest, APressOnAWindowEdgeStartsTheShellsResize) {
         EXPECT_EQ(Shell().cornerResize, c.corner);
         EXPECT_EQ(Shell().sideResize, !c.corner);
         EXPECT_EQ(Shell().cursorIndex, c.cursor);
-        EXPECT_TRUE(window->focused);
+        EXPECT_TRUE(window->HasFocus());
     }
     // A window narrower than two border zones is on both sides at once.
     window->x1 = -0.005;
@@ -305,7 +305,7 @@ TEST_F(WindowMouseTest, TransformModeMovesAndResizesAChildByItsBorderZones) {
         Press();
         EXPECT_EQ(window->editDragState, 1);
         EXPECT_EQ(window->dragEdgeFlags, c.bits);
-        EXPECT_TRUE(w->focused);
+        EXPECT_TRUE(w->HasFocus());
         EXPECT_EQ(Take(), std::vector<std::string>{}); // a drag, not a click
         DragTo(px + d, py - d);
         EXPECT_EQ(Shell().cursorIndex, c.cursor);
@@ -388,7 +388,7 @@ TEST_F(WindowMouseTest, TheStatusBarsTopEdgeSetsItsHeightInTransformMode) {
     EXPECT_EQ(Shell().cursorIndex, 7);
     Press();
     ASSERT_EQ(window->editDragState, 2);
-    EXPECT_TRUE(window->focused);
+    EXPECT_TRUE(window->HasFocus());
     DragTo(0.0, edgeY + 50 * kPxY);
     EXPECT_NEAR(window->statusHeightPx, 22.0 + 50.0, 1e-6);
     EXPECT_EQ(Shell().cursorIndex, 7);

@@ -52,7 +52,7 @@ TEST_F(WindowStateFileTest, BuildThenApplyGivesTheLayoutBack) {
         SCOPED_TRACE(zoom);
         SetUiZoom(zoom);
         Shell().DestroyWindows();
-        Shell().windowList.clear();
+        Shell().ArrangeWindows({});
         GLWindow* plain = AddWindow(1, -0.6, 0.5, 0.2, -0.3);
         GLWindow* big = AddWindow(2, -0.3, 0.4, 0.3, -0.2);
         GLWindow* folded = AddWindow(3, 0.1, 0.2, 0.5, -0.1);
@@ -66,7 +66,7 @@ TEST_F(WindowStateFileTest, BuildThenApplyGivesTheLayoutBack) {
         Shell().transformMode = true;
         Shell().statusPanelHeightPx = 100.0;
         Shell().topPanelRows = 2;
-        Shell().windowList = {3, 1, 2};
+        Shell().ArrangeWindows({3, 1, 2});
         const json saved = Shell().BuildWindowStateJson();
 
         // Everything changed, then the document applied at zoom 1.
@@ -81,7 +81,7 @@ TEST_F(WindowStateFileTest, BuildThenApplyGivesTheLayoutBack) {
         Shell().transformMode = false;
         Shell().statusPanelHeightPx = 69.0;
         Shell().topPanelRows = 3;
-        Shell().windowList = {1, 2, 3};
+        Shell().ArrangeWindows({1, 2, 3});
         ASSERT_TRUE(Shell().ApplyWindowStateJson(saved));
 
         EXPECT_DOUBLE_EQ(GetUiZoom(), zoom);
@@ -102,7 +102,7 @@ TEST_F(WindowStateFileTest, BuildThenApplyGivesTheLayoutBack) {
         EXPECT_TRUE(Shell().transformMode);
         EXPECT_EQ(Shell().statusPanelHeightPx, 100.0);
         EXPECT_EQ(Shell().topPanelRows, 2);
-        EXPECT_EQ(Shell().windowList, (std::list<uint32_t>{3, 1, 2}));
+        EXPECT_EQ(Shell().WindowList(), (std::list<uint32_t>{3, 1, 2}));
     }
 }
 
@@ -238,12 +238,12 @@ TEST_F(WindowStateFileTest, AStaleDrawOrderIsMergedAndSavedAgain) {
     AddWindow(1);
     AddWindow(2);
     AddWindow(3);
-    Shell().windowList = {2, 1, 3};
+    Shell().ArrangeWindows({2, 1, 3});
     json doc = Document();
     doc["draw_order"] = json::parse("[3, 3, 99, 1]");
     WriteFileBytes(Path(), doc.dump());
     ASSERT_TRUE(Shell().LoadWindowState(Path()));
-    EXPECT_EQ(Shell().windowList, (std::list<uint32_t>{3, 1, 2}));
+    EXPECT_EQ(Shell().WindowList(), (std::list<uint32_t>{3, 1, 2}));
     EXPECT_EQ(LogMessagesContaining(
                   "(II) Vextra::LoadWindowState() normalized stale draw order in '" + Path() + "'")
                   .size(),
@@ -255,15 +255,23 @@ TEST_F(WindowStateFileTest, AStaleDrawOrderIsMergedAndSavedAgain) {
     doc["draw_order"] = json::parse("[2, 3, 1]");
     WriteFileBytes(Path(), doc.dump());
     ASSERT_TRUE(Shell().LoadWindowState(Path()));
-    EXPECT_EQ(Shell().windowList, (std::list<uint32_t>{2, 3, 1}));
+    EXPECT_EQ(Shell().WindowList(), (std::list<uint32_t>{2, 3, 1}));
     EXPECT_EQ(ReadFileBytes(Path()), doc.dump());
     EXPECT_EQ(LogMessagesContaining("normalized stale draw order").size(), 1u);
+    // A window that stays at the bottom stays there, wherever the file puts it.
+    Shell().GetWindow(1)->staysAtBottom = true;
+    doc["draw_order"] = json::parse("[1, 2, 3]");
+    ASSERT_TRUE(Shell().ApplyWindowStateJson(doc));
+    EXPECT_EQ(Shell().WindowList(), (std::list<uint32_t>{2, 3, 1}));
+    Shell().GetWindow(1)->staysAtBottom = false;
+    doc["draw_order"] = json::parse("[2, 3, 1]");
+    ASSERT_TRUE(Shell().ApplyWindowStateJson(doc));
     doc["draw_order"] = "3, 1";
     ASSERT_TRUE(Shell().ApplyWindowStateJson(doc));
-    EXPECT_EQ(Shell().windowList, (std::list<uint32_t>{2, 3, 1}));
+    EXPECT_EQ(Shell().WindowList(), (std::list<uint32_t>{2, 3, 1}));
     doc["draw_order"] = json::parse("[-1, 1.0, 4294967297, 1]");
     ASSERT_TRUE(Shell().ApplyWindowStateJson(doc));
-    EXPECT_EQ(Shell().windowList, (std::list<uint32_t>{1, 2, 3}));
+    EXPECT_EQ(Shell().WindowList(), (std::list<uint32_t>{1, 2, 3}));
 }
 
 TEST_F(WindowStateFileTest, FilesThatCannotBeReadOrParsed) {

@@ -36,7 +36,7 @@ TEST_F(HeadlessCoreTest, TheWindowsLookChangesWithEveryFieldTheCompositorReads) 
         {"closed", [&] { b->visible = !b->visible; }},
         {"opened", [&] { b->visible = !b->visible; }},
         {"iconified", [&] { a->iconified = !a->iconified; }},
-        {"focused", [&] { b->focused = !b->focused; }},
+        {"focused", [&] { Shell().MoveFocus(b->HasFocus() ? nullptr : b, nullptr, false); }},
         {"deactivated", [&] { a->active = !a->active; }},
         {"raised", [&] { Shell().RaiseWindow(8); }},
         {"panned", [&] { Shell().globalPanX += 0.05; }},

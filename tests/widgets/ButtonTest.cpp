@@ -67,7 +67,7 @@ TEST_F(ButtonTest, PressReleaseAndTheLogLines) {
     EXPECT_TRUE(b->hovered);
     b->EventMouseClick(0, 0.0, 0.0);
     EXPECT_TRUE(b->pressed);
-    EXPECT_TRUE(b->focused);
+    EXPECT_TRUE(b->HasFocus());
     b->EventMouseRelease(0, 0.0, 0.0);
     EXPECT_FALSE(b->pressed);
     EXPECT_EQ(Take(), (Log{"over", "click", "release"}));
@@ -104,7 +104,7 @@ TEST_F(ButtonTest, RightClickAndOtherButtons) {
     b->EventMouseClick(3, 0.0, 0.0);
     b->EventMouseRelease(1, 0.0, 0.0);
     EXPECT_EQ(Take(), (Log{"right"}));
-    EXPECT_FALSE(b->focused); // only the left button focuses
+    EXPECT_FALSE(b->HasFocus()); // only the left button focuses
 }
 
 TEST_F(ButtonTest, ReleaseWithoutAPressStillReports) {
@@ -161,12 +161,12 @@ TEST_F(ButtonTest, KeyMatrix) {
                 const std::string what = std::to_string(k.key) + (focus ? " focused" : "") +
                                          (m.shift ? " shift" : "") + (m.ctrl ? " ctrl" : "") +
                                          (m.alt ? " alt" : "");
-                b->focused = focus;
+                focus ? b->TakeFocus(false) : b->ReleaseFocus();
                 EXPECT_EQ(b->EventKeyDown(k.key, m.shift, m.ctrl, m.alt), handled) << what;
                 EXPECT_EQ(Take(), handled ? (Log{"click", "release"}) : Log{}) << what;
                 EXPECT_FALSE(b->pressed) << what;
 
-                t->focused = focus;
+                focus ? t->TakeFocus(false) : t->ReleaseFocus();
                 const bool was = t->checked;
                 EXPECT_EQ(t->EventKeyDown(k.key, m.shift, m.ctrl, m.alt), handled) << what;
                 const Log toggled{"click", was ? "off" : "on", "release"};
@@ -176,7 +176,7 @@ TEST_F(ButtonTest, KeyMatrix) {
         }
     }
     // Neither an inactive nor a hidden button takes keys.
-    b->focused = true;
+    b->TakeFocus(false);
     b->active = false;
     EXPECT_FALSE(b->EventKeyDown(kKeyReturn, false, false, false));
     b->active = true;
@@ -219,7 +219,7 @@ TEST_F(ButtonTest, ToggleIgnoresEveryButtonButTheLeft) {
         t->EventMouseRelease(button, 0.0, 0.0);
     }
     EXPECT_TRUE(Take().empty());
-    EXPECT_FALSE(t->focused);
+    EXPECT_FALSE(t->HasFocus());
     EXPECT_FALSE(t->checked);
     EXPECT_EQ(LogMessagesContaining("ChildWindowID = 8").size(), linesBefore);
 }
@@ -243,7 +243,7 @@ TEST_F(ButtonTest, MomentaryToggleIsOnWhileHeld) {
     EXPECT_TRUE(t->checked);
     EXPECT_EQ(Take(), (Log{"click", "on", "out", "release"}));
     // Keys do not change a momentary toggle.
-    t->focused = true;
+    t->TakeFocus(false);
     EXPECT_TRUE(t->EventKeyDown(kKeySpace, false, false, false));
     EXPECT_TRUE(t->checked);
     EXPECT_EQ(Take(), (Log{"click", "release"}));

@@ -72,7 +72,7 @@ TEST_F(SpinBoxDrawTest, BoxZonesSignsBorderAndValue) {
     EXPECT_NEAR((left + right) / 2.0, 128.0, 3.0);
 
     spin.hoverZone = 2;
-    spin.focused = true;
+    spin.TakeFocus(false);
     px = DrawBox();
     EXPECT_TRUE(IsRgb(At(px, 206, 106), 71, 102, 158)); // hovered (0.28, 0.4, 0.62)
     EXPECT_TRUE(IsRgb(At(px, 50, 106), 51, 71, 115));

@@ -286,7 +286,7 @@ TEST_F(DatePickerTest, TheArrowButtonOpensOnTheFieldsMonthWithoutFocus) {
     EXPECT_TRUE(picker->popupOpen);
     EXPECT_EQ(picker->viewYear, 2023);
     EXPECT_EQ(picker->viewMonth, 7);
-    EXPECT_FALSE(picker->focused);
+    EXPECT_FALSE(picker->HasFocus());
     ClickArrow();
     EXPECT_FALSE(picker->popupOpen);
 
@@ -303,7 +303,7 @@ TEST_F(DatePickerTest, TheArrowButtonOpensOnTheFieldsMonthWithoutFocus) {
     // text's: focus and caret.
     Click(X(604), Y(320));
     EXPECT_FALSE(picker->popupOpen);
-    EXPECT_TRUE(picker->focused);
+    EXPECT_TRUE(picker->HasFocus());
     EXPECT_EQ(picker->cursor, 0);
     EXPECT_TRUE(Take().empty());
 }

@@ -44,7 +44,7 @@ protected:
         dd = window->CreateChild<GLDropdown>(0, 12u);
         PlaceInClientRect(*window, dd, X(600), Y(300), X(1000), Y(340));
         Frame();
-        dd->focused = true;
+        dd->TakeFocus(false);
         dd->onSelectionChanged.push_back(
             [this](int i) { log.push_back("selected:" + std::to_string(i)); });
         dd->onOpenChanged.push_back(
@@ -246,7 +246,7 @@ TEST_F(DropdownTest, KeysWithTwentyItemsAndSixRows) {
     // Keys need focus and no Ctrl or Alt.
     EXPECT_FALSE(dd->EventKeyDown(kKeyDown, false, true, false));
     EXPECT_FALSE(dd->EventKeyDown(kKeyDown, false, false, true));
-    dd->focused = false;
+    dd->ReleaseFocus();
     EXPECT_FALSE(Key(kKeyDown));
     EXPECT_EQ(dd->selectedIndex, 7);
 }
@@ -264,7 +264,7 @@ TEST_F(DropdownTest, ClickingAnItemReportsOnceEach) {
     EXPECT_EQ(dd->selectedIndex, 3);
     EXPECT_FALSE(dd->open);
     EXPECT_EQ(Take(), (Log{"selected:3", "open:false"}));
-    EXPECT_TRUE(dd->focused);
+    EXPECT_TRUE(dd->HasFocus());
 
     // The item already selected: only the list closes.
     Click(BoxX(), BoxY());

@@ -65,9 +65,9 @@ protected:
     // Types the text into the location field and presses Enter there.
     void TypeAndEnter(const std::string& text) {
         browser->pathInput->SetText(text, false);
-        browser->pathInput->focused = true;
+        browser->pathInput->TakeFocus(false);
         ASSERT_TRUE(browser->pathInput->EventKeyDown(kKeyReturn, false, false, false));
-        browser->pathInput->focused = false;
+        browser->pathInput->ReleaseFocus();
     }
     int RowOf(const std::string& name) const {
         for (size_t i = 0; i < browser->entries.size(); ++i) {
@@ -479,7 +479,7 @@ TEST_F(FileDialogTest, PickedNamesLeadToTheEntryAsListed) {
     EXPECT_EQ(browser->currentDirectory, spaced.string());
     // Return in the location field that shows the folder stays there.
     ASSERT_EQ(browser->pathInput->text, spaced.string());
-    browser->pathInput->focused = true;
+    browser->pathInput->TakeFocus(false);
     ASSERT_TRUE(browser->pathInput->EventKeyDown(kKeyReturn, false, false, false));
     EXPECT_EQ(browser->currentDirectory, spaced.string());
     EXPECT_EQ(ListedNames(), (std::vector<std::string>{"pic.jpg", "pic.jpg "}));

@@ -168,7 +168,7 @@ public:
         if (!shell->ActivateWindow(kWindowId, true, true, false)) {
             return false;
         }
-        window->focused = true;
+        shell->MoveFocus(window, nullptr, false);
         return true;
     }
     void Update(double) override {
@@ -386,7 +386,7 @@ TEST_F(FrameRestXTest, EachChangeIsOnScreenOneFrameLaterAndNothingElseIsDrawn) {
         ASSERT_TRUE(
             ClickAt((fieldBox.left + fieldBox.right) / 2, (fieldBox.top + fieldBox.bottom) / 2));
         ASSERT_TRUE(Frame());
-        ASSERT_TRUE(app->field->focused);
+        ASSERT_TRUE(app->field->HasFocus());
         const Rgb text = ToRgb(*app->field->textColor);
         const auto empty = Screen();
         ASSERT_TRUE(empty);
@@ -425,7 +425,7 @@ TEST_F(FrameRestXTest, ACaretBlinkDrawsOnlyTheFramesWhereItTurns) {
         for (int i = 0; i < 3; ++i) {
             ASSERT_TRUE(Frame());
         }
-        ASSERT_TRUE(app->field->focused);
+        ASSERT_TRUE(app->field->HasFocus());
         auto previous = Screen();
         ASSERT_TRUE(previous);
         int turns = 0;

@@ -262,7 +262,7 @@ TEST_F(ImageViewTest, NotificationsFireOncePerRealChange) {
     image.panX = 0.2;
     image.NotifyViewChanged(false);
     const size_t before = views.size();
-    image.focused = true;
+    image.TakeFocus(false);
     EXPECT_TRUE(image.EventKeyDown('2', false, false, false)); // fit inside: no overflow
     EXPECT_EQ(views.size(), before);
     image.Draw(image.x1, image.y1, image.x2, image.y2, 0.0, 0.0);
@@ -321,7 +321,7 @@ TEST_F(ImageViewTest, Keys) {
     image.onNavigate.push_back([&steps](int step) { steps.push_back(step); });
     Load(400, 400);
     EXPECT_FALSE(image.EventKeyDown('3', false, false, false)); // not focused
-    image.focused = true;
+    image.TakeFocus(false);
     EXPECT_TRUE(image.EventKeyDown('3', false, false, false));
     EXPECT_EQ(image.fitMode, 2);
     EXPECT_TRUE(image.EventKeyDown('1', true, false, false)); // Shift ignored

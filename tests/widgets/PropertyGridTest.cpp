@@ -207,7 +207,7 @@ TEST_F(PropertyGridTest, RowsTakeChildKeysInPairsAndIdsFrom33000AcrossClear) {
 TEST_F(PropertyGridTest, RowsAreInsertedAndRemovedBetweenOthers) {
     GLTextInput* first = grid.AddTextInputRow("First", "", 30);
     GLTextInput* last = grid.AddTextInputRow("Last", "", 30);
-    last->focused = true;
+    last->TakeFocus(false);
     GLLabel* middle = grid.InsertLabelRow(1, "Middle", "7", 30);
     ASSERT_NE(middle, nullptr);
     EXPECT_EQ(middle->text, "7");
@@ -233,7 +233,7 @@ TEST_F(PropertyGridTest, RowsAreInsertedAndRemovedBetweenOthers) {
     }
     EXPECT_EQ(grid.tabOrder, (std::vector<GLChildWindow*>{first, last, end}));
     EXPECT_NEAR(last->sy1, (30.0 + 8.0) / (3 * 30.0 + 2 * 8.0), 1e-12);
-    EXPECT_TRUE(last->focused);
+    EXPECT_TRUE(last->HasFocus());
     EXPECT_EQ(grid.rows[1].editor, last);
 }
 
@@ -288,13 +288,13 @@ TEST_F(PropertyGridTest, TabWalksTheEditorsInRowOrderAcrossThePairsAndWraps) {
     ASSERT_EQ(grid.tabOrder.size(), 4u);
     const auto focusedIndex = [&] {
         for (size_t i = 0; i < editors.size(); ++i) {
-            if (editors[i]->focused) {
+            if (editors[i]->HasFocus()) {
                 return static_cast<int>(i);
             }
         }
         return -1;
     };
-    editors[0]->focused = true;
+    editors[0]->TakeFocus(false);
     std::vector<int> visited;
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(grid.DispatchKeyDown(kKeyTab, false, false, false));
@@ -306,7 +306,7 @@ TEST_F(PropertyGridTest, TabWalksTheEditorsInRowOrderAcrossThePairsAndWraps) {
     // No caption ever takes the focus.
     for (const int key : grid.ChildKeys()) {
         if (key % 2 == 0) {
-            EXPECT_FALSE(grid.GetChild(key)->focused);
+            EXPECT_FALSE(grid.GetChild(key)->HasFocus());
         }
     }
     // A hidden editor is passed over.

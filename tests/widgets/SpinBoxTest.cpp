@@ -36,7 +36,7 @@ protected:
         spin = window->CreateChild<GLSpinBox>(0, 7u);
         PlaceInClientRect(*window, spin, X(600), Y(480), X(1000), Y(520));
         Frame();
-        spin->focused = true;
+        spin->TakeFocus(false);
         spin->onValueChanged.push_back([this](double v) { log.push_back("changed:" + Number(v)); });
         spin->onPreview.push_back([this](double v) { log.push_back("preview:" + Number(v)); });
     }
@@ -264,7 +264,7 @@ TEST_F(SpinBoxTest, KeysNeedFocusAndNoCtrlOrAlt) {
     spin->BeginEdit();
     EXPECT_FALSE(Key('a'));
     EXPECT_FALSE(Key(kKeyUp)); // no steps while typing
-    spin->focused = false;
+    spin->ReleaseFocus();
     EXPECT_FALSE(Key('5'));
     EXPECT_EQ(spin->editText, "0.00");
     EXPECT_TRUE(Take().empty());

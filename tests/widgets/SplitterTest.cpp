@@ -46,16 +46,16 @@ public:
         log_.push_back(name_ + ":release" + std::to_string(button));
     }
     bool EventKeyDown(int key, bool, bool, bool) override {
-        if (focused) {
+        if (HasFocus()) {
             log_.push_back(name_ + ":key" + std::to_string(key));
         }
-        return focused;
+        return HasFocus();
     }
     bool EventChar(unsigned char c) override {
-        if (focused) {
+        if (HasFocus()) {
             log_.push_back(name_ + ":char" + std::string(1, static_cast<char>(c)));
         }
-        return focused;
+        return HasFocus();
     }
     using GLChildWindow::MouseProcessing;
     void MouseProcessing(PointerPass&) override { ++processed; }
@@ -185,7 +185,7 @@ TEST_F(SplitterTest, DraggingTheBarFollowsThePointerWithinTheLimitsFrameByFrame)
     // is already under the pointer.
     Press();
     EXPECT_EQ(splitter->dragState, 1);
-    EXPECT_TRUE(splitter->focused);
+    EXPECT_TRUE(splitter->HasFocus());
     EXPECT_TRUE(ratios.empty());
     // Frames 3 to 5: the edge follows, outside the splitter too, stopping at
     // the lower limit, then silent while it stays there.
@@ -243,7 +243,7 @@ TEST_F(SplitterTest, APressOnAPaneGoesToThatPaneAlone) {
     Press();
     Release();
     EXPECT_EQ(Take(), (Log{"left:click0", "left:release0"}));
-    EXPECT_FALSE(splitter->focused);
+    EXPECT_FALSE(splitter->HasFocus());
     EXPECT_EQ(splitter->dragState, 0);
     // Moving to the other pane: out of the first, over the second.
     Pass(X(1100), Y(400));
@@ -269,17 +269,17 @@ TEST_F(SplitterTest, APressOnAPaneGoesToThatPaneAlone) {
 }
 
 TEST_F(SplitterTest, KeysAndCharactersReachTheFocusedPaneOnly) {
-    right->focused = true;
+    right->TakeFocus(false);
     EXPECT_TRUE(splitter->DispatchKeyDown(kKeyDown, false, false, false));
     EXPECT_TRUE(splitter->DispatchChar('x'));
     EXPECT_EQ(Take(), (Log{"right:key" + std::to_string(kKeyDown), "right:charx"}));
-    right->focused = false;
-    left->focused = true;
+    right->ReleaseFocus();
+    left->TakeFocus(false);
     // Asked even while the splitter itself is hidden.
     splitter->visible = false;
     EXPECT_TRUE(splitter->DispatchChar('y'));
     EXPECT_EQ(Take(), (Log{"left:chary"}));
-    left->focused = false;
+    left->ReleaseFocus();
     EXPECT_FALSE(splitter->DispatchKeyDown(kKeyDown, false, false, false));
     EXPECT_TRUE(Take().empty());
 
@@ -290,7 +290,7 @@ TEST_F(SplitterTest, KeysAndCharactersReachTheFocusedPaneOnly) {
     GLTextInput* first = a.get();
     GLTextInput* second = b.get();
     splitter->SetPanes(std::move(a), std::move(b), true);
-    second->focused = true;
+    second->TakeFocus(false);
     EXPECT_TRUE(splitter->DispatchChar('k'));
     EXPECT_EQ(first->text, "");
     EXPECT_EQ(second->text, "k");

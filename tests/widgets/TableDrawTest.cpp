@@ -199,7 +199,7 @@ TEST_F(TableDrawTest, TheCellBeingEditedAndTheSelectedCells) {
 // its cell shows its end while the caret is there, the caret in the cell.
 TEST_F(TableDrawTest, TheEditsSelectionAndALongEditAtItsCaret) {
     table.gridColor->a = 0.0f;
-    table.focused = true;
+    table.TakeFocus(false);
     const int cell = R().font->GetCellWidth(table.GetFontSize());
     model->rows[1][1] = std::string(6, ' ');
     table.BeginEdit(1, 1);

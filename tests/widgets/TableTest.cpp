@@ -95,7 +95,7 @@ protected:
         Pass();
     }
     bool Key(int key, bool shift = false, bool ctrl = false) {
-        table->focused = true;
+        table->TakeFocus(false);
         return table->EventKeyDown(key, shift, ctrl, false);
     }
     void Type(const std::string& bytes) {
@@ -381,7 +381,7 @@ TEST_F(TableTest, EditingWritesOnCommitOnly) {
     EXPECT_EQ(table->editBuffer, "c");
     EXPECT_EQ(table->editCaret, 1);
     ExpectSelection(3, 2, 3, 2);
-    table->focused = true;
+    table->TakeFocus(false);
     Type("d\t");
     EXPECT_EQ(table->editBuffer, "cd"); // the tab byte is consumed
     EXPECT_EQ(model->rows[3][2], "c");
@@ -489,9 +489,9 @@ TEST_F(TableKeyTest, KeysTheTableDoesNotTakeChangeNothing) {
     EXPECT_TRUE(Key(kKeyDown));
     EXPECT_EQ(Pos(table->activeRow, table->activeColumn), Pos(1, 0));
 
-    table->focused = false;
+    table->ReleaseFocus();
     EXPECT_FALSE(table->EventKeyDown(kKeyDown, false, false, false));
-    table->focused = true;
+    table->TakeFocus(false);
     EXPECT_FALSE(table->EventKeyDown(kKeyDown, false, false, true)); // Alt
     model->rows.clear();
     EXPECT_FALSE(Key(kKeyDown));
@@ -546,7 +546,7 @@ TEST_F(TableKeyTest, EditingKeys) {
     Type("q");
     EXPECT_TRUE(Key(kKeyEscape));
     EXPECT_EQ(model->rows[5][5], "z");
-    table->focused = false;
+    table->ReleaseFocus();
     EXPECT_FALSE(table->EventChar('x')); // not editing
 }
 
@@ -711,7 +711,7 @@ TEST_F(TableClipboardTest, CopyAndPasteRoundTripThroughTheClipboard) {
 TEST_F(TableClipboardTest, CopyAndPasteInTheCellEditor) {
     SDL_SetClipboardText("x\ty\r\nz");
     table->BeginEdit(2, 2);
-    table->focused = true;
+    table->TakeFocus(false);
     EXPECT_TRUE(Key(kKeyHome));
     EXPECT_TRUE(Key('v', false, true));
     // The tab left out, the lines joined with a space.
@@ -724,7 +724,7 @@ TEST_F(TableClipboardTest, CopyAndPasteInTheCellEditor) {
 
 TEST_F(TableClipboardTest, CopyCutAndPasteTheCellEditorsSelection) {
     table->BeginEdit(2, 2);
-    table->focused = true;
+    table->TakeFocus(false);
     Type("yz");
     EXPECT_TRUE(Key(kKeyLeft, true));
     EXPECT_TRUE(Key(kKeyLeft, true));
@@ -756,7 +756,7 @@ TEST_F(TableTest, CutWithoutAClipboardKeepsTheCells) {
 
 TEST_F(TableTest, AClickSelectsTheCellAndReportsIt) {
     ClickCell(3, 1);
-    EXPECT_TRUE(table->focused);
+    EXPECT_TRUE(table->HasFocus());
     ExpectSelection(3, 1, 3, 1);
     EXPECT_EQ(Take(), (Log{"clicked 3,1", "selected 3,-1"}));
     clock.AdvanceMs(1000);
@@ -992,7 +992,7 @@ TEST_F(TableTest, AClickOnAnotherCellCommitsTheEditFirst) {
     table->clickEditColumn = 2;
     ClickCell(2, 2);
     Take();
-    table->focused = true;
+    table->TakeFocus(false);
     Type("+");
     Take();
     clock.AdvanceMs(1000);

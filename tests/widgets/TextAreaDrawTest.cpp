@@ -59,7 +59,7 @@ TEST_F(TextAreaDrawTest, CaretAndSelectionStandAtTheirRowsAndColumns) {
     area.selectionEnd = 3;
     area.cursor = 9;                                            // line 1, column 2
     EXPECT_EQ(Count(DrawArea(), 40, 40, 216, 216, IsCaret), 0); // not focused
-    area.focused = true;
+    area.TakeFocus(false);
     area.RestartBlink();
     const auto px = DrawArea();
     // The selection: columns 1 to 3 of the first row only.

@@ -42,7 +42,7 @@ protected:
         area = window->CreateChild<GLTextArea>(0, 19u);
         area->fontSize = 20;
         area->textPadding = 0.0;
-        area->focused = true;
+        area->TakeFocus(false);
         Place(area, 400, 300, 1200, 500);
         area->onChanged.push_back([this](const std::string& t) { log.push_back("changed:" + t); });
         area->onSubmitted.push_back(
@@ -308,12 +308,12 @@ TEST_F(TextAreaTest, TypingAndTheKeysThatInsert) {
     EXPECT_FALSE(area->EventKeyDown(kKeyLeft, false, false, true)); // Alt
     EXPECT_EQ(area->text, "ab\tc\t\n");
     // Unfocused, nothing is taken.
-    area->focused = false;
+    area->ReleaseFocus();
     EXPECT_FALSE(Key(kKeyLeft));
     EXPECT_FALSE(area->EventChar('x'));
-    area->focused = true;
+    area->TakeFocus(false);
     EXPECT_TRUE(Key(kKeyEscape));
-    EXPECT_FALSE(area->focused);
+    EXPECT_FALSE(area->HasFocus());
 }
 
 TEST_F(TextAreaTest, ChangeNoticesHoldOnlyWholeCharacters) {
@@ -655,7 +655,7 @@ TEST_F(TextAreaTest, TheViewFollowsTheCaret) {
     EXPECT_EQ(area->scrollRow, 13);
     // ...unless the area is read-only and not focused.
     area->readOnly = true;
-    area->focused = false;
+    area->ReleaseFocus();
     area->cursor = 0;
     Place(area, 400, 300, 1200, 500);
     EXPECT_EQ(area->scrollRow, 13);
@@ -706,7 +706,7 @@ TEST_F(TextAreaTest, AFocusedAreaLeavesTheWheelToWhatThePointerIsOver) {
     Release(MouseButtonWheelDown);
     EXPECT_EQ(other->scrollRow, 3);
     EXPECT_EQ(area->scrollRow, 0);
-    EXPECT_TRUE(area->focused);
+    EXPECT_TRUE(area->HasFocus());
     // Nor with the pointer over no widget at all.
     MoveTo(0.9, -0.9);
     Press(MouseButtonWheelDown);
@@ -793,10 +793,10 @@ TEST_F(TextAreaTest, ColumnsAreTheCharactersOnScreen) {
 
 TEST_F(TextAreaTest, ClicksPlaceTheCaretAndDragsSelect) {
     area->SetText("first line\nsecond\nthird", false);
-    area->focused = false;
+    area->ReleaseFocus();
     MoveTo(ColumnX(3.3), RowY(1));
     Press();
-    EXPECT_TRUE(area->focused);
+    EXPECT_TRUE(area->HasFocus());
     EXPECT_EQ(area->cursor, 14); // line 1, column 3
     EXPECT_TRUE(area->dragging);
     // Dragging below the last row selects to the last row.

@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         window = AddWindow(1, -1.0, 1.0, 1.0, -1.0);
         input = window->CreateChild<GLTextInput>(0, 9u);
-        input->focused = true;
+        input->TakeFocus(false);
         // 800 x 30 pixels: font size 18, a byte 9 pixels wide.
         input->Draw(X(400), Y(485), X(1200), Y(515), 0.0, 0.0);
         input->onChanged.push_back([this](const std::string& t) { log.push_back("changed:" + t); });
@@ -134,7 +134,7 @@ TEST_F(TextInputTest, KeysTheFieldAnswers) {
     EXPECT_FALSE(Key(kKeyUp));           // nor keys it has no use for
     EXPECT_FALSE(input->EventKeyDown(kKeyLeft, false, false, true)); // Alt
     EXPECT_TRUE(Key(kKeyEscape));
-    EXPECT_FALSE(input->focused);
+    EXPECT_FALSE(input->HasFocus());
     EXPECT_FALSE(Key(kKeyLeft));
     EXPECT_FALSE(input->EventChar('z'));
     EXPECT_EQ(input->text, "ab");
@@ -383,13 +383,13 @@ TEST_F(TextInputTest, DragThroughTheShellSelectsPastTheEdge) {
     window->titleBar = false;
     window->framed = false;
     Start("abcdef");
-    input->focused = false;
+    input->ReleaseFocus();
     MoveTo(0.0, 0.0);
     Shell().MouseProcessing(); // lays the field out
     const double y = (input->y1 + input->y2) / 2.0;
     MoveTo(AtCell(1), y);
     Press();
-    EXPECT_TRUE(input->focused);
+    EXPECT_TRUE(input->HasFocus());
     EXPECT_EQ(input->cursor, 1);
     EXPECT_TRUE(input->dragging);
     // Out of the field to the right: the pass that leaves it is the mouse-out,

@@ -176,7 +176,7 @@ TEST_F(SplitterDrawTest, EachPaneIsClippedToItsSide) {
     splitter.orientation = 1;
     splitter.barHovered = true;
     splitter.drawBorder = true;
-    splitter.focused = true;
+    splitter.TakeFocus(false);
     splitter.borderWidth = 2.0;
     px = DrawSplitter();
     EXPECT_TRUE(IsRgb(At(px, 128, 60), 255, 0, 0));

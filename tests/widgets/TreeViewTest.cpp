@@ -37,7 +37,7 @@ protected:
         ASSERT_TRUE(tree.Init());
         Build();
         Place(10);
-        tree.focused = true;
+        tree.TakeFocus(false);
         tree.onSelected.push_back([this](Node* n) { log.push_back("select:" + n->label); });
         tree.onActivated.push_back([this](Node* n) { log.push_back("activate:" + n->label); });
         tree.onExpanded.push_back([this](Node* n, bool on) {
@@ -211,9 +211,9 @@ TEST_F(TreeViewTest, KeysOnExpandedCollapsedAndLeafNodes) {
 TEST_F(TreeViewTest, KeysNeedFocusRowsAndNoCtrlOrAlt) {
     EXPECT_FALSE(tree.EventKeyDown(kKeyDown, false, true, false));
     EXPECT_FALSE(tree.EventKeyDown(kKeyDown, false, false, true));
-    tree.focused = false;
+    tree.ReleaseFocus();
     EXPECT_FALSE(tree.EventKeyDown(kKeyDown, false, false, false));
-    tree.focused = true;
+    tree.TakeFocus(false);
     tree.Clear();
     EXPECT_FALSE(tree.EventKeyDown(kKeyDown, false, false, false));
     EXPECT_FALSE(tree.EventKeyDown(kKeyReturn, false, false, false));
@@ -324,10 +324,10 @@ TEST_F(TreeViewTest, PathsPreferTagThenKeyThenLabelAndResolveToTheFirstSibling) 
 }
 
 TEST_F(TreeViewTest, ClicksSelectToggleOnTheExpanderAndClaimFocus) {
-    tree.focused = false;
+    tree.ReleaseFocus();
     ClickAt(X(300), RowY(2));
     EXPECT_EQ(SelectedLabel(), "P1");
-    EXPECT_TRUE(tree.focused);
+    EXPECT_TRUE(tree.HasFocus());
     EXPECT_EQ(Take(), (Log{"select:P1"}));
 
     // Strain B's expander at depth 1, row 4: selected, then expanded.
@@ -339,16 +339,16 @@ TEST_F(TreeViewTest, ClicksSelectToggleOnTheExpanderAndClaimFocus) {
     EXPECT_EQ(Take(), (Log{"select:Strain A"}));
 
     // Below the last row: the focus, and nothing selected or toggled.
-    tree.focused = false;
+    tree.ReleaseFocus();
     ClickAt(X(300), Y(100 + 32 * 9 + 16));
-    EXPECT_TRUE(tree.focused);
+    EXPECT_TRUE(tree.HasFocus());
     EXPECT_TRUE(Take().empty());
 
     // Outside the tree and other buttons: nothing.
-    tree.focused = false;
+    tree.ReleaseFocus();
     ClickAt(X(600), RowY(2));
     tree.EventMouseClick(MouseButtonRight, X(300), RowY(2));
-    EXPECT_FALSE(tree.focused);
+    EXPECT_FALSE(tree.HasFocus());
     EXPECT_TRUE(Take().empty());
 }
 
@@ -382,11 +382,11 @@ TEST_F(TreeViewTest, NodesThatAreNotSelectableLeaveTheSelectionWhereItIs) {
     Find("Empty")->selectable = false;
     ClickAt(X(300), RowY(2));
     EXPECT_EQ(Take(), (Log{"select:P1"}));
-    tree.focused = false;
+    tree.ReleaseFocus();
     clock.AdvanceMs(1000);
     ClickAt(X(300), RowY(0));
     EXPECT_EQ(SelectedLabel(), "P1");
-    EXPECT_TRUE(tree.focused);
+    EXPECT_TRUE(tree.HasFocus());
     EXPECT_TRUE(Take().empty());
     clock.AdvanceMs(100);
     ClickAt(X(300), RowY(0));

@@ -77,7 +77,7 @@ TEST_F(ButtonDrawTest, FaceAndBorderInTheirThreeStates) {
     // Focus alone brightens the face too.
     button.pressed = false;
     button.hovered = false;
-    button.focused = true;
+    button.TakeFocus(false);
     EXPECT_TRUE(IsRgb(At(DrawButton(), 128, 80), 173, 97, 20));
 }
 
@@ -235,7 +235,7 @@ protected:
 TEST_F(TextFieldDrawTest, CaretWhileFocusedAtItsByte) {
     input.SetCursor(2, false);
     EXPECT_TRUE(Columns(DrawField(), 120, IsCaret).empty()); // not focused
-    input.focused = true;
+    input.TakeFocus(false);
     const std::vector<int> caret = Columns(DrawField(), 120, IsCaret);
     ASSERT_FALSE(caret.empty());
     // 3 pixels of padding, then two cells.
@@ -266,7 +266,7 @@ TEST_F(TextFieldDrawTest, SelectionCoversItsBytes) {
 TEST_F(TextFieldDrawTest, ALongLineIsDrawnWhereItsCaretIs) {
     input.SetText(std::string(30, ' ') + "MMMM", false);
     input.MoveCursorToEnd();
-    input.focused = true;
+    input.TakeFocus(false);
     const auto light = [](const RGBA& p) { return p.r > 100 && p.b > 110; };
     const auto atEnd = DrawField();
     EXPECT_GT(Count(atEnd, 216 - 3 - 5 * cell, 100, 216, 140, light), 20);
@@ -345,7 +345,7 @@ TEST_F(WidgetDrawTest, LabelBoxBorderAndAlignedText) {
     const auto white = [](const RGBA& p) { return p.r > 200 && p.g > 200 && p.b > 200; };
     EXPECT_GT(Count(px, 216 - 4 - 2 * R().font->GetCellWidth(20), 64, 212, 114, white), 5);
     EXPECT_EQ(Count(px, 44, 64, 150, 114, white), 0);
-    label.focused = true;
+    label.TakeFocus(false);
     EXPECT_TRUE(IsRgb(At(draw(), 40, 90), 255, 255, 0)); // the focus colour
     // Nothing at all for an empty rectangle.
     Clear();
@@ -511,7 +511,7 @@ TEST_F(WidgetDrawTest, TextThatFitsItsBoxDrawsTheSamePixelsWithoutAClip) {
     EXPECT_EQ(field, draw(input, true, clippedMarks));
     EXPECT_EQ(marks, 0u);
     // Focused, its caret reaches past the box: the field clips again.
-    input.focused = true;
+    input.TakeFocus(false);
     input.caretBlink = false;
     const auto focusedField = draw(input, false, marks);
     EXPECT_EQ(focusedField, draw(input, true, clippedMarks));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/TempDir.h"
+#include "tests/support/WindowOrder.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 #include "widgets/GLLabel.h"
@@ -49,7 +50,7 @@ inline GLWindow* AddPlainWindow(Vextra& shell, uint32_t windowId, double x1, dou
     window->frameWidthPx = 4.0;
     window->titleBar = false;
     window->backgroundColor->Set(GLColor(0.0f, 0.0f, 0.0f, 1.0f));
-    shell.windowList.push_back(windowId);
+    PutWindowInOrder(shell, windowId);
     return window;
 }
 

@@ -13,6 +13,7 @@
 #include "tests/support/CoreTestSupport.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/TestClock.h"
+#include "tests/support/WindowOrder.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 
@@ -496,7 +497,7 @@ TEST_F(CoreLoopTest, EachPhaseOfTheLoopIsTimedOnItsOwn) {
     app->stopAfterUpdates = 5;
     core->app = std::move(app);
     auto* window = core->vextra->CreateWindow<SlowPassWindow>(7, 7, clock);
-    core->vextra->windowList.push_front(7);
+    PutWindowInOrder(*core->vextra, 7, true);
     // A held button: the shell has a pass every frame.
     core->mouse->buttons[MouseButtonLeft] = 1;
     core->Rate = 1000.0f;

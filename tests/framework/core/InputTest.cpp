@@ -8,6 +8,7 @@
 #include "framework/platform/CoreSDL.h"
 #include "render/Theme.h"
 #include "tests/support/CoreTestSupport.h"
+#include "tests/support/WindowOrder.h"
 #include "ui/GLChildWindow.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
@@ -105,7 +106,7 @@ protected:
         window->x2 = 1.0;
         window->y2 = -1.0;
         window->CreateChild<RecordingWidget>(0, windowId * 10 + 1, &events);
-        core->vextra->windowList.push_back(windowId);
+        PutWindowInOrder(*core->vextra, windowId);
         return window;
     }
     RecordingWidget* ChildOf(RecordingWindow* window) {
@@ -163,8 +164,8 @@ TEST_F(InputTest, UnhandledKeyVisitsFocusedWindowThenOthersInIdOrderThenAppThenS
     RecordingWindow* w2 = AddWindow(2);
     AddWindow(3);
     (void)w1;
-    w2->focused = true;
-    core->vextra->windowList = {2, 1, 3};
+    core->vextra->MoveFocus(w2, nullptr, false);
+    core->vextra->ArrangeWindows({2, 1, 3});
     Press('q');
     EXPECT_EQ(events, (EventLog{"c21:capture:113", "w2:key:113", "c21:key:113", "w1:key:113",
                                 "c11:key:113", "w3:key:113", "c31:key:113", "app:EventKeyDown"}));
@@ -174,7 +175,7 @@ TEST_F(InputTest, UnhandledKeyVisitsFocusedWindowThenOthersInIdOrderThenAppThenS
 TEST_F(InputTest, WithoutAFocusedWindowKeysGoToTheWindowsInIdOrder) {
     AddWindow(2);
     AddWindow(1);
-    core->vextra->windowList = {2, 1};
+    core->vextra->ArrangeWindows({2, 1});
     Press('q');
     EXPECT_EQ(events, (EventLog{"w1:key:113", "c11:key:113", "w2:key:113", "c21:key:113",
                                 "app:EventKeyDown"}));
@@ -199,10 +200,10 @@ TEST_F(InputTest, FirstHandlerThatAnswersTrueEndsTheChain) {
         events.clear();
         Log::ClearHistory();
         core->vextra->windows.clear();
-        core->vextra->windowList.clear();
+        core->vextra->ArrangeWindows({});
         RecordingWindow* w1 = AddWindow(1);
         RecordingWindow* w2 = AddWindow(2);
-        w1->focused = true;
+        core->vextra->MoveFocus(w1, nullptr, false);
         ChildOf(w1)->captures = c.handler == 0;
         ChildOf(w1)->handleKeys = c.handler == 0 || c.handler == 2;
         w1->handleKeys = c.handler == 1;
@@ -227,7 +228,7 @@ TEST_F(InputTest, HiddenAndInactiveWindowsAndWidgetsAreSkipped) {
 
 TEST_F(InputTest, MediaKeyReachesWidgetsAndAppAsScancodeKeyAndWindowsAsItsKeyCode) {
     RecordingWindow* w1 = AddWindow(1);
-    w1->focused = true;
+    core->vextra->MoveFocus(w1, nullptr, false);
     const int32_t volumeUp = 0x40000080;
     Press(999, 0, false, 128);
     EXPECT_EQ(events, (EventLog{"c11:capture:" + std::to_string(volumeUp), "w1:key:999",
@@ -263,7 +264,7 @@ TEST_F(InputTest, KeyUpEventsAreNotDispatched) {
 TEST_F(InputTest, TextGoesByteByByteToWidgetsFocusedWindowFirst) {
     RecordingWindow* w1 = AddWindow(1);
     RecordingWindow* w2 = AddWindow(2);
-    w2->focused = true;
+    core->vextra->MoveFocus(w2, nullptr, false);
     ChildOf(w1)->handleChars = true;
     core->keyboard->HandleTextInput("\xC3\xA9"); // e with an acute accent
     EXPECT_EQ(events, (EventLog{"c21:char:195", "c11:char:195", "c21:char:169", "c11:char:169"}));
@@ -330,7 +331,7 @@ TEST_F(InputTest, MouseEventsTrackPositionButtonsAndPan) {
 
 TEST_F(InputTest, WheelPulsesItsButtonThroughTwoShellPasses) {
     AddWindow(1);
-    core->vextra->windowList = {1};
+    core->vextra->ArrangeWindows({1});
     core->mouse->HandleWheel(800, 500, 1, false);
     EXPECT_EQ(events, (EventLog{"w1:mouse:10", "w1:mouse:00"}));
     core->mouse->HandleWheel(800, 500, -2, false);
@@ -348,7 +349,7 @@ TEST_F(InputTest, CtrlWheelZoomsOverAWindowWithoutMouseProcessing) {
     RecordingWindow* window = AddWindow(1);
     window->x1 = -0.5;
     window->x2 = 0.5;
-    core->vextra->windowList = {1};
+    core->vextra->ArrangeWindows({1});
     ASSERT_DOUBLE_EQ(GetUiZoom(), 1.0);
     core->mouse->HandleWheel(800, 500, 1, true);
     EXPECT_NEAR(GetUiZoom(), 1.1, 1e-9);
@@ -493,7 +494,7 @@ TEST_F(InputTest, TheEventPumpAsksForTheFramesThatShowAnEvent) {
 TEST_F(InputTest, AThrowingHandlerCostsOneErrorLineAndTheNextEventsGoOn) {
     ThrowingWindow* broken = core->vextra->CreateWindow<ThrowingWindow>(5, 5u);
     broken->CreateChild<ThrowingWidget>(0);
-    core->vextra->windowList.push_back(5);
+    PutWindowInOrder(*core->vextra, 5);
 
     Press('q');
     core->keyboard->HandleTextInput("k");
@@ -511,7 +512,7 @@ TEST_F(InputTest, AThrowingHandlerCostsOneErrorLineAndTheNextEventsGoOn) {
     EXPECT_EQ(LogMessagesContaining("threw:").size(), 3u);
 
     core->vextra->windows.erase(5);
-    core->vextra->windowList.remove(5);
+    TakeWindowOutOfOrder(*core->vextra, 5);
     AddWindow(1);
     Press('q');
     core->keyboard->HandleTextInput("k");

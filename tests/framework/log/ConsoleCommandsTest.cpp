@@ -154,7 +154,6 @@ TEST_F(ConsoleCommandsTest, BareCore) {
     core.vextra = std::make_unique<Vextra>();
     auto plants = std::make_unique<GLWindow>(3);
     plants->title = "Plants";
-    plants->focused = true;
     auto photos = std::make_unique<GLWindow>(9);
     photos->title = "Photos";
     photos->visible = false;
@@ -162,7 +161,8 @@ TEST_F(ConsoleCommandsTest, BareCore) {
     core.vextra->windows[3] = std::move(plants);
     core.vextra->windows[5] = nullptr;
     core.vextra->windows[9] = std::move(photos);
-    core.vextra->windowList = {3};
+    core.vextra->ArrangeWindows({3});
+    core.vextra->MoveFocus(core.vextra->GetWindow(3), nullptr, false);
     EXPECT_EQ(Run("scene"),
               (std::vector<Line>{
                   {Level::Info, "UI", "windows=3 draw_order=1"},
