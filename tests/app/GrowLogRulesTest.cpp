@@ -1,5 +1,6 @@
 // The number texts, the harvest rule, the mother candidates and the
 // timeline's own rules, without a window.
+#include "app/GridField.h"
 #include "app/GrowLogNumbers.h"
 #include "app/HarvestRule.h"
 #include "app/MotherCandidates.h"
@@ -161,6 +162,45 @@ TEST(GrowLogNumbers, FloweringWeeksAndCounts) {
     EXPECT_EQ(RoundedCount(1e300), INT32_MAX);
     EXPECT_EQ(RoundedCount(std::numeric_limits<double>::infinity()), 0);
     EXPECT_EQ(RoundedCount(std::numeric_limits<double>::quiet_NaN()), 0);
+}
+
+// What each kind of grid field stores of a text once it is left: a harvest
+// number is judged as a decimal, a whole number stops at a point, a date
+// must be a real day, and an empty text is always taken.
+TEST(GridField, EachKindTakesItsTexts) {
+    using Kind = GridField::Kind;
+    using Take = GridField::Take;
+    struct Case {
+        Kind kind;
+        const char* text;
+        Take take;
+    };
+    const Case cases[] = {
+        {Kind::Text, "abc", Take::AsTyped},
+        {Kind::Text, "", Take::AsTyped},
+        {Kind::Date, "2024-02-29", Take::AsTyped},
+        {Kind::Date, "2024-02-30", Take::Nothing},
+        {Kind::Date, "2024-02", Take::Nothing},
+        {Kind::Date, "", Take::AsTyped},
+        {Kind::WholeNumber, " 9 ", Take::AsTyped},
+        {Kind::WholeNumber, "9.5", Take::LeadingNumber},
+        {Kind::WholeNumber, "99999999999", Take::Nothing},
+        {Kind::WholeNumber, "", Take::AsTyped},
+        {Kind::Decimal, "9.5", Take::AsTyped},
+        {Kind::Decimal, "13,7", Take::LeadingNumber},
+        {Kind::Decimal, "99999999999", Take::AsTyped},
+        {Kind::Decimal, "cm", Take::Nothing},
+        {Kind::HarvestNumber, "2.5", Take::AsTyped},
+        {Kind::HarvestNumber, "52.5 g", Take::LeadingNumber},
+        {Kind::HarvestNumber, "nan", Take::Nothing},
+        {Kind::HarvestNumber, "", Take::AsTyped},
+    };
+    for (const Case& c : cases) {
+        GridField field;
+        field.kind = c.kind;
+        EXPECT_EQ(field.Takes(c.text), c.take)
+            << static_cast<int>(c.kind) << " \"" << c.text << "\"";
+    }
 }
 
 TEST(HarvestRule, ReadsTheEditorsTexts) {
