@@ -22,7 +22,8 @@ struct GridField {
         Decimal,       // the decimal number that begins the text
         HarvestNumber, // a decimal, stored with the plant's harvest record
     };
-    // What a field makes of its text once the grower is done with it.
+    // What the field stores of a text while it is typed; once the grower is
+    // done with the field, all but AsTyped are named on the status line.
     enum class Take {
         AsTyped,       // stored as it stands; an empty text always is
         LeadingNumber, // the number that begins it is stored, the rest dropped
@@ -54,5 +55,6 @@ struct GridField {
     GLTextInput* editor = nullptr;
 
     Take Takes(const std::string& text) const;
+    // Its number is whole, as its messages say.
     bool Whole() const { return kind == Kind::WholeNumber; }
 };
