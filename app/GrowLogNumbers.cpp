@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <ios>
@@ -17,26 +18,80 @@ std::string FormatFixed(double value, int decimals) {
     return out.str();
 }
 
-double ParsePositiveNumber(const std::string& text) {
+namespace {
+
+// The C locale, whatever the program's (strtod alone would follow it): a
+// point is the decimal mark, as the fields ask and as FormatFixed prints.
+locale_t CLocale() {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+    return locale;
+}
+
+// Where digits with at most one decimal point (none when whole) end, after
+// blanks and one sign from the text's start; npos without a digit.
+size_t PlainNumberEnd(const std::string& text, bool whole) {
+    size_t i = text.find_first_not_of(" \t");
+    if (i == std::string::npos) {
+        return std::string::npos;
+    }
+    if (text[i] == '+' || text[i] == '-') {
+        ++i;
+    }
+    bool digit = false;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' && !whole && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    return digit ? i : std::string::npos;
+}
+
+} // namespace
+
+LeadingNumber ReadLeadingNumber(const std::string& text, bool whole) {
     const char* start = text.c_str();
     char* end = nullptr;
     errno = 0;
-    const double value = std::strtod(start, &end);
-    if (end == start || errno == ERANGE || !std::isfinite(value) || !(value > 0.0)) {
-        return 0.0;
+    double value = 0.0;
+    bool held = false;
+    if (whole) {
+        const long long read = strtoll_l(start, &end, 10, CLocale());
+        held = errno != ERANGE && read >= INT32_MIN && read <= INT32_MAX;
+        value = static_cast<double>(read);
+    } else {
+        value = strtod_l(start, &end, CLocale());
+        held = errno != ERANGE && std::isfinite(value);
     }
-    return value;
+    if (end == start || !held) {
+        return {};
+    }
+    const auto used = static_cast<size_t>(end - start);
+    return {true, value, used, PlainNumberEnd(text, whole) == used};
+}
+
+double ParsePositiveNumber(const std::string& text) {
+    const LeadingNumber number = ReadLeadingNumber(text, false);
+    return number.found && number.value > 0.0 ? number.value : 0.0;
 }
 
 int32_t ParseFloweringWeeks(const std::string& text) {
-    const char* start = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long long value = std::strtoll(start, &end, 10);
-    if (end == start || errno == ERANGE || value <= 0 || value > INT32_MAX) {
-        return 0;
+    const LeadingNumber number = ReadLeadingNumber(text, true);
+    return number.found && number.value > 0.0 ? static_cast<int32_t>(number.value) : 0;
+}
+
+NumberText ReadNumberText(const std::string& text, bool whole) {
+    const LeadingNumber number = ReadLeadingNumber(text, whole);
+    if (!number.found) {
+        return NumberText::None;
     }
-    return static_cast<int32_t>(value);
+    const bool blanksAfter = text.find_first_not_of(" \t", number.used) == std::string::npos;
+    return number.plain && blanksAfter ? NumberText::Plain : NumberText::Leading;
 }
 
 int32_t RoundedCount(double value) {
@@ -45,60 +100,4 @@ int32_t RoundedCount(double value) {
     }
     const double clamped = std::min(value, static_cast<double>(INT32_MAX));
     return static_cast<int32_t>(std::min<long long>(std::llround(clamped), INT32_MAX));
-}
-
-namespace {
-
-// The whole text is digits with at most one decimal point (none when whole),
-// blanks and one sign around them allowed.
-bool IsPlainNumber(const std::string& text, bool whole) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    size_t i = 0;
-    size_t end = text.size();
-    while (i < end && blank(text[i])) {
-        ++i;
-    }
-    while (end > i && blank(text[end - 1])) {
-        --end;
-    }
-    if (i < end && (text[i] == '+' || text[i] == '-')) {
-        ++i;
-    }
-    bool digit = false;
-    bool point = false;
-    for (; i < end; ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            digit = true;
-        } else if (c == '.' && !point && !whole) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    return digit;
-}
-
-// The reading finds a number it can hold at the text's start: the same
-// conversions as ParsePositiveNumber and ParseFloweringWeeks, before their
-// values not above 0 become 0.
-bool BeginsWithNumber(const std::string& text, bool whole) {
-    const char* start = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    if (whole) {
-        const long long value = std::strtoll(start, &end, 10);
-        return end != start && errno != ERANGE && value >= INT32_MIN && value <= INT32_MAX;
-    }
-    const double value = std::strtod(start, &end);
-    return end != start && errno != ERANGE && std::isfinite(value);
-}
-
-} // namespace
-
-NumberText ReadNumberText(const std::string& text, bool whole) {
-    if (!BeginsWithNumber(text, whole)) {
-        return NumberText::None;
-    }
-    return IsPlainNumber(text, whole) ? NumberText::Plain : NumberText::Leading;
 }

@@ -17,12 +17,24 @@ bool HasHarvestValues(const HarvestRecord& record, const HarvestEntry& entry) {
 
 } // namespace
 
+double ReadDryWeight(const std::string& text) {
+    return ParsePositiveNumber(text);
+}
+
+double ReadQuality(const std::string& text) {
+    return std::min(ParsePositiveNumber(text), kMaxQuality);
+}
+
+int32_t ReadSeedYield(const std::string& text) {
+    return RoundedCount(ParsePositiveNumber(text));
+}
+
 HarvestEntry ReadHarvestEntry(const std::string& dryText, const std::string& qualityText,
                               const std::string& seedYieldText, const std::string& notes) {
     HarvestEntry entry;
-    entry.dryWeightG = ParsePositiveNumber(dryText);
-    entry.qualityRating = std::min(ParsePositiveNumber(qualityText), kMaxQuality);
-    entry.seedYield = RoundedCount(ParsePositiveNumber(seedYieldText));
+    entry.dryWeightG = ReadDryWeight(dryText);
+    entry.qualityRating = ReadQuality(qualityText);
+    entry.seedYield = ReadSeedYield(seedYieldText);
     entry.notes = notes;
     return entry;
 }

@@ -14,8 +14,14 @@ struct HarvestEntry {
     std::string notes;
 };
 
-// Dry weight and quality (at most 10) through ParsePositiveNumber, the seed
-// yield rounded from it; a missing editor's text is empty and counts as 0.
+// Each value from its editor's text: the dry weight through
+// ParsePositiveNumber, the quality too but at most 10, the seed yield
+// rounded from it (RoundedCount).
+double ReadDryWeight(const std::string& text);
+double ReadQuality(const std::string& text);
+int32_t ReadSeedYield(const std::string& text);
+
+// All of them at once; a missing editor's text is empty and counts as 0.
 HarvestEntry ReadHarvestEntry(const std::string& dryText, const std::string& qualityText,
                               const std::string& seedYieldText, const std::string& notes);
 

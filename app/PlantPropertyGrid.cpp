@@ -97,10 +97,6 @@ const std::string* SelectedItem(const GLDropdown* list) {
     return list != nullptr ? list->GetItem(list->selectedIndex) : nullptr;
 }
 
-std::string TextOf(const GLTextInput* input) {
-    return input != nullptr ? input->text : std::string();
-}
-
 std::string TextOf(const GLTextArea* area) {
     return area != nullptr ? area->text : std::string();
 }
@@ -116,6 +112,52 @@ std::string HarvestValueText(double value, bool stored) {
 
 std::string SeedYieldText(int32_t seeds, bool stored) {
     return stored && seeds > 0 ? std::to_string(seeds) : std::string();
+}
+
+using Kind = GridField::Kind;
+using Access = GridField::Access;
+using Target = GridField::Target;
+
+// How each kind of stored value passes into a field's text and back.
+Access StrainText(std::string Strain::*text) {
+    return {[text](const GrowLogRecords& records) { return records.selectedStrain.*text; },
+            [text](const std::string& typed, Target& into) { into.strain.*text = typed; }};
+}
+
+Access StrainWeeks(int32_t Strain::*weeks) {
+    return {[weeks](const GrowLogRecords& records) {
+                return std::to_string(records.selectedStrain.*weeks);
+            },
+            [weeks](const std::string& typed, Target& into) {
+                into.strain.*weeks = ParseFloweringWeeks(typed);
+            }};
+}
+
+// A text or a date of the plant.
+Access PlantText(std::string Plant::*text) {
+    return {[text](const GrowLogRecords& records) { return records.selectedPlant.*text; },
+            [text](const std::string& typed, Target& into) { into.plant.*text = typed; }};
+}
+
+Access PlantHeight(double Plant::*cm) {
+    return {[cm](const GrowLogRecords& records) { return HeightText(records.selectedPlant.*cm); },
+            [cm](const std::string& typed, Target& into) {
+                into.plant.*cm = ParsePositiveNumber(typed);
+            }};
+}
+
+// A value of the plant's harvest: shown from the stored record (empty
+// without one), read into the entry by the harvest rule.
+template <typename Value>
+Access HarvestValue(Value HarvestRecord::*stored, Value HarvestEntry::*entry,
+                    std::string (*text)(Value, bool), Value (*read)(const std::string&)) {
+    return {[stored, text](const GrowLogRecords& records) {
+                return text(records.selectedHarvest.*stored, records.harvestExists);
+            },
+            [entry, read](const std::string& typed, Target& into) {
+                into.harvest.*entry = read(typed);
+            },
+            [stored](const HarvestRecord& record) { return static_cast<double>(record.*stored); }};
 }
 
 } // namespace
@@ -159,6 +201,7 @@ void PlantPropertyGrid::BuildProperties() {
     storedStrain_ = records_.selectedStrain;
     storedPlant_ = records_.selectedPlant;
     grid_->Clear();
+    fields_.clear();
     propertyEditors.clear();
     notesArea = harvestNotesArea = nullptr;
     dryWeightInput = qualityInput = seedYieldInput = nullptr;
@@ -211,25 +254,47 @@ void PlantPropertyGrid::ListenToField(GLTextInput* field, const std::string& lab
     });
 }
 
-void PlantPropertyGrid::AddTextRow(const std::string& label, const std::string& key,
-                                   double height) {
-    GLTextInput* input = grid_->AddTextInputRow(label, "", height);
-    if (input == nullptr) {
-        return;
+GLTextInput* PlantPropertyGrid::AddField(const std::string& label, const std::string& key,
+                                         GridField::Kind kind, GridField::Access access) {
+    GLTextInput* editor = nullptr;
+    switch (kind) {
+        case Kind::Text:
+        case Kind::WholeNumber:
+        case Kind::Decimal:
+            editor = AddTextRow(label);
+            break;
+        case Kind::Date:
+            editor = AddDateRow(label);
+            break;
+        case Kind::HarvestNumber:
+            editor = AddHarvestNumberRow(label);
+            break;
     }
-    ListenToField(input, label);
-    propertyEditors[key] = input;
+    if (editor == nullptr) {
+        return nullptr;
+    }
+    if (kind != Kind::HarvestNumber) {
+        propertyEditors[key] = editor;
+    }
+    fields_.push_back({key, kind, std::move(access), editor});
+    return editor;
 }
 
-void PlantPropertyGrid::AddDateRow(const std::string& label, const std::string& key) {
+GLTextInput* PlantPropertyGrid::AddTextRow(const std::string& label) {
+    GLTextInput* input = grid_->AddTextInputRow(label, "", kTextRowPx);
+    if (input != nullptr) {
+        ListenToField(input, label);
+    }
+    return input;
+}
+
+GLTextInput* PlantPropertyGrid::AddDateRow(const std::string& label) {
     const uint32_t id = kFirstDateRowId + static_cast<uint32_t>(propertyEditors.size());
     auto owned = std::make_unique<GLDatePicker>(id);
     owned->placeholder = "YYYY-MM-DD";
     ListenToField(owned.get(), label, owned.get());
     GLDatePicker* picker = owned.get();
-    if (grid_->AddRow(label, std::move(owned), kDateRowPx) != nullptr) {
-        propertyEditors[key] = picker;
-    }
+    return grid_->AddRow(label, std::move(owned), kDateRowPx) != nullptr ? picker : nullptr;
 }
 
 GLTextInput* PlantPropertyGrid::AddHarvestNumberRow(const std::string& label) {
@@ -259,9 +324,10 @@ GLDropdown* PlantPropertyGrid::AddChoiceRow(const std::string& label, uint32_t i
 
 void PlantPropertyGrid::BuildStrainRows() {
     const StrainSummary& summary = records_.strainSummary;
-    AddTextRow("Strain Name", "Name", kTextRowPx);
-    AddTextRow("Breeder", "Breeder", kTextRowPx);
-    AddTextRow("Flowering Weeks", "FloweringWeeks", kTextRowPx);
+    AddField("Strain Name", "Name", Kind::Text, StrainText(&Strain::Name));
+    AddField("Breeder", "Breeder", Kind::Text, StrainText(&Strain::Breeder));
+    AddField("Flowering Weeks", "FloweringWeeks", Kind::WholeNumber,
+             StrainWeeks(&Strain::FloweringWeeks));
     notesArea = AddNotesRow("Notes", kNotesAreaId, "Strain notes", 118.0);
     grid_->AddLabelRow("Total Plants", std::to_string(summary.PlantCount), kValueRowPx);
     // "Seed 1 | Clone 2 | ...": longer than one column pair holds, so the
@@ -294,7 +360,7 @@ void PlantPropertyGrid::BuildStrainRows() {
 
 void PlantPropertyGrid::BuildPlantRows() {
     const Plant& plant = records_.selectedPlant;
-    AddTextRow("Name", "Name", kTextRowPx);
+    AddField("Name", "Name", Kind::Text, PlantText(&Plant::Name));
 
     std::vector<std::string> strainItems{"Unassigned"};
     strainChoices.emplace_back();
@@ -318,24 +384,32 @@ void PlantPropertyGrid::BuildPlantRows() {
     motherDropdown =
         AddChoiceRow("Mother Plant", kMotherDropdownId, motherItems, 8, false, motherNames);
 
-    AddTextRow("Tent", "Tent", kTextRowPx);
-    AddTextRow("Pot Size", "PotSize", kTextRowPx);
-    AddTextRow("Medium", "Medium", kTextRowPx);
-    AddDateRow("Seed Date", "SeedDate");
-    AddTextRow("Flip Height (cm)", "FlipHeightCm", kTextRowPx);
-    AddTextRow("Final Height (cm)", "FinalHeightCm", kTextRowPx);
-    AddDateRow("Clone Date", "CloneDate");
-    AddDateRow("Transplant Date", "TransplantDate");
-    AddDateRow("Flip Date", "FlipDate");
+    AddField("Tent", "Tent", Kind::Text, PlantText(&Plant::Tent));
+    AddField("Pot Size", "PotSize", Kind::Text, PlantText(&Plant::PotSize));
+    AddField("Medium", "Medium", Kind::Text, PlantText(&Plant::Medium));
+    AddField("Seed Date", "SeedDate", Kind::Date, PlantText(&Plant::SeedDate));
+    AddField("Flip Height (cm)", "FlipHeightCm", Kind::Decimal, PlantHeight(&Plant::FlipHeightCm));
+    AddField("Final Height (cm)", "FinalHeightCm", Kind::Decimal,
+             PlantHeight(&Plant::FinalHeightCm));
+    AddField("Clone Date", "CloneDate", Kind::Date, PlantText(&Plant::CloneDate));
+    AddField("Transplant Date", "TransplantDate", Kind::Date, PlantText(&Plant::TransplantDate));
+    AddField("Flip Date", "FlipDate", Kind::Date, PlantText(&Plant::FlipDate));
     notesArea = AddNotesRow("Notes", kNotesAreaId, "Notes", 96.0);
-    AddDateRow("Harvest Date", "HarvestDate");
+    AddField("Harvest Date", "HarvestDate", Kind::Date, PlantText(&Plant::HarvestDate));
 
     derivedRowsAt_ = grid_->rows.size();
     derivedRows_.clear();
     ShowDerivedRows();
-    dryWeightInput = AddHarvestNumberRow("Dry Weight (g)");
-    qualityInput = AddHarvestNumberRow("Quality (0-10)");
-    seedYieldInput = AddHarvestNumberRow("Seed Yield (count)");
+    dryWeightInput = AddField("Dry Weight (g)", "DryWeightG", Kind::HarvestNumber,
+                              HarvestValue(&HarvestRecord::DryWeightG, &HarvestEntry::dryWeightG,
+                                           &HarvestValueText, &ReadDryWeight));
+    qualityInput =
+        AddField("Quality (0-10)", "QualityRating", Kind::HarvestNumber,
+                 HarvestValue(&HarvestRecord::QualityRating, &HarvestEntry::qualityRating,
+                              &HarvestValueText, &ReadQuality));
+    seedYieldInput = AddField("Seed Yield (count)", "SeedYield", Kind::HarvestNumber,
+                              HarvestValue(&HarvestRecord::SeedYield, &HarvestEntry::seedYield,
+                                           &SeedYieldText, &ReadSeedYield));
     harvestNotesArea = AddNotesRow("Harvest Notes", nextHarvestId_ - 2, "Harvest notes", 72.0);
 }
 
@@ -371,17 +445,15 @@ void PlantPropertyGrid::ShowDerivedRows() {
 
 void PlantPropertyGrid::PopulateProperties() {
     populatingProperties = true;
+    for (const GridField& field : fields_) {
+        field.editor->SetText(field.access.read(records_), false);
+    }
     if (records_.strainSelected) {
-        const Strain& strain = records_.selectedStrain;
-        SetPropertyText("Name", strain.Name);
-        SetPropertyText("Breeder", strain.Breeder);
-        SetPropertyText("FloweringWeeks", std::to_string(strain.FloweringWeeks));
         if (notesArea != nullptr) {
-            notesArea->SetText(strain.Notes, false);
+            notesArea->SetText(records_.selectedStrain.Notes, false);
         }
     } else if (records_.plantSelected) {
         const Plant& plant = records_.selectedPlant;
-        SetPropertyText("Name", plant.Name);
         if (strainDropdown != nullptr) {
             strainDropdown->SetSelectedIndex(LastChoiceOf(strainChoices, plant.Strain), false);
         }
@@ -390,23 +462,8 @@ void PlantPropertyGrid::PopulateProperties() {
         if (motherDropdown != nullptr) {
             motherDropdown->SetSelectedIndex(LastChoiceOf(motherChoices, plant.MotherUUID), false);
         }
-        SetPropertyText("Tent", plant.Tent);
-        SetPropertyText("PotSize", plant.PotSize);
-        SetPropertyText("Medium", plant.Medium);
-        SetPropertyText("SeedDate", plant.SeedDate);
-        SetPropertyText("FlipHeightCm", HeightText(plant.FlipHeightCm));
-        SetPropertyText("FinalHeightCm", HeightText(plant.FinalHeightCm));
-        SetPropertyText("CloneDate", plant.CloneDate);
-        SetPropertyText("TransplantDate", plant.TransplantDate);
-        SetPropertyText("FlipDate", plant.FlipDate);
-        SetPropertyText("HarvestDate", plant.HarvestDate);
         if (notesArea != nullptr) {
             notesArea->SetText(plant.Notes, false);
-        }
-        for (GLTextInput* input : {dryWeightInput, qualityInput, seedYieldInput}) {
-            if (const std::optional<FieldCheck> check = CheckOf(input)) {
-                input->SetText(check->stored, false);
-            }
         }
         if (harvestNotesArea != nullptr) {
             harvestNotesArea->SetText(records_.selectedHarvest.Notes, false);
@@ -415,81 +472,22 @@ void PlantPropertyGrid::PopulateProperties() {
     populatingProperties = false;
 }
 
-namespace {
+const GridField* PlantPropertyGrid::FieldOf(const GLTextInput* editor) const {
+    const auto found = std::find_if(fields_.begin(), fields_.end(),
+                                    [editor](const GridField& f) { return f.editor == editor; });
+    return editor != nullptr && found != fields_.end() ? &*found : nullptr;
+}
 
-// The plant's date fields with their keys, in the grid's order.
-struct DateField {
-    const char* key;
-    std::string Plant::*field;
-};
-constexpr DateField kDateFields[] = {{"SeedDate", &Plant::SeedDate},
-                                     {"CloneDate", &Plant::CloneDate},
-                                     {"TransplantDate", &Plant::TransplantDate},
-                                     {"FlipDate", &Plant::FlipDate},
-                                     {"HarvestDate", &Plant::HarvestDate}};
+bool PlantPropertyGrid::Accepts(const GridField& field) {
+    return field.Takes(field.editor->text) != GridField::Take::Nothing;
+}
 
-} // namespace
-
-std::optional<PlantPropertyGrid::FieldCheck>
-PlantPropertyGrid::CheckOf(const GLTextInput* field) const {
-    if (field == nullptr) {
-        return std::nullopt;
-    }
-    const HarvestRecord& harvest = records_.selectedHarvest;
-    const bool stored = records_.harvestExists;
-    if (field == dryWeightInput) {
-        return FieldCheck{FieldCheck::Number, HarvestValueText(harvest.DryWeightG, stored)};
-    }
-    if (field == qualityInput) {
-        return FieldCheck{FieldCheck::Number, HarvestValueText(harvest.QualityRating, stored)};
-    }
-    if (field == seedYieldInput) {
-        return FieldCheck{FieldCheck::Number, SeedYieldText(harvest.SeedYield, stored)};
-    }
-    const auto isKey = [&](const char* key) {
-        const auto found = propertyEditors.find(key);
-        return found != propertyEditors.end() && found->second == field;
-    };
-    // By key alone: a grid being rebuilt judges its fields after the
-    // selection has changed.
-    if (isKey("FloweringWeeks")) {
-        return FieldCheck{FieldCheck::WholeNumber,
-                          std::to_string(records_.selectedStrain.FloweringWeeks)};
-    }
-    const Plant& plant = records_.selectedPlant;
-    if (isKey("FlipHeightCm")) {
-        return FieldCheck{FieldCheck::Number, HeightText(plant.FlipHeightCm)};
-    }
-    if (isKey("FinalHeightCm")) {
-        return FieldCheck{FieldCheck::Number, HeightText(plant.FinalHeightCm)};
-    }
-    for (const DateField& date : kDateFields) {
-        if (isKey(date.key)) {
-            return FieldCheck{FieldCheck::Date, plant.*date.field};
+void PlantPropertyGrid::WriteFields(bool harvest, GridField::Target& into) const {
+    for (const GridField& field : fields_) {
+        if ((field.kind == Kind::HarvestNumber) == harvest && Accepts(field)) {
+            field.access.write(field.editor->text, into);
         }
     }
-    return std::nullopt;
-}
-
-bool PlantPropertyGrid::Accepts(const GLTextInput* field) const {
-    const std::optional<FieldCheck> check = CheckOf(field);
-    if (!check || field->text.empty()) {
-        return true;
-    }
-    switch (check->rule) {
-        case FieldCheck::Date:
-            return GLDatePicker::IsValidDate(field->text);
-        case FieldCheck::Number:
-        case FieldCheck::WholeNumber:
-            return ReadNumberText(field->text, check->rule == FieldCheck::WholeNumber) !=
-                   NumberText::None;
-    }
-    return true;
-}
-
-const GLTextInput* PlantPropertyGrid::AcceptedEditor(const std::string& key) const {
-    const auto found = propertyEditors.find(key);
-    return found != propertyEditors.end() && Accepts(found->second) ? found->second : nullptr;
 }
 
 void PlantPropertyGrid::JudgeLeftFields() {
@@ -506,50 +504,43 @@ void PlantPropertyGrid::JudgeLeftFields() {
     }
 }
 
-void PlantPropertyGrid::JudgeField(GLTextInput* field) {
-    const std::optional<FieldCheck> check = CheckOf(field);
-    if (!check || field->text.empty()) {
+void PlantPropertyGrid::JudgeField(GLTextInput* editor) {
+    const GridField* field = FieldOf(editor);
+    if (field == nullptr) {
         return;
     }
-    const bool whole = check->rule == FieldCheck::WholeNumber;
-    if (check->rule == FieldCheck::Date) {
-        if (GLDatePicker::IsValidDate(field->text)) {
-            return;
-        }
-        SetStatus(InvalidDateText(field->text));
+    const GridField::Take take = field->Takes(editor->text);
+    if (take == GridField::Take::AsTyped) {
+        return;
+    }
+    const std::string stored = field->access.read(records_);
+    if (field->kind == Kind::Date) {
+        SetStatus(InvalidDateText(editor->text));
+    } else if (take == GridField::Take::Nothing) {
+        SetStatus(InvalidNumberText(editor->text, field->Whole()));
     } else {
-        const NumberText reading = ReadNumberText(field->text, whole);
-        if (reading == NumberText::Plain) {
-            return;
-        }
         // A number that begins the text was stored ("12cm" is 12, "13,7" is
         // 13): the field shows it, and says once what it kept of what.
-        SetStatus(reading == NumberText::None
-                      ? InvalidNumberText(field->text, whole)
-                      : PartlyReadNumberText(field->text, check->stored, whole));
+        SetStatus(PartlyReadNumberText(editor->text, stored, field->Whole()));
     }
     populatingProperties = true;
-    field->SetText(check->stored, false);
+    editor->SetText(stored, false);
     populatingProperties = false;
 }
 
 void PlantPropertyGrid::ReadProperties() {
-    if (records_.strainSelected) {
-        Strain& strain = records_.selectedStrain;
-        strain.Name = GetPropertyText("Name");
-        strain.Breeder = GetPropertyText("Breeder");
-        // A number still being typed keeps the stored one, as a date does.
-        if (const GLTextInput* weeks = AcceptedEditor("FloweringWeeks")) {
-            strain.FloweringWeeks = ParseFloweringWeeks(weeks->text);
-        }
-        strain.Notes = TextOf(notesArea);
+    if (!records_.strainSelected && !records_.plantSelected) {
         return;
     }
-    if (!records_.plantSelected) {
+    // A date or number still being typed keeps the stored one; the
+    // harvest's numbers are read as the harvest is stored (SaveHarvest).
+    Target into{records_.selectedStrain, records_.selectedPlant, {}};
+    WriteFields(false, into);
+    if (records_.strainSelected) {
+        records_.selectedStrain.Notes = TextOf(notesArea);
         return;
     }
     Plant& plant = records_.selectedPlant;
-    plant.Name = GetPropertyText("Name");
     ChosenValue(strainDropdown, strainChoices, plant.Strain);
     if (const std::string* stage = SelectedItem(stageDropdown)) {
         plant.Stage = ParseStage(*stage);
@@ -558,20 +549,6 @@ void PlantPropertyGrid::ReadProperties() {
         plant.Sex = ParseSex(*sex);
     }
     ChosenValue(motherDropdown, motherChoices, plant.MotherUUID);
-    plant.Tent = GetPropertyText("Tent");
-    plant.PotSize = GetPropertyText("PotSize");
-    plant.Medium = GetPropertyText("Medium");
-    for (const DateField& date : kDateFields) {
-        if (const GLTextInput* editor = AcceptedEditor(date.key)) {
-            plant.*date.field = editor->text;
-        }
-    }
-    if (const GLTextInput* height = AcceptedEditor("FlipHeightCm")) {
-        plant.FlipHeightCm = ParsePositiveNumber(height->text);
-    }
-    if (const GLTextInput* height = AcceptedEditor("FinalHeightCm")) {
-        plant.FinalHeightCm = ParsePositiveNumber(height->text);
-    }
     plant.Notes = TextOf(notesArea);
 }
 
@@ -654,19 +631,14 @@ void PlantPropertyGrid::RefreshLists() {
 }
 
 bool PlantPropertyGrid::SaveHarvest() {
-    HarvestEntry entry = ReadHarvestEntry(TextOf(dryWeightInput), TextOf(qualityInput),
-                                          TextOf(seedYieldInput), TextOf(harvestNotesArea));
     // A number still being typed keeps the stored one.
     const HarvestRecord& stored = records_.selectedHarvest;
-    if (!Accepts(dryWeightInput)) {
-        entry.dryWeightG = stored.DryWeightG;
-    }
-    if (!Accepts(qualityInput)) {
-        entry.qualityRating = stored.QualityRating;
-    }
-    if (!Accepts(seedYieldInput)) {
-        entry.seedYield = stored.SeedYield;
-    }
+    Target into{
+        records_.selectedStrain,
+        records_.selectedPlant,
+        {stored.DryWeightG, stored.QualityRating, stored.SeedYield, TextOf(harvestNotesArea)}};
+    WriteFields(true, into);
+    const HarvestEntry& entry = into.harvest;
     Plant& plant = records_.selectedPlant;
     if (!HarvestNeedsSave(records_.selectedHarvest, records_.harvestExists, plant.HarvestDate,
                           entry)) {
@@ -694,13 +666,12 @@ bool PlantPropertyGrid::SaveHarvest() {
     // A value the store took otherwise than typed (a quality above 10, a
     // seed yield with decimals) shows as stored; one taken as typed keeps
     // its text, so typing "2." is not cut short.
-    if (qualityInput != nullptr && Accepts(qualityInput) &&
-        std::fabs(ParsePositiveNumber(qualityInput->text) - harvest.QualityRating) > 1e-9) {
-        qualityInput->SetText(HarvestValueText(harvest.QualityRating, true), false);
-    }
-    if (seedYieldInput != nullptr && Accepts(seedYieldInput) &&
-        std::fabs(ParsePositiveNumber(seedYieldInput->text) - harvest.SeedYield) > 1e-9) {
-        seedYieldInput->SetText(SeedYieldText(harvest.SeedYield, true), false);
+    for (const GridField& field : fields_) {
+        if (field.kind == Kind::HarvestNumber && Accepts(field) &&
+            std::fabs(ParsePositiveNumber(field.editor->text) -
+                      field.access.storedNumber(harvest)) > 1e-9) {
+            field.editor->SetText(field.access.read(records_), false);
+        }
     }
     populatingProperties = false;
     if (actions_.loadTimeline) {

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/EditedFields.h"
+#include "app/GridField.h"
 #include "app/GrowLogRecords.h"
 #include "app/PlantDerivedRows.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -108,8 +108,13 @@ private:
     bool StoreTyped(const Strain& typed, const Strain& shown);
     void BuildStrainRows();
     void BuildPlantRows();
-    void AddTextRow(const std::string& label, const std::string& key, double height);
-    void AddDateRow(const std::string& label, const std::string& key);
+    // The field's row, its editor as its kind asks, kept in fields_ and,
+    // but for a harvest number, in propertyEditors; null when the grid took
+    // no row.
+    GLTextInput* AddField(const std::string& label, const std::string& key, GridField::Kind kind,
+                          GridField::Access access);
+    GLTextInput* AddTextRow(const std::string& label);
+    GLTextInput* AddDateRow(const std::string& label);
     GLTextInput* AddHarvestNumberRow(const std::string& label);
     GLTextArea* AddNotesRow(const std::string& label, uint32_t id, const std::string& placeholder,
                             double height);
@@ -118,18 +123,15 @@ private:
     GLDropdown* AddChoiceRow(const std::string& label, uint32_t id,
                              const std::vector<std::string>& items, int visibleRows, bool reload,
                              const std::vector<size_t>& heads = {});
-    // How a field's text is judged, and the text of the value stored.
-    struct FieldCheck {
-        enum Rule { Date, Number, WholeNumber } rule;
-        std::string stored;
-    };
-    // Nothing for a field whose text is taken as it is.
-    std::optional<FieldCheck> CheckOf(const GLTextInput* field) const;
-    // The field's text is stored as it stands: empty, or a date or number
-    // as its check asks (any text for unchecked fields); true for no field.
-    bool Accepts(const GLTextInput* field) const;
-    // The keyed editor when its text is one to store, else null.
-    const GLTextInput* AcceptedEditor(const std::string& key) const;
+    // The field of the editor; null for none of the grid's one-line
+    // fields. A grid being rebuilt judges its fields by it after the
+    // selection has changed.
+    const GridField* FieldOf(const GLTextInput* editor) const;
+    // The field's text is one to store: empty, or as its kind asks.
+    static bool Accepts(const GridField& field);
+    // The texts to store of the harvest's numbers (harvest) or of the other
+    // fields, into their records.
+    void WriteFields(bool harvest, GridField::Target& into) const;
     // The grower's changes to the labelled field: marked for judging (a
     // date picked from the picker's calendar is done with at once), then
     // stored.
@@ -154,6 +156,8 @@ private:
     GLTable* timelineTable_ = nullptr;
     uint32_t nextHarvestId_ = 0;
     EditedFields edited_;
+    // The one-line fields of the current rows, in the grid's order.
+    std::vector<GridField> fields_;
     // Where the derived rows begin in the grid and what they show.
     size_t derivedRowsAt_ = 0;
     std::vector<PlantValueRow> derivedRows_;

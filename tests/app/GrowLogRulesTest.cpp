@@ -1,5 +1,6 @@
 // The number texts, the harvest rule, the mother candidates and the
 // timeline's own rules, without a window.
+#include "app/GridField.h"
 #include "app/GrowLogNumbers.h"
 #include "app/HarvestRule.h"
 #include "app/MotherCandidates.h"
@@ -73,6 +74,79 @@ TEST(GrowLogNumbers, ANumberFieldReadsTheNumberThatBeginsItsText) {
     }
 }
 
+// The one reading behind every number field: what begins the text, how
+// much of it that took (what a field says it dropped follows from it) and
+// whether it is written plainly.
+TEST(GrowLogNumbers, TheLeadingNumberOfAText) {
+    struct Case {
+        const char* text;
+        bool whole;
+        bool found;
+        double value;
+        size_t used;
+        bool plain;
+    };
+    const Case cases[] = {
+        // Signs, and the white space before the number, which it takes.
+        {"12", false, true, 12.0, 2, true},
+        {"+8", true, true, 8.0, 2, true},
+        {"-3", false, true, -3.0, 2, true},
+        {"-3", true, true, -3.0, 2, true},
+        {"--1", false, false, 0.0, 0, false},
+        {"- 1", true, false, 0.0, 0, false},
+        {"  7.5", false, true, 7.5, 5, true},
+        {"\t9", true, true, 9.0, 2, true},
+        {"\n9", true, true, 9.0, 2, false},
+        // A point is the decimal mark; a comma ends the number, as a point
+        // ends a whole one.
+        {"1.5", false, true, 1.5, 3, true},
+        {"1,5", false, true, 1.0, 1, true},
+        {"1.5", true, true, 1.0, 1, true},
+        {"5.", false, true, 5.0, 2, true},
+        {".5", false, true, 0.5, 2, true},
+        {".5", true, false, 0.0, 0, false},
+        {"1.2.3", false, true, 1.2, 3, true},
+        // Nothing to read.
+        {"", false, false, 0.0, 0, false},
+        {"", true, false, 0.0, 0, false},
+        {"   ", false, false, 0.0, 0, false},
+        {".", false, false, 0.0, 0, false},
+        {"-", true, false, 0.0, 0, false},
+        {"abc", false, false, 0.0, 0, false},
+        {"x8", true, false, 0.0, 0, false},
+        {"inf", false, false, 0.0, 0, false},
+        {"nan", false, false, 0.0, 0, false},
+        // Beyond the reading's range: a decimal past a double's, a whole
+        // number past 32 bits.
+        {"1e999", false, false, 0.0, 0, false},
+        {"1e-999", false, false, 0.0, 0, false},
+        {"99999999999", false, true, 99999999999.0, 11, true},
+        {"99999999999", true, false, 0.0, 0, false},
+        {"2147483647", true, true, 2147483647.0, 10, true},
+        {"-2147483648", true, true, -2147483648.0, 11, true},
+        {"2147483648", true, false, 0.0, 0, false},
+        {"-2147483649", true, false, 0.0, 0, false},
+        // Trailing text is left, blanks too; an exponent or hex is read
+        // but is not plain.
+        {"12cm", false, true, 12.0, 2, true},
+        {"10 weeks", true, true, 10.0, 2, true},
+        {" 12 ", false, true, 12.0, 3, true},
+        {"1e999", true, true, 1.0, 1, true},
+        {"1e3x", false, true, 1000.0, 3, false},
+        {"1e", false, true, 1.0, 1, true},
+        {"0x10", false, true, 16.0, 4, false},
+        {"0x10", true, true, 0.0, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.whole ? "whole " : "decimal ") + "\"" + c.text + "\"");
+        const LeadingNumber number = ReadLeadingNumber(c.text, c.whole);
+        EXPECT_EQ(number.found, c.found);
+        EXPECT_EQ(number.value, c.value);
+        EXPECT_EQ(number.used, c.used);
+        EXPECT_EQ(number.plain, c.plain);
+    }
+}
+
 TEST(GrowLogNumbers, FloweringWeeksAndCounts) {
     EXPECT_EQ(ParseFloweringWeeks("9"), 9);
     EXPECT_EQ(ParseFloweringWeeks(" +8 weeks"), 8);
@@ -88,6 +162,45 @@ TEST(GrowLogNumbers, FloweringWeeksAndCounts) {
     EXPECT_EQ(RoundedCount(1e300), INT32_MAX);
     EXPECT_EQ(RoundedCount(std::numeric_limits<double>::infinity()), 0);
     EXPECT_EQ(RoundedCount(std::numeric_limits<double>::quiet_NaN()), 0);
+}
+
+// What each kind of grid field stores of a text once it is left: a harvest
+// number is judged as a decimal, a whole number stops at a point, a date
+// must be a real day, and an empty text is always taken.
+TEST(GridField, EachKindTakesItsTexts) {
+    using Kind = GridField::Kind;
+    using Take = GridField::Take;
+    struct Case {
+        Kind kind;
+        const char* text;
+        Take take;
+    };
+    const Case cases[] = {
+        {Kind::Text, "abc", Take::AsTyped},
+        {Kind::Text, "", Take::AsTyped},
+        {Kind::Date, "2024-02-29", Take::AsTyped},
+        {Kind::Date, "2024-02-30", Take::Nothing},
+        {Kind::Date, "2024-02", Take::Nothing},
+        {Kind::Date, "", Take::AsTyped},
+        {Kind::WholeNumber, " 9 ", Take::AsTyped},
+        {Kind::WholeNumber, "9.5", Take::LeadingNumber},
+        {Kind::WholeNumber, "99999999999", Take::Nothing},
+        {Kind::WholeNumber, "", Take::AsTyped},
+        {Kind::Decimal, "9.5", Take::AsTyped},
+        {Kind::Decimal, "13,7", Take::LeadingNumber},
+        {Kind::Decimal, "99999999999", Take::AsTyped},
+        {Kind::Decimal, "cm", Take::Nothing},
+        {Kind::HarvestNumber, "2.5", Take::AsTyped},
+        {Kind::HarvestNumber, "52.5 g", Take::LeadingNumber},
+        {Kind::HarvestNumber, "nan", Take::Nothing},
+        {Kind::HarvestNumber, "", Take::AsTyped},
+    };
+    for (const Case& c : cases) {
+        GridField field;
+        field.kind = c.kind;
+        EXPECT_EQ(field.Takes(c.text), c.take)
+            << static_cast<int>(c.kind) << " \"" << c.text << "\"";
+    }
 }
 
 TEST(HarvestRule, ReadsTheEditorsTexts) {

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/GrowLogRecords.h"
+#include "app/HarvestRule.h"
+#include "store/PlantRecords.h"
+
+#include <functional>
+#include <string>
+
+class GLTextInput;
+
+// One one-line field of the property grid, as its row is built: the key of
+// its editor, the kind of text it takes, and how its stored value is read
+// into its text and its text written back. The grid keeps one for each such
+// row, in the grid's order, and judges, shows and stores every field's text
+// through it alone.
+struct GridField {
+    enum class Kind {
+        Text,          // stored as it stands
+        Date,          // a whole date (YYYY-MM-DD)
+        WholeNumber,   // the whole number that begins the text
+        Decimal,       // the decimal number that begins the text
+        HarvestNumber, // a decimal, stored with the plant's harvest record
+    };
+    // What the field stores of a text while it is typed; once the grower is
+    // done with the field, all but AsTyped are named on the status line.
+    enum class Take {
+        AsTyped,       // stored as it stands; an empty text always is
+        LeadingNumber, // the number that begins it is stored, the rest dropped
+        Nothing,       // refused: the stored value stays
+    };
+    // What the fields' texts are written into: the selected strain and
+    // plant, and the plant's harvest as the grid would store it.
+    struct Target {
+        Strain& strain;
+        Plant& plant;
+        HarvestEntry harvest;
+    };
+    // How the stored value and the field's text pass into each other.
+    struct Access {
+        // The stored value as the field shows it.
+        std::function<std::string(const GrowLogRecords&)> read;
+        // The field's text into its record.
+        std::function<void(const std::string& text, Target& into)> write;
+        // A harvest number's value in the stored record, which the field
+        // shows once the store took the typed number otherwise (a quality
+        // above 10); empty for the other kinds.
+        std::function<double(const HarvestRecord&)> storedNumber = {};
+    };
+
+    std::string key;
+    Kind kind = Kind::Text;
+    Access access;
+    // The row's editor, owned by the grid.
+    GLTextInput* editor = nullptr;
+
+    Take Takes(const std::string& text) const;
+    // Its number is whole, as its messages say.
+    bool Whole() const { return kind == Kind::WholeNumber; }
+};
