@@ -136,28 +136,12 @@ void GLRhizodesk::MouseProcessing() {
     PlaceInlineDateEditor();
     PlaceInlineTypeEditor();
     PlaceInlineDetailsEditor();
-    // Before the tree's poll, which may rebuild the grid of a field left by
-    // this very click.
-    JudgeLeftFields();
     PollTree();
     NoticeDamage();
 }
 
 bool GLRhizodesk::EventKeyDown(int key, bool, bool ctrl, bool alt) {
     return key == kKeyEscape && !ctrl && !alt && timeline && timeline->DismissTypeEditor();
-}
-
-void GLRhizodesk::JudgeLeftFields() {
-    // While writes are off nothing can be stored: what was typed waits.
-    if (!CanWrite()) {
-        return;
-    }
-    if (properties) {
-        properties->JudgeLeftFields();
-    }
-    if (timeline) {
-        timeline->JudgeLeftFields();
-    }
 }
 
 namespace {
@@ -813,6 +797,7 @@ GrowLogActions GLRhizodesk::Actions() {
     actions.reload = [this] { RequestReload(); };
     actions.rebuildTree = [this] { RebuildTree(); };
     actions.loadTimeline = [this] { LoadTimeline(); };
+    actions.canWrite = [this] { return CanWrite(); };
     return actions;
 }
 

@@ -62,10 +62,6 @@ public:
     // Before its widgets: Escape takes the timeline's type list (its box
     // over a cell) away, which the table under it does not answer.
     bool EventKeyDown(int key, bool shift, bool ctrl, bool alt) override;
-    // The date and number fields of the grid and the timeline that the
-    // grower typed into and has left are judged: a text that is none says
-    // so on the status line. At every frame and after the mouse's events.
-    void JudgeLeftFields();
 
     // Takes the data folder's lock and opens "rhizodesk/plants.sqlite" under
     // it, and makes the store. While another Kelvara holds the folder, the

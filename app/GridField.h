@@ -53,6 +53,9 @@ struct GridField {
     Access access;
     // The row's editor, owned by the grid.
     GLTextInput* editor = nullptr;
+    // The grower typed into it and is not done with it yet: it is judged
+    // once, when it is left or its text submitted, never while typed.
+    bool typed = false;
 
     Take Takes(const std::string& text) const;
     // Its number is whole, as its messages say.

@@ -41,4 +41,7 @@ struct GrowLogActions {
     // The selected plant's timeline again from the store (a harvest save
     // writes its Harvest event).
     std::function<void()> loadTimeline;
+    // Writes are on: a field left now can be judged and stored. Unset:
+    // always.
+    std::function<bool()> canWrite;
 };

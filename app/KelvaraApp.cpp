@@ -148,9 +148,6 @@ void KelvaraApp::Update(double) {
         mainWindow_->y1 = 1.0;
         mainWindow_->x2 = std::max(1.0, -1.0 + mainWindow_->GetMinimumWidth());
         mainWindow_->y2 = std::min(-1.0, 1.0 - mainWindow_->GetMinimumHeight());
-        // A field left by a key (Tab, Escape) is judged here, with no
-        // pointer event to follow.
-        mainWindow_->JudgeLeftFields();
         // And a damaged page a key's save or read met.
         mainWindow_->NoticeDamage();
         // After this frame's drags and resizes, before the windows are

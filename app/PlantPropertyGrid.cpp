@@ -194,8 +194,14 @@ void PlantPropertyGrid::BuildProperties() {
     }
     // The rows go: a field still being typed into is left now, and what the
     // grower typed is stored or named.
-    for (GLTextInput* field : edited_.TakeAll()) {
-        JudgeField(field);
+    std::vector<GLTextInput*> typed;
+    for (GridField& field : fields_) {
+        if (std::exchange(field.typed, false)) {
+            typed.push_back(field.editor);
+        }
+    }
+    for (GLTextInput* editor : typed) {
+        JudgeField(editor);
     }
     StoreUnsaved();
     storedStrain_ = records_.selectedStrain;
@@ -238,20 +244,37 @@ void PlantPropertyGrid::SaveChange(const std::string& label, bool reload) {
 void PlantPropertyGrid::ListenToField(GLTextInput* field, const std::string& label,
                                       const GLDatePicker* picker) {
     field->onChanged.push_back([this, field, label, picker](const std::string&) {
-        if (picker != nullptr && picker->popupOpen) {
+        if (GridField* row = FieldOf(field)) {
             // A day picked from the calendar is a whole date: done with.
-            edited_.Finish(field);
-        } else if (!populatingProperties) {
-            edited_.Edited(field);
+            if (picker != nullptr && picker->popupOpen) {
+                row->typed = false;
+            } else if (!populatingProperties) {
+                row->typed = true;
+            }
         }
         SaveChange(label, false);
-    });
-    field->onSubmitted.push_back([this, field](const std::string&) {
-        if (edited_.Finish(field)) {
-            JudgeField(field);
-            ShowDerivedRows();
+        // A change made while nobody types into the field is done with.
+        if (!field->HasFocus()) {
+            FinishField(field, false);
         }
     });
+    field->onSubmitted.push_back([this, field](const std::string&) { FinishField(field, false); });
+    field->onLeft.push_back([this, field](const std::string&) { FinishField(field, true); });
+}
+
+void PlantPropertyGrid::FinishField(GLTextInput* editor, bool left) {
+    GridField* field = FieldOf(editor);
+    // While writes are off nothing can be stored: what was typed waits.
+    if (field == nullptr || !field->typed || (left && actions_.canWrite && !actions_.canWrite())) {
+        return;
+    }
+    field->typed = false;
+    JudgeField(editor);
+    ShowDerivedRows();
+    // Leaving a field tries again what a save could not store.
+    if (left && unsaved_.Any()) {
+        SaveProperties(false);
+    }
 }
 
 GLTextInput* PlantPropertyGrid::AddField(const std::string& label, const std::string& key,
@@ -430,7 +453,9 @@ void PlantPropertyGrid::ShowDerivedRows() {
             rows.begin(), rows.end(), derivedRows_.begin(), derivedRows_.end(),
             [](const PlantValueRow& a, const PlantValueRow& b) { return a.label == b.label; });
     };
-    if (!edited_.Empty() && !sameLabels()) {
+    const bool typing = std::any_of(fields_.begin(), fields_.end(),
+                                    [](const GridField& field) { return field.typed; });
+    if (typing && !sameLabels()) {
         return;
     }
     // Only these rows change: the editor being typed into stays.
@@ -478,6 +503,10 @@ const GridField* PlantPropertyGrid::FieldOf(const GLTextInput* editor) const {
     return editor != nullptr && found != fields_.end() ? &*found : nullptr;
 }
 
+GridField* PlantPropertyGrid::FieldOf(const GLTextInput* editor) {
+    return const_cast<GridField*>(std::as_const(*this).FieldOf(editor));
+}
+
 bool PlantPropertyGrid::Accepts(const GridField& field) {
     return field.Takes(field.editor->text) != GridField::Take::Nothing;
 }
@@ -486,20 +515,6 @@ void PlantPropertyGrid::WriteFields(bool harvest, GridField::Target& into) const
     for (const GridField& field : fields_) {
         if ((field.kind == Kind::HarvestNumber) == harvest && Accepts(field)) {
             field.access.write(field.editor->text, into);
-        }
-    }
-}
-
-void PlantPropertyGrid::JudgeLeftFields() {
-    const std::vector<GLTextInput*> left = edited_.TakeLeft();
-    for (GLTextInput* field : left) {
-        JudgeField(field);
-    }
-    if (!left.empty()) {
-        ShowDerivedRows();
-        // Leaving a field tries again what a save could not store.
-        if (unsaved_.Any()) {
-            SaveProperties(false);
         }
     }
 }

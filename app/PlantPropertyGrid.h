@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/EditedFields.h"
 #include "app/GridField.h"
 #include "app/GrowLogRecords.h"
 #include "app/PlantDerivedRows.h"
@@ -46,10 +45,6 @@ public:
     void SetPropertyText(const std::string& key, const std::string& text);
     // The keyed editor's text, empty for an unknown key.
     std::string GetPropertyText(const std::string& key) const;
-    // Every date and number field the grower typed into and has left since
-    // is judged (JudgeField), and values a save could not store are tried
-    // again. Every frame.
-    void JudgeLeftFields();
     // The labels of the fields changed since the grid last stored its
     // record, while a save of them has failed; empty while all is stored. Such
     // values are tried again at the next change, when a field is left, and
@@ -127,16 +122,23 @@ private:
     // fields. A grid being rebuilt judges its fields by it after the
     // selection has changed.
     const GridField* FieldOf(const GLTextInput* editor) const;
+    GridField* FieldOf(const GLTextInput* editor);
     // The field's text is one to store: empty, or as its kind asks.
     static bool Accepts(const GridField& field);
     // The texts to store of the harvest's numbers (harvest) or of the other
     // fields, into their records.
     void WriteFields(bool harvest, GridField::Target& into) const;
-    // The grower's changes to the labelled field: marked for judging (a
-    // date picked from the picker's calendar is done with at once), then
-    // stored.
+    // The grower's changes to the labelled field: marked as typed (a date
+    // picked from the picker's calendar is done with at once), then stored;
+    // Return, leaving the field and a change made while it is not focused
+    // finish it (FinishField).
     void ListenToField(GLTextInput* field, const std::string& label,
                        const GLDatePicker* picker = nullptr);
+    // The grower is done with a field typed into: it is judged once
+    // (JudgeField) and the derived rows follow. Left (not Return), values a
+    // save could not store are tried again too, and while writes are off
+    // what was typed waits for the rows' next build.
+    void FinishField(GLTextInput* editor, bool left);
     // The plant's age, flower day and estimated harvest rows as its dates
     // now give them (DerivedPlantRows): at the build and after every stored
     // change of the plant their values change at once, while rows that
@@ -155,7 +157,6 @@ private:
     GLPropertyGrid* grid_ = nullptr;
     GLTable* timelineTable_ = nullptr;
     uint32_t nextHarvestId_ = 0;
-    EditedFields edited_;
     // The one-line fields of the current rows, in the grid's order.
     std::vector<GridField> fields_;
     // Where the derived rows begin in the grid and what they show.

@@ -66,6 +66,7 @@ void PlantTimeline::Attach(const TimelineWidgets& widgets) {
     if (GLDatePicker* picker = widgets_.eventDatePicker) {
         picker->onChanged.push_back([this](const std::string& text) { OnEventDateChanged(text); });
         picker->onSubmitted.push_back([this, picker](const std::string&) { FinishDate(picker); });
+        picker->onLeft.push_back([this, picker](const std::string&) { LeaveDate(picker); });
     }
     if (widgets_.addEventButton != nullptr) {
         widgets_.addEventButton->onClick.push_back([this] { AddEvent(); });
@@ -87,6 +88,7 @@ void PlantTimeline::Attach(const TimelineWidgets& widgets) {
     if (GLDatePicker* editor = widgets_.inlineDateEditor) {
         editor->onChanged.push_back([this](const std::string& text) { OnInlineDateChanged(text); });
         editor->onSubmitted.push_back([this, editor](const std::string&) { FinishDate(editor); });
+        editor->onLeft.push_back([this, editor](const std::string&) { LeaveDate(editor); });
     }
     if (GLDropdown* list = widgets_.inlineTypeEditor) {
         list->onSelectionChanged.push_back([this](int index) { OnInlineTypeChosen(index); });
@@ -183,15 +185,23 @@ void PlantTimeline::SyncEventDatePicker() {
     picker->SetDateText(date, false);
 }
 
+bool* PlantTimeline::TypedFlag(const GLDatePicker* field) {
+    if (field != nullptr && field == widgets_.eventDatePicker) {
+        return &eventDateTyped_;
+    }
+    return field != nullptr && field == widgets_.inlineDateEditor ? &inlineDateTyped_ : nullptr;
+}
+
 void PlantTimeline::FinishDate(GLDatePicker* field) {
-    if (field != nullptr && edited_.Finish(field)) {
+    if (bool* typed = TypedFlag(field); typed != nullptr && std::exchange(*typed, false)) {
         JudgeDate(field);
     }
 }
 
-void PlantTimeline::JudgeLeftFields() {
-    for (GLTextInput* field : edited_.TakeLeft()) {
-        JudgeDate(field);
+void PlantTimeline::LeaveDate(GLDatePicker* field) {
+    // While writes are off nothing can be stored: what was typed waits.
+    if (!actions_.canWrite || actions_.canWrite()) {
+        FinishDate(field);
     }
 }
 
@@ -212,7 +222,7 @@ void PlantTimeline::OnEventDateChanged(const std::string& text) {
     if (syncingEventDate_) {
         return;
     }
-    edited_.Edited(widgets_.eventDatePicker);
+    eventDateTyped_ = true;
     if (widgets_.table == nullptr || !GLDatePicker::IsValidDate(text)) {
         return;
     }
@@ -518,7 +528,7 @@ void PlantTimeline::OnInlineDateChanged(const std::string& text) {
     if (placingDateEditor_) {
         return;
     }
-    edited_.Edited(widgets_.inlineDateEditor);
+    inlineDateTyped_ = true;
     if (!GLDatePicker::IsValidDate(text) || dateEditorRow < 0) {
         return;
     }

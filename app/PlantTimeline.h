@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/EditedFields.h"
 #include "app/GrowLogRecords.h"
 #include "store/PlantRecords.h"
 
@@ -63,11 +62,6 @@ public:
     // Stores one edited cell: column 0 the date (only a valid one; another
     // text says so), 1 the type, 2 the details.
     void UpdateEventCell(int row, int column, const std::string& text);
-    // The date fields (the inline date editor and the event-date field)
-    // that the grower typed into and has left since: a text that is no
-    // date says so, naming it, and the field shows the stored date again.
-    // Every frame.
-    void JudgeLeftFields();
 
     void ShowInlineDateEditor(int row, int column);
     void ToggleInlineDateEditor(int row, int column);
@@ -114,9 +108,16 @@ private:
     void PutDateEditorOn(int row);
     // A shown editor laid over a table cell takes the keys from the table.
     void TakeKeysOverTable(GLChildWindow& editor) const;
-    // The date field is done with (left, Return, or about to be written by
-    // the timeline): when it was typed into, it is judged.
+    // The date field (the inline date editor or the event-date field) is
+    // done with (Return, or about to be written by the timeline): when it
+    // was typed into, it is judged once: a text that is no date says so,
+    // naming it, and the field shows the stored date again.
     void FinishDate(GLDatePicker* field);
+    // The same when the grower leaves it; while writes are off what was
+    // typed waits.
+    void LeaveDate(GLDatePicker* field);
+    // The typed flag of the date field, or null for another field.
+    bool* TypedFlag(const GLDatePicker* field);
     void JudgeDate(GLTextInput* field);
     // The row of the event of that ID, or -1.
     int RowOfEvent(int64_t id) const;
@@ -133,7 +134,10 @@ private:
     bool syncingEventDate_ = false;
     bool placingDateEditor_ = false;
     bool placingTypeEditor_ = false;
-    EditedFields edited_;
+    // The event-date field and the inline date editor were typed into and
+    // are not done with yet.
+    bool eventDateTyped_ = false;
+    bool inlineDateTyped_ = false;
     // The details of the inline details editor's event when it was shown.
     std::string detailsBeforeEdit_;
 };

@@ -251,6 +251,7 @@ TEST_F(GrowLogGuardTest, ATypedEditThatMeetsALockIsStoredOnceTheLockGoes) {
     Choose(window, "plant:" + base.UUID);
     GLTextInput* name = Field(window, "Name");
     locker.Lock();
+    name->TakeFocus(false);
     name->SetText("base-0A", true);
     EXPECT_EQ(window->statusText, "Could not save plant. (database is locked)");
     EXPECT_EQ(window->properties->UnsavedFields(), std::vector<std::string>{"Name"});
@@ -258,7 +259,7 @@ TEST_F(GrowLogGuardTest, ATypedEditThatMeetsALockIsStoredOnceTheLockGoes) {
     locker.Release();
     EXPECT_EQ(Stored("SELECT Name FROM Plants WHERE UUID='" + base.UUID + "'"), "base-0");
     // Left, the field is saved again.
-    window->JudgeLeftFields();
+    name->ReleaseFocus();
     EXPECT_EQ(Stored("SELECT Name FROM Plants WHERE UUID='" + base.UUID + "'"), "base-0A");
     EXPECT_TRUE(window->properties->UnsavedFields().empty());
 

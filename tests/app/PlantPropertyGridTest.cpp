@@ -6,6 +6,7 @@
 #include "store/PlantDates.h"
 #include "tests/app/GrowLogRecordsFixture.h"
 #include "ui/GLWindow.h"
+#include "ui/Vextra.h"
 #include "widgets/GLDatePicker.h"
 #include "widgets/GLDropdown.h"
 #include "widgets/GLLabel.h"
@@ -66,9 +67,11 @@ protected:
         ReloadLists();
         return strain;
     }
-    // The user types the whole text into the keyed editor.
+    // The user types the whole text into the keyed editor, which takes the
+    // focus.
     void Type(const std::string& key, const std::string& text) {
         ASSERT_TRUE(properties.propertyEditors.count(key)) << key;
+        properties.propertyEditors.at(key)->TakeFocus(false);
         properties.propertyEditors.at(key)->SetText(text, true);
     }
     static void Choose(GLDropdown* list, const std::string& item) {
@@ -289,7 +292,7 @@ TEST_F(PlantPropertyGridTest, AnEditedFlipDateShowsItsFlowerDayOnceLeft) {
     GLTextInput* dry = properties.dryWeightInput;
     Type("FlipDate", "2024-02-01");
     EXPECT_EQ(Value("Flower Day"), "") << "the field is still being typed into";
-    properties.JudgeLeftFields(); // not focused: left
+    Shell().ClearWindowFocus(); // left
     EXPECT_EQ(Value("Flower Day"), std::to_string(EstimateHarvest("2024-02-01", 0, "").FlowerDay));
     EXPECT_EQ(Value("Estimated Harvest"), "Set strain flowering weeks");
     Type("FlipDate", "2024-02-10");
@@ -300,7 +303,7 @@ TEST_F(PlantPropertyGridTest, AnEditedFlipDateShowsItsFlowerDayOnceLeft) {
     Choose(properties.strainDropdown, "Haze");
     EXPECT_EQ(Value("Estimated Harvest"), "2024-04-13");
     Type("SeedDate", "2024-01-05");
-    properties.JudgeLeftFields();
+    Shell().ClearWindowFocus();
     EXPECT_EQ(Value("Current Age"),
               std::to_string(AgeInDays("2024-01-05", "", "")) + " days (seed)");
     Names labels = Labels();
@@ -308,7 +311,7 @@ TEST_F(PlantPropertyGridTest, AnEditedFlipDateShowsItsFlowerDayOnceLeft) {
               (Names{"Harvest Date", "Current Age", "Flower Day", "Estimated Harvest",
                      "Dry Weight (g)"}));
     Type("FlipDate", "");
-    properties.JudgeLeftFields();
+    Shell().ClearWindowFocus();
     EXPECT_EQ(Value("Flower Day"), "");
     EXPECT_EQ(Value("Estimated Harvest"), "");
     labels = Labels();
@@ -472,7 +475,6 @@ TEST_F(PlantPropertyGridTest, AFieldIsJudgedWhenTheGrowerIsDoneWithIt) {
             for (const char ch : std::string(c.typed)) {
                 typed += ch;
                 c.field->SetText(typed, true);
-                properties.JudgeLeftFields();
             }
             EXPECT_EQ(Sql(c.query), c.shown);
             EXPECT_TRUE(refusals().empty());
@@ -481,13 +483,11 @@ TEST_F(PlantPropertyGridTest, AFieldIsJudgedWhenTheGrowerIsDoneWithIt) {
                 EXPECT_TRUE(c.field->HasFocus());
             } else {
                 c.field->ReleaseFocus();
-                properties.JudgeLeftFields();
             }
             EXPECT_EQ(refusals(), Names{c.message});
             EXPECT_EQ(c.field->text, c.shown);
             EXPECT_EQ(Sql(c.query), c.shown);
             c.field->ReleaseFocus();
-            properties.JudgeLeftFields();
             EXPECT_EQ(refusals().size(), 1u) << "named once";
         }
     }
@@ -498,7 +498,6 @@ TEST_F(PlantPropertyGridTest, AFieldIsJudgedWhenTheGrowerIsDoneWithIt) {
     seed->TakeFocus(false);
     seed->SetText("", true);
     seed->ReleaseFocus();
-    properties.JudgeLeftFields();
     EXPECT_EQ(Sql("SELECT SeedDate FROM Plants"), "");
     EXPECT_TRUE(refusals().empty());
 
@@ -533,11 +532,10 @@ TEST_F(PlantPropertyGridTest, AFieldIsJudgedWhenTheGrowerIsDoneWithIt) {
         EXPECT_EQ(Sql("SELECT FlipHeightCm FROM Plants"), p.stored);
         EXPECT_TRUE(statusTexts.empty() || statusTexts.back() != p.said) << "said while typed";
         height->ReleaseFocus();
-        properties.JudgeLeftFields();
         EXPECT_EQ(height->text, p.stored);
         EXPECT_EQ(LastStatus(), p.said);
         EXPECT_TRUE(refusals().empty());
-        properties.JudgeLeftFields();
+        Shell().ClearWindowFocus();
         EXPECT_EQ(std::count(statusTexts.begin(), statusTexts.end(), p.said), 1) << "said once";
     }
 }

@@ -488,7 +488,6 @@ TEST_F(PlantTimelineTest, AnInlineDateThatIsNoDateIsNamedWhenTheGrowerIsDone) {
         ASSERT_TRUE(editor->EventKeyDown('a', false, true, false));
         for (const char c : text) {
             editor->EventChar(static_cast<unsigned char>(c));
-            timeline.JudgeLeftFields();
         }
         EXPECT_TRUE(statusTexts.empty()) << text;
         EXPECT_EQ(Stored(event.ID).EventDate, "2024-01-01") << text;
@@ -503,14 +502,11 @@ TEST_F(PlantTimelineTest, AnInlineDateThatIsNoDateIsNamedWhenTheGrowerIsDone) {
     EXPECT_EQ(statusTexts, named("2024-13-45"));
     EXPECT_EQ(editor->text, "2024-01-01");
     EXPECT_TRUE(editor->visible);
-    timeline.JudgeLeftFields();
     EXPECT_EQ(statusTexts.size(), 1u) << "named once";
 
     statusTexts.clear();
     typeOver("2024-1");
     editor->ReleaseFocus();
-    timeline.JudgeLeftFields();
-    timeline.JudgeLeftFields();
     EXPECT_EQ(statusTexts, named("2024-1"));
     EXPECT_EQ(editor->text, "2024-01-01");
 
@@ -528,10 +524,8 @@ TEST_F(PlantTimelineTest, AnInlineDateThatIsNoDateIsNamedWhenTheGrowerIsDone) {
     statusTexts.clear();
     picker->TakeFocus(false);
     picker->SetText("2024-06", true);
-    timeline.JudgeLeftFields();
     EXPECT_TRUE(statusTexts.empty());
     picker->ReleaseFocus();
-    timeline.JudgeLeftFields();
     EXPECT_EQ(statusTexts, named("2024-06"));
     EXPECT_EQ(picker->text, "2024-01-01");
 
@@ -541,8 +535,44 @@ TEST_F(PlantTimelineTest, AnInlineDateThatIsNoDateIsNamedWhenTheGrowerIsDone) {
     typeOver("2024-03-0");
     editor->EventChar('9');
     EXPECT_EQ(Stored(event.ID).EventDate, "2024-03-09");
-    timeline.JudgeLeftFields();
     EXPECT_TRUE(statusTexts.empty());
+}
+
+// The inline editors take the keys from the table through the focus road:
+// each one shown by a click holds the focus alone, and the one it replaces
+// hears that it was left, once, before the next one holds it.
+TEST_F(PlantTimelineTest, TheInlineEditorsTakeTheFocusFromTheTableAndGiveItUp) {
+    AddEvent(plant, "2024-01-01", PlantEventType::Note, "a");
+    timeline.LoadTimeline();
+    GLDatePicker* date = timeline.Widgets().inlineDateEditor;
+    GLTextInput* details = timeline.Widgets().inlineDetailsEditor;
+    std::vector<std::string> heard;
+    const auto holder = [&] {
+        return date->HasFocus()      ? "date"
+               : details->HasFocus() ? "details"
+               : table->HasFocus()   ? "table"
+                                     : "nobody";
+    };
+    date->onLeft.push_back([&](const std::string&) { heard.push_back("date left"); });
+    details->onLeft.push_back([&](const std::string&) { heard.push_back("details left"); });
+
+    ClickCell(0, 0, 0.3);
+    EXPECT_STREQ(holder(), "date");
+    EXPECT_TRUE(heard.empty());
+    timeline.ShowInlineDetailsEditor(0, 2);
+    EXPECT_STREQ(holder(), "details");
+    EXPECT_EQ(heard, (std::vector<std::string>{"date left"}));
+    ASSERT_TRUE(details->EventKeyDown(kKeyEscape, false, false, false));
+    EXPECT_STREQ(holder(), "nobody");
+    EXPECT_EQ(heard, (std::vector<std::string>{"date left", "details left"}));
+    // A click on the Details cell hides the date editor and edits the cell
+    // in the table, which takes the keys back.
+    ClickCell(0, 0, 0.3);
+    EXPECT_STREQ(holder(), "date");
+    ClickCell(0, 2);
+    EXPECT_FALSE(date->visible);
+    EXPECT_STREQ(holder(), "table");
+    EXPECT_EQ(heard, (std::vector<std::string>{"date left", "details left", "date left"}));
 }
 
 TEST_F(PlantTimelineTest, TheInlineTypeListChoosesTheType) {

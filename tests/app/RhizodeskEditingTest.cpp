@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -276,7 +277,6 @@ TEST_F(RhizodeskEditingTest, ADateThatIsNoDateIsNamedOnceTheFieldIsLeft) {
     Key('a', 1, kCtrlMask);
     for (const char c : std::string("2024-02-30")) {
         Text(std::string(1, c));
-        window->JudgeLeftFields();
         NextFrame();
         EXPECT_THAT(window->statusText, StartsWith("Plants 1 | Veg 1")) << seed->text;
     }
@@ -289,7 +289,6 @@ TEST_F(RhizodeskEditingTest, ADateThatIsNoDateIsNamedOnceTheFieldIsLeft) {
     EXPECT_EQ(window->statusText, named("2024-02-30"));
     EXPECT_EQ(seed->text, "2024-01-01");
     NextFrame();
-    window->JudgeLeftFields();
     EXPECT_EQ(window->statusText, named("2024-02-30"));
     EXPECT_EQ(logged("2024-02-30"), 1u);
     EXPECT_EQ(QueryText(Db(), "SELECT SeedDate FROM Plants"), "2024-01-01");
@@ -302,11 +301,10 @@ TEST_F(RhizodeskEditingTest, ADateThatIsNoDateIsNamedOnceTheFieldIsLeft) {
     EXPECT_EQ(window->statusText, named("2024-01-2"));
     EXPECT_EQ(seed->text, "2024-01-01");
     EXPECT_TRUE(seed->HasFocus());
-    // Escape leaves it; the frame's update judges it.
+    // Escape leaves it, which judges it.
     Key(kKeyEnd);
     Key(kKeyBackspace);
     Key(kKeyEscape);
-    window->JudgeLeftFields();
     EXPECT_EQ(window->statusText, named("2024-01-0"));
     EXPECT_EQ(seed->text, "2024-01-01");
     EXPECT_EQ(logged("2024-01-0 "), 1u);
@@ -326,6 +324,55 @@ TEST_F(RhizodeskEditingTest, ADateThatIsNoDateIsNamedOnceTheFieldIsLeft) {
     clickInto(tent);
     EXPECT_EQ(QueryText(Db(), "SELECT SeedDate FROM Plants"), "");
     EXPECT_THAT(window->statusText, StartsWith("Plants 1 | Veg 1"));
+}
+
+// However the grower is done with a typed field (a click into another
+// field, Tab, Shift+Tab, Return), its text is judged once, and only then:
+// frames that follow and a later leave of a field not typed into again say
+// nothing more.
+TEST_F(RhizodeskEditingTest, ATypedFieldIsJudgedOnceHoweverItIsLeft) {
+    Plant plant = MakePlant("Bud");
+    plant.SeedDate = "2024-01-01";
+    ASSERT_TRUE(plant.Save(store));
+    window->Reload();
+    ChooseInTree("plant:" + plant.UUID);
+    NextFrame();
+    GLTextInput* seed = Grid().propertyEditors.at("SeedDate");
+    GLTextInput* tent = Grid().propertyEditors.at("Tent");
+    const auto clickInto = [&](GLTextInput* field) {
+        Click((field->x1 + field->x2) / 2.0, (field->y1 + field->y2) / 2.0);
+        ASSERT_TRUE(field->HasFocus());
+    };
+    struct Case {
+        const char* how;
+        const char* typed;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"click", "2024-13-41", [&] { clickInto(tent); }},
+        {"Tab", "2024-13-42", [&] { Key(kKeyTab); }},
+        {"Shift+Tab", "2024-13-43", [&] { Key(kKeyTab, 1, kShiftMask); }},
+        {"Return", "2024-13-44", [&] { Key(kKeyReturn); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        clickInto(seed);
+        Key('a', 1, kCtrlMask);
+        Text(c.typed);
+        NextFrame();
+        EXPECT_TRUE(LogMessagesContaining(c.typed).empty()) << "judged while typed";
+        c.leave();
+        EXPECT_EQ(LogMessagesContaining(c.typed).size(), 1u);
+        EXPECT_EQ(window->statusText,
+                  std::string("Not a valid date: ") + c.typed + " (use YYYY-MM-DD).");
+        EXPECT_EQ(seed->text, "2024-01-01");
+        NextFrame();
+        NextFrame();
+        clickInto(tent);
+        NextFrame();
+        EXPECT_EQ(LogMessagesContaining(c.typed).size(), 1u) << "judged once";
+    }
+    EXPECT_EQ(QueryText(Db(), "SELECT SeedDate FROM Plants"), "2024-01-01");
 }
 
 // Number fields are judged as dates are: "x9" in Flowering Weeks and "abc"
@@ -371,7 +418,6 @@ TEST_F(RhizodeskEditingTest, ANumberThatIsNoNumberIsNamedOnceTheFieldIsLeft) {
         Key(c.selectAll ? 'a' : kKeyEnd, 1, c.selectAll ? kCtrlMask : 0);
         const size_t before = LogMessagesContaining("Not a valid number").size();
         Text(c.typed);
-        window->JudgeLeftFields();
         EXPECT_EQ(QueryText(Db(), c.query), c.stored);
         EXPECT_EQ(LogMessagesContaining("Not a valid number").size(), before);
         // Left by a click into another field.
