@@ -20,6 +20,11 @@ int LargestFittingSize(int size, int smallest, const std::function<bool(int)>& f
 // The smallest size any text is drawn at where it has to shrink.
 inline constexpr int kReadableFloorPx = 11;
 
+// How far apart the lines of a text of several lines are, in cell heights
+// of its size: a little more than a cell, so that the lines read apart.
+// Every widget that stacks lines uses this one step.
+inline constexpr double kTextLineStep = 1.15;
+
 // The smallest size a text that does not fit is drawn at: two thirds of the
 // size, not below kReadableFloorPx (nor above the size itself).
 int SmallestReadableSize(int size);

@@ -311,7 +311,7 @@ void GLWindow::DrawStatusBar(double ox, double oy) {
     style.bottom = B;
     style.size = ScaledFontPx(basePx, 8, 256);
     style.margin = ZoomScaled(statusTextMarginPx, 0.0, 256.0) / screenW;
-    style.lineStep = 2.0 / screenH * std::max(font.GetCellHeight(style.size), 1) * 1.15;
+    style.lineStep = 2.0 / screenH * std::max(font.GetCellHeight(style.size), 1) * kTextLineStep;
 
     if (statusSegments.empty()) {
         const double room = R - L - 2.0 * style.margin;
@@ -377,7 +377,7 @@ GLWindow::StatusTextStyle GLWindow::FitStatusText(TTF& font, const std::string& 
     const double barPx = std::fabs(style.top - style.bottom) * screenH / 2.0;
     StatusTextStyle fitted = style;
     fitted.size = ReadableFontSize(font, style.size, widest, width * screenW / 2.0,
-                                   barPx / (1.0 + 1.15 * (n - 1.0)));
+                                   barPx / (1.0 + kTextLineStep * (n - 1.0)));
     fitted.lineStep = style.lineStep * std::max(font.GetCellHeight(fitted.size), 1) /
                       std::max(font.GetCellHeight(style.size), 1);
     return fitted;

@@ -4,6 +4,7 @@
 #include "framework/input/KeyCodes.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
+#include "render/TextFit.h"
 #include "render/Theme.h"
 #include "render/ToFloat.h"
 #include "ui/Notify.h"
@@ -21,11 +22,10 @@ namespace {
 // clicks, and looks it. Its caption, in the face's own colour, still reads.
 constexpr float kInactiveShare = 0.4f;
 
-// A caption keeps to these shares of the room inside its padding, and its
-// lines are this many cell heights apart.
+// A caption keeps to these shares of the room inside its padding; its lines
+// are kTextLineStep cell heights apart.
 constexpr double kCaptionWidthShare = 0.92;
 constexpr double kCaptionHeightShare = 0.9;
-constexpr double kCaptionLineStep = 1.15;
 
 // An int pixel size from a double, kept far below the int range.
 int PixelSize(double v) {
@@ -60,8 +60,7 @@ CaptionFit FitButtonCaption(const GLButton& button, double widthPx, double heigh
     } else {
         fit.lines = SplitLines(button.caption);
     }
-    const double fitting =
-        std::floor(std::max(H, 1.0) / std::max(kCaptionLineStep * ch(size), 1.0));
+    const double fitting = std::floor(std::max(H, 1.0) / std::max(kTextLineStep * ch(size), 1.0));
     const size_t limit = button.maxLines > 0 ? static_cast<size_t>(button.maxLines)
                                              : static_cast<size_t>(std::clamp(fitting, 1.0, 1e9));
     if (fit.lines.size() > limit) {
@@ -73,7 +72,7 @@ CaptionFit FitButtonCaption(const GLButton& button, double widthPx, double heigh
     const double n = static_cast<double>(std::max<size_t>(fit.lines.size(), 1));
     while (size >= 9) {
         if (kCaptionWidthShare * W >= cw(size) * N &&
-            kCaptionHeightShare * H >= n * ch(size) * kCaptionLineStep) {
+            kCaptionHeightShare * H >= n * ch(size) * kTextLineStep) {
             break;
         }
         if (size == 9) {
@@ -95,7 +94,7 @@ CaptionRoom ButtonCaptionRoom(const GLButton& button, int size, const CellMetric
     room.widthPx = std::max(cellWidth ? cellWidth(size) : 1, 1) * cells / kCaptionWidthShare +
                    button.textPadding;
     room.heightPx =
-        std::max(cellHeight ? cellHeight(size) : 1, 1) * kCaptionLineStep / kCaptionHeightShare;
+        std::max(cellHeight ? cellHeight(size) : 1, 1) * kTextLineStep / kCaptionHeightShare;
     return room;
 }
 
@@ -353,7 +352,7 @@ void GLButton::DrawCaption(double left, double top, double right, double bottom)
         [&font](int size) { return font.GetCellWidth(size); },
         [&font](int size) { return font.GetCellHeight(size); });
     const double step =
-        kCaptionLineStep * std::max(font.GetCellHeight(fit.size), 1) * 2.0 / screen.height;
+        kTextLineStep * std::max(font.GetCellHeight(fit.size), 1) * 2.0 / screen.height;
     const double n = static_cast<double>(fit.lines.size());
     const double centreY = (top + bottom) / 2.0;
     const GLColor& colour = active || !faceColor ? *textColor : *faceColor;

@@ -129,7 +129,7 @@ CaptionFit FitButtonCaption(const GLButton& button, double widthPx, double heigh
 
 // The smallest face, in pixels, in which FitButtonCaption keeps the button's
 // caption of one line at size or larger: the line in 0.92 of the width less
-// the padding, 1.15 cells in 0.9 of the height. For a button that does not
+// the padding, kTextLineStep cells in 0.9 of the height. For a button that does not
 // wrap words and whose font starts at size or above.
 struct CaptionRoom {
     double widthPx = 0.0;

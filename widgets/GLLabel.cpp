@@ -22,7 +22,7 @@ LabelTextPlacement PlaceLabelText(double left, double top, double right, double 
     const double ch = std::max(cellHeight, 1);
     const double n = static_cast<double>(lineCount);
     LabelTextPlacement place;
-    place.lineStep = 1.15 * ch * 2.0 / std::max(screenH, 1.0);
+    place.lineStep = kTextLineStep * ch * 2.0 / std::max(screenH, 1.0);
     const double halfLine = ch / std::max(screenH, 1.0);
     const double py = padding * 2.0 / std::max(screenH, 1.0);
     const double px = padding / std::max(screenW, 1.0);
@@ -126,7 +126,7 @@ void GLLabel::Draw(double dx1, double dy1, double dx2, double dy2, double offset
         const double n = static_cast<double>(lines.size());
         const double widthPx = (right - left) * screen.width / 2.0 - padding;
         const double lineRoomPx = (vAlign == 1 || vAlign == 2 ? heightPx - padding : heightPx) /
-                                  (1.0 + 1.15 * std::max(n - 1.0, 0.0));
+                                  (1.0 + kTextLineStep * std::max(n - 1.0, 0.0));
         size = ReadableFontSize(font, size, widest, widthPx, lineRoomPx);
         // A line drawn smaller still where its ink would reach past the box
         // (past the outline, half of which lies within the box).
@@ -145,7 +145,8 @@ void GLLabel::Draw(double dx1, double dy1, double dx2, double dy2, double offset
     }
     const int cw = std::max(font.GetCellWidth(size), 1);
     const int ch = std::max(font.GetCellHeight(size), 1);
-    const double fitting = std::floor(std::max(heightPx - 2.0 * padding, 1.0) / (1.15 * ch));
+    const double fitting =
+        std::floor(std::max(heightPx - 2.0 * padding, 1.0) / (kTextLineStep * ch));
     const size_t limit = maxLines > 0 ? static_cast<size_t>(maxLines)
                                       : static_cast<size_t>(std::clamp(fitting, 1.0, 1e9));
     if (lines.size() > limit) {

@@ -22,7 +22,7 @@ struct LabelTextPlacement {
 
 // The placement of lineCount lines of cells cellHeight pixels high in the
 // box (left, top, right, bottom) with padding pixels, on a screen of
-// screenW x screenH pixels: the lines 1.15 cells apart; vAlign 1 puts the
+// screenW x screenH pixels: the lines kTextLineStep cells apart; vAlign 1 puts the
 // first line's centre the padding and half a cell below the top, 2 the last
 // line's the same above the bottom, anything else centres the block; hAlign
 // 2 ends the lines half the padding left of the right edge, 1 centres them,

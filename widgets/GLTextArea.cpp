@@ -118,8 +118,7 @@ void GLTextArea::Destroy() {
 // ---- Text model -----------------------------------------------------------
 
 int GLTextArea::BoundaryAt(int position) const {
-    return static_cast<int>(
-        Utf8FloorBoundary(text, static_cast<size_t>(std::clamp(position, 0, Length()))));
+    return static_cast<int>(LineBoundaryAt(text, position));
 }
 
 void GLTextArea::ClampState() {
@@ -334,10 +333,8 @@ void GLTextArea::InsertText(const std::string& s, bool notify) {
     }
     const bool hadSelection = HasSelection();
     DeleteSelection(false);
-    const int room = std::max(maxLength, 1) - Length();
-    // Cut on a character boundary: a full area never ends in half a
-    // character.
-    const size_t fit = room > 0 ? Utf8CutLength(s, static_cast<size_t>(room)) : 0;
+    const auto at = static_cast<size_t>(BoundaryAt(cursor));
+    const size_t fit = InsertFitting(text, at, static_cast<size_t>(std::max(maxLength, 1)), s);
     if (fit == 0) {
         // A replaced selection is still a change the owner must hear of.
         if (hadSelection && notify) {
@@ -345,8 +342,6 @@ void GLTextArea::InsertText(const std::string& s, bool notify) {
         }
         return;
     }
-    const auto at = static_cast<size_t>(BoundaryAt(cursor));
-    text.insert(at, s, 0, fit);
     // Behind the inserted bytes in both modes, so that after a line break
     // the caret stands on the new line.
     cursor = static_cast<int32_t>(at + fit);
@@ -379,9 +374,7 @@ void GLTextArea::DeleteSelection(bool notify) {
         DeleteRangeKeepTags(lo, hi, notify);
         return;
     }
-    text.erase(static_cast<size_t>(lo), static_cast<size_t>(hi - lo));
-    cursor = lo;
-    CollapseSelection(true);
+    EraseLineRange(EditedText(), lo, hi);
     Edited(notify);
 }
 
@@ -424,10 +417,20 @@ bool GLTextArea::HasSelection() const {
 }
 
 void GLTextArea::GetSelectionRange(int& lo, int& hi) const {
-    const int a = BoundaryAt(selectionAnchor);
-    const int b = BoundaryAt(selectionEnd);
-    lo = std::min(a, b);
-    hi = std::max(a, b);
+    // Each end on the start of the character that holds it.
+    SelectionRange(selectionAnchor, selectionEnd, text.size(), lo, hi);
+    lo = BoundaryAt(lo);
+    hi = BoundaryAt(hi);
+}
+
+EditedLine GLTextArea::EditedText() {
+    return {text, cursor, selectionAnchor, selectionEnd};
+}
+
+void GLTextArea::ClipboardBytes(int& lo, int& hi) const {
+    ClipboardRange(selectionAnchor, selectionEnd, text.size(), lo, hi);
+    lo = BoundaryAt(lo);
+    hi = BoundaryAt(hi);
 }
 
 // ---- Keys and typing ------------------------------------------------------
@@ -558,10 +561,8 @@ bool GLTextArea::EditKey(int key, bool ctrl) {
 
 void GLTextArea::Copy() {
     int lo = 0;
-    int hi = Length();
-    if (HasSelection()) {
-        GetSelectionRange(lo, hi);
-    }
+    int hi = 0;
+    ClipboardBytes(lo, hi);
     const std::string copied =
         ColorTagMode() ? VisibleText(lo, hi)
                        : text.substr(static_cast<size_t>(lo), static_cast<size_t>(hi - lo));
@@ -572,10 +573,8 @@ void GLTextArea::Copy() {
 void GLTextArea::Cut() {
     const bool selected = HasSelection();
     int lo = 0;
-    int hi = Length();
-    if (selected) {
-        GetSelectionRange(lo, hi);
-    }
+    int hi = 0;
+    ClipboardBytes(lo, hi);
     // The raw bytes, tags included.
     const std::string copied = text.substr(static_cast<size_t>(lo), static_cast<size_t>(hi - lo));
     const bool copiedOk = CopyToClipboard(copied, "GLTextArea::EventKeyDown()");
@@ -659,31 +658,20 @@ bool GLTextArea::EventChar(unsigned char c) {
         return true;
     }
     ClampState();
+    // The selection goes as the area deletes (its tags stay), then the
+    // byte as every editor takes it.
     bool changed = HasSelection();
     DeleteSelection(false);
-    // The bytes of one typed character come one by one. A character left
-    // unfinished gives way to the next one, so the text never keeps half of
-    // one.
     auto at = static_cast<size_t>(BoundaryAt(cursor));
-    const size_t pending = Utf8PendingStart(text, at);
-    if (pending < at && !Utf8ContinuesAt(text, at, c)) {
-        text.erase(pending, at - pending);
-        at = pending;
+    if (TypeByteAt(text, at, static_cast<size_t>(std::max(maxLength, 1)), c)) {
         cursor = static_cast<int32_t>(at);
         CollapseSelection(true);
         Edited(false);
         changed = true;
     }
-    // Each byte goes in only when the whole character can.
-    const auto limit = static_cast<size_t>(std::max(maxLength, 1));
-    if (Utf8TypedByteFits(text, at, c, limit)) {
-        InsertText(std::string(1, static_cast<char>(c)), false);
-        changed = true;
-    }
     // The owner hears of the text only while it holds whole characters; a
     // replaced selection is a change too.
-    const auto caret = static_cast<size_t>(cursor);
-    if (changed && Utf8PendingStart(text, caret) == caret) {
+    if (changed && Utf8PendingStart(text, at) == at) {
         NotifyChanged();
     }
     // Typing starts a new column for the vertical moves.

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+struct EditedLine;
 struct PointerPass;
 
 class GLScrollBarV;
@@ -241,6 +242,12 @@ private:
     bool ControlKey(int key, int s);
     // Where Ctrl+Home goes: the first visible byte in colour-tag mode.
     int TextStart() const;
+    // The text, caret and selection for the shared editing steps
+    // (widgets/TextEditing.h).
+    EditedLine EditedText();
+    // The bytes Ctrl+C and Ctrl+X take (ClipboardRange), each end on the
+    // start of the character that holds it.
+    void ClipboardBytes(int& lo, int& hi) const;
     void Copy();
     void Cut();
     void Paste(int s);

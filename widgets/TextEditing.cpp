@@ -29,13 +29,10 @@ LineKeyResult CopyLine(const EditedLine& line, const LineLimits& limits, bool cu
     if (limits.password) {
         return result;
     }
-    std::string copied = line.text;
-    if (SelectionExists(line.anchor, line.end)) {
-        int lo = 0;
-        int hi = 0;
-        SelectionRange(line.anchor, line.end, line.text.size(), lo, hi);
-        copied = line.text.substr(static_cast<size_t>(lo), static_cast<size_t>(hi - lo));
-    }
+    int lo = 0;
+    int hi = 0;
+    ClipboardRange(line.anchor, line.end, line.text.size(), lo, hi);
+    std::string copied = line.text.substr(static_cast<size_t>(lo), static_cast<size_t>(hi - lo));
     const bool copiedOk = CopyToClipboard(copied, caller);
     result.clipboard = std::move(copied);
     if (!cut) {
@@ -73,15 +70,12 @@ LineKeyResult PasteIntoLine(const EditedLine& line, const LineLimits& limits) {
     if (!kept.empty()) {
         const bool selected = SelectionExists(line.anchor, line.end);
         DeleteLineSelection(line);
-        const size_t room =
-            limits.maxLength > line.text.size() ? limits.maxLength - line.text.size() : 0;
-        kept.resize(Utf8CutLength(kept, room));
-        if (!kept.empty()) {
-            const size_t at = LineBoundaryAt(line.text, line.cursor);
-            line.text.insert(at, kept);
-            MoveCaret(line, at + kept.size(), false);
+        const size_t at = LineBoundaryAt(line.text, line.cursor);
+        const size_t inserted = InsertFitting(line.text, at, limits.maxLength, kept);
+        if (inserted > 0) {
+            MoveCaret(line, at + inserted, false);
         }
-        result.changed = selected || !kept.empty();
+        result.changed = selected || inserted > 0;
     }
     result.restartBlink = true;
     return result;
@@ -122,6 +116,15 @@ void SelectionRange(int32_t anchor, int32_t end, size_t length, int& lo, int& hi
     const int b = std::clamp(static_cast<int>(end), 0, last);
     lo = std::min(a, b);
     hi = std::max(a, b);
+}
+
+void ClipboardRange(int32_t anchor, int32_t end, size_t length, int& lo, int& hi) {
+    if (SelectionExists(anchor, end)) {
+        SelectionRange(anchor, end, length, lo, hi);
+        return;
+    }
+    lo = 0;
+    hi = static_cast<int>(std::min<size_t>(length, INT32_MAX));
 }
 
 void PlaceCaret(int32_t target, bool extend, int32_t& cursor, int32_t& anchor, int32_t& end) {
@@ -282,10 +285,16 @@ bool TypeIntoLine(const EditedLine& line, const LineLimits& limits, unsigned cha
     if (limits.readOnly) {
         return false;
     }
-    std::string& text = line.text;
     bool changed = SelectionExists(line.anchor, line.end);
     DeleteLineSelection(line);
-    size_t at = LineBoundaryAt(text, line.cursor);
+    size_t at = LineBoundaryAt(line.text, line.cursor);
+    changed = TypeByteAt(line.text, at, limits.maxLength, c) || changed;
+    MoveCaret(line, at, false);
+    return changed && Utf8PendingStart(line.text, at) == at;
+}
+
+bool TypeByteAt(std::string& text, size_t& at, size_t maxLength, unsigned char c) {
+    bool changed = false;
     // The bytes of one typed character come one by one. A character left
     // unfinished gives way to the next one, so the text never keeps half of
     // one.
@@ -296,15 +305,23 @@ bool TypeIntoLine(const EditedLine& line, const LineLimits& limits, unsigned cha
         changed = true;
     }
     // A lead byte goes in only when its whole sequence fits, a continuation
-    // byte only after the bytes it continues, so that a full line never
+    // byte only after the bytes it continues, so that a full text never
     // ends in half a character.
-    if (Utf8TypedByteFits(text, at, c, limits.maxLength)) {
+    if (Utf8TypedByteFits(text, at, c, maxLength)) {
         text.insert(at, 1, static_cast<char>(c));
         ++at;
         changed = true;
     }
-    MoveCaret(line, at, false);
-    return changed && Utf8PendingStart(text, at) == at;
+    return changed;
+}
+
+size_t InsertFitting(std::string& text, size_t at, size_t maxLength, std::string_view s) {
+    const size_t room = maxLength > text.size() ? maxLength - text.size() : 0;
+    const size_t fit = Utf8CutLength(s, room);
+    if (fit > 0) {
+        text.insert(at, s.substr(0, fit));
+    }
+    return fit;
 }
 
 bool DeleteLineSelection(const EditedLine& line) {
@@ -317,11 +334,15 @@ bool DeleteLineSelection(const EditedLine& line) {
     if (lo >= hi) {
         return false;
     }
+    EraseLineRange(line, lo, hi);
+    return true;
+}
+
+void EraseLineRange(const EditedLine& line, int lo, int hi) {
     line.text.erase(static_cast<size_t>(lo), static_cast<size_t>(hi - lo));
     line.cursor = lo;
     line.anchor = lo;
     line.end = lo;
-    return true;
 }
 
 bool CopyToClipboard(const std::string& text, const char* caller) {

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The caret, selection, blink and clipboard steps that the editable text
 // widgets (text input, text area) share, on their own fields. A caret is a
 // byte offset; a selection runs from a fixed anchor to a moving end, each
-// -1 while unset.
+// -1 while unset. The steps on a text's bytes treat a line break as any
+// other byte: what an editor lets in is its own rule.
 
 // Both ends are set and differ.
 bool SelectionExists(int32_t anchor, int32_t end);
@@ -18,6 +20,9 @@ bool SelectionExists(int32_t anchor, int32_t end);
 size_t LineBoundaryAt(const std::string& text, int position);
 // The selection's byte range: min and max of its ends, each within 0..length.
 void SelectionRange(int32_t anchor, int32_t end, size_t length, int& lo, int& hi);
+// What Ctrl+C and Ctrl+X take from a text of length bytes: the selection's
+// range, or the whole text without a selection.
+void ClipboardRange(int32_t anchor, int32_t end, size_t length, int& lo, int& hi);
 
 // The caret to target: with extend the anchor stays (the old caret when an
 // end was unset) and the end follows the caret; else both ends collapse
@@ -59,7 +64,8 @@ inline constexpr int64_t kLineDragScrollMs = 60;
 int LineDragScroll(int scroll, int side, int lineCells, double viewCells, int64_t& stepAt);
 
 // One line of text being edited, on the editor's own fields: its bytes
-// (UTF-8, never split by an edit), the caret and the selection's ends.
+// (UTF-8, never split by an edit), the caret and the selection's ends. A
+// text area's whole text is one too, for the steps it shares.
 struct EditedLine {
     std::string& text;
     int32_t& cursor;
@@ -98,21 +104,37 @@ struct LineKeyResult {
 LineKeyResult EditLineKey(const EditedLine& line, const LineLimits& limits, int key, bool shift,
                           bool ctrl, const char* caller);
 
-// A typed byte at the caret, replacing the selection, when there is room:
-// a lead byte needs room for its whole sequence, a continuation byte goes
-// in only after the bytes it continues, and a character left unfinished
-// gives way to the next. True when the owner is to hear of the text: it
-// changed and holds only whole characters.
+// A typed byte at the caret, replacing the selection, as TypeByteAt takes
+// it. True when the owner is to hear of the text: it changed and holds
+// only whole characters.
 bool TypeIntoLine(const EditedLine& line, const LineLimits& limits, unsigned char c);
+
+// A typed byte at byte offset at of a text of at most maxLength bytes, the
+// selection already gone: a character left unfinished before at gives way
+// to a byte that does not continue it; then a lead byte goes in only when
+// its whole sequence fits, a continuation byte only after the bytes it
+// continues. at follows to behind the bytes kept; true when the text
+// changed.
+bool TypeByteAt(std::string& text, size_t& at, size_t maxLength, unsigned char c);
+
+// Inserts at byte offset at as much of s as the room left under maxLength
+// bytes holds, cut on a character boundary so that a full text never ends
+// in half a character; the number of bytes inserted (0 when the text is
+// already that long).
+size_t InsertFitting(std::string& text, size_t at, size_t maxLength, std::string_view s);
 
 // Text pasted into one line: the lines it holds joined with one space
 // each (a run of line breaks, LF, CR or CR LF, blank lines among them,
-// becomes one space), the breaks at its start and end dropped.
+// becomes one space), the breaks at its start and end dropped. A text
+// area keeps them (NormalizePaste).
 std::string JoinPastedLines(const std::string& text);
 
 // Erases the selected bytes, caret and ends to where they were; false
 // without a selection.
 bool DeleteLineSelection(const EditedLine& line);
+// Erases bytes lo..hi - 1 (0 <= lo < hi <= the text's length); the caret
+// and both ends to lo.
+void EraseLineRange(const EditedLine& line, int lo, int hi);
 
 // Puts the text on the clipboard; when SDL refuses, one "(WW) " line with
 // the caller's name and SDL's reason, and false.

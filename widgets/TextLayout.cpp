@@ -89,7 +89,7 @@ WrappedText WrapToFit(const std::string& text, int size, double widthPx, double 
             return static_cast<size_t>(maxLines);
         }
         const double rows =
-            std::floor(std::max(heightPx, 1.0) / (1.15 * std::max(cellHeightPx(s), 1)));
+            std::floor(std::max(heightPx, 1.0) / (kTextLineStep * std::max(cellHeightPx(s), 1)));
         return static_cast<size_t>(std::clamp(rows, 1.0, 1e9));
     };
     const auto fits = [&](int s) {

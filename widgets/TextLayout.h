@@ -35,7 +35,7 @@ struct WrappedText {
 };
 
 // WrapLines at as many cells as the width holds at a size (at least 4), and
-// lines 1.15 cells apart: at `size` when the lines fit, else at the largest
+// lines kTextLineStep cells apart: at `size` when the lines fit, else at the largest
 // size down to two thirds of it (SmallestReadableSize) at which they fit the
 // height (and maxLines, when above 0) and the width; at that smallest size,
 // cut to the lines that fit (at least one), when none does.

@@ -329,6 +329,38 @@ TEST_F(TextAreaTest, ChangeNoticesHoldOnlyWholeCharacters) {
     EXPECT_EQ(Take(), (Log{"changed:xz"}));
 }
 
+TEST_F(TextAreaTest, TypingOverASelectionReplacesItAsTheAreaDeletes) {
+    // Across a line break: the owner hears once, when the character that
+    // took the selection's place is whole, and the index has one line.
+    Start("ab\ncd", 1);
+    area->MoveCaret(4, true);
+    Type(kE);
+    EXPECT_EQ(area->text, "a" + kE + "d");
+    EXPECT_EQ(area->cursor, 3);
+    EXPECT_FALSE(area->HasSelection());
+    EXPECT_EQ(area->lineStarts, (Starts{0}));
+    EXPECT_EQ(Take(), (Log{"changed:a" + kE + "d"}));
+    // A selection replaced by a character with no room left is a change.
+    area->maxLength = 5;
+    Start("abcde", 5);
+    Key(kKeyLeft, true);
+    Take();
+    Type(kEuro);
+    EXPECT_EQ(area->text, "abcd");
+    EXPECT_EQ(Take(), (Log{"changed:abcd"}));
+    // In colour-tag mode the typed byte takes the selected text, not the
+    // tags in it.
+    area->maxLength = 100;
+    area->colorTags = 1;
+    Start("{red}ab{-}cd", 0);
+    Key('a', false, true);
+    Take();
+    Type("x");
+    EXPECT_EQ(area->text, "{red}x{-}");
+    EXPECT_EQ(area->cursor, 6);
+    EXPECT_EQ(Take(), (Log{"changed:{red}x{-}"}));
+}
+
 TEST_F(TextAreaTest, ReadOnlyMovesAndSubmitsButChangesNothing) {
     Start("ab\ncd", 0);
     area->readOnly = true;
@@ -923,4 +955,41 @@ TEST_F(TextAreaClipboardTest, ColourTagsStayOnCutAndLeaveCopies) {
     Key('x', false, true);
     EXPECT_EQ(Clipboard(), "{red}ab");
     EXPECT_EQ(area->text, "{red}");
+}
+
+TEST_F(TextAreaClipboardTest, PasteOverASelectionKeepsItsLinesAndWholeCharacters) {
+    // Room for four bytes once "cd" is gone: the euro that would end in
+    // the fifth stays out, the line breaks stay.
+    area->maxLength = 7;
+    Start("ab\ncd", 3);
+    area->MoveCaret(5, true);
+    ASSERT_EQ(SDL_SetClipboardText(("x\r\n" + kEuro + "y").c_str()), 0);
+    Take();
+    EXPECT_TRUE(Key('v', false, true));
+    EXPECT_EQ(area->text, "ab\nx\n");
+    EXPECT_EQ(area->cursor, 5);
+    EXPECT_EQ(area->lineStarts, (Starts{0, 3, 5}));
+    EXPECT_EQ(Take(), (Log{"clipboard:x\r\n" + kEuro + "y", "changed:ab\nx\n"}));
+    // Over a selection in colour-tag mode, the tags stay.
+    area->maxLength = 100;
+    area->colorTags = 1;
+    Start("{red}ab", 7);
+    Key('a', false, true);
+    ASSERT_EQ(SDL_SetClipboardText("z"), 0);
+    Key('v', false, true);
+    EXPECT_EQ(area->text, "{red}z");
+    EXPECT_EQ(area->cursor, 6);
+}
+
+TEST_F(TextAreaClipboardTest, CutWithoutASelectionTakesAllTheTextButNotItsTags) {
+    area->colorTags = 1;
+    Start("{red}ab\n{-}cd", 3);
+    Take();
+    Key('c', false, true);
+    EXPECT_EQ(Clipboard(), "ab\ncd");
+    Key('x', false, true);
+    EXPECT_EQ(Clipboard(), "{red}ab\n{-}cd");
+    EXPECT_EQ(area->text, "{red}{-}");
+    EXPECT_EQ(area->cursor, 0);
+    EXPECT_EQ(Take(), (Log{"clipboard:ab\ncd", "clipboard:{red}ab\n{-}cd", "changed:{red}{-}"}));
 }
