@@ -269,6 +269,7 @@ void GLTable::SetRows(const std::vector<Row>& rows) {
 void GLTable::AddRow(const Row& row) {
     model->rows.push_back(row);
     ClampScroll();
+    KeepHighlightOnCurrentRow(false);
     SyncVerticalScrollBar();
     SyncHorizontalScrollBar();
 }
@@ -369,37 +370,53 @@ void GLTable::SetCurrentRow(int row) {
     SelectCell(row, std::max(activeColumn, 0));
 }
 
-void GLTable::KeepHighlightOnCurrentRow(bool rowsReplaced) {
-    const int row = CurrentRow();
-    if (row < 0) {
-        if (hasCellSelection) {
-            ResetSelection();
-            Redraws().Request();
-        }
-        return;
+GLTable::Highlight GLTable::CurrentHighlight(bool rowsReplaced) const {
+    Highlight h;
+    h.row = CurrentRow();
+    if (h.row < 0) {
+        return h;
     }
     // Unclamped: a selection left beyond the rows of a shrunken model holds
     // no current row, although drawing would clamp it onto the last one.
     const int r1 = std::min(selStartRow, selEndRow);
     const int r2 = std::max(selStartRow, selEndRow);
-    const bool holds = HasValidCellSelection() && r1 <= row && row <= r2;
+    const bool holds = HasValidCellSelection() && r1 <= h.row && h.row <= r2;
     if (holds && (!rowsReplaced || r1 == r2)) {
-        return;
+        h.kind = Highlight::Kind::Selection;
+        return h;
     }
     const int lastColumn = std::max(1, Columns()) - 1;
-    int c1 = std::clamp(activeColumn, 0, lastColumn);
-    int c2 = c1;
+    h.kind = Highlight::Kind::Cells;
+    h.c1 = std::clamp(activeColumn, 0, lastColumn);
+    h.c2 = h.c1;
     if (holds) {
-        c1 = std::clamp(std::min(selStartColumn, selEndColumn), 0, lastColumn);
-        c2 = std::clamp(std::max(selStartColumn, selEndColumn), 0, lastColumn);
+        h.c1 = std::clamp(std::min(selStartColumn, selEndColumn), 0, lastColumn);
+        h.c2 = std::clamp(std::max(selStartColumn, selEndColumn), 0, lastColumn);
+    }
+    return h;
+}
+
+void GLTable::KeepHighlightOnCurrentRow(bool rowsReplaced) {
+    const Highlight h = CurrentHighlight(rowsReplaced);
+    switch (h.kind) {
+        case Highlight::Kind::None:
+            if (hasCellSelection) {
+                ResetSelection();
+                Redraws().Request();
+            }
+            return;
+        case Highlight::Kind::Selection:
+            return;
+        case Highlight::Kind::Cells:
+            break;
     }
     hasCellSelection = true;
-    selStartRow = selEndRow = row;
-    selStartColumn = c1;
-    selEndColumn = c2;
-    anchorRow = selMoveRow = row;
-    anchorColumn = c1;
-    selMoveColumn = c2;
+    selStartRow = selEndRow = h.row;
+    selStartColumn = h.c1;
+    selEndColumn = h.c2;
+    anchorRow = selMoveRow = h.row;
+    anchorColumn = h.c1;
+    selMoveColumn = h.c2;
     Redraws().Request();
 }
 
@@ -698,6 +715,13 @@ double GLTable::GetHorizontalOverflow() const {
 }
 
 void GLTable::ClampScroll() {
+    ClampView();
+    if (selectedRow >= Rows()) {
+        selectedRow = Rows() - 1;
+    }
+}
+
+void GLTable::ClampView() {
     if (wheelStep <= 0) {
         wheelStep = 1;
     }
@@ -711,11 +735,7 @@ void GLTable::ClampScroll() {
     if (!(scrollXPx >= 0.0)) {
         scrollXPx = 0.0;
     }
-    const int rows = Rows();
-    if (selectedRow >= rows) {
-        selectedRow = rows - 1;
-    }
-    if (hoveredRow >= rows) {
+    if (hoveredRow >= Rows()) {
         hoveredRow = -1;
     }
 }
@@ -1055,10 +1075,19 @@ void GLTable::AddBandFills(Frame& frame, const FrameGeometry& g) const {
 }
 
 void GLTable::AddSelectionFills(Frame& frame, const FrameGeometry& g) const {
-    if (!HasValidCellSelection() || g.rows <= 0) {
+    // The highlight the current row has, also where the owner changed the
+    // shared model or the fields since the last pointer pass: a frame only
+    // reads the selection.
+    const Highlight h = CurrentHighlight(false);
+    if (h.kind == Highlight::Kind::None || g.rows <= 0) {
         return;
     }
     int r1 = selStartRow, c1 = selStartColumn, r2 = selEndRow, c2 = selEndColumn;
+    if (h.kind == Highlight::Kind::Cells) {
+        r1 = r2 = h.row;
+        c1 = h.c1;
+        c2 = h.c2;
+    }
     NormalizeCellRect(r1, c1, r2, c2);
     const int last = std::min(scrollIndex + g.drawn - 1, r2);
     for (int r = std::max(r1, scrollIndex); r <= last; ++r) {
@@ -1352,8 +1381,7 @@ void GLTable::PlaceCellArrow(CellText& cell, int row, int c, double middle,
 
 void GLTable::Draw(double dx1, double dy1, double dx2, double dy2, double offsetX, double offsetY) {
     WidgetDrawPass pass(*this, dx1, dy1, dx2, dy2);
-    ClampScroll();
-    KeepHighlightOnCurrentRow(false);
+    ClampView();
     NormalizeColumnFractions();
     KeepBarsInStep();
     KeepEditCaretInView();
@@ -1434,7 +1462,13 @@ void GLTable::DrawRelative(double offsetX, double offsetY) {
 
 // ---- mouse
 
+void GLTable::FollowOwnerChanges() {
+    ClampScroll();
+    KeepHighlightOnCurrentRow(false);
+}
+
 void GLTable::EventMouseOut() {
+    FollowOwnerChanges();
     hovered = false;
     hoveredRow = -1;
     hoveredColumn = -1;
@@ -1542,8 +1576,7 @@ void GLTable::MouseProcessing(PointerPass& pass) {
     if (!active || !visible || !HasSize()) {
         return;
     }
-    ClampScroll();
-    KeepHighlightOnCurrentRow(false);
+    FollowOwnerChanges();
     NormalizeColumnFractions();
     KeepBarsInStep();
     const double px = pass.x;
@@ -1669,14 +1702,18 @@ bool GLTable::NavigateKey(int key, bool shift) {
         activeColumn = 0;
     }
     selectedRow = activeRow;
+    // The row taken above may be another than the current one was: the
+    // highlight follows once the key has acted on what it showed.
     if (key == kKeyF2) {
         if (editable) {
             BeginEdit(activeRow, activeColumn);
         }
+        KeepHighlightOnCurrentRow(false);
         return true;
     }
     if (key == kKeyBackspace || key == kKeyDelete) {
         ClearSelectedCells();
+        KeepHighlightOnCurrentRow(false);
         return true;
     }
     // Shift moves the selection's moving corner, which is not the active
