@@ -5,7 +5,9 @@
 #include "ui/GLChildWindow.h"
 #include "ui/Notify.h"
 #include "widgets/GLTableModel.h"
+#include "widgets/TableLayout.h"
 #include "widgets/TextEditing.h"
+#include "widgets/WidgetDrawing.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -386,7 +388,11 @@ private:
     // for the rectangle it was given.
     void ClampView();
     // The row metrics of the stored rectangle at the current font size.
-    struct Metrics;
+    struct Metrics {
+        ScreenPixels screen;
+        int font = 14;
+        TableRowMetrics rows;
+    };
     Metrics Measure() const;
     // The measures a frame is laid out by, and its parts in drawing order
     // (see BuildFrame).
