@@ -7,6 +7,19 @@
 #include <filesystem>
 #include <system_error>
 
+namespace {
+
+// The photo table's columns, in PhotoTableHeaders' order.
+constexpr size_t kCaptionColumn = 1;
+constexpr size_t kFileColumn = 2;
+
+// The length of a column's title in character cells.
+size_t HeaderCells(size_t column) {
+    return Utf8CharCount(PhotoTableHeaders()[column]);
+}
+
+} // namespace
+
 bool PhotoFileExists(const std::string& path) {
     if (path.empty()) {
         return false;
@@ -16,6 +29,11 @@ bool PhotoFileExists(const std::string& path) {
     return regular && !error;
 }
 
+const std::vector<std::string>& PhotoTableHeaders() {
+    static const std::vector<std::string> kHeaders = {"Date", "Caption", "File", "Status"};
+    return kHeaders;
+}
+
 std::vector<std::string> PhotoTableRow(const PlantPhoto& photo) {
     return {photo.PhotoDate, photo.Caption,
             std::filesystem::path(photo.FilePath).filename().string(),
@@ -23,7 +41,10 @@ std::vector<std::string> PhotoTableRow(const PlantPhoto& photo) {
 }
 
 std::vector<size_t> PhotoColumnCells(const std::vector<std::vector<std::string>>& rows) {
-    std::vector<size_t> cells = {4, 7, 4, 6}; // "Date", "Caption", "File", "Status"
+    std::vector<size_t> cells;
+    for (size_t c = 0; c < PhotoTableHeaders().size(); ++c) {
+        cells.push_back(HeaderCells(c));
+    }
     for (const std::vector<std::string>& row : rows) {
         for (size_t c = 0; c < cells.size() && c < row.size(); ++c) {
             cells[c] = std::max(cells[c], Utf8CharCount(row[c]));
@@ -35,7 +56,7 @@ std::vector<size_t> PhotoColumnCells(const std::vector<std::vector<std::string>>
 std::vector<double> PhotoColumnFractions(double widthPx, const std::vector<size_t>& cells,
                                          double cellPx, double smallestCellPx, double insetPx,
                                          const std::vector<double>& fallback) {
-    if (!(widthPx > 0.0) || cells.size() != 4) {
+    if (!(widthPx > 0.0) || cells.size() != PhotoTableHeaders().size()) {
         return fallback;
     }
     // A text fits a cell that holds its cells past the inset (a pixel spare).
@@ -44,7 +65,7 @@ std::vector<double> PhotoColumnFractions(double widthPx, const std::vector<size_
     };
     const double fileNeed = need(cells[2], smallestCellPx);
     // The headers "Caption" and "File" whole at the smallest size.
-    const double captionHeader = need(7, smallestCellPx);
+    const double captionHeader = need(HeaderCells(kCaptionColumn), smallestCellPx);
     double date = need(cells[0], cellPx);
     double status = need(cells[3], cellPx);
     double caption = std::min(need(cells[1], cellPx), std::max(0.25 * widthPx, captionHeader));
@@ -60,7 +81,7 @@ std::vector<double> PhotoColumnFractions(double widthPx, const std::vector<size_
                            std::max(captionHeader, left * captionNeed / (captionNeed + fileNeed)));
     }
     const double file = widthPx - date - status - caption;
-    if (file < need(4, smallestCellPx)) {
+    if (file < need(HeaderCells(kFileColumn), smallestCellPx)) {
         return fallback;
     }
     return {date / widthPx, caption / widthPx, file / widthPx, status / widthPx};

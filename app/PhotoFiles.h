@@ -13,6 +13,9 @@
 // True when path is not empty and names a regular file; never throws.
 bool PhotoFileExists(const std::string& path);
 
+// The photo table's column titles: "Date", "Caption", "File", "Status".
+const std::vector<std::string>& PhotoTableHeaders();
+
 // The photo table's row of one link: date, caption, the file's name (last
 // path component) and "Available" or "MISSING".
 std::vector<std::string> PhotoTableRow(const PlantPhoto& photo);

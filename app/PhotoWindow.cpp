@@ -142,7 +142,7 @@ void PhotoWindow::Build(GLWindow& window) {
     table->visibleRows = 40;
     table->cellInsetPx = 12.0;
     model_ = std::make_shared<GLTableModel>();
-    model_->headers = {"Date", "Caption", "File", "Status"};
+    model_->headers = PhotoTableHeaders();
     table->SetModel(model_);
     table->onRowSelected.push_back([this](int row) { OnRowSelected(row); });
     table->onCellCommitted.push_back(

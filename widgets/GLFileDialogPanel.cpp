@@ -326,7 +326,7 @@ int GLFileDialogPanel::GetSelectedIndex() const {
     if (fileTable == nullptr) {
         return -1;
     }
-    const int row = fileTable->activeRow >= 0 ? fileTable->activeRow : fileTable->selectedRow;
+    const int row = fileTable->CurrentRow();
     return row >= 0 && static_cast<size_t>(row) < entries.size() ? row : -1;
 }
 

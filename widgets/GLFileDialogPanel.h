@@ -83,8 +83,8 @@ public:
     bool RefreshNow();
     // The table rows from entries, the selected path's row highlighted.
     void FillTable();
-    // The entry of the table's current row (activeRow when 0 or more, else
-    // selectedRow), or null; its index or -1.
+    // The entry of the table's current row (GLTable::CurrentRow), or null;
+    // its index or -1.
     const FileDialogEntry* GetSelectedEntry() const;
     int GetSelectedIndex() const;
 

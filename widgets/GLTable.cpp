@@ -2,7 +2,6 @@
 
 #include "framework/Clock.h"
 #include "framework/FrameDemand.h"
-#include "framework/Utf8Text.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/KeyChord.h"
 #include "framework/input/KeyCodes.h"
@@ -11,16 +10,11 @@
 #include "framework/platform/Clipboard.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
-#include "render/TextFit.h"
-#include "render/Theme.h"
-#include "render/ToFloat.h"
 #include "ui/GLScrollBarH.h"
 #include "ui/GLScrollBarV.h"
 #include "ui/PointerPass.h"
-#include "ui/StateJson.h"
 #include "widgets/TableLayout.h"
 #include "widgets/TableText.h"
-#include "widgets/WidgetDrawPass.h"
 #include "widgets/WidgetDrawing.h"
 #include "widgets/WidgetInput.h"
 
@@ -30,33 +24,6 @@
 #include <optional>
 
 namespace {
-
-const GLColor kDraggedBorderColor(1.0f, 0.95f, 0.35f, 1.0f);
-const GLColor kHoveredBorderColor(0.9f, 0.92f, 0.98f, 0.95f);
-const GLColor kArrowColor(1.0f, 0.95f, 0.25f, 1.0f);
-const GLColor kCaretColor(1.0f, 0.98f, 0.35f, 1.0f);
-
-// The width of a button column's arrow in its cell from left to right: a
-// fifth of the cell, at most 14 pixels (one is pxX).
-double ArrowSize(double left, double right, double pxX) {
-    return std::min(0.2 * (right - left), 14.0 * pxX);
-}
-
-std::optional<int> IntMember(const nlohmann::json& state, const char* name) {
-    const nlohmann::json* value = JsonMember(state, name);
-    return value != nullptr ? JsonInt32(*value) : std::nullopt;
-}
-
-bool IsBoolMember(const nlohmann::json& state, const char* name) {
-    const nlohmann::json* value = JsonMember(state, name);
-    return value != nullptr && value->is_boolean();
-}
-
-void TakeInt(const nlohmann::json& state, const char* name, int32_t& field) {
-    if (const std::optional<int> value = IntMember(state, name)) {
-        field = *value;
-    }
-}
 
 // The keys NavigateKey takes: F2, Backspace, Delete, Home, End and the arrows.
 bool IsNavigationKey(int key) {
@@ -104,12 +71,6 @@ void MoveByKey(int key, int rows, int columns, int& row, int& column) {
 }
 
 } // namespace
-
-struct GLTable::Metrics {
-    ScreenPixels screen;
-    int font = 14;
-    TableRowMetrics rows;
-};
 
 void GLTable::Frame::Clear() {
     fills.clear();
@@ -269,6 +230,7 @@ void GLTable::SetRows(const std::vector<Row>& rows) {
 void GLTable::AddRow(const Row& row) {
     model->rows.push_back(row);
     ClampScroll();
+    KeepHighlightOnCurrentRow(false);
     SyncVerticalScrollBar();
     SyncHorizontalScrollBar();
 }
@@ -369,37 +331,53 @@ void GLTable::SetCurrentRow(int row) {
     SelectCell(row, std::max(activeColumn, 0));
 }
 
-void GLTable::KeepHighlightOnCurrentRow(bool rowsReplaced) {
-    const int row = CurrentRow();
-    if (row < 0) {
-        if (hasCellSelection) {
-            ResetSelection();
-            Redraws().Request();
-        }
-        return;
+GLTable::Highlight GLTable::CurrentHighlight(bool rowsReplaced) const {
+    Highlight h;
+    h.row = CurrentRow();
+    if (h.row < 0) {
+        return h;
     }
     // Unclamped: a selection left beyond the rows of a shrunken model holds
     // no current row, although drawing would clamp it onto the last one.
     const int r1 = std::min(selStartRow, selEndRow);
     const int r2 = std::max(selStartRow, selEndRow);
-    const bool holds = HasValidCellSelection() && r1 <= row && row <= r2;
+    const bool holds = HasValidCellSelection() && r1 <= h.row && h.row <= r2;
     if (holds && (!rowsReplaced || r1 == r2)) {
-        return;
+        h.kind = Highlight::Kind::Selection;
+        return h;
     }
     const int lastColumn = std::max(1, Columns()) - 1;
-    int c1 = std::clamp(activeColumn, 0, lastColumn);
-    int c2 = c1;
+    h.kind = Highlight::Kind::Cells;
+    h.c1 = std::clamp(activeColumn, 0, lastColumn);
+    h.c2 = h.c1;
     if (holds) {
-        c1 = std::clamp(std::min(selStartColumn, selEndColumn), 0, lastColumn);
-        c2 = std::clamp(std::max(selStartColumn, selEndColumn), 0, lastColumn);
+        h.c1 = std::clamp(std::min(selStartColumn, selEndColumn), 0, lastColumn);
+        h.c2 = std::clamp(std::max(selStartColumn, selEndColumn), 0, lastColumn);
+    }
+    return h;
+}
+
+void GLTable::KeepHighlightOnCurrentRow(bool rowsReplaced) {
+    const Highlight h = CurrentHighlight(rowsReplaced);
+    switch (h.kind) {
+        case Highlight::Kind::None:
+            if (hasCellSelection) {
+                ResetSelection();
+                Redraws().Request();
+            }
+            return;
+        case Highlight::Kind::Selection:
+            return;
+        case Highlight::Kind::Cells:
+            break;
     }
     hasCellSelection = true;
-    selStartRow = selEndRow = row;
-    selStartColumn = c1;
-    selEndColumn = c2;
-    anchorRow = selMoveRow = row;
-    anchorColumn = c1;
-    selMoveColumn = c2;
+    selStartRow = selEndRow = h.row;
+    selStartColumn = h.c1;
+    selEndColumn = h.c2;
+    anchorRow = selMoveRow = h.row;
+    anchorColumn = h.c1;
+    selMoveColumn = h.c2;
     Redraws().Request();
 }
 
@@ -698,6 +676,13 @@ double GLTable::GetHorizontalOverflow() const {
 }
 
 void GLTable::ClampScroll() {
+    ClampView();
+    if (selectedRow >= Rows()) {
+        selectedRow = Rows() - 1;
+    }
+}
+
+void GLTable::ClampView() {
     if (wheelStep <= 0) {
         wheelStep = 1;
     }
@@ -711,11 +696,7 @@ void GLTable::ClampScroll() {
     if (!(scrollXPx >= 0.0)) {
         scrollXPx = 0.0;
     }
-    const int rows = Rows();
-    if (selectedRow >= rows) {
-        selectedRow = rows - 1;
-    }
-    if (hoveredRow >= rows) {
+    if (hoveredRow >= Rows()) {
         hoveredRow = -1;
     }
 }
@@ -986,455 +967,15 @@ void GLTable::KeepBarsInStep() {
     SyncHorizontalScrollBar();
 }
 
-// ---- drawing
-
-struct GLTable::FrameGeometry {
-    Metrics m;
-    double pxX = 0.0;
-    double pxY = 0.0;
-    int columns = 0;
-    int rows = 0;
-    double rowHeight = 0.0;
-    // Rows the body has room for, and of those the ones the model holds.
-    int drawn = 0;
-    int shown = 0;
-    double bodyTop = 0.0;
-    // The table's top and bottom, where bands and selected cells are cut.
-    double top = 0.0;
-    double bottom = 0.0;
-    const std::vector<double>* edges = nullptr;
-
-    double Edge(int i) const { return (*edges)[static_cast<size_t>(i)]; }
-    double RowTop(int k) const { return bodyTop - k * rowHeight; }
-    double ClipY(double y) const { return std::clamp(y, bottom, top); }
-};
-
-bool GLTable::BuildFrame(Frame& frame) const {
-    frame.Clear();
-    if (!visible || !HasSize()) {
-        return false;
-    }
-    FrameGeometry g;
-    g.m = Measure();
-    g.pxX = 2.0 / g.m.screen.width;
-    g.pxY = 2.0 / g.m.screen.height;
-    g.columns = Columns();
-    g.rows = Rows();
-    g.rowHeight = g.m.rows.rowHeight;
-    g.drawn = g.m.rows.drawnRows;
-    g.shown = std::clamp(g.rows - scrollIndex, 0, g.drawn);
-    g.bodyTop = y1 - g.m.rows.header;
-    g.top = y1;
-    g.bottom = y2;
-    double contentWidth = 0.0;
-    GetColumnEdges(edges_, contentWidth);
-    g.edges = &edges_;
-
-    AddBandFills(frame, g);
-    AddSelectionFills(frame, g);
-    AddGridLines(frame, g);
-    AddHeaderTitles(frame, g);
-    AddBodyCells(frame, g);
-    return true;
-}
-
-void GLTable::AddBandFills(Frame& frame, const FrameGeometry& g) const {
-    frame.fills.push_back({x1, y1, x2, y2, backgroundColor.get()});
-    frame.fills.push_back({x1, y1, x2, g.bodyTop, headerColor.get()});
-    for (int k = 0; k < g.shown; ++k) {
-        const int row = scrollIndex + k;
-        const GLColor* color = row == hoveredRow ? hoverRowColor.get()
-                               : (row % 2 == 1)  ? alternateRowColor.get()
-                                                 : nullptr;
-        const double top = g.ClipY(g.RowTop(k));
-        const double bottom = g.ClipY(g.RowTop(k) - g.rowHeight);
-        if (color != nullptr && top > bottom) {
-            frame.fills.push_back({x1, top, x2, bottom, color});
-        }
-    }
-}
-
-void GLTable::AddSelectionFills(Frame& frame, const FrameGeometry& g) const {
-    if (!HasValidCellSelection() || g.rows <= 0) {
-        return;
-    }
-    int r1 = selStartRow, c1 = selStartColumn, r2 = selEndRow, c2 = selEndColumn;
-    NormalizeCellRect(r1, c1, r2, c2);
-    const int last = std::min(scrollIndex + g.drawn - 1, r2);
-    for (int r = std::max(r1, scrollIndex); r <= last; ++r) {
-        const double top = g.ClipY(g.RowTop(r - scrollIndex));
-        const double bottom = g.ClipY(g.RowTop(r - scrollIndex) - g.rowHeight);
-        for (int c = c1; c <= std::min(c2, g.columns - 1); ++c) {
-            const double left = std::clamp(g.Edge(c), x1, x2);
-            const double right = std::clamp(g.Edge(c + 1), x1, x2);
-            if (!(left < right) || !(top > bottom)) {
-                continue;
-            }
-            const bool edited = editing && r == editCellRow && c == editCellColumn;
-            frame.fills.push_back(
-                {left, top, right, bottom, edited ? editCellColor.get() : selectionColor.get()});
-        }
-    }
-}
-
-void GLTable::AddGridLines(Frame& frame, const FrameGeometry& g) const {
-    frame.lines.push_back({x1, g.bodyTop, x2, g.bodyTop, gridColor.get(), 1.0f});
-    for (int k = 1; k <= g.drawn; ++k) {
-        const double y = g.RowTop(k);
-        if (y < y2) {
-            break;
-        }
-        frame.lines.push_back({x1, y, x2, y, gridColor.get(), 1.0f});
-    }
-    for (int i = 1; i < g.columns; ++i) {
-        if (g.Edge(i) > x1 && g.Edge(i) < x2) {
-            frame.lines.push_back({g.Edge(i), y1, g.Edge(i), y2, gridColor.get(), 1.0f});
-        }
-    }
-    if (resizableColumns) {
-        const int border = draggingBorder ? dragBorder : hoveredBorder;
-        if (border >= 1 && border < g.columns && g.Edge(border) >= x1 && g.Edge(border) <= x2) {
-            frame.lines.push_back({g.Edge(border), y1, g.Edge(border), g.bodyTop,
-                                   draggingBorder ? &kDraggedBorderColor : &kHoveredBorderColor,
-                                   draggingBorder ? 3.0f : 2.0f});
-        }
-    }
-}
-
-void GLTable::AddHeaderTitles(Frame& frame, const FrameGeometry& g) const {
-    const double inset = cellInsetPx / g.m.screen.width;
-    // Reserved once, so that the pointers to the titles stay valid.
-    frame.titles.reserve(static_cast<size_t>(g.columns));
-    for (int i = 0; i < g.columns; ++i) {
-        const double left = std::max(g.Edge(i), x1);
-        const double right = std::min(g.Edge(i + 1), x2);
-        if (!(left < right)) {
-            continue;
-        }
-        const std::string* title = GetHeader(i);
-        if (title == nullptr) {
-            frame.titles.push_back("Col " + std::to_string(i + 1));
-            title = &frame.titles.back();
-        }
-        CellText cell{left,
-                      y1,
-                      right,
-                      g.bodyTop,
-                      g.Edge(i) + inset,
-                      y1 - g.m.rows.header / 2.0,
-                      title,
-                      headerTextColor.get()};
-        FitCellText(frame, cell, g.Edge(i), g.Edge(i + 1), g.m.rows.header, g);
-        frame.cells.push_back(cell);
-    }
-}
-
-std::vector<int> GLTable::ColumnTextSizes(const FrameGeometry& g) const {
-    std::vector<int> sizes(static_cast<size_t>(std::max(g.columns, 0)), g.m.font);
-    Rend* rend = CoreRenderer();
-    if (rend == nullptr || rend->font == nullptr) {
-        return sizes;
-    }
-    const double heightPx = g.rowHeight * g.m.screen.height / 2.0;
-    for (int k = 0; k < g.shown; ++k) {
-        const int row = scrollIndex + k;
-        for (int c = 0; c < g.columns; ++c) {
-            const std::string* text = GetCell(row, c);
-            if (text == nullptr || text->empty() ||
-                (editing && row == editCellRow && c == editCellColumn)) {
-                continue;
-            }
-            // The room FitCellText gives the text.
-            const double right = g.Edge(c + 1) - ArrowReach(c, g);
-            const double widthPx = (right - g.Edge(c)) * g.m.screen.width / 2.0 - cellInsetPx;
-            int& size = sizes[static_cast<size_t>(c)];
-            size = std::min(size, ReadableFontSize(*rend->font, g.m.font, Utf8CharCount(*text),
-                                                   widthPx, heightPx));
-        }
-    }
-    return sizes;
-}
-
-void GLTable::AddBodyCells(Frame& frame, const FrameGeometry& g) const {
-    const double inset = cellInsetPx / g.m.screen.width;
-    const double rh = g.rowHeight;
-    // A column's shown texts share one size: the one its longest needs.
-    const std::vector<int> columnSizes = ColumnTextSizes(g);
-    const uint64_t now = Clock::Ticks();
-    const bool caretOn = (now / 500) % 2 == 0;
-    if (editing) {
-        // The edited cell's caret turns at the next half second.
-        Redraws().RequestAt((now / 500 + 1) * 500);
-    }
-    for (int k = 0; k < g.shown; ++k) {
-        const int row = scrollIndex + k;
-        const double top = g.RowTop(k);
-        const double bottom = top - rh;
-        const double middle = top - rh / 2.0;
-        for (int c = 0; c < g.columns; ++c) {
-            const double left = std::max(g.Edge(c), x1);
-            const double right = std::min(g.Edge(c + 1), x2);
-            const double boxTop = std::min(top, y1);
-            const double boxBottom = std::max(bottom, y2);
-            if (!(left < right) || !(boxTop > boxBottom)) {
-                continue;
-            }
-            const bool edited = editing && row == editCellRow && c == editCellColumn;
-            CellText cell{left,
-                          boxTop,
-                          right,
-                          boxBottom,
-                          g.Edge(c) + inset,
-                          middle,
-                          edited ? &editBuffer : GetCell(row, c),
-                          textColor.get()};
-            // The edited text keeps its size and scrolls under its caret;
-            // another stops short of its cell's arrow.
-            cell.size = g.m.font;
-            if (!edited) {
-                FitCellText(frame, cell, g.Edge(c), g.Edge(c + 1) - ArrowReach(c, g), rh, g,
-                            columnSizes[static_cast<size_t>(c)]);
-            }
-            PlaceCellArrow(cell, row, c, middle, g);
-            if (edited) {
-                AddEditedText(frame, cell, top, bottom, caretOn, g);
-            }
-            const bool hasText = cell.text != nullptr && !cell.text->empty();
-            if (hasText || cell.arrow || cell.caret) {
-                frame.cells.push_back(cell);
-            }
-        }
-    }
-}
-
-void GLTable::AddEditedText(Frame& frame, CellText& cell, double top, double bottom, bool caretOn,
-                            const FrameGeometry& g) const {
-    // Cells of the buffer at the text's left edge: those scrolled out.
-    const double advance = ByteAdvance(g.m.font);
-    const auto cells = static_cast<size_t>(std::max(editScrollCells, 0));
-    const auto x = [&](size_t byte) {
-        const double shown =
-            static_cast<double>(Utf8CharsBefore(editBuffer, byte)) - static_cast<double>(cells);
-        return std::clamp(cell.x + shown * advance, cell.x1, cell.x2);
-    };
-    if (SelectionExists(editAnchor, editSelectionEnd)) {
-        int lo = 0;
-        int hi = 0;
-        SelectionRange(editAnchor, editSelectionEnd, editBuffer.size(), lo, hi);
-        const double from = x(static_cast<size_t>(lo));
-        const double to = x(static_cast<size_t>(hi));
-        if (to > from) {
-            frame.fills.push_back(
-                {from, g.ClipY(top - g.pxY), to, g.ClipY(bottom + g.pxY), selectionColor.get()});
-        }
-    }
-    if (cells > 0) {
-        frame.elided.push_back(editBuffer.substr(Utf8PositionOfChar(editBuffer, cells)));
-        cell.text = &frame.elided.back();
-    }
-    if (caretOn) {
-        cell.caret = true;
-        cell.caretX = cell.x + (static_cast<double>(Utf8CharsBefore(
-                                    editBuffer, LineBoundaryAt(editBuffer, editCaret))) -
-                                static_cast<double>(cells)) *
-                                   advance;
-        cell.caretTop = top - g.pxY;
-        cell.caretBottom = bottom + g.pxY;
-    }
-}
-
-bool GLTable::EditTextBox(EditBox& box) const {
-    if (!editing || editCellColumn < 0 || editCellColumn >= Columns() || !HasSize()) {
-        return false;
-    }
-    double contentWidth = 0.0;
-    GetColumnEdges(edges_, contentWidth);
-    const auto c = static_cast<size_t>(editCellColumn);
-    const double width = CurrentScreenPixels().width;
-    box.advance = ByteAdvance(GetFontSize());
-    box.textLeft = edges_[c] + cellInsetPx / width;
-    box.left = std::max(edges_[c], x1);
-    box.right = std::min(edges_[c + 1], x2);
-    // The room FitCellText gives a text, in cells of the table's size.
-    const double roomPx = (edges_[c + 1] - edges_[c]) * width / 2.0 - cellInsetPx;
-    box.cells = roomPx / (box.advance * width / 2.0);
-    return true;
-}
-
-void GLTable::KeepEditCaretInView() {
-    EditBox box;
-    if (!EditTextBox(box)) {
-        editScrollCells = 0;
-        return;
-    }
-    const int caret =
-        static_cast<int>(Utf8CharsBefore(editBuffer, LineBoundaryAt(editBuffer, editCaret)));
-    const int line = static_cast<int>(Utf8CharCount(editBuffer));
-    editScrollCells = editCaret == editPointerCaret
-                          ? LineScrollCellsForPointer(editScrollCells, caret, line, box.cells)
-                          : LineScrollCells(editScrollCells, caret, line, box.cells);
-}
-
-void GLTable::PointEditCaret(double pointerX, bool extend, bool drag) {
-    EditBox box;
-    if (!EditTextBox(box)) {
-        return;
-    }
-    double ox = 0.0, oy = 0.0;
-    GetScrollOffset(ox, oy);
-    const double x = pointerX - ox;
-    const int line = static_cast<int>(Utf8CharCount(editBuffer));
-    if (drag) {
-        const int side = x < box.left ? -1 : (x > box.right ? 1 : 0);
-        editScrollCells = LineDragScroll(editScrollCells, side, line, box.cells, editDragStepAt);
-    } else {
-        editDragStepAt = static_cast<int64_t>(Clock::Ticks());
-    }
-    const int index = LinePointerChar((x - box.textLeft) / std::max(box.advance, 1e-9),
-                                      editScrollCells, box.cells, 0, line);
-    const auto target =
-        static_cast<int32_t>(Utf8PositionOfChar(editBuffer, static_cast<size_t>(index)));
-    if (!drag || target != editCaret) {
-        PlaceCaret(target, extend, editCaret, editAnchor, editSelectionEnd);
-    }
-    editPointerCaret = editCaret;
-}
-
-void GLTable::FitCellText(Frame& frame, CellText& cell, double left, double right, double heightNdc,
-                          const FrameGeometry& g, int largest) const {
-    Rend* rend = CoreRenderer();
-    cell.size = g.m.font;
-    if (cell.text == nullptr || cell.text->empty() || rend == nullptr || rend->font == nullptr) {
-        return;
-    }
-    // The text starts half the inset into its cell (cellInsetPx / width in
-    // device units); as much room is kept at the right.
-    const double widthPx = (right - left) * g.m.screen.width / 2.0 - cellInsetPx;
-    const double heightPx = heightNdc * g.m.screen.height / 2.0;
-    ReadableLine line =
-        FitReadableLine(*rend->font, g.m.font, *cell.text, widthPx, heightPx, 0, largest);
-    cell.size = line.size;
-    if (line.shortened) {
-        frame.elided.push_back(std::move(line.text));
-        cell.text = &frame.elided.back();
-    }
-}
-
-double GLTable::ArrowReach(int c, const FrameGeometry& g) const {
-    if (c != buttonColumnA && c != buttonColumnB) {
-        return 0.0;
-    }
-    // The arrow's left end (PlaceCellArrow): the text keeps half the inset
-    // from it, as from an edge.
-    return 1.05 * ArrowSize(g.Edge(c), g.Edge(c + 1), g.pxX);
-}
-
-void GLTable::PlaceCellArrow(CellText& cell, int row, int c, double middle,
-                             const FrameGeometry& g) const {
-    const bool buttonA = c == buttonColumnA;
-    const bool buttonB = c == buttonColumnB;
-    if (!buttonA && !buttonB) {
-        return;
-    }
-    const double s = ArrowSize(g.Edge(c), g.Edge(c + 1), g.pxX);
-    const double cx = g.Edge(c + 1) - 0.55 * s;
-    const double half = 0.5 * s;
-    const double t = std::max(0.22 * g.rowHeight, 2.5 * g.pxY);
-    const bool open =
-        (buttonA && row == buttonColumnAOpenRow) || (buttonB && row == buttonColumnBOpenRow);
-    const double baseY = open ? middle - 0.35 * t : middle + 0.35 * t;
-    const double apexY = open ? middle + 0.55 * t : middle - 0.55 * t;
-    cell.arrow = true;
-    cell.arrowPoints[0] = {ToFloat(cx - half), ToFloat(baseY)};
-    cell.arrowPoints[1] = {ToFloat(cx + half), ToFloat(baseY)};
-    cell.arrowPoints[2] = {ToFloat(cx), ToFloat(apexY)};
-}
-
-void GLTable::Draw(double dx1, double dy1, double dx2, double dy2, double offsetX, double offsetY) {
-    WidgetDrawPass pass(*this, dx1, dy1, dx2, dy2);
-    ClampScroll();
-    KeepHighlightOnCurrentRow(false);
-    NormalizeColumnFractions();
-    KeepBarsInStep();
-    KeepEditCaretInView();
-    if (!BuildFrame(frame_) || !pass.Begin(offsetX, offsetY)) {
-        return;
-    }
-    Rend* rend = pass.Renderer();
-    const double ox = offsetX;
-    const double oy = offsetY;
-    for (const Fill& fill : frame_.fills) {
-        FillBox(fill.x1 + ox, fill.y1 + oy, fill.x2 + ox, fill.y2 + oy, fill.color);
-    }
-    // Runs of lines of one colour and width go in one draw, in their order:
-    // the same pixels for a draw per run instead of a draw per line.
-    std::vector<Point2f> run;
-    const GLColor* runColor = nullptr;
-    float runWidth = 0.0f;
-    const auto flush = [&] {
-        if (!run.empty()) {
-            rend->DrawLines(run, *runColor, runWidth);
-            run.clear();
-        }
-    };
-    for (const Line& line : frame_.lines) {
-        if (!Paintable(line.color)) {
-            continue;
-        }
-        const GLColor& c = *line.color;
-        const bool sameColor = runColor != nullptr && c.r == runColor->r && c.g == runColor->g &&
-                               c.b == runColor->b && c.a == runColor->a;
-        if (!run.empty() && (!sameColor || line.widthPx != runWidth)) {
-            flush();
-        }
-        runColor = line.color;
-        runWidth = line.widthPx;
-        run.push_back({ToFloat(line.x1 + ox), ToFloat(line.y1 + oy)});
-        run.push_back({ToFloat(line.x2 + ox), ToFloat(line.y2 + oy)});
-    }
-    flush();
-    if (rend->font != nullptr) {
-        const int size = GetFontSize();
-        const ScopedTextState textState;
-        const ScopedWidgetClip clip(x1 + ox, y1 + oy, x2 + ox, y2 + oy);
-        ScopedScissor scissor;
-        for (const CellText& cell : frame_.cells) {
-            scissor.Set(cell.x1 + ox, cell.y1 + oy, cell.x2 + ox, cell.y2 + oy);
-            if (cell.text != nullptr && !cell.text->empty() && Paintable(cell.color)) {
-                rend->font->DrawText(cell.text->c_str(), ToFloat(cell.x + ox), ToFloat(cell.y + oy),
-                                     0.0f, cell.size > 0 ? cell.size : size, *cell.color);
-            }
-            if (cell.arrow || cell.caret) {
-                const ScopedTexture2D flatPart(false);
-                if (cell.arrow) {
-                    Point2f points[3];
-                    for (int i = 0; i < 3; ++i) {
-                        points[i] = {ToFloat(cell.arrowPoints[i].x + ox),
-                                     ToFloat(cell.arrowPoints[i].y + oy)};
-                    }
-                    rend->FillTriangles(points, kArrowColor);
-                }
-                if (cell.caret) {
-                    rend->DrawLine(ToFloat(cell.caretX + ox), ToFloat(cell.caretTop + oy),
-                                   ToFloat(cell.caretX + ox), ToFloat(cell.caretBottom + oy),
-                                   kCaretColor, 2.0f);
-                }
-            }
-        }
-    }
-    if (drawBorder && Paintable(borderColor)) {
-        BorderDrawHook(*borderColor, HasFocus());
-        OutlineBox(x1 + ox, y1 + oy, x2 + ox, y2 + oy, borderColor.get(), borderWidth);
-    }
-}
-
-void GLTable::DrawRelative(double offsetX, double offsetY) {
-    DrawAtRelativeRect(*this, offsetX, offsetY);
-}
-
 // ---- mouse
 
+void GLTable::FollowOwnerChanges() {
+    ClampScroll();
+    KeepHighlightOnCurrentRow(false);
+}
+
 void GLTable::EventMouseOut() {
+    FollowOwnerChanges();
     hovered = false;
     hoveredRow = -1;
     hoveredColumn = -1;
@@ -1542,8 +1083,7 @@ void GLTable::MouseProcessing(PointerPass& pass) {
     if (!active || !visible || !HasSize()) {
         return;
     }
-    ClampScroll();
-    KeepHighlightOnCurrentRow(false);
+    FollowOwnerChanges();
     NormalizeColumnFractions();
     KeepBarsInStep();
     const double px = pass.x;
@@ -1669,14 +1209,18 @@ bool GLTable::NavigateKey(int key, bool shift) {
         activeColumn = 0;
     }
     selectedRow = activeRow;
+    // The row taken above may be another than the current one was: the
+    // highlight follows once the key has acted on what it showed.
     if (key == kKeyF2) {
         if (editable) {
             BeginEdit(activeRow, activeColumn);
         }
+        KeepHighlightOnCurrentRow(false);
         return true;
     }
     if (key == kKeyBackspace || key == kKeyDelete) {
         ClearSelectedCells();
+        KeepHighlightOnCurrentRow(false);
         return true;
     }
     // Shift moves the selection's moving corner, which is not the active
@@ -1747,122 +1291,4 @@ bool GLTable::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
         }
     }
     return NavigateKey(key, shift);
-}
-
-// ---- saved state
-
-unsigned GLTable::GetStateFlags() const {
-    return StateFlagExtra;
-}
-
-int GLTable::GetStateVersion() const {
-    return 3;
-}
-
-bool GLTable::CanMigrateState(int from) const {
-    return from >= 1 && from <= 3;
-}
-
-bool GLTable::MigrateState(nlohmann::json& state, int from) {
-    if (from != 1 && from != 2) {
-        return GLChildWindow::MigrateState(state, from);
-    }
-    if (!state.is_object()) {
-        return false;
-    }
-    if (from == 1) {
-        if (!IntMember(state, "active_row")) {
-            if (const std::optional<int> selected = IntMember(state, "selected_row")) {
-                state["active_row"] = *selected;
-            }
-        }
-        if (!IntMember(state, "active_col")) {
-            const std::optional<int> end = IntMember(state, "sel_end_col");
-            const std::optional<int> start = IntMember(state, "sel_start_col");
-            state["active_col"] = end ? *end : (start ? *start : 0);
-        }
-        if (!IsBoolMember(state, "has_cell_selection")) {
-            state["has_cell_selection"] = IntMember(state, "sel_start_row").has_value() &&
-                                          IntMember(state, "sel_start_col").has_value() &&
-                                          IntMember(state, "sel_end_row").has_value() &&
-                                          IntMember(state, "sel_end_col").has_value();
-        }
-        const nlohmann::json* scroll = JsonMember(state, "scroll_x_px");
-        if (scroll == nullptr || !scroll->is_number()) {
-            state["scroll_x_px"] = 0.0;
-        }
-    }
-    const nlohmann::json* fractions = JsonMember(state, "column_fractions");
-    if (fractions != nullptr && fractions->is_array()) {
-        state["custom_column_fractions"] = *fractions;
-        state["has_custom_column_fractions"] = true;
-        state.erase("column_fractions");
-    } else if (!IsBoolMember(state, "has_custom_column_fractions")) {
-        state["has_custom_column_fractions"] = false;
-    }
-    state["state_version"] = 3;
-    return true;
-}
-
-void GLTable::SaveExtraState(nlohmann::json& out) {
-    out["selected_row"] = selectedRow;
-    out["active_row"] = activeRow;
-    out["active_col"] = activeColumn;
-    out["scroll_index"] = scrollIndex;
-    out["scroll_x_px"] = scrollXPx;
-    out["has_custom_column_fractions"] = hasCustomColumnFractions;
-    if (hasCustomColumnFractions) {
-        out["custom_column_fractions"] = columnFractions;
-    }
-    out["has_cell_selection"] = hasCellSelection;
-    out["sel_start_row"] = selStartRow;
-    out["sel_start_col"] = selStartColumn;
-    out["sel_end_row"] = selEndRow;
-    out["sel_end_col"] = selEndColumn;
-}
-
-void GLTable::ApplyExtraState(const nlohmann::json& in) {
-    TakeInt(in, "selected_row", selectedRow);
-    TakeInt(in, "active_row", activeRow);
-    TakeInt(in, "active_col", activeColumn);
-    TakeInt(in, "scroll_index", scrollIndex);
-    scrollXPx = JsonDoubleOr(in, "scroll_x_px", scrollXPx);
-    hasCustomColumnFractions = JsonBoolOr(in, "has_custom_column_fractions", false);
-    columnFractions.clear();
-    const nlohmann::json* fractions = JsonMember(in, "custom_column_fractions");
-    if (hasCustomColumnFractions && fractions != nullptr && fractions->is_array()) {
-        for (const nlohmann::json& value : *fractions) {
-            if (value.is_number()) {
-                columnFractions.push_back(value.get<double>());
-            }
-        }
-    }
-    hasCellSelection = JsonBoolOr(in, "has_cell_selection", false);
-    TakeInt(in, "sel_start_row", selStartRow);
-    TakeInt(in, "sel_start_col", selStartColumn);
-    TakeInt(in, "sel_end_row", selEndRow);
-    TakeInt(in, "sel_end_col", selEndColumn);
-    NormalizeColumnFractions();
-    ClampScroll();
-    const int rows = Rows();
-    if (rows > 0) {
-        selectedRow = std::clamp(selectedRow, -1, rows - 1);
-        activeRow = std::clamp(activeRow, -1, rows - 1);
-        activeColumn = std::clamp(activeColumn, -1, std::max(1, Columns()) - 1);
-        if (hasCellSelection) {
-            NormalizeCellRect(selStartRow, selStartColumn, selEndRow, selEndColumn);
-        } else {
-            selStartRow = selStartColumn = selEndRow = selEndColumn = -1;
-        }
-    } else {
-        selectedRow = -1;
-        activeRow = -1;
-        activeColumn = -1;
-        hasCellSelection = false;
-        selStartRow = selStartColumn = selEndRow = selEndColumn = -1;
-    }
-    ForgetCorners();
-    EndEdit();
-    SyncVerticalScrollBar();
-    SyncHorizontalScrollBar();
 }

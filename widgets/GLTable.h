@@ -5,7 +5,9 @@
 #include "ui/GLChildWindow.h"
 #include "ui/Notify.h"
 #include "widgets/GLTableModel.h"
+#include "widgets/TableLayout.h"
 #include "widgets/TextEditing.h"
+#include "widgets/WidgetDrawing.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -50,11 +52,12 @@ public:
     // The base Destroy, then the colours.
     void Destroy() override;
     // Stores the rectangle, keeps scroll and bars in step, then draws the
-    // rows in view (see BuildFrame) shifted by the offsets.
+    // rows in view (see BuildFrame) shifted by the offsets. The selection
+    // and the current row are only read.
     void Draw(double x1, double y1, double x2, double y2, double offsetX, double offsetY) override;
     void DrawRelative(double offsetX, double offsetY) override;
-    // Hover of rows, cells and borders cleared; without the left button
-    // held also a border drag and a drag selection end.
+    // FollowOwnerChanges; hover of rows, cells and borders cleared; without
+    // the left button held also a border drag and a drag selection end.
     void EventMouseOut() override;
     // The wheel (buttons 3 up, 4 down) scrolls by wheelStep rows; the left
     // button goes to the base (focus). Cells are clicked in MouseProcessing.
@@ -83,7 +86,8 @@ public:
     // Model and columns.
     // Shares the model (a new empty one for null); the active cell and an
     // edit in progress keep their indices, the highlight only the current
-    // row's cells.
+    // row's cells. An owner that changed the rows of the shared model calls
+    // it again, so that the highlight follows before the next frame.
     void SetModel(std::shared_ptr<GLTableModel> newModel);
     std::shared_ptr<GLTableModel> GetModel() const { return model; }
     // Null for a negative or missing index.
@@ -106,6 +110,8 @@ public:
     // highlight kept on the current row's cells only; an empty result also
     // clears the selection and ends an edit uncommitted.
     void SetRows(const std::vector<Row>& rows);
+    // A row at the end; an active row beyond the old end may become current
+    // again, with its highlight.
     void AddRow(const Row& row);
     // Removes every row and resets selection, hover, edit and scroll.
     void ClearRows();
@@ -264,8 +270,9 @@ public:
     };
     // Lays out the current state; false when nothing is drawn (hidden or
     // empty). The fills are background, header, row bands and selected
-    // cells; the lines the grid and the marked border; the cells every
-    // header and body text, arrow and caret.
+    // cells (the highlight the current row has, see CurrentHighlight); the
+    // lines the grid and the marked border; the cells every header and body
+    // text, arrow and caret.
     bool BuildFrame(Frame& frame) const;
 
     std::vector<double> columnFractions;
@@ -377,8 +384,15 @@ private:
     int Columns() const;
     int Rows() const;
     bool HasSize() const;
+    // ClampScroll without the selected row: what a frame brings into range
+    // for the rectangle it was given.
+    void ClampView();
     // The row metrics of the stored rectangle at the current font size.
-    struct Metrics;
+    struct Metrics {
+        ScreenPixels screen;
+        int font = 14;
+        TableRowMetrics rows;
+    };
     Metrics Measure() const;
     // The measures a frame is laid out by, and its parts in drawing order
     // (see BuildFrame).
@@ -432,8 +446,24 @@ private:
     // current row gives way to its active cell, and without a current row
     // nothing is highlighted. After the rows were replaced (rowsReplaced) a
     // selection over other rows as well keeps only the current row's cells.
-    // Every frame, and wherever the rows are replaced.
+    // What the selection is to become: none, the selection as it is, or the
+    // cells c1..c2 of the current row.
+    struct Highlight {
+        enum class Kind { None, Selection, Cells };
+        Kind kind = Kind::None;
+        int row = -1;
+        int c1 = -1;
+        int c2 = -1;
+    };
+    Highlight CurrentHighlight(bool rowsReplaced) const;
+    // Writes CurrentHighlight into the selection: wherever the rows, the
+    // model or the current row change, and in FollowOwnerChanges.
     void KeepHighlightOnCurrentRow(bool rowsReplaced);
+    // What an owner changed behind the table's back between frames (the
+    // shared model's rows, the public fields) brought into range, with the
+    // highlight on the current row: first in the table's part of a pointer
+    // pass (MouseProcessing, or EventMouseOut once the pointer has left).
+    void FollowOwnerChanges();
     // The edit ends without writing.
     void EndEdit();
     // The row given exactly n cells.

@@ -125,6 +125,19 @@ protected:
     double ColumnWidthPx(int c) const { return (BorderX(c + 1) - BorderX(c)) * kWidth / 2.0; }
     // The y of the header's middle.
     double HeaderY() const { return table->y1 - table->GetHeaderHeight() / 2.0; }
+    // The selection's corners ("r1,c1 r2,c2").
+    std::string Highlight() const {
+        return Pos(table->selStartRow, table->selStartColumn) + " " +
+               Pos(table->selEndRow, table->selEndColumn);
+    }
+    // Everything that makes up the selection and the current row.
+    std::string SelectionState() const {
+        const GLTable& t = *table;
+        return "selected " + std::to_string(t.selectedRow) + " active " +
+               Pos(t.activeRow, t.activeColumn) + " block " + std::to_string(t.hasCellSelection) +
+               " " + Highlight() + " anchor " + Pos(t.anchorRow, t.anchorColumn) + " moving " +
+               Pos(t.selMoveRow, t.selMoveColumn);
+    }
     void ExpectSelection(int r1, int c1, int r2, int c2) const {
         EXPECT_TRUE(table->hasCellSelection);
         EXPECT_EQ(Pos(table->selStartRow, table->selStartColumn), Pos(r1, c1));
@@ -351,6 +364,162 @@ TEST_F(TableTest, TheOwnerMakesARowCurrentWithItsHighlight) {
     EXPECT_EQ(table->CurrentRow(), -1) << "a row the model does not hold";
     // The owner's calls notify nothing.
     EXPECT_EQ(Take(), (Log{"clicked 2,1", "selected 2,-1"}));
+}
+
+// Every change of the rows, the model or the current row leaves the
+// highlight on the current row at once, before any frame: a draw after it
+// finds nothing to mend and changes none of the selection.
+TEST_F(TableTest, EveryChangeKeepsTheHighlightBeforeAnyDraw) {
+    // The active row left past the end of a shrunken model: no row current.
+    const auto beyondTheEnd = [this] {
+        table->SelectCell(12, 1);
+        model->SetRowCount(6);
+        table->SetModel(model);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        // The highlighted cells right after the change, or an empty text.
+        const char* highlight;
+    };
+    const Case cases[] = {
+        {"SetRows lowers the current row to the last",
+         [this] {
+             table->SelectCell(10, 2);
+             table->SetRows(Rows(4, {"a", "b", "c"}));
+         },
+         "3,2 3,2"},
+        {"SetModel keeps the current row's cells",
+         [this] {
+             table->SelectRange(2, 0, 4, 1);
+             table->SetModel(std::make_shared<GLTableModel>(*model));
+         },
+         "4,0 4,1"},
+        {"the shared model shrunk and set again", beyondTheEnd, ""},
+        {"SetCurrentRow",
+         [this] {
+             table->SelectRange(1, 0, 3, 2);
+             table->SetCurrentRow(7);
+         },
+         "7,2 7,2"},
+        {"AddRow brings the active row back",
+         [&] {
+             beyondTheEnd();
+             for (int r = 6; r <= 12; ++r) {
+                 table->AddRow({"a", "b", "c"});
+             }
+         },
+         "12,1 12,1"},
+        {"Delete without a current row takes the first row",
+         [&] {
+             beyondTheEnd();
+             EXPECT_TRUE(Key(kKeyDelete));
+         },
+         "0,1 0,1"},
+        {"F2 in a read-only table takes the first row",
+         [&] {
+             beyondTheEnd();
+             table->editable = false;
+             EXPECT_TRUE(Key(kKeyF2));
+         },
+         "0,1 0,1"},
+        {"a paste selects its block",
+         [this] {
+             table->SelectCell(2, 0);
+             table->PasteText("a\tb\nc\td");
+         },
+         "2,0 3,1"},
+        {"ClearRows leaves nothing",
+         [this] {
+             table->SelectCell(2, 0);
+             table->ClearRows();
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        table->editable = true;
+        table->SetModel(model);
+        table->SetRows(Rows(20, {"d", "t", "x"}));
+        table->SelectNone();
+        c.change();
+        if (std::string(c.highlight).empty()) {
+            EXPECT_FALSE(table->HasValidCellSelection());
+            EXPECT_EQ(table->CurrentRow(), -1);
+        } else {
+            EXPECT_EQ(Highlight(), c.highlight);
+            EXPECT_GE(table->CurrentRow(), table->selStartRow);
+            EXPECT_LE(table->CurrentRow(), table->selEndRow);
+        }
+        const std::string before = SelectionState();
+        Draw();
+        EXPECT_EQ(SelectionState(), before);
+    }
+}
+
+// What an owner changes behind the table's back (an applied state, the
+// fields, the shared model) a frame draws as the current row's highlight
+// without writing it; the next pointer pass takes it up.
+TEST_F(TableTest, ADrawOnlyReadsWhatTheOwnerChangedBehindTheTable) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        // The cells drawn as selected, and the selection after the pass.
+        std::vector<std::string> drawn;
+        const char* highlight;
+    };
+    const Case cases[] = {
+        {"a saved current row without its highlight",
+         [this] {
+             table->ApplyState(nlohmann::json{{"state_version", 3},
+                                              {"active_row", 5},
+                                              {"active_col", 1},
+                                              {"has_cell_selection", false}},
+                               {});
+         },
+         {"5,1"},
+         "5,1 5,1"},
+        {"another current row written by the owner",
+         [this] {
+             table->SelectRange(2, 0, 3, 2);
+             table->selectedRow = table->activeRow = 8;
+         },
+         {"8,2"},
+         "8,2 8,2"},
+        {"the shared model shrunk under the active row",
+         [this] {
+             table->SelectCell(12, 2);
+             model->SetRowCount(6);
+         },
+         {},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        table->SetModel(model);
+        table->SetRows(Rows(20, {"d", "t", "x"}));
+        table->SelectNone();
+        c.change();
+        const std::string before = SelectionState();
+        Draw();
+        EXPECT_EQ(SelectionState(), before);
+        GLTable::Frame frame;
+        ASSERT_TRUE(table->BuildFrame(frame));
+        std::vector<std::string> drawn;
+        for (const GLTable::Fill& fill : frame.fills) {
+            if (fill.color == table->selectionColor.get()) {
+                const double x = (fill.x1 + fill.x2) / 2, y = (fill.y1 + fill.y2) / 2;
+                drawn.push_back(Pos(table->GetRowAtY(x, y), table->GetColumnAt(x)));
+            }
+        }
+        EXPECT_EQ(drawn, c.drawn);
+        Layout();
+        if (std::string(c.highlight).empty()) {
+            EXPECT_FALSE(table->HasValidCellSelection());
+        } else {
+            EXPECT_EQ(Highlight(), c.highlight);
+        }
+    }
 }
 
 // ---- selection and editing operations
