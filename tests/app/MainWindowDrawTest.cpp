@@ -314,3 +314,55 @@ TEST_F(MainWindowDrawTest, TheEditorWithTheKeyboardFocusIsMarked) {
             << rows[next - 1].label->text << " still looks focused";
     }
 }
+
+// A field the grower typed into at its end and selected in, then left,
+// shows its text from the start again, as the font draws it, with no
+// selection highlight left over.
+TEST_F(MainWindowDrawTest, ALeftFieldShowsItsTextFromTheStartUnselected) {
+    Plant plant;
+    plant.Name = kLongName;
+    plant = AddPlant(plant);
+    ASSERT_TRUE(window->SelectPlant(plant.UUID));
+    GLTextInput& field = *window->properties->propertyEditors.at("Name");
+    GLTextInput& tent = *window->properties->propertyEditors.at("Tent");
+    // The selection's fill over the box's own: blue, half covering.
+    const GLColor& sel = *field.selectionColor;
+    std::vector<uint8_t> px = DrawFrame();
+    const Box box = BoxOf(field);
+    const RGBA fill =
+        MostCommonColour(px, box.left + 3, box.top + 3, box.right - 3, box.bottom - 3);
+    const auto blend = [&](float c, uint8_t under) {
+        return c * 255.0f * sel.a + under * (1.0f - sel.a);
+    };
+    const auto selected = [&](const std::vector<uint8_t>& drawn) {
+        return Count(drawn, box.left + 3, box.top + 3, box.right - 3, box.bottom - 3,
+                     [&](const RGBA& p) {
+                         return std::abs(p.r - blend(sel.r, fill.r)) < 10 &&
+                                std::abs(p.g - blend(sel.g, fill.g)) < 10 &&
+                                std::abs(p.b - blend(sel.b, fill.b)) < 10;
+                     });
+    };
+    const auto startShown = [&](const std::vector<uint8_t>& px) {
+        const auto ink = TextInkOver(px, field, *field.textColor);
+        return ShowsText(MatchTextAt(px, kLongName.substr(0, 12), field.EffectiveFontSize(),
+                                     field.x1 + field.textPadding / kFrameW,
+                                     (field.y1 + field.y2) / 2.0, ink,
+                                     InkOver({0, 0, 0, 255}, {255, 255, 255, 255})));
+    };
+    EXPECT_TRUE(startShown(px)) << "before the edit";
+
+    field.TakeFocus(false);
+    ASSERT_TRUE(field.EventKeyDown(kKeyEnd, false, false, false));
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(field.EventKeyDown(kKeyLeft, true, false, false));
+    }
+    px = DrawFrame();
+    ASSERT_GT(selected(px), 0) << "the selection shows while typed";
+    EXPECT_FALSE(startShown(px)) << "scrolled to its end while typed";
+
+    tent.TakeFocus(false);
+    px = DrawFrame();
+    EXPECT_EQ(selected(px), 0);
+    EXPECT_TRUE(startShown(px));
+    EXPECT_EQ(field.text, kLongName);
+}
