@@ -153,6 +153,21 @@ protected:
         Click(l + (r - l) * 0.3, (t + b) / 2.0);
     }
 
+    // A plant "Bud" sown on that date, chosen in the tree and shown.
+    void ChooseSownPlant(const std::string& seedDate) {
+        Plant plant = MakePlant("Bud");
+        plant.SeedDate = seedDate;
+        ASSERT_TRUE(plant.Save(store));
+        window->Reload();
+        ChooseInTree("plant:" + plant.UUID);
+        NextFrame();
+    }
+    // A click into the middle of the field, which takes the focus.
+    void ClickInto(const GLTextInput& field) {
+        Click((field.x1 + field.x2) / 2.0, (field.y1 + field.y2) / 2.0);
+        ASSERT_TRUE(field.HasFocus());
+    }
+
     // Keys and text through the shell's key chain, as the keyboard sends them.
     void Key(int32_t code, int times = 1, int32_t modifiers = 0) {
         for (int i = 0; i < times; ++i) {
@@ -252,17 +267,11 @@ TEST_F(RhizodeskEditingTest, TheNextDeleteTakesACommandsNewRecordNotTheClickedPl
 // names the text, the log has one line of it, and the field shows the
 // stored date again.
 TEST_F(RhizodeskEditingTest, ADateThatIsNoDateIsNamedOnceTheFieldIsLeft) {
-    Plant plant = MakePlant("Bud");
-    plant.SeedDate = "2024-01-01";
-    ASSERT_TRUE(plant.Save(store));
-    window->Reload();
-    ChooseInTree("plant:" + plant.UUID);
-    NextFrame();
+    ChooseSownPlant("2024-01-01");
     GLTextInput* seed = Grid().propertyEditors.at("SeedDate");
     GLTextInput* tent = Grid().propertyEditors.at("Tent");
     const auto clickInto = [&](GLTextInput* field) {
-        Click((field->x1 + field->x2) / 2.0, (field->y1 + field->y2) / 2.0);
-        ASSERT_TRUE(field->HasFocus());
+        ClickInto(*field);
         Key(kKeyEnd);
     };
     const auto named = [](const std::string& text) {
@@ -331,18 +340,10 @@ TEST_F(RhizodeskEditingTest, ADateThatIsNoDateIsNamedOnceTheFieldIsLeft) {
 // frames that follow and a later leave of a field not typed into again say
 // nothing more.
 TEST_F(RhizodeskEditingTest, ATypedFieldIsJudgedOnceHoweverItIsLeft) {
-    Plant plant = MakePlant("Bud");
-    plant.SeedDate = "2024-01-01";
-    ASSERT_TRUE(plant.Save(store));
-    window->Reload();
-    ChooseInTree("plant:" + plant.UUID);
-    NextFrame();
+    ChooseSownPlant("2024-01-01");
     GLTextInput* seed = Grid().propertyEditors.at("SeedDate");
     GLTextInput* tent = Grid().propertyEditors.at("Tent");
-    const auto clickInto = [&](GLTextInput* field) {
-        Click((field->x1 + field->x2) / 2.0, (field->y1 + field->y2) / 2.0);
-        ASSERT_TRUE(field->HasFocus());
-    };
+    const auto clickInto = [&](GLTextInput* field) { ClickInto(*field); };
     struct Case {
         const char* how;
         const char* typed;
