@@ -134,10 +134,8 @@ void GLChildWindow::EventMouseClick(int button, double, double) {
 void GLChildWindow::TakeFocus(bool raise) {
     if (Vextra* shell = CoreShell()) {
         shell->MoveFocus(parent, this, raise);
-    } else if (!focused) {
-        // Outside any shell the widget is its own road.
-        focused = true;
-        EventFocusGained();
+    } else {
+        Vextra::MoveFocusAlone(*this, true);
     }
 }
 
@@ -149,10 +147,7 @@ void GLChildWindow::ReleaseFocus() {
         shell->ClearWindowFocus();
     }
     // A widget in no window of the shell is not found by its walk.
-    if (focused) {
-        focused = false;
-        EventFocusLost();
-    }
+    Vextra::MoveFocusAlone(*this, false);
 }
 
 void GLChildWindow::EventFocusGained() {}

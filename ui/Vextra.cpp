@@ -200,6 +200,18 @@ void Vextra::MoveFocus(GLWindow* window, GLChildWindow* child, bool raise) {
     }
 }
 
+void Vextra::MoveFocusAlone(GLChildWindow& widget, bool on) {
+    if (widget.focused == on) {
+        return;
+    }
+    widget.focused = on;
+    if (on) {
+        widget.EventFocusGained();
+    } else {
+        widget.EventFocusLost();
+    }
+}
+
 void Vextra::ClearWindowFocus() {
     MoveFocus(nullptr, nullptr, false);
 }

@@ -191,6 +191,9 @@ public:
     void MoveFocus(GLWindow* window, GLChildWindow* child, bool raise);
     // MoveFocus to nobody.
     void ClearWindowFocus();
+    // The road of a widget in no window of a shell (or with no shell): its
+    // own flag, telling it when the flag changes.
+    static void MoveFocusAlone(GLChildWindow& widget, bool on);
     // The stacking order, front (topmost) first.
     const std::list<uint32_t>& WindowList() const { return windowList; }
     // The window list becomes the ids in this order, front first, each once;
