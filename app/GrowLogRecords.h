@@ -41,7 +41,9 @@ struct GrowLogActions {
     // The selected plant's timeline again from the store (a harvest save
     // writes its Harvest event).
     std::function<void()> loadTimeline;
-    // Writes are on: a field left now can be judged and stored. Unset:
-    // always.
+    // Writes are on: a field left now can be judged and stored.
     std::function<bool()> canWrite;
+
+    // canWrite's answer; true while it is unset.
+    bool CanWrite() const { return !canWrite || canWrite(); }
 };

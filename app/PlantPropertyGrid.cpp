@@ -265,7 +265,7 @@ void PlantPropertyGrid::ListenToField(GLTextInput* field, const std::string& lab
 void PlantPropertyGrid::FinishField(GLTextInput* editor, bool left) {
     GridField* field = FieldOf(editor);
     // While writes are off nothing can be stored: what was typed waits.
-    if (field == nullptr || !field->typed || (left && actions_.canWrite && !actions_.canWrite())) {
+    if (field == nullptr || !field->typed || (left && !actions_.CanWrite())) {
         return;
     }
     field->typed = false;

@@ -200,7 +200,7 @@ void PlantTimeline::FinishDate(GLDatePicker* field) {
 
 void PlantTimeline::LeaveDate(GLDatePicker* field) {
     // While writes are off nothing can be stored: what was typed waits.
-    if (!actions_.canWrite || actions_.canWrite()) {
+    if (actions_.CanWrite()) {
         FinishDate(field);
     }
 }
