@@ -117,9 +117,122 @@ std::string ElideMiddle(const std::string& text, size_t maxCells) {
     return text.substr(0, starts[head]) + "..." + text.substr(starts[n - tail]);
 }
 
-std::string ElideHeadFirst(const std::string& text, size_t headBytes, size_t maxCells) {
-    if (headBytes == 0 || headBytes >= text.size()) {
+namespace {
+
+// The characters of a and b that are the same from their starts: the
+// bytes they share, less a character split by the first difference.
+size_t SharedHeadChars(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    size_t bytes = 0;
+    while (bytes < n && a[bytes] == b[bytes]) {
+        ++bytes;
+    }
+    size_t chars = 0;
+    for (size_t pos = 0; pos < a.size();) {
+        const size_t next = Utf8NextBoundary(a, pos);
+        if (next > bytes) {
+            break;
+        }
+        ++chars;
+        pos = next;
+    }
+    return chars;
+}
+
+// The same from their ends: the characters of a that start inside the
+// bytes they share there.
+size_t SharedTailChars(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    size_t bytes = 0;
+    while (bytes < n && a[a.size() - 1 - bytes] == b[b.size() - 1 - bytes]) {
+        ++bytes;
+    }
+    size_t chars = 0;
+    for (size_t pos = a.size(); pos > 0 && a.size() - Utf8PrevBoundary(a, pos) <= bytes;) {
+        pos = Utf8PrevBoundary(a, pos);
+        ++chars;
+    }
+    return chars;
+}
+
+// For each text, the most `shared` gives with its sort neighbours among the
+// distinct texts (in the order less): the longest shared start of a sorted
+// list lies with a neighbour.
+template <typename Less, typename Shared>
+std::vector<size_t> MostSharedWithSorted(const std::vector<std::string_view>& texts, Less less,
+                                         Shared shared) {
+    std::vector<std::string_view> sorted = texts;
+    std::sort(sorted.begin(), sorted.end(), less);
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    std::vector<size_t> most(sorted.size(), 0);
+    for (size_t i = 1; i < sorted.size(); ++i) {
+        const size_t chars = shared(sorted[i - 1], sorted[i]);
+        most[i - 1] = std::max(most[i - 1], chars);
+        most[i] = std::max(most[i], chars);
+    }
+    std::vector<size_t> out;
+    out.reserve(texts.size());
+    for (const std::string_view text : texts) {
+        const auto at = std::lower_bound(sorted.begin(), sorted.end(), text, less);
+        out.push_back(most[static_cast<size_t>(at - sorted.begin())]);
+    }
+    return out;
+}
+
+// Ordered by their bytes read from the end: texts that share an end sort
+// beside each other.
+bool EndsBefore(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.rbegin(), a.rend(), b.rbegin(), b.rend());
+}
+
+} // namespace
+
+std::vector<SharedEnds> SharedWithNeighbours(const std::vector<std::string_view>& texts) {
+    const std::vector<size_t> heads =
+        MostSharedWithSorted(texts, std::less<std::string_view>(), SharedHeadChars);
+    const std::vector<size_t> tails = MostSharedWithSorted(texts, EndsBefore, SharedTailChars);
+    std::vector<SharedEnds> out(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        out[i] = {heads[i], tails[i]};
+    }
+    return out;
+}
+
+std::string ElideApart(const std::string& text, SharedEnds shared, size_t maxCells) {
+    const std::vector<size_t> starts = CharStarts(text);
+    const size_t n = starts.size() - 1;
+    if (n <= maxCells || maxCells < 7 || (shared.head == 0 && shared.tail == 0)) {
         return ElideMiddle(text, maxCells);
+    }
+    const size_t kept = maxCells - 3;
+    const size_t head = (kept + 1) / 2;
+    if (head > shared.head || kept - head > shared.tail) {
+        return ElideMiddle(text, maxCells);
+    }
+    // The characters each end must keep to pass what it shares (none where
+    // the whole text is shared there: a name that starts a longer one).
+    const size_t needHead = shared.head < n ? shared.head + 1 : n + 1;
+    const size_t needTail = shared.tail < n ? shared.tail + 1 : n + 1;
+    const auto cut = [&](size_t fromStart) {
+        return text.substr(0, starts[fromStart]) + "..." +
+               text.substr(starts[n - (kept - fromStart)]);
+    };
+    if (std::min(needHead, needTail) <= kept) {
+        return needHead <= needTail ? cut(needHead) : cut(kept - needTail);
+    }
+    // The differing character right after the first mark, or right before
+    // the last one.
+    if (needHead <= n) {
+        return MarkCutLine(text, shared.head >= 3 ? shared.head - 3 : 0, maxCells);
+    }
+    const size_t telling = n - needTail;
+    return MarkCutLine(text, telling + 4 > maxCells ? telling + 4 - maxCells : 0, maxCells);
+}
+
+std::string ElideHeadFirst(const std::string& text, size_t headBytes, size_t maxCells,
+                           SharedEnds shared) {
+    if (headBytes == 0 || headBytes >= text.size()) {
+        return ElideApart(text, shared, maxCells);
     }
     const std::vector<size_t> starts = CharStarts(text);
     const size_t n = starts.size() - 1;
@@ -127,14 +240,30 @@ std::string ElideHeadFirst(const std::string& text, size_t headBytes, size_t max
         return text;
     }
     const std::string head = text.substr(0, headBytes);
-    if (Utf8CharCount(head) + 3 > maxCells) {
-        return ElideMiddle(head, maxCells);
+    const size_t headChars = Utf8CharCount(head);
+    // What follows the head: " - " and the strain.
+    size_t rest = headBytes;
+    while (rest < text.size() && (text[rest] == ' ' || text[rest] == '-')) {
+        ++rest;
     }
-    size_t kept = starts[maxCells - 3];
-    while (kept > headBytes && (text[kept - 1] == ' ' || text[kept - 1] == '-')) {
-        --kept;
+    const std::string separator = text.substr(headBytes, rest - headBytes);
+    if (rest >= text.size()) {
+        return ElideApart(head, shared, maxCells); // nothing but blanks after the name
     }
-    return text.substr(0, kept) + "...";
+    // The head, the separator, the strain's first character and "...".
+    const size_t strainStart = Utf8CharCount(separator) + 4;
+    if (headChars + strainStart <= maxCells) {
+        // As much of the strain as fits, without blanks before the mark.
+        size_t kept = starts[maxCells - 3];
+        while (kept > Utf8NextBoundary(text, rest) && text[kept - 1] == ' ') {
+            --kept;
+        }
+        return text.substr(0, kept) + "...";
+    }
+    if (headChars <= 4) {
+        return ElideMiddle(text, maxCells); // too short a name to carry a mark
+    }
+    return ElideApart(head, shared, std::min(maxCells, headChars - 1));
 }
 
 std::string MarkCutLine(const std::string& line, size_t first, size_t cells) {
@@ -153,6 +282,14 @@ std::string MarkCutLine(const std::string& line, size_t first, size_t cells) {
     return (before ? "..." : "") +
            line.substr(starts[keptFrom], starts[keptTo] - starts[keptFrom]) + (after ? "..." : "");
 }
+
+namespace {
+
+// The cells a shortened path may leave empty before its mark moves into a
+// folder's name.
+constexpr size_t kPathRoomLeftUnused = 8;
+
+} // namespace
 
 std::string ElidePathMiddle(const std::string& path, size_t maxCells) {
     const std::vector<size_t> starts = CharStarts(path);
@@ -180,6 +317,14 @@ std::string ElidePathMiddle(const std::string& path, size_t maxCells) {
     while (head > 0 && path[starts[head - 1]] != '/') {
         --head;
     }
+    // Whole folder names read best, unless a long one left out would leave
+    // much of the room empty: then the mark goes inside the folders left
+    // out, the room filled from both sides of it.
+    const size_t unused = kept - tail - head;
+    if (unused >= kPathRoomLeftUnused) {
+        head += unused / 2;
+        tail += unused - unused / 2;
+    }
     return path.substr(0, starts[head]) + "..." + path.substr(starts[n - tail]);
 }
 
@@ -204,7 +349,7 @@ bool ElideToWidth(const std::string& text, double widthPx, int cellPx, std::stri
 }
 
 ReadableLine FitReadableLine(TTF& font, int size, const std::string& text, double widthPx,
-                             double heightPx, size_t headBytes, int largest) {
+                             double heightPx, size_t headBytes, int largest, SharedEnds shared) {
     // Counted once: every cell of every table is fitted in every frame.
     const size_t chars = Utf8CharCount(text);
     ReadableLine line;
@@ -215,7 +360,7 @@ ReadableLine FitReadableLine(TTF& font, int size, const std::string& text, doubl
     const size_t cells = CellsInWidth(widthPx, font.GetCellWidth(line.size));
     line.shortened = chars > cells;
     if (line.shortened) {
-        line.text = ElideHeadFirst(text, headBytes, cells);
+        line.text = ElideHeadFirst(text, headBytes, cells, shared);
     }
     return line;
 }

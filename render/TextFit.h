@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // The largest font size from `size` down to `smallest` at which a text of
 // `cells` monospaced character cells is at most `widthPx` pixels wide, given
@@ -62,14 +64,42 @@ int BoxTextSize(TTF& font, int size, double heightPx);
 // first character and "...", in fewer its first maxCells characters.
 std::string ElideMiddle(const std::string& text, size_t maxCells);
 
+// How many characters a text shares at its start (head) and at its end
+// (tail) with the texts shown beside it: the most it shares with any one
+// of them that differs from it.
+struct SharedEnds {
+    size_t head = 0;
+    size_t tail = 0;
+};
+
+// Each text's SharedEnds among all of them (equal texts are no neighbours
+// of each other: nothing tells them apart), in O(n log n) comparisons.
+std::vector<SharedEnds> SharedWithNeighbours(const std::vector<std::string_view>& texts);
+
+// The text in at most maxCells characters so that it still reads apart from
+// the neighbours it shares its ends with: its ElideMiddle where the start
+// or the end that keeps shows more than it shares ("gg1...jpg" would not);
+// else the end it shares less of kept through its first differing
+// character, "..." and the other end in what is left ("gg1-v...g" beside
+// "gg1-w...g"); else, with no room for that, the differing character
+// between two marks (MarkCutLine). ElideMiddle when nothing is shared or
+// there are fewer than seven cells.
+std::string ElideApart(const std::string& text, SharedEnds shared, size_t maxCells);
+
 // A text whose first headBytes (a plant's name before " - " and its strain)
 // get the room first, in at most maxCells characters: itself when it is no
-// longer; else, when the head fits beside "...", the text's first maxCells
-// - 3 characters (the head whole and as much of the rest as fits; blanks
-// and dashes left hanging after the head dropped) and "..."; else the
-// head's ElideMiddle alone, whose start and end tell two names apart.
-// ElideMiddle when headBytes is 0 or not inside the text.
-std::string ElideHeadFirst(const std::string& text, size_t headBytes, size_t maxCells);
+// longer; else, with room for the head, " - ", the strain's first
+// character and "...", the head whole and as much of the strain as fits
+// before "..."; else, the strain dropped with its " - ", the head's
+// ElideApart (with shared, the head's own ends) alone, one cell shorter
+// than the head at most, so that the cut shows inside it. So a cut never
+// follows the name straight, and a name never reads as the start of a
+// longer one ("Bulk Archived 1..." beside "Bulk Archived 10"). A head of
+// four characters or fewer is too short to carry a mark: then the whole
+// text's ElideMiddle. ElideApart of the whole text when headBytes is 0 or
+// not inside the text (shared then is the text's).
+std::string ElideHeadFirst(const std::string& text, size_t headBytes, size_t maxCells,
+                           SharedEnds shared = {});
 
 // The part of a line that a box of `cells` cells shows from its character
 // first on (a field scrolled by first): "..." in place of the part's first
@@ -81,8 +111,10 @@ std::string MarkCutLine(const std::string& line, size_t first, size_t cells);
 // A path in at most maxCells characters: itself when it is no longer, else
 // "..." between as much of its start as fits, up to a separator, and its end
 // from a separator (the file and as many of its folders as fit):
-// "/home/grower/.../rhizodesk/plants.sqlite". ElideMiddle when not even the
-// file name fits beside "...".
+// "/home/grower/.../rhizodesk/plants.sqlite"; where whole folder names would
+// leave eight cells or more empty (a long one left out), the mark goes
+// inside the folders left out instead, the room filled from both sides of
+// it. ElideMiddle when not even the file name fits beside "...".
 std::string ElidePathMiddle(const std::string& path, size_t maxCells);
 
 // When the text is wider than widthPx in cells of cellPx: true, with its
@@ -99,8 +131,11 @@ struct ReadableLine {
     bool shortened = false;
     std::string text;
 };
-// With headBytes, the text is shortened with ElideHeadFirst instead; with
-// largest above 0, it is drawn no larger than that (what its box's height
-// holds, BoxTextSize), and shortened to the cells that fit at that size.
+// Shortened with ElideHeadFirst (headBytes, shared): with shared, the
+// ends the text shares with its neighbours, so that it still reads apart
+// from them. With largest above 0, it is drawn no larger than that (what
+// its box's height holds, BoxTextSize), and shortened to the cells that fit
+// at that size.
 ReadableLine FitReadableLine(TTF& font, int size, const std::string& text, double widthPx,
-                             double heightPx, size_t headBytes = 0, int largest = 0);
+                             double heightPx, size_t headBytes = 0, int largest = 0,
+                             SharedEnds shared = {});

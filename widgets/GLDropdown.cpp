@@ -26,7 +26,7 @@
 
 namespace {
 
-const char* const kNoItemText = "(select item)";
+const std::string kNoItemText = "(select item)";
 
 } // namespace
 
@@ -453,24 +453,47 @@ void GLDropdown::Draw(double dx1, double dy1, double dx2, double dy2, double off
     }
     DrawOutline(left, top, right, bottom, true);
     if (rend->font != nullptr && Paintable(textColor)) {
-        const std::string* item = GetItem(selectedIndex);
         // The text ends as far left of the arrow as it starts right of the
         // box's edge.
-        DrawItemText(item != nullptr ? *item : std::string(kNoItemText),
-                     model->HeadOf(selectedIndex), left, right - 2.0 * a, top, bottom, true);
+        DrawItemText(selectedIndex, left, right - 2.0 * a, top, bottom, true);
     }
 }
 
-void GLDropdown::DrawItemText(const std::string& text, size_t head, double left, double right,
-                              double top, double bottom, bool clip) const {
+const std::vector<SharedEnds>& GLDropdown::ItemEnds() const {
+    if (itemEnds_.size() != model->items.size() || endsItems_ != model->items ||
+        endsHeads_ != model->heads) {
+        endsItems_ = model->items;
+        endsHeads_ = model->heads;
+        std::vector<std::string_view> keys;
+        keys.reserve(endsItems_.size());
+        for (size_t i = 0; i < endsItems_.size(); ++i) {
+            const size_t head = model->HeadOf(static_cast<int>(i));
+            keys.push_back(std::string_view(endsItems_[i])
+                               .substr(0, head > 0 ? head : std::string_view::npos));
+        }
+        itemEnds_ = SharedWithNeighbours(keys);
+    }
+    return itemEnds_;
+}
+
+void GLDropdown::DrawItemText(int index, double left, double right, double top, double bottom,
+                              bool clip) const {
     Rend* rend = CoreRenderer();
     const ScreenPixels screen = CurrentScreenPixels();
     TTF& font = *rend->font;
+    const std::string* item = GetItem(index);
+    const std::string& text = item != nullptr ? *item : kNoItemText;
+    const size_t head = item != nullptr ? model->HeadOf(index) : 0;
     const double widthPx = (right - left) * screen.width / 2.0 - textPadding;
     // Only the width counts: a box lower than the font's line still holds
     // its letters.
-    const ReadableLine line =
+    ReadableLine line =
         FitReadableLine(font, NominalFontSize(), text, widthPx, 1e9, head, BoxFontSize());
+    if (line.shortened && item != nullptr) {
+        // Cut so that it still reads apart from the other items.
+        line = FitReadableLine(font, NominalFontSize(), text, widthPx, 1e9, head, BoxFontSize(),
+                               ItemEnds()[static_cast<size_t>(index)]);
+    }
     const std::string& shown = line.shortened ? line.text : text;
     const auto x = ToFloat(left + textPadding / screen.width);
     const auto y = ToFloat((top + bottom) / 2.0);
@@ -515,9 +538,9 @@ void GLDropdown::DrawOverlay(double dx1, double dy1, double dx2, double dy2, dou
             // the stencil test off again.
             const ScopedWidgetClip clip(left, top, right, bottom);
             for (int i = 0; i < rows; ++i) {
-                if (const std::string* item = GetItem(scrollIndex + i)) {
-                    DrawItemText(*item, model->HeadOf(scrollIndex + i), left, right,
-                                 top - i * rowHeight, top - (i + 1) * rowHeight, false);
+                if (GetItem(scrollIndex + i) != nullptr) {
+                    DrawItemText(scrollIndex + i, left, right, top - i * rowHeight,
+                                 top - (i + 1) * rowHeight, false);
                 }
             }
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/GLColor.h"
+#include "render/TextFit.h"
 #include "ui/GLChildWindow.h"
 #include "ui/Notify.h"
 #include "widgets/GLStringListModel.h"
@@ -175,12 +176,23 @@ private:
     // With drawBorder: the border hook, then the four edges; the box's
     // (box set) in the focus colour while the list has the keyboard focus.
     void DrawOutline(double left, double top, double right, double bottom, bool box) const;
-    // An item's text in the room from left to right (the box short of its
-    // arrow, or a row of the list), textPadding in from both ends: smaller
-    // where it would run past right, then shortened around "..." with its
-    // head getting the room first (FitReadableLine); clipped to the room
-    // only where it is still too tall, when clip is set.
-    void DrawItemText(const std::string& text, size_t head, double left, double right, double top,
-                      double bottom, bool clip) const;
+    // The text of the item at index ("(select item)" for none) in the room
+    // from left to right (the box short of its arrow, or a row of the
+    // list), textPadding in from both ends: smaller where it would run past
+    // right, then shortened around "..." with its head getting the room
+    // first, keeping what tells it from the other items (FitReadableLine
+    // with ItemEnds); clipped to the room only where it is still too tall,
+    // when clip is set.
+    void DrawItemText(int index, double left, double right, double top, double bottom,
+                      bool clip) const;
+    // What each item shares at its ends with the others: of its head where
+    // it has one, else of the whole item. Worked out again only when the
+    // items or heads differ from the last time (the owner may change the
+    // shared model without telling).
+    const std::vector<SharedEnds>& ItemEnds() const;
     bool InListRect(double x, double y) const;
+
+    mutable std::vector<std::string> endsItems_;
+    mutable std::vector<size_t> endsHeads_;
+    mutable std::vector<SharedEnds> itemEnds_;
 };

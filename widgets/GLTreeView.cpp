@@ -677,6 +677,20 @@ void GLTreeView::DrawLabels(double left, double top, double right, double h, int
     // of the border is drawn smaller, then loses its middle, as a cell does:
     // two names that differ at their ends stay apart.
     const auto count = static_cast<size_t>(std::max(last - first, 0));
+    // What the shown labels share at their ends, worked out only when one
+    // of them is shortened, so that it keeps what tells it from the others.
+    std::vector<SharedEnds> ends;
+    const auto endsOf = [&](int i) {
+        if (ends.empty()) {
+            std::vector<std::string_view> labels;
+            labels.reserve(count);
+            for (int j = first; j < last; ++j) {
+                labels.push_back(rows[static_cast<size_t>(j)].node->label);
+            }
+            ends = SharedWithNeighbours(labels);
+        }
+        return ends[static_cast<size_t>(i - first)];
+    };
     std::vector<TextRun> runs;
     std::vector<int> sizes;
     std::vector<std::string> shortened;
@@ -706,6 +720,9 @@ void GLTreeView::DrawLabels(double left, double top, double right, double h, int
         const double y = top - (i - scrollIndex) * h - h / 2.0;
         const double roomPx = (right - x) * screen.width / 2.0 - (drawBorder ? borderWidth : 0.0);
         ReadableLine line = FitReadableLine(font, size, node.label, roomPx, rowPx);
+        if (line.shortened) {
+            line = FitReadableLine(font, size, node.label, roomPx, rowPx, 0, 0, endsOf(i));
+        }
         std::string_view text = node.label;
         if (line.shortened) {
             shortened.push_back(std::move(line.text));

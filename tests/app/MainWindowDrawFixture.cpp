@@ -1,8 +1,10 @@
 #include "tests/app/MainWindowDrawFixture.h"
 
 #include "render/TTF.h"
+#include "render/TextFit.h"
 #include "ui/GLChildWindow.h"
 #include "ui/Vextra.h"
+#include "widgets/GLDropdown.h"
 #include "widgets/GLLabel.h"
 #include "widgets/GLPropertyGrid.h"
 
@@ -114,4 +116,49 @@ int MainWindowDrawTest::ShownWholeAt(const std::vector<uint8_t>& px, const GLChi
 
 int MainWindowDrawTest::ShownWholeAt(const std::vector<uint8_t>& px, const GLLabel& label) {
     return ShownWholeAt(px, label, label.text, label.fontSize, *label.textColor, label.padding);
+}
+
+size_t MainWindowDrawTest::ListItemCells(const GLDropdown& list, int size) {
+    double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+    list.GetListRect(l, t, r, b);
+    const double roomPx = (r - l) * kFrameW / 2.0 - list.textPadding;
+    return static_cast<size_t>(std::floor(roomPx / R().font->GetCellWidth(size)));
+}
+
+std::string MainWindowDrawTest::ShownListItem(const std::vector<uint8_t>& px,
+                                              const GLDropdown& list, int index, int* size) {
+    double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+    list.GetListRect(l, t, r, b);
+    const double rowH = list.y1 - list.y2;
+    const double top = t - (index - list.scrollIndex) * rowH;
+    const int y1 = static_cast<int>(std::ceil(Py(top)));
+    const int y2 = static_cast<int>(std::floor(Py(top - rowH)));
+    const int x1 = static_cast<int>(std::ceil(Px(l)));
+    const int x2 = static_cast<int>(std::floor(Px(r)));
+    const auto channel = [](float v) { return static_cast<uint8_t>(std::lround(v * 255.0f)); };
+    const GLColor& colour = *list.textColor;
+    const auto ink = InkOver(At(px, x2 - 6, (y1 + y2) / 2),
+                             {channel(colour.r), channel(colour.g), channel(colour.b), 255});
+    const Ink drawn = InkOf(px, x1 + 3, y1 + 3, x2 - 3, y2 - 3, ink);
+    if (!drawn.Any()) {
+        return {};
+    }
+    const std::vector<std::string>& items = list.GetItems();
+    std::vector<std::string_view> keys;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const size_t head = list.model->HeadOf(static_cast<int>(i));
+        keys.push_back(std::string_view(items[i]).substr(0, head > 0 ? head : std::string::npos));
+    }
+    const std::vector<SharedEnds> ends = SharedWithNeighbours(keys);
+    const auto i = static_cast<size_t>(index);
+    const auto shownAt = [&](int s) {
+        return ElideHeadFirst(items[i], list.model->HeadOf(index), ListItemCells(list, s), ends[i]);
+    };
+    std::string shown;
+    const int at = LineShownAt(px, shownAt, list.BoxFontSize(), l + list.textPadding / kFrameW,
+                               top - rowH / 2.0, drawn.right, ink, &shown);
+    if (size != nullptr) {
+        *size = at;
+    }
+    return shown;
 }

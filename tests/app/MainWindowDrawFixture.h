@@ -10,6 +10,7 @@
 #include <vector>
 
 class GLChildWindow;
+class GLDropdown;
 class GLLabel;
 
 // The main window as the application shows it on the program's 1600 x 1000
@@ -52,6 +53,16 @@ protected:
                      const std::string& text, int size, const GLColor& colour, double paddingPx);
     // The same for a label's own text, from its size, in its colour.
     int ShownWholeAt(const std::vector<uint8_t>& px, const GLLabel& label);
+
+    // What the open list shows of the item at index, as the font draws it
+    // (LineShownAt) and as its row's room cuts it at each size
+    // (ElideHeadFirst with its head and what it shares with the other
+    // items): the line, empty when the row shows none of those; its size
+    // in size.
+    std::string ShownListItem(const std::vector<uint8_t>& px, const GLDropdown& list, int index,
+                              int* size = nullptr);
+    // The cells an item of the open list has at a size.
+    size_t ListItemCells(const GLDropdown& list, int size);
 
     std::unique_ptr<KelvaraApp> app;
     GLRhizodesk* window = nullptr;

@@ -33,8 +33,9 @@ bool Bright(const RGBA& p) {
 } // namespace
 
 // The counts segment takes the room the bar has free: a grow log's path of
-// the default kind reads whole at the bar's size (18 px in its 30 px), and
-// one too long even smaller keeps its data folder beside its end.
+// the default kind reads whole at the bar's size (18 px in its 30 px), one
+// too long even smaller keeps its data folder beside its end, and a data
+// folder's name too long for the line is cut inside itself.
 TEST_F(MainWindowDrawTest, TheStatusLineShowsTheGrowLogsFolder) {
     const std::string counts = "Flower 0 | Harvested 0 | ";
     const std::string folders = "/media/grower/Archive Drive/Old Laptop Backup 2019-2023/home/"
@@ -49,6 +50,10 @@ TEST_F(MainWindowDrawTest, TheStatusLineShowsTheGrowLogsFolder) {
          counts + "/home/grower/Kelvara-data/rhizodesk/plants.sqlite", 18},
         {folders + folders + "/Kelvara-data/rhizodesk/plants.sqlite",
          "/Kelvara-data/rhizodesk/plants.sqlite", SmallestReadableSize(18)},
+        // A data folder's name too long for the line: cut inside, not left
+        // out with the room left empty.
+        {"/g/" + std::string(119, 'k') + "/rhizodesk/plants.sqlite", "kkkk/rhizodesk/plants.sqlite",
+         SmallestReadableSize(18)},
     };
     double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
     for (const Case& c : cases) {
@@ -255,27 +260,68 @@ TEST_F(MainWindowDrawTest, NamesThatDifferAtTheirEndsStayApartWhereTheGrowerPick
     GLDropdown& mothers = *window->properties->motherDropdown;
     mothers.SetOpen(true, false);
     px = DrawFrame();
-    double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
-    mothers.GetListRect(l, t, r, b);
-    const double rowH = mothers.y1 - mothers.y2;
     for (const std::string& name : {kLongName, kShortName}) {
         const auto& items = mothers.GetItems();
         const auto item = std::find(items.begin(), items.end(), name + " - Strain 100");
         ASSERT_NE(item, items.end()) << name;
-        const auto i = static_cast<int>(item - items.begin()) - mothers.scrollIndex;
-        const double top = t - i * rowH;
-        const int y1 = static_cast<int>(std::ceil(Py(top)));
-        const int y2 = static_cast<int>(std::floor(Py(top - rowH)));
-        const int x1 = static_cast<int>(std::ceil(Px(l)));
-        const int x2 = static_cast<int>(std::floor(Px(r)));
-        const auto ink = InkOver(At(px, x2 - 6, (y1 + y2) / 2), {247, 250, 255, 255});
-        const Ink drawn = InkOf(px, x1 + 3, y1 + 3, x2 - 3, y2 - 3, ink);
-        ASSERT_TRUE(drawn.Any()) << name;
-        EXPECT_GT(endShownAt(px, name.substr(name.size() - 6), mothers.BoxFontSize(),
-                             l + mothers.textPadding / kFrameW, top - rowH / 2.0, drawn.right, ink),
-                  0)
-            << "the list's item of " << name << " does not end in its name's end";
+        const std::string shown =
+            ShownListItem(px, mothers, static_cast<int>(item - items.begin()));
+        const std::string end = name.substr(name.size() - 6);
+        EXPECT_TRUE(shown.size() > end.size() && shown.substr(shown.size() - end.size()) == end)
+            << "the list's item of " << name << " does not end in its name's end: " << shown;
     }
+}
+
+// Where the Mother Plant list shortens "<name> - <strain>", a cut never
+// follows a name straight ("Bulk Archived 1..." would read as the start of
+// "Bulk Archived 10" beside it): the strain keeps its first character
+// before "...", or it goes with its " - " and the name shows the cut inside
+// itself, also a name that fills the room.
+TEST_F(MainWindowDrawTest, TheMotherListNeverCutsStraightAfterAName) {
+    AddStrain("Big Batch", 8);
+    Plant keeper;
+    keeper.Name = "Keeper";
+    keeper.Strain = "Big Batch";
+    keeper = AddPlant(keeper);
+    ASSERT_TRUE(window->SelectPlant(keeper.UUID));
+    DrawFrame();
+    // Names sized by the list's room at the smallest size its items shrink
+    // to: two twins with room for "..." but not for " - B..." beside them,
+    // one as long as the room, and one with room for " - B..." exactly.
+    const GLDropdown& list = *window->properties->motherDropdown;
+    const int smallest = std::min(SmallestReadableSize(list.NominalFontSize()), list.BoxFontSize());
+    const size_t cells = ListItemCells(list, smallest);
+    ASSERT_GE(cells, 14u);
+    const std::string words = "Bulk Archived Plants Of The Spring Lot In Tent Four";
+    const auto stem = [&](size_t n) { return words.substr(0, n); };
+    const std::vector<std::string> names = {stem(cells - 7) + " 1", stem(cells - 7) + " 10",
+                                            "Mother " + stem(cells - 7), stem(cells - 9) + " 2"};
+    for (const std::string& name : names) {
+        Plant plant;
+        plant.Name = name;
+        plant.Strain = "Big Batch";
+        AddPlant(plant);
+    }
+    ASSERT_TRUE(window->SelectPlant(keeper.UUID));
+    GLDropdown& mothers = *window->properties->motherDropdown;
+    mothers.SetOpen(true, false);
+    const auto px = DrawFrame();
+    std::vector<std::string> shown;
+    for (const std::string& name : names) {
+        const auto& items = mothers.GetItems();
+        const auto item = std::find(items.begin(), items.end(), name + " - Big Batch");
+        ASSERT_NE(item, items.end()) << name;
+        shown.push_back(ShownListItem(px, mothers, static_cast<int>(item - items.begin())));
+        const std::string& line = shown.back();
+        EXPECT_NE(line.find("..."), std::string::npos) << name << " shows no cut: " << line;
+        EXPECT_EQ(line.find(name + "..."), std::string::npos) << line;
+        const size_t dash = line.find(" - ");
+        if (dash != std::string::npos) {
+            EXPECT_EQ(line.substr(dash), " - B...") << line;
+        }
+    }
+    EXPECT_EQ(shown[3], names[3] + " - B...");
+    EXPECT_NE(shown[0], shown[1]);
 }
 
 // Tab from Name walks the grid's editors in row order: each in turn shows

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -111,34 +113,113 @@ TEST(TextFitTest, ElideMiddleKeepsTheStartAndTheEnd) {
     }
 }
 
-// A plant's name beside its strain gets the room first: two names that
-// differ only at their ends never look the same.
+// A plant's name beside its strain gets the room first, and a cut never
+// follows the name straight: "Bulk Archived 1..." would read as the start of
+// "Bulk Archived 10".
 TEST(TextFitTest, ElideHeadFirstGivesTheNameTheRoomFirst) {
     const std::string longName = "Plant 1 Northern Lights Auto Mother from the spring batch tent A";
     const std::string shortName = "Plant 1 Northern Lights B";
+    const std::string bulk = "Bulk Archived 1 - Big Batch";
     struct Case {
         std::string text;
         size_t head;
         size_t cells;
         std::string expected;
+        SharedEnds shared;
     };
     const Case cases[] = {
-        {shortName + " - Strain 100", shortName.size(), 38, shortName + " - Strain 100"},
+        {shortName + " - Strain 100", shortName.size(), 38, shortName + " - Strain 100", {}},
         // The strain gives way, cut at its end.
-        {shortName + " - Strain 100", shortName.size(), 34, shortName + " - Str..."},
-        // Nothing of the strain but the dash would show: the name and "...".
-        {shortName + " - Strain 100", shortName.size(), 30, shortName + "..."},
-        {shortName + " - Strain 100", shortName.size(), 28, shortName + "..."},
-        // Not even the name fits beside "...": its start and its end.
-        {shortName + " - Strain 100", shortName.size(), 20, "Plant 1 N...Lights B"},
-        {longName + " - Strain 100", longName.size(), 30, "Plant 1 Northe... batch tent A"},
+        {shortName + " - Strain 100", shortName.size(), 34, shortName + " - Str...", {}},
+        {shortName + " - Strain 100", shortName.size(), 32, shortName + " - S...", {}},
+        // No room for the strain's start: it goes with its " - ", and the
+        // name shows the cut inside itself.
+        {shortName + " - Strain 100", shortName.size(), 30, "Plant 1 Nor...n Lights B", {}},
+        {shortName + " - Strain 100", shortName.size(), 20, "Plant 1 N...Lights B", {}},
+        {longName + " - Strain 100", longName.size(), 30, "Plant 1 Northe... batch tent A", {}},
+        // The strain's cut keeps no blank before its mark.
+        {bulk, 15, 25, "Bulk Archived 1 - Big...", {}},
+        {bulk, 15, 23, "Bulk Archived 1 - Bi...", {}},
+        {bulk, 15, 22, "Bulk Archived 1 - B...", {}},
+        // A name that fills the room still shows the cut, and keeps the end
+        // that tells it from "Bulk Archived 10".
+        {bulk, 15, 21, "Bulk A...ved 1", {15, 1}},
+        {bulk, 15, 15, "Bulk A...ved 1", {15, 1}},
+        {bulk, 15, 11, "Bulk...ed 1", {15, 1}},
+        // Too short a name to carry a mark: the whole text's middle goes.
+        {"Bo - Big Batch", 2, 8, "Bo ...ch", {}},
         // No head: the middle goes, as ever.
-        {shortName + " - Strain 100", 0, 20, "Plant 1 N...rain 100"},
-        {"None", 4, 3, "Non"},
+        {shortName + " - Strain 100", 0, 20, "Plant 1 N...rain 100", {}},
+        {"None", 4, 3, "Non", {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ElideHeadFirst(c.text, c.head, c.cells), c.expected)
+        EXPECT_EQ(ElideHeadFirst(c.text, c.head, c.cells, c.shared), c.expected)
             << c.text << " in " << c.cells;
+    }
+}
+
+TEST(TextFitTest, SharedWithNeighboursFindsTheLongestSharedStartAndEnd) {
+    const std::vector<std::string_view> files = {"gg1-veg.jpg", "gg1-week1.jpg", "fake.jpg",
+                                                 "gg1-veg.jpg"};
+    const std::vector<SharedEnds> shared = SharedWithNeighbours(files);
+    ASSERT_EQ(shared.size(), files.size());
+    // "gg1-" with the other gg1, ".jpg" with every other file; the two
+    // equal names are no neighbours of each other.
+    EXPECT_EQ(shared[0].head, 4u);
+    EXPECT_EQ(shared[0].tail, 4u);
+    EXPECT_EQ(shared[1].head, 4u);
+    EXPECT_EQ(shared[1].tail, 4u);
+    EXPECT_EQ(shared[2].head, 0u);
+    EXPECT_EQ(shared[2].tail, 4u);
+    EXPECT_EQ(shared[3].head, 4u);
+    // A name that starts a longer one shares all of itself.
+    const std::vector<SharedEnds> bulk =
+        SharedWithNeighbours({"Bulk Archived 1", "Bulk Archived 10", "Bulk Archived 21"});
+    EXPECT_EQ(bulk[0].head, 15u);
+    EXPECT_EQ(bulk[0].tail, 1u);
+    EXPECT_EQ(bulk[1].head, 15u);
+    EXPECT_EQ(bulk[1].tail, 0u);
+    EXPECT_EQ(bulk[2].head, 14u);
+    // Characters, not bytes: "\xc3\xbc" and "\xc3\xa4" share a byte, no
+    // character.
+    const std::vector<SharedEnds> umlauts = SharedWithNeighbours({"gr\xc3\xbcn", "gr\xc3\xa4n"});
+    EXPECT_EQ(umlauts[0].head, 2u);
+    EXPECT_EQ(umlauts[0].tail, 1u);
+    EXPECT_TRUE(SharedWithNeighbours({}).empty());
+    EXPECT_EQ(SharedWithNeighbours({"alone"})[0].head, 0u);
+}
+
+// Two names that share their start and their end ("gg1-" and ".jpg") keep
+// what tells them apart where they are cut; names whose ends already differ
+// lose their middle as ever.
+TEST(TextFitTest, ElideApartKeepsWhatTellsATextFromItsNeighbours) {
+    struct Case {
+        const char* text;
+        SharedEnds shared;
+        size_t cells;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"gg1-veg.jpg", {4, 4}, 11, "gg1-veg.jpg"},
+        {"gg1-veg.jpg", {4, 4}, 9, "gg1-v...g"},
+        {"gg1-week1.jpg", {4, 4}, 9, "gg1-w...g"},
+        {"gg1-week1.jpg", {4, 4}, 12, "gg1-w....jpg"},
+        {"gg1-week1.jpg", {4, 4}, 8, "gg1-w..."},
+        // The end that shares less is kept.
+        {"IMG_0001_top_garden.jpg", {16, 6}, 12, "IM...den.jpg"},
+        {"top-garden-IMG_0001.jpg", {7, 9}, 14, "top-gard...jpg"},
+        // No room for a kept end: the differing character between marks.
+        {"long-prefix-a-long-suffix", {12, 12}, 14, "...a-long-s..."},
+        {"gg1-veg.jpg", {4, 4}, 7, "...v..."},
+        // Its start or end already tells it apart: ElideMiddle.
+        {"Plant 1 Northern Lights A", {24, 0}, 13, "Plant...hts A"},
+        {"Bulk Archived 1", {15, 1}, 10, "Bulk...d 1"},
+        {"gg1-veg.jpg", {}, 9, "gg1...jpg"},
+        // Too few cells for any of it.
+        {"gg1-veg.jpg", {4, 4}, 4, "g..."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ElideApart(c.text, c.shared, c.cells), c.expected) << c.text << " in " << c.cells;
     }
 }
 
@@ -189,6 +270,11 @@ TEST(TextFitTest, ElidePathMiddleKeepsTheFileAndItsFolders) {
         {path, 4, "/..."},
         // Characters, not bytes: "\xc3\xa4" is one.
         {"/gr\xc3\xa4n/abcdefgh/x.db", 14, "/gr\xc3\xa4n/.../x.db"},
+        // A long folder left out would leave the room empty: the mark goes
+        // inside it.
+        {"/tmp/kelvara-ab12/" + std::string(119, 'g') + "/rhizodesk/plants.sqlite", 90,
+         "/tmp/kelvara-ab12/" + std::string(22, 'g') + "..." + std::string(23, 'g') +
+             "/rhizodesk/plants.sqlite"},
     };
     for (const Case& c : cases) {
         const std::string got = ElidePathMiddle(c.path, c.cells);

@@ -4,6 +4,7 @@
 #include "framework/log/Log.h"
 #include "framework/platform/CoreSDL.h"
 #include "render/TTF.h"
+#include "render/TextFit.h"
 #include "ui/Vextra.h"
 
 #include <SDL_opengl.h>
@@ -272,6 +273,27 @@ RenderFixture::TextMatch RenderFixture::Compare(const std::vector<uint8_t>& draw
         }
     }
     return match;
+}
+
+int RenderFixture::LineShownAt(const std::vector<uint8_t>& drawn,
+                               const std::function<std::string(int)>& shownAt, int size, double x,
+                               double y, int inkRight, const std::function<bool(const RGBA&)>& test,
+                               std::string* shown) {
+    const auto fontInk = InkOver({0, 0, 0, 255}, {255, 255, 255, 255});
+    for (int s = size; s >= kReadableFloorPx; --s) {
+        const std::string line = shownAt(s);
+        const TextMatch match = MatchTextAt(drawn, line, s, x, y, test, fontInk);
+        if (ShowsText(match) && match.ink.right >= inkRight - 1) {
+            if (shown != nullptr) {
+                *shown = line;
+            }
+            return s;
+        }
+    }
+    if (shown != nullptr) {
+        shown->clear();
+    }
+    return 0;
 }
 
 ::testing::AssertionResult RenderFixture::ShowsText(const TextMatch& match) {

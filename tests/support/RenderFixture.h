@@ -123,6 +123,16 @@ protected:
     TextMatch MatchTextAt(const std::vector<uint8_t>& drawn, const std::string& text, int size,
                           double x, double y, const std::function<bool(const RGBA&)>& test,
                           const std::function<bool(const RGBA&)>& alone);
+    // The size, from size down to kReadableFloorPx, at which drawn shows the
+    // line shownAt gives for that size, as the font draws it (in white, its
+    // ink as fontInk finds it) from the pen position x on the line centred
+    // at y (normalised), with ink as test finds it in drawn up to inkRight
+    // (the drawn ink's last column), and none of it shows a line cut
+    // anywhere else: the line in shown. 0 (shown empty) when at none.
+    int LineShownAt(const std::vector<uint8_t>& drawn,
+                    const std::function<std::string(int)>& shownAt, int size, double x, double y,
+                    int inkRight, const std::function<bool(const RGBA&)>& test,
+                    std::string* shown = nullptr);
     // Ink as a text in colour over fill leaves it: a pixel past half way
     // from the fill to the colour on every channel in which they differ
     // clearly (for white over black, brighter than half).
