@@ -659,7 +659,7 @@ int GLTable::GetDrawnRowCount() const {
 
 void GLTable::GetColumnEdges(std::vector<double>& edges, double& contentWidth) const {
     TableColumnEdges(x1, x2 - x1, CurrentScreenPixels().width, columnFractions, Columns(),
-                     minColumnWidthPx, scrollXPx, edges, contentWidth);
+                     MinimumColumnPx(), scrollXPx, edges, contentWidth);
 }
 
 int GLTable::GetMaxScrollIndex() const {
@@ -668,7 +668,7 @@ int GLTable::GetMaxScrollIndex() const {
 
 double GLTable::GetContentWidth() const {
     return TableContentWidth(columnFractions, Columns(), x2 - x1, CurrentScreenPixels().width,
-                             minColumnWidthPx);
+                             MinimumColumnPx());
 }
 
 double GLTable::GetHorizontalOverflow() const {
@@ -836,6 +836,19 @@ int GLTable::GetRowAtY(double x, double y) const {
 
 // ---- column resizing
 
+double GLTable::MinimumColumnPx() const {
+    const Rend* rend = CoreRenderer();
+    if (rend == nullptr || rend->font == nullptr) {
+        return minColumnWidthPx;
+    }
+    // A pixel spare, and a button column's arrow at its widest (ArrowSize).
+    const bool arrows = buttonColumnA >= 0 || buttonColumnB >= 0;
+    const double room = cellInsetPx +
+                        4.0 * rend->font->GetCellWidth(SmallestReadableSize(GetFontSize())) + 1.0 +
+                        (arrows ? 1.05 * 14.0 : 0.0);
+    return std::max(minColumnWidthPx, room);
+}
+
 void GLTable::DragColumnBorder(double x) {
     const int n = Columns();
     const double w = x2 - x1;
@@ -844,21 +857,35 @@ void GLTable::DragColumnBorder(double x) {
         return;
     }
     const double screenW = CurrentScreenPixels().width;
-    const double startContent =
-        TableContentWidth(dragStartFractions, n, w, screenW, minColumnWidthPx);
-    double leftOf = 0.0;
-    for (int i = 0; i < dragBorder - 1; ++i) {
-        leftOf += TableColumnWidth(dragStartFractions, i, n, w, screenW, minColumnWidthPx);
+    const double minimumPx = MinimumColumnPx();
+    std::vector<double> widths;
+    for (int i = 0; i < n; ++i) {
+        widths.push_back(TableColumnWidth(dragStartFractions, i, n, w, screenW, minimumPx));
     }
-    columnFractions = dragStartFractions;
+    double startContent = 0.0;
+    double leftOf = 0.0;
+    for (int i = 0; i < n; ++i) {
+        startContent += widths[static_cast<size_t>(i)];
+        leftOf += i < dragBorder - 1 ? widths[static_cast<size_t>(i)] : 0.0;
+    }
+    startContent = std::max(startContent, w);
     hasCustomColumnFractions = true;
     double ox = 0.0, oy = 0.0;
     GetScrollOffset(ox, oy);
     const double scrolled = std::clamp(scrollXPx * 2.0 / screenW, 0.0, startContent - w);
     const double width = x - ox - x1 + scrolled - leftOf;
-    const double minimum = std::max(minColumnWidthPx, 1.0) * 2.0 / screenW;
-    columnFractions[static_cast<size_t>(dragBorder) - 1] =
-        std::max(width, minimum) / std::max(w, 1e-9);
+    const double minimum = minimumPx * 2.0 / screenW;
+    const auto column = static_cast<size_t>(dragBorder) - 1;
+    columnFractions = dragStartFractions;
+    if (horizontalScrollBar == nullptr) {
+        // Nothing could bring a column pushed past the right edge back.
+        widths = DragWidthsWithin(std::move(widths), column, width, w, minimum);
+        for (size_t i = 0; i < widths.size(); ++i) {
+            columnFractions[i] = widths[i] / w;
+        }
+    } else {
+        columnFractions[column] = std::max(width, minimum) / w;
+    }
     NormalizeColumnFractions();
     SyncHorizontalScrollBar();
 }
@@ -887,7 +914,7 @@ void GLTable::AutoFitColumn(int column) {
     }
     const double screenW = CurrentScreenPixels().width;
     const double px = std::max(2.0 * cellInsetPx + static_cast<double>(longest) * charPx + 10.0,
-                               minColumnWidthPx);
+                               MinimumColumnPx());
     columnFractions[static_cast<size_t>(column)] = px / std::max(screenW * w / 2.0, 1.0);
     hasCustomColumnFractions = true;
     NormalizeColumnFractions();

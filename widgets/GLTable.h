@@ -2,6 +2,7 @@
 
 #include "render/GLColor.h"
 #include "render/Rend.h"
+#include "render/TextFit.h"
 #include "ui/GLChildWindow.h"
 #include "ui/Notify.h"
 #include "widgets/GLTableModel.h"
@@ -214,8 +215,17 @@ public:
 
     // Column resizing.
     // While dragging border dragBorder: the column left of it ends at x (not
-    // narrower than minColumnWidthPx); the user's widths are used from now.
+    // narrower than MinimumColumnPx); the user's widths are used from now.
+    // Without a horizontal bar the columns must end inside the table: one
+    // made wider takes the room from those right of it, down to their
+    // minimum, and grows no further.
     void DragColumnBorder(double x);
+    // The narrowest a column is drawn, in pixels: minColumnWidthPx, or
+    // more where that would not hold the inset, a character and "..." at
+    // the smallest size the table's texts shrink to (with a button
+    // column's arrow), so that a narrowed column still shows its text is
+    // cut.
+    double MinimumColumnPx() const;
     // The column just wide enough for its longest text (header included).
     void AutoFitColumn(int column);
 
@@ -402,16 +412,26 @@ private:
     void AddGridLines(Frame& frame, const FrameGeometry& g) const;
     void AddHeaderTitles(Frame& frame, const FrameGeometry& g) const;
     void AddBodyCells(Frame& frame, const FrameGeometry& g) const;
-    // A read-only text between left and right (its cell's edges, short of
-    // its arrow) in rows heightNdc high: its size (no larger than largest,
-    // when above 0) and, where even the smallest readable size is too wide,
-    // its start and end around "..." kept in the frame and drawn instead
-    // (FitReadableLine).
-    void FitCellText(Frame& frame, CellText& cell, double left, double right, double heightNdc,
-                     const FrameGeometry& g, int largest = 0) const;
-    // Per column, the smallest of the sizes its shown texts (not the one
-    // being edited) would each be drawn at: the size they all take.
-    std::vector<int> ColumnTextSizes(const FrameGeometry& g) const;
+    // A read-only text in roomPx (TextRoomPx) of rows heightNdc high: its
+    // size (no larger than largest, when above 0) and, where even the
+    // smallest readable size is too wide, its start and end around "..."
+    // (keeping what tells it from the texts beside it, shared) kept in the
+    // frame and drawn instead (FitReadableLine).
+    void FitCellText(Frame& frame, CellText& cell, double roomPx, double heightNdc,
+                     const FrameGeometry& g, int largest = 0, SharedEnds shared = {}) const;
+    // The room in pixels a column's text has from its pen: the column up to
+    // its right edge, or the table's where the column runs past it, short
+    // of its arrow (in a body cell, arrow set) and of the inset.
+    double TextRoomPx(int c, const FrameGeometry& g, bool arrow) const;
+    // Per column, the size its shown texts (not the one being edited) take:
+    // the smallest of those each would be drawn at; and, where one of them
+    // is still shortened there, what each shown text shares with the
+    // others at its ends (empty otherwise).
+    struct ColumnFit {
+        int size = 0;
+        std::vector<SharedEnds> ends;
+    };
+    std::vector<ColumnFit> FitColumnTexts(const FrameGeometry& g) const;
     // How far left of its cell's right edge the arrow of a button column
     // reaches (0 in another column).
     double ArrowReach(int c, const FrameGeometry& g) const;

@@ -177,42 +177,63 @@ void GLTable::AddHeaderTitles(Frame& frame, const FrameGeometry& g) const {
                       y1 - g.m.rows.header / 2.0,
                       title,
                       headerTextColor.get()};
-        FitCellText(frame, cell, g.Edge(i), g.Edge(i + 1), g.m.rows.header, g);
+        FitCellText(frame, cell, TextRoomPx(i, g, false), g.m.rows.header, g);
         frame.cells.push_back(cell);
     }
 }
 
-std::vector<int> GLTable::ColumnTextSizes(const FrameGeometry& g) const {
-    std::vector<int> sizes(static_cast<size_t>(std::max(g.columns, 0)), g.m.font);
+double GLTable::TextRoomPx(int c, const FrameGeometry& g, bool arrow) const {
+    const double right = std::min(g.Edge(c + 1) - (arrow ? ArrowReach(c, g) : 0.0), x2);
+    return (right - g.Edge(c)) * g.m.screen.width / 2.0 - cellInsetPx;
+}
+
+std::vector<GLTable::ColumnFit> GLTable::FitColumnTexts(const FrameGeometry& g) const {
+    std::vector<ColumnFit> fits(static_cast<size_t>(std::max(g.columns, 0)));
+    for (ColumnFit& fit : fits) {
+        fit.size = g.m.font;
+    }
     Rend* rend = CoreRenderer();
     if (rend == nullptr || rend->font == nullptr) {
-        return sizes;
+        return fits;
     }
+    TTF& font = *rend->font;
     const double heightPx = g.rowHeight * g.m.screen.height / 2.0;
-    for (int k = 0; k < g.shown; ++k) {
-        const int row = scrollIndex + k;
-        for (int c = 0; c < g.columns; ++c) {
-            const std::string* text = GetCell(row, c);
-            if (text == nullptr || text->empty() ||
-                (editing && row == editCellRow && c == editCellColumn)) {
-                continue;
+    const auto shownText = [&](int row, int c) -> const std::string* {
+        const std::string* text = GetCell(row, c);
+        const bool edited = editing && row == editCellRow && c == editCellColumn;
+        return text == nullptr || text->empty() || edited ? nullptr : text;
+    };
+    for (int c = 0; c < g.columns; ++c) {
+        ColumnFit& fit = fits[static_cast<size_t>(c)];
+        const double roomPx = TextRoomPx(c, g, true);
+        size_t longest = 0;
+        for (int k = 0; k < g.shown; ++k) {
+            if (const std::string* text = shownText(scrollIndex + k, c)) {
+                const size_t chars = Utf8CharCount(*text);
+                longest = std::max(longest, chars);
+                fit.size =
+                    std::min(fit.size, ReadableFontSize(font, g.m.font, chars, roomPx, heightPx));
             }
-            // The room FitCellText gives the text.
-            const double right = g.Edge(c + 1) - ArrowReach(c, g);
-            const double widthPx = (right - g.Edge(c)) * g.m.screen.width / 2.0 - cellInsetPx;
-            int& size = sizes[static_cast<size_t>(c)];
-            size = std::min(size, ReadableFontSize(*rend->font, g.m.font, Utf8CharCount(*text),
-                                                   widthPx, heightPx));
         }
+        if (static_cast<double>(longest) * font.GetCellWidth(fit.size) <= roomPx) {
+            continue;
+        }
+        std::vector<std::string_view> texts;
+        texts.reserve(static_cast<size_t>(g.shown));
+        for (int k = 0; k < g.shown; ++k) {
+            const std::string* text = shownText(scrollIndex + k, c);
+            texts.push_back(text != nullptr ? std::string_view(*text) : std::string_view());
+        }
+        fit.ends = SharedWithNeighbours(texts);
     }
-    return sizes;
+    return fits;
 }
 
 void GLTable::AddBodyCells(Frame& frame, const FrameGeometry& g) const {
     const double inset = cellInsetPx / g.m.screen.width;
     const double rh = g.rowHeight;
     // A column's shown texts share one size: the one its longest needs.
-    const std::vector<int> columnSizes = ColumnTextSizes(g);
+    const std::vector<ColumnFit> columnFits = FitColumnTexts(g);
     const uint64_t now = Clock::Ticks();
     const bool caretOn = (now / 500) % 2 == 0;
     if (editing) {
@@ -245,8 +266,9 @@ void GLTable::AddBodyCells(Frame& frame, const FrameGeometry& g) const {
             // another stops short of its cell's arrow.
             cell.size = g.m.font;
             if (!edited) {
-                FitCellText(frame, cell, g.Edge(c), g.Edge(c + 1) - ArrowReach(c, g), rh, g,
-                            columnSizes[static_cast<size_t>(c)]);
+                const ColumnFit& fit = columnFits[static_cast<size_t>(c)];
+                FitCellText(frame, cell, TextRoomPx(c, g, true), rh, g, fit.size,
+                            fit.ends.empty() ? SharedEnds{} : fit.ends[static_cast<size_t>(k)]);
             }
             PlaceCellArrow(cell, row, c, middle, g);
             if (edited) {
@@ -308,8 +330,9 @@ bool GLTable::EditTextBox(EditBox& box) const {
     box.textLeft = edges_[c] + cellInsetPx / width;
     box.left = std::max(edges_[c], x1);
     box.right = std::min(edges_[c + 1], x2);
-    // The room FitCellText gives a text, in cells of the table's size.
-    const double roomPx = (edges_[c + 1] - edges_[c]) * width / 2.0 - cellInsetPx;
+    // The room FitCellText gives a text (TextRoomPx, a cell without its
+    // arrow), in cells of the table's size.
+    const double roomPx = (box.right - edges_[c]) * width / 2.0 - cellInsetPx;
     box.cells = roomPx / (box.advance * width / 2.0);
     return true;
 }
@@ -353,19 +376,16 @@ void GLTable::PointEditCaret(double pointerX, bool extend, bool drag) {
     editPointerCaret = editCaret;
 }
 
-void GLTable::FitCellText(Frame& frame, CellText& cell, double left, double right, double heightNdc,
-                          const FrameGeometry& g, int largest) const {
+void GLTable::FitCellText(Frame& frame, CellText& cell, double roomPx, double heightNdc,
+                          const FrameGeometry& g, int largest, SharedEnds shared) const {
     Rend* rend = CoreRenderer();
     cell.size = g.m.font;
     if (cell.text == nullptr || cell.text->empty() || rend == nullptr || rend->font == nullptr) {
         return;
     }
-    // The text starts half the inset into its cell (cellInsetPx / width in
-    // device units); as much room is kept at the right.
-    const double widthPx = (right - left) * g.m.screen.width / 2.0 - cellInsetPx;
     const double heightPx = heightNdc * g.m.screen.height / 2.0;
     ReadableLine line =
-        FitReadableLine(*rend->font, g.m.font, *cell.text, widthPx, heightPx, 0, largest);
+        FitReadableLine(*rend->font, g.m.font, *cell.text, roomPx, heightPx, 0, largest, shared);
     cell.size = line.size;
     if (line.shortened) {
         frame.elided.push_back(std::move(line.text));

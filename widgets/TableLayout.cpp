@@ -111,6 +111,33 @@ int TableColumnAtX(const std::vector<double>& edges, double x, double width) {
     return n - 1;
 }
 
+std::vector<double> DragWidthsWithin(std::vector<double> widths, size_t column, double wanted,
+                                     double width, double minimum) {
+    if (column >= widths.size()) {
+        return widths;
+    }
+    wanted = std::max(wanted, minimum);
+    double grow = wanted - widths[column];
+    if (grow <= 0.0) {
+        widths[column] = wanted;
+        return widths;
+    }
+    double total = 0.0;
+    for (const double w : widths) {
+        total += w;
+    }
+    const double free = std::min(std::max(width - total, 0.0), grow);
+    widths[column] += free;
+    grow -= free;
+    for (size_t i = column + 1; i < widths.size() && grow > 0.0; ++i) {
+        const double given = std::min(grow, std::max(widths[i] - minimum, 0.0));
+        widths[i] -= given;
+        widths[column] += given;
+        grow -= given;
+    }
+    return widths;
+}
+
 void NormalizeFractionList(std::vector<double>& fractions) {
     if (fractions.empty()) {
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 // The pure geometry rules of GLTable, so that tests and the table share them
@@ -55,6 +56,15 @@ void TableColumnEdges(double left, double width, double screenW,
 // 0 at or left of the first edge, the last column at or right of the last
 // edge, else the first column whose edges enclose x.
 int TableColumnAtX(const std::vector<double>& edges, double x, double width);
+
+// The column widths once the border right of `column` is dragged so that
+// the column would be `wanted` wide, in a table `width` wide that cannot
+// scroll across: a wider column takes the room left free at the right
+// first, then from the columns right of it, nearest first, down to
+// `minimum` each, and grows no further than that; a narrower one (not below
+// minimum) leaves the others as they were.
+std::vector<double> DragWidthsWithin(std::vector<double> widths, size_t column, double wanted,
+                                     double width, double minimum);
 
 // The fraction list as the table keeps it: a negative (or not finite) value
 // becomes 0, and when the sum is 1e-9 or less every value becomes 1 / size.

@@ -15,12 +15,14 @@
 #include "ui/GLWindow.h"
 #include "widgets/GLButton.h"
 #include "widgets/GLTable.h"
+#include "widgets/GLTableModel.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -85,6 +87,58 @@ protected:
     }
     // The table's light text.
     static bool Light(const RGBA& p) { return p.r > 160 && p.g > 160 && p.b > 160; }
+    // What the drawn frame shows in the photo table's cell (row -1: the
+    // header) as the font draws it from the cell's pen: the cell's text
+    // whole or as the column's room cuts it at a size of 11 px or more
+    // (ElideApart with what it shares with the column's other rows), its
+    // ink ending inside the table; empty when it shows neither.
+    std::string ShownCell(const std::vector<uint8_t>& px, int row, size_t column) {
+        GLTable& table = *photos.Table();
+        const std::vector<double> edges = ColumnEdges();
+        const GLTableModel& model = *table.GetModel();
+        const double top =
+            row < 0 ? table.y1 : table.y1 - table.GetHeaderHeight() - row * table.GetRowHeight();
+        const double bottom =
+            row < 0 ? table.y1 - table.GetHeaderHeight() : top - table.GetRowHeight();
+        // Over the cell's fill, in the header's or the cells' colour, clear
+        // of the table's border and of the lines between the cells.
+        const int border = static_cast<int>(std::ceil(table.borderWidth));
+        const double right = std::min(edges[column + 1], table.x2);
+        const int cellTop = static_cast<int>(std::ceil(Py(top))) + 1 + (row < 0 ? border : 0);
+        const int cellBottom = static_cast<int>(std::floor(Py(bottom))) - 1;
+        const int cellLeft =
+            static_cast<int>(std::ceil(Px(edges[column]))) + (column == 0 ? border : 1);
+        const int cellRight =
+            static_cast<int>(std::floor(Px(right))) - (right >= table.x2 - 1e-9 ? border : 1);
+        const RGBA fill = MostCommonColour(px, cellLeft, cellTop, cellRight, cellBottom);
+        const GLColor& colour = row < 0 ? *table.headerTextColor : *table.textColor;
+        const auto channel = [](float v) { return static_cast<uint8_t>(std::lround(v * 255.0f)); };
+        const auto ink =
+            InkOver(fill, {channel(colour.r), channel(colour.g), channel(colour.b), 255});
+        const Ink drawn = InkOf(px, cellLeft, cellTop, cellRight, cellBottom, ink);
+        if (!drawn.Any()) {
+            return {};
+        }
+        std::vector<std::string_view> texts;
+        for (const auto& cells : model.rows) {
+            texts.push_back(cells[column]);
+        }
+        const std::vector<SharedEnds> ends = SharedWithNeighbours(texts);
+        const std::string& text =
+            row < 0 ? model.headers[column] : model.rows[static_cast<size_t>(row)][column];
+        // FitCellText's room: the cell, short of the table's right edge,
+        // less the inset.
+        const double roomPx = (right - edges[column]) * W / 2.0 - table.cellInsetPx;
+        TTF& font = *R().font;
+        const auto shownAt = [&](int size) {
+            const auto cells = static_cast<size_t>(roomPx / font.GetCellWidth(size));
+            return ElideApart(text, row < 0 ? SharedEnds{} : ends[static_cast<size_t>(row)], cells);
+        };
+        std::string shown;
+        LineShownAt(px, shownAt, table.fontSize, edges[column] + table.cellInsetPx / W,
+                    (top + bottom) / 2.0, drawn.right, ink, &shown);
+        return shown;
+    }
     // Screen pixels (x from the left, y from the top) of normalised
     // coordinates.
     static double Px(double x) { return (x + 1.0) / 2.0 * W; }
@@ -213,6 +267,30 @@ TEST_F(PhotoWindowDrawTest, TheFileColumnKeepsOneSize) {
         << "fake.jpg is not drawn at the long name's " << longSize << " px";
 }
 
+// The File|Status border dragged 60 px right: the file names take the room
+// from the status column, which stays inside the table with room for
+// "...": "Status" and "Available" are drawn whole at a smaller size or
+// around "...", not cut at the table's edge.
+TEST_F(PhotoWindowDrawTest, ADraggedBorderLeavesTheNextColumnInsideTheTable) {
+    DrawOpened();
+    GLTable& table = *photos.Table();
+    const std::vector<double> before = ColumnEdges();
+    table.dragBorder = 3;
+    table.draggingBorder = true;
+    table.dragStartFractions = table.columnFractions;
+    table.DragColumnBorder(before[3] + 60.0 * 2.0 / kFrameW);
+    Clear();
+    photos.Window()->Draw(0.0, 0.0);
+    const auto px = Read();
+    const std::vector<double> edges = ColumnEdges();
+    EXPECT_GT(edges[3], before[3] + 30.0 * 2.0 / kFrameW) << "the file column did not grow";
+    EXPECT_LE(edges[4], table.x2 + 1e-9) << "the status column runs past the table";
+    for (int row = -1; row < 1; ++row) {
+        const std::string shown = ShownCell(px, row, 3);
+        EXPECT_FALSE(shown.empty()) << "row " << row << "'s status is cut at the table's edge";
+    }
+}
+
 namespace {
 
 // The photo window on the program's smallest screen, 720 x 900 (the main
@@ -287,42 +365,16 @@ TEST_F(SmallScreenPhotoWindowDrawTest, ItsTextsKeepTheFloorAndEndInTheirBoxes) {
     ASSERT_NE(table, nullptr);
     const std::vector<double> edges = ColumnEdges();
     TTF& font = *R().font;
-    const auto fontInk = InkOver({0, 0, 0, 255}, {255, 255, 255, 255});
     for (int row = -1; row < 2; ++row) {
-        const double top = row < 0
-                               ? table->y1
-                               : table->y1 - table->GetHeaderHeight() - row * table->GetRowHeight();
-        const double bottom =
-            row < 0 ? table->y1 - table->GetHeaderHeight() : top - table->GetRowHeight();
         for (size_t c = 0; c < 4; ++c) {
             const std::string& text = row < 0
                                           ? table->GetModel()->headers[c]
                                           : table->GetModel()->rows[static_cast<size_t>(row)][c];
-            // FitCellText's room: the cell less the inset.
+            const std::string shown = ShownCell(px, row, c);
+            EXPECT_FALSE(shown.empty()) << text << " is not drawn whole or around \"...\"";
             const double roomPx = (edges[c + 1] - edges[c]) * kW / 2.0 - table->cellInsetPx;
-            const double pen = edges[c] + table->cellInsetPx / kW;
-            // Over the cell's fill, in the header's or the cells' colour.
-            const int cellTop = static_cast<int>(std::ceil(Py(top))) + 2;
-            const int cellBottom = static_cast<int>(std::floor(Py(bottom))) - 1;
-            const RGBA fill =
-                MostCommonColour(px, static_cast<int>(std::ceil(Px(edges[c]))) + 2, cellTop,
-                                 static_cast<int>(Px(edges[c + 1])) - 1, cellBottom);
-            const GLColor& colour = row < 0 ? *table->headerTextColor : *table->textColor;
-            const auto channel = [](float v) {
-                return static_cast<uint8_t>(std::lround(v * 255.0f));
-            };
-            const auto ink =
-                InkOver(fill, {channel(colour.r), channel(colour.g), channel(colour.b), 255});
-            bool shown = false;
-            std::string drawn;
-            for (int size = table->fontSize; size >= kReadableFloorPx && !shown; --size) {
-                drawn = ElideMiddle(text, static_cast<size_t>(roomPx / font.GetCellWidth(size)));
-                shown = ShowsText(
-                    MatchTextAt(px, drawn, size, pen, (top + bottom) / 2.0, ink, fontInk));
-            }
-            EXPECT_TRUE(shown) << text << " is not drawn whole or around \"...\"";
             if (static_cast<double>(text.size()) * font.GetCellWidth(kReadableFloorPx) > roomPx) {
-                EXPECT_NE(drawn.find("..."), std::string::npos) << text;
+                EXPECT_NE(shown.find("..."), std::string::npos) << text;
             }
         }
     }

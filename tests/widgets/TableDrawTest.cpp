@@ -380,3 +380,26 @@ TEST_F(TimelineTableDrawTest, AHarvestsDetailsKeepTheirEnd) {
     EXPECT_NE(model->rows[1][2], rows[1][2]) << "the details are too long for the column";
     EXPECT_TRUE(drawn == DrawTable()) << "the details are not shown as " << model->rows[1][2];
 }
+
+// The Type column dragged to its narrowest (the Type|Details border far
+// left): it keeps room for a character and "..." at the smallest size, so
+// "Note" reads whole and "Defoliated" as "D...", never cut mid-word at the
+// column's edge.
+TEST_F(TimelineTableDrawTest, TheNarrowestTypeColumnShowsItsTextIsCut) {
+    model->rows = {{"2024-04-15", "Note", ""}, {"2024-04-16", "Defoliated", ""}};
+    table.SetColumnFractions({0.19, 0.0, 0.81});
+    const auto drawn = DrawTable();
+    std::vector<double> edges;
+    double content = 0.0;
+    table.GetColumnEdges(edges, content);
+    const double pen = edges[1] + table.cellInsetPx / kFrameW;
+    const auto light = [](const RGBA& p) { return p.r > 160 && p.g > 160 && p.b > 160; };
+    const auto middle = [&](int row) {
+        return table.y1 - table.GetHeaderHeight() - (row + 0.5) * table.GetRowHeight();
+    };
+    const int smallest = SmallestReadableSize(22);
+    EXPECT_TRUE(ShowsText(MatchTextAt(drawn, "Note", smallest, pen, middle(0), light, light)))
+        << "Note is not drawn whole";
+    EXPECT_TRUE(ShowsText(MatchTextAt(drawn, "D...", smallest, pen, middle(1), light, light)))
+        << "Defoliated is not drawn as D...";
+}

@@ -192,6 +192,38 @@ TEST(TableLayout, ColumnEdgesFollowFractionsMinimumAndScroll) {
     EXPECT_DOUBLE_EQ(edges[2], 1.0);
 }
 
+// A table that cannot scroll across keeps its columns inside it: a column
+// dragged wider takes the room left free at the right, then from its
+// neighbours on the right, nearest first, down to their minimum.
+TEST(TableLayout, ADraggedColumnTakesItsRoomFromTheColumnsRightOfIt) {
+    struct Case {
+        const char* what;
+        std::vector<double> widths;
+        size_t column;
+        double wanted;
+        std::vector<double> expected;
+    };
+    // A table 1.0 wide, columns at least 0.1.
+    const Case cases[] = {
+        {"the next column gives way", {0.3, 0.3, 0.4}, 0, 0.5, {0.5, 0.1, 0.4}},
+        {"then the one after it", {0.3, 0.3, 0.4}, 0, 0.7, {0.7, 0.1, 0.2}},
+        {"no further than the minimums allow", {0.3, 0.3, 0.4}, 0, 2.0, {0.8, 0.1, 0.1}},
+        {"room left free at the right first", {0.3, 0.3, 0.2}, 1, 0.5, {0.3, 0.5, 0.2}},
+        {"then from the next column", {0.3, 0.3, 0.2}, 1, 0.6, {0.3, 0.6, 0.1}},
+        {"narrower leaves the others", {0.3, 0.3, 0.4}, 1, 0.15, {0.3, 0.15, 0.4}},
+        {"not below the minimum", {0.3, 0.3, 0.4}, 1, 0.0, {0.3, 0.1, 0.4}},
+        {"the last column cannot grow", {0.3, 0.3, 0.4}, 2, 0.6, {0.3, 0.3, 0.4}},
+        {"no such column", {0.3, 0.3, 0.4}, 3, 0.6, {0.3, 0.3, 0.4}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> got = DragWidthsWithin(c.widths, c.column, c.wanted, 1.0, 0.1);
+        ASSERT_EQ(got.size(), c.expected.size()) << c.what;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i], c.expected[i], 1e-12) << c.what << ", column " << i;
+        }
+    }
+}
+
 TEST(TableLayout, ColumnUnderAPoint) {
     const std::vector<double> edges{0.0, 0.2, 0.5, 1.0};
     EXPECT_EQ(TableColumnAtX(edges, -3.0, 1.0), 0);

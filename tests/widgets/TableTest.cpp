@@ -1215,6 +1215,29 @@ TEST_F(TableTest, ABorderDragKeepsTheMinimumWidthAndMayOverflow) {
     EXPECT_TRUE(Take().empty());
 }
 
+// Without a horizontal bar nothing could bring back a column pushed past
+// the table's right edge: dragged right, a border takes the room from the
+// columns right of it, down to their minimum, and goes no further.
+TEST_F(TableTest, ABorderDragWithoutABarKeepsTheColumnsInsideTheTable) {
+    const double tablePx = (table->x2 - table->x1) * kWidth / 2.0;
+    const double start = BorderX(1);
+    const double column1 = ColumnWidthPx(1);
+    MoveTo(start, HeaderY());
+    Press();
+    DragTo(start + 0.3, HeaderY());
+    EXPECT_NEAR(ColumnWidthPx(0), (start + 0.3 - table->x1) * kWidth / 2.0, 1e-6);
+    DragTo(table->x2 + 0.2, HeaderY()); // past the table's right edge
+    EXPECT_NEAR(ColumnWidthPx(1), 56.0, 1e-6);
+    EXPECT_NEAR(ColumnWidthPx(2), 56.0, 1e-6);
+    EXPECT_NEAR(ColumnWidthPx(0), tablePx - 2.0 * 56.0, 1e-6);
+    EXPECT_NEAR(table->GetHorizontalOverflow(), 0.0, 1e-9);
+    // Back where it started: the columns as they were when it did.
+    DragTo(start, HeaderY());
+    EXPECT_NEAR(ColumnWidthPx(0), (start - table->x1) * kWidth / 2.0, 1e-6);
+    EXPECT_NEAR(ColumnWidthPx(1), column1, 1e-6);
+    Release();
+}
+
 TEST_F(TableTest, HoverFollowsThePointerAndEndsOutside) {
     double x = 0, y = 0;
     CellCentre(3, 1, x, y);
