@@ -88,7 +88,8 @@ std::string JoinPastedLines(const std::string& text) {
     joined.reserve(text.size());
     bool broken = false;
     for (const char c : text) {
-        if (c == '\n' || c == '\r') {
+        // A pasted tab would glue two words together where it is dropped.
+        if (c == '\n' || c == '\r' || c == '\t') {
             broken = !joined.empty();
             continue;
         }

@@ -125,7 +125,8 @@ size_t InsertFitting(std::string& text, size_t at, size_t maxLength, std::string
 
 // Text pasted into one line: the lines it holds joined with one space
 // each (a run of line breaks, LF, CR or CR LF, blank lines among them,
-// becomes one space), the breaks at its start and end dropped. A text
+// becomes one space), a tab taken as a break too (so that it never glues
+// two words together), the breaks at its start and end dropped. A text
 // area keeps them (NormalizePaste).
 std::string JoinPastedLines(const std::string& text);
 

@@ -883,12 +883,12 @@ TEST_F(TableClipboardTest, CopyAndPasteInTheCellEditor) {
     table->TakeFocus(false);
     EXPECT_TRUE(Key(kKeyHome));
     EXPECT_TRUE(Key('v', false, true));
-    // The tab left out, the lines joined with a space.
-    EXPECT_EQ(table->editBuffer, "xy zx2");
-    EXPECT_EQ(table->editCaret, 4);
+    // The tab and the lines joined with a space each.
+    EXPECT_EQ(table->editBuffer, "x y zx2");
+    EXPECT_EQ(table->editCaret, 5);
     EXPECT_TRUE(Key('c', false, true));
-    EXPECT_EQ(Clipboard(), "xy zx2");
-    EXPECT_EQ(Take().back(), "edit 2,2 xy zx2");
+    EXPECT_EQ(Clipboard(), "x y zx2");
+    EXPECT_EQ(Take().back(), "edit 2,2 x y zx2");
 }
 
 TEST_F(TableClipboardTest, CopyCutAndPasteTheCellEditorsSelection) {

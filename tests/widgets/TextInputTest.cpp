@@ -615,16 +615,16 @@ TEST_F(ClipboardTest, CopyAndCut) {
 }
 
 TEST_F(ClipboardTest, PasteKeepsPrintableBytesAndTheRoomLeft) {
-    // The tab goes; the line break joins the lines with a space.
+    // The tab and the line break each join with a space.
     ASSERT_EQ(SDL_SetClipboardText("a\tb\r\nc"), 0);
     EXPECT_TRUE(Key('v', false, true));
-    EXPECT_EQ(input->text, "ab c");
-    EXPECT_EQ(input->cursor, 4);
-    EXPECT_EQ(Take(), (Log{"clipboard:a\tb\r\nc", "changed:ab c"}));
-    // Two bytes of room: only a and b.
-    input->maxLength = 6;
+    EXPECT_EQ(input->text, "a b c");
+    EXPECT_EQ(input->cursor, 5);
+    EXPECT_EQ(Take(), (Log{"clipboard:a\tb\r\nc", "changed:a b c"}));
+    // Three bytes of room: only a, the space and b.
+    input->maxLength = 8;
     Key('v', false, true);
-    EXPECT_EQ(input->text, "ab cab");
+    EXPECT_EQ(input->text, "a b ca b");
     // None left: nothing, no change reported.
     Take();
     Key('v', false, true);
@@ -642,7 +642,8 @@ TEST_F(ClipboardTest, PasteKeepsPrintableBytesAndTheRoomLeft) {
 }
 
 // Lines pasted into the one-line field are joined with one space each,
-// however the lines were broken, as a grower copying two lines expects.
+// however the lines were broken, as a grower copying two lines expects; a
+// tab (copied from a table, say) is a break too, not glue between words.
 TEST_F(ClipboardTest, PastedLinesAreJoinedWithOneSpace) {
     const struct {
         const char* clip;
@@ -653,6 +654,8 @@ TEST_F(ClipboardTest, PastedLinesAreJoinedWithOneSpace) {
         {"a\n\n\r\nb", "a b"},                     // blank lines between: still one space
         {"\nstart\n", "start"},                    // none at the start or the end
         {"ends with \nblank", "ends with  blank"}, // the line's own blank stays
+        {"line two\tx", "line two x"},
+        {"a\t\t\r\n\tb\t", "a b"}, // a run of tabs and breaks: one space
     };
     for (const auto& c : cases) {
         Start("");
