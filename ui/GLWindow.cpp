@@ -306,17 +306,24 @@ void GLWindow::DrawStatusBar(double ox, double oy) {
     const int basePx = statusFontPx >= 1
                            ? statusFontPx
                            : static_cast<int>(std::floor(screenH * std::fabs(T - B) / 2.0 * 0.6));
+    // The window's frame, drawn over the bar's ends and its bottom, covers
+    // as much of the bar as the bar is inset: the text keeps to the part
+    // left uncovered, so that no first or last letter and no descender
+    // lies under it.
+    const bool underFrame = autoHideShown;
     StatusTextStyle style;
     style.top = T;
-    style.bottom = B;
+    style.bottom = B + (underFrame ? GetFrameInsetY() : 0.0);
     style.size = ScaledFontPx(basePx, 8, 256);
-    style.margin = ZoomScaled(statusTextMarginPx, 0.0, 256.0) / screenW;
+    style.margin = ZoomScaled(statusTextMarginPx, 0.0, 256.0) / screenW +
+                   (underFrame ? GetFrameInsetX() : 0.0);
     style.lineStep = 2.0 / screenH * std::max(font.GetCellHeight(style.size), 1) * kTextLineStep;
 
     if (statusSegments.empty()) {
         const double room = R - L - 2.0 * style.margin;
-        DrawPlainStatusText(
-            L, T, R, B, FitStatusText(font, statusText, room, style, screenW, screenH), screenW);
+        DrawPlainStatusText(L, T, R, style.bottom,
+                            FitStatusText(font, statusText, room, style, screenW, screenH),
+                            screenW);
         return;
     }
 

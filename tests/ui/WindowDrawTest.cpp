@@ -123,6 +123,41 @@ TEST_F(WindowDrawTest, StatusBarSegmentsLeftAndRight) {
     EXPECT_EQ(Count(px, 42, 100, 214, 180, text), 0); // nothing above the bar
 }
 
+// A frame drawn over the bar's ends and bottom (20 px wide: 10 px of it
+// inside the window, 5 px over the bar) hides none of its texts: their first
+// and last letters and their descenders are drawn whole (at 22 px in the 30
+// px bar, shrunk to the part the frame leaves where they must).
+TEST_F(WindowDrawTest, TheFrameCoversNoneOfTheStatusTexts) {
+    window->x1 = X(4);
+    window->x2 = X(252);
+    window->frameWidthPx = 20.0;
+    window->statusBarOn = true;
+    window->statusHeightPx = 30.0;
+    window->statusFontPx = 22;
+    window->SetStatusText("Saved | a.jpg");
+    const auto px = DrawWindow();
+    const auto text = [](const RGBA& p) { return p.r > 150 && p.g > 150 && p.b > 150; };
+    double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+    ASSERT_TRUE(window->GetStatusBarRect(l, t, r, b));
+    const int top = static_cast<int>((1.0 - t) / 2.0 * kHeight);
+    const Ink line = InkOf(px, 4, top, 252, 216, text);
+    ASSERT_TRUE(line.Any());
+    // Each text as the font draws it, from its visible ink's end: a letter
+    // cut by the frame would leave the ink short of the font's.
+    bool left = false;
+    bool right = false;
+    // Centred up to 6 px either way of the bar's middle, by half pixels.
+    for (int size = 22; size >= 11 && !(left && right); --size) {
+        for (int k = -12; k <= 12 && !(left && right); ++k) {
+            const double y = (t + b) / 2.0 + k * 1.0 / kHeight;
+            left = left || ShowsText(MatchText(px, "Saved", size, line.left, false, y, text));
+            right = right || ShowsText(MatchText(px, "a.jpg", size, line.right, true, y, text));
+        }
+    }
+    EXPECT_TRUE(left) << "Saved is not drawn whole";
+    EXPECT_TRUE(right) << "a.jpg is not drawn whole";
+}
+
 TEST_F(WindowDrawTest, AStatusTextWithoutSegmentsUsesTheWholeBar) {
     window->statusBarOn = true;
     window->statusHeightPx = 24.0; // pixels 190..214, text from 46
@@ -339,6 +374,7 @@ protected:
         window->y2 = -1.0;
         window->titleBar = false;
         window->framed = false;
+        window->autoHideShown = false; // no frame drawn, as the program has it
         window->statusBarOn = true;
         window->statusHeightPx = 30.0;
         window->statusFontPx = 0;
