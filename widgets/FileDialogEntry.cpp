@@ -1,5 +1,6 @@
 #include "widgets/FileDialogEntry.h"
 
+#include "framework/Utf8Text.h"
 #include "widgets/FileDialogPaths.h"
 
 #include <algorithm>
@@ -57,30 +58,73 @@ bool CompareEntries(const FileDialogEntry& a, const FileDialogEntry& b) {
     return a.name.size() < b.name.size();
 }
 
-std::string ListedName(const std::string& name) {
-    // U+00B7 MIDDLE DOT, which the interface's font draws.
-    static constexpr const char* kBlankMark = "\xc2\xb7";
-    const size_t first = name.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        std::string marks;
-        for (size_t i = 0; i < name.size(); ++i) {
-            marks += kBlankMark;
+namespace {
+
+bool IsControl(unsigned char c) {
+    return c < 0x20 || c == 0x7f;
+}
+
+// A character that draws nothing: at a name's start or end it would not
+// show.
+bool IsBlankCodepoint(uint32_t c) {
+    return c == 0x20 || c == 0xa0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200d) || c == 0x2028 ||
+           c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x2060 || c == 0x3000 || c == 0xfeff;
+}
+
+bool StartsOrEndsBlank(std::string_view text) {
+    if (text.empty()) {
+        return false;
+    }
+    size_t length = 0;
+    if (IsBlankCodepoint(Utf8DecodeAt(text, 0, length))) {
+        return true;
+    }
+    return IsBlankCodepoint(Utf8DecodeAt(text, Utf8PrevBoundary(text, text.size()), length));
+}
+
+bool HasControl(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return IsControl(static_cast<unsigned char>(c)); });
+}
+
+std::string Quoted(std::string_view text) {
+    std::string out = "\"";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (IsControl(c)) {
+            char code[5];
+            std::snprintf(code, sizeof code, "\\x%02x", c);
+            out += code;
+        } else {
+            out += ch;
         }
-        return marks;
     }
-    const size_t last = name.find_last_not_of(' ');
-    if (first == 0 && last + 1 == name.size()) {
-        return name;
+    return out + "\"";
+}
+
+} // namespace
+
+std::string ShownName(const std::string& name) {
+    const bool quote =
+        (!name.empty() && name.front() == '"') || StartsOrEndsBlank(name) || HasControl(name);
+    return quote ? Quoted(name) : name;
+}
+
+std::string ShownPath(const std::string& path) {
+    bool quote = (!path.empty() && path.front() == '"') || HasControl(path);
+    for (size_t start = 0; start <= path.size() && !quote;) {
+        const size_t slash = std::min(path.find('/', start), path.size());
+        quote = StartsOrEndsBlank(std::string_view(path).substr(start, slash - start));
+        start = slash + 1;
     }
-    std::string shown;
-    for (size_t i = 0; i < first; ++i) {
-        shown += kBlankMark;
-    }
-    shown += name.substr(first, last + 1 - first);
-    for (size_t i = last + 1; i < name.size(); ++i) {
-        shown += kBlankMark;
-    }
-    return shown;
+    return quote ? Quoted(path) : path;
 }
 
 std::string FormatSize(uint64_t bytes) {

@@ -22,10 +22,21 @@ struct FileDialogEntry {
 // byte with A-Z lowered, a prefix before the longer name.
 bool CompareEntries(const FileDialogEntry& a, const FileDialogEntry& b);
 
-// A name as the listing shows it: each blank at its start or its end drawn
-// as a middle dot ("pic.jpg " as "pic.jpg\u00b7"), so that names that differ
-// only there (another entry) look different; the name itself otherwise.
-std::string ListedName(const std::string& name);
+// A file or folder name as the grower reads it (the browser's list, its
+// status line, the photo list): the name itself, unless a blank at its
+// start or its end (a space or another blank character), a control
+// character or a leading double quote would make it look like another
+// name; then in double quotes, with \" and \\ and the control characters
+// (\n, \t, \xNN) escaped. So "pic.jpg " shows as "\"pic.jpg \"", unlike
+// "pic.jpg" and unlike a name that holds a mark of its own: no file name can
+// hold a form that another one shows as, since a name shown as it is never
+// starts with a quote.
+std::string ShownName(const std::string& name);
+
+// A path shown the same way: as it is, unless one of its names would be
+// quoted (or it starts with a double quote); then the whole path in double
+// quotes, escaped as ShownName escapes.
+std::string ShownPath(const std::string& path);
 
 // "512 B", "1.5 KB", "150 KB", ... up to TB: one decimal below 100.
 std::string FormatSize(uint64_t bytes);

@@ -357,11 +357,11 @@ void GLFileDialogPanel::OpenSelected() {
         return;
     }
     if (!IsRegularFilePath(path)) {
-        SetStatus("Not a regular file: " + path, true);
+        SetStatus("Not a regular file: " + ShownPath(path), true);
         return;
     }
     NotifyListeners("GLFileDialogPanel::onFileChosen", onFileChosen, path);
-    SetStatus("Selected " + FileNameOf(path), true);
+    SetStatus("Selected " + ShownName(FileNameOf(path)), true);
     HideWindow();
 }
 
@@ -382,11 +382,12 @@ void GLFileDialogPanel::OnRowSelected() {
     const FileDialogEntry* entry = GetSelectedEntry();
     if (entry == nullptr) {
         selectedPath.clear();
-        SetStatus("Browsing " + currentDirectory, true);
+        SetStatus("Browsing " + ShownPath(currentDirectory), true);
         return;
     }
     selectedPath = entry->fullPath;
-    SetStatus((entry->isDirectory ? "Folder: " : "File: ") + entry->fullPath, true);
+    // Shown so that two paths that differ only in a blank read apart.
+    SetStatus((entry->isDirectory ? "Folder: " : "File: ") + ShownPath(entry->fullPath), true);
 }
 
 void GLFileDialogPanel::Close() {
@@ -439,7 +440,7 @@ bool GLFileDialogPanel::Refresh() {
     if (!listing.available) {
         FillTable();
         ShowDirectoryInField();
-        SetStatus("Directory is not available: " + currentDirectory, true);
+        SetStatus("Directory is not available: " + ShownPath(currentDirectory), true);
         return false;
     }
     entries = std::move(listing.entries);
@@ -449,7 +450,7 @@ bool GLFileDialogPanel::Refresh() {
         SetStatus(listing.error, true);
         return false;
     }
-    SetStatus("Browsing " + currentDirectory, false);
+    SetStatus("Browsing " + ShownPath(currentDirectory), false);
     return true;
 }
 
@@ -464,8 +465,7 @@ void GLFileDialogPanel::FillTable() {
         if (!selectedPath.empty() && entry.fullPath == selectedPath) {
             selected = static_cast<int>(rows.size());
         }
-        rows.push_back(
-            {ListedName(entry.name), entry.typeText, entry.sizeText, entry.modifiedText});
+        rows.push_back({ShownName(entry.name), entry.typeText, entry.sizeText, entry.modifiedText});
     }
     if (fileTable == nullptr) {
         model->rows = std::move(rows);

@@ -276,26 +276,42 @@ TEST(FileDialogListingTest, AFolderThatCannotBeOpenedSaysWhy) {
               "available 0 Cannot read directory: " + locked.string() + " (Permission denied)");
 }
 
-// Blanks at a name's ends are marked, so that "pic.jpg " and "pic.jpg"
-// (two entries) look different; blanks inside it stay.
-TEST(FileDialogListingTest, ListedNamesMarkTheirEndsBlanks) {
-    const std::string dot = "\xc2\xb7";
+// A name that a blank at its ends, a control character or a leading quote
+// would make look like another is shown in quotes, escaped: no two names
+// show alike, whatever marks a name holds of its own.
+TEST(FileDialogListingTest, ShownNamesNeverLookAlike) {
     struct Case {
         std::string name;
         std::string shown;
     };
     const Case cases[] = {
         {"pic.jpg", "pic.jpg"},
-        {"pic.jpg ", "pic.jpg" + dot},
-        {"Grow 2024 ", "Grow 2024" + dot},
-        {"  dir", dot + dot + "dir"},
-        {" a b ", dot + "a b" + dot},
-        {"  ", dot + dot},
+        {"pic.jpg ", "\"pic.jpg \""},
+        {"pic.jpg\xc2\xb7", "pic.jpg\xc2\xb7"},
+        {"pic.jpg\xc2\xa0", "\"pic.jpg\xc2\xa0\""}, // a no-break space
+        {"Grow 2024 ", "\"Grow 2024 \""},
+        {"  dir", "\"  dir\""},
+        {" a b ", "\" a b \""},
+        {"a b", "a b"},
+        {"  ", "\"  \""},
+        {"\"quoted\"", "\"\\\"quoted\\\"\""},
+        {"say \"hi\"", "say \"hi\""},
+        {"back\\slash", "back\\slash"},
+        {" back\\slash", "\" back\\\\slash\""},
+        {"two\nlines", "\"two\\nlines\""},
+        {"tab\there", "\"tab\\there\""},
+        {"bell\x07", "\"bell\\x07\""},
         {"", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ListedName(c.name), c.shown) << "[" << c.name << "]";
+        EXPECT_EQ(ShownName(c.name), c.shown) << "[" << c.name << "]";
     }
+    // A path is quoted whole where one of its names would be.
+    EXPECT_EQ(ShownPath("/home/grower/pics/dir"), "/home/grower/pics/dir");
+    EXPECT_EQ(ShownPath("/home/grower/pics/dir "), "\"/home/grower/pics/dir \"");
+    EXPECT_EQ(ShownPath("/home/Grow 2024 /pic.jpg"), "\"/home/Grow 2024 /pic.jpg\"");
+    EXPECT_EQ(ShownPath("/home/Grow 2024/pic.jpg"), "/home/Grow 2024/pic.jpg");
+    EXPECT_EQ(ShownPath("/"), "/");
 }
 
 TEST(FileDialogListingTest, FormatSize) {

@@ -183,25 +183,35 @@ TEST_F(FileDialogTest, ChildrenIdsTextsAndTheFirstListing) {
     EXPECT_TRUE(announced.empty());
 }
 
-// "pic.jpg " and "pic.jpg", "dir " and "dir" are other entries: each shows
-// the blank it ends in, the one without shows none; choosing goes by the
-// entry, not by what its row shows.
+// "pic.jpg " and "pic.jpg", "dir " and "dir" are other entries, and so is
+// "pic.jpg\u00b7", which holds a mark of its own: each shows the blank it
+// ends in (in quotes), the others none, in the list and on the path line;
+// choosing goes by the entry, not by what its row shows.
 TEST_F(FileDialogTest, NamesEndingInABlankLookDifferentFromTheirTwins) {
     const fs::path folder = home / "spaced";
+    const std::string dotted = "pic.jpg\xc2\xb7";
     fs::create_directories(folder / "dir");
     fs::create_directories(folder / "dir ");
     WriteFileBytes(folder / "pic.jpg", "a");
     WriteFileBytes(folder / "pic.jpg ", "b");
+    WriteFileBytes(folder / dotted, "c");
     browser->NavigateTo(folder.string(), true);
-    const std::string dot = "\xc2\xb7";
     std::vector<std::string> names;
     for (const auto& row : browser->model->rows) {
         names.push_back(row[0]);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"dir", "dir" + dot, "pic.jpg", "pic.jpg" + dot}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"dir", "\"dir \"", "pic.jpg", "\"pic.jpg \"", dotted}));
+    SelectRow("dir");
+    EXPECT_EQ(browser->statusText, "Folder: " + (folder / "dir").string());
+    SelectRow("dir ");
+    EXPECT_EQ(browser->statusText, "Folder: \"" + (folder / "dir ").string() + "\"");
+    SelectRow(dotted);
+    EXPECT_EQ(browser->statusText, "File: " + (folder / dotted).string());
     browser->fileTable->SelectCell(RowOf("pic.jpg "), 0);
     browser->OpenSelected();
     EXPECT_EQ(chosen, (std::vector<std::string>{(folder / "pic.jpg ").string()}));
+    EXPECT_EQ(browser->statusText, "Selected \"pic.jpg \"");
 }
 
 TEST_F(FileDialogTest, ATypedFileIsChosenAndItsWindowHidden) {
@@ -465,7 +475,7 @@ TEST_F(FileDialogTest, PickedNamesLeadToTheEntryAsListed) {
     EXPECT_EQ(ListedNames(), (std::vector<std::string>{"pic.jpg", "pic.jpg "}));
     DoubleClickRow("pic.jpg ");
     EXPECT_EQ(chosen, (std::vector<std::string>{(spaced / "pic.jpg ").string()}));
-    EXPECT_EQ(browser->statusText, "Selected pic.jpg ");
+    EXPECT_EQ(browser->statusText, "Selected \"pic.jpg \"");
     EXPECT_EQ(browser->currentDirectory, spaced.string());
 
     // The owner points the browser at the chosen file, or at its folder, as
