@@ -16,6 +16,7 @@
 #include "store/PlantStore.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
+#include "widgets/FileDialogEntry.h"
 #include "widgets/GLButton.h"
 #include "widgets/GLFileDialogPanel.h"
 #include "widgets/GLImage.h"
@@ -60,6 +61,8 @@ GLButton* AddButton(GLWindow& window, int key, int id, const char* caption) {
 
 const GLColor kBlack(0.0f, 0.0f, 0.0f, 1.0f);
 const std::vector<double> kColumnFractions = {0.27, 0.22, 0.27, 0.24};
+// The status segment that names the current photo.
+const char* const kPhotoNameSegment = "photo_name";
 // The table's font and the smallest it is drawn at where its columns need
 // less: at 16 px its texts shrink to 11 px, the smallest readable.
 constexpr int kTableFontPx = 22;
@@ -188,7 +191,19 @@ void PhotoWindow::PlaceChildren() {
         }
     }
     const auto [widthPx, heightPx] = ClientSizePx(*window);
-    const PhotoWindowPlaces places = LayOutPhotoWindow(widthPx, heightPx, fullscreen, rooms);
+    // The table made wider where its texts would be cut even at the
+    // smallest size they are drawn at.
+    double tableNeedPx = 0.0;
+    const GLTable* table = Table();
+    if (rend != nullptr && rend->font != nullptr && table != nullptr && model_) {
+        const int size = SmallestReadableSize(
+            TableFontSize(heightPx, kSmallestTableFontPx, false, rend->fontBaseSize));
+        tableNeedPx =
+            PhotoTableNeedPx(PhotoColumnCells(model_->rows), rend->font->GetCellWidth(size),
+                             table->cellInsetPx, table->borderWidth);
+    }
+    const PhotoWindowPlaces places =
+        LayOutPhotoWindow(widthPx, heightPx, fullscreen, rooms, tableNeedPx);
     Place(Table(), places.table);
     Place(Preview(), places.preview);
     Place(Button(kAddKey), places.add);
@@ -275,6 +290,8 @@ void PhotoWindow::RefreshShowing(int64_t photoId) {
         table->SetModel(model_);
         table->SetCurrentRow(current);
         table->EnsureActiveVisible();
+        // The table's width follows what its texts need.
+        PlaceChildren();
         FitColumns(*table);
     }
     summaryText_ = PhotoStatusText(summary);
@@ -337,11 +354,32 @@ void PhotoWindow::ShowStatus() {
     }
     // An empty or broken file exists, so it is listed; it shows nothing.
     std::string text = summaryText_;
-    if (preview != nullptr && previewPath_ && !preview->unreadableReason.empty()) {
-        text += " Cannot read " + std::filesystem::path(*previewPath_).filename().string() + " (" +
+    const bool unreadable =
+        preview != nullptr && previewPath_ && !preview->unreadableReason.empty();
+    if (unreadable) {
+        text += " Cannot read " +
+                ShownName(std::filesystem::path(*previewPath_).filename().string()) + " (" +
                 preview->unreadableReason + ").";
     }
     window->SetStatusText(text);
+    // The current photo's whole name at the line's right end, where its
+    // cell may show it cut (unless the line names it already); a segment
+    // of its own, so that a "|" in the name stays part of it.
+    const GLTable* table = Table();
+    const int row = table != nullptr ? table->CurrentRow() : -1;
+    const std::string name = row >= 0 && row < static_cast<int>(photos_.size()) && !unreadable
+                                 ? PhotoFileName(photos_[static_cast<size_t>(row)])
+                                 : std::string();
+    const auto segment = window->statusSegments.find(kPhotoNameSegment);
+    const std::string shown = segment != window->statusSegments.end() ? segment->second.text : "";
+    if (name != shown) {
+        Redraws().Request();
+    }
+    if (name.empty()) {
+        window->RemoveStatusSegment(kPhotoNameSegment);
+    } else {
+        window->SetStatusSegment(kPhotoNameSegment, name, 2, 0);
+    }
 }
 
 void PhotoWindow::OnRowSelected(int row) {
@@ -349,6 +387,9 @@ void PhotoWindow::OnRowSelected(int row) {
         return;
     }
     ShowPreview(PreviewFileOf(row), false);
+    // The name follows the row also where the preview stays as it was (a
+    // missing file after another).
+    ShowStatus();
 }
 
 void PhotoWindow::UpdateCell(int row, int column, const std::string& text) {

@@ -114,7 +114,8 @@ private:
     // decoded again unless forced. The status line follows (ShowStatus).
     void ShowPreview(const std::string& path, bool force);
     // The window's status line: the list's summary and, while the preview's
-    // file cannot be read as an image, "Cannot read <file> (<reason>).".
+    // file cannot be read as an image, "Cannot read <file> (<reason>).";
+    // else, at its right end, the current photo's whole file name.
     void ShowStatus();
     void SetStatus(const std::string& text) const;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 PhotoWindowPlaces LayOutPhotoWindow(double widthPx, double heightPx, bool fullscreen,
-                                    const std::array<CaptionRoom, 3>& rooms) {
+                                    const std::array<CaptionRoom, 3>& rooms, double tableNeedPx) {
     const double w = std::max(widthPx, 1.0);
     const double h = std::max(heightPx, 1.0);
     // A room as a share of the client's width or height, with a pixel spare
@@ -21,10 +21,13 @@ PhotoWindowPlaces LayOutPhotoWindow(double widthPx, double heightPx, bool fullsc
     // Where no caption needs more, the window keeps its usual places.
     const double below = rowBottom > 0.058 ? rowBottom + 0.017 : 0.075;
 
+    // The preview keeps its 0.03 gap beside the table.
+    const double tableRight = std::clamp(0.02 + share(tableNeedPx, w), 0.48, 0.95 - kPreviewShare);
+
     PhotoWindowPlaces places;
-    places.table = {0.02, below, 0.48, 0.96};
+    places.table = {0.02, below, tableRight, 0.96};
     places.preview = fullscreen ? PhotoPlacement{0.02, 0.02, 0.98, 0.96}
-                                : PhotoPlacement{0.51, below, 0.98, 0.96};
+                                : PhotoPlacement{tableRight + 0.03, below, 0.98, 0.96};
     const auto button = [&](double x1, double x2) {
         return PhotoPlacement{std::min(x1, 0.98), rowTop, std::min(x2, 0.98), rowBottom};
     };

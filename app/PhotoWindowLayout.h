@@ -23,6 +23,14 @@ struct PhotoWindowPlaces {
 // the room of its caption (rooms: add, remove, fullscreen) grows to it,
 // the buttons right of it moved along 0.02 apart, and a row made deeper
 // takes the table and the preview down with it, 0.017 below it; nothing
-// passes 0.98 across. A pixel is kept spare on each side of a room.
+// passes 0.98 across. A pixel is kept spare on each side of a room. A
+// table whose texts need more than its place (tableNeedPx across) is made
+// as wide as they need, the preview taking the rest beside it, as far as the
+// preview keeps kPreviewShare of the width.
 PhotoWindowPlaces LayOutPhotoWindow(double widthPx, double heightPx, bool fullscreen,
-                                    const std::array<CaptionRoom, 3>& rooms);
+                                    const std::array<CaptionRoom, 3>& rooms,
+                                    double tableNeedPx = 0.0);
+
+// The least share of the client's width the preview keeps beside a table
+// made wider.
+inline constexpr double kPreviewShare = 0.25;

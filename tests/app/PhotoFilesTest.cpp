@@ -79,8 +79,12 @@ TEST(PhotoFiles, TheFileNamesGetTheRoomTheOtherColumnsLeave) {
     };
     // Everything at the table's size; the file names have the rest.
     expectFractions(fractions(600, {10, 7, 5, 9}), {173, 125, 145, 157}, "short names");
-    // Long captions are held to a quarter of the table.
-    expectFractions(fractions(600, {10, 30, 5, 9}), {173, 150, 120, 157}, "a long caption");
+    // A caption wider than a quarter takes what the file names leave at
+    // the smallest size.
+    expectFractions(fractions(600, {10, 15, 5, 9}), {173, 202, 68, 157}, "a longer caption");
+    // One too long for that: everything at the smallest size, the file
+    // names keeping what they need there.
+    expectFractions(fractions(600, {10, 30, 5, 9}), {123, 297, 68, 112}, "a long caption");
     // A long file name: dates and statuses at the smallest size, the rest
     // shared by what captions and file names need there.
     const double caption = 365.0 * 211 / (211 + 530);
@@ -89,11 +93,11 @@ TEST(PhotoFiles, TheFileNamesGetTheRoomTheOtherColumnsLeave) {
     // Without captions their header keeps its room.
     expectFractions(fractions(600, {10, 7, 47, 9}), {123, 90, 275, 112}, "no captions");
     // No photos in a narrow table: the captions' header keeps its room at
-    // the smallest size, more than a quarter of the table.
+    // the smallest size, the file names' header theirs.
     const std::vector<double> headers = fractions(340, {4, 7, 4, 6});
     ASSERT_EQ(headers.size(), 4u);
-    EXPECT_NEAR(headers[1] * 340.0, 90.0, 1e-9);
-    EXPECT_NEAR(headers[2] * 340.0, 340.0 - 77 - 90 - 109, 1e-9);
+    EXPECT_NEAR(headers[1] * 340.0, 340.0 - 77 - 57 - 109, 1e-9);
+    EXPECT_NEAR(headers[2] * 340.0, 57.0, 1e-9);
     // Room for the file names' header only: they are shortened in it.
     const std::vector<double> narrow = fractions(390, {10, 7, 47, 9});
     ASSERT_EQ(narrow.size(), 4u);
@@ -101,6 +105,8 @@ TEST(PhotoFiles, TheFileNamesGetTheRoomTheOtherColumnsLeave) {
     // Too narrow, or not laid out yet: the given fractions.
     EXPECT_EQ(fractions(300, {10, 18, 47, 9}), fallback);
     EXPECT_EQ(fractions(0, {10, 7, 5, 9}), fallback);
+    // The width that holds every column's longest text within the border.
+    EXPECT_DOUBLE_EQ(PhotoTableNeedPx({10, 7, 5, 9}, 16.0, 12.0, 4.0), 31 * 16.0 + 4 * 13 + 8);
     // The longest texts, headers included, in characters.
     EXPECT_EQ(PhotoColumnCells({{"2026-12-16", "", "a.jpg", "Available"},
                                 {"2026-12-01", "Top", "\xc3\xa4.jpg", "MISSING"}}),
@@ -121,6 +127,9 @@ TEST(PhotoFiles, TheTableIsDrawnSmallerWhereItsColumnsDoNotFit) {
     const PhotoTableFit smaller = fit(368);
     EXPECT_EQ(smaller.size, 21);
     EXPECT_NE(smaller.fractions, fallback);
+    // Every text whole only at the smallest size: that size rather than a
+    // larger one that cuts the file names.
+    EXPECT_EQ(fit(420).size, 16);
     // Too narrow at every size: the smallest, with the given fractions.
     EXPECT_EQ(fit(250).size, 16);
     EXPECT_EQ(fit(250).fractions, fallback);

@@ -267,6 +267,51 @@ TEST_F(PhotoWindowDrawTest, TheFileColumnKeepsOneSize) {
         << "fake.jpg is not drawn at the long name's " << longSize << " px";
 }
 
+// Two photos whose names share their start and their end ("gg1-" and
+// ".jpg"), one captioned "Week 1 of flower", at the window's minimum: the
+// caption reads whole, each name whole or cut so that the two still read
+// apart, and the status line shows the current photo's whole name.
+TEST_F(PhotoWindowDrawTest, NamesThatShareTheirEndsReadApartAtTheMinimumSize) {
+    std::vector<PlantPhoto> listed;
+    ASSERT_TRUE(store.ListPhotos(plant.UUID, listed));
+    for (PlantPhoto& photo : listed) {
+        ASSERT_TRUE(photo.Delete(store));
+    }
+    AddPhoto("gg1-veg.jpg", "2026-12-17", "");
+    AddPhoto("gg1-week1.jpg", "2026-12-18", "Week 1 of flower");
+    // Pictures the preview can show: the status line names no broken file.
+    ASSERT_TRUE(WriteSmoothJpeg(files / "gg1-veg.jpg", 32, 24));
+    ASSERT_TRUE(WriteSmoothJpeg(files / "gg1-week1.jpg", 32, 24));
+    photos.Refresh();
+    const auto px = DrawAtMinimumSize();
+    // Newest first: week1, then veg.
+    const std::string week1 = ShownCell(px, 0, 2);
+    const std::string veg = ShownCell(px, 1, 2);
+    EXPECT_FALSE(week1.empty()) << "gg1-week1.jpg is not drawn whole or cut";
+    EXPECT_FALSE(veg.empty()) << "gg1-veg.jpg is not drawn whole or cut";
+    EXPECT_NE(week1, veg);
+    EXPECT_EQ(ShownCell(px, 0, 1), "Week 1 of flower");
+    for (int row = -1; row < 2; ++row) {
+        EXPECT_FALSE(ShownCell(px, row, 3).empty()) << "row " << row << "'s status";
+    }
+    // The current photo is the newest: its whole name ends the status line.
+    GLWindow& window = *photos.Window();
+    double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+    ASSERT_TRUE(window.GetStatusBarRect(l, t, r, b));
+    const auto bright = [](const RGBA& p) { return p.r > 150 && p.g > 150 && p.b > 150; };
+    const Ink line = InkOf(px, static_cast<int>(Px(l)), static_cast<int>(Py(t)),
+                           static_cast<int>(Px(r)), static_cast<int>(Py(b)), bright);
+    ASSERT_TRUE(line.Any());
+    // The line is centred in the bar's part the window's frame leaves
+    // uncovered.
+    const double middle = (t + b + window.GetFrameInsetY()) / 2.0;
+    bool shown = false;
+    for (int size = 30; size >= kReadableFloorPx && !shown; --size) {
+        shown = ShowsText(MatchText(px, "gg1-week1.jpg", size, line.right, true, middle, bright));
+    }
+    EXPECT_TRUE(shown) << "the status line does not end in the current photo's name";
+}
+
 // The File|Status border dragged 60 px right: the file names take the room
 // from the status column, which stays inside the table with room for
 // "...": "Status" and "Available" are drawn whole at a smaller size or
