@@ -11,8 +11,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -169,4 +171,32 @@ TEST_F(KelvaraAppTest, InitRemovesStaleTemporariesOfInterruptedWrites) {
     }
     EXPECT_THAT(LogMessagesContaining("stale temporary"),
                 testing::ElementsAre("(II) Removed 3 stale temporary files of interrupted writes"));
+}
+
+// A second program, kept from writing by the data folder's lock, tidies
+// nothing there: the stale temporaries of the folder the first one holds
+// (its export may be under way) stay.
+TEST_F(KelvaraAppTest, ASecondProgramOnTheDataFolderRemovesNothing) {
+    namespace fs = std::filesystem;
+    const fs::path state = dir / "state";
+    const fs::path backups = dir / "rhizodesk" / "backups";
+    fs::create_directories(state);
+    fs::create_directories(backups);
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    const std::vector<fs::path> stale = {state / "keybindings.json.tmp.pid.4242.3",
+                                         backups / "plants-20240101-101010.json.tmp-4242-0"};
+    for (const fs::path& path : stale) {
+        WriteFileBytes(path, "{\"partial\": ");
+        fs::last_write_time(path, old);
+    }
+    DataFolderLock first;
+    ASSERT_EQ(first.Take(dir.Path().string()), DataFolderLock::State::Held);
+    Log::ClearHistory();
+    KelvaraApp app = MakeApp();
+    ASSERT_TRUE(app.Init());
+    ASSERT_EQ(app.MainWindow()->folderLock.GetState(), DataFolderLock::State::HeldByAnother);
+    for (const fs::path& path : stale) {
+        EXPECT_TRUE(fs::exists(path)) << path;
+    }
+    EXPECT_TRUE(LogMessagesContaining("stale temporary").empty());
 }
