@@ -720,12 +720,15 @@ void PlantPropertyGrid::ShowStoredValues() {
 bool PlantPropertyGrid::StoreTyped(const Plant& typed, const Plant& shown,
                                    std::vector<TypedValue>& lost) {
     PlantStore& store = *records_.store;
-    Plant stored = typed;
+    Plant stored;
+    if (!stored.Load(store, typed.UUID)) {
+        // Gone (deleted) is nothing left to store; a failed read is.
+        return store.Database().EngineCode() == 0;
+    }
+    stored = typed;
     std::vector<std::string> names;
     if (typed.Name.empty() || !store.SavePlantChanges(shown, stored, names)) {
-        // Gone (deleted) is nothing left to store; a failed save is.
-        return !typed.Name.empty() && store.Database().EngineCode() == 0 &&
-               !store.FindPlant(typed.UUID, stored) && store.Database().EngineCode() == 0;
+        return false;
     }
     AddTypedValues(names, false, lost);
     if (records_.plantSelected && records_.selectedPlant.UUID == stored.UUID) {
@@ -737,11 +740,14 @@ bool PlantPropertyGrid::StoreTyped(const Plant& typed, const Plant& shown,
 bool PlantPropertyGrid::StoreTyped(const Strain& typed, const Strain& shown,
                                    std::vector<TypedValue>& lost) {
     PlantStore& store = *records_.store;
-    Strain stored = typed;
+    Strain stored;
+    if (!store.GetStrain(typed.ID, stored)) {
+        return store.Database().EngineCode() == 0;
+    }
+    stored = typed;
     std::vector<std::string> names;
     if (typed.Name.empty() || !store.SaveStrainChanges(shown, stored, names)) {
-        return !typed.Name.empty() && store.Database().EngineCode() == 0 &&
-               !store.GetStrain(typed.ID, stored) && store.Database().EngineCode() == 0;
+        return false;
     }
     AddTypedValues(names, false, lost);
     if (records_.strainSelected && records_.selectedStrain.ID == stored.ID) {
