@@ -512,14 +512,7 @@ void PlantPropertyGrid::PopulateProperties() {
         }
     } else if (records_.plantSelected) {
         const Plant& plant = records_.selectedPlant;
-        if (strainDropdown != nullptr) {
-            strainDropdown->SetSelectedIndex(LastChoiceOf(strainChoices, plant.Strain), false);
-        }
-        SelectItem(stageDropdown, StageName(plant.Stage));
-        SelectItem(sexDropdown, SexName(plant.Sex));
-        if (motherDropdown != nullptr) {
-            motherDropdown->SetSelectedIndex(LastChoiceOf(motherChoices, plant.MotherUUID), false);
-        }
+        SelectPlantLists();
         if (notesArea != nullptr) {
             notesArea->SetText(plant.Notes, false);
         }
@@ -700,20 +693,21 @@ void PlantPropertyGrid::ShowStoredValues() {
     if (notesArea != nullptr && notesArea->text != notes) {
         notesArea->SetText(notes, false);
     }
-    populatingProperties = false;
     if (records_.plantSelected) {
-        // The lists as PopulateProperties sets them.
-        const Plant& plant = records_.selectedPlant;
-        populatingProperties = true;
-        if (strainDropdown != nullptr) {
-            strainDropdown->SetSelectedIndex(LastChoiceOf(strainChoices, plant.Strain), false);
-        }
-        SelectItem(stageDropdown, StageName(plant.Stage));
-        SelectItem(sexDropdown, SexName(plant.Sex));
-        if (motherDropdown != nullptr) {
-            motherDropdown->SetSelectedIndex(LastChoiceOf(motherChoices, plant.MotherUUID), false);
-        }
-        populatingProperties = false;
+        SelectPlantLists();
+    }
+    populatingProperties = false;
+}
+
+void PlantPropertyGrid::SelectPlantLists() {
+    const Plant& plant = records_.selectedPlant;
+    if (strainDropdown != nullptr) {
+        strainDropdown->SetSelectedIndex(LastChoiceOf(strainChoices, plant.Strain), false);
+    }
+    SelectItem(stageDropdown, StageName(plant.Stage));
+    SelectItem(sexDropdown, SexName(plant.Sex));
+    if (motherDropdown != nullptr) {
+        motherDropdown->SetSelectedIndex(LastChoiceOf(motherChoices, plant.MotherUUID), false);
     }
 }
 

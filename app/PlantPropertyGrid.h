@@ -124,6 +124,9 @@ private:
     // The editors of the stored record's values that differ from what they
     // show, but a field whose text gives the stored value.
     void ShowStoredValues();
+    // The Strain, Stage, Sex and Mother Plant lists on the selected plant's
+    // values, without notification.
+    void SelectPlantLists();
     // The widget of a record field by its name (a harvest field's, with
     // harvest), null for none.
     const GLChildWindow* WidgetOf(const std::string& name, bool harvest) const;

@@ -6,14 +6,14 @@
 void WriteGate::Refuse(const std::string& reason) {
     reason_ = reason;
     if (database_.IsOpen()) {
-        database_.SetWritesRefused(true);
+        database_.RefuseWrites();
     }
     Changed();
 }
 
 bool WriteGate::Allow() {
     // A fresh connection takes writes already; only a refusing one switches.
-    if (database_.IsOpen() && database_.WritesRefused() && !database_.SetWritesRefused(false)) {
+    if (database_.IsOpen() && database_.WritesRefused() && !database_.AllowWrites()) {
         reason_ = DatabaseErrorText(FileReasonText(database_.Path(), database_.LastError()));
         Changed();
         return false;

@@ -8,7 +8,7 @@ class PlantDatabase;
 
 // Whether the grow log may be written now, and if not, why. The gate owns
 // both the reason and the connection's refusal: while a reason stands, the
-// connection refuses every write (PlantDatabase::SetWritesRefused), so that
+// connection refuses every write (PlantDatabase::RefuseWrites), so that
 // no part of the program writes, whichever control or window reaches the
 // store. The controls that write read the gate (onChanged tells them when
 // it opens or closes).

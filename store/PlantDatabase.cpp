@@ -614,7 +614,7 @@ void PlantDatabase::NoteFailure(int code) {
         damageText_ = failureMessage_;
         // Nothing more goes into a file known to be damaged.
         const std::string failure = lastError_;
-        SetWritesRefused(true);
+        RefuseWrites();
         lastError_ = failure;
         // Heard once the grow log is open, not while Open judges it.
         if (onDamage && !path_.empty()) {
@@ -628,15 +628,15 @@ void PlantDatabase::NoteRefusedWrite() {
     failureMessage_ = sqlite3_errstr(SQLITE_READONLY);
 }
 
-bool PlantDatabase::SetWritesRefused(bool refused) {
-    if (refused) {
-        writesRefused_ = true;
-        // The store refuses its own writes whatever the engine says here;
-        // the pragma keeps any other statement on the connection from
-        // writing too, where it is allowed.
-        ExecKeepingError("PRAGMA query_only=ON;");
-        return true;
-    }
+void PlantDatabase::RefuseWrites() {
+    writesRefused_ = true;
+    // The store refuses its own writes whatever the engine says here; the
+    // pragma keeps any other statement on the connection from writing too,
+    // where the engine allows it.
+    ExecKeepingError("PRAGMA query_only=ON;");
+}
+
+bool PlantDatabase::AllowWrites() {
     if (handle_ == nullptr || !Exec("PRAGMA query_only=OFF;")) {
         return false;
     }

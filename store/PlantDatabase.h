@@ -68,21 +68,23 @@ public:
     const std::string& EngineMessage() const { return failureMessage_; }
     // The engine's words for the first statement that met a damaged file
     // (SQLITE_CORRUPT, SQLITE_NOTADB) since the open or the last
-    // SetWritesRefused(false); empty when none did. From that statement on
-    // the connection refuses writes, as SetWritesRefused(true) does, and
+    // AllowWrites(); empty when none did. From that statement on the
+    // connection refuses writes, as after RefuseWrites(), and
     // onDamage hears of it once, with these words, while the statement's
     // operation is still failing (so it may not close the connection).
     const std::string& DamageText() const { return damageText_; }
     std::function<void(const std::string& words)> onDamage;
-    // While refused, every write of the store through this connection fails
+    // From now on every write of the store through this connection fails
     // with the engine's read-only error and the file keeps every byte: for a
-    // grow log that cannot be read, or may not be written now. Refusing
-    // cannot fail: the store's own statements and transactions refuse
-    // themselves, and the connection refuses every other write as well
-    // where the engine takes "PRAGMA query_only". Allowing writes again
-    // forgets DamageText(); false, with LastError() and writes still
-    // refused, when the connection would not switch back.
-    bool SetWritesRefused(bool refused);
+    // grow log that cannot be read, or may not be written now. This cannot
+    // fail: the store's own statements and transactions refuse themselves,
+    // and the connection refuses every other write as well where the engine
+    // takes "PRAGMA query_only".
+    void RefuseWrites();
+    // Writes go through again, and DamageText() is forgotten; false, with
+    // LastError() and writes still refused, when the connection would not
+    // switch back (or is closed).
+    bool AllowWrites();
     bool WritesRefused() const { return writesRefused_; }
     // The engine's quick check of every page of the open file: true when it
     // answers "ok"; else false with the engine's words and the finding in

@@ -72,25 +72,6 @@ protected:
     std::string Stored(const std::string& sql) { return QueryText(database.Handle(), sql); }
 };
 
-// A second connection of another program to the same file, which takes
-// and lets go of its write lock as the sqlite3 shell does.
-class Locker {
-public:
-    explicit Locker(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
-    ~Locker() { sqlite3_close(db_); }
-    Locker(const Locker&) = delete;
-    Locker& operator=(const Locker&) = delete;
-    // "BEGIN EXCLUSIVE": no other connection reads or writes until Release.
-    void Lock() { ExecSql(db_, "BEGIN EXCLUSIVE;"); }
-    // "BEGIN IMMEDIATE": others may read, but not write.
-    void LockWrites() { ExecSql(db_, "BEGIN IMMEDIATE;"); }
-    void Release() { ExecSql(db_, "COMMIT;"); }
-    void Exec(const std::string& sql) { ExecSql(db_, sql); }
-
-private:
-    sqlite3* db_ = nullptr;
-};
-
 } // namespace
 
 // Two programs on one data folder: the second one (here a second main
@@ -237,7 +218,7 @@ TEST_F(GrowLogGuardTest, ATypedEditThatMeetsALockIsStoredOnceTheLockGoes) {
     base.Name = "base-0";
     ASSERT_TRUE(base.Save(store));
     const Plant other = MakePlant("other");
-    Locker locker(databasePath);
+    OtherConnection locker(databasePath);
     locker.Lock();
     GLRhizodesk* window = OpenWindow(1);
     EXPECT_EQ(window->statusText, "Plant database error: " + databasePath + ": database is locked");
@@ -368,7 +349,7 @@ int RefuseQueryOnlyOnOpen(sqlite3* db, char**, const sqlite3_api_routines*) {
 // still read, never left without a store to list from.
 TEST_F(GrowLogGuardTest, RefreshReadsTheGrowLogItOpensAgain) {
     MakePlant("Mango");
-    Locker locker(databasePath);
+    OtherConnection locker(databasePath);
     locker.Lock();
     GLRhizodesk* window = OpenWindow(1);
     ExpectWritesOn(window, false);
@@ -411,7 +392,7 @@ TEST_F(GrowLogGuardTest, ASaveKeepsWhatAnotherClientCommittedMeanwhile) {
     EXPECT_EQ(Field(window, "Medium")->text, "coco-other");
     EXPECT_EQ(name->text, "base-1G");
 
-    Locker locker(databasePath);
+    OtherConnection locker(databasePath);
     locker.Lock();
     name->SetText("base-1GH", true);
     EXPECT_EQ(window->statusText, "Could not save plant. (database is locked)");
@@ -439,7 +420,7 @@ TEST_F(GrowLogGuardTest, TypedTextALockKeptOutIsTriedAtExitAndNamedWhenItStillFa
     sqlite3_busy_timeout(window->database.Handle(), 100);
     Choose(window, "plant:" + plant.UUID);
     GLTextInput* name = Field(window, "Name");
-    Locker locker(databasePath);
+    OtherConnection locker(databasePath);
     locker.Lock();
     name->TakeFocus(false);
     name->SetText("base-1Q", true);

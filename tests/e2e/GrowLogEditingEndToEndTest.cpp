@@ -968,23 +968,6 @@ TEST_F(GrowLogEditingEndToEndTest, DeleteTakesOnlyThePlantTheTreeShowsHighlighte
 
 namespace {
 
-// Another program's read-write connection to the grow log, as the sqlite3
-// shell opens it.
-class OtherClient {
-public:
-    explicit OtherClient(const std::filesystem::path& path) {
-        sqlite3_open(path.string().c_str(), &db_);
-        sqlite3_busy_timeout(db_, 10000);
-    }
-    ~OtherClient() { sqlite3_close(db_); }
-    OtherClient(const OtherClient&) = delete;
-    OtherClient& operator=(const OtherClient&) = delete;
-    void Exec(const std::string& sql) const { ExecSql(db_, sql); }
-
-private:
-    sqlite3* db_ = nullptr;
-};
-
 // Every column of the one plant but its ID and UUID.
 constexpr const char* kPlantColumns =
     "SELECT Name,Strain,COALESCE(MotherPlantID,''),Stage,Sex,Tent,PotSize,Medium,SeedDate,"
@@ -1012,7 +995,7 @@ TEST_F(GrowLogEditingEndToEndTest, TypedTextJoinsWhatAnotherProgramCommitted) {
     const RightPane pane(*screen);
     ASSERT_NO_FATAL_FAILURE(NewPlantWithItsGrid(pane));
     const XdoWindow& window = screen->Window();
-    OtherClient other(GrowLogDatabasePath(data.Path()));
+    OtherConnection other(GrowLogDatabasePath(data.Path()).string(), 10000);
     other.Exec("UPDATE Plants SET Tent='tent-other', Medium='coco-other';");
 
     const PixelRect name = GridEditor(pane, kName, kPlantRows);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -816,7 +817,7 @@ TEST(PlantDatabase, WritesRefusedLeaveADamagedFileAsItIs) {
     EXPECT_FALSE(store.ListPlants(plants));
     EXPECT_EQ(database.EngineMessage(), "database disk image is malformed");
 
-    ASSERT_TRUE(database.SetWritesRefused(true));
+    database.RefuseWrites();
     Strain strain;
     strain.Name = "Strain 1";
     EXPECT_FALSE(store.AddStrain(strain));
@@ -833,7 +834,7 @@ TEST(PlantDatabase, WritesRefusedLeaveADamagedFileAsItIs) {
     ASSERT_TRUE(store.ListPlants(plants));
     ASSERT_EQ(plants.size(), 1u);
     EXPECT_EQ(plants[0].Name, "Mango");
-    ASSERT_TRUE(database.SetWritesRefused(false));
+    ASSERT_TRUE(database.AllowWrites());
     EXPECT_TRUE(store.AddStrain(strain));
     ExpectDatabaseSound(database.Handle());
 }
@@ -1352,6 +1353,19 @@ TEST(PlantDatabase, AFailedOperationKeepsTheEnginesReasonThroughItsRollback) {
     EXPECT_EQ(database.EngineMessage(), "");
 }
 
+// A grow log of plants of those names in the strain Alpha.
+void WriteAlphaPlants(const std::string& path, std::initializer_list<const char*> names) {
+    PlantDatabase database;
+    ASSERT_TRUE(database.Open(path));
+    PlantStore store(database);
+    for (const char* name : names) {
+        Plant plant;
+        plant.Name = name;
+        plant.Strain = "Alpha";
+        ASSERT_TRUE(store.AddPlant(plant));
+    }
+}
+
 // A statement that meets a damaged page (here the index on the plants'
 // strains, which listing the plants does not read) leaves the connection
 // refusing writes, so that no save lands in a file known to be damaged,
@@ -1359,17 +1373,7 @@ TEST(PlantDatabase, AFailedOperationKeepsTheEnginesReasonThroughItsRollback) {
 TEST(PlantDatabase, ADamagedPageMetByAnyStatementRefusesWrites) {
     TempDir dir;
     const std::string path = (dir / "plants.sqlite").string();
-    {
-        PlantDatabase database;
-        ASSERT_TRUE(database.Open(path));
-        PlantStore store(database);
-        for (const char* name : {"Mango", "Kiwi"}) {
-            Plant plant;
-            plant.Name = name;
-            plant.Strain = "Alpha";
-            ASSERT_TRUE(store.AddPlant(plant));
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteAlphaPlants(path, {"Mango", "Kiwi"}));
     DamageTablePage(path, "PlantsByStrain");
     const std::string damaged = ReadFileBytes(path);
     PlantDatabase database;
@@ -1391,7 +1395,7 @@ TEST(PlantDatabase, ADamagedPageMetByAnyStatementRefusesWrites) {
     EXPECT_FALSE(plants[0].Save(store));
     EXPECT_TRUE(ReadFileBytes(path) == damaged) << "the file was changed";
 
-    ASSERT_TRUE(database.SetWritesRefused(false));
+    ASSERT_TRUE(database.AllowWrites());
     EXPECT_EQ(database.DamageText(), "");
     EXPECT_TRUE(store.AddStrain(strain));
 }
@@ -1402,15 +1406,7 @@ TEST(PlantDatabase, ADamagedPageMetByAnyStatementRefusesWrites) {
 TEST(PlantDatabase, WritesStayRefusedWhereTheConnectionWillNotSwitch) {
     TempDir dir;
     const std::string path = (dir / "plants.sqlite").string();
-    {
-        PlantDatabase database;
-        ASSERT_TRUE(database.Open(path));
-        PlantStore store(database);
-        Plant plant;
-        plant.Name = "Mango";
-        plant.Strain = "Alpha";
-        ASSERT_TRUE(store.AddPlant(plant));
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteAlphaPlants(path, {"Mango"}));
     DamageTablePage(path, "PlantsByStrain");
     const std::string damaged = ReadFileBytes(path);
     PlantDatabase database;
@@ -1441,7 +1437,7 @@ TEST(PlantDatabase, WritesStayRefusedWhereTheConnectionWillNotSwitch) {
     EXPECT_FALSE(store.AddCareEntries(entries));
     EXPECT_TRUE(ReadFileBytes(path) == damaged) << "the file was changed";
     // Allowed again, the switch fails: writes stay refused.
-    EXPECT_FALSE(database.SetWritesRefused(false));
+    EXPECT_FALSE(database.AllowWrites());
     EXPECT_TRUE(database.WritesRefused());
     EXPECT_FALSE(store.AddStrain(strain));
     EXPECT_TRUE(ReadFileBytes(path) == damaged) << "the file was changed";

@@ -27,24 +27,11 @@ std::string HarvestText(const HarvestRecord& h) {
 using Rows = std::vector<std::vector<std::string>>;
 using Names = std::vector<std::string>;
 
-// Another program's connection to the file, as the sqlite3 shell opens it.
-class OtherClient {
-public:
-    explicit OtherClient(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
-    ~OtherClient() { sqlite3_close(db_); }
-    OtherClient(const OtherClient&) = delete;
-    OtherClient& operator=(const OtherClient&) = delete;
-    void Exec(const std::string& sql) const { ExecSql(db_, sql); }
-
-private:
-    sqlite3* db_ = nullptr;
-};
-
 class ChangesTest : public StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
-        other_ = std::make_unique<OtherClient>(path);
+        other_ = std::make_unique<OtherConnection>(path);
         // Saves meet the other client's lock for a short while only.
         sqlite3_busy_timeout(Db(), 100);
         plant = MakePlant("base-1", "Alpha");
@@ -76,10 +63,10 @@ protected:
 
     Plant plant;
     Plant mother;
-    OtherClient& Other() { return *other_; }
+    OtherConnection& Other() { return *other_; }
 
 private:
-    std::unique_ptr<OtherClient> other_;
+    std::unique_ptr<OtherConnection> other_;
 };
 
 // The rule alone: unchanged by the grower, the file's value; changed by the
