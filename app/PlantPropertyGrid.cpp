@@ -213,6 +213,7 @@ void PlantPropertyGrid::BuildProperties() {
     dryWeightInput = qualityInput = seedYieldInput = nullptr;
     strainDropdown = stageDropdown = sexDropdown = motherDropdown = nullptr;
     strainChoices.clear();
+    chosenLists_.clear();
     motherChoices.clear();
     nextHarvestId_ = kFirstHarvestNumberId;
 
@@ -374,7 +375,13 @@ GLDropdown* PlantPropertyGrid::AddChoiceRow(const std::string& label, uint32_t i
     owned->SetItems(items, heads);
     owned->visibleRows = visibleRows;
     owned->saveSelection = false;
-    owned->onSelectionChanged.push_back([this, label, reload](int) { SaveChange(label, reload); });
+    GLDropdown* list = owned.get();
+    owned->onSelectionChanged.push_back([this, label, reload, list](int) {
+        if (!populatingProperties) {
+            chosenLists_.insert(list);
+        }
+        SaveChange(label, reload);
+    });
     return static_cast<GLDropdown*>(grid_->AddRow(label, std::move(owned), kTextRowPx));
 }
 
@@ -604,12 +611,12 @@ void PlantPropertyGrid::ReadProperties() {
         return;
     }
     Plant& plant = records_.selectedPlant;
-    // A list the grower left where the shown value put it keeps that value,
-    // also one it has no item for (a strain or mother made elsewhere).
-    const auto choice = [](const GLDropdown* list, const std::vector<std::string>& choices,
-                           const std::string& shown, std::string& value) {
+    // A list the grower has not chosen from keeps the value shown, also one
+    // it has no item for (a strain or mother made elsewhere meanwhile).
+    const auto choice = [this](const GLDropdown* list, const std::vector<std::string>& choices,
+                               const std::string& shown, std::string& value) {
         value = shown;
-        if (list != nullptr && list->selectedIndex != LastChoiceOf(choices, shown)) {
+        if (chosenLists_.count(list) > 0) {
             ChosenValue(list, choices, value);
         }
     };
@@ -891,6 +898,7 @@ bool PlantPropertyGrid::StoreSelected(std::vector<TypedValue>& lost) {
         AddTypedValues(names, false, lost);
         storedPlant_ = records_.selectedPlant = stored;
         unsaved_.plant = false;
+        chosenLists_.clear();
     }
     // What the file held besides what was typed shows now.
     ShowStoredValues();

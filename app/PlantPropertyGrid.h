@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class GLChildWindow;
@@ -214,4 +215,7 @@ private:
     Plant storedPlant_;
     // What the last save did not store as it was changed elsewhere.
     std::vector<TypedValue> lastLost_;
+    // The Strain and Mother Plant lists the grower chose from since the
+    // plant was last stored: the others keep the plant's value.
+    std::unordered_set<const GLDropdown*> chosenLists_;
 };

@@ -738,3 +738,33 @@ TEST_F(PlantPropertyGridTest, WithoutAStoreNothingIsStored) {
     EXPECT_EQ(Sql("SELECT Name FROM Plants"), "P");
     EXPECT_TRUE(statusTexts.empty());
 }
+
+// A strain or mother another client gave the plant after the grid was
+// built is no item of its lists: the grid's next saves keep it, since the
+// grower chose nothing there; a choice the grower makes is stored.
+TEST_F(PlantPropertyGridTest, AListTheGrowerDidNotChooseFromKeepsAValueMadeElsewhere) {
+    AddStrain("Haze");
+    const Plant plant = AddPlant("P", "Haze");
+    Show(plant);
+    ExecSql(database.Handle(), "INSERT INTO Strains(Name) VALUES('Zkittlez');"
+                               "INSERT INTO Plants(UUID,Name) VALUES('m-uuid','Made elsewhere');"
+                               "UPDATE Plants SET Strain='Zkittlez',MotherPlantID=(SELECT ID FROM "
+                               "Plants WHERE UUID='m-uuid') WHERE UUID='" +
+                                   plant.UUID + "';");
+    const std::string row = "SELECT Tent || '|' || Strain || '|' || COALESCE(MotherPlantID,'') "
+                            "FROM Plants WHERE UUID='" +
+                            plant.UUID + "'";
+    const std::string mother = Sql("SELECT ID FROM Plants WHERE UUID='m-uuid'");
+    Type("Tent", "N");
+    Type("Tent", "North");
+    EXPECT_EQ(Sql(row), "North|Zkittlez|" + mother);
+    EXPECT_EQ(Shown(properties.strainDropdown), "Unassigned");
+    Choose(properties.strainDropdown, "Haze");
+    EXPECT_EQ(Sql(row), "North|Haze|" + mother);
+    // Built again, the lists offer them.
+    ReloadLists();
+    Show(plant);
+    EXPECT_EQ(Shown(properties.motherDropdown), "Made elsewhere");
+    Choose(properties.motherDropdown, "None");
+    EXPECT_EQ(Sql(row), "North|Haze|");
+}
