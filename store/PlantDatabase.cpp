@@ -702,13 +702,13 @@ bool PlantDatabase::ChangeSchema() {
     if (!Exec("SAVEPOINT SchemaConversion;") || !ConvertSchema(timeline, changed)) {
         return false;
     }
+    if (!changed) {
+        return true;
+    }
     // A conversion is checked before it is committed: one that read past a
     // damaged page would write into a file that cannot be read back, and
     // one made with foreign keys off must leave every link whole.
     std::set<DanglingRow> after;
-    if (!changed) {
-        return true;
-    }
     if (!CheckIntact() || !ReadDanglingRows(after)) {
         return false;
     }
