@@ -10,6 +10,7 @@
 #include "framework/platform/Clipboard.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
+#include "render/TextFit.h"
 #include "render/Theme.h"
 #include "render/ToFloat.h"
 #include "ui/GLScrollBarV.h"
@@ -731,7 +732,25 @@ std::vector<int32_t> GLTextArea::LineLengthsInColumns() const {
 const TextRowTable& GLTextArea::Rows(int s) const {
     const RowsKey key{indexVersion_, ColumnsPerRow(s), wordWrap, ColorTagMode()};
     if (!rowsBuilt_ || !(key == rowsKey_)) {
-        rows_.Build(LineLengthsInColumns(), key.columns, key.wrap);
+        // Wrapped lines break between words: the visible characters of the
+        // line being laid out, looked up by column (the lines come in
+        // order, each read once).
+        int32_t shownLine = -1;
+        std::string shown;
+        std::vector<size_t> starts;
+        const auto isSpace = [&](int32_t line, int32_t column) {
+            if (line != shownLine) {
+                shownLine = line;
+                shown = LineText(line);
+                starts.clear();
+                for (size_t pos = 0; pos < shown.size(); pos = Utf8NextBoundary(shown, pos)) {
+                    starts.push_back(pos);
+                }
+            }
+            const auto c = static_cast<size_t>(column);
+            return c < starts.size() && shown[starts[c]] == ' ';
+        };
+        rows_.Build(LineLengthsInColumns(), key.columns, key.wrap, isSpace);
         rowsKey_ = key;
         rowsBuilt_ = true;
     }
@@ -863,6 +882,19 @@ void GLTextArea::EventMouseOut() {
     hovered = false;
 }
 
+void GLTextArea::EventFocusLost() {
+    dragging = false;
+    // A read-only area keeps its view and its selection, to be read on.
+    if (readOnly) {
+        return;
+    }
+    selectionAnchor = cursor;
+    selectionEnd = cursor;
+    scrollRow = 0;
+    SyncScrollBar(EffectiveFontSize());
+    Redraws().Request();
+}
+
 void GLTextArea::MouseProcessing(PointerPass& pass) {
     if (!active || !visible || !(x1 < x2) || !(y1 > y2)) {
         return;
@@ -967,8 +999,12 @@ void GLTextArea::DrawRows(double left, double right, double top, int s) {
         if (!ColorTagMode()) {
             const int from = PositionOfColumn(row.line, row.start);
             const int to = PositionOfColumn(row.line, row.start + row.length);
-            const std::string bytes =
+            std::string bytes =
                 text.substr(static_cast<size_t>(from), static_cast<size_t>(std::max(to - from, 0)));
+            std::string cut;
+            if (CutRowText(row, k, rows, cut)) {
+                bytes = std::move(cut);
+            }
             rend->font->DrawText(bytes.c_str(), ToFloat(left), ToFloat(middle), 0.0f, s,
                                  *textColor);
             continue;
@@ -980,6 +1016,27 @@ void GLTextArea::DrawRows(double left, double right, double top, int s) {
         }
         DrawColorRuns(segments, row, left, right, middle, s);
     }
+}
+
+bool GLTextArea::CutRowText(const TextRow& row, int64_t k, int rows, std::string& out) const {
+    if (HasFocus() || ColorTagMode()) {
+        return false;
+    }
+    const TextRowTable& table = rows_;
+    const int64_t index = static_cast<int64_t>(scrollRow) + k;
+    const bool lastShown = k == rows - 1 && index + 1 < table.RowCount();
+    const bool cutAtEdge = !wordWrap && table.LineLength(row.line) > row.length;
+    if (!lastShown && !cutAtEdge) {
+        return false;
+    }
+    // What follows the row's start: the rest of the text, or of the line
+    // where only the edge cuts it.
+    const int from = PositionOfColumn(row.line, row.start);
+    const int to = lastShown ? static_cast<int>(text.size()) : LineEnd(row.line);
+    std::string rest = text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+    std::replace(rest.begin(), rest.end(), '\n', ' ');
+    out = MarkCutLine(rest, 0, static_cast<size_t>(table.Columns()));
+    return true;
 }
 
 void GLTextArea::DrawColorRuns(const std::vector<ColorSegment>& segments, const TextRow& row,
@@ -1025,10 +1082,13 @@ void GLTextArea::Draw(double dx1, double dy1, double dx2, double dy2, double off
     if (!BarOperated()) {
         // The view follows the caret when it moved, the text changed or the
         // layout did; otherwise it stays where the wheel or the bar put it.
+        // Without focus nothing moves the caret: the view stays where the
+        // wheel, the bar or leaving put it, within the rows there are now.
         const FollowKey now{cursor, indexVersion_, ColumnsPerRow(s), VisibleRows(s)};
-        if ((!readOnly || HasFocus()) && !(now == followed_)) {
+        if (HasFocus() && !(now == followed_)) {
             ScrollToCaret(s);
         }
+        scrollRow = ClampRow(scrollRow, 0, MaxScroll(s));
         SyncScrollBar(s);
     }
     if (!pass.Begin(offsetX, offsetY)) {

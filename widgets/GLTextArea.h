@@ -53,15 +53,21 @@ public:
     bool Init() override;
     void Destroy() override;
     // Stores the rectangle and ClampState; when visible and not empty, the
-    // scroll bar's position, the view kept on a caret that moved (editable
-    // or focused areas), the bar synchronised; with a renderer the box, the
-    // visible rows with their selection, the placeholder of an empty text,
-    // the blinking caret while focused, all clipped to the box, then the
-    // outline over them.
+    // scroll bar's position, the view kept on a caret that moved (focused
+    // areas; the view within the rows either way), the bar synchronised;
+    // with a renderer the box, the visible rows with their selection (the
+    // last of them, without focus, ending in "..." where more text follows
+    // it, and a row cut at the right edge likewise), the placeholder of an
+    // empty text, the blinking caret while focused, all clipped to the box,
+    // then the outline over them.
     void Draw(double x1, double y1, double x2, double y2, double offsetX, double offsetY) override;
     void DrawRelative(double offsetX, double offsetY) override;
     // Clears the hover flag only: a drag goes on outside the area.
     void EventMouseOut() override;
+    // What the grower selected or scrolled to while typing goes with the
+    // focus: an editable area shows its text from the first row,
+    // unselected, as a left field does (a read-only one keeps its view).
+    void EventFocusLost() override;
     // Left button: the base click, the caret to the pointer (Shift extends
     // the selection), the view on the caret, and a drag begins.
     void EventMouseClick(int button, double x, double y) override;
@@ -262,6 +268,12 @@ private:
     void SelectedColumns(const TextRowTable& table, const TextRow& row, int lo, int hi,
                          int64_t& from, int64_t& to) const;
     void DrawRows(double left, double right, double top, int s);
+    // Without focus, what a visible row of plain text shows where text
+    // follows it out of view: the text from the row's start (line breaks as
+    // blanks) in the row's columns, ending in "..." where it goes on (the
+    // last visible row, or a row cut at the right edge); false where the
+    // row shows all that follows it.
+    bool CutRowText(const TextRow& row, int64_t k, int rows, std::string& out) const;
     // A colour-tag line's runs where they fall in one of its visual rows.
     void DrawColorRuns(const std::vector<ColorSegment>& segments, const TextRow& row, double left,
                        double right, double middle, int s) const;

@@ -29,23 +29,29 @@ void WrapLine(const std::string& line, size_t m, std::vector<std::string>& out) 
         if (p >= n) {
             return;
         }
-        size_t end = n;
-        if (p + m < n) {
-            end = p + m;
-            // The last space within reach, searched from p + m down.
-            for (size_t c = p + m + 1; c-- > p + 1;) {
-                if (line[starts[c]] == ' ') {
-                    end = c;
-                    break;
-                }
-            }
-        }
+        const size_t end =
+            WrapBreak(p, n, m, [&](size_t c) { return c < n && line[starts[c]] == ' '; });
         out.push_back(line.substr(starts[p], starts[end] - starts[p]));
         p = end;
     }
 }
 
 } // namespace
+
+size_t WrapBreak(size_t start, size_t length, size_t maxChars,
+                 const std::function<bool(size_t)>& isSpace) {
+    const size_t m = std::max<size_t>(maxChars, 1);
+    if (start + m >= length) {
+        return length;
+    }
+    // The last space within reach, searched from start + m down.
+    for (size_t c = start + m + 1; c-- > start + 1;) {
+        if (isSpace(c)) {
+            return c;
+        }
+    }
+    return start + m;
+}
 
 std::vector<std::string> WrapLines(const std::string& text, int maxChars) {
     std::vector<std::string> out;

@@ -19,6 +19,16 @@
 // one empty line.
 std::vector<std::string> WrapLines(const std::string& text, int maxChars);
 
+// Where the piece of a line that starts at character start ends when the
+// line is broken into pieces of at most maxChars characters (at least 1):
+// the line's end (length) when the rest fits; else at the last space within
+// reach, searched from start + maxChars down to start + 1 (isSpace tells a
+// character's index), the space itself not in the piece; else after
+// maxChars characters (a word longer than that). WrapLines and the text
+// area's rows break their lines here.
+size_t WrapBreak(size_t start, size_t length, size_t maxChars,
+                 const std::function<bool(size_t)>& isSpace);
+
 // A fixed font size that follows the widget's height: fontSize scaled by
 // heightPx / (1.2 x fontBaseSize), that factor kept within 0.5..4, rounded
 // half away from zero.

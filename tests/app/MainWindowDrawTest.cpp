@@ -14,8 +14,10 @@
 #include "widgets/GLDropdown.h"
 #include "widgets/GLLabel.h"
 #include "widgets/GLPropertyGrid.h"
+#include "widgets/GLTextArea.h"
 #include "widgets/GLTextInput.h"
 #include "widgets/GLTreeView.h"
+#include "widgets/TextLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -411,4 +413,102 @@ TEST_F(MainWindowDrawTest, ALeftFieldShowsItsTextFromTheStartUnselected) {
     EXPECT_EQ(selected(px), 0);
     EXPECT_TRUE(startShown(px));
     EXPECT_EQ(field.text, kLongName);
+}
+
+namespace {
+
+// Types text into a focused text area as the keyboard does, a line feed
+// as Return.
+void TypeInto(GLTextArea& area, const std::string& text) {
+    for (const char c : text) {
+        if (c == '\n') {
+            ASSERT_TRUE(area.EventKeyDown(kKeyReturn, false, false, false));
+        } else {
+            ASSERT_TRUE(area.EventChar(static_cast<unsigned char>(c)));
+        }
+    }
+}
+
+} // namespace
+
+// A plant's Notes of two lines, left: the box shows its text from the first
+// row, broken between words, and its last row ends in "..." where more
+// follows out of view; after five lines and a Return no row is left blank.
+// A strain's notes wrap between words too.
+TEST_F(MainWindowDrawTest, ALeftNotesBoxShowsItsStartAndMarksWhatFollows) {
+    AddStrain("Gorilla Glue", 9);
+    Plant plant;
+    plant.Name = "Plant 1";
+    plant.Strain = "Gorilla Glue";
+    plant = AddPlant(plant);
+    ASSERT_TRUE(window->SelectPlant(plant.UUID));
+    DrawFrame();
+    // The rows as the area lays them out, each drawn from the pen at its
+    // middle; a row's line shown when the font draws it there.
+    const auto rowShows = [&](const std::vector<uint8_t>& px, const GLTextArea& area, int k,
+                              const std::string& line) {
+        const int s = area.EffectiveFontSize();
+        const double h = area.LineHeight(s);
+        const double top = area.y1 - area.textPadding / kFrameH;
+        const auto ink = TextInkOver(px, area, *area.textColor);
+        return ShowsText(MatchTextAt(px, line, s, area.x1 + area.textPadding / kFrameW,
+                                     top - (k + 0.5) * h, ink,
+                                     InkOver({0, 0, 0, 255}, {255, 255, 255, 255})));
+    };
+    // What each visible row must show: the text's lines wrapped between
+    // words at the row's columns (as a label wraps them); the last visible
+    // row, where rows follow it, the text from its start in its columns
+    // ending in "...".
+    const auto expectRows = [&](const std::vector<uint8_t>& px, const GLTextArea& area,
+                                const std::string& text) {
+        const int s = area.EffectiveFontSize();
+        const int columns = area.ColumnsPerRow(s);
+        const int rows = area.VisibleRows(s);
+        const std::vector<std::string> wrapped = WrapLines(text, columns);
+        ASSERT_GT(static_cast<int>(wrapped.size()), rows) << "the text fits the box";
+        std::string rest;
+        for (size_t i = static_cast<size_t>(rows) - 1; i < wrapped.size(); ++i) {
+            rest += (rest.empty() ? "" : " ") + wrapped[i];
+        }
+        for (int k = 0; k + 1 < rows; ++k) {
+            EXPECT_TRUE(rowShows(px, area, k, wrapped[static_cast<size_t>(k)]))
+                << "row " << k << " is not " << wrapped[static_cast<size_t>(k)];
+        }
+        const std::string last = rest.substr(0, static_cast<size_t>(columns) - 3) + "...";
+        EXPECT_TRUE(rowShows(px, area, rows - 1, last)) << "the last row is not " << last;
+    };
+    GLTextArea& notes = *window->properties->notesArea;
+    GLTextInput& tent = *window->properties->propertyEditors.at("Tent");
+    notes.TakeFocus(false);
+    TypeInto(notes, "Strong rooting\nMoved to veg tent");
+    tent.TakeFocus(false);
+    auto px = DrawFrame();
+    expectRows(px, notes, "Strong rooting\nMoved to veg tent");
+    EXPECT_EQ(notes.text, "Strong rooting\nMoved to veg tent");
+
+    // Five lines and a Return: left, the box starts at the first again.
+    notes.TakeFocus(false);
+    TypeInto(notes, "\nline three\nline four\nline five\n");
+    tent.TakeFocus(false);
+    px = DrawFrame();
+    EXPECT_TRUE(rowShows(px, notes, 0, "Strong")) << "the box does not start at the first line";
+    const int s = notes.EffectiveFontSize();
+    const double h = notes.LineHeight(s);
+    for (int k = 0; k < notes.VisibleRows(s); ++k) {
+        const double rowTop = notes.y1 - notes.textPadding / kFrameH - k * h;
+        const Ink ink = InkOf(px, BoxOf(notes).left + 4, static_cast<int>(std::ceil(Py(rowTop))),
+                              BoxOf(notes).right - 4, static_cast<int>(std::floor(Py(rowTop - h))),
+                              TextInkOver(px, notes, *notes.textColor));
+        EXPECT_TRUE(ink.Any()) << "row " << k << " is blank";
+    }
+
+    // The strain's notes, left.
+    ASSERT_TRUE(window->SelectStrain(window->strains.front().ID));
+    DrawFrame();
+    GLTextArea& strainNotes = *window->properties->notesArea;
+    strainNotes.TakeFocus(false);
+    TypeInto(strainNotes, "Indica dominant; sticky. Short flowering, heavy yield.");
+    window->properties->propertyEditors.at("Breeder")->TakeFocus(false);
+    px = DrawFrame();
+    expectRows(px, strainNotes, "Indica dominant; sticky. Short flowering, heavy yield.");
 }

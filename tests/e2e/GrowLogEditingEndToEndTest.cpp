@@ -219,7 +219,14 @@ protected:
     // after "Harvest Date", and the column then ends with it, Quality and
     // Harvest Notes. Of a strain: Strain Name, Flowering Weeks, Total
     // Plants, Average Dry Weight, then the stage counts across both pairs.
-    enum GridRow { kName = 0, kStage = 1, kSeedDate = 4, kDryWeight = 8, kFloweringWeeks = 1 };
+    enum GridRow {
+        kName = 0,
+        kStage = 1,
+        kSeedDate = 4,
+        kNotes = 7,
+        kDryWeight = 8,
+        kFloweringWeeks = 1
+    };
     static constexpr size_t kPlantRows = 10;
     static constexpr size_t kAgedPlantRows = 11;
     static constexpr size_t kStrainRows = 6;
@@ -310,6 +317,17 @@ TEST_F(GrowLogEditingEndToEndTest, GridRowsAndTimelineEditsReachTheDatabase) {
     ASSERT_TRUE(screen->Window().Key("Return"));
     ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Zinnia"}}))
         << testing::PrintToString(Query("SELECT Name FROM Plants"));
+
+    // Return in the Notes box starts a second line; a click on another
+    // field leaves the box with both lines stored.
+    const PixelRect notes = GridEditor(pane, kNotes, kPlantRows);
+    ASSERT_TRUE(screen->Window().Click(CentreX(notes), CentreY(notes)));
+    ASSERT_TRUE(screen->Window().Type("Strong rooting"));
+    ASSERT_TRUE(screen->Window().Key("Return"));
+    ASSERT_TRUE(screen->Window().Type("Moved to veg tent"));
+    ASSERT_TRUE(screen->Window().Click(CentreX(name), CentreY(name)));
+    ASSERT_TRUE(WaitForRows("SELECT Notes FROM Plants", {{"Strong rooting\nMoved to veg tent"}}))
+        << testing::PrintToString(Query("SELECT Notes FROM Plants"));
 
     const PixelRect seed = GridEditor(pane, kSeedDate, kPlantRows);
     ASSERT_TRUE(screen->Window().Click(CentreX(seed), CentreY(seed)));

@@ -193,6 +193,41 @@ TEST(TextRowTable, WrapsLinesIntoFullRowsAndCutsThemUnwrapped) {
     EXPECT_EQ(none.Row(0), (TextRow{0, 0, 0}));
 }
 
+// Wrapped rows break between words, each space kept at the end of its row
+// so that every column belongs to a row; a word longer than a row is cut
+// after the row's columns.
+TEST(TextRowTable, WrapsAtTheLastSpaceWithinReach) {
+    const std::string line = "Indica dominant; sticky.";
+    const auto isSpace = [&](int32_t, int32_t column) {
+        return line[static_cast<size_t>(column)] == ' ';
+    };
+    TextRowTable words;
+    words.Build({static_cast<int32_t>(line.size())}, 13, true, isSpace);
+    EXPECT_EQ(words.RowCount(), 3);
+    EXPECT_EQ(words.Row(0), (TextRow{0, 0, 7}));  // "Indica "
+    EXPECT_EQ(words.Row(1), (TextRow{0, 7, 10})); // "dominant; "
+    EXPECT_EQ(words.Row(2), (TextRow{0, 17, 7})); // "sticky."
+    // A caret after a space starts the next row; the line's end ends the
+    // last.
+    EXPECT_EQ(words.RowColumnOf(0, 6), (RowColumn{0, 6}));
+    EXPECT_EQ(words.RowColumnOf(0, 7), (RowColumn{1, 0}));
+    EXPECT_EQ(words.RowColumnOf(0, 17), (RowColumn{2, 0}));
+    EXPECT_EQ(words.RowColumnOf(0, 24), (RowColumn{2, 7}));
+    // A space right at the edge hangs past it.
+    const std::string edge = "abcd efgh";
+    TextRowTable hanging;
+    hanging.Build({9}, 4, true,
+                  [&](int32_t, int32_t c) { return edge[static_cast<size_t>(c)] == ' '; });
+    EXPECT_EQ(hanging.Row(0), (TextRow{0, 0, 5}));
+    EXPECT_EQ(hanging.Row(1), (TextRow{0, 5, 4}));
+    // Without spaces: rows of the full columns, the caret at a cut staying
+    // at the end of its row.
+    TextRowTable word;
+    word.Build({15}, 10, true, [](int32_t, int32_t) { return false; });
+    EXPECT_EQ(word.Row(1), (TextRow{0, 10, 5}));
+    EXPECT_EQ(word.RowColumnOf(0, 10), (RowColumn{0, 10}));
+}
+
 TEST(TextAreaPaste, NormalisesLineBreaksAndDropsControlBytes) {
     EXPECT_EQ(NormalizePaste(std::string("a\r\nb\rc\0\t", 8)), "a\nb\nc\t");
     EXPECT_EQ(NormalizePaste("\r\r\n\n\x01\x1f x\x7f" + kEuro), "\n\n\n x\x7f" + kEuro);
@@ -608,12 +643,29 @@ TEST_F(TextAreaTest, PositionsAndVisualRowsRoundTrip) {
         const int s = S();
         ASSERT_EQ(area->ColumnsPerRow(s), columns);
         const int rows = area->TotalRows(s);
-        int counted = 0;
-        for (int line = 0; line < area->LineCount(); ++line) {
-            const int length = area->VisibleLineLength(line);
-            counted += area->wordWrap ? std::max(1, (length + columns - 1) / columns) : 1;
+        // The rows cover each line's columns one after the other, each row
+        // within its columns (wrapped, a space may hang past them).
+        int lineRows = 0;
+        for (int row = 0; row < rows; ++row) {
+            const TextRow info = area->RowInfo(row, s);
+            const int length = area->VisibleLineLength(info.line);
+            const TextRow next = area->RowInfo(row + 1, s);
+            const bool lastOfLine = row + 1 == rows || next.line != info.line;
+            if (row == 0 || area->RowInfo(row - 1, s).line != info.line) {
+                ASSERT_EQ(info.start, 0) << row;
+                ++lineRows;
+            }
+            ASSERT_LE(info.length, area->wordWrap ? columns + 1 : columns) << row;
+            if (area->wordWrap && !lastOfLine) {
+                ASSERT_EQ(next.start, info.start + info.length) << row;
+            }
+            if (lastOfLine) {
+                ASSERT_EQ(info.start + info.length,
+                          area->wordWrap ? length : std::min(length, columns))
+                    << row;
+            }
         }
-        ASSERT_EQ(rows, counted);
+        ASSERT_EQ(lineRows, area->LineCount());
         for (int p = 0; p <= static_cast<int>(text.size()); ++p) {
             const RowColumn at = area->VisualRowColumnOf(p, s);
             ASSERT_GE(at.row, 0) << p;
@@ -691,6 +743,38 @@ TEST_F(TextAreaTest, TheViewFollowsTheCaret) {
     area->cursor = 0;
     Place(area, 400, 300, 1200, 500);
     EXPECT_EQ(area->scrollRow, 13);
+}
+
+// A left area shows its text from the first row, with no selection left
+// over, and stays there while it has no focus; Up and Down walk the rows of
+// words.
+TEST_F(TextAreaTest, ALeftAreaShowsItsTextFromTheFirstRow) {
+    area->SetText(Lines(40), false);
+    Key(kKeyEnd, false, true);
+    Key(kKeyUp, true);
+    ASSERT_EQ(area->scrollRow, 33);
+    ASSERT_TRUE(area->HasSelection());
+    area->ReleaseFocus();
+    EXPECT_EQ(area->scrollRow, 0);
+    EXPECT_FALSE(area->HasSelection());
+    // The owner's caret is not followed either until the area has focus.
+    area->cursor = area->LineStart(30);
+    Place(area, 400, 300, 1200, 500);
+    EXPECT_EQ(area->scrollRow, 0);
+    area->TakeFocus(false);
+    Place(area, 400, 300, 1200, 500);
+    EXPECT_EQ(area->scrollRow, 23);
+    // Rows of words: Down keeps the column on the next row.
+    Columns(13);
+    Start("Indica dominant; sticky.", 2);
+    area->preferredColumn = -1; // a new column, as a caret placed by hand starts
+    Key(kKeyDown);
+    EXPECT_EQ(area->cursor, 9);
+    Key(kKeyDown);
+    EXPECT_EQ(area->cursor, 19);
+    Key(kKeyUp);
+    Key(kKeyUp);
+    EXPECT_EQ(area->cursor, 2);
 }
 
 TEST_F(TextAreaTest, TheWheelScrollsTheAreaUnderThePointer) {

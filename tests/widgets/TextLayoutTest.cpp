@@ -263,3 +263,16 @@ TEST(TextLayoutTest, ToggleCaptionSize) {
 }
 
 } // namespace
+
+// A piece ends at the last space within reach (not in it), after maxChars
+// characters where a word is longer, at the line's end where the rest fits.
+TEST(TextLayoutTest, WrapBreakEndsAPieceAtTheLastSpaceWithinReach) {
+    const std::string line = "Indica dominant; sticky.";
+    const auto isSpace = [&](size_t c) { return c < line.size() && line[c] == ' '; };
+    EXPECT_EQ(WrapBreak(0, line.size(), 13, isSpace), 6u);
+    EXPECT_EQ(WrapBreak(7, line.size(), 13, isSpace), 16u);
+    EXPECT_EQ(WrapBreak(17, line.size(), 13, isSpace), line.size());
+    EXPECT_EQ(WrapBreak(0, line.size(), 6, isSpace), 6u);  // a space right at the reach
+    EXPECT_EQ(WrapBreak(7, line.size(), 5, isSpace), 12u); // a word longer than the reach
+    EXPECT_EQ(WrapBreak(0, 3, 0, isSpace), 1u);            // at least one character
+}
