@@ -134,6 +134,7 @@ void GLRhizodesk::MouseProcessing() {
     if (reloadPending) {
         Reload();
     }
+    RebuildTreeIfAsked();
     BeginAction();
     GLWindow::MouseProcessing();
     PlaceInlineDateEditor();
@@ -564,16 +565,42 @@ void GLRhizodesk::Report(const std::string& text, const char* logPrefix) {
 // --- Plant tree and filters ---
 
 void GLRhizodesk::RebuildTree() {
+    FillTree(0);
+}
+
+void GLRhizodesk::FillTree(int scroll) {
     failedTreeKey.clear();
+    treeRebuildPending = false;
     if (plantTree == nullptr) {
         return;
     }
     PlantFilter filter = FilterOf(stageFilter, dateFilter);
+    keptOutOfFilter = plantSelected && !filter.Passes(selectedPlant) ? selectedPlant.UUID : "";
     // The selected plant stays in the tree, highlighted, after a change
     // (its stage, its dates) that takes it out of the filters.
     filter.KeepShown(plantSelected ? selectedPlant.UUID : std::string());
     FillPlantTree(*plantTree, GroupPlants(plants, strains, filter));
+    plantTree->scrollIndex = scroll;
+    plantTree->ClampScroll();
     HighlightSelection();
+}
+
+void GLRhizodesk::RebuildTreeIfAsked() {
+    if (!treeRebuildPending || handlerDepth > 0 || plantTree == nullptr) {
+        return;
+    }
+    // The rows stay where the grower sees them: the row that leaves, when
+    // it was above the first one shown, takes the view one row up.
+    int scroll = plantTree->scrollIndex;
+    const std::vector<GLTreeView::VisibleRow>& rows = plantTree->GetVisibleRows();
+    const std::string gone = SelectionTreeKey(true, keptOutOfFilter, false, 0);
+    for (size_t i = 0; i < rows.size() && static_cast<int>(i) < scroll; ++i) {
+        if (rows[i].node->key == gone) {
+            --scroll;
+            break;
+        }
+    }
+    FillTree(scroll);
 }
 
 void GLRhizodesk::HighlightSelection() {
@@ -618,6 +645,13 @@ bool GLRhizodesk::SelectStrain(int64_t id) {
 }
 
 void GLRhizodesk::RefreshSelectionViews() {
+    // A plant the filters keep out leaves the tree once it is no longer the
+    // selection; its row goes after the handler that chose another has
+    // returned (the tree's node may be the one reporting).
+    if (!keptOutOfFilter.empty() && !(plantSelected && selectedPlant.UUID == keptOutOfFilter)) {
+        treeRebuildPending = true;
+        RebuildTreeIfAsked();
+    }
     HighlightSelection();
     BuildProperties();
     LoadTimeline();

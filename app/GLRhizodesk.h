@@ -125,6 +125,11 @@ public:
 
     // --- Plant tree and filters ---
     void RebuildTree();
+    // The tree rebuilt that a handler asked for (a plant the filters keep
+    // out, shown only while selected, was left for another record), its
+    // rows kept where they were. Run at the start of each frame and of the
+    // window's mouse pass, once the handler has returned.
+    void RebuildTreeIfAsked();
     bool PassesFilters(const Plant& plant) const;
     std::string GetFilterDate(const Plant& plant) const;
     // Selects by UUID / id; true when the record was found and selected.
@@ -246,6 +251,11 @@ public:
     // Set by RequestReload (and by Reload inside a handler); cleared when
     // the reload runs.
     bool reloadPending = false;
+    // The selected plant the filters keep out, shown only because it is
+    // selected (empty when none is); the tree drops it once another record
+    // is selected, at the next RebuildTreeIfAsked.
+    std::string keptOutOfFilter;
+    bool treeRebuildPending = false;
     // The current action has shown a failure text (ReportFailure), or the
     // text of a damaged page (OnDamage).
     bool failureReported = false;
@@ -297,6 +307,9 @@ private:
     GrowLogActions Actions();
     // The refreshes that follow a change of selection.
     void RefreshSelectionViews();
+    // The tree filled afresh with its first shown row at scroll (clamped),
+    // then the selection highlighted (brought into view where it is not).
+    void FillTree(int scroll);
     // A selection of the tree whose record is already selected.
     bool IsSelectedAlready(const std::string& key) const;
 };

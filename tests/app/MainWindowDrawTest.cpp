@@ -2,6 +2,7 @@
 // read back from the framebuffer (the test font): what the grower reads of
 // the status line, the grid, the tree and the lists is compared with the
 // font's own drawing of the text that must show there.
+#include "app/PlantTree.h"
 #include "app/RhizodeskText.h"
 #include "framework/input/KeyChord.h"
 #include "framework/input/KeyCodes.h"
@@ -511,4 +512,77 @@ TEST_F(MainWindowDrawTest, ALeftNotesBoxShowsItsStartAndMarksWhatFollows) {
     window->properties->propertyEditors.at("Breeder")->TakeFocus(false);
     px = DrawFrame();
     expectRows(px, strainNotes, "Indica dominant; sticky. Short flowering, heavy yield.");
+}
+
+// Stage filter Flower: a plant set to Veg stays listed while it is
+// selected; once the tree selects another, its row is gone from the drawn
+// tree at once, and the other's row shows where the grower sees it.
+TEST_F(MainWindowDrawTest, APlantThatLeftTheFilterLeavesTheTreeOnceAnotherIsChosen) {
+    Plant alpha;
+    alpha.Name = "Alpha Tent";
+    alpha.Stage = PlantStage::Flower;
+    alpha = AddPlant(alpha);
+    Plant bravo;
+    bravo.Name = "Bravo Tent";
+    bravo.Stage = PlantStage::Flower;
+    bravo = AddPlant(bravo);
+    GLDropdown& stages = *window->stageFilter;
+    stages.SetSelectedIndex(4, true); // "Flower"
+    ASSERT_EQ(*stages.GetItem(stages.selectedIndex), "Flower");
+    ASSERT_TRUE(window->SelectPlant(alpha.UUID));
+    GLDropdown& stage = *window->properties->stageDropdown;
+    stage.SetSelectedIndex(2, true); // "Veg"
+    ASSERT_EQ(*stage.GetItem(stage.selectedIndex), "Veg");
+    DrawFrame();
+    const GLTreeView& tree = *window->plantTree;
+    const auto rowOf = [&](const std::string& label) {
+        const auto& rows = tree.GetVisibleRows();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].node->label == label) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    };
+    ASSERT_GE(rowOf("Alpha Tent"), 0) << "the selected plant left the tree while selected";
+
+    // The tree's own selection of Bravo, as a click makes it.
+    GLTreeView::Node* node = nullptr;
+    for (const GLTreeView::VisibleRow& row : tree.GetVisibleRows()) {
+        node = row.node->label == "Bravo Tent" ? row.node : node;
+    }
+    ASSERT_NE(node, nullptr);
+    window->plantTree->SelectNode(node, true);
+    const auto px = DrawFrame();
+    EXPECT_EQ(rowOf("Alpha Tent"), -1);
+    const int bravoRow = rowOf("Bravo Tent");
+    ASSERT_GE(bravoRow, 0);
+    // Each shown plant row as the font draws its label: Bravo's, and none
+    // of them Alpha's.
+    const double h = tree.GetRowHeight();
+    const int size = tree.GetFontPx(h);
+    const auto channels = [](const GLColor& c) {
+        const auto channel = [](float v) { return static_cast<uint8_t>(std::lround(v * 255.0f)); };
+        return RGBA{channel(c.r), channel(c.g), channel(c.b), 255};
+    };
+    const auto font = InkOver({0, 0, 0, 255}, {255, 255, 255, 255});
+    const auto& rows = tree.GetVisibleRows();
+    for (size_t i = static_cast<size_t>(tree.scrollIndex); i < rows.size(); ++i) {
+        const double pen = tree.x1 + (tree.leftInsetPx + rows[i].depth * tree.indentPx +
+                                      tree.expanderPx + tree.textGapPx) *
+                                         2.0 / kFrameW;
+        const double y = tree.y1 - (static_cast<double>(i) - tree.scrollIndex + 0.5) * h;
+        // Over the row's own band, in the selection's colour or a Veg
+        // plant's.
+        const RGBA band = At(px, static_cast<int>(Px(tree.x2)) - 8, static_cast<int>(Py(y)));
+        if (static_cast<int>(i) == bravoRow) {
+            EXPECT_TRUE(
+                ShowsText(MatchTextAt(px, "Bravo Tent", size, pen, y,
+                                      InkOver(band, channels(*tree.selectedTextColor)), font)));
+        }
+        EXPECT_FALSE(
+            ShowsText(MatchTextAt(px, "Alpha Tent", size, pen, y,
+                                  InkOver(band, channels(StageNodeColor(PlantStage::Veg))), font)))
+            << "row " << i << " shows Alpha Tent";
+    }
 }

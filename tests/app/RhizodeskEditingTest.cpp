@@ -1010,11 +1010,11 @@ TEST_F(RhizodeskEditingTest, TheSelectedPlantStaysHighlightedWhenItLeavesTheFilt
     EXPECT_EQ(HighlightedKey(), key);
     EXPECT_EQ(Grid().GetPropertyText("Name"), "Plant 12");
 
-    // Another plant selected: the filter applies to Plant 12 again.
+    // Another plant selected: the filter applies to Plant 12 again, at
+    // once, with no Refresh.
     ClickTreeRow("plant:" + other.UUID);
-    ASSERT_EQ(HighlightedKey(), "plant:" + other.UUID);
-    Press(window->refreshButton);
     NextFrame();
+    EXPECT_EQ(HighlightedKey(), "plant:" + other.UUID);
     EXPECT_EQ(TreeLabel(key), "");
     ClickToolbar(window->deleteButton);
     NextFrame();

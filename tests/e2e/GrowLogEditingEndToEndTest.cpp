@@ -980,8 +980,44 @@ TEST_F(GrowLogEditingEndToEndTest, DeleteTakesOnlyThePlantTheTreeShowsHighlighte
     ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kDelete));
     ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Plant 1"}}))
         << testing::PrintToString(Query("SELECT Name FROM Plants"));
+
+    // A new Plant 2 in Flower beside Plant 1; Plant 1, clicked and set to
+    // Veg, stays highlighted; a click on Plant 2 selects it, and Plant 1,
+    // no longer the selection, leaves the filtered tree with no Refresh.
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
+    ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM Plants", {{"2"}}));
+    const PixelRect name = GridEditor(pane, kName, kPlantRows).Inset(4);
+    ASSERT_TRUE(WaitForScreen(
+        [&](const XScreenshot& s) { return s.CountNear(name, kFieldText, 40) > 20; }));
+    Choose(GridEditor(pane, kStage, kPlantRows), 2, kGridListSelected, 3);
+    ASSERT_TRUE(WaitForRows("SELECT Stage FROM Plants WHERE Name = 'Plant 2'", {{"Flower"}}));
+    std::vector<PixelRect> plantOne;
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        plantOne = screen->TreeBands(shot, kFlowerText, 1);
+        return plantOne.size() == 1 && screen->TreeHighlights(shot).size() == 1;
+    }));
+    ASSERT_TRUE(screen->Window().Click(CentreX(screen->Tree()), CentreY(plantOne[0])));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        const std::vector<PixelRect> lit = screen->TreeHighlights(shot);
+        return lit.size() == 1 && lit[0].top <= plantOne[0].top &&
+               lit[0].bottom >= plantOne[0].bottom;
+    })) << "Plant 1 is not highlighted";
+    Choose(GridEditor(pane, kStage, kPlantRows), 3, kGridListSelected, 2);
+    ASSERT_TRUE(WaitForRows("SELECT Stage FROM Plants WHERE Name = 'Plant 1'", {{"Veg"}}));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::vector<PixelRect> plantTwo;
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        plantTwo = screen->TreeBands(shot, kFlowerText, 1);
+        return plantTwo.size() == 1 && screen->TreeHighlights(shot).size() == 1;
+    })) << "Plant 1 set to Veg is not kept highlighted beside Plant 2";
+    ASSERT_TRUE(screen->Window().Click(CentreX(screen->Tree()), CentreY(plantTwo[0])));
+    EXPECT_TRUE(WaitForScreen([&](const XScreenshot& s) {
+        return screen->TreeHighlights(s).size() == 1 &&
+               screen->TreeBands(s, GrowLogScreen::kVegText, 1).empty() &&
+               screen->TreeBands(s, kFlowerText, 1).empty();
+    })) << "the plant left for another still shows in the filtered tree";
     EndWithF10(program);
-    EXPECT_EQ(Query("SELECT Name FROM Plants"), (Rows{{"Plant 1"}}));
+    EXPECT_EQ(Query("SELECT Name FROM Plants ORDER BY Name"), (Rows{{"Plant 1"}, {"Plant 2"}}));
 }
 
 namespace {
