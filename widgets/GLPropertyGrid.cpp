@@ -411,11 +411,13 @@ void GLPropertyGrid::Layout() {
     }
     const std::vector<PropertyGridPlacement> places = PlacePropertyRows(
         sizes, columnPairs, columnMajor, CaptionShare(placed), rowGap, rowsPx > 0.0 ? rowsPx : 0.0);
+    const int captionSize = CaptionSize(placed, places, contentPx, inset);
     std::vector<GLChildWindow*> order;
     for (size_t i = 0; i < placed.size(); ++i) {
         const PropertyGridPlacement& p = places[i];
         GLLabel* label = placed[i]->label;
         GLChildWindow* editor = placed[i]->editor;
+        label->fontSize = captionSize;
         label->sx1 = p.labelX1;
         label->sx2 = p.labelX2;
         editor->sx1 = p.editorX1;
@@ -425,6 +427,38 @@ void GLPropertyGrid::Layout() {
         order.push_back(editor);
     }
     SetTabOrder(order);
+}
+
+int GLPropertyGrid::CaptionSize(const std::vector<const PropertyGridRow*>& placed,
+                                const std::vector<PropertyGridPlacement>& places, double contentPx,
+                                double inset) const {
+    Rend* rend = CoreRenderer();
+    if (rend == nullptr || rend->font == nullptr || !(x2 > x1)) {
+        return labelTextSize;
+    }
+    TTF& font = *rend->font;
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    GetContentRect(left, top, right, bottom);
+    const double widthPx = (right - left) * CurrentScreenPixels().width / 2.0;
+    const int size = ScaledFontPx(labelTextSize, 8, 256);
+    int common = size;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const GLLabel& label = *placed[i]->label;
+        const PropertyGridPlacement& p = places[i];
+        // The caption's box as the panel will place it.
+        const double boxW = (p.labelX2 - p.labelX1) * widthPx;
+        const double boxH = (p.y2 - p.y1) * (1.0 - 2.0 * inset) * contentPx;
+        int fitted =
+            ReadableFontSize(font, size, Utf8CharCount(label.text), boxW - label.padding, boxH);
+        fitted = BoxTextSize(font, fitted, boxH - (label.drawBorder ? label.borderWidth : 0.0));
+        common = std::min(common, fitted);
+    }
+    // The fontSize the label scales to that size.
+    int fontSize = labelTextSize;
+    while (fontSize > 1 && ScaledFontPx(fontSize, 8, 256) > common) {
+        --fontSize;
+    }
+    return fontSize;
 }
 
 PropertyRowSize GLPropertyGrid::RowSize(const PropertyGridRow& row) const {

@@ -136,8 +136,9 @@ public:
     void Clear();
     // Places every row (labelFraction clamped into 0.18..0.55 and stored;
     // the captions get the wider share their longest text needs at the
-    // caption size, CaptionFraction, once the grid has been drawn) and sets
-    // the Tab order to the editors in row order.
+    // caption size, CaptionFraction, once the grid has been drawn), gives
+    // every caption one size (CaptionSize) and sets the Tab order to the
+    // editors in row order.
     void Layout();
     // The editor look of its class (label, spin box, text input or date
     // picker, text area, drop-down list, toggle button); only red, green
@@ -165,4 +166,12 @@ private:
     // The caption share the placed rows' longest caption needs at the
     // caption size in the grid as last drawn (CaptionFraction).
     double CaptionShare(const std::vector<const PropertyGridRow*>& placed) const;
+    // One size for every caption, so that they do not read at several
+    // sizes side by side: labelTextSize where each fits its box, else the
+    // smallest of the sizes each is drawn at in its place (as a label fits
+    // a line: smaller in its width and cells' height, then within its
+    // box's height), as a fontSize the label draws at that size.
+    int CaptionSize(const std::vector<const PropertyGridRow*>& placed,
+                    const std::vector<PropertyGridPlacement>& places, double contentPx,
+                    double inset) const;
 };

@@ -586,3 +586,27 @@ TEST_F(MainWindowDrawTest, APlantThatLeftTheFilterLeavesTheTreeOnceAnotherIsChos
             << "row " << i << " shows Alpha Tent";
     }
 }
+
+// A plant's grid draws every caption at one size: "Seed Yield (count)",
+// which needs the most of its box, and "Harvest Notes", which has room to
+// spare, read at the same size.
+TEST_F(MainWindowDrawTest, EveryCaptionOfTheGridReadsAtOneSize) {
+    Plant plant;
+    plant.Name = "Plant 1";
+    plant = AddPlant(plant);
+    ASSERT_TRUE(window->SelectPlant(plant.UUID));
+    DrawFrame();
+    const auto px = DrawFrame();
+    std::vector<int> sizes;
+    for (const PropertyGridRow& row : window->propertyGrid->rows) {
+        const GLLabel& caption = *row.label;
+        // From the grid's caption size down.
+        sizes.push_back(ShownWholeAt(px, caption, caption.text, window->propertyGrid->labelTextSize,
+                                     *caption.textColor, caption.padding));
+        EXPECT_GE(sizes.back(), kReadableFloorPx) << caption.text << " is not drawn whole";
+    }
+    ASSERT_FALSE(sizes.empty());
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        EXPECT_EQ(sizes[i], sizes.front()) << window->propertyGrid->rows[i].label->text;
+    }
+}

@@ -315,6 +315,22 @@ void GridCaptionDrawTest::ExpectWholeCaptions() {
     grid.Draw(Nx(561), Ny(109), Nx(1542), Ny(486), 0.0, 0.0);
     const auto px = Read();
     TTF& font = *R().font;
+    // Each caption readable in its width and its cells' height, and drawn
+    // smaller still where its ink would not fit the row, down to the floor
+    // (a plant's first column holds more rows than its height takes at two
+    // thirds of the size); all of them at the smallest of those sizes, so
+    // that none reads at another size than the others.
+    int size = 22;
+    for (const PropertyGridRow& row : grid.rows) {
+        const GLLabel& caption = *row.label;
+        const double boxPx = Px(caption.x2) - Px(caption.x1);
+        const double heightPx = Py(caption.y2) - Py(caption.y1);
+        size = std::min(size, BoxTextSize(font,
+                                          ReadableFontSize(font, 22, caption.text.size(),
+                                                           boxPx - caption.padding, heightPx),
+                                          heightPx));
+    }
+    EXPECT_GE(size, kReadableFloorPx);
     for (const PropertyGridRow& row : grid.rows) {
         const GLLabel& caption = *row.label;
         const int left = static_cast<int>(std::ceil(Px(caption.x1)));
@@ -322,16 +338,15 @@ void GridCaptionDrawTest::ExpectWholeCaptions() {
         const int top = static_cast<int>(std::ceil(Py(caption.y1)));
         const int bottom = static_cast<int>(std::floor(Py(caption.y2)));
         const double boxPx = Px(caption.x2) - Px(caption.x1);
-        // Readable in its width and its cells' height, and drawn smaller
-        // still where its ink would not fit the row, down to the floor: a
-        // plant's first column holds more rows than its height takes at two
-        // thirds of the size.
-        const double heightPx = Py(caption.y2) - Py(caption.y1);
-        const int size = BoxTextSize(
-            font,
-            ReadableFontSize(font, 22, caption.text.size(), boxPx - caption.padding, heightPx),
-            heightPx);
-        EXPECT_GE(size, kReadableFloorPx) << caption.text;
+        // Drawn as the font draws it whole at that size, over the grid.
+        const auto channel = [](float v) { return static_cast<uint8_t>(std::lround(v * 255.0f)); };
+        const GLColor& colour = *caption.textColor;
+        const auto ink = InkOver(MostCommonColour(px, left, top, right, bottom),
+                                 {channel(colour.r), channel(colour.g), channel(colour.b), 255});
+        EXPECT_TRUE(ShowsText(MatchTextAt(
+            px, caption.text, size, caption.x1 + caption.padding / kFrameW,
+            (caption.y1 + caption.y2) / 2.0, ink, InkOver({0, 0, 0, 255}, {255, 255, 255, 255}))))
+            << caption.text << " is not drawn at " << size << " px";
         const double textLeft = Px(caption.x1) + caption.padding / 2.0;
         const double wholeEnd =
             textLeft + static_cast<double>(caption.text.size()) * font.GetCellWidth(size);
