@@ -70,18 +70,22 @@ CaptionFit FitButtonCaption(const GLButton& button, double widthPx, double heigh
     const size_t longest = LongestLineLength(fit.lines);
     const double N = static_cast<double>(std::max<size_t>(longest, 1));
     const double n = static_cast<double>(std::max<size_t>(fit.lines.size(), 1));
-    while (size >= 9) {
-        if (kCaptionWidthShare * W >= cw(size) * N &&
-            kCaptionHeightShare * H >= n * ch(size) * kTextLineStep) {
-            break;
-        }
-        if (size == 9) {
-            size = 8;
-            break;
-        }
+    // Smaller, but never below what reads (two thirds of the size, not
+    // below 11 px): a caption that fits no readable size is cut there,
+    // around "...", rather than drawn too small to read or cut at its face.
+    const int smallest = SmallestReadableSize(size);
+    const auto fits = [&](int s, double across, double down) {
+        return kCaptionWidthShare * W >= cw(s) * across &&
+               kCaptionHeightShare * H >= down * ch(s) * kTextLineStep;
+    };
+    while (size > smallest && !fits(size, N, n)) {
         --size;
     }
     fit.size = std::clamp(size, 8, 256);
+    const double cells = std::clamp(std::floor(kCaptionWidthShare * W / cw(fit.size)), 0.0, 1e9);
+    for (std::string& line : fit.lines) {
+        line = ElideMiddle(line, static_cast<size_t>(cells));
+    }
     fit.leftAligned = button.textAlign == 1 || longest > 16;
     return fit;
 }

@@ -180,9 +180,20 @@ TEST(TextLayoutTest, ButtonCaptionSizeFromTheHeightThenShrunkToFit) {
     button.wordWrap = false;
     // Too narrow: the size goes down until 0.92 x (200 - 8) >= 11 x size / 2.
     EXPECT_EQ(Fit(button, 200, 50).size, 24);
-    EXPECT_EQ(Fit(button, 100, 50).size, 15);
-    // Nothing fits: 9 becomes 8 and stops.
-    EXPECT_EQ(Fit(button, 20, 50).size, 8);
+    EXPECT_EQ(Fit(button, 150, 50).size, 23);
+    // Not below two thirds of it: there the caption loses its middle to
+    // "..." in the cells that fit 0.92 x (100 - 8).
+    EXPECT_EQ(Fit(button, 100, 50).size, 16);
+    EXPECT_EQ(Fit(button, 100, 50).lines, (Lines{"0123...89A"}));
+    // Room for no mark: its first cells.
+    EXPECT_EQ(Fit(button, 20, 50).size, 16);
+    EXPECT_EQ(Fit(button, 20, 50).lines, (Lines{"0"}));
+    // A size below 11 px is not made smaller.
+    button.fontSize = 9;
+    button.scaleFontWithHeight = false;
+    EXPECT_EQ(Fit(button, 20, 50).size, 9);
+    button.fontSize = 0;
+    button.scaleFontWithHeight = true;
     // A fixed size follows the height; without that it stays (before the fit).
     button.caption = "OK";
     button.fontSize = 20;
@@ -240,15 +251,23 @@ TEST(TextLayoutTest, ButtonCaptionRoomIsWhereTheCaptionKeepsItsSize) {
         const char* caption;
         int size;
     };
-    for (const Case c : {Case{"Add Photo", 15}, Case{"Remove Photo", 15}, Case{"Fullscreen", 11},
+    for (const Case c : {Case{"Add Photo", 15}, Case{"Remove Photo", 15}, Case{"Fullscreen", 15},
                          Case{"Add Photo", 22}}) {
         button.caption = c.caption;
         const CaptionRoom room = ButtonCaptionRoom(button, c.size, HalfWidth, FullHeight);
         const double w = std::ceil(room.widthPx);
         const double h = std::ceil(room.heightPx);
+        // The caption whole at size or larger; a pixel less across and it is
+        // drawn smaller or, at two thirds of 22 px, cut; a pixel less high
+        // and it is drawn smaller, above two thirds of 22 px.
+        const auto smallerOrCut = [&](const CaptionFit& fit) {
+            return fit.size < c.size || fit.lines != Lines{c.caption};
+        };
         EXPECT_GE(Fit(button, w, h).size, c.size) << c.caption << " at " << c.size;
-        EXPECT_LT(Fit(button, w - 1.0, h).size, c.size) << c.caption << " at " << c.size;
-        EXPECT_LT(Fit(button, w, h - 1.0).size, c.size) << c.caption << " at " << c.size;
+        EXPECT_EQ(Fit(button, w, h).lines, Lines{c.caption}) << c.caption << " at " << c.size;
+        EXPECT_TRUE(smallerOrCut(Fit(button, w - 1.0, h))) << c.caption << " at " << c.size;
+        EXPECT_TRUE(smallerOrCut(Fit(button, w, h - 1.0)) || c.size <= 15)
+            << c.caption << " at " << c.size;
     }
 }
 
