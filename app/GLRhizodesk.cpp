@@ -1,14 +1,20 @@
 #include "app/GLRhizodesk.h"
 
 #include "app/CompanionWindows.h"
+#include "app/MainWindowLayout.h"
 #include "app/PhotoFiles.h"
 #include "app/PlantTree.h"
 #include "app/RhizodeskText.h"
 #include "app/TimelineRules.h"
+#include "framework/FrameDemand.h"
 #include "framework/LaunchConfig.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/KeyCodes.h"
 #include "render/GLColor.h"
+#include "render/Rend.h"
+#include "render/TTF.h"
+#include "render/TextFit.h"
+#include "render/Theme.h"
 #include "store/PlantDates.h"
 #include "ui/GLPanel.h"
 #include "widgets/GLButton.h"
@@ -21,6 +27,9 @@
 #include "widgets/GLTableModel.h"
 #include "widgets/GLTextInput.h"
 #include "widgets/GLTreeView.h"
+#include "widgets/TableLayout.h"
+#include "widgets/TextLayout.h"
+#include "widgets/WidgetDrawing.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -49,12 +58,25 @@ T* AddToPanel(GLPanel& panel, int key, uint32_t id, const Placement& at) {
 }
 
 const GLColor kHeadingColor(0.55f, 0.95f, 0.68f, 1.0f);
+// The timeline's Date, Type and Details columns where their texts fit.
+const std::vector<double> kTimelineFractions = {0.19, 0.2, 0.61};
+// A drop-down box's arrow at its narrowest (twice its 10 px unit) and a few
+// pixels spare.
+constexpr double kDropdownArrowPx = 24.0;
+// The share of a date picker's box its arrow takes at the right.
+constexpr double kPickerArrowShare = 0.175;
 
 struct ToolbarEntry {
     uint32_t id;
     const char* caption;
     double sx1, sx2;
 };
+
+const ToolbarEntry kToolbarEntries[] = {
+    {44002, "New Plant", 0.008, 0.14},  {44003, "New Clone", 0.148, 0.28},
+    {44004, "New Strain", 0.288, 0.42}, {44005, "Delete", 0.428, 0.56},
+    {44006, "Duplicate", 0.568, 0.70},  {44008, "Refresh", 0.708, 0.84},
+    {44062, "Photos", 0.848, 0.98}};
 
 const std::vector<std::string> kStageChoices = {
     "All Stages", "Seed", "Clone", "Veg", "Flower", "Dry", "Cure", "Harvested", "Archived"};
@@ -264,11 +286,7 @@ void GLRhizodesk::BuildToolbar() {
         toolbarPanel->panelBackground->b = 0.065f;
     }
 
-    const ToolbarEntry entries[] = {
-        {44002, "New Plant", 0.008, 0.14},  {44003, "New Clone", 0.148, 0.28},
-        {44004, "New Strain", 0.288, 0.42}, {44005, "Delete", 0.428, 0.56},
-        {44006, "Duplicate", 0.568, 0.70},  {44008, "Refresh", 0.708, 0.84},
-        {44062, "Photos", 0.848, 0.98}};
+    const auto& entries = kToolbarEntries;
     GLButton** members[] = {&newPlantButton,  &newCloneButton, &newStrainButton, &deleteButton,
                             &duplicateButton, &refreshButton,  &photosButton};
     const std::function<void()> commands[] = {
@@ -321,7 +339,10 @@ void GLRhizodesk::BuildTreePane(GLPanel& left) {
 }
 
 void GLRhizodesk::BuildTimelinePane(GLPanel& bottom) {
-    GLLabel* heading = AddToPanel<GLLabel>(bottom, 0, 44022, {0.025, 0.03, 0.45, 0.16});
+    // The heading ends short of the date picker, so that a narrow pane
+    // shrinks and cuts it in its own place rather than under the picker.
+    GLLabel* heading = AddToPanel<GLLabel>(bottom, 0, 44022, {0.025, 0.03, 0.265, 0.16});
+    timelineHeading = heading;
     heading->text = "PLANT TIMELINE";
     heading->fontSize = 15;
     if (heading->textColor) {
@@ -366,7 +387,7 @@ void GLRhizodesk::BuildTimelinePane(GLPanel& bottom) {
     timelineModel->headers = {"Date", "Type", "Details"};
     timelineTable->SetModel(timelineModel);
     // After the model: fractions for another column count are dropped.
-    timelineTable->SetColumnFractions({0.19, 0.2, 0.61});
+    timelineTable->SetColumnFractions(kTimelineFractions);
 
     inlineDateEditor = AddToPanel<GLDatePicker>(bottom, 6, 44028, {0.0, 0.0, 0.0, 0.0});
     inlineDateEditor->visible = false;
@@ -560,6 +581,118 @@ void GLRhizodesk::Report(const std::string& text, const char* logPrefix) {
         loggedFailure = text;
     }
     SetStatusText(text);
+}
+
+void GLRhizodesk::FitToWidth() {
+    FitToolbarToWidth();
+    FitTimelineToWidth();
+}
+
+void GLRhizodesk::FitToolbarToWidth() {
+    Rend* rend = CoreRenderer();
+    if (toolbarPanel == nullptr || rend == nullptr || rend->font == nullptr) {
+        return;
+    }
+    GLButton* const buttons[] = {newPlantButton,  newCloneButton, newStrainButton, deleteButton,
+                                 duplicateButton, refreshButton,  photosButton};
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    toolbarPanel->GetContentRect(left, top, right, bottom);
+    const double widthPx = (right - left) * CurrentScreenPixels().width / 2.0;
+    // Refitted where the width or a caption ("Photos (!2)") changed.
+    std::string captions;
+    for (const GLButton* button : buttons) {
+        if (button == nullptr) {
+            return;
+        }
+        captions += button->caption + '\n';
+    }
+    if (!(widthPx > 0.0) || (widthPx == toolbarFittedPx && captions == toolbarCaptions)) {
+        return;
+    }
+    toolbarFittedPx = widthPx;
+    toolbarCaptions = captions;
+    TTF& font = *rend->font;
+    const auto cellWidth = [&font](int size) { return font.GetCellWidth(size); };
+    const auto cellHeight = [&font](int size) { return font.GetCellHeight(size); };
+    // Each caption whole at the smallest size it is drawn at.
+    std::vector<double> needs;
+    std::vector<ToolbarSpan> given;
+    for (size_t i = 0; i < std::size(buttons); ++i) {
+        const int size = SmallestReadableSize(ScaledFontPx(buttons[i]->fontSize, 8, 256));
+        needs.push_back(ButtonCaptionRoom(*buttons[i], size, cellWidth, cellHeight).widthPx);
+        given.push_back({kToolbarEntries[i].sx1, kToolbarEntries[i].sx2});
+    }
+    const std::vector<ToolbarSpan> spans = LayOutToolbar(widthPx, needs, given);
+    for (size_t i = 0; i < spans.size(); ++i) {
+        buttons[i]->sx1 = spans[i].x1;
+        buttons[i]->sx2 = spans[i].x2;
+    }
+    Redraws().Request();
+}
+
+void GLRhizodesk::FitTimelineToWidth() {
+    Rend* rend = CoreRenderer();
+    if (timelinePanel == nullptr || timelineTable == nullptr || eventDatePicker == nullptr ||
+        eventTypeDropdown == nullptr || timelineHeading == nullptr || addEventButton == nullptr ||
+        deleteEventButton == nullptr || rend == nullptr || rend->font == nullptr) {
+        return;
+    }
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    timelinePanel->GetContentRect(left, top, right, bottom);
+    const double widthPx = (right - left) * CurrentScreenPixels().width / 2.0;
+    if (!(widthPx > 0.0) || widthPx == timelineFittedPx) {
+        return;
+    }
+    timelineFittedPx = widthPx;
+    TTF& font = *rend->font;
+    const auto cellsPx = [&](size_t cells, int size) {
+        return static_cast<double>(cells) * font.GetCellWidth(size);
+    };
+    // The date whole at the picker's size, from its padding to short of
+    // its arrow (which spans 0.175 of the box, or 17.5 px at least, from its
+    // right edge); the heading and the type list keep a character and "..."
+    // at their smallest (a pixel spare each side).
+    const double datePx = cellsPx(TodayDate().size(), eventDatePicker->EffectiveFontSize()) +
+                          eventDatePicker->textPadding / 2.0;
+    const double pickerNeed = std::max(datePx / (1.0 - kPickerArrowShare), datePx + 17.5);
+    // The heading's size follows its height (as the label draws it).
+    const double headingPx =
+        (timelineHeading->y1 - timelineHeading->y2) * CurrentScreenPixels().height / 2.0;
+    const int headingSize = ScaledFontPx(
+        timelineHeading->scaleFontWithHeight
+            ? HeightScaledFontSize(timelineHeading->fontSize, headingPx, rend->fontBaseSize)
+            : timelineHeading->fontSize,
+        8, 256);
+    const double headingLeast =
+        cellsPx(4, SmallestReadableSize(headingSize)) + timelineHeading->padding + 2.0;
+    const double listLeast = cellsPx(4, SmallestReadableSize(eventTypeDropdown->fontSize)) +
+                             2.0 * eventTypeDropdown->textPadding + kDropdownArrowPx;
+    const TimelineRowPlaces row = LayOutTimelineRow(widthPx, pickerNeed, headingLeast, listLeast);
+    const auto place = [](GLChildWindow& widget, const TimelinePlacement& at) {
+        Place(widget, {at.x1, at.y1, at.x2, at.y2});
+    };
+    place(*timelineHeading, row.heading);
+    place(*eventDatePicker, row.datePicker);
+    place(*eventTypeDropdown, row.typeList);
+    place(*addEventButton, row.addButton);
+    place(*deleteEventButton, row.deleteButton);
+
+    // The table's dates and type names whole at its smallest size, short
+    // of their cells' arrows; the details take the rest.
+    const int smallest = SmallestReadableSize(timelineTable->GetFontSize());
+    size_t longestType = 0;
+    for (const std::string& name : EventTypeNames()) {
+        longestType = std::max(longestType, name.size());
+    }
+    const double inset = timelineTable->cellInsetPx + 1.0;
+    const double arrow = 1.05 * 14.0;
+    const std::vector<double> needs = {cellsPx(TodayDate().size(), smallest) + inset + arrow,
+                                       cellsPx(longestType, smallest) + inset + arrow,
+                                       cellsPx(std::string("Details").size(), smallest) + inset};
+    const double tableWidthPx = widthPx * (timelineTable->sx2 - timelineTable->sx1);
+    timelineTable->SetColumnFractions(
+        FitColumnFractions(tableWidthPx, kTimelineFractions, needs, 2));
+    Redraws().Request();
 }
 
 // --- Plant tree and filters ---

@@ -22,6 +22,7 @@
 class GLButton;
 class GLDatePicker;
 class GLDropdown;
+class GLLabel;
 class GLImage;
 class GLPanel;
 class GLPropertyGrid;
@@ -123,6 +124,17 @@ public:
     void StoreTypedBeforeExit();
     void StyleToolbarButton(GLButton* button) const;
 
+    // Once a frame, for the width the window has now: the toolbar's buttons
+    // each as wide as its caption needs at its smallest where their places
+    // do not hold them (LayOutToolbar); where the timeline pane's width
+    // changed, its row of controls placed so that the event date reads
+    // whole (LayOutTimelineRow) and the table's columns so that the dates
+    // and the type names do (FitColumnFractions; widths of the grower's own
+    // kept).
+    void FitToWidth();
+    void FitToolbarToWidth();
+    void FitTimelineToWidth();
+
     // --- Plant tree and filters ---
     void RebuildTree();
     // The tree rebuilt that a handler asked for (a plant the filters keep
@@ -203,6 +215,7 @@ public:
     bool harvestExists = false;
     GLPanel* toolbarPanel = nullptr;
     GLPanel* timelinePanel = nullptr;
+    GLLabel* timelineHeading = nullptr;
     GLSplitter* mainSplitter = nullptr;
     GLSplitter* rightSplitter = nullptr;
     GLTreeView* plantTree = nullptr;
@@ -256,6 +269,11 @@ public:
     // is selected, at the next RebuildTreeIfAsked.
     std::string keptOutOfFilter;
     bool treeRebuildPending = false;
+    // The timeline pane's and the toolbar's widths in pixels at their last
+    // fit (0: none yet), and the captions the toolbar was fitted to.
+    double timelineFittedPx = 0.0;
+    double toolbarFittedPx = 0.0;
+    std::string toolbarCaptions;
     // The current action has shown a failure text (ReportFailure), or the
     // text of a damaged page (OnDamage).
     bool failureReported = false;

@@ -138,6 +138,39 @@ std::vector<double> DragWidthsWithin(std::vector<double> widths, size_t column, 
     return widths;
 }
 
+std::vector<double> FitColumnFractions(double widthPx, const std::vector<double>& given,
+                                       const std::vector<double>& needPx, size_t flexible) {
+    if (!(widthPx > 0.0) || given.size() != needPx.size() || flexible >= given.size()) {
+        return given;
+    }
+    std::vector<double> widths(given.size());
+    double taken = 0.0;
+    double surplus = 0.0;
+    for (size_t i = 0; i < given.size(); ++i) {
+        if (i != flexible) {
+            widths[i] = std::max(given[i] * widthPx, needPx[i]);
+            taken += widths[i];
+            surplus += widths[i] - needPx[i];
+        }
+    }
+    const double missing = std::max(needPx[flexible] - (widthPx - taken), 0.0);
+    const double back = std::min(missing, surplus);
+    for (size_t i = 0; i < given.size() && back > 0.0; ++i) {
+        if (i != flexible) {
+            const double share = (widths[i] - needPx[i]) / surplus;
+            widths[i] -= back * share;
+            taken -= back * share;
+        }
+    }
+    widths[flexible] = std::max(widthPx - taken, 0.0);
+    std::vector<double> fractions;
+    fractions.reserve(widths.size());
+    for (const double w : widths) {
+        fractions.push_back(w / widthPx);
+    }
+    return fractions;
+}
+
 void NormalizeFractionList(std::vector<double>& fractions) {
     if (fractions.empty()) {
         return;

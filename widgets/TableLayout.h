@@ -66,6 +66,16 @@ int TableColumnAtX(const std::vector<double>& edges, double x, double width);
 std::vector<double> DragWidthsWithin(std::vector<double> widths, size_t column, double wanted,
                                      double width, double minimum);
 
+// The column fractions of a table widthPx wide whose texts need needPx
+// across in each column: every column but `flexible` as wide as its given
+// fraction makes it, or as its texts need where that is more; the flexible
+// column the rest, and where that is less than it needs, the others give
+// back what they have above their need, in proportion, until it has its
+// need or they have none left. Fractions that sum to more than 1 only when
+// the needs do; `given` where the width or the lists do not fit.
+std::vector<double> FitColumnFractions(double widthPx, const std::vector<double>& given,
+                                       const std::vector<double>& needPx, size_t flexible);
+
 // The fraction list as the table keeps it: a negative (or not finite) value
 // becomes 0, and when the sum is 1e-9 or less every value becomes 1 / size.
 // The values are not scaled to a sum of 1.

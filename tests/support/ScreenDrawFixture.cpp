@@ -1,8 +1,5 @@
 #include "tests/support/ScreenDrawFixture.h"
 
-void ScreenDrawFixture::SetUp() {
-    RenderFixture::SetUp();
-    if (!HasFatalFailure()) {
-        LoadFont();
-    }
-}
+// The screens the tests draw on, built once here.
+template class ScreenDrawFixtureOf<1600, 1000>;
+template class ScreenDrawFixtureOf<720, 900>;

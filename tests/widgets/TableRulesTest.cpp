@@ -224,6 +224,29 @@ TEST(TableLayout, ADraggedColumnTakesItsRoomFromTheColumnsRightOfIt) {
     }
 }
 
+// Columns as wide as given or as their texts need; the flexible one the
+// rest, the others giving back what they have above their need where it
+// would have less than its own.
+TEST(TableLayout, ColumnsFitTheirTextsAndTheFlexibleOneTakesTheRest) {
+    const std::vector<double> given = {0.2, 0.2, 0.6};
+    const auto expect = [](const std::vector<double>& got, const std::vector<double>& px,
+                           const char* what) {
+        ASSERT_EQ(got.size(), px.size()) << what;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i] * 1000.0, px[i], 1e-9) << what << ", column " << i;
+        }
+    };
+    expect(FitColumnFractions(1000, given, {150, 150, 100}, 2), {200, 200, 600}, "room enough");
+    expect(FitColumnFractions(1000, given, {300, 150, 100}, 2), {300, 200, 500}, "a wider date");
+    // The flexible column needs 700: the others give back their surplus
+    // above their need, in proportion (150 and 50 of it here).
+    expect(FitColumnFractions(1000, {0.3, 0.2, 0.5}, {150, 150, 700}, 2), {150, 150, 700},
+           "given back");
+    expect(FitColumnFractions(1000, given, {400, 400, 300}, 2), {400, 400, 200}, "no surplus");
+    EXPECT_EQ(FitColumnFractions(0, given, {1, 1, 1}, 2), given);
+    EXPECT_EQ(FitColumnFractions(1000, given, {1, 1}, 2), given);
+}
+
 TEST(TableLayout, ColumnUnderAPoint) {
     const std::vector<double> edges{0.0, 0.2, 0.5, 1.0};
     EXPECT_EQ(TableColumnAtX(edges, -3.0, 1.0), 0);
