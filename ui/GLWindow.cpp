@@ -54,6 +54,10 @@ double StatusBarHeight(double heightPx) {
     return 2.0 / screenH * ZoomScaled(std::max(heightPx, 0.0), 0.0, 512.0);
 }
 
+// The screen's width over its height down to which the title buttons keep
+// their width in normalised units.
+constexpr double kTitleButtonAspect = 1.6;
+
 } // namespace
 
 void DrawFrame(double fx1, double fy1, double fx2, double fy2, const GLColor& color,
@@ -1080,8 +1084,16 @@ bool GLWindow::GetTitleButtonRect(int index, double& left, double& top, double& 
     } else {
         return false;
     }
-    right = x2 - GetFrameInsetX() - (0.56 * slot + 0.18) * s;
-    left = right - 0.55 * s;
+    // Across, the size counts in units at least as many pixels wide as on
+    // a screen 1.6 times as wide as it is high (the program's 1600 x 1000):
+    // on a narrower one the buttons would otherwise crowd together and cut
+    // their glyphs, whose lines keep their pixel width.
+    double screenW = 1.0;
+    double screenH = 1.0;
+    CoreScreenSize(screenW, screenH);
+    const double across = s * std::max(1.0, kTitleButtonAspect * screenH / screenW);
+    right = x2 - GetFrameInsetX() - (0.56 * slot + 0.18) * across;
+    left = right - 0.55 * across;
     top = y1 - GetFrameInsetY() - 0.18 * s;
     bottom = y1 - GetFrameInsetY() - s + 0.18 * s;
     return true;
