@@ -218,6 +218,7 @@ void PhotoWindow::FitToWindow() {
         return;
     }
     // Opened on a small screen, or left there by a main window made small.
+    FollowScreen(*window);
     window->GrowToMinimumSize();
     const auto [widthPx, heightPx] = ClientSizePx(*window);
     const FittedSize size{widthPx, heightPx, fullscreen};
@@ -228,6 +229,39 @@ void PhotoWindow::FitToWindow() {
     PlaceChildren();
     FitColumns(*table);
     Redraws().Request();
+}
+
+void PhotoWindow::FollowScreen(GLWindow& window) {
+    const ScreenPixels screen = CurrentScreenPixels();
+    const PixelSize now{screen.width, screen.height};
+    const auto sizeOf = [&] {
+        return PixelSize{(window.x2 - window.x1) * screen.width / 2.0,
+                         (window.y1 - window.y2) * screen.height / 2.0};
+    };
+    if (!screen_ || window.maximised) {
+        screen_ = now;
+        ownSize_ = seenSize_ = sizeOf();
+        return;
+    }
+    if (*screen_ == now) {
+        // Sized since it was last looked at: by the grower or the shell.
+        if (!(sizeOf() == seenSize_)) {
+            ownSize_ = seenSize_ = sizeOf();
+        }
+        return;
+    }
+    screen_ = now;
+    const double width = std::min(2.0 * ownSize_.width / screen.width, 2.0);
+    const double height = std::min(2.0 * ownSize_.height / screen.height, 2.0);
+    const double cx = (window.x1 + window.x2) / 2.0;
+    const double cy = (window.y1 + window.y2) / 2.0;
+    window.x1 = cx - width / 2.0;
+    window.x2 = cx + width / 2.0;
+    window.y1 = cy + height / 2.0;
+    window.y2 = cy - height / 2.0;
+    window.GrowToMinimumSize();
+    window.ClampToScreen();
+    seenSize_ = sizeOf();
 }
 
 void PhotoWindow::Open() {

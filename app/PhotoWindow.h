@@ -98,6 +98,11 @@ public:
 
 private:
     void Build(GLWindow& window);
+    // The window keeps its own size in pixels across changes of the
+    // screen's size: made to fit a smaller screen, it takes its own size
+    // again once the screen holds it, about its centre. Its own size is the
+    // one it was built or last sized at by the grower (or the shell).
+    void FollowScreen(GLWindow& window);
     // The children where LayOutPhotoWindow puts them for the window's
     // client size and mode, each button as large as its caption needs at
     // two thirds of its size.
@@ -135,6 +140,15 @@ private:
         bool operator==(const FittedSize&) const = default;
     };
     std::optional<FittedSize> fitted_;
+    // The window's own size in pixels, the size it had when last looked at,
+    // and the screen it was looked at on (FollowScreen).
+    struct PixelSize {
+        double width = 0.0, height = 0.0;
+        bool operator==(const PixelSize&) const = default;
+    };
+    PixelSize ownSize_;
+    PixelSize seenSize_;
+    std::optional<PixelSize> screen_;
     std::function<void(const std::string&)> setStatus_;
     std::function<void()> photosChanged_;
 };

@@ -4,6 +4,7 @@
 // its table's texts stay readable and end inside their boxes.
 #include "app/PhotoWindow.h"
 
+#include "framework/platform/CoreSDL.h"
 #include "render/TTF.h"
 #include "render/TextFit.h"
 #include "store/PlantDatabase.h"
@@ -336,6 +337,33 @@ TEST_F(PhotoWindowDrawTest, ADraggedBorderLeavesTheNextColumnInsideTheTable) {
     }
 }
 
+// On a smaller screen the window grows to fit what it needs (at most the
+// screen); once the screen is large again it takes its own size back: the
+// one it opened at, or the one the grower gave it.
+TEST_F(PhotoWindowDrawTest, AfterASmallScreenTheWindowTakesItsOwnSizeAgain) {
+    DrawOpened();
+    GLWindow& window = *photos.Window();
+    const auto widthPx = [&] { return (window.x2 - window.x1) * C().coreSDL->currentWidth / 2.0; };
+    const auto screen = [&](int w, int h) {
+        C().coreSDL->currentWidth = w;
+        C().coreSDL->currentHeight = h;
+        photos.FitToWindow();
+    };
+    const double opened = widthPx();
+    ASSERT_LT(opened, kFrameW - 100.0);
+    screen(720, 900);
+    EXPECT_NEAR(widthPx(), 720.0, 1.0) << "not as wide as the small screen";
+    screen(1600, 1000);
+    EXPECT_NEAR(widthPx(), opened, 1.0) << "the window stays full width";
+    // A size of the grower's own.
+    window.x1 = -0.6;
+    window.x2 = window.x1 + 2.0 * 1000.0 / kFrameW;
+    photos.FitToWindow();
+    screen(720, 900);
+    screen(1600, 1000);
+    EXPECT_NEAR(widthPx(), 1000.0, 1.0);
+}
+
 namespace {
 
 // The photo window on the program's smallest screen, 720 x 900 (the main
@@ -388,6 +416,36 @@ TEST_F(SmallScreenPhotoWindowDrawTest, ItsTextsKeepTheFloorAndEndInTheirBoxes) {
     const auto white = Light;
     EXPECT_GE(title.Height(), inkAtEleven(window->title, white).Height())
         << "the title is below 11 px";
+
+    // The title buttons' glyphs apart, the band showing between each two,
+    // and the X inside its own button.
+    double rects[3][4] = {};
+    const int indices[3] = {0, 2, 3};
+    const auto glyph = [](const RGBA& p) { return p.b > 60; }; // the band has no blue
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(window->GetTitleButtonRect(indices[i], rects[i][0], rects[i][1], rects[i][2],
+                                               rects[i][3]));
+    }
+    const int glyphTop = static_cast<int>(std::ceil(Py(rects[0][1])));
+    const int glyphBottom = static_cast<int>(std::floor(Py(rects[0][3])));
+    for (int i = 1; i < 3; ++i) {
+        // A column of band only between the glyph on the left and the one
+        // on its right.
+        const int from = static_cast<int>(Px((rects[i][0] + rects[i][2]) / 2.0));
+        const int to = static_cast<int>(Px((rects[i - 1][0] + rects[i - 1][2]) / 2.0));
+        bool apart = false;
+        for (int x = from; x < to && !apart; ++x) {
+            apart = Count(px, x, glyphTop, x + 1, glyphBottom, glyph) == 0;
+        }
+        EXPECT_TRUE(apart) << "title buttons " << indices[i] << " and " << indices[i - 1]
+                           << " run together";
+    }
+    const Ink close = InkOf(px, static_cast<int>(Px(rects[1][2])) + 1, glyphTop,
+                            static_cast<int>(Px(window->x2)), glyphBottom, glyph);
+    ASSERT_TRUE(close.Any()) << "no close glyph";
+    EXPECT_GE(close.left, static_cast<int>(Px(rects[0][0])) - 1) << "the X leaves its button";
+    EXPECT_LE(close.right, static_cast<int>(std::ceil(Px(rects[0][2]))) + 1)
+        << "the X is cut at the frame";
 
     // The buttons' captions, whole.
     for (const int key : {kAdd, kRemove, kFullscreen}) {

@@ -366,6 +366,119 @@ TEST_F(PhotoWindowEndToEndTest, AttachAPhotoThenMoveAndSnapTheWindow) {
     EXPECT_FALSE(attach->value("visible", true));
 }
 
+namespace {
+
+// The columns where the table's grid lines cross the header band about
+// row y, in [from, to): a line (0.4, 0.48, 0.65), blended over two pixels,
+// stands bluer than the header's fill on every row of the band, where a
+// letter's ink is lighter and varies.
+std::vector<int> GridLinesOn(const XScreenshot& shot, int y, int from, int to) {
+    const auto line = [&](int x, int row) {
+        const Rgb p = shot.At(x, row);
+        return p.b >= 105 && p.r <= 110 && p.g <= 130;
+    };
+    std::vector<int> lines;
+    for (int x = from; x < to; ++x) {
+        bool all = true;
+        for (int row = y - 6; row <= y + 6 && all; ++row) {
+            all = line(x, row);
+        }
+        if (all && (lines.empty() || x > lines.back() + 2)) {
+            lines.push_back(x);
+        }
+    }
+    return lines;
+}
+
+// The first and last columns of the title strip's colour along row y.
+std::pair<int, int> StripSpan(const XScreenshot& shot, int y) {
+    int left = -1;
+    int right = -1;
+    for (int x = 0; x < shot.Width(); ++x) {
+        if (IsTitle(shot, x, y)) {
+            left = left < 0 ? x : left;
+            right = x;
+        }
+    }
+    return {left, right};
+}
+
+} // namespace
+
+// The photo table's File|Status border dragged 60 px right: the status
+// column stays inside the table, its title ending clear of the table's edge
+// (cut with "..." rather than at the edge). Then the program's window made
+// as small as the main window allows, and large again: the photo window
+// fills the small screen, and takes its own size back after.
+TEST_F(PhotoWindowEndToEndTest, ADraggedColumnAndASmallScreenKeepThePhotoWindowReadable) {
+    const fs::path photo = WritePhoto("first-pistils.jpg");
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const XdoWindow& window = screen->Window();
+    const std::optional<StripEdges> opened = OpenPhotosOfANewPlant();
+    ASSERT_TRUE(opened) << "the photo window did not open";
+    ASSERT_NO_FATAL_FAILURE(OpenAttachWindow(window));
+    ASSERT_NO_FATAL_FAILURE(EnterLocation(window, photo));
+    ASSERT_TRUE(WaitForRows("SELECT FilePath FROM PlantPhotos", {{photo.string()}}));
+
+    // The header's middle row and the borders on it, the last the table's
+    // own edge.
+    int headerY = 0;
+    std::vector<int> before;
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        const std::optional<int> top = PhotoTableTop(shot);
+        headerY = top ? *top + 18 : 0;
+        before = top ? GridLinesOn(shot, headerY, kPhotoTable.left + 4, kPhotoTable.right - 6)
+                     : std::vector<int>{};
+        return before.size() == 3;
+    })) << "the header's three inner borders are not shown";
+    const int border = before[2];
+    ASSERT_TRUE(window.Drag(border, headerY, border + 60, headerY));
+    EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        const std::vector<int> after =
+            GridLinesOn(shot, headerY, kPhotoTable.left + 4, kPhotoTable.right - 6);
+        if (after.size() != 3 || after[2] < border + 20) {
+            return false;
+        }
+        // The status title's light ink, short of the table's edge.
+        int inkRight = -1;
+        for (int x = after[2] + 2; x < kPhotoTable.right + 4; ++x) {
+            for (int y = headerY - 8; y <= headerY + 8; ++y) {
+                if (shot.ColourNear(x, y, GrowLogScreen::kTableText, 40)) {
+                    inkRight = x;
+                }
+            }
+        }
+        return inkRight > after[2] && inkRight < kPhotoTable.right - 4;
+    })) << "the status column is cut at the table's edge";
+
+    // The smallest program window: the photo window spans it.
+    const int stripY = opened->top + 12;
+    ASSERT_TRUE(window.Resize(720, 900));
+    EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        for (int y = 0; y < 200; y += 2) {
+            const auto [left, right] = StripSpan(shot, y);
+            if (shot.Width() == 720 && left >= 0 && left < 30 && right > 690) {
+                return true;
+            }
+        }
+        return false;
+    })) << "the photo window does not span the small window";
+    // Large again: its own width back.
+    ASSERT_TRUE(window.Resize(kWidth, kHeight));
+    const int ownWidth = Px(kPhotoWindow.x2) - Px(kPhotoWindow.x1);
+    EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        for (int y = stripY - 100; y < stripY + 100; y += 2) {
+            const auto [left, right] = StripSpan(shot, std::max(y, 0));
+            if (shot.Width() == kWidth && left >= 0 && std::abs((right - left) - ownWidth) < 40) {
+                return true;
+            }
+        }
+        return false;
+    })) << "the photo window stays full width";
+    EndWithF10(program);
+}
+
 // A double click on a folder row lists the folder while the second press is
 // still down; the pointer then moves over the new rows, all files, before it
 // goes up. None of them is the user's pick, so Open attaches nothing; a path
