@@ -196,7 +196,7 @@ void PlantPropertyGrid::BuildProperties() {
     // grower typed is stored or named.
     std::vector<GLTextInput*> typed;
     for (GridField& field : fields_) {
-        if (std::exchange(field.typed, false)) {
+        if (field.editor->FinishTyping()) {
             typed.push_back(field.editor);
         }
     }
@@ -241,17 +241,8 @@ void PlantPropertyGrid::SaveChange(const std::string& label, bool reload) {
     }
 }
 
-void PlantPropertyGrid::ListenToField(GLTextInput* field, const std::string& label,
-                                      const GLDatePicker* picker) {
-    field->onChanged.push_back([this, field, label, picker](const std::string&) {
-        if (GridField* row = FieldOf(field)) {
-            // A day picked from the calendar is a whole date: done with.
-            if (picker != nullptr && picker->popupOpen) {
-                row->typed = false;
-            } else if (!populatingProperties) {
-                row->typed = true;
-            }
-        }
+void PlantPropertyGrid::ListenToField(GLTextInput* field, const std::string& label) {
+    field->onChanged.push_back([this, field, label](const std::string&) {
         SaveChange(label, false);
         // A change made while nobody types into the field is done with.
         if (!field->HasFocus()) {
@@ -265,10 +256,10 @@ void PlantPropertyGrid::ListenToField(GLTextInput* field, const std::string& lab
 void PlantPropertyGrid::FinishField(GLTextInput* editor, bool left) {
     GridField* field = FieldOf(editor);
     // While writes are off nothing can be stored: what was typed waits.
-    if (field == nullptr || !field->typed || (left && !actions_.CanWrite())) {
+    if (field == nullptr || !editor->Typed() || (left && !actions_.CanWrite())) {
         return;
     }
-    field->typed = false;
+    editor->FinishTyping();
     JudgeField(editor);
     ShowDerivedRows();
     // Leaving a field tries again what a save could not store.
@@ -315,7 +306,7 @@ GLTextInput* PlantPropertyGrid::AddDateRow(const std::string& label) {
     const uint32_t id = kFirstDateRowId + static_cast<uint32_t>(propertyEditors.size());
     auto owned = std::make_unique<GLDatePicker>(id);
     owned->placeholder = "YYYY-MM-DD";
-    ListenToField(owned.get(), label, owned.get());
+    ListenToField(owned.get(), label);
     GLDatePicker* picker = owned.get();
     return grid_->AddRow(label, std::move(owned), kDateRowPx) != nullptr ? picker : nullptr;
 }
@@ -454,7 +445,7 @@ void PlantPropertyGrid::ShowDerivedRows() {
             [](const PlantValueRow& a, const PlantValueRow& b) { return a.label == b.label; });
     };
     const bool typing = std::any_of(fields_.begin(), fields_.end(),
-                                    [](const GridField& field) { return field.typed; });
+                                    [](const GridField& field) { return field.editor->Typed(); });
     if (typing && !sameLabels()) {
         return;
     }

@@ -10,7 +10,6 @@
 #include <unordered_map>
 #include <vector>
 
-class GLDatePicker;
 class GLDropdown;
 class GLPropertyGrid;
 class GLTable;
@@ -128,12 +127,10 @@ private:
     // The texts to store of the harvest's numbers (harvest) or of the other
     // fields, into their records.
     void WriteFields(bool harvest, GridField::Target& into) const;
-    // The grower's changes to the labelled field: marked as typed (a date
-    // picked from the picker's calendar is done with at once), then stored;
-    // Return, leaving the field and a change made while it is not focused
-    // finish it (FinishField).
-    void ListenToField(GLTextInput* field, const std::string& label,
-                       const GLDatePicker* picker = nullptr);
+    // The grower's changes to the labelled field are stored; Return,
+    // leaving the field and a change made while it is not focused (a day
+    // picked from a date field's calendar) finish it (FinishField).
+    void ListenToField(GLTextInput* field, const std::string& label);
     // The grower is done with a field typed into: it is judged once
     // (JudgeField) and the derived rows follow. Left (not Return), values a
     // save could not store are tried again too, and while writes are off

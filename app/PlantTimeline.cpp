@@ -185,15 +185,10 @@ void PlantTimeline::SyncEventDatePicker() {
     picker->SetDateText(date, false);
 }
 
-bool* PlantTimeline::TypedFlag(const GLDatePicker* field) {
-    if (field != nullptr && field == widgets_.eventDatePicker) {
-        return &eventDateTyped_;
-    }
-    return field != nullptr && field == widgets_.inlineDateEditor ? &inlineDateTyped_ : nullptr;
-}
-
 void PlantTimeline::FinishDate(GLDatePicker* field) {
-    if (bool* typed = TypedFlag(field); typed != nullptr && std::exchange(*typed, false)) {
+    const bool ours = field != nullptr &&
+                      (field == widgets_.eventDatePicker || field == widgets_.inlineDateEditor);
+    if (ours && field->FinishTyping()) {
         JudgeDate(field);
     }
 }
@@ -222,7 +217,6 @@ void PlantTimeline::OnEventDateChanged(const std::string& text) {
     if (syncingEventDate_) {
         return;
     }
-    eventDateTyped_ = true;
     if (widgets_.table == nullptr || !GLDatePicker::IsValidDate(text)) {
         return;
     }
@@ -528,7 +522,6 @@ void PlantTimeline::OnInlineDateChanged(const std::string& text) {
     if (placingDateEditor_) {
         return;
     }
-    inlineDateTyped_ = true;
     if (!GLDatePicker::IsValidDate(text) || dateEditorRow < 0) {
         return;
     }

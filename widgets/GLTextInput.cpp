@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -99,7 +100,12 @@ void GLTextInput::NotifyText(const char* listName, const std::vector<TextListene
 }
 
 void GLTextInput::NotifyChanged() {
+    typed_ = true;
     NotifyText("GLTextInput::onChanged", onChanged, text);
+}
+
+bool GLTextInput::FinishTyping() {
+    return std::exchange(typed_, false);
 }
 
 void GLTextInput::SetText(const std::string& value, bool notify) {
@@ -114,6 +120,8 @@ void GLTextInput::SetText(const std::string& value, bool notify) {
     ClearSelection(true);
     if (notify) {
         NotifyChanged();
+    } else {
+        typed_ = false;
     }
 }
 
