@@ -387,6 +387,33 @@ void GLPropertyGrid::Clear() {
     nextChildKey = 0;
 }
 
+std::vector<size_t> PropertyReadingOrder(const std::vector<PropertyGridPlacement>& places,
+                                         const std::vector<PropertyRowSize>& rows,
+                                         bool columnMajor) {
+    std::vector<size_t> order(places.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    // A wide row (across both pairs) reads after every column; a row of the
+    // right pair starts right of the middle.
+    const auto column = [&](size_t i) {
+        const bool wide = i < rows.size() && rows[i].wide;
+        return wide ? 2 : (places[i].labelX1 >= 0.5 ? 1 : 0);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const PropertyGridPlacement& p = places[a];
+        const PropertyGridPlacement& q = places[b];
+        if (columnMajor && column(a) != column(b)) {
+            return column(a) < column(b);
+        }
+        if (p.y1 != q.y1) {
+            return p.y1 < q.y1;
+        }
+        return p.labelX1 < q.labelX1;
+    });
+    return order;
+}
+
 void GLPropertyGrid::Layout() {
     labelFraction = ClampRange(labelFraction, 0.18, 0.55);
     std::vector<const PropertyGridRow*> placed;
@@ -411,7 +438,6 @@ void GLPropertyGrid::Layout() {
     }
     const std::vector<PropertyGridPlacement> places = PlacePropertyRows(
         sizes, columnPairs, columnMajor, CaptionShare(placed), rowGap, rowsPx > 0.0 ? rowsPx : 0.0);
-    std::vector<GLChildWindow*> order;
     for (size_t i = 0; i < placed.size(); ++i) {
         const PropertyGridPlacement& p = places[i];
         GLLabel* label = placed[i]->label;
@@ -422,7 +448,13 @@ void GLPropertyGrid::Layout() {
         editor->sx2 = p.editorX2;
         label->sy1 = editor->sy1 = inset + p.y1 * (1.0 - 2.0 * inset);
         label->sy2 = editor->sy2 = inset + p.y2 * (1.0 - 2.0 * inset);
-        order.push_back(editor);
+    }
+    // A read-only row (a label for its editor) takes no keys: no Tab stop.
+    std::vector<GLChildWindow*> order;
+    for (const size_t i : PropertyReadingOrder(places, sizes, columnMajor)) {
+        if (dynamic_cast<const GLLabel*>(placed[i]->editor) == nullptr) {
+            order.push_back(placed[i]->editor);
+        }
     }
     SetTabOrder(order);
 }
