@@ -136,7 +136,6 @@ void GLRhizodesk::MouseProcessing() {
     PlaceInlineDateEditor();
     PlaceInlineTypeEditor();
     PlaceInlineDetailsEditor();
-    PollTree();
     NoticeDamage();
 }
 
@@ -278,6 +277,8 @@ void GLRhizodesk::BuildToolbar() {
         button->onClick.push_back(Handler(commands[key]));
         *members[key] = button;
     }
+    toolbarPanel->SetTabOrder({newPlantButton, newCloneButton, newStrainButton, deleteButton,
+                               duplicateButton, refreshButton, photosButton});
 }
 
 void GLRhizodesk::BuildTreePane(GLPanel& left) {
@@ -312,6 +313,8 @@ void GLRhizodesk::BuildTreePane(GLPanel& left) {
     };
     stageFilter = makeFilter(2, 44063, {0.025, 0.064, 0.485, 0.112}, kStageChoices);
     dateFilter = makeFilter(3, 44064, {0.515, 0.064, 0.975, 0.112}, kDateFilterChoices);
+    // Tab in the order the pane reads: the filters, then the tree below.
+    left.SetTabOrder({stageFilter, dateFilter, plantTree});
 }
 
 void GLRhizodesk::BuildTimelinePane(GLPanel& bottom) {
@@ -389,6 +392,10 @@ void GLRhizodesk::BuildTimelinePane(GLPanel& bottom) {
         bottom.SetOverlayHost(editorKey, 5);
     }
 
+    // Tab in the order the pane reads; an editor over a cell stands at the
+    // table's stop.
+    bottom.SetTabOrder(
+        {eventDatePicker, eventTypeDropdown, addEventButton, deleteEventButton, timelineTable});
     ConnectTimeline();
     StyleTimelineButton(*addEventButton, "Add Event");
     StyleTimelineButton(*deleteEventButton, "Delete Event");
@@ -549,7 +556,6 @@ void GLRhizodesk::Report(const std::string& text, const char* logPrefix) {
 // --- Plant tree and filters ---
 
 void GLRhizodesk::RebuildTree() {
-    failedTreeKey.clear();
     if (plantTree == nullptr) {
         return;
     }
@@ -567,9 +573,7 @@ void GLRhizodesk::HighlightSelection() {
     }
     const std::string key =
         SelectionTreeKey(plantSelected, selectedPlant.UUID, strainSelected, selectedStrain.ID);
-    GLTreeView::Node* node = FindTreeNode(*plantTree, key);
-    plantTree->SelectNode(node, false);
-    treeKeySeen = node != nullptr ? key : std::string();
+    plantTree->SelectNode(FindTreeNode(*plantTree, key), false);
 }
 
 bool GLRhizodesk::PassesFilters(const Plant& plant) const {
@@ -632,41 +636,11 @@ void GLRhizodesk::LoadStrainSummary() {
 
 void GLRhizodesk::OnTreeSelected(const std::string& key) {
     const TreeKeyTarget target = ParseTreeKey(key);
-    bool selected = true;
     if (target.kind == TreeKeyTarget::Kind::Plant) {
-        selected = SelectPlant(target.uuid);
-    } else if (target.kind == TreeKeyTarget::Kind::Strain) {
-        selected = target.strainId == 0 || SelectStrain(target.strainId);
+        SelectPlant(target.uuid);
+    } else if (target.kind == TreeKeyTarget::Kind::Strain && target.strainId != 0) {
+        SelectStrain(target.strainId);
     }
-    failedTreeKey = selected ? std::string() : key;
-}
-
-bool GLRhizodesk::IsSelectedAlready(const std::string& key) const {
-    const TreeKeyTarget target = ParseTreeKey(key);
-    switch (target.kind) {
-        case TreeKeyTarget::Kind::Plant:
-            return plantSelected && target.uuid == selectedPlant.UUID;
-        case TreeKeyTarget::Kind::Strain:
-            return target.strainId == 0 || (strainSelected && target.strainId == selectedStrain.ID);
-        case TreeKeyTarget::Kind::None:
-            break;
-    }
-    return true;
-}
-
-void GLRhizodesk::PollTree() {
-    if (plantTree == nullptr) {
-        return;
-    }
-    const std::string key = plantTree->selected != nullptr ? plantTree->selected->key : "";
-    if (key == treeKeySeen) {
-        return;
-    }
-    treeKeySeen = key;
-    if (key.empty() || key == failedTreeKey || IsSelectedAlready(key)) {
-        return;
-    }
-    OnTreeSelected(key);
 }
 
 // --- Toolbar commands ---

@@ -57,7 +57,7 @@ public:
     // Drops the store, closes the database, then GLWindow::Destroy.
     void Destroy() override;
     // A reload asked for in the last frame, then the window's mouse pass, the
-    // inline editors' placement, the tree poll and NoticeDamage.
+    // inline editors' placement and NoticeDamage.
     void MouseProcessing() override;
     // Before its widgets: Escape takes the timeline's type list (its box
     // over a cell) away, which the table under it does not answer.
@@ -123,13 +123,11 @@ public:
     void LoadHarvest();
     void LoadStrainSummary();
     // The tree's onSelected handler, and its onSelectedAgain handler: a
-    // click on the selected record selects it afresh.
-    void OnTreeSelected(const std::string& key);
-    // A node the tree selected since the window last looked (a click, or a
-    // selection made without its listener) selects its record; a highlight
-    // the window put there itself is never followed, so a command's new
+    // click on the selected record selects it afresh. Only the tree's
+    // selection event selects a record: a highlight the window puts there
+    // itself (HighlightSelection) is never followed, so a command's new
     // record stays selected while its reload waits for the next frame.
-    void PollTree();
+    void OnTreeSelected(const std::string& key);
     // Highlights the node of the window's selection in the tree (none when
     // nothing is selected or the record is filtered out), without notifying.
     void HighlightSelection();
@@ -248,11 +246,6 @@ public:
     // A damaged page was met since the grow log was last opened: Refresh
     // checks every page before writes come back.
     bool damageFound = false;
-    // The tree key whose selection failed last; the poll skips it.
-    std::string failedTreeKey;
-    // The key of the tree's highlighted node when the window last set or
-    // followed it; the poll acts only on a change from it.
-    std::string treeKeySeen;
     // How many handlers of this window are running now.
     int handlerDepth = 0;
 
@@ -288,6 +281,4 @@ private:
     GrowLogActions Actions();
     // The refreshes that follow a change of selection.
     void RefreshSelectionViews();
-    // A selection of the tree whose record is already selected.
-    bool IsSelectedAlready(const std::string& key) const;
 };

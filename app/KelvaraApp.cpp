@@ -150,9 +150,6 @@ void KelvaraApp::Update(double) {
         mainWindow_->y2 = std::min(-1.0, 1.0 - mainWindow_->GetMinimumHeight());
         // And a damaged page a key's save or read met.
         mainWindow_->NoticeDamage();
-        // After this frame's drags and resizes, before the windows are
-        // drawn: the photo window's children follow its size.
-        mainWindow_->photoWindow.FitToWindow();
     }
 }
 

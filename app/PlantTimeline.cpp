@@ -358,31 +358,24 @@ void PlantTimeline::HideDateEditor() {
     FinishDate(widgets_.inlineDateEditor);
     dateEditorRow = -1;
     if (GLDatePicker* editor = widgets_.inlineDateEditor) {
-        // The keys the field took go back to its table.
-        if (editor->HasFocus()) {
-            if (editor->visible && widgets_.table != nullptr) {
-                widgets_.table->TakeFocus(false);
-            } else {
-                editor->ReleaseFocus();
-            }
-        }
-        editor->visible = false;
         editor->popupOpen = false;
+        // The keys the field took go back to its table (the focus road).
+        editor->SetVisible(false);
     }
 }
 
 void PlantTimeline::HideTypeEditor() {
     typeEditorRow = -1;
     if (GLDropdown* editor = widgets_.inlineTypeEditor) {
-        editor->visible = false;
         editor->SetOpen(false, false);
+        editor->SetVisible(false);
     }
 }
 
 void PlantTimeline::HideDetailsEditor() {
     detailsEditorRow = -1;
     if (GLTextInput* editor = widgets_.inlineDetailsEditor) {
-        editor->visible = false;
+        editor->SetVisible(false);
     }
 }
 
@@ -394,7 +387,7 @@ void PlantTimeline::PutDateEditorOn(int row) {
         FlagScope placing(placingDateEditor_);
         editor->SetDateText(events_[row].EventDate, false);
     }
-    editor->visible = true;
+    editor->SetVisible(true);
     PlaceInlineDateEditor();
     TakeKeysOverTable(*editor);
 }
@@ -459,7 +452,7 @@ void PlantTimeline::ShowInlineTypeEditor(int row, int column) {
                 }
             }
         }
-        editor->visible = true;
+        editor->SetVisible(true);
         PlaceInlineTypeEditor();
         return;
     }
@@ -512,7 +505,7 @@ void PlantTimeline::ShowInlineDetailsEditor(int row, int column) {
     detailsEditorRow = row;
     detailsBeforeEdit_ = events_[row].Details;
     editor->SetText(events_[row].Details, false);
-    editor->visible = true;
+    editor->SetVisible(true);
     editor->TakeFocus(false);
     editor->MoveCursorToEnd();
     PlaceInlineDetailsEditor();
@@ -580,8 +573,10 @@ void PlantTimeline::PlaceInlineDateEditor() {
         return;
     }
     if (!PlaceChildOverCell(*editor, *widgets_.table, *widgets_.panel, dateEditorRow, 0)) {
-        editor->visible = false;
+        // Scrolled out of view: the editor goes, and so do its keys, back
+        // to the table (what was typed is judged as when it is left).
         editor->popupOpen = false;
+        editor->SetVisible(false);
     }
 }
 
@@ -592,8 +587,8 @@ void PlantTimeline::PlaceInlineTypeEditor() {
         return;
     }
     if (!PlaceChildOverCell(*editor, *widgets_.table, *widgets_.panel, typeEditorRow, 1)) {
-        editor->visible = false;
         editor->SetOpen(false, false);
+        editor->SetVisible(false);
     }
 }
 
@@ -604,6 +599,6 @@ void PlantTimeline::PlaceInlineDetailsEditor() {
         return;
     }
     if (!PlaceChildOverCell(*editor, *widgets_.table, *widgets_.panel, detailsEditorRow, 2)) {
-        editor->visible = false;
+        editor->SetVisible(false);
     }
 }

@@ -564,6 +564,13 @@ void GLTable::EndEdit() {
     editScrollCells = 0;
 }
 
+void GLTable::EventFocusLost() {
+    // The cell editor is a holder of the focus: left, its edit is
+    // committed as Return commits it, and it closes.
+    draggingEditText = false;
+    CommitEdit();
+}
+
 void GLTable::CommitEdit() {
     if (!editing) {
         return;
@@ -1141,6 +1148,10 @@ void GLTable::MouseProcessing(PointerPass& pass) {
             pass.Consume();
         } else if (pressed && row >= 0) {
             PressCell(PressedRow(row, px, py), column, px, py);
+        } else if (pressed && over && editing) {
+            // A press on the table off its rows (the empty body, the
+            // header) ends the edit as Return does.
+            CommitEdit();
         }
         if (draggingEditText && held) {
             PointEditCaret(px, true, true);

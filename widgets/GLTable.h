@@ -68,6 +68,8 @@ public:
     // A typed byte into the cell being edited (bytes below 32 consumed
     // without effect).
     bool EventChar(unsigned char c) override;
+    // An open cell edit is committed (as Return commits it) and closes.
+    void EventFocusLost() override;
     unsigned GetStateFlags() const override;
     int GetStateVersion() const override;
     bool CanMigrateState(int from) const override;

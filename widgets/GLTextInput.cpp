@@ -390,7 +390,9 @@ void GLTextInput::Draw(double dx1, double dy1, double dx2, double dy2, double of
         int hi = 0;
         GetSelectionRange(lo, hi);
         const bool selection = HasSelection() && lo < hi && at(hi) > at(lo);
-        const bool caret = HasFocus() && UpdateCaretBlink() && Paintable(caretColor);
+        // Only the holder that the keys reach draws a caret.
+        const bool caret =
+            HasFocus() && ShowsFocus() && UpdateCaretBlink() && Paintable(caretColor);
         const std::string shown = GetDisplayText();
         const GLColor* color = nullptr;
         std::string line;

@@ -18,6 +18,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -205,6 +206,23 @@ TEST_F(TextInputTest, TheFieldKeepsWhetherTheGrowerTypedIntoItUntilItIsDoneWith)
     Type("x");
     Key(kKeyBackspace);
     EXPECT_FALSE(input->Typed());
+}
+
+// Escape lets the focus go, to the field's window; a listener of the loss
+// that gives the focus back to the field keeps it there.
+TEST_F(TextInputTest, EscapeLetsTheFocusGoUnlessTheOwnerGivesItBack) {
+    bool again = true;
+    input->onLeft.push_back([&](const std::string&) {
+        if (std::exchange(again, false)) {
+            input->TakeFocus(false);
+        }
+    });
+    EXPECT_TRUE(Key(kKeyEscape));
+    EXPECT_TRUE(input->HasFocus());
+    EXPECT_EQ(Shell().Focus().Holder(), input);
+    EXPECT_TRUE(Key(kKeyEscape));
+    EXPECT_FALSE(input->HasFocus());
+    EXPECT_TRUE(window->HasFocus());
 }
 
 TEST_F(TextInputTest, ReadOnlyChangesNothingButStillSubmits) {
