@@ -828,16 +828,23 @@ void Vextra::WindowsStep(const WindowEdgeHit& edge) {
     // during a resize or on a resize zone only that window's.
     pointerOnWindowEdge = dragState == DragResizingWindow || edge.found;
     const uint32_t edgeWindowId = dragState == DragResizingWindow ? dragWindowId : edge.windowId;
+    bool taken = false;
     for (const uint32_t windowId : std::list<uint32_t>(windowList)) {
         if (pointerOnWindowEdge && windowId != edgeWindowId) {
             continue;
         }
-        if (GLWindow* window = GetWindow(windowId)) {
-            window->MouseProcessing();
-            if (pointer.consumed) {
-                break;
-            }
+        GLWindow* window = GetWindow(windowId);
+        if (window == nullptr) {
+            continue;
         }
+        // The pointer is a window's in front: no widget behind it stays
+        // drawn hovered.
+        if (taken) {
+            window->MouseOutChildren();
+            continue;
+        }
+        window->MouseProcessing();
+        taken = pointer.consumed;
     }
 }
 
