@@ -309,6 +309,10 @@ GLChildWindow* GLPropertyGrid::InsertRow(size_t index, const std::string& labelT
     const auto at = static_cast<std::ptrdiff_t>(std::min(index, rows.size()));
     rows.insert(rows.begin() + at, {label, raw, std::max(heightPx, kMinRowHeightPx)});
     Layout();
+    if (!refocusCaption_.empty() && labelText == refocusCaption_ && raw->focusOnClick) {
+        refocusCaption_.clear();
+        raw->TakeFocus(false);
+    }
     return raw;
 }
 
@@ -382,6 +386,12 @@ GLToggleButton* GLPropertyGrid::AddToggleRow(const std::string& labelText, bool 
 }
 
 void GLPropertyGrid::Clear() {
+    refocusCaption_.clear();
+    for (const PropertyGridRow& row : rows) {
+        if (row.label != nullptr && row.editor != nullptr && row.editor->HasFocus()) {
+            refocusCaption_ = row.label->text;
+        }
+    }
     rows.clear();
     RemoveAllChildren();
     nextChildKey = 0;

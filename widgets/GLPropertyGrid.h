@@ -140,7 +140,10 @@ public:
                                  const std::string& onText, const std::string& offText,
                                  double heightPx);
     // Removes every row and child (the Tab order and layout hints with
-    // them); child keys start at 0 again, widget ids go on counting.
+    // them); child keys start at 0 again, widget ids go on counting. The
+    // row whose editor had the keys is the one whose editor takes them back
+    // when a row of the same caption is added next (the grid rebuilt after
+    // a change in that row keeps the grower there).
     void Clear();
     // Places every row (labelFraction clamped into 0.18..0.55 and stored;
     // the captions get the wider share their longest text needs at the
@@ -167,6 +170,9 @@ public:
 
 private:
     uint32_t TakeWidgetId() { return nextWidgetId++; }
+    // The caption of the row whose editor had the keys when the rows were
+    // cleared (Clear); empty for none.
+    std::string refocusCaption_;
     // The row as the placement takes it, its minimum and floor from the
     // font's ink at the caption and editor sizes.
     PropertyRowSize RowSize(const PropertyGridRow& row) const;

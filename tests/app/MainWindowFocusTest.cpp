@@ -91,7 +91,8 @@ TEST_F(MainWindowFocusTest, TheKeysGoToAnOpenCalendarNotToTheTreeBehindIt) {
     Key(kKeyRight);
     Text("9");
     NextFrame();
-    EXPECT_EQ(HighlightedKey(), "plant:" + first.UUID);
+    // (A record moved under the calendar would have rebuilt the grid.)
+    ASSERT_EQ(HighlightedKey(), "plant:" + first.UUID);
     EXPECT_EQ(Grid().GetPropertyText("Name"), "Plant 1");
     EXPECT_TRUE(seed->popupOpen);
     EXPECT_EQ(seed->text, "");
@@ -225,6 +226,25 @@ TEST_F(MainWindowFocusTest, AListLeftByTabCloses) {
     Click((l + r) / 2.0, flowerY);
     NextFrame();
     EXPECT_EQ(QueryText(Db(), "SELECT Stage FROM Plants WHERE Name = 'Plant 1'"), "Veg");
+}
+
+// A stage chosen by the keys stores it and rebuilds the grid (the window
+// reloads): the Stage row built again keeps the keys, so the next Down goes
+// on choosing there.
+TEST_F(MainWindowFocusTest, AChoiceMadeByTheKeysKeepsTheKeysInItsRow) {
+    TwoPlantsTheFirstClicked();
+    ClickBox(*Grid().stageDropdown);
+    Key(kKeyDown); // Flower, below Veg in the open list
+    NextFrame();
+    EXPECT_EQ(QueryText(Db(), "SELECT Stage FROM Plants WHERE Name = 'Plant 1'"), "Flower");
+    GLDropdown* stage = Grid().stageDropdown;
+    ASSERT_NE(stage, nullptr);
+    EXPECT_TRUE(stage->HasFocus());
+    EXPECT_EQ(KeyHolder(), stage);
+    Key(kKeyDown); // opens the rebuilt list
+    Key(kKeyDown);
+    NextFrame();
+    EXPECT_EQ(QueryText(Db(), "SELECT Stage FROM Plants WHERE Name = 'Plant 1'"), "Dry");
 }
 
 // The inline date editor typed into, then its row scrolled out of view by

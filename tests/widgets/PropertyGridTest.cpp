@@ -238,6 +238,26 @@ TEST_F(PropertyGridTest, RowsAreInsertedAndRemovedBetweenOthers) {
     EXPECT_EQ(grid.rows[1].editor, last);
 }
 
+// Rows built again after a change in one of them (the grid cleared and
+// filled anew) give the keys back to that row: the editor of the same
+// caption takes them once; a grid cleared while none of its editors had the
+// keys takes none.
+TEST_F(PropertyGridTest, ARowBuiltAgainTakesBackTheKeysItsEditorHad) {
+    grid.AddTextInputRow("Name", "", 30);
+    grid.AddTextInputRow("Stage", "", 30)->TakeFocus(false);
+    grid.Clear();
+    GLTextInput* name = grid.AddTextInputRow("Name", "", 30);
+    GLTextInput* stage = grid.AddTextInputRow("Stage", "", 30);
+    EXPECT_FALSE(name->HasFocus());
+    EXPECT_TRUE(stage->HasFocus());
+    GLTextInput* again = grid.AddTextInputRow("Stage", "", 30);
+    EXPECT_FALSE(again->HasFocus()) << "once";
+
+    stage->ReleaseFocus();
+    grid.Clear();
+    EXPECT_FALSE(grid.AddTextInputRow("Stage", "", 30)->HasFocus());
+}
+
 TEST_F(PropertyGridTest, SpinBoxAndToggleRowsCarryTheirSettings) {
     GLSpinBox* spin = grid.AddSpinBoxRow("Height", 12.5, 300, 0, 0.5, 1, 30);
     ASSERT_NE(spin, nullptr);
