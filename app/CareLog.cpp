@@ -24,6 +24,10 @@ enum CareColumn {
     kNotesColumn,
 };
 
+// What each column shows, to name it.
+constexpr const char* kColumnNames[] = {"Date", "Action", "Product", "Amount",
+                                        "EC",   "pH",     "Runoff",  "Notes"};
+
 } // namespace
 
 std::vector<std::string> CareEntryRow(const CareEntry& entry) {
@@ -128,7 +132,8 @@ void CareLog::UpdateCell(int row, int column, const std::string& text) {
     if (store_ == nullptr || !IsEntryRow(row)) {
         return;
     }
-    CareEntry& entry = entries_[static_cast<size_t>(row)];
+    const CareEntry& shown = entries_[static_cast<size_t>(row)];
+    CareEntry entry = shown;
     switch (column) {
         case kDateColumn:
             entry.CareDate = text;
@@ -157,9 +162,14 @@ void CareLog::UpdateCell(int row, int column, const std::string& text) {
         default:
             return;
     }
-    if (entry.Save(*store_)) {
-        Changed();
-    } else {
+    // Only the cell the grower edited: the rest stays as the file holds it.
+    std::vector<std::string> notStored;
+    if (!store_->SaveCareChanges(shown, entry, notStored)) {
         SetStatus(StoreFailureText("Could not save care entry.", *store_));
+        return;
+    }
+    Changed();
+    if (!notStored.empty()) {
+        SetStatus(ChangedElsewhereText({{kColumnNames[column], text}}));
     }
 }

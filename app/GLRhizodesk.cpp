@@ -86,7 +86,10 @@ PlantFilter FilterOf(const GLDropdown* stageFilter, const GLDropdown* dateFilter
 
 } // namespace
 
-GLRhizodesk::GLRhizodesk(uint32_t windowId) : GLWindow(windowId) {}
+GLRhizodesk::GLRhizodesk(uint32_t windowId) : GLWindow(windowId) {
+    gate.onChanged.push_back([this] { ShowWriteState(); });
+    database.onDamage = [this](const std::string& words) { OnDamage(words); };
+}
 
 GLRhizodesk::~GLRhizodesk() = default;
 
@@ -102,9 +105,9 @@ bool GLRhizodesk::Init() {
     photoWindow.pickerFolder = LaunchConfig::GetPicturesDir();
     const bool opened = OpenDatabase();
     BuildUI();
+    // Refresh stays on to open it again.
+    ShowWriteState();
     if (!opened) {
-        // Refresh stays on to open it again.
-        AllowWrites(false);
         return false;
     }
     Reload();
@@ -136,7 +139,6 @@ void GLRhizodesk::MouseProcessing() {
     PlaceInlineDateEditor();
     PlaceInlineTypeEditor();
     PlaceInlineDetailsEditor();
-    NoticeDamage();
 }
 
 bool GLRhizodesk::EventKeyDown(int key, bool, bool ctrl, bool alt) {
@@ -165,7 +167,7 @@ bool GLRhizodesk::OpenDatabase() {
     // The window may not be seen (no display, a start from a terminal or a
     // script): why it may not write stands on standard error as well, once.
     const auto sayOnStandardError = [this](const std::string& text) {
-        if (writesOffText.rfind(text, 0) != 0) {
+        if (gate.Reason().rfind(text, 0) != 0) {
             std::fprintf(stderr, "%s\n", text.c_str());
             std::fflush(stderr);
         }
@@ -187,8 +189,11 @@ bool GLRhizodesk::OpenDatabase() {
         plantStore = std::make_unique<PlantStore>(database);
     }
     ShareStore();
-    writesOffText = inUse;
+    for (const std::string& note : database.OpenNotes()) {
+        CorePrintIn(kStoreLogCategory, "(WW) %s\n", note.c_str());
+    }
     if (shared) {
+        gate.Refuse(inUse);
         Report(inUse, "(WW) ");
     }
     return true;
@@ -423,6 +428,7 @@ void GLRhizodesk::Reload() {
     if (!CanWrite() && !Reopen()) {
         return;
     }
+    // Reopen answers only once the gate has acted: a store is open here.
     if (!plantStore->ListPlants(plants) || !plantStore->ListStrains(strains)) {
         // The engine's reason, before another call replaces it.
         TurnWritesOff(CouldNotReadDatabaseText(database.Path(), database.EngineMessage()));
@@ -445,7 +451,7 @@ void GLRhizodesk::Reload() {
 
 bool GLRhizodesk::Reopen() {
     const bool checkPages = damageFound;
-    const std::string said = writesOffText;
+    const std::string said = gate.Reason();
     if (!OpenDatabase()) {
         return false;
     }
@@ -458,38 +464,30 @@ bool GLRhizodesk::Reopen() {
         damageFound = true;
         return false;
     }
-    AllowWrites(CanWrite());
-    return true;
+    if (folderLock.GetState() != DataFolderLock::State::HeldByAnother && !gate.Allow()) {
+        // The grow log is read, but writes stay off.
+        ReportError(gate.Reason());
+    }
+    return plantStore != nullptr;
 }
 
 void GLRhizodesk::TurnWritesOff(const std::string& text) {
     damageFound = damageFound || !database.DamageText().empty();
-    writesOffText = text;
-    AllowWrites(false);
-    ReportError(writesOffText);
+    gate.Refuse(text);
+    ReportError(text);
 }
 
-bool GLRhizodesk::NoticeDamage() {
-    if (damageFound || database.DamageText().empty()) {
-        return false;
+void GLRhizodesk::OnDamage(const std::string& words) {
+    if (damageFound) {
+        return;
     }
-    TurnWritesOff(CouldNotReadDatabaseText(database.Path(), database.DamageText()));
-    return true;
+    damageFound = true;
+    TurnWritesOff(CouldNotReadDatabaseText(database.Path(), words));
+    damageReported = true;
 }
 
-void GLRhizodesk::AllowWrites(bool allowed) {
-    if (database.IsOpen() && !database.SetWritesRefused(!allowed)) {
-        // A connection that will not refuse writes is not left open over a
-        // grow log that must not be written, nor one that will not take them
-        // over a grow log that should: Refresh opens it again.
-        const std::string why =
-            DatabaseErrorText(FileReasonText(database.Path(), database.LastError()));
-        database.Close();
-        plantStore.reset();
-        ShareStore();
-        writesOffText = writesOffText.empty() ? why : writesOffText + " " + why;
-        allowed = false;
-    }
+void GLRhizodesk::ShowWriteState() {
+    const bool allowed = CanWrite();
     // Refresh stays on: it is how the grower tries again.
     for (GLButton* button : {newPlantButton, newCloneButton, newStrainButton, deleteButton,
                              duplicateButton, photosButton, addEventButton, deleteEventButton}) {
@@ -506,6 +504,23 @@ void GLRhizodesk::AllowWrites(bool allowed) {
     }
 }
 
+void GLRhizodesk::StoreTypedBeforeExit() {
+    std::vector<std::string> lines;
+    if (properties) {
+        properties->StoreBeforeExit(lines);
+    }
+    if (timeline) {
+        timeline->StoreBeforeExit(lines);
+    }
+    // The window goes with the program: what it could not store is said
+    // where it outlives it.
+    for (const std::string& line : lines) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        CorePrintIn(kStoreLogCategory, "<Error> %s\n", line.c_str());
+    }
+    std::fflush(stderr);
+}
+
 void GLRhizodesk::UpdatePhotosCaption() {
     if (photosButton == nullptr) {
         return;
@@ -517,11 +532,11 @@ void GLRhizodesk::UpdatePhotosCaption() {
 }
 
 void GLRhizodesk::UpdateStatus() {
-    if (NoticeDamage() || failureReported) {
+    if (failureReported) {
         return;
     }
-    if (!writesOffText.empty()) {
-        SetStatusText(writesOffText);
+    if (!gate.WritesAllowed()) {
+        SetStatusText(gate.Reason());
         return;
     }
     loggedFailure.clear();
@@ -529,7 +544,7 @@ void GLRhizodesk::UpdateStatus() {
 }
 
 void GLRhizodesk::ReportFailure(const std::string& text) {
-    if (!NoticeDamage()) {
+    if (!damageReported) {
         Report(text, "(WW) ");
     }
 }

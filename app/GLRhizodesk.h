@@ -6,6 +6,7 @@
 #include "app/PlantBackups.h"
 #include "app/PlantPropertyGrid.h"
 #include "app/PlantTimeline.h"
+#include "app/WriteGate.h"
 #include "framework/DataFolderLock.h"
 #include "store/PlantDatabase.h"
 #include "store/PlantRecords.h"
@@ -57,7 +58,7 @@ public:
     // Drops the store, closes the database, then GLWindow::Destroy.
     void Destroy() override;
     // A reload asked for in the last frame, then the window's mouse pass, the
-    // inline editors' placement and NoticeDamage.
+    // inline editors' placement.
     void MouseProcessing() override;
     // Before its widgets: Escape takes the timeline's type list (its box
     // over a cell) away, which the table under it does not answer.
@@ -68,7 +69,8 @@ public:
     // grow log is opened for reading only, with FolderInUseText as the
     // reason writes are off (on the status line and standard error). On
     // failure "Plant database error: <path>: <reason>" (after that text when
-    // the folder is held), writes off and no store.
+    // the folder is held), writes off and no store. What the open let pass
+    // (OpenNotes) goes to the log.
     bool OpenDatabase();
     // Creates every widget of the window (needs nothing loaded).
     void BuildUI();
@@ -91,15 +93,15 @@ public:
     void UpdateStatus();
     // Shows a failure text that stands until the next action and logs it
     // whole as one "(WW) " line under the store's category (once while the
-    // same text stands). A failure on a damaged page is reported as
-    // NoticeDamage reports it instead.
+    // same text stands). Nothing after a damaged page was reported in the
+    // same action (OnDamage): that text stands.
     void ReportFailure(const std::string& text);
     // A statement met a damaged page of the grow log (any query of the
-    // window, its grid, timeline, photos, care log or health window): writes
-    // go off as for a grow log that cannot be read, with "Could not read
-    // plant database. <path>: <reason>", until Refresh finds every page
-    // sound. True when it reported that now. After every frame's events.
-    bool NoticeDamage();
+    // window, its grid, timeline, photos, care log or health window), heard
+    // once from the database as it fails: writes go off as for a grow log
+    // that cannot be read, with "Could not read plant database. <path>:
+    // <reason>", until Refresh finds every page sound.
+    void OnDamage(const std::string& words);
     // The same for a failure that leaves the window without its grow log:
     // an "<Error> " line.
     void ReportError(const std::string& text);
@@ -107,10 +109,18 @@ public:
     // until the next action as a failure text does.
     void ReportNotice(const std::string& text);
     // A new action starts: a later UpdateStatus may overwrite the status again.
-    void BeginAction() { failureReported = false; }
-    // A grow log is open for writing and nothing has turned writes off: the
+    void BeginAction() {
+        failureReported = false;
+        damageReported = false;
+    }
+    // A grow log is open for writing and the gate lets writes through: the
     // commands that write may run.
-    bool CanWrite() const { return plantStore && writesOffText.empty(); }
+    bool CanWrite() const { return plantStore && gate.WritesAllowed(); }
+    // Before the program ends: what the grower typed and the grow log does
+    // not hold yet is tried once more (within the busy timeout); what still
+    // is not stored is named on standard error and in the log, one line a
+    // record, with the typed text.
+    void StoreTypedBeforeExit();
     void StyleToolbarButton(GLButton* button) const;
 
     // --- Plant tree and filters ---
@@ -234,15 +244,16 @@ public:
     // Set by RequestReload (and by Reload inside a handler); cleared when
     // the reload runs.
     bool reloadPending = false;
-    // The current action has shown a failure text (ReportFailure).
+    // The current action has shown a failure text (ReportFailure), or the
+    // text of a damaged page (OnDamage).
     bool failureReported = false;
+    bool damageReported = false;
     // The failure text logged last, until the counts replace it.
     std::string loggedFailure;
     // The lock of the data folder, held while this window may write there.
     DataFolderLock folderLock;
-    // While the grow log may not be written, the text that says why; empty
-    // while it may.
-    std::string writesOffText;
+    // Whether the grow log may be written, and why not.
+    WriteGate gate{database};
     // A damaged page was met since the grow log was last opened: Refresh
     // checks every page before writes come back.
     bool damageFound = false;
@@ -260,16 +271,14 @@ private:
 
     // Shows the failure and logs it under the prefix.
     void Report(const std::string& text, const char* logPrefix);
-    // Turns the commands that write, the grid and the timeline on or off, and
-    // the connection's refusal of writes with them, so that nothing else (a
-    // companion window, say) writes either. A connection whose refusal
-    // cannot be switched is closed (writes off, Refresh opens it again).
-    void AllowWrites(bool allowed);
+    // The commands that write, the grid and the timeline as the gate says
+    // (CanWrite); Refresh stays on.
+    void ShowWriteState();
     // Writes off for the reason text, shown and logged as an error.
     void TurnWritesOff(const std::string& text);
     // Opens the grow log afresh (OpenDatabase), checking every page of one
     // found damaged; writes come back when nothing stops them. False, with
-    // the reason shown, when it still may not be read.
+    // the reason shown, when it still may not be read (no store).
     bool Reopen();
     // The store (or none) for the grid, the timeline and the companions.
     void ShareStore();

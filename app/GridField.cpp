@@ -7,7 +7,7 @@ GridField::Take GridField::Takes(const std::string& text) const {
     if (text.empty() || kind == Kind::Text) {
         return Take::AsTyped;
     }
-    if (kind == Kind::Date) {
+    if (kind == Kind::Date || kind == Kind::HarvestDate) {
         return GLDatePicker::IsValidDate(text) ? Take::AsTyped : Take::Nothing;
     }
     switch (ReadNumberText(text, Whole())) {

@@ -18,6 +18,8 @@ struct GridField {
     enum class Kind {
         Text,          // stored as it stands
         Date,          // a whole date (YYYY-MM-DD)
+        HarvestDate,   // a date that dates the plant's harvest: stored only
+                       // once the grower is done with it, never while typed
         WholeNumber,   // the whole number that begins the text
         Decimal,       // the decimal number that begins the text
         HarvestNumber, // a decimal, stored with the plant's harvest record

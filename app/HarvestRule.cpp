@@ -54,6 +54,10 @@ bool HarvestNeedsSave(const HarvestRecord& record, bool stored, const std::strin
            entry.seedYield != record.SeedYield || entry.notes != record.Notes;
 }
 
+bool KeepsHarvestDate(const std::string& text, const std::string& storedDate, bool harvested) {
+    return text.empty() && harvested && !storedDate.empty();
+}
+
 void ApplyHarvestEntry(HarvestRecord& record, const Plant& plant, const HarvestEntry& entry) {
     record.PlantUUID = plant.UUID;
     record.HarvestDate = plant.HarvestDate;

@@ -35,6 +35,12 @@ HarvestEntry ReadHarvestEntry(const std::string& dryText, const std::string& qua
 bool HarvestNeedsSave(const HarvestRecord& record, bool stored, const std::string& plantHarvestDate,
                       const HarvestEntry& entry);
 
+// Whether a Harvest Date the grower is done with keeps the stored date
+// instead of storing the text: an empty text on a harvested plant (one with
+// a harvest record, or in stage Harvested) that has a date, since the store
+// would date an undated harvest today.
+bool KeepsHarvestDate(const std::string& text, const std::string& storedDate, bool harvested);
+
 // The record as the grid stores it: plant UUID and harvest date from the
 // plant, the entry's values; the wet weight and the cure outcome, which no
 // row shows, keep their stored values.

@@ -1,6 +1,7 @@
 #include "app/HealthWindow.h"
 
 #include "app/CompanionWindows.h"
+#include "app/RhizodeskText.h"
 #include "store/PlantDates.h"
 #include "store/PlantStore.h"
 #include "ui/GLWindow.h"
@@ -189,7 +190,8 @@ void HealthWindow::UpdateCell(int row, int column, const std::string& text) {
     if (row < 0 || store_ == nullptr || row >= static_cast<int>(observations_.size())) {
         return;
     }
-    HealthObservation& observation = observations_[row];
+    const HealthObservation& shown = observations_[row];
+    HealthObservation observation = shown;
     switch (column) {
         case kHealthDateColumn:
             observation.ObservationDate = text;
@@ -209,7 +211,14 @@ void HealthWindow::UpdateCell(int row, int column, const std::string& text) {
         default:
             return;
     }
-    if (store_->UpdateHealthObservation(observation)) {
+    // Only the cell the grower edited: the rest stays as the file holds it.
+    std::vector<std::string> notStored;
+    if (store_->SaveHealthChanges(shown, observation, notStored)) {
         Refresh();
+        GLWindow* window = Window();
+        if (!notStored.empty() && window != nullptr && model_ != nullptr) {
+            window->SetStatusText(
+                ChangedElsewhereText({{model_->headers[static_cast<size_t>(column)], text}}));
+        }
     }
 }

@@ -50,7 +50,6 @@ AppContext KelvaraApp::GetContext() const {
 }
 
 bool KelvaraApp::Init() {
-    RemoveStaleTemporaryFiles();
     if (context_.core != nullptr) {
         context_.core->SetAppName("Kelvara");
     }
@@ -90,6 +89,11 @@ bool KelvaraApp::Init() {
     }
     // Focused and in the window list, behind any window it opens.
     shell->ActivateWindow(kMainWindowId, false, true, false);
+    // Only the program that holds the data folder tidies it: another one's
+    // export may be under way there.
+    if (window->folderLock.GetState() != DataFolderLock::State::HeldByAnother) {
+        RemoveStaleTemporaryFiles();
+    }
     return true;
 }
 
@@ -98,6 +102,9 @@ bool KelvaraApp::IsReady() {
 }
 
 void KelvaraApp::Shutdown() {
+    if (mainWindow_ != nullptr) {
+        mainWindow_->StoreTypedBeforeExit();
+    }
     mainWindow_ = nullptr;
 }
 
@@ -148,8 +155,6 @@ void KelvaraApp::Update(double) {
         mainWindow_->y1 = 1.0;
         mainWindow_->x2 = std::max(1.0, -1.0 + mainWindow_->GetMinimumWidth());
         mainWindow_->y2 = std::min(-1.0, 1.0 - mainWindow_->GetMinimumHeight());
-        // And a damaged page a key's save or read met.
-        mainWindow_->NoticeDamage();
     }
 }
 

@@ -9,9 +9,11 @@ class GLRhizodesk;
 
 // The grow-log application: names the program, strips the shell down to one
 // borderless full-screen main window and keeps it pinned to the screen. Its
-// Init first removes the stale temporary files of interrupted writes from
-// the state and backups folders. It owns nothing but its copy of the
-// context; the shell owns the window.
+// Init then removes the stale temporary files of interrupted writes from
+// the state and backups folders, unless another program holds the data
+// folder; its Shutdown has the window store what was typed and is not
+// stored yet. It owns nothing but its copy of the context; the shell owns
+// the window.
 class KelvaraApp : public AppBase {
 public:
     static constexpr int kMainWindowId = 1;

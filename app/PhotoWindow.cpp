@@ -370,7 +370,8 @@ void PhotoWindow::UpdateCell(int row, int column, const std::string& text) {
     if (row < 0 || store_ == nullptr || row >= static_cast<int>(photos_.size())) {
         return;
     }
-    PlantPhoto& photo = photos_[static_cast<size_t>(row)];
+    const PlantPhoto& shown = photos_[static_cast<size_t>(row)];
+    PlantPhoto photo = shown;
     if (column == 0) {
         photo.PhotoDate = text;
     } else if (column == 1) {
@@ -378,8 +379,14 @@ void PhotoWindow::UpdateCell(int row, int column, const std::string& text) {
     } else {
         return;
     }
-    if (photo.Save(*store_)) {
+    // Only the cell the grower edited: the rest stays as the file holds it.
+    std::vector<std::string> notStored;
+    if (store_->SavePhotoChanges(shown, photo, notStored)) {
         Refresh();
+        if (!notStored.empty()) {
+            SetStatus(
+                ChangedElsewhereText({{PhotoTableHeaders()[static_cast<size_t>(column)], text}}));
+        }
     }
 }
 

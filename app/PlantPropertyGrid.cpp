@@ -195,13 +195,13 @@ void PlantPropertyGrid::BuildProperties() {
     // The rows go: a field still being typed into is left now, and what the
     // grower typed is stored or named.
     std::vector<GLTextInput*> typed;
-    for (GridField& field : fields_) {
-        if (field.editor->FinishTyping()) {
+    for (const GridField& field : fields_) {
+        if (field.editor->Typed()) {
             typed.push_back(field.editor);
         }
     }
     for (GLTextInput* editor : typed) {
-        JudgeField(editor);
+        LeaveBeforeRebuild(editor);
     }
     StoreUnsaved();
     storedStrain_ = records_.selectedStrain;
@@ -213,6 +213,7 @@ void PlantPropertyGrid::BuildProperties() {
     dryWeightInput = qualityInput = seedYieldInput = nullptr;
     strainDropdown = stageDropdown = sexDropdown = motherDropdown = nullptr;
     strainChoices.clear();
+    chosenLists_.clear();
     motherChoices.clear();
     nextHarvestId_ = kFirstHarvestNumberId;
 
@@ -241,8 +242,22 @@ void PlantPropertyGrid::SaveChange(const std::string& label, bool reload) {
     }
 }
 
-void PlantPropertyGrid::ListenToField(GLTextInput* field, const std::string& label) {
-    field->onChanged.push_back([this, field, label](const std::string&) {
+void PlantPropertyGrid::ListenToField(GLTextInput* field, const std::string& label,
+                                      const GLDatePicker* picker) {
+    field->onChanged.push_back([this, field, label, picker](const std::string&) {
+        const GridField* row = FieldOf(field);
+        // A day picked from the calendar is a whole date: done with.
+        if (row != nullptr && picker != nullptr && picker->popupOpen) {
+            field->FinishTyping();
+        }
+        // A harvest date waits until the grower is done with it: stored at
+        // each key, a date being retyped would re-date the harvest.
+        if (row != nullptr && row->kind == Kind::HarvestDate && field->Typed()) {
+            if (!field->HasFocus()) {
+                FinishField(field, false);
+            }
+            return;
+        }
         SaveChange(label, false);
         // A change made while nobody types into the field is done with.
         if (!field->HasFocus()) {
@@ -260,11 +275,34 @@ void PlantPropertyGrid::FinishField(GLTextInput* editor, bool left) {
         return;
     }
     editor->FinishTyping();
-    JudgeField(editor);
+    const bool store = JudgeField(editor) && field->kind == Kind::HarvestDate;
     ShowDerivedRows();
-    // Leaving a field tries again what a save could not store.
-    if (left && unsaved_.Any()) {
+    // Leaving a field tries again what a save could not store; a harvest
+    // date is stored now.
+    if (store) {
+        SaveChange(LabelOf(editor), false);
+    } else if (left && unsaved_.Any()) {
         SaveProperties(false);
+    }
+}
+
+void PlantPropertyGrid::LeaveBeforeRebuild(GLTextInput* editor) {
+    GridField* field = FieldOf(editor);
+    if (field == nullptr) {
+        return;
+    }
+    // A harvest date typed for the plant that stays selected is stored as
+    // when it is left; typed for another, it is named, not stored there.
+    const bool samePlant = records_.plantSelected && !storedPlant_.UUID.empty() &&
+                           records_.selectedPlant.UUID == storedPlant_.UUID;
+    if (field->kind == Kind::HarvestDate && samePlant) {
+        FinishField(editor, true);
+        return;
+    }
+    editor->FinishTyping();
+    if (JudgeField(editor) && field->kind == Kind::HarvestDate &&
+        editor->text != storedPlant_.HarvestDate) {
+        SetStatus(NotStoredText(kPlantFailed, {LabelOf(editor)}));
     }
 }
 
@@ -278,6 +316,7 @@ GLTextInput* PlantPropertyGrid::AddField(const std::string& label, const std::st
             editor = AddTextRow(label);
             break;
         case Kind::Date:
+        case Kind::HarvestDate:
             editor = AddDateRow(label);
             break;
         case Kind::HarvestNumber:
@@ -306,7 +345,7 @@ GLTextInput* PlantPropertyGrid::AddDateRow(const std::string& label) {
     const uint32_t id = kFirstDateRowId + static_cast<uint32_t>(propertyEditors.size());
     auto owned = std::make_unique<GLDatePicker>(id);
     owned->placeholder = "YYYY-MM-DD";
-    ListenToField(owned.get(), label);
+    ListenToField(owned.get(), label, owned.get());
     GLDatePicker* picker = owned.get();
     return grid_->AddRow(label, std::move(owned), kDateRowPx) != nullptr ? picker : nullptr;
 }
@@ -332,7 +371,13 @@ GLDropdown* PlantPropertyGrid::AddChoiceRow(const std::string& label, uint32_t i
     owned->SetItems(items, heads);
     owned->visibleRows = visibleRows;
     owned->saveSelection = false;
-    owned->onSelectionChanged.push_back([this, label, reload](int) { SaveChange(label, reload); });
+    GLDropdown* list = owned.get();
+    owned->onSelectionChanged.push_back([this, label, reload, list](int) {
+        if (!populatingProperties) {
+            chosenLists_.insert(list);
+        }
+        SaveChange(label, reload);
+    });
     return static_cast<GLDropdown*>(grid_->AddRow(label, std::move(owned), kTextRowPx));
 }
 
@@ -409,7 +454,7 @@ void PlantPropertyGrid::BuildPlantRows() {
     AddField("Transplant Date", "TransplantDate", Kind::Date, PlantText(&Plant::TransplantDate));
     AddField("Flip Date", "FlipDate", Kind::Date, PlantText(&Plant::FlipDate));
     notesArea = AddNotesRow("Notes", kNotesAreaId, "Notes", 96.0);
-    AddField("Harvest Date", "HarvestDate", Kind::Date, PlantText(&Plant::HarvestDate));
+    AddField("Harvest Date", "HarvestDate", Kind::HarvestDate, PlantText(&Plant::HarvestDate));
 
     derivedRowsAt_ = grid_->rows.size();
     derivedRows_.clear();
@@ -470,14 +515,7 @@ void PlantPropertyGrid::PopulateProperties() {
         }
     } else if (records_.plantSelected) {
         const Plant& plant = records_.selectedPlant;
-        if (strainDropdown != nullptr) {
-            strainDropdown->SetSelectedIndex(LastChoiceOf(strainChoices, plant.Strain), false);
-        }
-        SelectItem(stageDropdown, StageName(plant.Stage));
-        SelectItem(sexDropdown, SexName(plant.Sex));
-        if (motherDropdown != nullptr) {
-            motherDropdown->SetSelectedIndex(LastChoiceOf(motherChoices, plant.MotherUUID), false);
-        }
+        SelectPlantLists();
         if (notesArea != nullptr) {
             notesArea->SetText(plant.Notes, false);
         }
@@ -499,7 +537,8 @@ GridField* PlantPropertyGrid::FieldOf(const GLTextInput* editor) {
 }
 
 bool PlantPropertyGrid::Accepts(const GridField& field) {
-    return field.Takes(field.editor->text) != GridField::Take::Nothing;
+    return field.Takes(field.editor->text) != GridField::Take::Nothing &&
+           !(field.kind == Kind::HarvestDate && field.editor->Typed());
 }
 
 void PlantPropertyGrid::WriteFields(bool harvest, GridField::Target& into) const {
@@ -510,17 +549,21 @@ void PlantPropertyGrid::WriteFields(bool harvest, GridField::Target& into) const
     }
 }
 
-void PlantPropertyGrid::JudgeField(GLTextInput* editor) {
+bool PlantPropertyGrid::JudgeField(GLTextInput* editor) {
     const GridField* field = FieldOf(editor);
     if (field == nullptr) {
-        return;
+        return false;
     }
     const GridField::Take take = field->Takes(editor->text);
-    if (take == GridField::Take::AsTyped) {
-        return;
-    }
     const std::string stored = field->access.read(records_);
-    if (field->kind == Kind::Date) {
+    const bool keptDate = field->kind == Kind::HarvestDate &&
+                          KeepsHarvestDate(editor->text, storedPlant_.HarvestDate, Harvested());
+    if (take == GridField::Take::AsTyped && !keptDate) {
+        return true;
+    }
+    if (keptDate) {
+        SetStatus(HarvestDateKeptText(storedPlant_.HarvestDate));
+    } else if (field->kind == Kind::Date || field->kind == Kind::HarvestDate) {
         SetStatus(InvalidDateText(editor->text));
     } else if (take == GridField::Take::Nothing) {
         SetStatus(InvalidNumberText(editor->text, field->Whole()));
@@ -530,8 +573,25 @@ void PlantPropertyGrid::JudgeField(GLTextInput* editor) {
         SetStatus(PartlyReadNumberText(editor->text, stored, field->Whole()));
     }
     populatingProperties = true;
-    editor->SetText(stored, false);
+    editor->SetText(keptDate ? storedPlant_.HarvestDate : stored, false);
     populatingProperties = false;
+    return take == GridField::Take::LeadingNumber;
+}
+
+bool PlantPropertyGrid::Harvested() const {
+    return records_.plantSelected &&
+           (records_.harvestExists || storedPlant_.Stage == PlantStage::Harvested);
+}
+
+std::string PlantPropertyGrid::LabelOf(const GLChildWindow* editor) const {
+    if (grid_ != nullptr) {
+        for (const PropertyGridRow& row : grid_->rows) {
+            if (row.editor == editor && row.label != nullptr) {
+                return row.label->text;
+            }
+        }
+    }
+    return {};
 }
 
 void PlantPropertyGrid::ReadProperties() {
@@ -547,53 +607,165 @@ void PlantPropertyGrid::ReadProperties() {
         return;
     }
     Plant& plant = records_.selectedPlant;
-    ChosenValue(strainDropdown, strainChoices, plant.Strain);
+    // A list the grower has not chosen from keeps the value shown, also one
+    // it has no item for (a strain or mother made elsewhere meanwhile).
+    const auto choice = [this](const GLDropdown* list, const std::vector<std::string>& choices,
+                               const std::string& shown, std::string& value) {
+        value = shown;
+        if (chosenLists_.count(list) > 0) {
+            ChosenValue(list, choices, value);
+        }
+    };
+    choice(strainDropdown, strainChoices, storedPlant_.Strain, plant.Strain);
     if (const std::string* stage = SelectedItem(stageDropdown)) {
         plant.Stage = ParseStage(*stage);
     }
     if (const std::string* sex = SelectedItem(sexDropdown)) {
         plant.Sex = ParseSex(*sex);
     }
-    ChosenValue(motherDropdown, motherChoices, plant.MotherUUID);
+    choice(motherDropdown, motherChoices, storedPlant_.MotherUUID, plant.MotherUUID);
     plant.Notes = TextOf(notesArea);
 }
 
-bool PlantPropertyGrid::StoreTyped(const Plant& typed, const Plant& shown) {
+const GLChildWindow* PlantPropertyGrid::WidgetOf(const std::string& name, bool harvest) const {
+    for (const GridField& field : fields_) {
+        if ((field.kind == Kind::HarvestNumber) == harvest && field.key == name) {
+            return field.editor;
+        }
+    }
+    if (harvest) {
+        if (name == "HarvestDate") {
+            return WidgetOf(name, false);
+        }
+        return name == "Notes" ? harvestNotesArea : nullptr;
+    }
+    const std::pair<const char*, const GLChildWindow*> others[] = {{"Strain", strainDropdown},
+                                                                   {"Stage", stageDropdown},
+                                                                   {"Sex", sexDropdown},
+                                                                   {"MotherUUID", motherDropdown},
+                                                                   {"Notes", notesArea}};
+    for (const auto& [key, widget] : others) {
+        if (name == key) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+void PlantPropertyGrid::AddTypedValues(const std::vector<std::string>& names, bool harvest,
+                                       std::vector<TypedValue>& into) const {
+    for (const std::string& name : names) {
+        const GLChildWindow* widget = WidgetOf(name, harvest);
+        const std::string label = LabelOf(widget);
+        AddTypedValue(widget, label.empty() ? name : label, into);
+    }
+}
+
+void PlantPropertyGrid::AddTypedValue(const GLChildWindow* widget, const std::string& label,
+                                      std::vector<TypedValue>& into) {
+    std::string text;
+    if (const auto* input = dynamic_cast<const GLTextInput*>(widget)) {
+        text = input->text;
+    } else if (const auto* area = dynamic_cast<const GLTextArea*>(widget)) {
+        text = area->text;
+    } else if (const auto* list = dynamic_cast<const GLDropdown*>(widget)) {
+        const std::string* item = SelectedItem(list);
+        text = item != nullptr ? *item : std::string();
+    }
+    into.push_back({label, text});
+}
+
+void PlantPropertyGrid::ShowStoredValues() {
+    populatingProperties = true;
+    // A field whose text gives the stored value keeps it (a number being
+    // typed, "12."); the others show what is stored.
+    for (const GridField& field : fields_) {
+        if (field.kind == Kind::HarvestNumber || !Accepts(field)) {
+            continue;
+        }
+        Strain strain = records_.selectedStrain;
+        Plant plant = records_.selectedPlant;
+        Target typed{strain, plant, {}};
+        field.access.write(field.editor->text, typed);
+        if (!(strain == records_.selectedStrain) || !(plant == records_.selectedPlant)) {
+            field.editor->SetText(field.access.read(records_), false);
+        }
+    }
+    const std::string& notes =
+        records_.strainSelected ? records_.selectedStrain.Notes : records_.selectedPlant.Notes;
+    if (notesArea != nullptr && notesArea->text != notes) {
+        notesArea->SetText(notes, false);
+    }
+    if (records_.plantSelected) {
+        SelectPlantLists();
+    }
+    populatingProperties = false;
+}
+
+void PlantPropertyGrid::SelectPlantLists() {
+    const Plant& plant = records_.selectedPlant;
+    if (strainDropdown != nullptr) {
+        strainDropdown->SetSelectedIndex(LastChoiceOf(strainChoices, plant.Strain), false);
+    }
+    SelectItem(stageDropdown, StageName(plant.Stage));
+    SelectItem(sexDropdown, SexName(plant.Sex));
+    if (motherDropdown != nullptr) {
+        motherDropdown->SetSelectedIndex(LastChoiceOf(motherChoices, plant.MotherUUID), false);
+    }
+}
+
+bool PlantPropertyGrid::StoreTyped(const Plant& typed, const Plant& shown,
+                                   std::vector<TypedValue>& lost) {
     PlantStore& store = *records_.store;
-    Plant now;
-    if (!now.Load(store, typed.UUID)) {
+    Plant stored;
+    if (!stored.Load(store, typed.UUID)) {
         // Gone (deleted) is nothing left to store; a failed read is.
         return store.Database().EngineCode() == 0;
     }
-    if (now == typed) {
-        return true;
-    }
-    Plant copy = typed;
-    if (now != shown || copy.Name.empty() || !copy.Save(store)) {
+    stored = typed;
+    std::vector<std::string> names;
+    if (typed.Name.empty() || !store.SavePlantChanges(shown, stored, names)) {
         return false;
     }
-    if (records_.plantSelected && records_.selectedPlant.UUID == copy.UUID) {
-        records_.selectedPlant = copy;
+    AddTypedValues(names, false, lost);
+    if (records_.plantSelected && records_.selectedPlant.UUID == stored.UUID) {
+        records_.selectedPlant = stored;
     }
     return true;
 }
 
-bool PlantPropertyGrid::StoreTyped(const Strain& typed, const Strain& shown) {
+bool PlantPropertyGrid::StoreTyped(const Strain& typed, const Strain& shown,
+                                   std::vector<TypedValue>& lost) {
     PlantStore& store = *records_.store;
-    Strain now;
-    if (!store.GetStrain(typed.ID, now)) {
+    Strain stored;
+    if (!store.GetStrain(typed.ID, stored)) {
         return store.Database().EngineCode() == 0;
     }
-    if (now == typed) {
-        return true;
-    }
-    if (now != shown || typed.Name.empty() || !store.UpdateStrain(typed)) {
+    stored = typed;
+    std::vector<std::string> names;
+    if (typed.Name.empty() || !store.SaveStrainChanges(shown, stored, names)) {
         return false;
     }
-    if (records_.strainSelected && records_.selectedStrain.ID == typed.ID) {
-        records_.selectedStrain = typed;
+    AddTypedValues(names, false, lost);
+    if (records_.strainSelected && records_.selectedStrain.ID == stored.ID) {
+        records_.selectedStrain = stored;
     }
     return true;
+}
+
+std::vector<TypedValue> PlantPropertyGrid::UnsavedValues() const {
+    std::vector<TypedValue> values;
+    if (grid_ == nullptr) {
+        return values;
+    }
+    for (const std::string& label : unsaved_.labels) {
+        for (const PropertyGridRow& row : grid_->rows) {
+            if (row.label != nullptr && row.label->text == label) {
+                AddTypedValue(row.editor, label, values);
+            }
+        }
+    }
+    return values;
 }
 
 void PlantPropertyGrid::StoreUnsaved() {
@@ -603,21 +775,24 @@ void PlantPropertyGrid::StoreUnsaved() {
     }
     const Unsaved left = std::move(unsaved_);
     unsaved_ = Unsaved{};
+    std::vector<TypedValue> lost;
     bool stored = records_.store != nullptr;
     if (stored && left.strain) {
-        stored = StoreTyped(left.typedStrain, left.shownStrain);
+        stored = StoreTyped(left.typedStrain, left.shownStrain, lost);
     }
     if (stored && left.plant) {
-        stored = StoreTyped(left.typedPlant, left.shownPlant);
+        stored = StoreTyped(left.typedPlant, left.shownPlant, lost);
     }
     if (stored && left.harvest) {
         // The harvest fields still show what was typed for this plant.
         stored = records_.plantSelected && records_.selectedPlant.UUID == left.harvestPlant &&
-                 SaveHarvest();
+                 SaveHarvest(lost);
     }
     if (!stored) {
         const std::string failure = unsaved_.failure.empty() ? left.failure : unsaved_.failure;
         SetStatus(NotStoredText(failure, left.labels));
+    } else if (!lost.empty()) {
+        SetStatus(ChangedElsewhereText(lost));
     }
     unsaved_ = Unsaved{};
 }
@@ -636,31 +811,31 @@ void PlantPropertyGrid::RefreshLists() {
     }
 }
 
-bool PlantPropertyGrid::SaveHarvest() {
+bool PlantPropertyGrid::SaveHarvest(std::vector<TypedValue>& lost) {
     // A number still being typed keeps the stored one.
-    const HarvestRecord& stored = records_.selectedHarvest;
-    Target into{
-        records_.selectedStrain,
-        records_.selectedPlant,
-        {stored.DryWeightG, stored.QualityRating, stored.SeedYield, TextOf(harvestNotesArea)}};
+    const HarvestRecord& shown = records_.selectedHarvest;
+    Target into{records_.selectedStrain,
+                records_.selectedPlant,
+                {shown.DryWeightG, shown.QualityRating, shown.SeedYield, TextOf(harvestNotesArea)}};
     WriteFields(true, into);
     const HarvestEntry& entry = into.harvest;
     Plant& plant = records_.selectedPlant;
-    if (!HarvestNeedsSave(records_.selectedHarvest, records_.harvestExists, plant.HarvestDate,
-                          entry)) {
+    if (!HarvestNeedsSave(shown, records_.harvestExists, plant.HarvestDate, entry)) {
         return true;
     }
     // The record changes only once it is stored, so a refused save is tried
     // again at the next change.
-    HarvestRecord harvest = records_.selectedHarvest;
+    HarvestRecord harvest = shown;
     ApplyHarvestEntry(harvest, plant, entry);
-    if (!records_.store->SaveHarvest(plant, harvest)) {
+    std::vector<std::string> names;
+    if (!records_.store->SaveHarvestChanges(plant, shown, harvest, names)) {
         unsaved_.harvest = true;
         unsaved_.harvestPlant = plant.UUID;
         unsaved_.failure = StoreFailureText(kHarvestFailed, *records_.store);
         SetStatus(unsaved_.failure);
         return false;
     }
+    AddTypedValues(names, true, lost);
     unsaved_.harvest = false;
     records_.selectedHarvest = harvest;
     records_.harvestExists = true;
@@ -670,8 +845,8 @@ bool PlantPropertyGrid::SaveHarvest() {
     SelectItem(stageDropdown, StageName(plant.Stage));
     SetPropertyText("HarvestDate", plant.HarvestDate);
     // A value the store took otherwise than typed (a quality above 10, a
-    // seed yield with decimals) shows as stored; one taken as typed keeps
-    // its text, so typing "2." is not cut short.
+    // seed yield with decimals, one changed elsewhere) shows as stored; one
+    // taken as typed keeps its text, so typing "2." is not cut short.
     for (const GridField& field : fields_) {
         if (field.kind == Kind::HarvestNumber && Accepts(field) &&
             std::fabs(ParsePositiveNumber(field.editor->text) -
@@ -679,10 +854,50 @@ bool PlantPropertyGrid::SaveHarvest() {
             field.editor->SetText(field.access.read(records_), false);
         }
     }
+    if (harvestNotesArea != nullptr && harvestNotesArea->text != harvest.Notes) {
+        harvestNotesArea->SetText(harvest.Notes, false);
+    }
     populatingProperties = false;
     if (actions_.loadTimeline) {
         actions_.loadTimeline();
     }
+    return true;
+}
+
+bool PlantPropertyGrid::StoreSelected(std::vector<TypedValue>& lost) {
+    PlantStore& store = *records_.store;
+    std::vector<std::string> names;
+    // A failed save keeps what it could not store, to be tried again.
+    if (records_.strainSelected) {
+        Strain stored = records_.selectedStrain;
+        if (stored.Name.empty() || !store.SaveStrainChanges(storedStrain_, stored, names)) {
+            unsaved_.strain = true;
+            unsaved_.typedStrain = records_.selectedStrain;
+            unsaved_.shownStrain = storedStrain_;
+            unsaved_.failure = StoreFailureText(kStrainFailed, store);
+            SetStatus(unsaved_.failure);
+            return false;
+        }
+        AddTypedValues(names, false, lost);
+        storedStrain_ = records_.selectedStrain = stored;
+        unsaved_.strain = false;
+    } else {
+        Plant stored = records_.selectedPlant;
+        if (stored.Name.empty() || !store.SavePlantChanges(storedPlant_, stored, names)) {
+            unsaved_.plant = true;
+            unsaved_.typedPlant = records_.selectedPlant;
+            unsaved_.shownPlant = storedPlant_;
+            unsaved_.failure = StoreFailureText(kPlantFailed, store);
+            SetStatus(unsaved_.failure);
+            return false;
+        }
+        AddTypedValues(names, false, lost);
+        storedPlant_ = records_.selectedPlant = stored;
+        unsaved_.plant = false;
+        chosenLists_.clear();
+    }
+    // What the file held besides what was typed shows now.
+    ShowStoredValues();
     return true;
 }
 
@@ -695,36 +910,16 @@ void PlantPropertyGrid::SaveProperties(bool reload) {
         return;
     }
     ReadProperties();
-    PlantStore& store = *records_.store;
-    // A failed save keeps what it could not store, to be tried again.
-    if (records_.strainSelected) {
-        const Strain& strain = records_.selectedStrain;
-        if (strain.Name.empty() || !store.UpdateStrain(strain)) {
-            unsaved_.strain = true;
-            unsaved_.typedStrain = strain;
-            unsaved_.shownStrain = storedStrain_;
-            unsaved_.failure = StoreFailureText(kStrainFailed, store);
-            SetStatus(unsaved_.failure);
-            return;
-        }
-        storedStrain_ = strain;
-        unsaved_.strain = false;
-    } else {
-        Plant& plant = records_.selectedPlant;
-        if (plant.Name.empty() || !plant.Save(store)) {
-            unsaved_.plant = true;
-            unsaved_.typedPlant = plant;
-            unsaved_.shownPlant = storedPlant_;
-            unsaved_.failure = StoreFailureText(kPlantFailed, store);
-            SetStatus(unsaved_.failure);
-            return;
-        }
-        storedPlant_ = plant;
-        unsaved_.plant = false;
+    std::vector<TypedValue>& lost = lastLost_;
+    lost.clear();
+    if (!StoreSelected(lost)) {
+        return;
+    }
+    if (records_.plantSelected) {
         ShowDerivedRows();
-        const bool harvestStored = SaveHarvest();
+        const bool harvestStored = SaveHarvest(lost);
         // A stored harvest marks the plant harvested.
-        storedPlant_ = plant;
+        storedPlant_ = records_.selectedPlant;
         if (!harvestStored) {
             return;
         }
@@ -732,12 +927,63 @@ void PlantPropertyGrid::SaveProperties(bool reload) {
     unsaved_ = Unsaved{};
     if (reload && actions_.reload) {
         actions_.reload();
+    } else {
+        RefreshLists();
+        if (actions_.saved) {
+            actions_.saved();
+        } else if (actions_.updateStatus) {
+            actions_.updateStatus();
+        }
+    }
+    // After the counts: what was typed and not stored stands.
+    if (!lost.empty()) {
+        SetStatus(ChangedElsewhereText(lost));
+    }
+}
+
+std::string PlantPropertyGrid::RecordText() const {
+    if (records_.strainSelected) {
+        return "strain \"" + storedStrain_.Name + "\"";
+    }
+    return records_.plantSelected ? "plant \"" + storedPlant_.Name + "\"" : std::string();
+}
+
+void PlantPropertyGrid::StoreBeforeExit(std::vector<std::string>& lines) {
+    if (grid_ == nullptr || (!records_.plantSelected && !records_.strainSelected)) {
         return;
     }
-    RefreshLists();
-    if (actions_.saved) {
-        actions_.saved();
-    } else if (actions_.updateStatus) {
-        actions_.updateStatus();
+    const bool tried = unsaved_.Any();
+    lastLost_.clear();
+    // Every field still being typed into is left now; leaving one tries
+    // again what a save could not store.
+    std::vector<TypedValue> waiting;
+    bool retried = false;
+    for (GridField& field : fields_) {
+        if (!field.editor->Typed()) {
+            continue;
+        }
+        if (!actions_.CanWrite()) {
+            const std::string label = LabelOf(field.editor);
+            if (std::find(unsaved_.labels.begin(), unsaved_.labels.end(), label) ==
+                unsaved_.labels.end()) {
+                AddTypedValue(field.editor, label, waiting);
+            }
+            continue;
+        }
+        retried = retried || unsaved_.Any();
+        FinishField(field.editor, true);
+    }
+    if (tried && !retried && unsaved_.Any() && actions_.CanWrite()) {
+        SaveProperties(false);
+    }
+    std::vector<TypedValue> notStored = UnsavedValues();
+    const std::string why = unsaved_.Any() ? unsaved_.failure : std::string();
+    notStored.insert(notStored.end(), waiting.begin(), waiting.end());
+    if (!notStored.empty()) {
+        lines.push_back(NotStoredAtExitText(RecordText(), notStored, why));
+    }
+    if ((tried || retried) && !lastLost_.empty()) {
+        lines.push_back(
+            NotStoredAtExitText(RecordText(), lastLost_, "Changed elsewhere meanwhile."));
     }
 }

@@ -3,13 +3,17 @@
 #include "app/GridField.h"
 #include "app/GrowLogRecords.h"
 #include "app/PlantDerivedRows.h"
+#include "app/RhizodeskText.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+class GLChildWindow;
+class GLDatePicker;
 class GLDropdown;
 class GLPropertyGrid;
 class GLTable;
@@ -19,7 +23,11 @@ class GLTextInput;
 // The property grid of the selected strain or plant. It is rebuilt from
 // scratch for every selection and reload; every change in an editor is read
 // back into the selected record and stored at once (a plant's harvest
-// record too, when its values changed). There is no Save button.
+// record too, when its values changed; its Harvest Date once the grower is
+// done with it). There is no Save button. A save writes only what the
+// grower changed since the grid showed the record: what another program
+// stored meanwhile stays, and shows; a field changed there too keeps that
+// value, and the status line names what was typed there.
 class PlantPropertyGrid {
 public:
     PlantPropertyGrid(const GrowLogRecords& records, GrowLogActions actions);
@@ -37,8 +45,11 @@ public:
     void PopulateProperties();
     // The editors back into the selected strain or plant.
     void ReadProperties();
-    // Reads and stores the selected record and, for a plant, its harvest;
-    // then the window's reload when reload is set, else its status line.
+    // Reads and stores the selected record and, for a plant, its harvest
+    // (PlantStore's Save...Changes, from the record as the grid showed it);
+    // the editors then show the record as stored. Then the window's reload
+    // when reload is set, else its status line; last, what was typed and
+    // not stored, changed elsewhere meanwhile (ChangedElsewhereText).
     void SaveProperties(bool reload);
     // The keyed editor's text, without notification; unknown keys do nothing.
     void SetPropertyText(const std::string& key, const std::string& text);
@@ -51,8 +62,15 @@ public:
     const std::vector<std::string>& UnsavedFields() const { return unsaved_.labels; }
     // A date or number field whose text is not one (an empty text is) says
     // so on the status line, naming the text, and shows the stored value
-    // again. While it is typed such a text is not stored and says nothing.
-    void JudgeField(GLTextInput* field);
+    // again; so does an empty Harvest Date of a harvested plant, which keeps
+    // its date (HarvestDateKeptText). While it is typed such a text is not
+    // stored and says nothing. True when the text is one to store.
+    bool JudgeField(GLTextInput* field);
+    // The program ends: fields being typed into are left (a harvest date
+    // typed is stored), and what a save could not store is tried once
+    // more. What still is not stored goes into lines, one for the record
+    // (NotStoredAtExitText), with its typed texts.
+    void StoreBeforeExit(std::vector<std::string>& lines);
 
     // The editors of the current rows: valid until the next BuildProperties.
     std::unordered_map<std::string, GLTextInput*> propertyEditors;
@@ -96,10 +114,39 @@ private:
     // shown; what still is not stored is named on the status line, since
     // the rows will show the stored values.
     void StoreUnsaved();
-    // Stores a typed record unless the stored one differs from shown (a
-    // change made elsewhere wins); true when it is stored now, or is gone.
-    bool StoreTyped(const Plant& typed, const Plant& shown);
-    bool StoreTyped(const Strain& typed, const Strain& shown);
+    // Stores the changes from shown to typed (what was changed elsewhere
+    // meanwhile stays; those fields go into lost); true when they are stored
+    // now, or the record is gone.
+    bool StoreTyped(const Plant& typed, const Plant& shown, std::vector<TypedValue>& lost);
+    bool StoreTyped(const Strain& typed, const Strain& shown, std::vector<TypedValue>& lost);
+    // The selected strain or plant from the record as shown; false after a
+    // failed save, which is kept to be tried again.
+    bool StoreSelected(std::vector<TypedValue>& lost);
+    // The editors of the stored record's values that differ from what they
+    // show, but a field whose text gives the stored value.
+    void ShowStoredValues();
+    // The Strain, Stage, Sex and Mother Plant lists on the selected plant's
+    // values, without notification.
+    void SelectPlantLists();
+    // The widget of a record field by its name (a harvest field's, with
+    // harvest), null for none.
+    const GLChildWindow* WidgetOf(const std::string& name, bool harvest) const;
+    // Each named field's label and what its widget shows.
+    void AddTypedValues(const std::vector<std::string>& names, bool harvest,
+                        std::vector<TypedValue>& into) const;
+    static void AddTypedValue(const GLChildWindow* widget, const std::string& label,
+                              std::vector<TypedValue>& into);
+    // The label of the row of the editor; empty for none.
+    std::string LabelOf(const GLChildWindow* editor) const;
+    // The unsaved fields' labels and texts as the rows show them.
+    std::vector<TypedValue> UnsavedValues() const;
+    // The selected plant has a harvest record or is in stage Harvested.
+    bool Harvested() const;
+    // "plant \"<name>\"" or "strain \"<name>\"", as stored.
+    std::string RecordText() const;
+    // A field still typed into when the rows go is left: a harvest date of
+    // the plant that stays selected is stored, one of another is named.
+    void LeaveBeforeRebuild(GLTextInput* editor);
     void BuildStrainRows();
     void BuildPlantRows();
     // The field's row, its editor as its kind asks, kept in fields_ and,
@@ -127,10 +174,12 @@ private:
     // The texts to store of the harvest's numbers (harvest) or of the other
     // fields, into their records.
     void WriteFields(bool harvest, GridField::Target& into) const;
-    // The grower's changes to the labelled field are stored; Return,
-    // leaving the field and a change made while it is not focused (a day
-    // picked from a date field's calendar) finish it (FinishField).
-    void ListenToField(GLTextInput* field, const std::string& label);
+    // The grower's changes to the labelled field: marked as typed (a date
+    // picked from the picker's calendar is done with at once), then stored;
+    // Return, leaving the field and a change made while it is not focused
+    // finish it (FinishField).
+    void ListenToField(GLTextInput* field, const std::string& label,
+                       const GLDatePicker* picker = nullptr);
     // The grower is done with a field typed into: it is judged once
     // (JudgeField) and the derived rows follow. Left (not Return), values a
     // save could not store are tried again too, and while writes are off
@@ -146,8 +195,8 @@ private:
     // the tree from them.
     void RefreshLists();
     // The plant's harvest record, when the grid's values ask for it; false
-    // after a failed save.
-    bool SaveHarvest();
+    // after a failed save. Fields changed elsewhere go into lost.
+    bool SaveHarvest(std::vector<TypedValue>& lost);
 
     GrowLogRecords records_;
     GrowLogActions actions_;
@@ -160,7 +209,13 @@ private:
     size_t derivedRowsAt_ = 0;
     std::vector<PlantValueRow> derivedRows_;
     Unsaved unsaved_;
-    // The selected records as stored when the grid last showed or stored them.
+    // The selected records as stored when the grid last showed or stored
+    // them: what the grower changes is measured from them.
     Strain storedStrain_;
     Plant storedPlant_;
+    // What the last save did not store as it was changed elsewhere.
+    std::vector<TypedValue> lastLost_;
+    // The Strain and Mother Plant lists the grower chose from since the
+    // plant was last stored: the others keep the plant's value.
+    std::unordered_set<const GLDropdown*> chosenLists_;
 };

@@ -5,6 +5,7 @@
 #include "store/PlantDates.h"
 #include "store/PlantEnums.h"
 #include "store/PlantStore.h"
+#include "store/RecordField.h"
 #include "ui/GLPanel.h"
 #include "widgets/GLButton.h"
 #include "widgets/GLDatePicker.h"
@@ -13,6 +14,7 @@
 #include "widgets/GLTableModel.h"
 #include "widgets/GLTextInput.h"
 
+#include <map>
 #include <utility>
 
 namespace {
@@ -54,6 +56,18 @@ bool PlaceChildOverCell(GLChildWindow& child, const GLTable& table, const GLPane
         child.sy2 = placement.sy2;
     }
     return true;
+}
+
+// The table's column of each field of an event, and what the grower typed
+// or chose there.
+TypedValue EventValue(const std::string& field, const PlantEvent& event) {
+    if (field == "EventDate") {
+        return {"Date", event.EventDate};
+    }
+    if (field == "EventType") {
+        return {"Type", EventTypeName(event.EventType)};
+    }
+    return {"Details", event.Details};
 }
 
 } // namespace
@@ -251,17 +265,19 @@ void PlantTimeline::AddEvent() {
 
     if (choice.flipsToFlower) {
         Plant& plant = records_.selectedPlant;
-        const Plant before = plant;
-        plant.Stage = PlantStage::Flower;
-        if (plant.FlipDate.empty()) {
-            plant.FlipDate = event.EventDate;
+        Plant flipped = plant;
+        flipped.Stage = PlantStage::Flower;
+        if (flipped.FlipDate.empty()) {
+            flipped.FlipDate = event.EventDate;
         }
-        if (!plant.Save(*store)) {
-            // Memory keeps what the store holds.
-            plant = before;
+        // Only the stage and the flip date are the grower's: the rest of the
+        // plant stays as the file holds it.
+        std::vector<std::string> notStored;
+        if (!store->SavePlantChanges(plant, flipped, notStored)) {
             SetStatus(StoreFailureText(kStageFailed, *store));
             return;
         }
+        plant = flipped;
     }
     if (!event.Save(*store)) {
         if (choice.flipsToFlower) {
@@ -307,31 +323,33 @@ void PlantTimeline::UpdateEventCell(int row, int column, const std::string& text
         }
         return;
     }
-    PlantEvent& event = events_[row];
-    switch (column) {
-        case 0:
-            if (!GLDatePicker::IsValidDate(text)) {
-                SetStatus(InvalidDateText(text));
-                LoadTimeline();
-                return;
-            }
-            event.EventDate = text;
-            break;
-        case 1:
-            event.EventType = ParseEventType(text);
-            break;
-        case 2:
-            event.Details = text;
-            break;
-        default:
+    if (column == 0) {
+        if (!GLDatePicker::IsValidDate(text)) {
+            SetStatus(InvalidDateText(text));
+            LoadTimeline();
             return;
+        }
+    } else if (column != 1 && column != 2) {
+        return;
     }
     keptEventId_ = 0;
-    if (event.Save(*records_.store)) {
+    std::vector<TypedValue> lost;
+    const bool saved = SaveEventEdit(
+        row,
+        [&](PlantEvent& event) {
+            if (column == 0) {
+                event.EventDate = text;
+            } else if (column == 1) {
+                event.EventType = ParseEventType(text);
+            } else {
+                event.Details = text;
+            }
+        },
+        kSaveFailed, lost);
+    if (saved) {
         LoadTimeline();
         UpdateStatus();
-    } else {
-        SetStatus(StoreFailureText(kSaveFailed, *records_.store));
+        ReportChangedElsewhere(lost);
     }
 }
 
@@ -339,11 +357,77 @@ void PlantTimeline::OnDetailsEdited(int row, int column, const std::string& text
     if (column != 2 || row < 0 || records_.store == nullptr || !IsEventRow(row)) {
         return;
     }
-    PlantEvent& event = events_[row];
-    event.Details = text;
-    if (!event.Save(*records_.store)) {
-        SetStatus(StoreFailureText(kAutosaveFailed, *records_.store));
+    std::vector<TypedValue> lost;
+    if (SaveEventEdit(
+            row, [&](PlantEvent& event) { event.Details = text; }, kAutosaveFailed, lost) &&
+        !lost.empty()) {
+        // The cell shows what the file holds.
+        LoadTimeline();
+        ReportChangedElsewhere(lost);
     }
+}
+
+bool PlantTimeline::SaveEventEdit(int row, const std::function<void(PlantEvent&)>& edit,
+                                  const char* failed, std::vector<TypedValue>& lost) {
+    PlantStore& store = *records_.store;
+    PlantEvent& shown = events_[static_cast<size_t>(row)];
+    // An edit that could not be stored is the start of the next one, from
+    // the event as it was shown before either.
+    const auto pending = unsaved_.find(shown.ID);
+    const PlantEvent base = pending != unsaved_.end() ? pending->second.base : shown;
+    PlantEvent changed = pending != unsaved_.end() ? pending->second.changed : shown;
+    edit(changed);
+    PlantEvent stored = changed;
+    std::vector<std::string> names;
+    if (!store.SaveEventChanges(base, stored, names)) {
+        const std::string failure = StoreFailureText(failed, store);
+        unsaved_[shown.ID] = {base, changed, failure};
+        SetStatus(failure);
+        return false;
+    }
+    unsaved_.erase(shown.ID);
+    for (const std::string& name : names) {
+        lost.push_back(EventValue(name, changed));
+    }
+    shown = stored;
+    return true;
+}
+
+void PlantTimeline::ReportChangedElsewhere(const std::vector<TypedValue>& lost) const {
+    if (!lost.empty()) {
+        SetStatus(ChangedElsewhereText(lost));
+    }
+}
+
+void PlantTimeline::StoreBeforeExit(std::vector<std::string>& lines) {
+    if (records_.store == nullptr) {
+        return;
+    }
+    for (const auto& [id, edit] : unsaved_) {
+        std::vector<TypedValue> typed;
+        for (const RecordField<PlantEvent>& field : EventFields()) {
+            if (!field.same(edit.changed, edit.base)) {
+                typed.push_back(EventValue(field.name, edit.changed));
+            }
+        }
+        PlantEvent stored = edit.changed;
+        std::vector<std::string> names;
+        std::string why = edit.failure;
+        if (actions_.CanWrite() && records_.store->SaveEventChanges(edit.base, stored, names)) {
+            typed.clear();
+            for (const std::string& name : names) {
+                typed.push_back(EventValue(name, edit.changed));
+            }
+            why = "Changed elsewhere meanwhile.";
+        } else if (actions_.CanWrite()) {
+            why = StoreFailureText(kSaveFailed, *records_.store);
+        }
+        if (!typed.empty()) {
+            lines.push_back(
+                NotStoredAtExitText("timeline event of " + edit.base.EventDate, typed, why));
+        }
+    }
+    unsaved_.clear();
 }
 
 void PlantTimeline::OnCellClicked(int row, int column) {
@@ -550,13 +634,21 @@ void PlantTimeline::OnInlineDetailsChanged(const std::string& text) {
     if (records_.store == nullptr || !IsEventRow(detailsEditorRow)) {
         return;
     }
-    PlantEvent& event = events_[detailsEditorRow];
-    event.Details = text;
+    const int row = detailsEditorRow;
     if (widgets_.model != nullptr) {
-        widgets_.model->SetCell(detailsEditorRow, 2, text);
+        widgets_.model->SetCell(row, 2, text);
     }
-    if (!event.Save(*records_.store)) {
-        SetStatus(StoreFailureText(kAutosaveFailed, *records_.store));
+    std::vector<TypedValue> lost;
+    if (SaveEventEdit(
+            row, [&](PlantEvent& event) { event.Details = text; }, kAutosaveFailed, lost) &&
+        !lost.empty()) {
+        // The editor and its cell show what the file holds.
+        const std::string& stored = events_[static_cast<size_t>(row)].Details;
+        if (widgets_.model != nullptr) {
+            widgets_.model->SetCell(row, 2, stored);
+        }
+        widgets_.inlineDetailsEditor->SetText(stored, false);
+        ReportChangedElsewhere(lost);
     }
 }
 

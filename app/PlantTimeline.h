@@ -1,9 +1,12 @@
 #pragma once
 
 #include "app/GrowLogRecords.h"
+#include "app/RhizodeskText.h"
 #include "store/PlantRecords.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,7 +39,9 @@ struct TimelineWidgets {
 // list, deleted, and edited in place (details in the table's own cell
 // editor, dates through a date picker and types through a list laid over
 // their cells). Every change is stored at once and the table reloaded from
-// the store. Row i of the table is entry i of Events().
+// the store; a save writes only the field the grower changed, and one
+// changed elsewhere meanwhile keeps the file's value, shows it and is named
+// on the status line. Row i of the table is entry i of Events().
 class PlantTimeline {
 public:
     PlantTimeline(const GrowLogRecords& records, GrowLogActions actions);
@@ -62,6 +67,10 @@ public:
     // Stores one edited cell: column 0 the date (only a valid one; another
     // text says so), 1 the type, 2 the details.
     void UpdateEventCell(int row, int column, const std::string& text);
+    // The program ends: each event edit that could not be stored is tried
+    // once more; what still is not stored goes into lines, one an event
+    // (NotStoredAtExitText), with the typed texts.
+    void StoreBeforeExit(std::vector<std::string>& lines);
 
     void ShowInlineDateEditor(int row, int column);
     void ToggleInlineDateEditor(int row, int column);
@@ -119,6 +128,22 @@ private:
     void JudgeDate(GLTextInput* field);
     // The row of the event of that ID, or -1.
     int RowOfEvent(int64_t id) const;
+    // The edit applied to the row's event (to one it could not store before,
+    // if any) and stored from the event as shown before it; the row then
+    // holds the event as stored. False, the edit kept to be tried again,
+    // when it could not be stored (failed, then, is said with the reason).
+    // Fields changed elsewhere meanwhile go into lost.
+    bool SaveEventEdit(int row, const std::function<void(PlantEvent&)>& edit, const char* failed,
+                       std::vector<TypedValue>& lost);
+    void ReportChangedElsewhere(const std::vector<TypedValue>& lost) const;
+
+    // An event edit the store did not take: the event as shown before it,
+    // as the grower made it, and why.
+    struct UnsavedEdit {
+        PlantEvent base;
+        PlantEvent changed;
+        std::string failure;
+    };
 
     GrowLogRecords records_;
     GrowLogActions actions_;
@@ -134,4 +159,6 @@ private:
     bool placingTypeEditor_ = false;
     // The details of the inline details editor's event when it was shown.
     std::string detailsBeforeEdit_;
+    // By event ID.
+    std::map<int64_t, UnsavedEdit> unsaved_;
 };

@@ -43,6 +43,34 @@ std::string NotStoredText(const std::string& failure, const std::vector<std::str
     return text + ".";
 }
 
+namespace {
+
+// "Name \"base-1G\", Tent \"x\"".
+std::string TypedValuesText(const std::vector<TypedValue>& fields) {
+    std::string text;
+    for (const TypedValue& field : fields) {
+        text += (text.empty() ? "" : ", ") + field.label + " \"" + field.text + "\"";
+    }
+    return text;
+}
+
+} // namespace
+
+std::string ChangedElsewhereText(const std::vector<TypedValue>& fields) {
+    return "Changed elsewhere meanwhile, so not stored: " + TypedValuesText(fields) + ".";
+}
+
+std::string NotStoredAtExitText(const std::string& record, const std::vector<TypedValue>& fields,
+                                const std::string& why) {
+    return "Not stored at exit: " + record + ": " + TypedValuesText(fields) + "." +
+           (why.empty() ? "" : " " + why);
+}
+
+std::string HarvestDateKeptText(const std::string& date) {
+    return "A harvested plant keeps its harvest date: " + date +
+           " stays (type another date to change it).";
+}
+
 std::string PlantCountsText(const std::vector<Plant>& plants, const std::string& databasePath) {
     size_t veg = 0;
     size_t flower = 0;

@@ -43,6 +43,27 @@ std::string FolderInUseText(const std::string& folder);
 // again: failure + " Not stored: " + the fields' labels joined by ", " + ".".
 std::string NotStoredText(const std::string& failure, const std::vector<std::string>& labels);
 
+// A field's label and the text the grower typed or chose there.
+struct TypedValue {
+    std::string label;
+    std::string text;
+};
+
+// What a save says of the fields it did not store because the grow log
+// changed them elsewhere meanwhile (the grow log's values show instead):
+// "Changed elsewhere meanwhile, so not stored: Name \"base-1G\", Tent \"x\"."
+std::string ChangedElsewhereText(const std::vector<TypedValue>& fields);
+
+// What the program says as it ends of a record whose typed values it could
+// not store: "Not stored at exit: " + record + ": " + the fields as above +
+// "." and, when given, " " + why.
+std::string NotStoredAtExitText(const std::string& record, const std::vector<TypedValue>& fields,
+                                const std::string& why);
+
+// A harvested plant's Harvest Date left empty: "A harvested plant keeps its
+// harvest date: " + date + " stays (type another date to change it)."
+std::string HarvestDateKeptText(const std::string& date);
+
 // "Plants N | Veg v | Flower f | Harvested h | <path>".
 std::string PlantCountsText(const std::vector<Plant>& plants, const std::string& databasePath);
 

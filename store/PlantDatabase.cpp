@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 #include <string_view>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -288,6 +289,12 @@ std::string UnfinishedChangeText(const std::string& journal, const std::string& 
            "' that reading it would roll back (" + why + "); it was left unchanged.";
 }
 
+// "row <rowid> of <table> refers to a row of <parent> that is missing".
+std::string DanglingRowText(const std::tuple<std::string, int64_t, std::string>& row) {
+    return "row " + std::to_string(std::get<1>(row)) + " of " + std::get<0>(row) +
+           " refers to a row of " + std::get<2>(row) + " that is missing";
+}
+
 // Empty when nothing is at the path or a regular file is (links followed);
 // else what is there. The engine would take a named pipe for a disk I/O
 // error and a device for an empty database that keeps nothing.
@@ -374,6 +381,32 @@ std::string FileUri(const std::string& path) {
 bool FileExists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::exists(path, ec);
+}
+
+// Copies the file and its journal into a new private folder in place for
+// judging; false, with nothing left there and the reason in why, when that
+// fails.
+bool CopyForJudging(const std::string& path, const std::string& journal,
+                    const std::filesystem::path& place, std::filesystem::path& folder,
+                    std::string& copy, std::string& why) {
+    std::string name = (place / "kelvara-judge-XXXXXX").string();
+    if (::mkdtemp(name.data()) == nullptr) {
+        why = std::strerror(errno);
+        return false;
+    }
+    folder = name;
+    copy = (folder / "grow-log.sqlite").string();
+    std::error_code ec;
+    std::filesystem::copy_file(path, copy, ec);
+    if (!ec) {
+        std::filesystem::copy_file(journal, copy + "-journal", ec);
+    }
+    if (ec) {
+        why = ec.message();
+        std::filesystem::remove_all(folder, ec);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -467,24 +500,26 @@ bool PlantDatabase::JudgeWithoutWriting(const std::string& path, bool keepOpen) 
 
 bool PlantDatabase::JudgeRolledBackCopy(const std::string& path) {
     const std::string journal = path + "-journal";
+    // The temporary folder first; where it cannot take the copy (missing,
+    // full, not writable), the file's own folder, which holds the file and
+    // its journal already and must take a journal of its own for any save.
     std::error_code ec;
-    std::string folderName =
-        (std::filesystem::temp_directory_path(ec) / "kelvara-judge-XXXXXX").string();
-    if (ec || ::mkdtemp(folderName.data()) == nullptr) {
-        lastError_ = UnfinishedChangeText(journal, std::string("no copy could be judged: ") +
-                                                       std::strerror(errno));
-        return false;
-    }
-    const std::filesystem::path folder(folderName);
-    const std::string copy = (folder / "grow-log.sqlite").string();
-    std::filesystem::copy_file(path, copy, ec);
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(ec);
+    std::string why;
+    std::vector<std::filesystem::path> places;
     if (!ec) {
-        std::filesystem::copy_file(journal, copy + "-journal", ec);
-    }
-    bool passes = false;
-    if (ec) {
-        lastError_ = UnfinishedChangeText(journal, "no copy could be judged: " + ec.message());
+        places.push_back(temporary);
     } else {
+        why = ec.message();
+    }
+    const std::filesystem::path own = std::filesystem::path(path).parent_path();
+    places.push_back(own.empty() ? std::filesystem::path(".") : own);
+    for (const std::filesystem::path& place : places) {
+        std::filesystem::path folder;
+        std::string copy;
+        if (!CopyForJudging(path, journal, place, folder, copy, why)) {
+            continue;
+        }
         // The engine rolls the copy back as it reads it; a journal that
         // would not roll back is dropped, so the copy is judged once.
         sqlite3* raw = nullptr;
@@ -493,11 +528,16 @@ bool PlantDatabase::JudgeRolledBackCopy(const std::string& path) {
         }
         sqlite3_close(raw);
         std::filesystem::remove(copy + "-journal", ec);
-        PlantDatabase probe;
-        passes = probe.Open(copy, &lastError_);
+        bool passes = false;
+        {
+            PlantDatabase probe;
+            passes = probe.Open(copy, &lastError_);
+        }
+        std::filesystem::remove_all(folder, ec);
+        return passes;
     }
-    std::filesystem::remove_all(folder, ec);
-    return passes;
+    lastError_ = UnfinishedChangeText(journal, "no copy could be judged: " + why);
+    return false;
 }
 
 bool PlantDatabase::OpenForWriting(const std::string& path) {
@@ -540,6 +580,8 @@ void PlantDatabase::Close() {
     failureCode_ = SQLITE_OK;
     failureMessage_.clear();
     damageText_.clear();
+    writesRefused_ = false;
+    openNotes_.clear();
 }
 
 bool PlantDatabase::Exec(const std::string& sql) {
@@ -572,18 +614,34 @@ void PlantDatabase::NoteFailure(int code) {
         damageText_ = failureMessage_;
         // Nothing more goes into a file known to be damaged.
         const std::string failure = lastError_;
-        Exec("PRAGMA query_only=ON;");
+        RefuseWrites();
         lastError_ = failure;
+        // Heard once the grow log is open, not while Open judges it.
+        if (onDamage && !path_.empty()) {
+            onDamage(damageText_);
+        }
     }
 }
 
-bool PlantDatabase::SetWritesRefused(bool refused) {
-    if (!Exec(refused ? "PRAGMA query_only=ON;" : "PRAGMA query_only=OFF;")) {
+void PlantDatabase::NoteRefusedWrite() {
+    failureCode_ = SQLITE_READONLY;
+    failureMessage_ = sqlite3_errstr(SQLITE_READONLY);
+}
+
+void PlantDatabase::RefuseWrites() {
+    writesRefused_ = true;
+    // The store refuses its own writes whatever the engine says here; the
+    // pragma keeps any other statement on the connection from writing too,
+    // where the engine allows it.
+    ExecKeepingError("PRAGMA query_only=ON;");
+}
+
+bool PlantDatabase::AllowWrites() {
+    if (handle_ == nullptr || !Exec("PRAGMA query_only=OFF;")) {
         return false;
     }
-    if (!refused) {
-        damageText_.clear();
-    }
+    writesRefused_ = false;
+    damageText_.clear();
     return true;
 }
 
@@ -637,8 +695,53 @@ bool PlantDatabase::ChangeSchema() {
     // Nothing before these checks writes: a file this program must not
     // change keeps every byte.
     TimelineForm timeline = TimelineForm::Missing;
+    if (!CheckReadable(timeline)) {
+        return false;
+    }
+    bool changed = false;
+    if (!Exec("SAVEPOINT SchemaConversion;") || !ConvertSchema(timeline, changed)) {
+        return false;
+    }
+    if (!changed) {
+        return true;
+    }
+    // A conversion is checked before it is committed: one that read past a
+    // damaged page would write into a file that cannot be read back, and
+    // one made with foreign keys off must leave every link whole.
+    std::set<DanglingRow> after;
+    if (!CheckIntact() || !ReadDanglingRows(after)) {
+        return false;
+    }
+    if (after.empty()) {
+        return true;
+    }
+    // Rows that referred to missing ones before the conversion are the
+    // file's own (a care entry of a plant deleted where foreign keys were
+    // off): they are kept and named. Only a row the conversion broke
+    // refuses the file; which ones those are, the file as it was tells, so
+    // the conversion is taken back for that look and made again.
+    std::set<DanglingRow> before;
+    if (!Exec("ROLLBACK TO SchemaConversion;") || !ReadDanglingRows(before) ||
+        !ConvertSchema(timeline, changed)) {
+        return false;
+    }
+    for (const DanglingRow& row : after) {
+        if (before.count(row) == 0) {
+            lastError_ = DamagedText(DanglingRowText(row));
+            return false;
+        }
+    }
+    for (const DanglingRow& row : after) {
+        openNotes_.push_back("This grow log already held a row that refers to a missing one, "
+                             "kept as it was: " +
+                             DanglingRowText(row) + ".");
+    }
+    return true;
+}
+
+bool PlantDatabase::ConvertSchema(TimelineForm timeline, bool& changed) {
     int64_t schemaBefore = 0;
-    if (!CheckReadable(timeline) || !ReadInt64("PRAGMA schema_version;", schemaBefore)) {
+    if (!ReadInt64("PRAGMA schema_version;", schemaBefore)) {
         return false;
     }
     for (const char* sql : kCreateTables) {
@@ -668,11 +771,8 @@ bool PlantDatabase::ChangeSchema() {
     if (!RecordSchemaVersion(versionWritten) || !ReadInt64("PRAGMA schema_version;", schemaAfter)) {
         return false;
     }
-    // A conversion is checked before it is committed: one that read past a
-    // damaged page would write into a file that cannot be read back, and
-    // one made with foreign keys off must leave every link whole.
-    return (schemaAfter == schemaBefore && !versionWritten) ||
-           (CheckIntact() && CheckForeignKeys());
+    changed = schemaAfter != schemaBefore || versionWritten;
+    return true;
 }
 
 bool PlantDatabase::ReadInt64(const char* sql, int64_t& value) {
@@ -688,7 +788,14 @@ bool PlantDatabase::ReadInt64(const char* sql, int64_t& value) {
 bool PlantDatabase::CheckPages(std::string& reason) {
     // Rows that break a CHECK rule (an event type older files allowed) are
     // no damage: the statements read them as they read any unknown text.
-    ExecKeepingError("PRAGMA ignore_check_constraints=ON;");
+    // Set aside, they must come back: a connection that kept ignoring them
+    // would store what they forbid.
+    const std::string failure = lastError_;
+    if (!Exec("PRAGMA ignore_check_constraints=ON;")) {
+        reason = lastError_;
+        lastError_ = failure;
+        return false;
+    }
     std::string finding;
     {
         StoreStatement check(handle_, "PRAGMA quick_check(1);");
@@ -698,7 +805,13 @@ bool PlantDatabase::CheckPages(std::string& reason) {
             finding = check.Text(0);
         }
     }
-    ExecKeepingError("PRAGMA ignore_check_constraints=OFF;");
+    if (!Exec("PRAGMA ignore_check_constraints=OFF;")) {
+        reason = "the CHECK rules could not be put back after the check of every page (" +
+                 lastError_ + ")";
+        lastError_ = failure;
+        return false;
+    }
+    lastError_ = failure;
     if (finding.empty()) {
         return false;
     }
@@ -726,19 +839,18 @@ bool PlantDatabase::CheckIntact() {
     return false;
 }
 
-bool PlantDatabase::CheckForeignKeys() {
+bool PlantDatabase::ReadDanglingRows(std::set<DanglingRow>& rows) {
+    rows.clear();
     StoreStatement check(handle_, "SELECT \"table\",rowid,parent FROM pragma_foreign_key_check;");
-    const int rc = check.Ok() ? check.Step() : SQLITE_MISUSE;
-    if (rc == SQLITE_DONE) {
-        return true;
+    int rc = check.Ok() ? SQLITE_ROW : SQLITE_MISUSE;
+    while (rc == SQLITE_ROW && (rc = check.Step()) == SQLITE_ROW) {
+        rows.insert({check.Text(0), check.Int64(1), check.Text(2)});
     }
-    if (rc != SQLITE_ROW) {
+    if (rc != SQLITE_DONE) {
         RecordError();
         return false;
     }
-    lastError_ = DamagedText("row " + check.Text(1) + " of " + check.Text(0) +
-                             " refers to a row of " + check.Text(2) + " that is missing");
-    return false;
+    return true;
 }
 
 bool PlantDatabase::CheckForm() {

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <string>
+#include <tuple>
+#include <vector>
 
 struct sqlite3;
 
@@ -41,8 +45,15 @@ public:
     // one with an unfinished change, and for one Open would still have to
     // convert.
     bool OpenReadOnly(const std::string& path, std::string* error = nullptr);
-    // Closes the connection when open and clears the path; LastError() stays.
+    // Closes the connection when open and clears the path and the notes;
+    // LastError() stays.
     void Close();
+    // What the last Open let pass and the grower should hear of: each row
+    // that already referred to a missing row before a conversion, one text
+    // per row ("This grow log already held a row that refers to a missing
+    // one, kept as it was: row 3 of PlantCareEntries refers to a row of
+    // Plants that is missing."). Empty when there was none.
+    const std::vector<std::string>& OpenNotes() const { return openNotes_; }
     // Runs one or more statements without result rows; false with the
     // engine's message in LastError().
     bool Exec(const std::string& sql);
@@ -57,17 +68,29 @@ public:
     const std::string& EngineMessage() const { return failureMessage_; }
     // The engine's words for the first statement that met a damaged file
     // (SQLITE_CORRUPT, SQLITE_NOTADB) since the open or the last
-    // SetWritesRefused(false); empty when none did. From that statement on
-    // the connection refuses writes, as SetWritesRefused(true) does.
+    // AllowWrites(); empty when none did. From that statement on the
+    // connection refuses writes, as after RefuseWrites(), and
+    // onDamage hears of it once, with these words, while the statement's
+    // operation is still failing (so it may not close the connection).
     const std::string& DamageText() const { return damageText_; }
-    // While refused, every write through this connection fails with the
-    // engine's read-only error and the file keeps every byte: for a grow log
-    // that cannot be read. Allowing writes again forgets DamageText(). False,
-    // with LastError(), when the switch failed.
-    bool SetWritesRefused(bool refused);
+    std::function<void(const std::string& words)> onDamage;
+    // From now on every write of the store through this connection fails
+    // with the engine's read-only error and the file keeps every byte: for a
+    // grow log that cannot be read, or may not be written now. This cannot
+    // fail: the store's own statements and transactions refuse themselves,
+    // and the connection refuses every other write as well where the engine
+    // takes "PRAGMA query_only".
+    void RefuseWrites();
+    // Writes go through again, and DamageText() is forgotten; false, with
+    // LastError() and writes still refused, when the connection would not
+    // switch back (or is closed).
+    bool AllowWrites();
+    bool WritesRefused() const { return writesRefused_; }
     // The engine's quick check of every page of the open file: true when it
     // answers "ok"; else false with the engine's words and the finding in
-    // reason ("database disk image is malformed: ...").
+    // reason ("database disk image is malformed: ..."), or why the check
+    // could not be made. CHECK rules are set aside for the check only; when
+    // they cannot be put back, the answer is false with that reason.
     bool CheckPages(std::string& reason);
 
     bool IsOpen() const { return handle_ != nullptr; }
@@ -105,11 +128,17 @@ private:
     // Foreign keys off, then in one transaction the checks and ChangeSchema;
     // rolled back on any failure, so the file is changed whole or not at all.
     bool EnsureSchema();
-    // Inside the schema step's transaction: the checks, then the tables,
-    // columns, timeline rebuild, indexes and version records that the file
-    // lacks; a file that was changed must pass CheckIntact and leave no row
-    // referring to a missing one.
+    // A row of a table that refers to a row of its parent table that is
+    // missing: table, rowid, parent.
+    using DanglingRow = std::tuple<std::string, int64_t, std::string>;
+
+    // Inside the schema step's transaction: the checks, then ConvertSchema;
+    // a file that was changed must pass CheckIntact, and no row may refer to
+    // a missing one that did not before.
     bool ChangeSchema();
+    // The tables, columns, timeline rebuild, indexes and version records
+    // that the file lacks; changed tells whether any were made.
+    bool ConvertSchema(TimelineForm timeline, bool& changed);
     // Reads the schema records without writing; false, with the text in
     // LastError(), for a file this program must not change (newer, or no
     // grow log).
@@ -131,9 +160,8 @@ private:
     // The engine's quick check of the whole file; false, with the damage
     // described in LastError(), unless it answers "ok".
     bool CheckIntact();
-    // Inside the schema step: false, with the first row described in
-    // LastError(), when a row refers to a row that is missing.
-    bool CheckForeignKeys();
+    // Every row that refers to a row that is missing (foreign_key_check).
+    bool ReadDanglingRows(std::set<DanglingRow>& rows);
     // The first column of the one row of a query.
     bool ReadInt64(const char* sql, int64_t& value);
     // Runs a clean-up statement after a failure without losing its text.
@@ -144,6 +172,8 @@ private:
     // one of its calls failed with code.
     void NoteStatementStart();
     void NoteFailure(int code);
+    // A write the store refused itself while writes are refused.
+    void NoteRefusedWrite();
 
     sqlite3* handle_ = nullptr;
     std::string path_;
@@ -154,6 +184,8 @@ private:
     int failureCode_ = 0;
     std::string failureMessage_;
     std::string damageText_;
+    bool writesRefused_ = false;
+    std::vector<std::string> openNotes_;
 };
 
 // A new random version-4 UUID, 36 lower-case characters (8-4-4-4-12).

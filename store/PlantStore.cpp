@@ -2,6 +2,7 @@
 
 #include "store/PlantDatabase.h"
 #include "store/PlantDates.h"
+#include "store/RecordField.h"
 #include "store/StoreStatement.h"
 #include "store/StoreTransaction.h"
 
@@ -206,6 +207,38 @@ bool DeleteWithMirror(PlantDatabase& db, const char* deleteSql, const Key& key, 
         }
     }
     return transaction.Commit();
+}
+
+// Reads the one row of a query keyed by the values into record; false when
+// it is missing or the query fails.
+template <typename Record, typename... Keys>
+bool ReadKeyedRow(PlantDatabase& db, const char* sql, Record& record,
+                  void (*read)(const StoreStatement&, Record&), const Keys&... keys) {
+    StoreStatement get(db, sql);
+    return get.Bind(keys...) && ReadOneRow(get, record, read);
+}
+
+// The read-compare-write of the Save...Changes operations: in one
+// transaction readCurrent fills the stored row, the grower's changes are
+// merged into it and write stores the merge.
+template <typename Record, typename ReadCurrent, typename Write>
+bool SaveMerged(PlantDatabase& db, const Record& base, Record& record,
+                std::span<const RecordField<Record>> fields, std::vector<std::string>& notStored,
+                ReadCurrent readCurrent, Write write) {
+    notStored.clear();
+    StoreTransaction transaction(db);
+    Record current;
+    if (!transaction.Begin() || !readCurrent(current)) {
+        return false;
+    }
+    std::vector<std::string> lost;
+    Record merged = MergeChanges(base, record, current, fields, lost);
+    if (!write(merged) || !transaction.Commit()) {
+        return false;
+    }
+    record = std::move(merged);
+    notStored = std::move(lost);
+    return true;
 }
 
 } // namespace
@@ -784,6 +817,107 @@ bool PlantStore::DeleteHealthObservation(int64_t id) {
     }
     StoreStatement remove(*database_, "DELETE FROM PlantHealthObservations WHERE ID=?;");
     return remove.Bind(id) && remove.RunChangingRow();
+}
+
+// --- The grower's changes to a stored record ---
+
+bool PlantStore::SavePlantChanges(const Plant& base, Plant& plant,
+                                  std::vector<std::string>& notStored) {
+    return SaveMerged(
+        *database_, base, plant, PlantFields(), notStored,
+        [&](Plant& current) { return FindPlant(plant.UUID, current); },
+        [&](const Plant& merged) { return UpdatePlant(merged); });
+}
+
+bool PlantStore::SaveStrainChanges(const Strain& base, Strain& strain,
+                                   std::vector<std::string>& notStored) {
+    return SaveMerged(
+        *database_, base, strain, StrainFields(), notStored,
+        [&](Strain& current) { return GetStrain(strain.ID, current); },
+        [&](const Strain& merged) { return UpdateStrain(merged); });
+}
+
+bool PlantStore::SaveEventChanges(const PlantEvent& base, PlantEvent& event,
+                                  std::vector<std::string>& notStored) {
+    return SaveMerged(
+        *database_, base, event, EventFields(), notStored,
+        [&](PlantEvent& current) {
+            return ReadKeyedRow(*database_,
+                                "SELECT ID,PlantUUID,EventDate,EventType,Details FROM PlantEvents "
+                                "WHERE ID=? AND PlantUUID=?;",
+                                current, ReadEvent, event.ID, event.PlantUUID);
+        },
+        [&](const PlantEvent& merged) { return UpdateEvent(merged); });
+}
+
+bool PlantStore::SaveCareChanges(const CareEntry& base, CareEntry& entry,
+                                 std::vector<std::string>& notStored) {
+    return SaveMerged(
+        *database_, base, entry, CareFields(), notStored,
+        [&](CareEntry& current) {
+            return ReadKeyedRow(*database_,
+                                "SELECT ID,COALESCE(TimelineEventID,0),PlantUUID,CareDate,Action,"
+                                "Product,AmountMl,EC,PH,RunoffMl,Notes FROM PlantCareEntries "
+                                "WHERE ID=? AND PlantUUID=?;",
+                                current, ReadCareEntry, entry.ID, entry.PlantUUID);
+        },
+        [&](CareEntry& merged) { return UpdateCareEntry(merged); });
+}
+
+bool PlantStore::SavePhotoChanges(const PlantPhoto& base, PlantPhoto& photo,
+                                  std::vector<std::string>& notStored) {
+    return SaveMerged(
+        *database_, base, photo, PhotoFields(), notStored,
+        [&](PlantPhoto& current) {
+            return ReadKeyedRow(*database_,
+                                "SELECT ID,UUID,PlantUUID,PhotoDate,FilePath,Caption FROM "
+                                "PlantPhotos WHERE UUID=? AND PlantUUID=?;",
+                                current, ReadPhoto, photo.UUID, photo.PlantUUID);
+        },
+        [&](const PlantPhoto& merged) { return UpdatePhoto(merged); });
+}
+
+bool PlantStore::SaveHealthChanges(const HealthObservation& base, HealthObservation& observation,
+                                   std::vector<std::string>& notStored) {
+    return SaveMerged(
+        *database_, base, observation, HealthFields(), notStored,
+        [&](HealthObservation& current) {
+            return ReadKeyedRow(*database_,
+                                "SELECT ID,PlantUUID,ObservationDate,Issue,Severity,Treatment,"
+                                "Notes FROM PlantHealthObservations WHERE ID=? AND PlantUUID=?;",
+                                current, ReadHealthObservation, observation.ID,
+                                observation.PlantUUID);
+        },
+        [&](HealthObservation& merged) {
+            merged.Severity = ClampSeverity(merged.Severity);
+            return UpdateHealthObservation(merged);
+        });
+}
+
+bool PlantStore::SaveHarvestChanges(Plant& plant, const HarvestRecord& base, HarvestRecord& harvest,
+                                    std::vector<std::string>& notStored) {
+    // The plant record changes only once the whole transaction is committed.
+    Plant marked = plant;
+    const bool saved = SaveMerged(
+        *database_, base, harvest, HarvestFields(), notStored,
+        [&](HarvestRecord& current) {
+            bool found = false;
+            if (!LookUpHarvest(plant.UUID, current, found)) {
+                return false;
+            }
+            if (!found) {
+                // Nothing stored yet: the grower's record is the first one.
+                current = base;
+                current.ID = 0;
+                current.TimelineEventID = 0;
+            }
+            return found || base.ID == 0;
+        },
+        [&](HarvestRecord& merged) { return SaveHarvest(marked, merged); });
+    if (saved) {
+        plant = marked;
+    }
+    return saved;
 }
 
 // --- Journal entries ---

@@ -156,6 +156,39 @@ public:
     // Deletes the observation of id; false when there is none.
     bool DeleteHealthObservation(int64_t id);
 
+    // --- The grower's changes to a stored record ---
+    //
+    // Each takes the record as the program read it (base) and as the
+    // grower changed it (record, with base's keys). In one transaction it
+    // reads the stored row of those keys and merges field by field
+    // (MergeChanges): a field the grower left as in base keeps what the file
+    // holds now; a field the grower changed is written, unless the file
+    // changed it too since base, when the file's value stays and the field's
+    // name (its member's, "Tent") goes into notStored. It writes with the
+    // record's update operation above, so its rules hold; on success record
+    // becomes the row as stored. False, record and the file unchanged and
+    // notStored empty, when the row is gone (EngineCode SQLITE_OK) or a
+    // statement or that update fails.
+    bool SavePlantChanges(const Plant& base, Plant& plant, std::vector<std::string>& notStored);
+    bool SaveStrainChanges(const Strain& base, Strain& strain, std::vector<std::string>& notStored);
+    bool SaveEventChanges(const PlantEvent& base, PlantEvent& event,
+                          std::vector<std::string>& notStored);
+    bool SaveCareChanges(const CareEntry& base, CareEntry& entry,
+                         std::vector<std::string>& notStored);
+    bool SavePhotoChanges(const PlantPhoto& base, PlantPhoto& photo,
+                          std::vector<std::string>& notStored);
+    // The stored severity is the clamped one (1..5), as record says after.
+    bool SaveHealthChanges(const HealthObservation& base, HealthObservation& observation,
+                           std::vector<std::string>& notStored);
+    // The plant's harvest through SaveHarvest (its mirror event, and the
+    // plant marked Harvested on the harvest's date, which plant then
+    // carries). A base that was not stored (ID 0) while the plant still has
+    // no harvest is added as the grower made it; one stored since is merged
+    // with base as the record the grower started from. False when base was
+    // stored and the plant's harvest is gone.
+    bool SaveHarvestChanges(Plant& plant, const HarvestRecord& base, HarvestRecord& harvest,
+                            std::vector<std::string>& notStored);
+
     // --- Journal entries ---
 
     bool ListJournalEntries(const std::string& plantUuid, std::vector<JournalEntry>& entries);

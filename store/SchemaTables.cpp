@@ -15,23 +15,25 @@ bool RequiredTableColumns(std::span<const char* const> createStatements,
         made = sqlite3_exec(memory, createStatements[i], nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     if (made) {
-        StoreStatement names(memory, "SELECT name FROM sqlite_master WHERE type='table' AND "
-                                     "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid;");
+        // One query over every table and its columns, in the order made.
+        StoreStatement columns(memory, "SELECT m.name,c.name FROM sqlite_master m,"
+                                       "pragma_table_info(m.name) c WHERE m.type='table' AND "
+                                       "m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                                       "ORDER BY m.rowid,c.cid;");
         int rc = SQLITE_ROW;
-        while ((rc = names.Step()) == SQLITE_ROW) {
-            TableColumns& table = tables.emplace_back();
-            table.table = names.Text(0);
-            StoreStatement columns(memory, "SELECT name FROM pragma_table_info(?);");
-            columns.Bind(table.table);
-            while (columns.Step() == SQLITE_ROW) {
-                const std::string column = columns.Text(0);
-                const bool added =
-                    std::any_of(additions.begin(), additions.end(), [&](const ColumnAddition& a) {
-                        return a.table == table.table && a.column == column;
-                    });
-                if (!added) {
-                    table.columns.push_back(column);
-                }
+        while ((rc = columns.Step()) == SQLITE_ROW) {
+            const std::string name = columns.Text(0);
+            if (tables.empty() || tables.back().table != name) {
+                tables.push_back({name, {}});
+            }
+            TableColumns& table = tables.back();
+            const std::string column = columns.Text(1);
+            const bool added =
+                std::any_of(additions.begin(), additions.end(), [&](const ColumnAddition& a) {
+                    return a.table == table.table && a.column == column;
+                });
+            if (!added) {
+                table.columns.push_back(column);
             }
         }
         made = rc == SQLITE_DONE;

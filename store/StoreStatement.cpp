@@ -40,6 +40,11 @@ StoreStatement::StoreStatement(PlantDatabase& database, const char* sql)
     database.NoteStatementStart();
     ok_ = db_ != nullptr && Noted(sqlite3_prepare_v2(db_, sql, -1, &statement_, nullptr)) &&
           statement_ != nullptr;
+    // While writes are refused a statement that would write never runs.
+    if (ok_ && database.WritesRefused() && sqlite3_stmt_readonly(statement_) == 0) {
+        database.NoteRefusedWrite();
+        ok_ = false;
+    }
 }
 
 StoreStatement::~StoreStatement() {

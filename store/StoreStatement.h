@@ -18,7 +18,9 @@ public:
     StoreStatement(sqlite3* db, const char* sql);
     // On the database's connection, which learns of the statement's start
     // and of each of its failures (PlantDatabase::EngineCode), so that a
-    // failure's reason outlives the rollback that follows it.
+    // failure's reason outlives the rollback that follows it. While the
+    // database refuses writes, a statement that would write fails at once
+    // with the engine's read-only error.
     StoreStatement(PlantDatabase& database, const char* sql);
     ~StoreStatement();
     StoreStatement(const StoreStatement&) = delete;

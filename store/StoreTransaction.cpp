@@ -25,6 +25,10 @@ bool StoreTransaction::Begin() {
         return false;
     }
     database_.NoteStatementStart();
+    if (database_.WritesRefused()) {
+        database_.NoteRefusedWrite();
+        return false;
+    }
     nested_ = sqlite3_get_autocommit(database_.Handle()) == 0;
     const int rc = Run(nested_ ? kSavepoint : "BEGIN IMMEDIATE;");
     active_ = rc == SQLITE_OK;

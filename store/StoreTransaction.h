@@ -17,7 +17,8 @@ public:
     StoreTransaction(const StoreTransaction&) = delete;
     StoreTransaction& operator=(const StoreTransaction&) = delete;
 
-    // False when the transaction could not start; nothing has been written.
+    // False when the transaction could not start (or the database refuses
+    // writes); nothing has been written.
     bool Begin();
     // False, after rolling back, when the commit (or release) fails.
     bool Commit();

@@ -72,24 +72,6 @@ protected:
     std::string Stored(const std::string& sql) { return QueryText(database.Handle(), sql); }
 };
 
-// A second connection of another program to the same file, which takes
-// and lets go of its write lock as the sqlite3 shell does.
-class Locker {
-public:
-    explicit Locker(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
-    ~Locker() { sqlite3_close(db_); }
-    Locker(const Locker&) = delete;
-    Locker& operator=(const Locker&) = delete;
-    // "BEGIN EXCLUSIVE": no other connection reads or writes until Release.
-    void Lock() { ExecSql(db_, "BEGIN EXCLUSIVE;"); }
-    // "BEGIN IMMEDIATE": others may read, but not write.
-    void LockWrites() { ExecSql(db_, "BEGIN IMMEDIATE;"); }
-    void Release() { ExecSql(db_, "COMMIT;"); }
-
-private:
-    sqlite3* db_ = nullptr;
-};
-
 } // namespace
 
 // Two programs on one data folder: the second one (here a second main
@@ -236,7 +218,7 @@ TEST_F(GrowLogGuardTest, ATypedEditThatMeetsALockIsStoredOnceTheLockGoes) {
     base.Name = "base-0";
     ASSERT_TRUE(base.Save(store));
     const Plant other = MakePlant("other");
-    Locker locker(databasePath);
+    OtherConnection locker(databasePath);
     locker.Lock();
     GLRhizodesk* window = OpenWindow(1);
     EXPECT_EQ(window->statusText, "Plant database error: " + databasePath + ": database is locked");
@@ -313,11 +295,12 @@ TEST_F(GrowLogGuardTest, AFullDiskIsNamedAsTheReason) {
     Shell().DestroyWindows();
 }
 
-// Writes are turned off on the connection too; one that will not switch
-// (the engine's authorizer refuses the pragma here) is closed, so that no
-// part of the program writes into the grow log behind the drawn-off
-// buttons. Refresh opens it again.
-TEST_F(GrowLogGuardTest, AConnectionThatWillNotRefuseWritesIsClosed) {
+// Writes are turned off on the connection too; one whose refusal the
+// engine will not switch (the engine's authorizer refuses the pragma here)
+// still lets no part of the program write into the grow log behind the
+// drawn-off buttons: the store refuses its writes itself. Refresh keeps
+// them off while the page is damaged.
+TEST_F(GrowLogGuardTest, AConnectionThatWillNotRefuseWritesStillWritesNothing) {
     MakePlant("Mango");
     database.Close();
     GLRhizodesk* window = OpenWindow(1);
@@ -332,13 +315,152 @@ TEST_F(GrowLogGuardTest, AConnectionThatWillNotRefuseWritesIsClosed) {
     const std::string damaged = WithChangeCounterAdvanced(ReadFileBytes(databasePath));
     WriteFileBytes(databasePath, damaged);
     Refresh(window);
-    EXPECT_FALSE(window->database.IsOpen());
-    EXPECT_EQ(window->plantStore, nullptr);
+    EXPECT_TRUE(window->database.IsOpen());
     EXPECT_EQ(window->statusText, "Could not read plant database. " + databasePath +
-                                      ": database disk image is malformed Plant database error: " +
-                                      databasePath + ": not authorized");
+                                      ": database disk image is malformed");
     ExpectWritesOn(window, false);
     window->NewStrain();
     window->ExportBackup();
+    Strain strain;
+    strain.Name = "Behind the buttons";
+    EXPECT_FALSE(window->plantStore->AddStrain(strain));
     EXPECT_TRUE(ReadFileBytes(databasePath) == damaged) << "the file was changed";
+}
+
+namespace {
+
+// Every connection opened from now on refuses "PRAGMA query_only", as the
+// engine does when an authorizer forbids it.
+int RefuseQueryOnlyOnOpen(sqlite3* db, char**, const sqlite3_api_routines*) {
+    sqlite3_set_authorizer(
+        db,
+        [](void*, int action, const char* name, const char*, const char*, const char*) {
+            return action == SQLITE_PRAGMA && std::string(name) == "query_only" ? SQLITE_DENY
+                                                                                : SQLITE_OK;
+        },
+        nullptr);
+    return SQLITE_OK;
+}
+
+} // namespace
+
+// Refresh opens the grow log afresh once what stopped writes (a lock at
+// the start) has gone; where the connection could not take writes, it is
+// still read, never left without a store to list from.
+TEST_F(GrowLogGuardTest, RefreshReadsTheGrowLogItOpensAgain) {
+    MakePlant("Mango");
+    OtherConnection locker(databasePath);
+    locker.Lock();
+    GLRhizodesk* window = OpenWindow(1);
+    ExpectWritesOn(window, false);
+    locker.Release();
+    const auto entry = reinterpret_cast<void (*)()>(&RefuseQueryOnlyOnOpen);
+    sqlite3_auto_extension(entry);
+    Refresh(window);
+    sqlite3_cancel_auto_extension(entry);
+    ASSERT_NE(window->plantStore, nullptr);
+    EXPECT_EQ(window->plants.size(), 1u);
+    EXPECT_THAT(window->statusText, testing::StartsWith("Plants 1 | Veg 1"));
+    ExpectWritesOn(window, true);
+}
+
+// A save writes what the grower typed and nothing of the rest of the copy
+// the window read: Tent and Medium another client committed meanwhile
+// stay, and show. With a lock held over the save, the typed Name waits;
+// the holder then commits a Name and a Tent of its own and lets go; the
+// field left, the retry keeps both, shows them and names the Name typed.
+TEST_F(GrowLogGuardTest, ASaveKeepsWhatAnotherClientCommittedMeanwhile) {
+    Plant plant = MakePlant("base-1");
+    plant.Tent = "tent-a";
+    ASSERT_TRUE(plant.Save(store));
+    GLRhizodesk* window = OpenWindow(1);
+    sqlite3_busy_timeout(window->database.Handle(), 100);
+    Choose(window, "plant:" + plant.UUID);
+    const std::string columns =
+        "SELECT Name,Strain,COALESCE(MotherPlantID,''),Stage,Sex,Tent,PotSize,Medium,SeedDate,"
+        "FlipHeightCm,FinalHeightCm,CloneDate,TransplantDate,FlipDate,HarvestDate,Notes FROM "
+        "Plants WHERE UUID='" +
+        plant.UUID + "'";
+    ExecSql(database.Handle(), "UPDATE Plants SET Tent='tent-other', Medium='coco-other';");
+    GLTextInput* name = Field(window, "Name");
+    name->TakeFocus(false);
+    name->SetText("base-1G", true);
+    EXPECT_EQ(QueryRows(database.Handle(), columns),
+              (Rows{{"base-1G", "", "", "Veg", "Unknown", "tent-other", "", "coco-other", "", "0.0",
+                     "0.0", "", "", "", "", ""}}));
+    EXPECT_EQ(Field(window, "Tent")->text, "tent-other");
+    EXPECT_EQ(Field(window, "Medium")->text, "coco-other");
+    EXPECT_EQ(name->text, "base-1G");
+
+    OtherConnection locker(databasePath);
+    locker.Lock();
+    name->SetText("base-1GH", true);
+    EXPECT_EQ(window->statusText, "Could not save plant. (database is locked)");
+    locker.Exec("UPDATE Plants SET Name='base-1-other', Tent='tent-2';");
+    locker.Release();
+    Log::ClearHistory();
+    name->ReleaseFocus();
+    EXPECT_EQ(QueryRows(database.Handle(), columns),
+              (Rows{{"base-1-other", "", "", "Veg", "Unknown", "tent-2", "", "coco-other", "",
+                     "0.0", "0.0", "", "", "", "", ""}}));
+    EXPECT_EQ(name->text, "base-1-other");
+    EXPECT_EQ(Field(window, "Tent")->text, "tent-2");
+    const std::string said = "Changed elsewhere meanwhile, so not stored: Name \"base-1GH\".";
+    EXPECT_EQ(window->statusText, said);
+    EXPECT_EQ(LogMessagesContaining(said), std::vector<std::string>{"(WW) " + said});
+    EXPECT_TRUE(window->properties->UnsavedFields().empty());
+}
+
+// At exit what the grower typed and the grow log does not hold is tried
+// once more: stored when the lock has gone, else named on standard error
+// and in the log with the typed text.
+TEST_F(GrowLogGuardTest, TypedTextALockKeptOutIsTriedAtExitAndNamedWhenItStillFails) {
+    const Plant plant = MakePlant("base-1");
+    GLRhizodesk* window = OpenWindow(1);
+    sqlite3_busy_timeout(window->database.Handle(), 100);
+    Choose(window, "plant:" + plant.UUID);
+    GLTextInput* name = Field(window, "Name");
+    OtherConnection locker(databasePath);
+    locker.Lock();
+    name->TakeFocus(false);
+    name->SetText("base-1Q", true);
+    Log::ClearHistory();
+    testing::internal::CaptureStderr();
+    window->StoreTypedBeforeExit();
+    const std::string said = "Not stored at exit: plant \"base-1\": Name \"base-1Q\". Could not "
+                             "save plant. (database is locked)";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), said + "\n");
+    EXPECT_EQ(LogMessagesContaining("Not stored at exit"),
+              std::vector<std::string>{"<Error> " + said});
+    locker.Release();
+    EXPECT_EQ(Stored("SELECT Name FROM Plants"), "base-1");
+
+    // The lock gone by the exit: stored, and nothing to say.
+    name->TakeFocus(false);
+    locker.Lock();
+    name->SetText("base-1R", true);
+    locker.Release();
+    testing::internal::CaptureStderr();
+    window->StoreTypedBeforeExit();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Stored("SELECT Name FROM Plants"), "base-1R");
+}
+
+// An old grow log converted at the open names, in the log, the rows that
+// referred to missing ones before, and opens.
+TEST_F(GrowLogGuardTest, AnOldGrowLogsBrokenLinkIsNamedInTheLog) {
+    const Plant plant = MakePlant("Mango");
+    ExecSql(database.Handle(),
+            "PRAGMA foreign_keys=OFF;PRAGMA user_version=0;DELETE FROM SchemaMeta;"
+            "INSERT INTO PlantCareEntries(ID,PlantUUID,CareDate,Action) VALUES"
+            "(5,'gone-uuid','2024-02-01','Water');");
+    database.Close();
+    Log::ClearHistory();
+    GLRhizodesk* window = OpenWindow(1);
+    EXPECT_TRUE(window->CanWrite());
+    EXPECT_EQ(LogMessagesContaining("already held"),
+              std::vector<std::string>{
+                  "(WW) This grow log already held a row that refers to a missing one, kept as "
+                  "it was: row 5 of PlantCareEntries refers to a row of Plants that is missing."});
+    EXPECT_EQ(window->plants.size(), 1u);
 }

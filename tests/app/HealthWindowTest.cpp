@@ -2,6 +2,7 @@
 
 #include "store/PlantDates.h"
 #include "tests/app/GrowLogFixture.h"
+#include "tests/store/StoreTest.h"
 #include "tests/support/WindowOrder.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
@@ -213,4 +214,23 @@ TEST_F(HealthWindowTest, WithoutAStoreNothingIsReadOrStored) {
     health.AddObservation();
     health.UpdateCell(0, 1, "x");
     EXPECT_EQ(Stored(alpha).size(), 1u);
+}
+
+// A cell edit stores its own column only: a treatment another client
+// wrote meanwhile stays; an issue changed there too keeps the file's, and
+// the window's status line names what was typed.
+TEST_F(HealthWindowTest, AnEditKeepsWhatAnotherClientChangedMeanwhile) {
+    health.ShowPlant(&alpha);
+    health.Open();
+    health.AddObservation();
+    ExecSql(database.Handle(), "UPDATE PlantHealthObservations SET Treatment='neem';");
+    health.UpdateCell(0, 1, "Mites");
+    EXPECT_EQ(Stored(alpha)[0].Issue, "Mites");
+    EXPECT_EQ(Stored(alpha)[0].Treatment, "neem");
+    ExecSql(database.Handle(), "UPDATE PlantHealthObservations SET Issue='Thrips';");
+    health.UpdateCell(0, 1, "Spider mites");
+    EXPECT_EQ(Stored(alpha)[0].Issue, "Thrips");
+    EXPECT_EQ(health.Table()->GetModel()->CellText(0, 1), "Thrips");
+    EXPECT_EQ(health.Window()->statusText,
+              "Changed elsewhere meanwhile, so not stored: Issue \"Spider mites\".");
 }

@@ -11,8 +11,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -131,42 +133,77 @@ TEST_F(KelvaraAppTest, FileOperationsPointToTheDatabase) {
     EXPECT_FALSE(app.SaveTo("x", nullptr));
 }
 
+namespace {
+
+// The temporaries of interrupted writes in the state and backups folders:
+// those a start takes for stale (two hours old) and those it leaves (fresh,
+// another writer's names, the backups themselves).
+struct Temporaries {
+    std::vector<std::filesystem::path> stale;
+    std::vector<std::filesystem::path> kept;
+};
+
+Temporaries WriteTemporaries(const std::filesystem::path& data) {
+    namespace fs = std::filesystem;
+    const fs::path state = data / "state";
+    const fs::path backups = data / "rhizodesk" / "backups";
+    fs::create_directories(state);
+    fs::create_directories(backups);
+    const Temporaries files{
+        {state / "keybindings.json.tmp.pid.4242.3",
+         backups / "plants-20240101-101010.json.tmp-4242-0",
+         backups / "plants-20240101-101011.json.tmp-4242-1"},
+        {state / "window-state.json.tmp.pid.4242.4", state / "keybindings.json.tmp.pid.x.3",
+         backups / "plants-20240101-101012.json.tmp-4243-0",
+         backups / "plants-20240101-101010.json", backups / "plants-20240101-101010.json.tmp"}};
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    for (const auto& group : {files.stale, files.kept}) {
+        for (const fs::path& path : group) {
+            WriteFileBytes(path, "{\"partial\": ");
+            fs::last_write_time(path, old);
+        }
+    }
+    // The fresh ones.
+    fs::last_write_time(files.kept[0], fs::file_time_type::clock::now());
+    fs::last_write_time(files.kept[2], fs::file_time_type::clock::now());
+    return files;
+}
+
+} // namespace
+
 // Writes that a kill cut short leave their temporaries behind; the next
 // start removes the old ones from the state and backups folders, and nothing
 // else there.
 TEST_F(KelvaraAppTest, InitRemovesStaleTemporariesOfInterruptedWrites) {
-    namespace fs = std::filesystem;
-    const fs::path state = dir / "state";
-    const fs::path backups = dir / "rhizodesk" / "backups";
-    fs::create_directories(state);
-    fs::create_directories(backups);
-    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
-    const auto write = [](const fs::path& path, fs::file_time_type when) {
-        WriteFileBytes(path, "{\"partial\": ");
-        fs::last_write_time(path, when);
-    };
-    const auto fresh = fs::file_time_type::clock::now();
-    write(state / "keybindings.json.tmp.pid.4242.3", old);
-    write(state / "window-state.json.tmp.pid.4242.4", fresh);
-    write(state / "keybindings.json.tmp.pid.x.3", old);
-    write(backups / "plants-20240101-101010.json.tmp-4242-0", old);
-    write(backups / "plants-20240101-101011.json.tmp-4242-1", old);
-    write(backups / "plants-20240101-101012.json.tmp-4243-0", fresh);
-    write(backups / "plants-20240101-101010.json", old);
-    write(backups / "plants-20240101-101010.json.tmp", old);
-
+    const Temporaries files = WriteTemporaries(dir.Path());
     Log::ClearHistory();
     KelvaraApp app = MakeApp();
     ASSERT_TRUE(app.Init());
-    EXPECT_FALSE(fs::exists(state / "keybindings.json.tmp.pid.4242.3"));
-    EXPECT_FALSE(fs::exists(backups / "plants-20240101-101010.json.tmp-4242-0"));
-    EXPECT_FALSE(fs::exists(backups / "plants-20240101-101011.json.tmp-4242-1"));
-    for (const fs::path& kept :
-         {state / "window-state.json.tmp.pid.4242.4", state / "keybindings.json.tmp.pid.x.3",
-          backups / "plants-20240101-101012.json.tmp-4243-0",
-          backups / "plants-20240101-101010.json", backups / "plants-20240101-101010.json.tmp"}) {
-        EXPECT_TRUE(fs::exists(kept)) << kept;
+    for (const std::filesystem::path& stale : files.stale) {
+        EXPECT_FALSE(std::filesystem::exists(stale)) << stale;
+    }
+    for (const std::filesystem::path& kept : files.kept) {
+        EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
     }
     EXPECT_THAT(LogMessagesContaining("stale temporary"),
                 testing::ElementsAre("(II) Removed 3 stale temporary files of interrupted writes"));
+}
+
+// A second program, kept from writing by the data folder's lock, tidies
+// nothing there: the stale temporaries of the folder the first one holds
+// (its export may be under way) stay.
+TEST_F(KelvaraAppTest, ASecondProgramOnTheDataFolderRemovesNothing) {
+    const Temporaries files = WriteTemporaries(dir.Path());
+    DataFolderLock first;
+    ASSERT_EQ(first.Take(dir.Path().string()), DataFolderLock::State::Held);
+    Log::ClearHistory();
+    KelvaraApp app = MakeApp();
+    ASSERT_TRUE(app.Init());
+    ASSERT_EQ(app.MainWindow()->folderLock.GetState(), DataFolderLock::State::HeldByAnother);
+    for (const auto& group : {files.stale, files.kept}) {
+        for (const std::filesystem::path& path : group) {
+            EXPECT_TRUE(std::filesystem::exists(path)) << path;
+        }
+    }
+    EXPECT_TRUE(LogMessagesContaining("stale temporary").empty());
 }

@@ -5,6 +5,7 @@
 #include "framework/input/KeyCodes.h"
 #include "store/PlantDates.h"
 #include "tests/app/GrowLogFixture.h"
+#include "tests/store/StoreTest.h"
 #include "tests/support/CoreTestSupport.h"
 #include "tests/support/TestImages.h"
 #include "ui/GLWindow.h"
@@ -454,4 +455,24 @@ TEST_F(PhotoWindowTest, AFileThatCannotBeReadSaysSoOnTheStatusLine) {
     ClickPhotoRow(1);
     EXPECT_TRUE(PreviewedLast(plain));
     EXPECT_EQ(photos.Window()->statusText, "All 2 linked photos are available.");
+}
+
+// A cell edit stores its own column only: a file path another client
+// changed meanwhile stays; a caption changed there too keeps the file's,
+// and the status line names what was typed.
+TEST_F(PhotoWindowTest, AnEditKeepsWhatAnotherClientChangedMeanwhile) {
+    photos.ShowPlant(&alpha);
+    photos.Open();
+    photos.AttachPhoto(plain.string());
+    ExecSql(database.Handle(), "UPDATE PlantPhotos SET FilePath='/moved/leaf.jpg';");
+    photos.UpdateCell(0, 1, "First pistils");
+    std::vector<PlantPhoto> stored = Stored(alpha);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].FilePath, "/moved/leaf.jpg");
+    EXPECT_EQ(stored[0].Caption, "First pistils");
+    ExecSql(database.Handle(), "UPDATE PlantPhotos SET Caption='theirs';");
+    photos.UpdateCell(0, 1, "mine");
+    EXPECT_EQ(Stored(alpha)[0].Caption, "theirs");
+    EXPECT_EQ(Cell(0, 1), "theirs");
+    EXPECT_EQ(LastStatus(), "Changed elsewhere meanwhile, so not stored: Caption \"mine\".");
 }

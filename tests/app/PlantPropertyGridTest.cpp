@@ -6,6 +6,7 @@
 #include "store/PlantDates.h"
 #include "tests/app/GrowLogRecordsFixture.h"
 #include "ui/GLWindow.h"
+#include "ui/Notify.h"
 #include "ui/Vextra.h"
 #include "widgets/GLDatePicker.h"
 #include "widgets/GLDropdown.h"
@@ -411,15 +412,72 @@ TEST_F(PlantPropertyGridTest, DateRowsStoreOnlyWholeDates) {
     Type("SeedDate", "2024-02-03");
     EXPECT_EQ(Sql("SELECT SeedDate FROM Plants"), "2024-02-03");
 
-    // A harvest date being typed creates no harvest until it is a date.
+    // A harvest date being typed creates no harvest, not even once it is a
+    // date: only once the grower is done with it.
     Type("HarvestDate", "2");
     Type("HarvestDate", "2024-06");
+    Type("HarvestDate", "2024-06-01");
     EXPECT_EQ(Harvests(), 0);
     EXPECT_EQ(Sql("SELECT HarvestDate FROM Plants"), "");
-    Type("HarvestDate", "2024-06-01");
+    Shell().ClearWindowFocus(); // left
     EXPECT_EQ(Harvests(), 1);
     EXPECT_EQ(Sql("SELECT HarvestDate || ' ' || Stage FROM Plants"), "2024-06-01 Harvested");
     EXPECT_EQ(Sql("SELECT HarvestDate FROM HarvestRecords"), "2024-06-01");
+}
+
+// Emptying the Harvest Date to retype it changes nothing while it is
+// typed: the plant, its harvest record and its Harvest event keep their
+// date, and a harvested plant without a record gets none. Left empty, the
+// field shows the stored date again and says so once; a new date, left or
+// submitted, dates all three.
+TEST_F(PlantPropertyGridTest, AHarvestDateBeingRetypedReDatesNothing) {
+    Plant plant = AddPlant("P");
+    HarvestRecord harvest;
+    harvest.HarvestDate = "2026-01-15";
+    harvest.WetWeightG = 300.0;
+    ASSERT_TRUE(store.SaveHarvest(plant, harvest));
+    const auto dates = [&] {
+        return Sql("SELECT p.HarvestDate || '|' || h.HarvestDate || '|' || e.EventDate FROM "
+                   "Plants p, HarvestRecords h, PlantEvents e WHERE h.PlantUUID = p.UUID AND "
+                   "e.ID = h.TimelineEventID");
+    };
+    ASSERT_EQ(dates(), "2026-01-15|2026-01-15|2026-01-15");
+    Show(plant);
+    GLTextInput* field = properties.propertyEditors.at("HarvestDate");
+    for (const char* typed : {"2026-01-1", "2026-01", "", "2026-01-16"}) {
+        Type("HarvestDate", typed);
+        EXPECT_EQ(dates(), "2026-01-15|2026-01-15|2026-01-15") << typed;
+    }
+    EXPECT_TRUE(statusTexts.empty());
+    Type("HarvestDate", "");
+    Shell().ClearWindowFocus();
+    EXPECT_EQ(field->text, "2026-01-15");
+    EXPECT_EQ(statusTexts, Names{"A harvested plant keeps its harvest date: 2026-01-15 stays "
+                                 "(type another date to change it)."});
+    EXPECT_EQ(dates(), "2026-01-15|2026-01-15|2026-01-15");
+
+    Type("HarvestDate", "2026-01-20");
+    EXPECT_EQ(dates(), "2026-01-15|2026-01-15|2026-01-15");
+    NotifyListeners("GLTextInput::onSubmitted", field->onSubmitted, field->text);
+    EXPECT_EQ(dates(), "2026-01-20|2026-01-20|2026-01-20");
+    EXPECT_EQ(Sql("SELECT Details FROM PlantEvents"), "Wet 300.0 g | Dry 0.0 g");
+    Type("HarvestDate", "2026-01-22");
+    Shell().ClearWindowFocus();
+    EXPECT_EQ(dates(), "2026-01-22|2026-01-22|2026-01-22");
+
+    // Harvested, with a date but no record: emptied and left, none is made.
+    Plant bare = AddPlant("Bare");
+    bare.Stage = PlantStage::Harvested;
+    bare.HarvestDate = "2026-01-15";
+    ASSERT_TRUE(store.UpdatePlant(bare));
+    Show(bare);
+    statusTexts.clear();
+    Type("HarvestDate", "");
+    Shell().ClearWindowFocus();
+    EXPECT_EQ(Harvests(), 1);
+    EXPECT_EQ(Sql("SELECT HarvestDate FROM Plants WHERE Name = 'Bare'"), "2026-01-15");
+    EXPECT_EQ(properties.GetPropertyText("HarvestDate"), "2026-01-15");
+    EXPECT_EQ(statusTexts.size(), 1u);
 }
 
 // A date or number field is judged when the grower is done with it: left
@@ -679,4 +737,34 @@ TEST_F(PlantPropertyGridTest, WithoutAStoreNothingIsStored) {
     bare.propertyEditors.at("Name")->SetText("Q", true);
     EXPECT_EQ(Sql("SELECT Name FROM Plants"), "P");
     EXPECT_TRUE(statusTexts.empty());
+}
+
+// A strain or mother another client gave the plant after the grid was
+// built is no item of its lists: the grid's next saves keep it, since the
+// grower chose nothing there; a choice the grower makes is stored.
+TEST_F(PlantPropertyGridTest, AListTheGrowerDidNotChooseFromKeepsAValueMadeElsewhere) {
+    AddStrain("Haze");
+    const Plant plant = AddPlant("P", "Haze");
+    Show(plant);
+    ExecSql(database.Handle(), "INSERT INTO Strains(Name) VALUES('Zkittlez');"
+                               "INSERT INTO Plants(UUID,Name) VALUES('m-uuid','Made elsewhere');"
+                               "UPDATE Plants SET Strain='Zkittlez',MotherPlantID=(SELECT ID FROM "
+                               "Plants WHERE UUID='m-uuid') WHERE UUID='" +
+                                   plant.UUID + "';");
+    const std::string row = "SELECT Tent || '|' || Strain || '|' || COALESCE(MotherPlantID,'') "
+                            "FROM Plants WHERE UUID='" +
+                            plant.UUID + "'";
+    const std::string mother = Sql("SELECT ID FROM Plants WHERE UUID='m-uuid'");
+    Type("Tent", "N");
+    Type("Tent", "North");
+    EXPECT_EQ(Sql(row), "North|Zkittlez|" + mother);
+    EXPECT_EQ(Shown(properties.strainDropdown), "Unassigned");
+    Choose(properties.strainDropdown, "Haze");
+    EXPECT_EQ(Sql(row), "North|Haze|" + mother);
+    // Built again, the lists offer them.
+    ReloadLists();
+    Show(plant);
+    EXPECT_EQ(Shown(properties.motherDropdown), "Made elsewhere");
+    Choose(properties.motherDropdown, "None");
+    EXPECT_EQ(Sql(row), "North|Haze|");
 }

@@ -666,3 +666,53 @@ TEST_F(PlantTimelineTest, WithoutAStoreNothingHappens) {
     bare.UpdateEventCell(0, 2, "x");
     EXPECT_EQ(QueryInt(database.Handle(), "SELECT COUNT(*) FROM PlantEvents"), 1);
 }
+
+// An edit stores its own field only: the type another client gave the
+// event meanwhile stays. A field changed there too keeps the file's value,
+// which the editor shows, and the status line names what was typed.
+TEST_F(PlantTimelineTest, AnEditKeepsWhatAnotherClientChangedMeanwhile) {
+    const PlantEvent event = AddEvent(plant, "2024-01-01", PlantEventType::Note, "a");
+    timeline.LoadTimeline();
+    const std::string row = "SELECT EventDate || '|' || EventType || '|' || Details FROM "
+                            "PlantEvents WHERE ID=" +
+                            std::to_string(event.ID);
+    ExecSql(database.Handle(), "UPDATE PlantEvents SET EventType='Topped';");
+    timeline.UpdateEventCell(0, 2, "tall");
+    EXPECT_EQ(Sql(row), "2024-01-01|Topped|tall");
+    EXPECT_EQ(model->CellText(0, 1), "Topped");
+    EXPECT_TRUE(statusTexts.empty());
+
+    GLTextInput* editor = timeline.Widgets().inlineDetailsEditor;
+    Layout();
+    timeline.ShowInlineDetailsEditor(0, 2);
+    ExecSql(database.Handle(), "UPDATE PlantEvents SET Details='theirs';");
+    editor->SetText("tall and leafy", true);
+    EXPECT_EQ(Sql(row), "2024-01-01|Topped|theirs");
+    EXPECT_EQ(editor->text, "theirs");
+    EXPECT_EQ(model->CellText(0, 2), "theirs");
+    EXPECT_EQ(LastStatus(),
+              "Changed elsewhere meanwhile, so not stored: Details \"tall and leafy\".");
+}
+
+// At exit an edit the store refused is tried once more; one still refused
+// is named with its typed text, one stored is not.
+TEST_F(PlantTimelineTest, AnEditRefusedUntilTheExitIsNamedThere) {
+    actions.canWrite = [] { return true; };
+    AddEvent(plant, "2024-01-01", PlantEventType::Note, "a");
+    timeline.LoadTimeline();
+    RefuseWrites("UPDATE", "PlantEvents");
+    timeline.UpdateEventCell(0, 2, "later");
+    EXPECT_EQ(LastStatus(), "Could not save timeline event.");
+    std::vector<std::string> lines;
+    timeline.StoreBeforeExit(lines);
+    EXPECT_EQ(lines, std::vector<std::string>{"Not stored at exit: timeline event of 2024-01-01: "
+                                              "Details \"later\". Could not save timeline event."});
+    EXPECT_EQ(Sql("SELECT Details FROM PlantEvents"), "a");
+
+    timeline.UpdateEventCell(0, 2, "later still");
+    ExecSql(database.Handle(), "DROP TRIGGER refuse_UPDATE_PlantEvents;");
+    lines.clear();
+    timeline.StoreBeforeExit(lines);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(Sql("SELECT Details FROM PlantEvents"), "later still");
+}

@@ -4,9 +4,12 @@
 // details edited in the table's cell, a date typed into the field over its
 // cell. Every change is waited for in the grow-log file through a connection
 // of the test's own.
+#include "store/PlantDatabase.h"
+#include "store/PlantStore.h"
 #include "tests/e2e/GrowLogEndToEndFixture.h"
 #include "tests/e2e/GrowLogScreen.h"
 #include "tests/e2e/KelvaraProgram.h"
+#include "tests/store/StoreTest.h"
 #include "tests/support/XScreenshot.h"
 #include "tests/support/XdoWindow.h"
 
@@ -16,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sqlite3.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,9 +75,14 @@ public:
     // pair's width past the captions' half: the longest caption ("Seed Yield
     // (count)", "Completed Harvests") widens them as far as that.
     std::vector<PixelRect> FirstColumnBoxes(const XScreenshot& shot) const {
+        return ColumnBoxes(shot, 0);
+    }
+    // The same for the first (0) or the second (1) column.
+    std::vector<PixelRect> ColumnBoxes(const XScreenshot& shot, int column) const {
         const PixelRect grid = Grid();
-        const int guess = grid.left + static_cast<int>((0.5 * 0.5 + 0.01) * grid.Width());
-        const int right = grid.left + static_cast<int>(0.49 * grid.Width());
+        const double pair = 0.5 * column;
+        const int guess = grid.left + static_cast<int>((pair + 0.5 * 0.5 + 0.01) * grid.Width());
+        const int right = grid.left + static_cast<int>((pair + 0.49) * grid.Width());
         const auto outline = [&](int x, int y) {
             return shot.ColourNear(x, y, kEditorOutline, 30) ||
                    shot.ColourNear(x, y, kFocusOutline, 40);
@@ -216,14 +225,14 @@ protected:
     static constexpr size_t kStrainRows = 6;
     // The box of that row once the first column shows as many as a grid of
     // count rows has; an empty box (and a failure) when it does not.
-    PixelRect GridEditor(const RightPane& pane, int row, size_t count) {
+    PixelRect GridEditor(const RightPane& pane, int row, size_t count, int column = 0) {
         std::vector<PixelRect> boxes;
         if (!WaitForScreen([&](const XScreenshot& shot) {
-                boxes = pane.FirstColumnBoxes(shot);
+                boxes = pane.ColumnBoxes(shot, column);
                 return boxes.size() == count;
             })) {
-            ADD_FAILURE() << "the grid's first column shows " << boxes.size() << " rows, not "
-                          << count;
+            ADD_FAILURE() << "the grid's column " << column << " shows " << boxes.size()
+                          << " rows, not " << count;
             return {};
         }
         return boxes[static_cast<size_t>(row)];
@@ -955,4 +964,173 @@ TEST_F(GrowLogEditingEndToEndTest, DeleteTakesOnlyThePlantTheTreeShowsHighlighte
         << testing::PrintToString(Query("SELECT Name FROM Plants"));
     EndWithF10(program);
     EXPECT_EQ(Query("SELECT Name FROM Plants"), (Rows{{"Plant 1"}}));
+}
+
+namespace {
+
+// Every column of the one plant but its ID and UUID.
+constexpr const char* kPlantColumns =
+    "SELECT Name,Strain,COALESCE(MotherPlantID,''),Stage,Sex,Tent,PotSize,Medium,SeedDate,"
+    "FlipHeightCm,FinalHeightCm,CloneDate,TransplantDate,FlipDate,HarvestDate,Notes FROM Plants";
+
+Rows NewPlantRow(const std::string& name, const std::string& tent, const std::string& medium) {
+    return {
+        {name, "", "", "Veg", "Unknown", tent, "", medium, "", "0.0", "0.0", "", "", "", "", ""}};
+}
+
+} // namespace
+
+// Another program commits to the same file while the grower types. Without
+// a lock: the Tent and Medium it committed stay when "G" is typed into the
+// Name. With its lock held over the save of an "H", the save waits; it
+// then commits a Name and a Tent of its own and lets go; Tab, and the file
+// keeps both while the field shows them. Held again across F10, the "Q"
+// typed last cannot be stored at exit: standard error and the log name it.
+TEST_F(GrowLogEditingEndToEndTest, TypedTextJoinsWhatAnotherProgramCommitted) {
+    TempDir output;
+    Launch launch;
+    launch.errorFile = (output / "stderr.txt").string();
+    Program program(data.Path(), launch);
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const RightPane pane(*screen);
+    ASSERT_NO_FATAL_FAILURE(NewPlantWithItsGrid(pane));
+    const XdoWindow& window = screen->Window();
+    OtherConnection other(GrowLogDatabasePath(data.Path()).string(), 10000);
+    other.Exec("UPDATE Plants SET Tent='tent-other', Medium='coco-other';");
+
+    const PixelRect name = GridEditor(pane, kName, kPlantRows);
+    ASSERT_TRUE(window.Click(CentreX(name), CentreY(name)));
+    ASSERT_TRUE(window.Key("End"));
+    ASSERT_TRUE(window.Type("G"));
+    ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Plant 1G"}}));
+    EXPECT_EQ(Query(kPlantColumns), NewPlantRow("Plant 1G", "tent-other", "coco-other"));
+
+    // The status bar as the stored save left it, to see the failure come.
+    const PixelRect bar = screen->StatusBar().Inset(3);
+    std::optional<XScreenshot> counts;
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        const bool settled = counts && shot.CountDifferent(*counts, bar, 24) == 0;
+        counts = shot;
+        return settled;
+    }));
+    db.reset(); // the test's reader would wait for the lock too
+    other.Exec("BEGIN EXCLUSIVE;");
+    ASSERT_TRUE(window.Type("H"));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.CountDifferent(*counts, bar, 24) > 40;
+    })) << "the save that met the lock said nothing";
+    other.Exec("UPDATE Plants SET Name='base-1-other', Tent='tent-2';COMMIT;");
+    ASSERT_TRUE(window.Key("Tab"));
+    ASSERT_TRUE(WaitForRows("SELECT Name, Tent FROM Plants", {{"base-1-other", "tent-2"}}));
+    EXPECT_EQ(Query(kPlantColumns), NewPlantRow("base-1-other", "tent-2", "coco-other"));
+
+    // The lock held across the exit.
+    ASSERT_TRUE(window.Click(CentreX(name), CentreY(name)));
+    ASSERT_TRUE(window.Key("End"));
+    db.reset();
+    other.Exec("BEGIN EXCLUSIVE;");
+    ASSERT_TRUE(window.Type("Q"));
+    ASSERT_TRUE(window.Key("F10"));
+    EXPECT_EQ(program.WaitForExit(), 0);
+    other.Exec("COMMIT;");
+    EXPECT_EQ(Query(kPlantColumns), NewPlantRow("base-1-other", "tent-2", "coco-other"));
+    const std::string said = "Not stored at exit: plant \"base-1-other\": Name "
+                             "\"base-1-otherQ\". Could not save plant. (database is locked)";
+    EXPECT_NE(ReadFileBytes(output / "stderr.txt").find(said), std::string::npos)
+        << ReadFileBytes(output / "stderr.txt");
+    EXPECT_EQ(LogLinesWith(said).size(), 1u);
+    EXPECT_EQ(
+        LogLinesWith("Changed elsewhere meanwhile, so not stored: Name \"Plant 1GH\".").size(), 1u);
+}
+
+// A plant harvested on 2026-01-15: its Harvest Date emptied key by key to
+// be retyped dates nothing, and neither does the new date while it is
+// typed; Return dates the plant, its harvest record and its Harvest event
+// at once. Emptied and left with Tab, the field shows the stored date again
+// and the log says once that it stays.
+TEST_F(GrowLogEditingEndToEndTest, AHarvestDateIsStoredOnlyOnceItIsRetyped) {
+    {
+        PlantDatabase database;
+        ASSERT_TRUE(database.Open(GrowLogDatabasePath(data.Path()).string()));
+        PlantStore store(database);
+        Plant plant;
+        plant.Name = "Kush";
+        ASSERT_TRUE(store.AddPlant(plant));
+        HarvestRecord harvest;
+        harvest.HarvestDate = "2026-01-15";
+        harvest.WetWeightG = 300.0;
+        ASSERT_TRUE(store.SaveHarvest(plant, harvest));
+    }
+    const std::string dates =
+        "SELECT p.HarvestDate, h.HarvestDate, e.EventDate FROM Plants p, HarvestRecords h, "
+        "PlantEvents e WHERE h.PlantUUID = p.UUID AND e.ID = h.TimelineEventID";
+    const Rows before = {{"2026-01-15", "2026-01-15", "2026-01-15"}};
+    ASSERT_EQ(Query(dates), before);
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const RightPane pane(*screen);
+    const XdoWindow& window = screen->Window();
+    // The plant's row in the tree: the text of a harvested plant.
+    constexpr Rgb kHarvestedText{168, 176, 186};
+    PixelRect row;
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        // The band holding most of that colour: the edges of the white rows'
+        // letters come near it too, a few pixels each.
+        int most = 0;
+        for (const PixelRect& band :
+             InkBands(shot, screen->Tree().Inset(8), kHarvestedText, 4, 1)) {
+            const int count = shot.CountNear(band, kHarvestedText, 4);
+            if (count > most) {
+                most = count;
+                row = band;
+            }
+        }
+        return most >= 30;
+    })) << "the harvested plant is not in the tree";
+    const PixelRect tree = screen->Tree();
+    ASSERT_TRUE(window.Click(tree.left + tree.Width() / 3, CentreY(row)));
+    // The second column's eighth row.
+    const PixelRect field = GridEditor(pane, 7, kPlantRows, 1);
+    // A short row's text is small: the text's strokes are lighter than the
+    // placeholder's, whose are all below these.
+    constexpr Rgb kSmallText{215, 215, 225};
+    constexpr Rgb kSmallPlaceholder{130, 143, 166};
+    const auto showsPlaceholder = [&] {
+        return WaitForScreen([&](const XScreenshot& shot) {
+            return shot.CountNear(field.Inset(5), kSmallText, 35) == 0 &&
+                   shot.CountNear(field.Inset(5), kSmallPlaceholder, 20) > 10;
+        });
+    };
+    const auto showsText = [&] {
+        return WaitForScreen([&](const XScreenshot& shot) {
+            return shot.CountNear(field.Inset(5), kSmallText, 35) > 10;
+        });
+    };
+    ASSERT_TRUE(showsText()) << "no harvest date shown";
+
+    const auto empty = [&] {
+        ASSERT_TRUE(window.Click(CentreX(field), CentreY(field)));
+        ASSERT_TRUE(window.Key("End"));
+        for (int i = 0; i < 10; ++i) {
+            ASSERT_TRUE(window.Key("BackSpace"));
+        }
+        ASSERT_TRUE(showsPlaceholder()) << "the field was not emptied";
+    };
+    ASSERT_NO_FATAL_FAILURE(empty());
+    EXPECT_EQ(Query(dates), before);
+    ASSERT_TRUE(window.Type("2026-01-20"));
+    ASSERT_TRUE(showsText());
+    EXPECT_EQ(Query(dates), before);
+    ASSERT_TRUE(window.Key("Return"));
+    ASSERT_TRUE(WaitForRows(dates, {{"2026-01-20", "2026-01-20", "2026-01-20"}}))
+        << testing::PrintToString(Query(dates));
+
+    ASSERT_NO_FATAL_FAILURE(empty());
+    ASSERT_TRUE(window.Key("Tab"));
+    EXPECT_TRUE(showsText()) << "the stored date did not come back";
+    EXPECT_EQ(Query(dates), (Rows{{"2026-01-20", "2026-01-20", "2026-01-20"}}));
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM HarvestRecords"), (Rows{{"1"}}));
+    EndWithF10(program);
+    EXPECT_EQ(LogLinesWith("A harvested plant keeps its harvest date: 2026-01-20 stays").size(),
+              1u);
 }

@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -815,7 +817,7 @@ TEST(PlantDatabase, WritesRefusedLeaveADamagedFileAsItIs) {
     EXPECT_FALSE(store.ListPlants(plants));
     EXPECT_EQ(database.EngineMessage(), "database disk image is malformed");
 
-    ASSERT_TRUE(database.SetWritesRefused(true));
+    database.RefuseWrites();
     Strain strain;
     strain.Name = "Strain 1";
     EXPECT_FALSE(store.AddStrain(strain));
@@ -832,7 +834,7 @@ TEST(PlantDatabase, WritesRefusedLeaveADamagedFileAsItIs) {
     ASSERT_TRUE(store.ListPlants(plants));
     ASSERT_EQ(plants.size(), 1u);
     EXPECT_EQ(plants[0].Name, "Mango");
-    ASSERT_TRUE(database.SetWritesRefused(false));
+    ASSERT_TRUE(database.AllowWrites());
     EXPECT_TRUE(store.AddStrain(strain));
     ExpectDatabaseSound(database.Handle());
 }
@@ -1062,6 +1064,40 @@ TEST(PlantDatabaseJudging, AGrowLogACrashLeftMidWriteOpensWithItsCommittedRows) 
     ExpectDatabaseSound(database.Handle());
 }
 
+// The copy on which such a change is judged goes to the grow log's own
+// folder when the temporary folder cannot take it (missing, or a file),
+// and goes again once judged: the grow log opens.
+TEST(PlantDatabaseJudging, AnUnfinishedChangeIsJudgedBesideTheFileWhenTheTemporaryFolderFails) {
+    TempDir dir;
+    const std::string notAFolder = (dir / "a-file").string();
+    WriteFileBytes(notAFolder, "x");
+    for (const std::string& temporary : {(dir / "missing").string(), notAFolder}) {
+        SCOPED_TRACE(temporary);
+        const fs::path folder = dir / "rhizodesk";
+        fs::create_directories(folder);
+        const std::string path = (folder / "plants.sqlite").string();
+        WriteTodaysFile(path);
+        LeaveUnfinishedChange(path, "INSERT INTO Plants(UUID,Name,Notes) VALUES"
+                                    "('q-uuid','Spilled',randomblob(300000));");
+        const char* before = std::getenv("TMPDIR");
+        const std::string saved = before != nullptr ? before : "";
+        setenv("TMPDIR", temporary.c_str(), 1);
+        PlantDatabase database;
+        std::string error;
+        const bool opened = database.Open(path, &error);
+        if (before != nullptr) {
+            setenv("TMPDIR", saved.c_str(), 1);
+        } else {
+            unsetenv("TMPDIR");
+        }
+        ASSERT_TRUE(opened) << error;
+        EXPECT_EQ(QueryRows(database.Handle(), "SELECT Name FROM Plants;"), (Rows{{"Mango"}}));
+        database.Close();
+        EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"plants.sqlite"});
+        fs::remove_all(folder);
+    }
+}
+
 // Read-only, the grow log is read as it is and nothing is written: no
 // save, no conversion, no rollback of a journal, not even a new file.
 TEST(PlantDatabaseJudging, OpenReadOnlyReadsAndWritesNothing) {
@@ -1131,23 +1167,25 @@ TEST(PlantDatabaseJudging, OpenReadOnlyReadsAndWritesNothing) {
     }
 }
 
-// A conversion runs with foreign keys off; a row that refers to one that
-// is missing would come out of it as a broken link the engine no longer
-// stops. Such a file is refused before the conversion commits.
-TEST(PlantDatabaseMigration, AConversionThatWouldLeaveABrokenLinkIsRefused) {
+// An old grow log may hold a row that refers to a missing one already (a
+// care entry of a plant deleted in the sqlite3 shell, where foreign keys
+// are off): it opens, the row kept and named, as a current grow log with
+// the same row does.
+TEST(PlantDatabaseMigration, AnOldGrowLogWithABrokenLinkOfItsOwnOpensAndNamesIt) {
     struct Case {
         std::string name;
         std::string sql;
+        std::string table;
         std::string why;
     };
     const std::vector<Case> cases = {
         {"care entry of a plant that is gone",
          "INSERT INTO PlantCareEntries(ID,PlantUUID,CareDate,Action) VALUES"
          "(2,'gone-uuid','2024-02-01','Water');",
-         "row 2 of PlantCareEntries refers to a row of Plants that is missing"},
+         "PlantCareEntries", "row 2 of PlantCareEntries refers to a row of Plants that is missing"},
         {"clone of a mother that is gone",
          "INSERT INTO Plants(ID,UUID,Name,MotherPlantID) VALUES(3,'orphan-uuid','Orphan',44);",
-         "row 3 of Plants refers to a row of Plants that is missing"},
+         "Plants", "row 3 of Plants refers to a row of Plants that is missing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1158,9 +1196,44 @@ TEST(PlantDatabaseMigration, AConversionThatWouldLeaveABrokenLinkIsRefused) {
             RawFile file(path);
             ExecSql(file.Db(), "PRAGMA foreign_keys=OFF;" + c.sql);
         }
-        ExpectRefusedAsItWas(dir.Path(), path,
-                             "This grow log is damaged (" + c.why + "); it was left unchanged.");
+        PlantDatabase database;
+        std::string error;
+        ASSERT_TRUE(database.Open(path, &error)) << error;
+        EXPECT_EQ(database.OpenNotes(),
+                  std::vector<std::string>{"This grow log already held a row that refers to a "
+                                           "missing one, kept as it was: " +
+                                           c.why + "."});
+        EXPECT_EQ(QueryRows(database.Handle(), "SELECT ID,PlantUUID,EventDate,EventType,Details "
+                                               "FROM PlantEvents ORDER BY ID;"),
+                  kMigratedEvents);
+        EXPECT_EQ(QueryInt(database.Handle(), "SELECT COUNT(*) FROM " + c.table + ";"),
+                  c.table == "Plants" ? 3 : 2);
+        EXPECT_EQ(QueryInt(database.Handle(), "PRAGMA user_version;"), 1);
+        // Opened again, nothing is converted and nothing is named.
+        database.Close();
+        ASSERT_TRUE(database.Open(path, &error)) << error;
+        EXPECT_TRUE(database.OpenNotes().empty());
     }
+}
+
+// A conversion runs with foreign keys off; a row that the conversion itself
+// made refer to a missing one (here a trigger of the file's own deletes the
+// mother as the version is recorded) would come out of it as a broken link
+// the engine no longer stops. Such a file is refused before the conversion
+// commits.
+TEST(PlantDatabaseMigration, AConversionThatWouldLeaveABrokenLinkIsRefused) {
+    TempDir dir;
+    const std::string path = (dir / "plants.sqlite").string();
+    WriteOldSchemaFile(path);
+    {
+        RawFile file(path);
+        ExecSql(file.Db(), "CREATE TABLE SchemaMeta(Key TEXT PRIMARY KEY,Value TEXT NOT NULL);"
+                           "CREATE TRIGGER drop_mother AFTER INSERT ON SchemaMeta BEGIN "
+                           "DELETE FROM Plants WHERE ID=1; END;");
+    }
+    ExpectRefusedAsItWas(dir.Path(), path,
+                         "This grow log is damaged (row 8 of PlantEvents refers to a row of "
+                         "Plants that is missing); it was left unchanged.");
 }
 
 // A damaged page may make the rebuild break a rule of the new table (two
@@ -1280,6 +1353,19 @@ TEST(PlantDatabase, AFailedOperationKeepsTheEnginesReasonThroughItsRollback) {
     EXPECT_EQ(database.EngineMessage(), "");
 }
 
+// A grow log of plants of those names in the strain Alpha.
+void WriteAlphaPlants(const std::string& path, std::initializer_list<const char*> names) {
+    PlantDatabase database;
+    ASSERT_TRUE(database.Open(path));
+    PlantStore store(database);
+    for (const char* name : names) {
+        Plant plant;
+        plant.Name = name;
+        plant.Strain = "Alpha";
+        ASSERT_TRUE(store.AddPlant(plant));
+    }
+}
+
 // A statement that meets a damaged page (here the index on the plants'
 // strains, which listing the plants does not read) leaves the connection
 // refusing writes, so that no save lands in a file known to be damaged,
@@ -1287,17 +1373,7 @@ TEST(PlantDatabase, AFailedOperationKeepsTheEnginesReasonThroughItsRollback) {
 TEST(PlantDatabase, ADamagedPageMetByAnyStatementRefusesWrites) {
     TempDir dir;
     const std::string path = (dir / "plants.sqlite").string();
-    {
-        PlantDatabase database;
-        ASSERT_TRUE(database.Open(path));
-        PlantStore store(database);
-        for (const char* name : {"Mango", "Kiwi"}) {
-            Plant plant;
-            plant.Name = name;
-            plant.Strain = "Alpha";
-            ASSERT_TRUE(store.AddPlant(plant));
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteAlphaPlants(path, {"Mango", "Kiwi"}));
     DamageTablePage(path, "PlantsByStrain");
     const std::string damaged = ReadFileBytes(path);
     PlantDatabase database;
@@ -1319,9 +1395,74 @@ TEST(PlantDatabase, ADamagedPageMetByAnyStatementRefusesWrites) {
     EXPECT_FALSE(plants[0].Save(store));
     EXPECT_TRUE(ReadFileBytes(path) == damaged) << "the file was changed";
 
-    ASSERT_TRUE(database.SetWritesRefused(false));
+    ASSERT_TRUE(database.AllowWrites());
     EXPECT_EQ(database.DamageText(), "");
     EXPECT_TRUE(store.AddStrain(strain));
+}
+
+// The engine's authorizer refuses the switch of "PRAGMA query_only" (or the
+// pragma fails otherwise): the store's writes are refused all the same, on
+// a damaged page and when asked; the listener hears of the damage once.
+TEST(PlantDatabase, WritesStayRefusedWhereTheConnectionWillNotSwitch) {
+    TempDir dir;
+    const std::string path = (dir / "plants.sqlite").string();
+    ASSERT_NO_FATAL_FAILURE(WriteAlphaPlants(path, {"Mango"}));
+    DamageTablePage(path, "PlantsByStrain");
+    const std::string damaged = ReadFileBytes(path);
+    PlantDatabase database;
+    ASSERT_TRUE(database.Open(path));
+    std::vector<std::string> heard;
+    database.onDamage = [&](const std::string& words) { heard.push_back(words); };
+    const auto refuseQueryOnly = [](void*, int action, const char* name, const char*, const char*,
+                                    const char*) {
+        return action == SQLITE_PRAGMA && std::string(name) == "query_only" ? SQLITE_DENY
+                                                                            : SQLITE_OK;
+    };
+    sqlite3_set_authorizer(database.Handle(), refuseQueryOnly, nullptr);
+    PlantStore store(database);
+    StrainSummary summary;
+    EXPECT_FALSE(store.GetStrainSummary(1, summary));
+    EXPECT_FALSE(store.GetStrainSummary(1, summary));
+    EXPECT_EQ(heard, std::vector<std::string>{"database disk image is malformed"});
+    EXPECT_TRUE(database.WritesRefused());
+    Strain strain;
+    strain.Name = "Beta";
+    EXPECT_FALSE(store.AddStrain(strain));
+    EXPECT_EQ(database.EngineMessage(), "attempt to write a readonly database");
+    Plant plant;
+    plant.Name = "Kiwi";
+    EXPECT_FALSE(store.AddPlant(plant));
+    std::vector<CareEntry> entries(1);
+    entries[0].PlantUUID = "x";
+    EXPECT_FALSE(store.AddCareEntries(entries));
+    EXPECT_TRUE(ReadFileBytes(path) == damaged) << "the file was changed";
+    // Allowed again, the switch fails: writes stay refused.
+    EXPECT_FALSE(database.AllowWrites());
+    EXPECT_TRUE(database.WritesRefused());
+    EXPECT_FALSE(store.AddStrain(strain));
+    EXPECT_TRUE(ReadFileBytes(path) == damaged) << "the file was changed";
+}
+
+// The check of every page sets the CHECK rules aside for itself; one that
+// cannot put them back says so and does not pass, as a connection that
+// went on ignoring them would store what they forbid.
+TEST(PlantDatabase, APageCheckThatCannotPutTheCheckRulesBackDoesNotPass) {
+    TempDir dir;
+    PlantDatabase database;
+    ASSERT_TRUE(database.Open((dir / "plants.sqlite").string()));
+    std::string reason;
+    EXPECT_TRUE(database.CheckPages(reason)) << reason;
+    const auto refuseRulesBack = [](void*, int action, const char* name, const char* value,
+                                    const char*, const char*) {
+        return action == SQLITE_PRAGMA && std::string(name) == "ignore_check_constraints" &&
+                       value != nullptr && std::string(value) == "OFF"
+                   ? SQLITE_DENY
+                   : SQLITE_OK;
+    };
+    sqlite3_set_authorizer(database.Handle(), refuseRulesBack, nullptr);
+    EXPECT_FALSE(database.CheckPages(reason));
+    EXPECT_EQ(reason, "the CHECK rules could not be put back after the check of every page (not "
+                      "authorized)");
 }
 
 } // namespace

@@ -157,6 +157,15 @@ std::string WithChangeCounterAdvanced(std::string bytes) {
     return bytes;
 }
 
+OtherConnection::OtherConnection(const std::string& path, int busyTimeoutMs) {
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK) << path;
+    sqlite3_busy_timeout(db_, busyTimeoutMs);
+}
+
+OtherConnection::~OtherConnection() {
+    sqlite3_close(db_);
+}
+
 void StoreTest::SetUp() {
     path = (dir / "rhizodesk" / "plants.sqlite").string();
     std::string error;

@@ -41,6 +41,25 @@ void LeaveUnfinishedChange(const std::string& path, const std::string& sql);
 // afresh instead of from its cache.
 std::string WithChangeCounterAdvanced(std::string bytes);
 
+// Another program's connection to the same file, as the sqlite3 shell
+// opens it: it runs what it is given and takes and lets go of its locks.
+class OtherConnection {
+public:
+    explicit OtherConnection(const std::string& path, int busyTimeoutMs = 0);
+    ~OtherConnection();
+    OtherConnection(const OtherConnection&) = delete;
+    OtherConnection& operator=(const OtherConnection&) = delete;
+    void Exec(const std::string& sql) const { ExecSql(db_, sql); }
+    // "BEGIN EXCLUSIVE": no other connection reads or writes until Release.
+    void Lock() const { Exec("BEGIN EXCLUSIVE;"); }
+    // "BEGIN IMMEDIATE": others may read, but not write.
+    void LockWrites() const { Exec("BEGIN IMMEDIATE;"); }
+    void Release() const { Exec("COMMIT;"); }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
 // A new, open database file in a temporary folder with its store. Every
 // test ends by checking the file's integrity and foreign keys.
 class StoreTest : public ::testing::Test {
