@@ -131,14 +131,18 @@ void GLRhizodesk::Destroy() {
 void GLRhizodesk::MouseProcessing() {
     // What the last frame's handlers asked for belongs to their action; the
     // pointer's events of this frame start a new one.
-    if (reloadPending) {
-        Reload();
-    }
+    ReloadIfPending();
     BeginAction();
     GLWindow::MouseProcessing();
     PlaceInlineDateEditor();
     PlaceInlineTypeEditor();
     PlaceInlineDetailsEditor();
+}
+
+void GLRhizodesk::ReloadIfPending() {
+    if (reloadPending) {
+        Reload();
+    }
 }
 
 bool GLRhizodesk::EventKeyDown(int key, bool, bool ctrl, bool alt) {

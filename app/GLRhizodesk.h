@@ -86,6 +86,10 @@ public:
     void Reload();
     // Reload at the start of the next frame.
     void RequestReload() { reloadPending = true; }
+    // The reload asked for in the last frame, if any: at the start of the
+    // next frame (the application's update, whether or not the pointer
+    // moves: a key's change too) and before the next pointer pass.
+    void ReloadIfPending();
     void UpdatePhotosCaption();
     // The plant counts and the database path (while the grow log may not be
     // written, the text that says why), unless the current action has

@@ -155,6 +155,9 @@ void KelvaraApp::Update(double) {
         mainWindow_->y1 = 1.0;
         mainWindow_->x2 = std::max(1.0, -1.0 + mainWindow_->GetMinimumWidth());
         mainWindow_->y2 = std::min(-1.0, 1.0 - mainWindow_->GetMinimumHeight());
+        // What a key's handler asked for in the last frame: no pointer pass
+        // need come for it.
+        mainWindow_->ReloadIfPending();
     }
 }
 
