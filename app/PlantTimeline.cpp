@@ -477,7 +477,8 @@ void PlantTimeline::PutDateEditorOn(int row) {
 }
 
 void PlantTimeline::TakeKeysOverTable(GLChildWindow& editor) const {
-    if (!editor.visible) {
+    // A move by key leaves the keys with the table, whose arrows go on.
+    if (!editor.visible || widgets_.table == nullptr || !widgets_.table->pressingCell) {
         return;
     }
     // The click that showed the editor focused the table under it (the

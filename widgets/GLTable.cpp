@@ -1054,6 +1054,7 @@ void GLTable::PressCell(int row, int column, double pointerX, double pointerY) {
         SelectCell(row, column);
     }
     selectingCells = true;
+    pressingCell = true;
     NotifyListeners("GLTable::onCellClicked", onCellClicked, activeRow, activeColumn);
     if (onButton) {
         if (column == buttonColumnA) {
@@ -1062,6 +1063,7 @@ void GLTable::PressCell(int row, int column, double pointerX, double pointerY) {
             NotifyListeners("GLTable::onCellButtonB", onCellButtonB, activeRow, activeColumn);
         }
     }
+    pressingCell = false;
     if (activeRow != previousRow) {
         selectedRow = activeRow;
         NotifyListeners("GLTable::onRowSelected", onRowSelected, selectedRow);

@@ -346,6 +346,10 @@ public:
     Listeners<int> onRowActivated;
     // A cell was clicked or the active cell moved by key (row, column).
     Listeners<int, int> onCellClicked;
+    // Set while a press's onCellClicked and cell-button listeners run, not
+    // a key's move: an owner laying an editor over the cell gives it the
+    // keys only for a press, so that the arrows go on moving in the table.
+    bool pressingCell = false;
     // The button part of a cell of buttonColumnA (B) was clicked.
     Listeners<int, int> onCellButtonA;
     Listeners<int, int> onCellButtonB;

@@ -353,3 +353,31 @@ TEST_F(MainWindowFocusTest, TabWalksTheTimelineAndTheTreePane) {
     EXPECT_TRUE(window->plantTree->HasFocus());
     EXPECT_EQ(HighlightedKey(), "plant:" + first.UUID);
 }
+
+// The arrows move the timeline's current row while the table has the keys:
+// the date field the handler shows over a Date cell the row moved to does
+// not take the keys from it (a click on the cell does).
+TEST_F(MainWindowFocusTest, TheArrowsKeepTheKeysInTheTimelinesTable) {
+    TwoPlantsTheFirstClicked();
+    ClickInto(*window->eventDatePicker);
+    Key(kKeyTab);
+    Key(kKeyTab);
+    ASSERT_TRUE(window->addEventButton->HasFocus());
+    Key(kKeySpace);
+    Key(kKeySpace);
+    NextFrame();
+    GLTable* table = window->timelineTable;
+    EXPECT_EQ(table->CurrentRow(), 1) << "the event added last";
+    Key(kKeyTab);
+    Key(kKeyTab);
+    ASSERT_TRUE(table->HasFocus());
+    Key(kKeyUp);
+    EXPECT_EQ(table->CurrentRow(), 0);
+    EXPECT_TRUE(table->HasFocus());
+    Key(kKeyDown);
+    EXPECT_EQ(table->CurrentRow(), 1);
+    EXPECT_EQ(KeyHolder(), table);
+    // A click on a Date cell gives its field the keys.
+    ClickCell(0, 0);
+    EXPECT_TRUE(window->inlineDateEditor->HasFocus());
+}
