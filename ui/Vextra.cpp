@@ -30,6 +30,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <list>
+#include <vector>
 
 namespace {
 
