@@ -1,6 +1,5 @@
 #include "framework/Graveyard.h"
 #include "framework/input/KeyChord.h"
-#include "framework/input/KeyCodes.h"
 #include "tests/support/HeadlessCore.h"
 #include "tests/support/TestClock.h"
 #include "ui/GLChildWindow.h"
