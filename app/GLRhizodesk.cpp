@@ -153,16 +153,19 @@ void GLRhizodesk::Destroy() {
 void GLRhizodesk::MouseProcessing() {
     // What the last frame's handlers asked for belongs to their action; the
     // pointer's events of this frame start a new one.
-    if (reloadPending) {
-        Reload();
-    }
+    ReloadIfPending();
     RebuildTreeIfAsked();
     BeginAction();
     GLWindow::MouseProcessing();
     PlaceInlineDateEditor();
     PlaceInlineTypeEditor();
     PlaceInlineDetailsEditor();
-    PollTree();
+}
+
+void GLRhizodesk::ReloadIfPending() {
+    if (reloadPending) {
+        Reload();
+    }
 }
 
 bool GLRhizodesk::EventKeyDown(int key, bool, bool ctrl, bool alt) {
@@ -302,6 +305,8 @@ void GLRhizodesk::BuildToolbar() {
         button->onClick.push_back(Handler(commands[key]));
         *members[key] = button;
     }
+    toolbarPanel->SetTabOrder({newPlantButton, newCloneButton, newStrainButton, deleteButton,
+                               duplicateButton, refreshButton, photosButton});
 }
 
 void GLRhizodesk::BuildTreePane(GLPanel& left) {
@@ -336,6 +341,8 @@ void GLRhizodesk::BuildTreePane(GLPanel& left) {
     };
     stageFilter = makeFilter(2, 44063, {0.025, 0.064, 0.485, 0.112}, kStageChoices);
     dateFilter = makeFilter(3, 44064, {0.515, 0.064, 0.975, 0.112}, kDateFilterChoices);
+    // Tab in the order the pane reads: the filters, then the tree below.
+    left.SetTabOrder({stageFilter, dateFilter, plantTree});
 }
 
 void GLRhizodesk::BuildTimelinePane(GLPanel& bottom) {
@@ -416,6 +423,10 @@ void GLRhizodesk::BuildTimelinePane(GLPanel& bottom) {
         bottom.SetOverlayHost(editorKey, 5);
     }
 
+    // Tab in the order the pane reads; an editor over a cell stands at the
+    // table's stop.
+    bottom.SetTabOrder(
+        {eventDatePicker, eventTypeDropdown, addEventButton, deleteEventButton, timelineTable});
     ConnectTimeline();
     StyleTimelineButton(*addEventButton, "Add Event");
     StyleTimelineButton(*deleteEventButton, "Delete Event");
@@ -702,7 +713,6 @@ void GLRhizodesk::RebuildTree() {
 }
 
 void GLRhizodesk::FillTree(int scroll) {
-    failedTreeKey.clear();
     treeRebuildPending = false;
     if (plantTree == nullptr) {
         return;
@@ -742,9 +752,7 @@ void GLRhizodesk::HighlightSelection() {
     }
     const std::string key =
         SelectionTreeKey(plantSelected, selectedPlant.UUID, strainSelected, selectedStrain.ID);
-    GLTreeView::Node* node = FindTreeNode(*plantTree, key);
-    plantTree->SelectNode(node, false);
-    treeKeySeen = node != nullptr ? key : std::string();
+    plantTree->SelectNode(FindTreeNode(*plantTree, key), false);
 }
 
 bool GLRhizodesk::PassesFilters(const Plant& plant) const {
@@ -814,41 +822,11 @@ void GLRhizodesk::LoadStrainSummary() {
 
 void GLRhizodesk::OnTreeSelected(const std::string& key) {
     const TreeKeyTarget target = ParseTreeKey(key);
-    bool selected = true;
     if (target.kind == TreeKeyTarget::Kind::Plant) {
-        selected = SelectPlant(target.uuid);
-    } else if (target.kind == TreeKeyTarget::Kind::Strain) {
-        selected = target.strainId == 0 || SelectStrain(target.strainId);
+        SelectPlant(target.uuid);
+    } else if (target.kind == TreeKeyTarget::Kind::Strain && target.strainId != 0) {
+        SelectStrain(target.strainId);
     }
-    failedTreeKey = selected ? std::string() : key;
-}
-
-bool GLRhizodesk::IsSelectedAlready(const std::string& key) const {
-    const TreeKeyTarget target = ParseTreeKey(key);
-    switch (target.kind) {
-        case TreeKeyTarget::Kind::Plant:
-            return plantSelected && target.uuid == selectedPlant.UUID;
-        case TreeKeyTarget::Kind::Strain:
-            return target.strainId == 0 || (strainSelected && target.strainId == selectedStrain.ID);
-        case TreeKeyTarget::Kind::None:
-            break;
-    }
-    return true;
-}
-
-void GLRhizodesk::PollTree() {
-    if (plantTree == nullptr) {
-        return;
-    }
-    const std::string key = plantTree->selected != nullptr ? plantTree->selected->key : "";
-    if (key == treeKeySeen) {
-        return;
-    }
-    treeKeySeen = key;
-    if (key.empty() || key == failedTreeKey || IsSelectedAlready(key)) {
-        return;
-    }
-    OnTreeSelected(key);
 }
 
 // --- Toolbar commands ---

@@ -59,7 +59,7 @@ public:
     // Drops the store, closes the database, then GLWindow::Destroy.
     void Destroy() override;
     // A reload asked for in the last frame, then the window's mouse pass, the
-    // inline editors' placement and the tree poll.
+    // inline editors' placement.
     void MouseProcessing() override;
     // Before its widgets: Escape takes the timeline's type list (its box
     // over a cell) away, which the table under it does not answer.
@@ -87,6 +87,10 @@ public:
     void Reload();
     // Reload at the start of the next frame.
     void RequestReload() { reloadPending = true; }
+    // The reload asked for in the last frame, if any: at the start of the
+    // next frame (the application's update, whether or not the pointer
+    // moves: a key's change too) and before the next pointer pass.
+    void ReloadIfPending();
     void UpdatePhotosCaption();
     // The plant counts and the database path (while the grow log may not be
     // written, the text that says why), unless the current action has
@@ -150,13 +154,11 @@ public:
     void LoadHarvest();
     void LoadStrainSummary();
     // The tree's onSelected handler, and its onSelectedAgain handler: a
-    // click on the selected record selects it afresh.
-    void OnTreeSelected(const std::string& key);
-    // A node the tree selected since the window last looked (a click, or a
-    // selection made without its listener) selects its record; a highlight
-    // the window put there itself is never followed, so a command's new
+    // click on the selected record selects it afresh. Only the tree's
+    // selection event selects a record: a highlight the window puts there
+    // itself (HighlightSelection) is never followed, so a command's new
     // record stays selected while its reload waits for the next frame.
-    void PollTree();
+    void OnTreeSelected(const std::string& key);
     // Highlights the node of the window's selection in the tree (none when
     // nothing is selected or the record is filtered out), without notifying.
     void HighlightSelection();
@@ -287,11 +289,6 @@ public:
     // A damaged page was met since the grow log was last opened: Refresh
     // checks every page before writes come back.
     bool damageFound = false;
-    // The tree key whose selection failed last; the poll skips it.
-    std::string failedTreeKey;
-    // The key of the tree's highlighted node when the window last set or
-    // followed it; the poll acts only on a change from it.
-    std::string treeKeySeen;
     // How many handlers of this window are running now.
     int handlerDepth = 0;
 
@@ -328,6 +325,4 @@ private:
     // The tree filled afresh with its first shown row at scroll (clamped),
     // then the selection highlighted (brought into view where it is not).
     void FillTree(int scroll);
-    // A selection of the tree whose record is already selected.
-    bool IsSelectedAlready(const std::string& key) const;
 };

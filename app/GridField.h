@@ -53,11 +53,10 @@ struct GridField {
     std::string key;
     Kind kind = Kind::Text;
     Access access;
-    // The row's editor, owned by the grid.
+    // The row's editor, owned by the grid. What the grower typed into it
+    // and is not done with yet (GLTextInput::Typed) is judged once, when
+    // it is left or its text submitted, never while typed.
     GLTextInput* editor = nullptr;
-    // The grower typed into it and is not done with it yet: it is judged
-    // once, when it is left or its text submitted, never while typed.
-    bool typed = false;
 
     Take Takes(const std::string& text) const;
     // Its number is whole, as its messages say.

@@ -155,13 +155,12 @@ void KelvaraApp::Update(double) {
         mainWindow_->y1 = 1.0;
         mainWindow_->x2 = std::max(1.0, -1.0 + mainWindow_->GetMinimumWidth());
         mainWindow_->y2 = std::min(-1.0, 1.0 - mainWindow_->GetMinimumHeight());
-        // A tree change a key's handler asked for last frame, and the
-        // toolbar and the timeline for the width the window has now.
+        // What a key's handler asked for in the last frame: no pointer pass
+        // need come for it. The toolbar and the timeline for the width the
+        // window has now.
+        mainWindow_->ReloadIfPending();
         mainWindow_->RebuildTreeIfAsked();
         mainWindow_->FitToWidth();
-        // After this frame's drags and resizes, before the windows are
-        // drawn: the photo window's children follow its size.
-        mainWindow_->photoWindow.FitToWindow();
     }
 }
 

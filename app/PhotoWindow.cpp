@@ -6,6 +6,7 @@
 #include "app/RhizodeskText.h"
 #include "framework/FrameDemand.h"
 #include "framework/core/CoreAccess.h"
+#include "framework/input/KeyCodes.h"
 #include "render/GLColor.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
@@ -166,6 +167,18 @@ void PhotoWindow::Build(GLWindow& window) {
     table->visible = !fullscreen;
     Button(kAddKey)->visible = !fullscreen;
     Button(kRemoveKey)->visible = !fullscreen;
+    // Escape in the full-window preview is Windowed's way back (the one
+    // key of the window, built anew with its children).
+    window.onKeyDown = {[this](int key, bool, bool ctrl, bool alt) {
+        if (key != kKeyEscape || ctrl || alt || !fullscreen) {
+            return false;
+        }
+        ToggleFullscreen();
+        return true;
+    }};
+    // Its children follow the window's size when it changes (a drag, a
+    // snap, the program's window made smaller), not at every frame.
+    window.onResized = {[this] { FitToWindow(); }};
     PlaceChildren();
 }
 
@@ -282,6 +295,8 @@ void PhotoWindow::Open() {
     previewPath_.reset();
     Refresh();
     ShowCompanionWindow(kWindowId);
+    // Shown: its children fitted to the size it shows at.
+    FitToWindow();
 }
 
 void PhotoWindow::Refresh() {
@@ -493,14 +508,15 @@ void PhotoWindow::ToggleFullscreen() {
     }
     const bool wasFull = fullscreen;
     fullscreen = !wasFull;
-    table->visible = wasFull;
+    // A hidden table or button that held the focus gives it to the window.
+    table->SetVisible(wasFull);
     for (int key : {kAddKey, kRemoveKey}) {
         if (GLButton* button = Button(key)) {
-            button->visible = wasFull;
+            button->SetVisible(wasFull);
         }
     }
     toggle->caption = fullscreen ? "Windowed" : "Fullscreen";
-    PlaceChildren();
+    FitToWindow();
     preview->ResetView();
 }
 

@@ -83,9 +83,11 @@ public:
     // where the dates, statuses and headers do not fit the table is drawn
     // smaller.
     void FitColumns(GLTable& table) const;
-    // Once a frame: when the window's client size or mode changed since the
-    // last fit, the children placed again (PlaceChildren) and the columns
-    // fitted.
+    // When the window is opened, its mode changes or its size on screen
+    // changes (GLWindow::onResized), and its client size or mode differs
+    // from the last fit: the children placed again (PlaceChildren) and the
+    // columns fitted. A window left smaller than its minimum size (by a
+    // program window made small) grows back to it first.
     void FitToWindow();
     GLImage* Preview() const;
     GLButton* Button(int key) const;

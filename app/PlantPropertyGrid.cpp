@@ -196,7 +196,7 @@ void PlantPropertyGrid::BuildProperties() {
     // grower typed is stored or named.
     std::vector<GLTextInput*> typed;
     for (const GridField& field : fields_) {
-        if (field.typed) {
+        if (field.editor->Typed()) {
             typed.push_back(field.editor);
         }
     }
@@ -245,18 +245,14 @@ void PlantPropertyGrid::SaveChange(const std::string& label, bool reload) {
 void PlantPropertyGrid::ListenToField(GLTextInput* field, const std::string& label,
                                       const GLDatePicker* picker) {
     field->onChanged.push_back([this, field, label, picker](const std::string&) {
-        GridField* row = FieldOf(field);
-        if (row != nullptr) {
-            // A day picked from the calendar is a whole date: done with.
-            if (picker != nullptr && picker->popupOpen) {
-                row->typed = false;
-            } else if (!populatingProperties) {
-                row->typed = true;
-            }
+        const GridField* row = FieldOf(field);
+        // A day picked from the calendar is a whole date: done with.
+        if (row != nullptr && picker != nullptr && picker->popupOpen) {
+            field->FinishTyping();
         }
         // A harvest date waits until the grower is done with it: stored at
         // each key, a date being retyped would re-date the harvest.
-        if (row != nullptr && row->kind == Kind::HarvestDate && row->typed) {
+        if (row != nullptr && row->kind == Kind::HarvestDate && field->Typed()) {
             if (!field->HasFocus()) {
                 FinishField(field, false);
             }
@@ -275,10 +271,10 @@ void PlantPropertyGrid::ListenToField(GLTextInput* field, const std::string& lab
 void PlantPropertyGrid::FinishField(GLTextInput* editor, bool left) {
     GridField* field = FieldOf(editor);
     // While writes are off nothing can be stored: what was typed waits.
-    if (field == nullptr || !field->typed || (left && !actions_.CanWrite())) {
+    if (field == nullptr || !editor->Typed() || (left && !actions_.CanWrite())) {
         return;
     }
-    field->typed = false;
+    editor->FinishTyping();
     const bool store = JudgeField(editor) && field->kind == Kind::HarvestDate;
     ShowDerivedRows();
     // Leaving a field tries again what a save could not store; a harvest
@@ -303,7 +299,7 @@ void PlantPropertyGrid::LeaveBeforeRebuild(GLTextInput* editor) {
         FinishField(editor, true);
         return;
     }
-    field->typed = false;
+    editor->FinishTyping();
     if (JudgeField(editor) && field->kind == Kind::HarvestDate &&
         editor->text != storedPlant_.HarvestDate) {
         SetStatus(NotStoredText(kPlantFailed, {LabelOf(editor)}));
@@ -494,7 +490,7 @@ void PlantPropertyGrid::ShowDerivedRows() {
             [](const PlantValueRow& a, const PlantValueRow& b) { return a.label == b.label; });
     };
     const bool typing = std::any_of(fields_.begin(), fields_.end(),
-                                    [](const GridField& field) { return field.typed; });
+                                    [](const GridField& field) { return field.editor->Typed(); });
     if (typing && !sameLabels()) {
         return;
     }
@@ -542,7 +538,7 @@ GridField* PlantPropertyGrid::FieldOf(const GLTextInput* editor) {
 
 bool PlantPropertyGrid::Accepts(const GridField& field) {
     return field.Takes(field.editor->text) != GridField::Take::Nothing &&
-           !(field.kind == Kind::HarvestDate && field.typed);
+           !(field.kind == Kind::HarvestDate && field.editor->Typed());
 }
 
 void PlantPropertyGrid::WriteFields(bool harvest, GridField::Target& into) const {
@@ -963,7 +959,7 @@ void PlantPropertyGrid::StoreBeforeExit(std::vector<std::string>& lines) {
     std::vector<TypedValue> waiting;
     bool retried = false;
     for (GridField& field : fields_) {
-        if (!field.typed) {
+        if (!field.editor->Typed()) {
             continue;
         }
         if (!actions_.CanWrite()) {

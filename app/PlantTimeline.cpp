@@ -199,15 +199,10 @@ void PlantTimeline::SyncEventDatePicker() {
     picker->SetDateText(date, false);
 }
 
-bool* PlantTimeline::TypedFlag(const GLDatePicker* field) {
-    if (field != nullptr && field == widgets_.eventDatePicker) {
-        return &eventDateTyped_;
-    }
-    return field != nullptr && field == widgets_.inlineDateEditor ? &inlineDateTyped_ : nullptr;
-}
-
 void PlantTimeline::FinishDate(GLDatePicker* field) {
-    if (bool* typed = TypedFlag(field); typed != nullptr && std::exchange(*typed, false)) {
+    const bool ours = field != nullptr &&
+                      (field == widgets_.eventDatePicker || field == widgets_.inlineDateEditor);
+    if (ours && field->FinishTyping()) {
         JudgeDate(field);
     }
 }
@@ -236,7 +231,6 @@ void PlantTimeline::OnEventDateChanged(const std::string& text) {
     if (syncingEventDate_) {
         return;
     }
-    eventDateTyped_ = true;
     if (widgets_.table == nullptr || !GLDatePicker::IsValidDate(text)) {
         return;
     }
@@ -448,31 +442,24 @@ void PlantTimeline::HideDateEditor() {
     FinishDate(widgets_.inlineDateEditor);
     dateEditorRow = -1;
     if (GLDatePicker* editor = widgets_.inlineDateEditor) {
-        // The keys the field took go back to its table.
-        if (editor->HasFocus()) {
-            if (editor->visible && widgets_.table != nullptr) {
-                widgets_.table->TakeFocus(false);
-            } else {
-                editor->ReleaseFocus();
-            }
-        }
-        editor->visible = false;
         editor->popupOpen = false;
+        // The keys the field took go back to its table (the focus road).
+        editor->SetVisible(false);
     }
 }
 
 void PlantTimeline::HideTypeEditor() {
     typeEditorRow = -1;
     if (GLDropdown* editor = widgets_.inlineTypeEditor) {
-        editor->visible = false;
         editor->SetOpen(false, false);
+        editor->SetVisible(false);
     }
 }
 
 void PlantTimeline::HideDetailsEditor() {
     detailsEditorRow = -1;
     if (GLTextInput* editor = widgets_.inlineDetailsEditor) {
-        editor->visible = false;
+        editor->SetVisible(false);
     }
 }
 
@@ -484,13 +471,14 @@ void PlantTimeline::PutDateEditorOn(int row) {
         FlagScope placing(placingDateEditor_);
         editor->SetDateText(events_[row].EventDate, false);
     }
-    editor->visible = true;
+    editor->SetVisible(true);
     PlaceInlineDateEditor();
     TakeKeysOverTable(*editor);
 }
 
 void PlantTimeline::TakeKeysOverTable(GLChildWindow& editor) const {
-    if (!editor.visible) {
+    // A move by key leaves the keys with the table, whose arrows go on.
+    if (!editor.visible || widgets_.table == nullptr || !widgets_.table->pressingCell) {
         return;
     }
     // The click that showed the editor focused the table under it (the
@@ -549,7 +537,7 @@ void PlantTimeline::ShowInlineTypeEditor(int row, int column) {
                 }
             }
         }
-        editor->visible = true;
+        editor->SetVisible(true);
         PlaceInlineTypeEditor();
         return;
     }
@@ -602,7 +590,7 @@ void PlantTimeline::ShowInlineDetailsEditor(int row, int column) {
     detailsEditorRow = row;
     detailsBeforeEdit_ = events_[row].Details;
     editor->SetText(events_[row].Details, false);
-    editor->visible = true;
+    editor->SetVisible(true);
     editor->TakeFocus(false);
     editor->MoveCursorToEnd();
     PlaceInlineDetailsEditor();
@@ -612,7 +600,6 @@ void PlantTimeline::OnInlineDateChanged(const std::string& text) {
     if (placingDateEditor_) {
         return;
     }
-    inlineDateTyped_ = true;
     if (!GLDatePicker::IsValidDate(text) || dateEditorRow < 0) {
         return;
     }
@@ -679,8 +666,10 @@ void PlantTimeline::PlaceInlineDateEditor() {
         return;
     }
     if (!PlaceChildOverCell(*editor, *widgets_.table, *widgets_.panel, dateEditorRow, 0)) {
-        editor->visible = false;
+        // Scrolled out of view: the editor goes, and so do its keys, back
+        // to the table (what was typed is judged as when it is left).
         editor->popupOpen = false;
+        editor->SetVisible(false);
     }
 }
 
@@ -691,8 +680,8 @@ void PlantTimeline::PlaceInlineTypeEditor() {
         return;
     }
     if (!PlaceChildOverCell(*editor, *widgets_.table, *widgets_.panel, typeEditorRow, 1)) {
-        editor->visible = false;
         editor->SetOpen(false, false);
+        editor->SetVisible(false);
     }
 }
 
@@ -703,6 +692,6 @@ void PlantTimeline::PlaceInlineDetailsEditor() {
         return;
     }
     if (!PlaceChildOverCell(*editor, *widgets_.table, *widgets_.panel, detailsEditorRow, 2)) {
-        editor->visible = false;
+        editor->SetVisible(false);
     }
 }

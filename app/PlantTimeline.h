@@ -125,8 +125,6 @@ private:
     // The same when the grower leaves it; while writes are off what was
     // typed waits.
     void LeaveDate(GLDatePicker* field);
-    // The typed flag of the date field, or null for another field.
-    bool* TypedFlag(const GLDatePicker* field);
     void JudgeDate(GLTextInput* field);
     // The row of the event of that ID, or -1.
     int RowOfEvent(int64_t id) const;
@@ -159,10 +157,6 @@ private:
     bool syncingEventDate_ = false;
     bool placingDateEditor_ = false;
     bool placingTypeEditor_ = false;
-    // The event-date field and the inline date editor were typed into and
-    // are not done with yet.
-    bool eventDateTyped_ = false;
-    bool inlineDateTyped_ = false;
     // The details of the inline details editor's event when it was shown.
     std::string detailsBeforeEdit_;
     // By event ID.

@@ -15,6 +15,11 @@ GLColor& ThemeTextColor() {
     return color;
 }
 
+GLColor& ThemeHoverColor() {
+    static GLColor color(0.9f, 0.94f, 1.0f, 1.0f);
+    return color;
+}
+
 GLColor& ThemeBorderColor() {
     static GLColor color(0.7f, 0.78f, 0.92f, 1.0f);
     return color;

@@ -3,7 +3,10 @@
 #include "render/GLColor.h"
 
 // Shared theme colours, created on first use and alive until process exit.
+// The focus colour marks the one widget that has the keys; the hover colour
+// the one under the pointer, drawn apart from it.
 GLColor& ThemeFocusColor();
+GLColor& ThemeHoverColor();
 GLColor& ThemeTextColor();
 GLColor& ThemeBorderColor();
 GLColor& ThemeLightGreyColor();

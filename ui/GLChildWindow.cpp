@@ -16,7 +16,14 @@
 
 GLChildWindow::GLChildWindow() = default;
 
-GLChildWindow::~GLChildWindow() = default;
+GLChildWindow::~GLChildWindow() {
+    // The shell's focus path never names a widget that is gone.
+    if (focused) {
+        if (Vextra* shell = CoreShell()) {
+            shell->ForgetDeleted(*this);
+        }
+    }
+}
 
 bool GLChildWindow::Init() {
     background = std::make_unique<GLColor>();
@@ -143,11 +150,40 @@ void GLChildWindow::ReleaseFocus() {
     if (!focused) {
         return;
     }
-    if (Vextra* shell = CoreShell()) {
-        shell->ClearWindowFocus();
+    // Its window keeps the focus. A listener of the loss may give the
+    // focus back: that stands.
+    if (Vextra* shell = CoreShell(); shell != nullptr && shell->Focus().Holder() == this) {
+        shell->MoveFocus(shell->Focus().window, nullptr, false);
+        return;
     }
-    // A widget in no window of the shell is not found by its walk.
     Vextra::MoveFocusAlone(*this, false);
+}
+
+void GLChildWindow::SetVisible(bool shown) {
+    if (visible == shown) {
+        return;
+    }
+    visible = shown;
+    Redraws().Request();
+    if (Vextra* shell = CoreShell(); shell != nullptr && !shown) {
+        shell->HandFocusBack(*this);
+    }
+}
+
+GLChildWindow* GLChildWindow::FocusReturnFor(const GLChildWindow&) const {
+    return nullptr;
+}
+
+bool GLChildWindow::ShowsFocus() const {
+    if (!focused && !HoldsOpenPopup()) {
+        return false;
+    }
+    const Vextra* shell = CoreShell();
+    return shell == nullptr ? focused : shell->KeyHolder() == this;
+}
+
+bool GLChildWindow::HoldsOpenPopup() const {
+    return false;
 }
 
 void GLChildWindow::EventFocusGained() {}
@@ -401,6 +437,9 @@ std::vector<int> ChildMapKeys(const ChildMap& children) {
 
 void RetireChild(std::unique_ptr<GLChildWindow> child) {
     if (child) {
+        if (Vextra* shell = CoreShell()) {
+            shell->ForgetFocusIn(*child);
+        }
         // What it covered shows again.
         Redraws().Request();
         child->Destroy();

@@ -71,6 +71,10 @@ public:
     // Children of the focused window that answer true get keys before
     // anyone else.
     virtual bool CapturesKey(int key, bool shift, bool ctrl, bool alt);
+    // An open list or calendar is drawn over the others: while it is open
+    // the keys go to the widget first, and those it does not use reach no
+    // widget behind it (Vextra::OpenPopup). False here.
+    virtual bool HoldsOpenPopup() const;
     // EventKeyDown when visible and active; containers pass keys on.
     virtual bool DispatchKeyDown(int key, bool shift, bool ctrl, bool alt);
     // EventChar when visible and active; containers pass bytes on.
@@ -118,12 +122,24 @@ public:
     // The widget holds the keyboard focus. Only the shell's focus road
     // moves it.
     bool HasFocus() const { return focused; }
+    // The widget is the one the keys reach first (Vextra::KeyHolder: an
+    // open popup, else the focus holder), and so the one that draws the
+    // focus mark and a caret; outside any shell, while it holds the focus.
+    bool ShowsFocus() const;
     // The focus road (Vextra::MoveFocus) from the widget's side: it takes
     // the focus in its window (raising the window with raise), or lets it
     // go (Escape in a field) so that nobody holds it. Outside any shell
     // the widget moves its own flag, telling itself.
     void TakeFocus(bool raise);
     void ReleaseFocus();
+    // Shows or hides the widget. Hiding it while the focus lies in it (it,
+    // or a widget nested in it, holds the focus) hands the focus back
+    // through the shell's road (Vextra::HandFocusBack), which tells the
+    // holder it lost it as leaving it would.
+    void SetVisible(bool shown);
+    // Where the focus goes back to when child, a widget of this container
+    // that holds it (or the focus lies in), is hidden: null for the window.
+    virtual GLChildWindow* FocusReturnFor(const GLChildWindow& child) const;
 
     uint32_t id = 0;
     bool active = true;

@@ -177,19 +177,43 @@ void GLPanel::SetTabOrder(const std::vector<GLChildWindow*>& order) {
     }
 }
 
+int GLPanel::TabPosition() const {
+    const int n = static_cast<int>(tabOrder.size());
+    for (int i = 0; i < n; ++i) {
+        const GLChildWindow* w = tabOrder[static_cast<size_t>(i)];
+        if (w->visible && w->active && w->HasFocus()) {
+            return i;
+        }
+    }
+    // A widget laid over a stop (an editor over a table's cell) stands at
+    // that stop.
+    for (const auto& [overlayKey, hostKey] : overlayHosts) {
+        const GLChildWindow* overlay = GetChild(overlayKey);
+        const GLChildWindow* host = GetChild(hostKey);
+        const auto at = std::find(tabOrder.begin(), tabOrder.end(), host);
+        if (overlay != nullptr && overlay->visible && overlay->active && overlay->HasFocus() &&
+            at != tabOrder.end()) {
+            return static_cast<int>(at - tabOrder.begin());
+        }
+    }
+    return -1;
+}
+
+GLChildWindow* GLPanel::FocusReturnFor(const GLChildWindow& child) const {
+    for (const auto& [overlayKey, hostKey] : overlayHosts) {
+        if (GetChild(overlayKey) == &child) {
+            return GetChild(hostKey);
+        }
+    }
+    return nullptr;
+}
+
 bool GLPanel::CycleFocus(bool reverse) {
     const int n = static_cast<int>(tabOrder.size());
     if (n == 0) {
         return false;
     }
-    int current = -1;
-    for (int i = 0; i < n; ++i) {
-        const GLChildWindow* w = tabOrder[static_cast<size_t>(i)];
-        if (w->visible && w->active && w->HasFocus()) {
-            current = i;
-            break;
-        }
-    }
+    const int current = TabPosition();
     for (int j = 0; j < n; ++j) {
         int index = 0;
         if (current < 0) {
@@ -200,10 +224,11 @@ bool GLPanel::CycleFocus(bool reverse) {
         GLChildWindow* candidate = tabOrder[static_cast<size_t>(index)];
         if (candidate->visible && candidate->active) {
             GLChildWindow* holder = current < 0 ? nullptr : tabOrder[static_cast<size_t>(current)];
+            // The shell's road tells the holder; a listener of the loss
+            // that gives the focus back keeps it.
             candidate->TakeFocus(false);
-            // The road walks the shell's windows: a panel in none of them
-            // lets its own holder go.
-            if (holder != nullptr && holder != candidate && holder->HasFocus()) {
+            // Without a shell no road lets the holder go.
+            if (CoreShell() == nullptr && holder != nullptr && holder != candidate) {
                 holder->ReleaseFocus();
             }
             return true;
@@ -216,11 +241,7 @@ bool GLPanel::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
     if (key != 9 || ctrl || alt || tabOrder.empty()) {
         return false;
     }
-    const bool focusInside =
-        HasFocus() || std::any_of(tabOrder.begin(), tabOrder.end(), [](const GLChildWindow* w) {
-            return w->visible && w->active && w->HasFocus();
-        });
-    return focusInside && CycleFocus(shift);
+    return (HasFocus() || TabPosition() >= 0) && CycleFocus(shift);
 }
 
 bool GLPanel::DispatchKeyDown(int key, bool shift, bool ctrl, bool alt) {

@@ -91,6 +91,11 @@ public:
     void SetTabOrder(const std::vector<GLChildWindow*>& order);
     // Moves focus to the next (previous) eligible widget of the Tab order.
     bool CycleFocus(bool reverse);
+    // The stop of the Tab order where the focus is: the stop that holds it,
+    // or the one a focused overlay lies over (SetOverlayHost); -1 for none.
+    int TabPosition() const;
+    // A hidden overlay's focus goes back to its host (SetOverlayHost).
+    GLChildWindow* FocusReturnFor(const GLChildWindow& child) const override;
     // Calls visit(key, child) for every key of the z-order that names a
     // child, bottom first.
     void ForEachChildInZOrder(const std::function<void(int, GLChildWindow*)>& visit);

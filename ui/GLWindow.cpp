@@ -90,7 +90,12 @@ void DrawFrame(double fx1, double fy1, double fx2, double fy2, const GLColor& co
 
 GLWindow::GLWindow(uint32_t windowId) : id(windowId) {}
 
-GLWindow::~GLWindow() = default;
+GLWindow::~GLWindow() {
+    // The shell's focus path never names a window that is gone.
+    if (Vextra* shell = CoreShell()) {
+        shell->ForgetDeleted(*this);
+    }
+}
 
 bool GLWindow::Init() {
     backgroundColor = std::make_unique<GLColor>();
@@ -107,6 +112,11 @@ bool GLWindow::Init() {
 }
 
 void GLWindow::Destroy() {
+    // A window torn down takes the focus with it and tells nobody: its
+    // widgets' owners may be gone already.
+    if (Vextra* shell = CoreShell()) {
+        shell->ForgetDeleted(*this);
+    }
     // Detached first: a child whose handler destroys this window is deleted
     // at the next Graveyard flush, not under its own feet.
     ChildMap removed = std::move(children);
@@ -632,7 +642,35 @@ bool GLWindow::OnTitleButton(double x, double y) const {
     return false;
 }
 
-bool GLWindow::EventKeyDown(int, bool, bool, bool) {
+void GLWindow::NoticeSize() {
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    GetClientRect(left, top, right, bottom);
+    double screenW = 1.0, screenH = 1.0;
+    CoreScreenSize(screenW, screenH);
+    const double widthPx = (right - left) * screenW / 2.0;
+    const double heightPx = (top - bottom) * screenH / 2.0;
+    if (widthPx == toldWidthPx_ && heightPx == toldHeightPx_) {
+        return;
+    }
+    toldWidthPx_ = widthPx;
+    toldHeightPx_ = heightPx;
+    // A handler may replace the list: each one as it was.
+    const auto handlers = onResized;
+    for (const auto& handler : handlers) {
+        if (handler) {
+            handler();
+        }
+    }
+}
+
+bool GLWindow::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
+    // A handler may replace the list (or the window): each one as it was.
+    const auto handlers = onKeyDown;
+    for (const auto& handler : handlers) {
+        if (handler && handler(key, shift, ctrl, alt)) {
+            return true;
+        }
+    }
     return false;
 }
 

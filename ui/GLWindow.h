@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,8 +48,12 @@ public:
     virtual void EventMouseClick(int button, double x, double y);
     virtual void EventMouseRelease(int button, double x, double y);
     virtual void EventMouseDoubleClick(int button);
-    // The focused window is offered a key before its children.
+    // The focused window is offered a key before its focus holder: here
+    // onKeyDown, in order, until one answers true.
     virtual bool EventKeyDown(int key, bool shift, bool ctrl, bool alt);
+    // onResized, when the client size in pixels differs from the one last
+    // told (the first call always tells).
+    void NoticeSize();
     virtual void SaveExtraState(nlohmann::json& out);
     virtual void ApplyExtraState(const nlohmann::json& in);
     // Nothing unless active and visible; an iconified window only takes the
@@ -178,6 +183,13 @@ public:
     // focuses it but never raises it, so that a full-screen window does not
     // hide the windows opened over it.
     bool staysAtBottom = false;
+    // The owner's keys of the window (key, shift, ctrl, alt) -> handled:
+    // while the window has the focus, before the widget that holds it.
+    std::vector<std::function<bool(int, bool, bool, bool)>> onKeyDown;
+    // The window's client size in pixels changed (its rectangle, or the
+    // program window it is drawn in): told once per change by the shell's
+    // relayout (NoticeSize).
+    std::vector<std::function<void()>> onResized;
     bool framed = true;
     // Set by the shell while it moves the window; the window then follows
     // the shell's window-drag offset.
@@ -222,6 +234,9 @@ public:
     bool HasFocus() const { return focused; }
 
 private:
+    // The client size in pixels onResized told last (-1: none yet).
+    double toldWidthPx_ = -1.0;
+    double toldHeightPx_ = -1.0;
     friend class Vextra;
     bool focused = false;
 

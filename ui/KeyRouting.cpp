@@ -24,40 +24,35 @@ bool IsEnabled(const GLChildWindow* child) {
 }
 
 // Handlers may remove or replace windows and widgets (what they remove is
-// buried until the keyboard's flush), so every loop here walks the ids or keys
-// as they were and looks each one up again.
+// buried until the keyboard's flush), so a step that calls several handlers
+// looks each one up again, or checks that it is still where the focus is.
 
-// The window's own handler, then each child's dispatch in key order.
-bool OfferKeyToWindow(GLWindow* window, int key, bool shift, bool ctrl, bool alt) {
-    if (window->EventKeyDown(key, shift, ctrl, alt)) {
+// The focus path's widgets from the holder outwards: the holder, then each
+// panel it lies in, each while the whole path still shows (a handler may
+// move the focus or hide a widget of it).
+bool OfferKeyAlongFocus(Vextra& shell, GLChildWindow* skip, int key, bool shift, bool ctrl,
+                        bool alt) {
+    const std::vector<GLChildWindow*> path = shell.Focus().widgets;
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        if (!shell.Focus().Contains(*it) || !shell.Focus().Shown()) {
+            return false;
+        }
+        if (*it != skip && (*it)->EventKeyDown(key, shift, ctrl, alt)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The open popup's step: true when it used the key, or when it is no
+// widget of the focus path, so that the key reaches no widget behind it.
+bool OfferKeyToPopup(Vextra& shell, GLChildWindow* popup, int key, bool shift, bool ctrl, bool alt,
+                     bool& swallowed) {
+    if (popup->EventKeyDown(key, shift, ctrl, alt)) {
         return true;
     }
-    for (const int childKey : window->ChildKeys()) {
-        GLChildWindow* child = window->GetChild(childKey);
-        if (child != nullptr && child->DispatchKeyDown(key, shift, ctrl, alt)) {
-            return true;
-        }
-    }
+    swallowed = !shell.Focus().Contains(popup);
     return false;
-}
-
-bool OfferCharToWindow(GLWindow* window, unsigned char c) {
-    for (const int childKey : window->ChildKeys()) {
-        GLChildWindow* child = window->GetChild(childKey);
-        if (child != nullptr && child->DispatchChar(c)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-std::vector<uint32_t> WindowIds(const Vextra& shell) {
-    std::vector<uint32_t> ids;
-    ids.reserve(shell.windows.size());
-    for (const auto& [windowId, window] : shell.windows) {
-        ids.push_back(windowId);
-    }
-    return ids;
 }
 
 } // namespace
@@ -74,8 +69,16 @@ void RouteKeyDown(Vextra* shell, const KeyChord& chord, AppKeyHandler applicatio
         return;
     }
 
+    // The keys go only where the screen shows the focus: an open list or
+    // calendar first, then the focused window and its focus path.
+    GLChildWindow* popup = shell != nullptr ? shell->OpenPopup() : nullptr;
+    bool swallowed = false;
+    if (popup != nullptr &&
+        OfferKeyToPopup(*shell, popup, chord.keyCode, shift, ctrl, alt, swallowed)) {
+        return;
+    }
     GLWindow* focusedWindow = shell != nullptr ? shell->FindFocusedWindow() : nullptr;
-    if (IsEnabled(focusedWindow)) {
+    if (!swallowed && IsEnabled(focusedWindow)) {
         for (const int childKey : focusedWindow->ChildKeys()) {
             GLChildWindow* child = focusedWindow->GetChild(childKey);
             if (IsEnabled(child) && child->CapturesKey(k, shift, ctrl, alt) &&
@@ -89,19 +92,13 @@ void RouteKeyDown(Vextra* shell, const KeyChord& chord, AppKeyHandler applicatio
         return;
     }
 
-    // Windows get the event's own key code, not the media-key mapping.
-    if (shell != nullptr) {
-        if (IsEnabled(focusedWindow) &&
-            OfferKeyToWindow(focusedWindow, chord.keyCode, shift, ctrl, alt)) {
-            return;
-        }
-        for (const uint32_t windowId : WindowIds(*shell)) {
-            GLWindow* window = shell->GetWindow(windowId);
-            if (window != focusedWindow && IsEnabled(window) &&
-                OfferKeyToWindow(window, chord.keyCode, shift, ctrl, alt)) {
-                return;
-            }
-        }
+    // The window and its focus path get the event's own key code, not the
+    // media-key mapping.
+    if (!swallowed && shell != nullptr &&
+        ((IsEnabled(focusedWindow) &&
+          focusedWindow->EventKeyDown(chord.keyCode, shift, ctrl, alt)) ||
+         OfferKeyAlongFocus(*shell, popup, chord.keyCode, shift, ctrl, alt))) {
+        return;
     }
 
     if (application != nullptr && application(k, shift, ctrl, alt, chord.repeat != 0)) {
@@ -123,15 +120,12 @@ void RouteChar(Vextra* shell, unsigned char c) {
     if (shell == nullptr) {
         return;
     }
-    GLWindow* focusedWindow = shell->FindFocusedWindow();
-    if (IsEnabled(focusedWindow) && OfferCharToWindow(focusedWindow, c)) {
+    // The focus holder alone takes typing; while a popup of another widget
+    // is open, nobody behind it does.
+    GLChildWindow* popup = shell->OpenPopup();
+    GLChildWindow* holder = shell->Focus().Shown() ? shell->Focus().Holder() : nullptr;
+    if ((popup == nullptr || popup == holder) && holder != nullptr && holder->DispatchChar(c)) {
         return;
-    }
-    for (const uint32_t windowId : WindowIds(*shell)) {
-        GLWindow* window = shell->GetWindow(windowId);
-        if (window != focusedWindow && IsEnabled(window) && OfferCharToWindow(window, c)) {
-            return;
-        }
     }
     shell->EventChar(c, false, false, false);
 }

@@ -71,13 +71,13 @@ void TitleButtons::Release(int index, int button, uint32_t windowId) {
     if (GLWindow* window = shell_.GetWindow(windowId)) {
         switch (index) {
             case TitleButtonClose:
+                shell_.HideWindow(*window);
                 window->active = false;
-                window->visible = false;
                 break;
             case TitleButtonIconify:
-                window->visible = false;
+                // The keys go to the window shown in front now.
+                shell_.HideWindow(*window);
                 window->iconified = false;
-                shell_.ClearWindowFocus();
                 break;
             case TitleButtonWindowed:
                 window->SetMaximized(false);

@@ -30,6 +30,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <list>
+#include <vector>
 
 namespace {
 
@@ -46,6 +49,52 @@ void CollectFocused(GLChildWindow* widget, std::vector<GLChildWindow*>& holders)
         }
         widget->ForEachChild([&holders](GLChildWindow* child) { CollectFocused(child, holders); });
     }
+}
+
+// The widgets from root down to target (both included) into path; false,
+// leaving path as it was, when target lies not in root.
+bool PathBelow(GLChildWindow* root, GLChildWindow* target, std::vector<GLChildWindow*>& path) {
+    if (root == nullptr) {
+        return false;
+    }
+    path.push_back(root);
+    if (root == target) {
+        return true;
+    }
+    bool found = false;
+    root->ForEachChild(
+        [&](GLChildWindow* child) { found = found || PathBelow(child, target, path); });
+    if (!found) {
+        path.pop_back();
+    }
+    return found;
+}
+
+bool PathTo(const GLWindow& window, GLChildWindow* target, std::vector<GLChildWindow*>& path) {
+    for (const auto& [key, widget] : window.children) {
+        if (PathBelow(widget.get(), target, path)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first widget at or below widget, visible and active all the way down,
+// that holds an open popup.
+GLChildWindow* FindOpenPopup(GLChildWindow* widget) {
+    if (widget == nullptr || !widget->visible || !widget->active) {
+        return nullptr;
+    }
+    if (widget->HoldsOpenPopup()) {
+        return widget;
+    }
+    GLChildWindow* found = nullptr;
+    widget->ForEachChild([&found](GLChildWindow* child) {
+        if (found == nullptr) {
+            found = FindOpenPopup(child);
+        }
+    });
+    return found;
 }
 
 } // namespace
@@ -82,6 +131,7 @@ void Vextra::StoreWindow(uint32_t windowId, std::unique_ptr<GLWindow> window) {
     std::unique_ptr<GLWindow> old = std::move(slot);
     slot = std::move(window);
     if (old) {
+        ForgetFocusIn(*old);
         old->Destroy();
     }
     Graveyard::Bury(std::move(old));
@@ -96,6 +146,19 @@ void Vextra::RelayoutWindows() {
     for (auto& [windowId, window] : windows) {
         if (window && window->relayout) {
             window->ClampToWorkArea();
+        }
+    }
+    // After this frame's moves, drags and a new program window size, once:
+    // the windows whose size on screen changed tell their owners (whose
+    // handlers may replace windows: each id looked up again).
+    std::vector<uint32_t> ids;
+    ids.reserve(windows.size());
+    for (const auto& [windowId, window] : windows) {
+        ids.push_back(windowId);
+    }
+    for (const uint32_t windowId : ids) {
+        if (GLWindow* window = GetWindow(windowId)) {
+            window->NoticeSize();
         }
     }
     if (windowsLook.Changed(*this)) {
@@ -126,7 +189,9 @@ bool Vextra::ActivateWindow(uint32_t windowId, bool unhide, bool show, bool toas
     }
     hoveredWindowId = windowId;
     if (std::find(windowList.begin(), windowList.end(), windowId) == windowList.end()) {
-        windowList.push_front(windowId);
+        std::list<uint32_t> order = windowList;
+        order.push_front(windowId);
+        ArrangeWindows(order);
     }
     MoveFocus(window, nullptr, true);
     if (toast) {
@@ -140,9 +205,11 @@ void Vextra::RaiseWindow(uint32_t windowId) {
     if (it == windowList.end()) {
         return;
     }
-    const GLWindow* window = GetWindow(windowId);
-    const bool bottom = window != nullptr && window->staysAtBottom;
-    windowList.splice(bottom ? windowList.end() : windowList.begin(), windowList, it);
+    // To the front, and the bottom rule of ArrangeWindows over it.
+    std::list<uint32_t> order = windowList;
+    order.remove(windowId);
+    order.push_front(windowId);
+    ArrangeWindows(order);
 }
 
 void Vextra::ArrangeWindows(const std::list<uint32_t>& frontFirst) {
@@ -162,7 +229,16 @@ void Vextra::ArrangeWindows(const std::list<uint32_t>& frontFirst) {
 
 void Vextra::MoveFocus(GLWindow* window, GLChildWindow* child, bool raise) {
     const uint64_t move = ++focusMoves_;
+    if (child != nullptr && window == nullptr) {
+        window = child->parent;
+    }
     std::vector<GLChildWindow*> holders;
+    // The path's holder may lie in no window of the shell any more (taken
+    // out of its panel, or a panel of its own): it loses the focus all the
+    // same. (A holder that is deleted leaves the path first.)
+    if (GLChildWindow* held = focus_.Holder(); held != nullptr && held->focused) {
+        holders.push_back(held);
+    }
     for (auto& [windowId, each] : windows) {
         if (!each) {
             continue;
@@ -172,10 +248,14 @@ void Vextra::MoveFocus(GLWindow* window, GLChildWindow* child, bool raise) {
             CollectFocused(widget.get(), holders);
         }
     }
+    focus_ = FocusPath{window, {}};
+    if (child != nullptr && (window == nullptr || !PathTo(*window, child, focus_.widgets))) {
+        focus_.widgets = {child};
+    }
     const bool gained = child != nullptr && !child->focused;
     std::vector<GLChildWindow*> lost;
     for (GLChildWindow* holder : holders) {
-        if (holder != child) {
+        if (holder != child && holder->focused) {
             holder->focused = false;
             lost.push_back(holder);
         }
@@ -200,6 +280,94 @@ void Vextra::MoveFocus(GLWindow* window, GLChildWindow* child, bool raise) {
     }
 }
 
+void Vextra::ForgetFocusIn(const GLChildWindow& removed) {
+    if (focus_.Contains(&removed)) {
+        MoveFocus(focus_.window, nullptr, false);
+    }
+}
+
+void Vextra::ForgetFocusIn(const GLWindow& removed) {
+    if (focus_.window == &removed) {
+        MoveFocus(nullptr, nullptr, false);
+    }
+}
+
+void Vextra::ForgetDeleted(const GLChildWindow& widget) {
+    if (focus_.Contains(&widget)) {
+        focus_.widgets.clear();
+    }
+}
+
+void Vextra::ForgetDeleted(const GLWindow& window) {
+    if (focus_.window == &window) {
+        focus_ = FocusPath{};
+    }
+}
+
+void Vextra::HandFocusBack(const GLChildWindow& hidden) {
+    const auto at = std::find(focus_.widgets.begin(), focus_.widgets.end(), &hidden);
+    if (at == focus_.widgets.end()) {
+        return;
+    }
+    GLChildWindow* back =
+        at != focus_.widgets.begin() ? (*std::prev(at))->FocusReturnFor(hidden) : nullptr;
+    if (back != nullptr && !(back->visible && back->active)) {
+        back = nullptr;
+    }
+    MoveFocus(focus_.window, back, false);
+}
+
+void Vextra::HideWindow(GLWindow& window) {
+    const bool held = focus_.window == &window;
+    window.visible = false;
+    window.MouseOutChildren();
+    if (!held) {
+        return;
+    }
+    MoveFocus(nullptr, nullptr, false);
+    for (const uint32_t windowId : std::list<uint32_t>(windowList)) {
+        GLWindow* next = GetWindow(windowId);
+        if (next != &window && IsWindowShown(next)) {
+            ActivateWindow(windowId, false, false, false);
+            return;
+        }
+    }
+}
+
+bool Vextra::FocusPath::Contains(const GLChildWindow* widget) const {
+    return std::find(widgets.begin(), widgets.end(), widget) != widgets.end();
+}
+
+bool Vextra::FocusPath::Shown() const {
+    // A widget in no window of the shell (a panel of its own) counts alone.
+    return (window == nullptr ? !widgets.empty() : IsWindowShown(window)) &&
+           std::all_of(widgets.begin(), widgets.end(), [](const GLChildWindow* widget) {
+               return widget->visible && widget->active;
+           });
+}
+
+GLChildWindow* Vextra::OpenPopup() const {
+    for (const uint32_t windowId : windowList) {
+        const GLWindow* window = GetWindow(windowId);
+        if (!IsWindowShown(window)) {
+            continue;
+        }
+        for (const auto& [key, widget] : window->children) {
+            if (GLChildWindow* popup = FindOpenPopup(widget.get())) {
+                return popup;
+            }
+        }
+    }
+    return nullptr;
+}
+
+GLChildWindow* Vextra::KeyHolder() const {
+    if (GLChildWindow* popup = OpenPopup()) {
+        return popup;
+    }
+    return focus_.Shown() ? focus_.Holder() : nullptr;
+}
+
 void Vextra::MoveFocusAlone(GLChildWindow& widget, bool on) {
     if (widget.focused == on) {
         return;
@@ -217,13 +385,7 @@ void Vextra::ClearWindowFocus() {
 }
 
 GLWindow* Vextra::FindFocusedWindow() const {
-    for (uint32_t windowId : windowList) {
-        GLWindow* window = GetWindow(windowId);
-        if (IsWindowShown(window) && (window->HasFocus() || HasFocusedChild(window))) {
-            return window;
-        }
-    }
-    return nullptr;
+    return IsWindowShown(focus_.window) ? focus_.window : nullptr;
 }
 
 bool Vextra::IsPointInWindow(const GLWindow* window, double x, double y) const {
@@ -669,16 +831,23 @@ void Vextra::WindowsStep(const WindowEdgeHit& edge) {
     // during a resize or on a resize zone only that window's.
     pointerOnWindowEdge = dragState == DragResizingWindow || edge.found;
     const uint32_t edgeWindowId = dragState == DragResizingWindow ? dragWindowId : edge.windowId;
+    bool taken = false;
     for (const uint32_t windowId : std::list<uint32_t>(windowList)) {
         if (pointerOnWindowEdge && windowId != edgeWindowId) {
             continue;
         }
-        if (GLWindow* window = GetWindow(windowId)) {
-            window->MouseProcessing();
-            if (pointer.consumed) {
-                break;
-            }
+        GLWindow* window = GetWindow(windowId);
+        if (window == nullptr) {
+            continue;
         }
+        // The pointer is a window's in front: no widget behind it stays
+        // drawn hovered.
+        if (taken) {
+            window->MouseOutChildren();
+            continue;
+        }
+        window->MouseProcessing();
+        taken = pointer.consumed;
     }
 }
 
@@ -864,6 +1033,7 @@ void Vextra::DestroyWindows() {
         }
     }
     windows.clear();
+    focus_ = FocusPath{};
     clickTimer.reset();
     Graveyard::Flush();
 }

@@ -109,8 +109,8 @@ public:
     // Destroys every window in id order, empties the map, frees the click
     // timer and flushes the Graveyard.
     void DestroyWindows();
-    // The first window of the focus list that is active, visible, not
-    // iconified and has focus itself or in a direct child; null if none.
+    // The window of the focus path (FocusPath) while it is active, visible
+    // and not iconified; null for none.
     GLWindow* FindFocusedWindow() const;
     // The pointer lies inside some window, off the top panel and the bottom
     // status panel.
@@ -176,21 +176,67 @@ public:
     // window list when it is not there yet; false for a hidden or inactive
     // window unless show, or an iconified one unless unhide.
     bool ActivateWindow(uint32_t windowId, bool unhide, bool show, bool toast);
-    // Moves the id to the front of the window list, or to its back for a
-    // window that stays at the bottom; an id not in the list stays out of
-    // it. Focus is the windows' own: the front need not hold it.
+    // Moves the id to the front of the window list, then ArrangeWindows (a
+    // window that stays at the bottom goes only to the front of those); an
+    // id not in the list stays out of it. Focus is the windows' own: the
+    // front need not hold it.
     void RaiseWindow(uint32_t windowId);
-    // The one road of the keyboard focus. Every window's and widget's focus
-    // goes off and each widget that held it hears EventFocusLost; then the
-    // child's goes on and it hears EventFocusGained, or the window's own
-    // when child is null (both null: nobody holds it; a window holding the
-    // focus through a child keeps its own flag off). A child that already
-    // held it hears nothing. raise: RaiseWindow on the window. When a
-    // listener of the loss moves the focus itself, that move stands and this
-    // one ends there.
+    // Who holds the keyboard focus: the window, and when a widget holds it
+    // the widgets from the window's child down to that holder (the panels
+    // it lies in, then the holder). No window: nobody holds it. Key
+    // routing, the focus mark (GLChildWindow::ShowsFocus) and
+    // FindFocusedWindow read it; MoveFocus alone writes it.
+    struct FocusPath {
+        GLWindow* window = nullptr;
+        std::vector<GLChildWindow*> widgets;
+        // The widget that holds the focus; null when the window holds it
+        // itself or nobody does.
+        GLChildWindow* Holder() const { return widgets.empty() ? nullptr : widgets.back(); }
+        bool Contains(const GLChildWindow* widget) const;
+        // The window and every widget of the path are visible and active
+        // (and the window not iconified): the holder may take keys.
+        bool Shown() const;
+    };
+    const FocusPath& Focus() const { return focus_; }
+    // The one road of the keyboard focus. The focus path becomes the
+    // child's in the window (the window's own when child is null; both
+    // null: nobody holds it; a window holding the focus through a child
+    // keeps its own flag off). Every other holder's flag goes off and each
+    // widget that held it hears EventFocusLost; then the child's goes on and
+    // it hears EventFocusGained. A child that already held it hears
+    // nothing. raise: RaiseWindow on the window. When a listener of the
+    // loss moves the focus itself, that move stands and this one ends there.
     void MoveFocus(GLWindow* window, GLChildWindow* child, bool raise);
     // MoveFocus to nobody.
     void ClearWindowFocus();
+    // A widget is being removed (with all it holds): when the focus lies in
+    // it, the holder is told it lost it and the window holds the focus.
+    void ForgetFocusIn(const GLChildWindow& removed);
+    // A window is being replaced: when the focus lies in it, its holder is
+    // told it lost it and nobody holds the focus.
+    void ForgetFocusIn(const GLWindow& removed);
+    // A holder or window is being deleted (or the window destroyed): the
+    // path no longer names it, and nothing is told, since it is going.
+    void ForgetDeleted(const GLChildWindow& widget);
+    void ForgetDeleted(const GLWindow& window);
+    // A widget was hidden: when the focus lies in it, the focus goes back to
+    // what its container names (GLChildWindow::FocusReturnFor: the table an
+    // editor lies over), else to its window, and the holder is told it lost
+    // it.
+    void HandFocusBack(const GLChildWindow& hidden);
+    // Hides the window (a close, a browser done with): the pointer's hover
+    // goes from its widgets, and when it held the focus, the front-most
+    // other shown window is activated, so that the keys go where the screen
+    // shows them.
+    void HideWindow(GLWindow& window);
+    // An open list or calendar (GLChildWindow::HoldsOpenPopup) of a shown
+    // window, front window first; null when none is open. While one is
+    // open the keys go to it first, and those it does not use reach no
+    // widget behind it.
+    GLChildWindow* OpenPopup() const;
+    // The widget the keys reach first, which alone shows the focus: an open
+    // popup, else the holder of a shown focus path; null for none.
+    GLChildWindow* KeyHolder() const;
     // The road of a widget in no window of a shell (or with no shell): its
     // own flag, telling it when the flag changes.
     static void MoveFocusAlone(GLChildWindow& widget, bool on);
@@ -198,6 +244,7 @@ public:
     const std::list<uint32_t>& WindowList() const { return windowList; }
     // The window list becomes the ids in this order, front first, each once;
     // windows that stay at the bottom go behind all others, in their order.
+    // The one place that rule is kept: every writer of the list ends here.
     void ArrangeWindows(const std::list<uint32_t>& frontFirst);
     bool SetCursor(int index, bool claim);
     double GetTopPanelHeightPx() const;
@@ -325,6 +372,7 @@ private:
     std::list<uint32_t> windowList;
     // Counts MoveFocus calls, so that one sees a listener's move within it.
     uint64_t focusMoves_ = 0;
+    FocusPath focus_;
 
     void StoreWindow(uint32_t windowId, std::unique_ptr<GLWindow> window);
     // The over and pressed flags of a title button.

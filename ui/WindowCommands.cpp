@@ -11,11 +11,6 @@
 #include <cmath>
 #include <vector>
 
-bool HasFocusedChild(const GLWindow* window) {
-    return std::any_of(window->children.begin(), window->children.end(),
-                       [](const auto& entry) { return entry.second && entry.second->HasFocus(); });
-}
-
 std::string WindowLabel(const GLWindow& window) {
     return window.title.empty() ? "Window " + std::to_string(window.id) : window.title;
 }
@@ -48,7 +43,7 @@ bool WindowCommands::CycleFocus(bool reverse) {
     int next = 0;
     for (int i = 0; i < count; ++i) {
         const GLWindow* window = shell_.GetWindow(shown[static_cast<size_t>(i)]);
-        if (window->HasFocus() || HasFocusedChild(window)) {
+        if (window == shell_.Focus().window) {
             next = ((count + i + (reverse ? -1 : 1)) % count + count) % count;
             break;
         }

@@ -6,8 +6,6 @@ class GLChildWindow;
 class GLWindow;
 class Vextra;
 
-// The window has a focused widget among its direct children.
-bool HasFocusedChild(const GLWindow* window);
 // The window's title, or "Window " and its id when it has none.
 std::string WindowLabel(const GLWindow& window);
 // The first focused widget nested in widget at any depth (widget itself not

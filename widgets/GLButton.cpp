@@ -146,7 +146,7 @@ GLButton::~GLButton() = default;
 bool GLButton::Init() {
     GLChildWindow::Init();
     borderColor = std::make_unique<GLColor>(0.5f, 0.5f, 0.5f, 1.0f);
-    borderHoverColor = std::make_unique<GLColor>(ThemeFocusColor());
+    borderHoverColor = std::make_unique<GLColor>(ThemeHoverColor());
     borderPressedColor = std::make_unique<GLColor>(1.0f, 1.0f, 0.0f, 1.0f);
     textColor = std::make_unique<GLColor>(0.0f, 0.0f, 0.0f, 1.0f);
     faceColor = std::make_unique<GLColor>(0.6f, 0.3f, 0.0f, 1.0f);
@@ -222,7 +222,7 @@ GLColor GLButton::FaceColorNow() const {
     if (hovered && useFaceHoverColor) {
         return faceHoverColor ? *faceHoverColor : none;
     }
-    if (hovered || (HasFocus() && !useFaceHoverColor)) {
+    if (hovered || (ShowsFocus() && !useFaceHoverColor)) {
         return Lightened(*faceColor, 0.08f);
     }
     return *faceColor;
@@ -250,16 +250,19 @@ void GLButton::Draw(double dx1, double dy1, double dx2, double dy2, double offse
     DrawImage(left, top, right, bottom);
 
     const ScopedWidgetClip clip(left, top, right, bottom);
-    const GLColor* border = !active   ? borderColor.get()
-                            : pressed ? borderPressedColor.get()
-                            : hovered ? borderHoverColor.get()
-                                      : borderColor.get();
+    // The focus and the pointer's hover each have their own look: the
+    // focus colour only while the button has the keys.
+    const GLColor* border = !active        ? borderColor.get()
+                            : pressed      ? borderPressedColor.get()
+                            : ShowsFocus() ? &ThemeFocusColor()
+                            : hovered      ? borderHoverColor.get()
+                                           : borderColor.get();
     std::optional<GLColor> faded;
     if (!active && border != nullptr) {
         border = &faded.emplace(Faded(*border, kInactiveShare));
     }
     if (border != nullptr) {
-        BorderDrawHook(*border, HasFocus());
+        BorderDrawHook(*border, ShowsFocus());
     }
     OutlineBox(left, top, right, bottom, border, borderWidth);
     if (bevel) {

@@ -2,6 +2,7 @@
 
 #include "framework/FrameDemand.h"
 #include "framework/core/CoreAccess.h"
+#include "framework/input/KeyCodes.h"
 #include "framework/input/Mouse.h"
 #include "render/Rend.h"
 #include "render/TTF.h"
@@ -263,8 +264,29 @@ void GLDatePicker::ClickCalendar(double x, double y) {
     const int day = DayAtCell(viewYear, viewMonth, row - kWeekRowOffset, column);
     if (day > 0) {
         SetDateText(FormatDate(viewYear, viewMonth, day), true);
+        // A picked day is a whole date: done with.
+        FinishTyping();
         popupOpen = false;
     }
+}
+
+bool GLDatePicker::HoldsOpenPopup() const {
+    return popupOpen;
+}
+
+bool GLDatePicker::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
+    if (popupOpen && key == kKeyEscape && active && visible && !alt) {
+        popupOpen = false;
+        Redraws().Request();
+        return true;
+    }
+    return GLTextInput::EventKeyDown(key, shift, ctrl, alt);
+}
+
+void GLDatePicker::EventFocusLost() {
+    // Its calendar does not stay open over the widget that has the keys now.
+    popupOpen = false;
+    GLTextInput::EventFocusLost();
 }
 
 void GLDatePicker::EventMouseClick(int button, double x, double y) {
@@ -445,6 +467,7 @@ void GLDatePicker::DrawOverlay(double dx1, double dy1, double dx2, double dy2, d
                                   ToFloat(top - (row + 0.5) * d), 0.0f, layout.cellSize, color);
         }
     }
-    OutlineBox(left, top, right, bottom, borderColor.get(), 2.0);
+    // In the focus colour while it holds the keys.
+    OutlineEditor(*this, left, top, right, bottom, borderColor.get(), nullptr, 2.0);
     rend->EndFlat(flat);
 }

@@ -40,6 +40,13 @@ public:
     void EventMouseOut() override;
     // The field, or the open calendar.
     bool HitTest(double x, double y) override;
+    // Escape closes the open calendar; every other key is the field's.
+    bool EventKeyDown(int key, bool shift, bool ctrl, bool alt) override;
+    // The calendar is open: the keys go to it first, and those it does not
+    // use reach no widget behind it.
+    bool HoldsOpenPopup() const override;
+    // The calendar closes, then the field's own loss.
+    void EventFocusLost() override;
     // While a click the picker took is held, the pointer stays claimed and
     // the text's own mouse handling waits for the button to go up.
     using GLTextInput::MouseProcessing;

@@ -336,8 +336,18 @@ void GLDropdown::KeepSelectionInView(bool down) {
     scrollIndex = std::clamp(static_cast<int>(scrollIndex), 0, GetMaxScroll());
 }
 
+bool GLDropdown::HoldsOpenPopup() const {
+    return open && GetItemCount() > 0;
+}
+
+void GLDropdown::EventFocusLost() {
+    // A list left by Tab (or any other move of the focus) does not stay
+    // drawn over the widget that has the keys now.
+    SetOpen(false, true);
+}
+
 bool GLDropdown::EventKeyDown(int key, bool /*shift*/, bool ctrl, bool alt) {
-    if (!active || !visible || !HasFocus() || ctrl || alt) {
+    if (!active || !visible || !ShowsFocus() || ctrl || alt) {
         return false;
     }
     ClampIndices();
@@ -392,16 +402,11 @@ bool GLDropdown::EventKeyDown(int key, bool /*shift*/, bool ctrl, bool alt) {
     return true;
 }
 
-void GLDropdown::DrawOutline(double left, double top, double right, double bottom, bool box) const {
+void GLDropdown::DrawOutline(double left, double top, double right, double bottom) const {
     if (!drawBorder || borderColor == nullptr) {
         return;
     }
-    if (box) {
-        OutlineEditor(*this, left, top, right, bottom, borderColor.get(), nullptr, borderWidth);
-        return;
-    }
-    BorderDrawHook(*borderColor, HasFocus());
-    OutlineBox(left, top, right, bottom, borderColor.get(), borderWidth);
+    OutlineEditor(*this, left, top, right, bottom, borderColor.get(), nullptr, borderWidth);
 }
 
 int GLDropdown::NominalFontSize() const {
@@ -451,7 +456,7 @@ void GLDropdown::Draw(double dx1, double dy1, double dx2, double dy2, double off
         const double b = std::max(8.0 / screen.height, 0.22 * (top - bottom));
         FillUpDownArrow(right - 1.5 * a, (top + bottom) / 2.0, a, b, open, *arrowColor);
     }
-    DrawOutline(left, top, right, bottom, true);
+    DrawOutline(left, top, right, bottom);
     if (rend->font != nullptr && Paintable(textColor)) {
         // The text ends as far left of the arrow as it starts right of the
         // box's edge.
@@ -532,7 +537,7 @@ void GLDropdown::DrawOverlay(double dx1, double dy1, double dx2, double dy2, dou
                                                           : nullptr;
             FillBox(left, top - i * rowHeight, right, top - (i + 1) * rowHeight, fill);
         }
-        DrawOutline(left, top, right, bottom, false);
+        DrawOutline(left, top, right, bottom);
         if (rend->font != nullptr && Paintable(textColor)) {
             // The overlay pass has no clip of its own: this one ends with
             // the stencil test off again.

@@ -50,8 +50,14 @@ public:
     // closeOnSelect); on the box: opens or closes the list. The wheel
     // scrolls the open list.
     void EventMouseClick(int button, double x, double y) override;
-    // While active, visible and focused, without Ctrl and Alt, with items.
+    // While active and visible, without Ctrl and Alt, with items, when the
+    // keys reach the list first (ShowsFocus: it holds the focus, or its
+    // open list does).
     bool EventKeyDown(int key, bool shift, bool ctrl, bool alt) override;
+    // The list is open (and holds items): the keys go to it first.
+    bool HoldsOpenPopup() const override;
+    // The list closes (onOpenChanged hears it) when the box loses the focus.
+    void EventFocusLost() override;
     // 16 with saveSelection, else 0 (no state at all).
     unsigned GetStateFlags() const override;
     void SaveExtraState(nlohmann::json& out) override;
@@ -173,9 +179,9 @@ private:
     // The first shown row follows the selection after Up or Down.
     void KeepSelectionInView(bool down);
     bool ScrollBarHit(double x, double y) const;
-    // With drawBorder: the border hook, then the four edges; the box's
-    // (box set) in the focus colour while the list has the keyboard focus.
-    void DrawOutline(double left, double top, double right, double bottom, bool box) const;
+    // With drawBorder: the outline of the box or of the open list, in the
+    // focus colour while the keys reach the list first (OutlineEditor).
+    void DrawOutline(double left, double top, double right, double bottom) const;
     // The text of the item at index ("(select item)" for none) in the room
     // from left to right (the box short of its arrow, or a row of the
     // list), textPadding in from both ends: smaller where it would run past

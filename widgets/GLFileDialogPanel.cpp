@@ -1,8 +1,11 @@
 #include "widgets/GLFileDialogPanel.h"
 
+#include "framework/core/CoreAccess.h"
+#include "framework/input/KeyCodes.h"
 #include "ui/GLScrollBarV.h"
 #include "ui/GLWindow.h"
 #include "ui/PointerPass.h"
+#include "ui/Vextra.h"
 #include "widgets/FileDialogPaths.h"
 #include "widgets/GLButton.h"
 #include "widgets/GLLabel.h"
@@ -390,6 +393,21 @@ void GLFileDialogPanel::OnRowSelected() {
     SetStatus((entry->isDirectory ? "Folder: " : "File: ") + ShownPath(entry->fullPath), true);
 }
 
+bool GLFileDialogPanel::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
+    if (!ctrl && !alt && active && visible) {
+        if ((key == kKeyReturn || key == kKeyKeypadEnter) && fileTable != nullptr &&
+            fileTable->HasFocus()) {
+            ActivateRow();
+            return true;
+        }
+        if (key == kKeyEscape) {
+            Close();
+            return true;
+        }
+    }
+    return GLPanel::EventKeyDown(key, shift, ctrl, alt);
+}
+
 void GLFileDialogPanel::Close() {
     HideWindow();
     NotifyListeners("GLFileDialogPanel::onClosed", onClosed);
@@ -397,7 +415,12 @@ void GLFileDialogPanel::Close() {
 }
 
 void GLFileDialogPanel::HideWindow() {
-    if (parent != nullptr) {
+    if (parent == nullptr) {
+        return;
+    }
+    if (Vextra* shell = CoreShell()) {
+        shell->HideWindow(*parent);
+    } else {
         parent->visible = false;
     }
 }

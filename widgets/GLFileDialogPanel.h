@@ -41,6 +41,11 @@ public:
     using GLPanel::MouseProcessing;
     void MouseProcessing(PointerPass& pass) override;
     const char* GetStateType() const override;
+    // Keys that reach the browser past its widgets: Return in its list
+    // opens the current entry as a double click does; Escape, from any of
+    // its widgets that does not take it, closes it as Cancel does; else the
+    // panel's Tab.
+    bool EventKeyDown(int key, bool shift, bool ctrl, bool alt) override;
     // The panel's state plus "current_directory" and "selected_path".
     void SaveState(nlohmann::json& out, const SaveChildFn& saveChild) override;
     // The panel's state; the directory (else the home directory) and the

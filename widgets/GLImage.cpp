@@ -492,8 +492,8 @@ void GLImage::Draw(double dx1, double dy1, double dx2, double dy2, double offset
     }
     DrawImage(widget);
     if (drawBorder && borderColor) {
-        BorderDrawHook(*borderColor, HasFocus());
-        OutlineBox(widget.x1, widget.y1, widget.x2, widget.y2, borderColor.get(), borderWidth);
+        OutlineEditor(*this, widget.x1, widget.y1, widget.x2, widget.y2, borderColor.get(), nullptr,
+                      borderWidth);
     }
     DrawMinimap(widget);
 }

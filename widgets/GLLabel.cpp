@@ -43,9 +43,12 @@ LabelTextPlacement PlaceLabelText(double left, double top, double right, double 
     return place;
 }
 
-GLLabel::GLLabel() = default;
+// A label takes no keys: a click on it leaves the focus where it was.
+GLLabel::GLLabel() {
+    focusOnClick = false;
+}
 
-GLLabel::GLLabel(uint32_t widgetId) {
+GLLabel::GLLabel(uint32_t widgetId) : GLLabel() {
     id = widgetId;
 }
 
@@ -92,26 +95,28 @@ void GLLabel::Draw(double dx1, double dy1, double dx2, double dy2, double offset
         FillBox(left, top, right, bottom, fillColor.get());
     }
     if (drawBorder) {
-        const GLColor* color = HasFocus() ? &ThemeFocusColor() : borderColor.get();
-        if (color != nullptr) {
-            BorderDrawHook(*color, HasFocus());
-        }
-        OutlineBox(left, top, right, bottom, color, borderWidth);
+        OutlineEditor(*this, left, top, right, bottom, borderColor.get(), nullptr, borderWidth);
     }
     if (rend->font == nullptr || text.empty() || !Paintable(textColor)) {
         return;
     }
     TTF& font = *rend->font;
-    const ScreenPixels screen = CurrentScreenPixels();
-    const double heightPx = std::fabs(top - bottom) * screen.height / 2.0;
+    const double heightPx = std::fabs(top - bottom) * CurrentScreenPixels().height / 2.0;
     int size = ScaledFontPx(BaseFontSize(heightPx, rend->fontBaseSize), 8, 256);
+    const std::vector<std::string> lines = FitLines(font, right - left, heightPx, size);
+    DrawLines(font, lines, size, left, top, right, bottom);
+}
+
+std::vector<std::string> GLLabel::FitLines(TTF& font, double width, double heightPx,
+                                           int& size) const {
+    const ScreenPixels screen = CurrentScreenPixels();
     std::vector<std::string> lines;
     if (wordWrap) {
         // Drawn smaller, wrapped again at each size tried, before lines are
         // cut.
         WrappedText wrapped = WrapToFit(
-            text, size, (right - left) * screen.width / 2.0 - 2.0 * padding,
-            heightPx - 2.0 * padding, maxLines, [&](int s) { return font.GetCellWidth(s); },
+            text, size, width * screen.width / 2.0 - 2.0 * padding, heightPx - 2.0 * padding,
+            maxLines, [&](int s) { return font.GetCellWidth(s); },
             [&](int s) { return font.GetCellHeight(s); });
         size = wrapped.size;
         lines = std::move(wrapped.lines);
@@ -124,7 +129,7 @@ void GLLabel::Draw(double dx1, double dy1, double dx2, double dy2, double offset
             widest = std::max(widest, Utf8CharCount(line));
         }
         const double n = static_cast<double>(lines.size());
-        const double widthPx = (right - left) * screen.width / 2.0 - padding;
+        const double widthPx = width * screen.width / 2.0 - padding;
         const double lineRoomPx = (vAlign == 1 || vAlign == 2 ? heightPx - padding : heightPx) /
                                   (1.0 + kTextLineStep * std::max(n - 1.0, 0.0));
         size = ReadableFontSize(font, size, widest, widthPx, lineRoomPx);
@@ -143,7 +148,6 @@ void GLLabel::Draw(double dx1, double dy1, double dx2, double dy2, double offset
             }
         }
     }
-    const int cw = std::max(font.GetCellWidth(size), 1);
     const int ch = std::max(font.GetCellHeight(size), 1);
     const double fitting =
         std::floor(std::max(heightPx - 2.0 * padding, 1.0) / (kTextLineStep * ch));
@@ -152,7 +156,14 @@ void GLLabel::Draw(double dx1, double dy1, double dx2, double dy2, double offset
     if (lines.size() > limit) {
         lines.resize(limit);
     }
+    return lines;
+}
 
+void GLLabel::DrawLines(TTF& font, const std::vector<std::string>& lines, int size, double left,
+                        double top, double right, double bottom) const {
+    const ScreenPixels screen = CurrentScreenPixels();
+    const int cw = std::max(font.GetCellWidth(size), 1);
+    const int ch = std::max(font.GetCellHeight(size), 1);
     const LabelTextPlacement place =
         PlaceLabelText(left, top, right, bottom, lines.size(), hAlign, vAlign, padding, ch,
                        screen.width, screen.height);

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+class TTF;
 
 struct PointerPass;
 
@@ -38,7 +41,8 @@ LabelTextPlacement PlaceLabelText(double left, double top, double right, double 
 // WrapToFit in widgets/TextLayout.h); what still does not fit is cut: a line
 // too wide even then shows its start and its end around "..." (ElideMiddle),
 // the lines beyond those that fit are dropped, the rest clipped at the
-// rectangle. The label has no saved state.
+// rectangle. A label takes no keys, so a click on it takes no focus. It
+// has no saved state.
 class GLLabel : public GLChildWindow {
 public:
     GLLabel();
@@ -59,6 +63,16 @@ public:
 
     // The font size for a label heightPx pixels high, before the UI zoom.
     int BaseFontSize(double heightPx, int fontBaseSize) const;
+    // The lines of the text as they are drawn in a box width (normalised)
+    // by heightPx (pixels) at size, which they may make smaller: wrapped
+    // again at each size tried when wordWrap is set, else the text's own
+    // lines, one too wide even at the smallest readable size shortened
+    // around "..."; no more lines than the box holds.
+    std::vector<std::string> FitLines(TTF& font, double width, double heightPx, int& size) const;
+    // The lines in textColor at size, placed by PlaceLabelText in the box,
+    // clipped to it only when one would pass it.
+    void DrawLines(TTF& font, const std::vector<std::string>& lines, int size, double left,
+                   double top, double right, double bottom) const;
 
     std::string text;
     std::unique_ptr<GLColor> textColor;

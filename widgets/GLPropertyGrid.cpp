@@ -309,6 +309,10 @@ GLChildWindow* GLPropertyGrid::InsertRow(size_t index, const std::string& labelT
     const auto at = static_cast<std::ptrdiff_t>(std::min(index, rows.size()));
     rows.insert(rows.begin() + at, {label, raw, std::max(heightPx, kMinRowHeightPx)});
     Layout();
+    if (!refocusCaption_.empty() && labelText == refocusCaption_ && raw->focusOnClick) {
+        refocusCaption_.clear();
+        raw->TakeFocus(false);
+    }
     return raw;
 }
 
@@ -382,9 +386,42 @@ GLToggleButton* GLPropertyGrid::AddToggleRow(const std::string& labelText, bool 
 }
 
 void GLPropertyGrid::Clear() {
+    refocusCaption_.clear();
+    for (const PropertyGridRow& row : rows) {
+        if (row.label != nullptr && row.editor != nullptr && row.editor->HasFocus()) {
+            refocusCaption_ = row.label->text;
+        }
+    }
     rows.clear();
     RemoveAllChildren();
     nextChildKey = 0;
+}
+
+std::vector<size_t> PropertyReadingOrder(const std::vector<PropertyGridPlacement>& places,
+                                         const std::vector<PropertyRowSize>& rows,
+                                         bool columnMajor) {
+    std::vector<size_t> order(places.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    // A wide row (across both pairs) reads after every column; a row of the
+    // right pair starts right of the middle.
+    const auto column = [&](size_t i) {
+        const bool wide = i < rows.size() && rows[i].wide;
+        return wide ? 2 : (places[i].labelX1 >= 0.5 ? 1 : 0);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const PropertyGridPlacement& p = places[a];
+        const PropertyGridPlacement& q = places[b];
+        if (columnMajor && column(a) != column(b)) {
+            return column(a) < column(b);
+        }
+        if (p.y1 != q.y1) {
+            return p.y1 < q.y1;
+        }
+        return p.labelX1 < q.labelX1;
+    });
+    return order;
 }
 
 void GLPropertyGrid::Layout() {
@@ -412,7 +449,6 @@ void GLPropertyGrid::Layout() {
     const std::vector<PropertyGridPlacement> places = PlacePropertyRows(
         sizes, columnPairs, columnMajor, CaptionShare(placed), rowGap, rowsPx > 0.0 ? rowsPx : 0.0);
     const int captionSize = CaptionSize(placed, places, contentPx, inset);
-    std::vector<GLChildWindow*> order;
     for (size_t i = 0; i < placed.size(); ++i) {
         const PropertyGridPlacement& p = places[i];
         GLLabel* label = placed[i]->label;
@@ -424,7 +460,13 @@ void GLPropertyGrid::Layout() {
         editor->sx2 = p.editorX2;
         label->sy1 = editor->sy1 = inset + p.y1 * (1.0 - 2.0 * inset);
         label->sy2 = editor->sy2 = inset + p.y2 * (1.0 - 2.0 * inset);
-        order.push_back(editor);
+    }
+    // A read-only row (a label for its editor) takes no keys: no Tab stop.
+    std::vector<GLChildWindow*> order;
+    for (const size_t i : PropertyReadingOrder(places, sizes, columnMajor)) {
+        if (dynamic_cast<const GLLabel*>(placed[i]->editor) == nullptr) {
+            order.push_back(placed[i]->editor);
+        }
     }
     SetTabOrder(order);
 }
@@ -439,18 +481,15 @@ int GLPropertyGrid::CaptionSize(const std::vector<const PropertyGridRow*>& place
     TTF& font = *rend->font;
     double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
     GetContentRect(left, top, right, bottom);
-    const double widthPx = (right - left) * CurrentScreenPixels().width / 2.0;
     const int size = ScaledFontPx(labelTextSize, 8, 256);
     int common = size;
     for (size_t i = 0; i < placed.size(); ++i) {
-        const GLLabel& label = *placed[i]->label;
         const PropertyGridPlacement& p = places[i];
-        // The caption's box as the panel will place it.
-        const double boxW = (p.labelX2 - p.labelX1) * widthPx;
-        const double boxH = (p.y2 - p.y1) * (1.0 - 2.0 * inset) * contentPx;
-        int fitted =
-            ReadableFontSize(font, size, Utf8CharCount(label.text), boxW - label.padding, boxH);
-        fitted = BoxTextSize(font, fitted, boxH - (label.drawBorder ? label.borderWidth : 0.0));
+        // The caption in its box as the panel will place it, fitted as the
+        // label fits it there.
+        int fitted = size;
+        placed[i]->label->FitLines(font, (p.labelX2 - p.labelX1) * (right - left),
+                                   (p.y2 - p.y1) * (1.0 - 2.0 * inset) * contentPx, fitted);
         common = std::min(common, fitted);
     }
     // The fontSize the label scales to that size.

@@ -65,6 +65,13 @@ std::vector<PropertyGridPlacement> PlacePropertyRows(const std::vector<double>& 
                                                      int columnPairs, bool columnMajor,
                                                      double labelFraction, double gap);
 
+// The rows' indices in the order the grower reads the placed rows: column
+// by column with columnMajor (the left column top to bottom, then the
+// right, the wide rows below both last), else line by line, left to right.
+std::vector<size_t> PropertyReadingOrder(const std::vector<PropertyGridPlacement>& places,
+                                         const std::vector<PropertyRowSize>& rows,
+                                         bool columnMajor);
+
 // The most of a column pair a caption widened to its text takes: its editor
 // keeps at least the other half.
 inline constexpr double kMaxCaptionFraction = 0.5;
@@ -81,7 +88,8 @@ double CaptionFraction(double labelFraction, int columnPairs, size_t cells, doub
 // A panel of property rows, each a caption on the left and an editor on the
 // right, in one or two column pairs. The grid gives every row a common look
 // by the editor's class, lays the rows out every frame so that they fill its
-// height, and keeps the Tab order of the editors in row order. It knows
+// height, and keeps the Tab order of the editors in the order the grower
+// reads them, read-only rows (a label for an editor) left out. It knows
 // nothing of what the rows mean: the owner adds them, attaches its own
 // listeners to the editors and reads their values back; the returned
 // pointers stay valid until the next Clear or the grid's destruction. Rows
@@ -132,7 +140,10 @@ public:
                                  const std::string& onText, const std::string& offText,
                                  double heightPx);
     // Removes every row and child (the Tab order and layout hints with
-    // them); child keys start at 0 again, widget ids go on counting.
+    // them); child keys start at 0 again, widget ids go on counting. The
+    // row whose editor had the keys is the one whose editor takes them back
+    // when a row of the same caption is added next (the grid rebuilt after
+    // a change in that row keeps the grower there).
     void Clear();
     // Places every row (labelFraction clamped into 0.18..0.55 and stored;
     // the captions get the wider share their longest text needs at the
@@ -160,6 +171,9 @@ public:
 
 private:
     uint32_t TakeWidgetId() { return nextWidgetId++; }
+    // The caption of the row whose editor had the keys when the rows were
+    // cleared (Clear); empty for none.
+    std::string refocusCaption_;
     // The row as the placement takes it, its minimum and floor from the
     // font's ink at the caption and editor sizes.
     PropertyRowSize RowSize(const PropertyGridRow& row) const;

@@ -564,6 +564,13 @@ void GLTable::EndEdit() {
     editScrollCells = 0;
 }
 
+void GLTable::EventFocusLost() {
+    // The cell editor is a holder of the focus: left, its edit is
+    // committed as Return commits it, and it closes.
+    draggingEditText = false;
+    CommitEdit();
+}
+
 void GLTable::CommitEdit() {
     if (!editing) {
         return;
@@ -1074,6 +1081,7 @@ void GLTable::PressCell(int row, int column, double pointerX, double pointerY) {
         SelectCell(row, column);
     }
     selectingCells = true;
+    pressingCell = true;
     NotifyListeners("GLTable::onCellClicked", onCellClicked, activeRow, activeColumn);
     if (onButton) {
         if (column == buttonColumnA) {
@@ -1082,6 +1090,7 @@ void GLTable::PressCell(int row, int column, double pointerX, double pointerY) {
             NotifyListeners("GLTable::onCellButtonB", onCellButtonB, activeRow, activeColumn);
         }
     }
+    pressingCell = false;
     if (activeRow != previousRow) {
         selectedRow = activeRow;
         NotifyListeners("GLTable::onRowSelected", onRowSelected, selectedRow);
@@ -1168,6 +1177,10 @@ void GLTable::MouseProcessing(PointerPass& pass) {
             pass.Consume();
         } else if (pressed && row >= 0) {
             PressCell(PressedRow(row, px, py), column, px, py);
+        } else if (pressed && over && editing) {
+            // A press on the table off its rows (the empty body, the
+            // header) ends the edit as Return does.
+            CommitEdit();
         }
         if (draggingEditText && held) {
             PointEditCaret(px, true, true);

@@ -69,6 +69,8 @@ public:
     // A typed byte into the cell being edited (bytes below 32 consumed
     // without effect).
     bool EventChar(unsigned char c) override;
+    // An open cell edit is committed (as Return commits it) and closes.
+    void EventFocusLost() override;
     unsigned GetStateFlags() const override;
     int GetStateVersion() const override;
     bool CanMigrateState(int from) const override;
@@ -354,6 +356,10 @@ public:
     Listeners<int> onRowActivated;
     // A cell was clicked or the active cell moved by key (row, column).
     Listeners<int, int> onCellClicked;
+    // Set while a press's onCellClicked and cell-button listeners run, not
+    // a key's move: an owner laying an editor over the cell gives it the
+    // keys only for a press, so that the arrows go on moving in the table.
+    bool pressingCell = false;
     // The button part of a cell of buttonColumnA (B) was clicked.
     Listeners<int, int> onCellButtonA;
     Listeners<int, int> onCellButtonB;

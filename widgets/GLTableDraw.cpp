@@ -235,7 +235,8 @@ void GLTable::AddBodyCells(Frame& frame, const FrameGeometry& g) const {
     // A column's shown texts share one size: the one its longest needs.
     const std::vector<ColumnFit> columnFits = FitColumnTexts(g);
     const uint64_t now = Clock::Ticks();
-    const bool caretOn = (now / 500) % 2 == 0;
+    // Only the holder that the keys reach draws a caret.
+    const bool caretOn = (now / 500) % 2 == 0 && HasFocus() && ShowsFocus();
     if (editing) {
         // The edited cell's caret turns at the next half second.
         Redraws().RequestAt((now / 500 + 1) * 500);
@@ -495,8 +496,8 @@ void GLTable::Draw(double dx1, double dy1, double dx2, double dy2, double offset
         }
     }
     if (drawBorder && Paintable(borderColor)) {
-        BorderDrawHook(*borderColor, HasFocus());
-        OutlineBox(x1 + ox, y1 + oy, x2 + ox, y2 + oy, borderColor.get(), borderWidth);
+        OutlineEditor(*this, x1 + ox, y1 + oy, x2 + ox, y2 + oy, borderColor.get(), nullptr,
+                      borderWidth);
     }
 }
 

@@ -1104,7 +1104,7 @@ void GLTextArea::Draw(double dx1, double dy1, double dx2, double dy2, double off
         const double textRight = right - textPadding / screen.width;
         const double textTop = top - textPadding / screen.height;
         DrawRows(textLeft, textRight, textTop, s);
-        if (HasFocus() && UpdateCaretBlink() && Paintable(caretColor)) {
+        if (HasFocus() && ShowsFocus() && UpdateCaretBlink() && Paintable(caretColor)) {
             const RowColumn caret = VisualRowColumnOf(cursor, s);
             const int64_t k = static_cast<int64_t>(caret.row) - scrollRow;
             if (k >= 0 && k < VisibleRows(s)) {

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -99,7 +100,12 @@ void GLTextInput::NotifyText(const char* listName, const std::vector<TextListene
 }
 
 void GLTextInput::NotifyChanged() {
+    typed_ = true;
     NotifyText("GLTextInput::onChanged", onChanged, text);
+}
+
+bool GLTextInput::FinishTyping() {
+    return std::exchange(typed_, false);
 }
 
 void GLTextInput::SetText(const std::string& value, bool notify) {
@@ -114,6 +120,8 @@ void GLTextInput::SetText(const std::string& value, bool notify) {
     ClearSelection(true);
     if (notify) {
         NotifyChanged();
+    } else {
+        typed_ = false;
     }
 }
 
@@ -382,7 +390,9 @@ void GLTextInput::Draw(double dx1, double dy1, double dx2, double dy2, double of
         int hi = 0;
         GetSelectionRange(lo, hi);
         const bool selection = HasSelection() && lo < hi && at(hi) > at(lo);
-        const bool caret = HasFocus() && UpdateCaretBlink() && Paintable(caretColor);
+        // Only the holder that the keys reach draws a caret.
+        const bool caret =
+            HasFocus() && ShowsFocus() && UpdateCaretBlink() && Paintable(caretColor);
         const std::string shown = GetDisplayText();
         const GLColor* color = nullptr;
         std::string line;

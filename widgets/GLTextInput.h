@@ -64,8 +64,17 @@ public:
 
     // Replaces the text (cut to maxLength), clamps the cursor, collapses the
     // selection there and, when notify is set, calls onChanged, also when
-    // the text stayed the same.
+    // the text stayed the same. A text set with notify is the grower's
+    // change (Typed); one set without is the owner's, and nothing typed
+    // stands in the field any more.
     void SetText(const std::string& value, bool notify);
+    // The grower changed the text (typing, an editing key, a cut or paste,
+    // a text set with notify) since the field was last done with: the
+    // owner has a typed text to judge, once.
+    bool Typed() const { return typed_; }
+    // The field is done with (Return, left, or about to be written by its
+    // owner): answers whether it was typed into, which it no longer is.
+    bool FinishTyping();
     // Cursor and both selection ends to the end; caret shown.
     void MoveCursorToEnd();
     // Both selection ends are set and differ.
@@ -159,9 +168,11 @@ public:
     int64_t dragStepAt = 0;
 
 private:
+    bool typed_ = false;
     // Calls the listeners of the list with the text.
     void NotifyText(const char* listName, const std::vector<TextListener>& list,
                     const std::string& value) const;
+    // onChanged with the text, which is typed from now on.
     void NotifyChanged();
     // The caret to target; with extend the anchor stays (or becomes the old
     // cursor), else the selection collapses there.

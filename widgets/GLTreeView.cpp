@@ -564,8 +564,7 @@ void GLTreeView::Draw(double dx1, double dy1, double dx2, double dy2, double off
         DrawLabels(left, top, right, h, first, last);
     }
     if (drawBorder && borderColor) {
-        BorderDrawHook(*borderColor, HasFocus());
-        OutlineBox(left, top, right, bottom, borderColor.get(), borderWidth);
+        OutlineEditor(*this, left, top, right, bottom, borderColor.get(), nullptr, borderWidth);
     }
 }
 

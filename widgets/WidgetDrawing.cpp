@@ -55,10 +55,10 @@ void OutlineBox(double left, double top, double right, double bottom, const GLCo
 
 void OutlineEditor(const GLChildWindow& editor, double left, double top, double right,
                    double bottom, const GLColor* border, const GLColor* focus, double widthPx) {
-    const GLColor* color =
-        editor.HasFocus() ? (focus != nullptr ? focus : &ThemeFocusColor()) : border;
+    const bool shows = editor.ShowsFocus();
+    const GLColor* color = shows ? (focus != nullptr ? focus : &ThemeFocusColor()) : border;
     if (color != nullptr) {
-        BorderDrawHook(*color, editor.HasFocus());
+        BorderDrawHook(*color, shows);
     }
     OutlineBox(left, top, right, bottom, color, widthPx);
 }

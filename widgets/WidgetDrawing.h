@@ -32,10 +32,10 @@ void FillBox(double left, double top, double right, double bottom, const GLColor
 void OutlineBox(double left, double top, double right, double bottom, const GLColor* color,
                 double widthPx);
 
-// An editor's outline (the border hook, then OutlineBox): in focus (the
-// theme's focus colour when null) while the editor has the keyboard focus,
-// so that the grower sees where keys go, else in border. The one place the
-// editors' drawing reads their focus.
+// A widget's outline (the border hook, then OutlineBox): in focus (the
+// theme's focus colour when null) while the keys reach it first
+// (GLChildWindow::ShowsFocus), so that the grower sees where keys go, else
+// in border. The one place the widgets' drawing reads their focus.
 void OutlineEditor(const GLChildWindow& editor, double left, double top, double right,
                    double bottom, const GLColor* border, const GLColor* focus, double widthPx);
 

@@ -207,3 +207,20 @@ TEST_F(KelvaraAppTest, ASecondProgramOnTheDataFolderRemovesNothing) {
     }
     EXPECT_TRUE(LogMessagesContaining("stale temporary").empty());
 }
+
+// A reload a handler asked for (a stage chosen by a key) comes with the
+// next frame's update, whether or not the pointer moves.
+TEST_F(KelvaraAppTest, AReloadAskedForComesWithTheNextUpdate) {
+    KelvaraApp app = MakeApp();
+    ASSERT_TRUE(app.Init());
+    GLRhizodesk* window = app.MainWindow();
+    ASSERT_NE(window, nullptr);
+    window->NewPlant();
+    ASSERT_EQ(window->plants.size(), 1u);
+    window->RequestReload();
+    ASSERT_TRUE(window->reloadPending);
+    app.Update(1.0);
+    EXPECT_FALSE(window->reloadPending);
+    app.Shutdown();
+    app.Destroy();
+}

@@ -327,9 +327,10 @@ TEST_F(MainWindowDrawTest, TheMotherListNeverCutsStraightAfterAName) {
     EXPECT_NE(shown[0], shown[1]);
 }
 
-// Tab from Name walks the grid's editors in row order: each in turn shows
-// that it has the keyboard focus, the drop-down lists and the date picker
-// too, its outline drawn in the focus colour while the others keep theirs.
+// Tab from Name walks the grid's editors in the order the grower reads
+// them: each in turn shows that it has the keyboard focus, the drop-down
+// lists and the date pickers too, its outline drawn in the focus colour
+// while the others keep theirs.
 TEST_F(MainWindowDrawTest, TheEditorWithTheKeyboardFocusIsMarked) {
     AddStrain("Strain 100", 9);
     Plant plant;
@@ -350,17 +351,33 @@ TEST_F(MainWindowDrawTest, TheEditorWithTheKeyboardFocusIsMarked) {
                             [&](const RGBA& p) { return IsColor(p, colour); });
         return static_cast<double>(n) / (2.0 * (box.right - box.left - 6));
     };
-    // Strain, Stage, Sex, Mother Plant (lists), Tent, Pot Size, Medium
-    // (fields) and Seed Date (a date picker).
-    for (size_t next = 1; next <= 8; ++next) {
+    const auto captionOf = [&](const GLChildWindow* editor) {
+        for (const PropertyGridRow& row : rows) {
+            if (row.editor == editor) {
+                return row.label->text;
+            }
+        }
+        return std::string();
+    };
+    // Down the left column: Stage, Mother Plant (lists), Pot Size (a field),
+    // Seed Date (a date picker), ..., Notes, where Tab is the text's own.
+    const std::vector<GLChildWindow*> stops = window->propertyGrid->tabOrder;
+    size_t notes = 0;
+    while (notes < stops.size() && dynamic_cast<const GLTextArea*>(stops[notes]) == nullptr) {
+        ++notes;
+    }
+    ASSERT_GE(notes, 7u);
+    ASSERT_LT(notes, stops.size());
+    ASSERT_EQ(stops[0], rows[0].editor);
+    for (size_t next = 1; next <= notes; ++next) {
         RouteKeyDown(C().vextra.get(), MakeKeyChord(kKeyTab, 43, 0, false), nullptr);
         const auto px = DrawFrame();
-        const std::string& caption = rows[next].label->text;
-        ASSERT_TRUE(rows[next].editor->HasFocus()) << "Tab did not reach " << caption;
-        EXPECT_GT(topEdge(px, *rows[next].editor, ThemeFocusColor()), 0.95)
+        const std::string caption = captionOf(stops[next]);
+        ASSERT_TRUE(stops[next]->HasFocus()) << "Tab did not reach " << caption;
+        EXPECT_GT(topEdge(px, *stops[next], ThemeFocusColor()), 0.95)
             << caption << " does not show that it has the focus";
-        EXPECT_GT(topEdge(px, *rows[next - 1].editor, outline), 0.95)
-            << rows[next - 1].label->text << " still looks focused";
+        EXPECT_GT(topEdge(px, *stops[next - 1], outline), 0.95)
+            << captionOf(stops[next - 1]) << " still looks focused";
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/PhotoWindow.h"
 
 #include "app/PhotoFiles.h"
+#include "framework/input/KeyChord.h"
 #include "framework/input/KeyCodes.h"
 #include "store/PlantDates.h"
 #include "tests/app/GrowLogFixture.h"
@@ -8,6 +9,7 @@
 #include "tests/support/CoreTestSupport.h"
 #include "tests/support/TestImages.h"
 #include "ui/GLWindow.h"
+#include "ui/KeyRouting.h"
 #include "ui/Vextra.h"
 #include "widgets/GLButton.h"
 #include "widgets/GLFileDialogPanel.h"
@@ -334,6 +336,59 @@ TEST_F(PhotoWindowTest, FullscreenShowsThePreviewAlone) {
     EXPECT_EQ(preview.sx1, 0.51);
     EXPECT_EQ(preview.sy1, 0.075);
     EXPECT_EQ(toggle.sx1, 0.4);
+}
+
+// In the full-window preview Escape is Windowed's way back, from the
+// preview or the button that has the keys; a table hidden while it had the
+// focus gave it to the window, so the key still reaches the window.
+TEST_F(PhotoWindowTest, EscapeLeavesTheFullWindowPreview) {
+    photos.ShowPlant(&alpha);
+    photos.Open();
+    const auto escape = [this] {
+        RouteKeyDown(&Shell(), MakeKeyChord(kKeyEscape, 41, 0, false), nullptr);
+    };
+    // Windowed, Escape leaves the mode as it is.
+    photos.Table()->TakeFocus(false);
+    escape();
+    EXPECT_FALSE(photos.fullscreen);
+    photos.ToggleFullscreen();
+    EXPECT_FALSE(photos.Table()->HasFocus());
+    EXPECT_TRUE(photos.Window()->HasFocus());
+    escape();
+    EXPECT_FALSE(photos.fullscreen);
+    EXPECT_TRUE(photos.Table()->visible);
+    EXPECT_EQ(photos.Button(kFullscreen)->caption, "Fullscreen");
+
+    const std::vector<GLChildWindow*> holders = {photos.Preview(), photos.Button(kFullscreen)};
+    for (GLChildWindow* holder : holders) {
+        photos.ToggleFullscreen();
+        holder->TakeFocus(false);
+        escape();
+        EXPECT_FALSE(photos.fullscreen) << holder->id;
+    }
+}
+
+// The window follows a change of its size on screen when the shell's
+// relayout tells of it, not by a refit every frame: left smaller than its
+// minimum size (as a program window made small leaves it), it grows back to
+// it, and its children are placed again.
+TEST_F(PhotoWindowTest, ItFollowsItsSizeWhenTheShellTellsOfAChange) {
+    photos.ShowPlant(&alpha);
+    photos.Open();
+    GLWindow& window = *photos.Window();
+    Shell().RelayoutWindows();
+    GLButton& add = *photos.Button(kAdd);
+    const double placed = add.sx1;
+    add.sx1 = 0.5;
+    window.x1 = -0.1;
+    window.x2 = 0.1;
+    Shell().RelayoutWindows();
+    EXPECT_NEAR(window.x2 - window.x1, window.GetMinimumWidth(), 1e-9);
+    EXPECT_DOUBLE_EQ(add.sx1, placed);
+    // Nothing more while the size stays.
+    add.sx1 = 0.5;
+    Shell().RelayoutWindows();
+    EXPECT_DOUBLE_EQ(add.sx1, 0.5);
 }
 
 TEST_F(PhotoWindowTest, AddPhotoOpensTheBrowserWhichHidesOnceAFileIsChosen) {

@@ -520,7 +520,8 @@ TEST_F(PlantTimelineTest, AnInlineDateThatIsNoDateIsNamedWhenTheGrowerIsDone) {
     EXPECT_EQ(Stored(event.ID).EventDate, "2024-01-01");
 
     // The event-date field above the table too: it shows the current row's
-    // date again.
+    // date again. (Row 0 current, its Details edit committed first.)
+    ClickCell(0, 1, 0.3);
     statusTexts.clear();
     picker->TakeFocus(false);
     picker->SetText("2024-06", true);

@@ -363,14 +363,18 @@ TEST_F(RhizodeskTest, TreeSelectionSelectsPlantsAndStrains) {
         window->plantTree->SelectNode(TreeNode(key), true);
         EXPECT_TRUE(window->plantSelected) << key;
     }
-    // A selection made without the listener takes effect through the poll.
+    // Only the tree's selection event selects: a highlight set without it
+    // is no one's choice, and no frame follows it.
     window->plantTree->SelectNode(TreeNode("strain:1"), false);
     EXPECT_TRUE(window->plantSelected);
     NextFrame();
-    EXPECT_TRUE(window->strainSelected);
+    EXPECT_TRUE(window->plantSelected);
+    EXPECT_FALSE(window->strainSelected);
 }
 
-TEST_F(RhizodeskTest, ThePollDoesNotRetryAFailingKey) {
+// A selection whose record is gone looks it up once, when the tree tells
+// of it; the frames after it read nothing.
+TEST_F(RhizodeskTest, AFailingSelectionLooksItsRecordUpOnce) {
     ASSERT_NE(Open(), nullptr);
     window->NewPlant();
     window->NewPlant();
@@ -378,7 +382,6 @@ TEST_F(RhizodeskTest, ThePollDoesNotRetryAFailingKey) {
     const std::string kept = StoredUuid("Plant 2");
     ASSERT_TRUE(window->SelectPlant(kept));
     ExecSql(Db(), "DELETE FROM Plants WHERE UUID = '" + gone + "'");
-    window->plantTree->SelectNode(TreeNode("plant:" + gone), false);
 
     int statements = 0;
     sqlite3_trace_v2(
@@ -388,17 +391,14 @@ TEST_F(RhizodeskTest, ThePollDoesNotRetryAFailingKey) {
             return 0;
         },
         &statements);
-    NextFrame();
+    window->plantTree->SelectNode(TreeNode("plant:" + gone), true);
     EXPECT_EQ(statements, 1); // one failed look-up
     EXPECT_EQ(window->selectedPlant.UUID, kept);
     for (int frame = 0; frame < 5; ++frame) {
         NextFrame();
     }
-    EXPECT_EQ(statements, 1);
-    // Another node is tried again.
-    window->plantTree->SelectNode(TreeNode("root"), false);
-    NextFrame();
     sqlite3_trace_v2(Db(), 0, nullptr, nullptr);
+    EXPECT_EQ(statements, 1);
     EXPECT_EQ(window->selectedPlant.UUID, kept);
 }
 

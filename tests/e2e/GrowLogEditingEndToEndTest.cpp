@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -114,6 +115,7 @@ public:
         }
         return best;
     }
+    PixelRect EventDateField() const { return FractionRect(bottom_, 0.275, 0.045, 0.425, 0.145); }
     PixelRect EventTypeList() const { return FractionRect(bottom_, 0.435, 0.045, 0.665, 0.145); }
     PixelRect AddEventButton() const { return FractionRect(bottom_, 0.675, 0.045, 0.825, 0.145); }
     PixelRect DeleteEventButton() const {
@@ -259,6 +261,26 @@ protected:
             }
         }
         return found;
+    }
+    // "New Plant" twice: the rows of the two plants as the tree lists
+    // them, top first (Plant 1 in the Veg colour, Plant 2 highlighted).
+    void TwoNewPlants(std::vector<PixelRect>& rows) {
+        for (int i = 1; i <= 2; ++i) {
+            ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
+            ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM Plants", {{std::to_string(i)}}));
+        }
+        const std::optional<PixelRect> first = WaitForVegRowAboveTheHighlight();
+        ASSERT_TRUE(first) << "the two plants are not listed";
+        const int height = first->Height();
+        rows = {*first, {first->left, first->bottom, first->right, first->bottom + height}};
+        ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            const std::vector<PixelRect> lit = screen->TreeHighlights(shot);
+            if (lit.size() != 1) {
+                return false;
+            }
+            rows[1] = lit[0];
+            return true;
+        }));
     }
     // Closed again, the event-type list no longer covers the table's header.
     void WaitUntilTheTypeListIsClosed(const RightPane& pane) {
@@ -1187,4 +1209,308 @@ TEST_F(GrowLogEditingEndToEndTest, AHarvestDateIsStoredOnlyOnceItIsRetyped) {
     EndWithF10(program);
     EXPECT_EQ(LogLinesWith("A harvested plant keeps its harvest date: 2026-01-20 stays").size(),
               1u);
+}
+
+namespace {
+
+// The one rectangle of the focus marks of the main window's panes (all but
+// the toolbar's row and the status bar), or nothing when there is not
+// exactly one.
+std::optional<PixelRect> OneFocusMark(const GrowLogScreen& screen, const XScreenshot& shot) {
+    const PixelRect panes{0, screen.Toolbar().bottom + 2, screen.Width(), screen.StatusBar().top};
+    const std::vector<PixelRect> marks = FocusMarks(shot, panes);
+    if (marks.size() != 1) {
+        return std::nullopt;
+    }
+    return marks[0];
+}
+
+// The tree's one highlighted row is the row of this band.
+bool OnlyHighlight(const GrowLogScreen& screen, const XScreenshot& shot, const PixelRect& row) {
+    const std::vector<PixelRect> lit = screen.TreeHighlights(shot);
+    return lit.size() == 1 && lit[0].top <= row.top + 4 && lit[0].bottom >= row.bottom - 4;
+}
+
+// The mark lies around the rectangle (a widget's outline drawn around its
+// box, half of it outside): within the box grown by 12 px, and across at
+// least nine tenths of it each way.
+bool MarksAround(const PixelRect& mark, const PixelRect& box) {
+    const PixelRect grown = box.Inset(-12);
+    return mark.left >= grown.left && mark.top >= grown.top && mark.right <= grown.right &&
+           mark.bottom <= grown.bottom && mark.Width() * 10 >= box.Width() * 9 &&
+           mark.Height() * 10 >= box.Height() * 9;
+}
+
+} // namespace
+
+// The faults of the focus, met as a grower meets them: keys under an open
+// calendar move no record behind it (Escape closes it, and the tree has the
+// keys again); a cell editor the focus leaves is committed and closed, and
+// the letters typed next go to the field clicked; a list left by Tab
+// closes, and the next list takes the keys; Tab in the event-date field
+// goes on to the event type. Each step is seen on the screen and in the
+// grow log.
+TEST_F(GrowLogEditingEndToEndTest, TheKeysGoWhereTheScreenShowsTheFocus) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const RightPane pane(*screen);
+    const XdoWindow& window = screen->Window();
+    std::vector<PixelRect> plantRows;
+    ASSERT_NO_FATAL_FAILURE(TwoNewPlants(plantRows));
+    const auto highlighted = [&](const XScreenshot& shot, const PixelRect& row) {
+        return OnlyHighlight(*screen, shot, row);
+    };
+    ASSERT_TRUE(window.Click(CentreX(plantRows[0]), CentreY(plantRows[0])));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        const std::optional<PixelRect> mark = OneFocusMark(*screen, shot);
+        return highlighted(shot, plantRows[0]) && mark && MarksAround(*mark, screen->Tree());
+    })) << "Plant 1 is not highlighted in the tree that shows the focus";
+
+    // The Seed Date's arrow: the calendar opens, and only it shows the focus.
+    const PixelRect seed = GridEditor(pane, kSeedDate, kPlantRows);
+    ASSERT_TRUE(window.Click(seed.right - 10, CentreY(seed)));
+    constexpr Rgb kCalendarFill{14, 19, 31};
+    const auto calendarOpen = [&](const XScreenshot& shot) {
+        const PixelRect below{seed.left + 20, seed.bottom + 60, seed.left + 300, seed.bottom + 250};
+        return shot.CountNear(below, kCalendarFill, 6) * 2 > below.Area();
+    };
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        const std::optional<PixelRect> mark = OneFocusMark(*screen, shot);
+        return calendarOpen(shot) && mark && mark->top >= seed.top - 4 &&
+               mark->bottom > seed.bottom + 200;
+    })) << "the calendar did not open showing the focus";
+    ASSERT_TRUE(window.Key("Down"));
+    ASSERT_TRUE(window.Key("Right"));
+    ASSERT_TRUE(window.Type("9"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    std::optional<XScreenshot> shot = screen->Shot();
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(highlighted(*shot, plantRows[0])) << "a key moved the tree under the calendar";
+    EXPECT_TRUE(calendarOpen(*shot));
+    EXPECT_EQ(Query("SELECT SeedDate FROM Plants ORDER BY ID"), (Rows{{""}, {""}}));
+    ASSERT_TRUE(window.Key("Escape"));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& s) {
+        const std::optional<PixelRect> mark = OneFocusMark(*screen, s);
+        return !calendarOpen(s) && mark && MarksAround(*mark, screen->Tree());
+    })) << "Escape did not close the calendar, or the tree does not show the focus";
+    ASSERT_TRUE(window.Key("Down"));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& s) { return highlighted(s, plantRows[1]); }))
+        << "Down did not move the tree once the calendar was closed";
+
+    // Plant 2's timeline: a note, its Details cell opened and typed into,
+    // then the event-date field clicked: the cell is committed and closed,
+    // and "ZZ" goes to the field, not into the details.
+    const PixelRect add = pane.AddEventButton();
+    ASSERT_TRUE(window.Click(CentreX(add), CentreY(add)));
+    ASSERT_TRUE(WaitForRows("SELECT Details FROM PlantEvents", {{"New timeline note"}}));
+    const PixelRect details = pane.DetailsCell(0);
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& s) {
+        return s.CountNear(details.Inset(2), GrowLogScreen::kTableText, 40) > 20;
+    })) << "the note is not listed";
+    ASSERT_TRUE(window.Click(CentreX(details), CentreY(details)));
+    const auto editing = [&](const XScreenshot& s) {
+        return s.CountNear(details.Inset(3), kEditedCellFill, 12) > details.Area() / 4;
+    };
+    ASSERT_TRUE(WaitForScreen(editing)) << "the cell did not open for editing";
+    ASSERT_TRUE(window.Type("ab"));
+    ASSERT_TRUE(WaitForRows("SELECT Details FROM PlantEvents", {{"New timeline noteab"}}));
+    const PixelRect dateField = pane.EventDateField();
+    ASSERT_TRUE(window.Click(CentreX(dateField), CentreY(dateField)));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& s) {
+        const std::optional<PixelRect> mark = OneFocusMark(*screen, s);
+        return !editing(s) && mark && MarksAround(*mark, dateField);
+    })) << "the cell editor outlived the focus";
+    ASSERT_TRUE(window.Type("ZZ"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Query("SELECT Details FROM PlantEvents"), (Rows{{"New timeline noteab"}}));
+
+    // Tab in the event-date field goes on to the event type (whose list
+    // opens on Down), then to Add Event.
+    ASSERT_TRUE(window.Key("Tab"));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& s) {
+        const std::optional<PixelRect> mark = OneFocusMark(*screen, s);
+        return mark && MarksAround(*mark, pane.EventTypeList());
+    })) << "Tab did not reach the event type";
+
+    // Stage clicked (its list opens), then Tab: the list closes, and the
+    // next list down the grid's first column, Mother Plant, has the keys:
+    // Down opens it, Down chooses Plant 1, Return closes it.
+    const PixelRect stage = GridEditor(pane, kStage, kPlantRows);
+    const PixelRect stageList{stage.left, stage.bottom, stage.right,
+                              stage.bottom + 8 * stage.Height()};
+    ASSERT_TRUE(window.Click(CentreX(stage), CentreY(stage)));
+    const auto stageOpen = [&](const XScreenshot& s) {
+        return s.CountNear(stageList.Inset(4), kGridListSelected, 12) > stage.Area() / 2;
+    };
+    ASSERT_TRUE(WaitForScreen(stageOpen)) << "the Stage list did not open";
+    ASSERT_TRUE(window.Key("Tab"));
+    const PixelRect mother = GridEditor(pane, 2, kPlantRows);
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& s) {
+        const std::optional<PixelRect> mark = OneFocusMark(*screen, s);
+        return !stageOpen(s) && mark && MarksAround(*mark, mother);
+    })) << "the Stage list stayed open, or Mother Plant does not show the focus";
+    ASSERT_TRUE(window.Key("Down"));
+    ASSERT_TRUE(window.Key("Down"));
+    ASSERT_TRUE(window.Key("Return"));
+    EXPECT_TRUE(WaitForRows("SELECT COUNT(*) FROM Plants p JOIN Plants m ON p.MotherPlantID = m.ID "
+                            "WHERE p.Name = 'Plant 2' AND m.Name = 'Plant 1'",
+                            {{"1"}}))
+        << testing::PrintToString(Query("SELECT Name, MotherPlantID FROM Plants"));
+    EXPECT_EQ(Query("SELECT Stage FROM Plants ORDER BY ID"), (Rows{{"Veg"}, {"Veg"}}));
+    EndWithF10(program);
+}
+
+namespace {
+
+// The photo window where it opens (-0.72, 0.7)-(0.72, -0.7): its client
+// rectangle inside the 10 px half frame, below the title strip (0.0675)
+// and above its 30 px status bar.
+PixelRect PhotoClient(const GrowLogScreen& screen) {
+    const int w = screen.Width();
+    const int h = screen.Height();
+    return {PixelX(-0.72, w) + 10, PixelY(0.7 - 0.0675, h), PixelX(0.72, w) - 10,
+            PixelY(-0.7 + 2.0 * (10.0 + 30.0) / h, h)};
+}
+
+} // namespace
+
+// One walk across the tree, the grid, a drop-down list, the calendar, the
+// timeline and the photo window, by clicks, Tabs and keys: after every step
+// exactly one widget shows the focus, and the next key typed lands there
+// (the tree's row moves, the name takes the letter, the list chooses, the
+// calendar swallows it, the button presses, the table's row moves).
+TEST_F(GrowLogEditingEndToEndTest, OneWalkKeepsOneFocusAndItTakesTheNextKey) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const RightPane pane(*screen);
+    const XdoWindow& window = screen->Window();
+    std::vector<PixelRect> plantRows;
+    ASSERT_NO_FATAL_FAILURE(TwoNewPlants(plantRows));
+    // The step's one mark of the focus is the widget's (its top-left corner
+    // there, for a list or calendar hanging below it).
+    const auto focusOnNow = [&](const XScreenshot& shot, const PixelRect& box) {
+        const std::optional<PixelRect> mark = OneFocusMark(*screen, shot);
+        return mark && MarksAround(*mark, box);
+    };
+    const auto focusOn = [&](const PixelRect& box, bool whole) {
+        return WaitForScreen([&](const XScreenshot& shot) {
+            const std::optional<PixelRect> mark = OneFocusMark(*screen, shot);
+            return mark && (whole ? MarksAround(*mark, box)
+                                  : std::abs(mark->left - box.left) <= 8 &&
+                                        std::abs(mark->top - box.top) <= 8);
+        });
+    };
+    const auto lit = [&](const PixelRect& row) {
+        return WaitForScreen(
+            [&](const XScreenshot& shot) { return OnlyHighlight(*screen, shot, row); });
+    };
+
+    // The tree: clicked on Plant 1, Down moves it to Plant 2.
+    ASSERT_TRUE(window.Click(CentreX(plantRows[0]), CentreY(plantRows[0])));
+    ASSERT_TRUE(focusOn(screen->Tree(), true)) << "tree";
+    ASSERT_TRUE(window.Key("Down"));
+    ASSERT_TRUE(lit(plantRows[1])) << "the tree did not take Down";
+    ASSERT_TRUE(focusOn(screen->Tree(), true)) << "tree after Down";
+
+    // The grid: Plant 2's Name clicked takes the letter.
+    const PixelRect name = GridEditor(pane, kName, kPlantRows);
+    ASSERT_TRUE(window.Click(CentreX(name), CentreY(name)));
+    ASSERT_TRUE(focusOn(name, true)) << "name";
+    ASSERT_TRUE(window.Key("End"));
+    ASSERT_TRUE(window.Type("x"));
+    ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants ORDER BY ID", {{"Plant 1"}, {"Plant 2x"}}));
+
+    // A drop-down list: Tab reaches Stage; Down opens it, Down chooses
+    // Flower (the grid is built again and Stage keeps the keys).
+    ASSERT_TRUE(window.Key("Tab"));
+    const PixelRect stage = GridEditor(pane, kStage, kPlantRows);
+    ASSERT_TRUE(focusOn(stage, true)) << "stage";
+    ASSERT_TRUE(window.Key("Down"));
+    ASSERT_TRUE(focusOn(stage, false)) << "the open list";
+    ASSERT_TRUE(window.Key("Down"));
+    ASSERT_TRUE(WaitForRows("SELECT Stage FROM Plants ORDER BY ID", {{"Veg"}, {"Flower"}}));
+    ASSERT_TRUE(focusOn(GridEditor(pane, kStage, kPlantRows), true)) << "stage after the choice";
+
+    // The calendar: its arrow clicked, it alone shows the focus and takes
+    // the key (a digit it has no use for changes nothing); Escape closes
+    // it, and Stage has the keys again.
+    const PixelRect seed = GridEditor(pane, kSeedDate, kPlantRows);
+    ASSERT_TRUE(window.Click(seed.right - 10, CentreY(seed)));
+    ASSERT_TRUE(focusOn(seed, false)) << "calendar";
+    ASSERT_TRUE(window.Type("9"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(focusOn(seed, false)) << "calendar after the digit";
+    EXPECT_EQ(Query("SELECT SeedDate, Stage FROM Plants WHERE Name = 'Plant 2x'"),
+              (Rows{{"", "Flower"}}));
+    ASSERT_TRUE(window.Key("Escape"));
+    ASSERT_TRUE(focusOn(GridEditor(pane, kStage, kPlantRows), true)) << "stage after Escape";
+
+    // The timeline: Tab from the event date to the type, to Add Event,
+    // which Space presses (twice); to Delete Event; to the table, where Up
+    // moves the current row.
+    const PixelRect date = pane.EventDateField();
+    ASSERT_TRUE(window.Click(CentreX(date), CentreY(date)));
+    ASSERT_TRUE(focusOn(date, true)) << "event date";
+    ASSERT_TRUE(window.Key("Tab"));
+    ASSERT_TRUE(focusOn(pane.EventTypeList(), true)) << "event type";
+    ASSERT_TRUE(window.Key("Tab"));
+    ASSERT_TRUE(focusOn(pane.AddEventButton(), true)) << "Add Event";
+    ASSERT_TRUE(window.Key("space"));
+    ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM PlantEvents", {{"1"}}));
+    ASSERT_TRUE(window.Key("space"));
+    ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM PlantEvents", {{"2"}}));
+    ASSERT_TRUE(window.Key("Tab"));
+    ASSERT_TRUE(focusOn(pane.DeleteEventButton(), true)) << "Delete Event";
+    ASSERT_TRUE(window.Key("Tab"));
+    ASSERT_TRUE(focusOn(pane.Table(), true)) << "the table";
+    // The second note added is the current row (the second, same date,
+    // higher id); Up makes the first one current, whose Date cell the
+    // timeline covers with its date field (the table keeps the keys).
+    const auto current = [&](const XScreenshot& shot, int row) {
+        const PixelRect cell = pane.DateCell(row).Inset(3);
+        return shot.CountNear(cell, GrowLogScreen::kTableSelection, 12) > cell.Area() / 4;
+    };
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return current(shot, 1) && !current(shot, 0);
+    })) << "the note added last is not the current row";
+    ASSERT_TRUE(window.Key("Up"));
+    constexpr Rgb kDateFieldFill{26, 31, 46};
+    const PixelRect firstDate = pane.DateCell(0).Inset(4);
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return !current(shot, 1) &&
+               shot.CountNear(firstDate, kDateFieldFill, 8) * 3 > firstDate.Area() &&
+               focusOnNow(shot, pane.Table());
+    })) << "the table did not take Up, or gave its keys away";
+
+    // The photo window: its Fullscreen button clicked shows the focus in
+    // the window alone; Space presses it (back to the table).
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kPhotos));
+    const PixelRect client = PhotoClient(*screen);
+    const int buttonY = client.top + static_cast<int>(0.039 * client.Height());
+    // Its table's header, below the row of buttons.
+    const int headerTop = client.top + static_cast<int>(0.075 * client.Height()) + 8;
+    const PixelRect header{client.left + client.Width() / 10, headerTop,
+                           client.left + client.Width() * 4 / 10, headerTop + 20};
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.CountNear(header, GrowLogScreen::kTableHeaderFill, 8) * 2 > header.Area();
+    })) << "the photo window did not open";
+    ASSERT_TRUE(window.Click(client.left + static_cast<int>(0.44 * client.Width()), buttonY));
+    const auto oneMarkInThePhotoWindow = [&](int minX) {
+        return WaitForScreen([&](const XScreenshot& shot) {
+            // Inside the window's frame and status bar, which show the
+            // window's own focus.
+            const std::vector<PixelRect> inside = FocusMarks(shot, client.Inset(6));
+            const PixelRect left{0, screen->Toolbar().bottom + 2, client.left - 16,
+                                 screen->StatusBar().top};
+            return inside.size() == 1 && inside[0].left >= minX &&
+                   inside[0].bottom < client.top + client.Height() / 10 &&
+                   FocusMarks(shot, left).empty();
+        });
+    };
+    ASSERT_TRUE(oneMarkInThePhotoWindow(client.left + static_cast<int>(0.8 * client.Width())))
+        << "the Fullscreen button, moved right, does not show the focus alone";
+    ASSERT_TRUE(window.Key("space"));
+    ASSERT_TRUE(oneMarkInThePhotoWindow(client.left + static_cast<int>(0.35 * client.Width())))
+        << "Space did not press the button back to Windowed";
+    EndWithF10(program);
 }

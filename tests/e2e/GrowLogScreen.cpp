@@ -1,6 +1,10 @@
 #include "tests/e2e/GrowLogScreen.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -160,6 +164,73 @@ std::vector<PixelRect> InkBands(const XScreenshot& shot, const PixelRect& rect, 
         }
     }
     return bands;
+}
+
+std::vector<PixelRect> FocusMarks(const XScreenshot& shot, const PixelRect& within, int minSize) {
+    const PixelRect r{std::max(within.left, 0), std::max(within.top, 0),
+                      std::min(within.right, shot.Width()), std::min(within.bottom, shot.Height())};
+    std::vector<PixelRect> marks;
+    if (r.Area() == 0) {
+        return marks;
+    }
+    const auto index = [&](int x, int y) {
+        return static_cast<size_t>(y - r.top) * static_cast<size_t>(r.Width()) +
+               static_cast<size_t>(x - r.left);
+    };
+    std::vector<char> seen(static_cast<size_t>(r.Area()), 0);
+    std::vector<std::pair<int, int>> stack;
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) {
+            if (seen[index(x, y)] || !shot.ColourNear(x, y, kFocusMark, kFocusTolerance)) {
+                continue;
+            }
+            PixelRect box{x, y, x + 1, y + 1};
+            seen[index(x, y)] = 1;
+            stack.push_back({x, y});
+            while (!stack.empty()) {
+                const auto [px, py] = stack.back();
+                stack.pop_back();
+                box = {std::min(box.left, px), std::min(box.top, py), std::max(box.right, px + 1),
+                       std::max(box.bottom, py + 1)};
+                const std::pair<int, int> next[] = {
+                    {px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}};
+                for (const auto& [nx, ny] : next) {
+                    if (nx >= r.left && nx < r.right && ny >= r.top && ny < r.bottom &&
+                        !seen[index(nx, ny)] &&
+                        shot.ColourNear(nx, ny, kFocusMark, kFocusTolerance)) {
+                        seen[index(nx, ny)] = 1;
+                        stack.push_back({nx, ny});
+                    }
+                }
+            }
+            marks.push_back(box);
+        }
+    }
+    // The sides of one outline may be drawn a pixel apart at its corners:
+    // runs that touch or come within 2 px are one mark.
+    const auto close = [](const PixelRect& a, const PixelRect& b) {
+        return a.left <= b.right + 2 && b.left <= a.right + 2 && a.top <= b.bottom + 2 &&
+               b.top <= a.bottom + 2;
+    };
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < marks.size() && !merged; ++i) {
+            for (size_t j = i + 1; j < marks.size() && !merged; ++j) {
+                if (close(marks[i], marks[j])) {
+                    marks[i] = {std::min(marks[i].left, marks[j].left),
+                                std::min(marks[i].top, marks[j].top),
+                                std::max(marks[i].right, marks[j].right),
+                                std::max(marks[i].bottom, marks[j].bottom)};
+                    marks.erase(marks.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                }
+            }
+        }
+    }
+    std::erase_if(marks, [minSize](const PixelRect& mark) {
+        return mark.Width() < minSize && mark.Height() < minSize;
+    });
+    return marks;
 }
 
 std::vector<PixelRect> GrowLogScreen::TreeBands(const XScreenshot& shot, const Rgb& colour,

@@ -27,6 +27,18 @@ int CentreY(const PixelRect& rect);
 std::vector<PixelRect> InkBands(const XScreenshot& shot, const PixelRect& rect, const Rgb& colour,
                                 int tolerance, int minPixels);
 
+// The focus colour, which marks the one widget that has the keys (its
+// outline, an open list's or calendar's): no other colour of the grow log's
+// windows comes within kFocusTolerance of it (the arrows, the caret and the
+// title strips lie far from it).
+inline constexpr Rgb kFocusMark{255, 255, 0};
+inline constexpr int kFocusTolerance = 12;
+// The marks of the focus within the rectangle: the bounding boxes of the
+// connected runs of pixels in the focus colour at least minSize pixels wide
+// or high (a widget's outline or an open popup's; specks are left out).
+std::vector<PixelRect> FocusMarks(const XScreenshot& shot, const PixelRect& within,
+                                  int minSize = 16);
+
 // "rhizodesk/plants.sqlite" in the data folder.
 std::filesystem::path GrowLogDatabasePath(const std::filesystem::path& dataDir);
 

@@ -799,3 +799,56 @@ TEST_F(PhotoWindowEndToEndTest, ADoubleClickOnThePartlyShownFileAttachesThatFile
     EndWithF10(program);
     EXPECT_EQ(Query(files), (Rows{{expected}}));
 }
+
+// The keys the photo window and its browser take where the screen shows
+// the focus: in the browser's list (a row clicked) Return opens the current
+// entry as a double click does, attaching a file, and Escape closes the
+// browser as Cancel does, attaching nothing; in the full-window preview
+// Escape is Windowed's way back.
+TEST_F(PhotoWindowEndToEndTest, ReturnAndEscapeActWhereTheFocusIs) {
+    const fs::path photo = WritePhoto("first-pistils.jpg");
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const XdoWindow& window = screen->Window();
+    ASSERT_TRUE(OpenPhotosOfANewPlant()) << "the photo window did not open";
+    const std::string plant = Query("SELECT UUID FROM Plants")[0][0];
+
+    // The pictures folder listed; its one file's row clicked, then Return.
+    ASSERT_NO_FATAL_FAILURE(OpenAttachWindow(window));
+    ASSERT_NO_FATAL_FAILURE(EnterLocation(window, photo.parent_path()));
+    ASSERT_TRUE(WaitForListing(1)) << "the folder is not listed";
+    ASSERT_TRUE(window.Click(kNameColumnX, TableRowY(0)));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.CountNear(
+                   {kBrowser.left + 8, TableRowY(0) - 10, kBrowser.right - 30, TableRowY(0) + 10},
+                   GrowLogScreen::kTableSelection, 12) > 200;
+    })) << "the row is not highlighted";
+    ASSERT_TRUE(window.Key("Return"));
+    EXPECT_TRUE(
+        WaitForRows("SELECT PlantUUID, FilePath FROM PlantPhotos", {{plant, photo.string()}}));
+    EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return PhotoShown(shot) && !TitleStripAt(shot, kAttachWindow);
+    })) << "the browser did not close on the file it opened";
+
+    // Open again, a row clicked, Escape: the browser goes, nothing attached.
+    ASSERT_NO_FATAL_FAILURE(OpenAttachWindow(window));
+    ASSERT_TRUE(WaitForListing(1));
+    ASSERT_TRUE(window.Click(kNameColumnX, TableRowY(0)));
+    ASSERT_TRUE(window.Key("Escape"));
+    EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return !TitleStripAt(shot, kAttachWindow) && TitleStripAt(shot, kPhotoWindow);
+    })) << "Escape did not close the browser";
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM PlantPhotos"), (Rows{{"1"}}));
+
+    // "Fullscreen": the table goes; Escape brings it back.
+    const PixelRect client = Client(kPhotoWindow, kStatusBarPx);
+    const int buttonY = client.top + static_cast<int>(0.039 * client.Height());
+    ASSERT_TRUE(window.Click(client.left + static_cast<int>(0.44 * client.Width()), buttonY));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) { return !PhotoTableTop(shot); }))
+        << "the preview did not take the whole window";
+    ASSERT_TRUE(window.Key("Escape"));
+    EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return PhotoTableTop(shot).has_value();
+    })) << "Escape did not bring the table back";
+    EndWithF10(program);
+}

@@ -1,3 +1,4 @@
+#include "framework/Graveyard.h"
 #include "framework/input/KeyChord.h"
 #include "tests/support/HeadlessCore.h"
 #include "tests/support/TestClock.h"
@@ -13,6 +14,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -175,4 +177,226 @@ TEST_F(FocusRoadTest, NoRoadRaisesAWindowThatStaysAtTheBottom) {
     }
     // The cycle did land on it.
     EXPECT_EQ(Shell().FindFocusedWindow(), bottom);
+}
+
+namespace {
+
+// A widget that takes the keys it is offered, writing "<name> key <code>",
+// and whose open popup the test switches on and off.
+class KeyTaker : public FocusTracer {
+public:
+    using FocusTracer::FocusTracer;
+    bool EventKeyDown(int key, bool, bool, bool) override {
+        taken.push_back(name + " key " + std::to_string(key));
+        return usesKeys;
+    }
+    bool EventChar(unsigned char c) override {
+        taken.push_back(name + " char " + std::to_string(c));
+        return true;
+    }
+    bool HoldsOpenPopup() const override { return popupOpen; }
+
+    bool usesKeys = true;
+    bool popupOpen = false;
+    static std::vector<std::string> taken;
+};
+std::vector<std::string> KeyTaker::taken;
+
+// A new widget under key in the panel, initialised; answers it.
+template <typename T, typename... Args>
+T* AddTo(GLPanel& panel, int key, Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = owned.get();
+    panel.AddChild(key, std::move(owned), true);
+    return raw;
+}
+
+} // namespace
+
+// The shell keeps who holds the focus as one path (window, panels, widget):
+// a field nested in panels makes its window the focused one, and only it,
+// of all the windows' widgets, hears the keys and the typing.
+TEST_F(FocusRoadTest, TheFocusPathRunsThroughThePanelsAndAloneHearsTheKeys) {
+    KeyTaker::taken.clear();
+    GLWindow* window = AddWindow(1, -0.9, 0.9, -0.1, -0.9);
+    GLWindow* other = AddWindow(2, 0.1, 0.9, 0.9, -0.9);
+    auto* outer = window->CreateChild<GLPanel>(0, 10u);
+    auto inner = std::make_unique<GLPanel>(11u);
+    GLPanel* innerPanel = inner.get();
+    outer->AddChild(0, std::move(inner), true);
+    auto owned = std::make_unique<KeyTaker>("field", &heard);
+    KeyTaker* field = owned.get();
+    innerPanel->AddChild(0, std::move(owned), true);
+    auto* sibling = window->CreateChild<KeyTaker>(1, "sibling", &heard);
+    auto* stranger = other->CreateChild<KeyTaker>(0, "stranger", &heard);
+    (void)sibling;
+    (void)stranger;
+
+    field->TakeFocus(false);
+    EXPECT_EQ(Shell().FindFocusedWindow(), window);
+    EXPECT_EQ(Shell().Focus().widgets, (std::vector<GLChildWindow*>{outer, innerPanel, field}));
+    EXPECT_EQ(Shell().KeyHolder(), field);
+    EXPECT_TRUE(field->ShowsFocus());
+    RouteKeyDown(&Shell(), MakeKeyChord('k', 14, 0, false), nullptr);
+    RouteChar(&Shell(), 'z');
+    EXPECT_EQ(KeyTaker::taken, (std::vector<std::string>{"field key 107", "field char 122"}));
+
+    // The window holding the focus itself: no widget hears a key.
+    KeyTaker::taken.clear();
+    Shell().MoveFocus(other, nullptr, false);
+    RouteKeyDown(&Shell(), MakeKeyChord('k', 14, 0, false), nullptr);
+    RouteChar(&Shell(), 'z');
+    EXPECT_TRUE(KeyTaker::taken.empty());
+    EXPECT_FALSE(field->ShowsFocus());
+}
+
+// While a popup (an open list or calendar) is open, the keys go to it first;
+// one it does not use reaches no widget behind it unless the popup lies on
+// the focus path itself; and the popup alone shows the focus.
+TEST_F(FocusRoadTest, AnOpenPopupTakesTheKeysBeforeTheHolderBehindIt) {
+    KeyTaker::taken.clear();
+    GLWindow* window = AddWindow(1);
+    auto* holder = window->CreateChild<KeyTaker>(0, "holder", &heard);
+    auto* list = window->CreateChild<KeyTaker>(1, "list", &heard);
+    holder->TakeFocus(false);
+    list->popupOpen = true;
+    list->usesKeys = false;
+    EXPECT_EQ(Shell().OpenPopup(), list);
+    EXPECT_EQ(Shell().KeyHolder(), list);
+    EXPECT_TRUE(list->ShowsFocus());
+    EXPECT_FALSE(holder->ShowsFocus()) << "one thing looks focused";
+    RouteKeyDown(&Shell(), MakeKeyChord('k', 14, 0, false), nullptr);
+    RouteChar(&Shell(), 'z');
+    EXPECT_EQ(KeyTaker::taken, (std::vector<std::string>{"list key 107"}));
+
+    // The popup of the holder itself: an unused key goes on along the path.
+    KeyTaker::taken.clear();
+    list->TakeFocus(false);
+    RouteKeyDown(&Shell(), MakeKeyChord('k', 14, 0, false), nullptr);
+    EXPECT_EQ(KeyTaker::taken, (std::vector<std::string>{"list key 107"}));
+    RouteChar(&Shell(), 'z');
+    EXPECT_EQ(KeyTaker::taken, (std::vector<std::string>{"list key 107", "list char 122"}));
+
+    // Closed, or hidden: the holder has the keys again.
+    KeyTaker::taken.clear();
+    holder->TakeFocus(false);
+    list->visible = false;
+    EXPECT_EQ(Shell().OpenPopup(), nullptr);
+    RouteKeyDown(&Shell(), MakeKeyChord('k', 14, 0, false), nullptr);
+    EXPECT_EQ(KeyTaker::taken, (std::vector<std::string>{"holder key 107"}));
+    EXPECT_TRUE(holder->ShowsFocus());
+}
+
+// A widget removed while it holds the focus (from its panel, with all its
+// panel's children, or with its window) is told it lost it, and its window
+// holds the focus from then on.
+TEST_F(FocusRoadTest, AWidgetRemovedWhileItHoldsTheFocusIsToldItLostIt) {
+    GLWindow* window = AddWindow(1);
+    auto* panel = window->CreateChild<GLPanel>(0, 10u);
+    const auto add = [&](int key, const char* name) {
+        auto owned = std::make_unique<FocusTracer>(name, &heard);
+        FocusTracer* raw = owned.get();
+        panel->AddChild(key, std::move(owned), true);
+        return raw;
+    };
+    add(0, "a")->TakeFocus(false);
+    Take();
+    panel->RemoveChild(0);
+    EXPECT_EQ(Take(), (Heard{"a lost"}));
+    EXPECT_TRUE(window->HasFocus());
+    EXPECT_EQ(Shell().FindFocusedWindow(), window);
+    EXPECT_EQ(Shell().Focus().Holder(), nullptr);
+
+    add(1, "b")->TakeFocus(false);
+    add(2, "c");
+    Take();
+    panel->RemoveAllChildren();
+    EXPECT_EQ(Take(), (Heard{"b lost"}));
+
+    // A widget not holding the focus goes quietly.
+    add(3, "d");
+    panel->RemoveChild(3);
+    EXPECT_EQ(Take(), Heard{});
+
+    // With its window replaced under the same id.
+    add(4, "e")->TakeFocus(false);
+    Take();
+    Shell().CreateWindow<GLWindow>(1, 1u);
+    EXPECT_EQ(Take(), (Heard{"e lost"}));
+    EXPECT_EQ(Shell().FindFocusedWindow(), nullptr);
+    Graveyard::Flush();
+}
+
+// A listener of the loss that gives the focus back to the field it leaves
+// keeps it there: Tab in a panel does not undo that move.
+TEST_F(FocusRoadTest, ALossListenerThatGivesTheFocusBackKeepsIt) {
+    GLWindow* window = AddWindow(1);
+    auto* panel = window->CreateChild<GLPanel>(0, 10u);
+    auto owned = std::make_unique<FocusTracer>("a", &heard);
+    FocusTracer* a = owned.get();
+    panel->AddChild(0, std::move(owned), true);
+    auto* b = AddTo<FocusTracer>(*panel, 1, "b", &heard);
+    panel->SetTabOrder({a, b});
+    a->TakeFocus(false);
+    bool giveBack = true;
+    a->whenLost = [&] {
+        if (std::exchange(giveBack, false)) {
+            a->TakeFocus(false);
+        }
+    };
+    Take();
+    Tab(false);
+    EXPECT_TRUE(a->HasFocus());
+    EXPECT_FALSE(b->HasFocus());
+    EXPECT_EQ(Shell().Focus().Holder(), a);
+}
+
+// A hidden widget that held the focus hands it back through the road: to
+// the widget its panel lays it over (an editor over a table's cell), else
+// to its window; it is told it lost it.
+TEST_F(FocusRoadTest, HidingTheHolderHandsTheFocusBack) {
+    GLWindow* window = AddWindow(1);
+    auto* panel = window->CreateChild<GLPanel>(0, 10u);
+    auto* host = AddTo<FocusTracer>(*panel, 0, "host", &heard);
+    auto* overlay = AddTo<FocusTracer>(*panel, 1, "overlay", &heard);
+    auto* plain = AddTo<FocusTracer>(*panel, 2, "plain", &heard);
+    panel->SetOverlayHost(1, 0);
+    overlay->TakeFocus(false);
+    Take();
+    overlay->SetVisible(false);
+    EXPECT_EQ(Take(), (Heard{"overlay lost", "host gained"}));
+    EXPECT_TRUE(host->HasFocus());
+
+    plain->TakeFocus(false);
+    Take();
+    plain->SetVisible(false);
+    EXPECT_EQ(Take(), (Heard{"plain lost"}));
+    EXPECT_TRUE(window->HasFocus());
+    // Hiding what does not hold the focus moves nothing.
+    host->TakeFocus(false);
+    Take();
+    plain->SetVisible(true);
+    overlay->SetVisible(true);
+    overlay->SetVisible(false);
+    EXPECT_EQ(Take(), Heard{});
+    EXPECT_TRUE(host->HasFocus());
+}
+
+// A window that hides while it holds the focus (a browser done with, a
+// close) passes the keys to the front-most window still shown, and the
+// pointer's hover leaves its widgets.
+TEST_F(FocusRoadTest, AHiddenWindowPassesTheFocusToTheWindowInFront) {
+    GLWindow* back = AddWindow(1, -0.9, 0.9, 0.9, -0.9);
+    GLWindow* front = AddWindow(2, -0.5, 0.5, 0.5, -0.5);
+    auto* field = front->CreateChild<FocusTracer>(0, "field", &heard);
+    Shell().ArrangeWindows({2, 1});
+    field->TakeFocus(false);
+    field->hovered = true;
+    Take();
+    Shell().HideWindow(*front);
+    EXPECT_FALSE(front->visible);
+    EXPECT_FALSE(field->hovered);
+    EXPECT_EQ(Take(), (Heard{"field lost"}));
+    EXPECT_EQ(Shell().FindFocusedWindow(), back);
+    EXPECT_TRUE(back->HasFocus());
 }

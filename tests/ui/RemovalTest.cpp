@@ -85,6 +85,8 @@ TEST_F(RemovalTest, AListenerRemovingItsWidgetFromAPanel) {
     first->onKey.push_back([panel](ActiveWidget*) { panel->RemoveChild(0); });
     panel->AddChild(0, std::move(first), true);
     panel->AddChild(1, std::move(second), true);
+    // The keys go to the widget that holds the focus.
+    panel->GetChild(0)->TakeFocus(false);
 
     PressKey(kKeyA);
     // Detached at once (the panel no longer has it), finished its handler,
@@ -100,6 +102,7 @@ TEST_F(RemovalTest, AListenerRemovingItsWidgetFromAPanel) {
     static_cast<ActiveWidget*>(panel->GetChild(1))->onKey.push_back([panel](ActiveWidget*) {
         panel->RemoveAllChildren();
     });
+    panel->GetChild(1)->TakeFocus(false);
     core->keyboard->DispatchChar('x');
     EXPECT_EQ(Events(),
               (std::vector<std::string>{"second destroyed", "second char 1", "second deleted"}));
@@ -114,6 +117,7 @@ TEST_F(RemovalTest, AKeyHandlerReplacingItsWindow) {
         GLWindow* fresh = shell.CreateWindow<GLWindow>(1, 1);
         fresh->CreateChild<ActiveWidget>(0, 23u, "new");
     });
+    widget->TakeFocus(false);
     PressKey(kKeyA);
     // The old window's children were destroyed with it; the new window's
     // child under the same key got no key, nor did the old sibling.

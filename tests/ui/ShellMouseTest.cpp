@@ -505,3 +505,22 @@ TEST_F(ShellMouseTest, MovesAndResizesStartOnlyWhereTheyMay) {
     Release();
     EXPECT_DOUBLE_EQ(front->x1, -0.7);
 }
+
+// The pointer moved over a window in front (opened over a widget it left
+// hovered): the widget behind it is hovered no longer, though its window's
+// own pass does not run while the front window takes the pointer.
+TEST_F(ShellMouseTest, AWindowInFrontTakesTheHoverFromTheWidgetsBehindIt) {
+    std::vector<std::string> log;
+    GLWindow* back = AddWindow(1, -0.9, 0.9, 0.9, -0.9);
+    auto* behind = back->CreateChild<RecordingWidget>(0, "behind", &log);
+    MoveTo(0.0, 0.0);
+    Pass();
+    ASSERT_TRUE(behind->hovered);
+    GLWindow* front = AddWindow(2, -0.5, 0.5, 0.5, -0.5);
+    auto* over = front->CreateChild<RecordingWidget>(0, "over", &log);
+    ASSERT_TRUE(Shell().ActivateWindow(2, false, false, false));
+    MoveTo(0.01, 0.0);
+    Pass();
+    EXPECT_TRUE(over->hovered);
+    EXPECT_FALSE(behind->hovered);
+}

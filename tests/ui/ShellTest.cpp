@@ -60,7 +60,7 @@ private:
 
 } // namespace
 
-TEST_F(ShellTest, FocusedWindowIsTheFirstEligibleOneWithFocusItselfOrInADirectChild) {
+TEST_F(ShellTest, FocusedWindowIsTheShownWindowOfTheFocusPath) {
     GLWindow* w1 = Add(1);
     GLWindow* w2 = Add(2);
     GLWindow* w3 = Add(3);
@@ -78,13 +78,16 @@ TEST_F(ShellTest, FocusedWindowIsTheFirstEligibleOneWithFocusItselfOrInADirectCh
     EXPECT_EQ(shell->FindFocusedWindow(), nullptr);
     shell->MoveFocus(w1, nullptr, false);
 
-    // A focused widget inside a panel does not count; a direct child does.
+    // A focused widget inside a panel counts as a direct child does: the
+    // focus path runs through the panel.
     auto* panel = w2->CreateChild<GLPanel>(0, 44001u);
     panel->AddChild(0, std::make_unique<GLChildWindow>(), true);
     panel->GetChild(0)->TakeFocus(false);
-    EXPECT_EQ(shell->FindFocusedWindow(), nullptr);
+    EXPECT_EQ(shell->FindFocusedWindow(), w2);
+    EXPECT_EQ(shell->Focus().widgets, (std::vector<GLChildWindow*>{panel, panel->GetChild(0)}));
     panel->TakeFocus(false);
     EXPECT_EQ(shell->FindFocusedWindow(), w2);
+    EXPECT_EQ(shell->Focus().widgets, (std::vector<GLChildWindow*>{panel}));
 
     shell->ClearWindowFocus();
     EXPECT_FALSE(w1->HasFocus() || w3->HasFocus() || panel->HasFocus() ||
@@ -145,9 +148,9 @@ TEST_F(ShellTest, LeftClicksRaiseAndFocusWhatIsUnderThePointer) {
 
 // A window that stays at the bottom (a full-screen window under the windows
 // it opens): a press on its widget or its empty part, or an activation,
-// focuses it and leaves it below the others, and keys then go to it first
-// though the front window has the lower id. The others still rise over one
-// another.
+// focuses it and leaves it below the others, and keys then go to its holder
+// of the focus, not to the front window's widgets. The others still rise
+// over one another.
 TEST_F(ShellTest, AWindowThatStaysAtTheBottomTakesFocusButIsNeverRaised) {
     TestClock clock;
     std::vector<std::string> log;
@@ -160,17 +163,21 @@ TEST_F(ShellTest, AWindowThatStaysAtTheBottomTakesFocusButIsNeverRaised) {
     Add(3, 0.5, 0.9, 0.9, 0.6);
     field->acceptKey = other->acceptKey = 'k';
     shell->ArrangeWindows({2, 3, 9});
+    // Nothing for a window that holds the keys itself: its widgets hear none.
     const auto keyGoesTo = [&](const std::string& name) {
         log.clear();
         RouteKeyDown(shell, MakeKeyChord('k', 14, 0, false), nullptr);
-        EXPECT_EQ(log, std::vector<std::string>{name + " key 107"});
+        EXPECT_EQ(log, name.empty() ? std::vector<std::string>{}
+                                    : std::vector<std::string>{name + " key 107"});
     };
 
     struct Case {
         const char* what;
         double x, y;
+        const char* holder;
     };
-    for (const Case& c : {Case{"its widget", -0.7, 0.0}, Case{"its empty part", -0.2, 0.8}}) {
+    for (const Case& c :
+         {Case{"its widget", -0.7, 0.0, "field"}, Case{"its empty part", -0.2, 0.8, ""}}) {
         SCOPED_TRACE(c.what);
         // The front window opened last and has the focus.
         ASSERT_TRUE(shell->ActivateWindow(2, false, false, false));
@@ -180,7 +187,7 @@ TEST_F(ShellTest, AWindowThatStaysAtTheBottomTakesFocusButIsNeverRaised) {
         EXPECT_EQ(shell->WindowList(), (std::list<uint32_t>{2, 3, 9}));
         EXPECT_EQ(shell->FindFocusedWindow(), bottom);
         EXPECT_FALSE(front->HasFocus());
-        keyGoesTo("field");
+        keyGoesTo(c.holder);
     }
     EXPECT_TRUE(bottom->HasFocus());
 
@@ -197,10 +204,13 @@ TEST_F(ShellTest, AWindowThatStaysAtTheBottomTakesFocusButIsNeverRaised) {
     ASSERT_TRUE(shell->ActivateWindow(9, false, false, false));
     EXPECT_EQ(shell->WindowList(), (std::list<uint32_t>{3, 2, 9}));
     EXPECT_EQ(shell->FindFocusedWindow(), bottom);
+    keyGoesTo("");
+    field->TakeFocus(true);
+    EXPECT_EQ(shell->WindowList(), (std::list<uint32_t>{3, 2, 9}));
     keyGoesTo("field");
     ASSERT_TRUE(shell->ActivateWindow(2, false, false, false));
     EXPECT_EQ(shell->WindowList(), (std::list<uint32_t>{2, 3, 9}));
-    keyGoesTo("other");
+    keyGoesTo("");
 }
 
 // The shell times clicks on windows against the single-precision 0.3 s, the

@@ -299,6 +299,20 @@ TEST_F(ButtonTest, LabelAndButtonSaveNoState) {
     }
 }
 
+// A label takes no keys: a click on it (a browser's status line, say)
+// leaves the keys where they were and frames nothing.
+TEST_F(ButtonTest, AClickOnALabelLeavesTheFocusWhereItWas) {
+    auto* label = window->CreateChild<GLLabel>(2, 9u);
+    label->sx2 = 0.5;
+    auto* input = window->CreateChild<GLTextInput>(3, 10u);
+    input->sx1 = 0.6;
+    input->TakeFocus(false);
+    Click(window->x1 + 0.1 * (window->x2 - window->x1), (window->y1 + window->y2) / 2.0);
+    EXPECT_TRUE(input->HasFocus());
+    EXPECT_FALSE(label->HasFocus());
+    EXPECT_FALSE(label->ShowsFocus());
+}
+
 TEST_F(ButtonTest, RectangleIsStoredWithoutTheDrawOffsets) {
     GLButton* b = AddButton();
     GLToggleButton* t = AddToggle();

@@ -1,10 +1,12 @@
 // The file browser panel in a window of the headless core, on temporary
 // folders (HOME points at one).
+#include "framework/input/KeyChord.h"
 #include "framework/input/KeyCodes.h"
 #include "tests/support/HeadlessCore.h"
 #include "tests/support/TestClock.h"
 #include "ui/GLScrollBarV.h"
 #include "ui/GLWindow.h"
+#include "ui/KeyRouting.h"
 #include "ui/Vextra.h"
 #include "widgets/FileDialogEntry.h"
 #include "widgets/FileDialogPaths.h"
@@ -367,6 +369,47 @@ TEST_F(FileDialogTest, OpenActivateUpRootAndCancel) {
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(browser->statusText, "Closed file dialog.");
     EXPECT_TRUE(chosen.empty());
+}
+
+// The keys of the list, through the shell's key chain: Down moves its
+// current row, Return opens the current entry as a double click does (a
+// folder is entered, a file chosen), and Escape closes the browser as
+// Cancel does, from the list or a button.
+TEST_F(FileDialogTest, ReturnAndEscapeInTheListOpenAndClose) {
+    FillTheScreen();
+    const auto key = [this](int code) {
+        RouteKeyDown(&Shell(), MakeKeyChord(code, 0, 0, false), nullptr);
+    };
+    browser->fileTable->TakeFocus(false);
+    SelectRow("photos");
+    key(kKeyReturn);
+    EXPECT_EQ(browser->currentDirectory, (home / "photos").string());
+    // The list still has the keys: Down walks it, and Return takes the
+    // file it reaches.
+    SelectRow("inner");
+    key(kKeyDown);
+    ASSERT_EQ(browser->fileTable->CurrentRow(), RowOf("a.jpg"));
+    key(kKeyReturn);
+    EXPECT_EQ(chosen, (std::vector<std::string>{(home / "photos" / "a.jpg").string()}));
+    EXPECT_FALSE(window->visible);
+
+    window->visible = true;
+    browser->fileTable->TakeFocus(false);
+    key(kKeyEscape);
+    EXPECT_FALSE(window->visible);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(browser->statusText, "Closed file dialog.");
+    window->visible = true;
+    browser->refreshButton->TakeFocus(false);
+    key(kKeyEscape);
+    EXPECT_EQ(closed, 2);
+    // The path field takes Escape itself: it lets its text go, not the
+    // browser.
+    window->visible = true;
+    browser->pathInput->TakeFocus(false);
+    key(kKeyEscape);
+    EXPECT_EQ(closed, 2);
+    EXPECT_TRUE(window->visible);
 }
 
 TEST_F(FileDialogTest, SavedStateAndAFolderThatHasGoneMissing) {

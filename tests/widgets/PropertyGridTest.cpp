@@ -203,7 +203,8 @@ TEST_F(PropertyGridTest, RowsTakeChildKeysInPairsAndIdsFrom33000AcrossClear) {
 
 // Rows can come and go between others: the rest keep their editors (and
 // the one the user types into its focus), take the freed height at the
-// next layout and keep the Tab order in row order.
+// next layout and keep the Tab order in row order, read-only rows left
+// out.
 TEST_F(PropertyGridTest, RowsAreInsertedAndRemovedBetweenOthers) {
     GLTextInput* first = grid.AddTextInputRow("First", "", 30);
     GLTextInput* last = grid.AddTextInputRow("Last", "", 30);
@@ -211,7 +212,7 @@ TEST_F(PropertyGridTest, RowsAreInsertedAndRemovedBetweenOthers) {
     GLLabel* middle = grid.InsertLabelRow(1, "Middle", "7", 30);
     ASSERT_NE(middle, nullptr);
     EXPECT_EQ(middle->text, "7");
-    GLLabel* end = grid.InsertLabelRow(9, "End", "", 30); // past the rows: the last
+    ASSERT_NE(grid.InsertLabelRow(9, "End", "", 30), nullptr); // past the rows: the last
     const auto captions = [this] {
         std::vector<std::string> texts;
         for (const PropertyGridRow& row : grid.rows) {
@@ -221,7 +222,7 @@ TEST_F(PropertyGridTest, RowsAreInsertedAndRemovedBetweenOthers) {
     };
     EXPECT_EQ(captions(), (std::vector<std::string>{"First", "Middle", "Last", "End"}));
     grid.Layout();
-    EXPECT_EQ(grid.tabOrder, (std::vector<GLChildWindow*>{first, middle, last, end}));
+    EXPECT_EQ(grid.tabOrder, (std::vector<GLChildWindow*>{first, last}));
     EXPECT_NEAR(last->sy1, 2 * (30.0 + 8.0) / (4 * 30.0 + 3 * 8.0), 1e-12);
 
     grid.RemoveRow(1);
@@ -231,10 +232,30 @@ TEST_F(PropertyGridTest, RowsAreInsertedAndRemovedBetweenOthers) {
     for (const int key : grid.ChildKeys()) {
         EXPECT_NE(grid.GetChild(key), middle);
     }
-    EXPECT_EQ(grid.tabOrder, (std::vector<GLChildWindow*>{first, last, end}));
+    EXPECT_EQ(grid.tabOrder, (std::vector<GLChildWindow*>{first, last}));
     EXPECT_NEAR(last->sy1, (30.0 + 8.0) / (3 * 30.0 + 2 * 8.0), 1e-12);
     EXPECT_TRUE(last->HasFocus());
     EXPECT_EQ(grid.rows[1].editor, last);
+}
+
+// Rows built again after a change in one of them (the grid cleared and
+// filled anew) give the keys back to that row: the editor of the same
+// caption takes them once; a grid cleared while none of its editors had the
+// keys takes none.
+TEST_F(PropertyGridTest, ARowBuiltAgainTakesBackTheKeysItsEditorHad) {
+    grid.AddTextInputRow("Name", "", 30);
+    grid.AddTextInputRow("Stage", "", 30)->TakeFocus(false);
+    grid.Clear();
+    GLTextInput* name = grid.AddTextInputRow("Name", "", 30);
+    GLTextInput* stage = grid.AddTextInputRow("Stage", "", 30);
+    EXPECT_FALSE(name->HasFocus());
+    EXPECT_TRUE(stage->HasFocus());
+    GLTextInput* again = grid.AddTextInputRow("Stage", "", 30);
+    EXPECT_FALSE(again->HasFocus()) << "once";
+
+    stage->ReleaseFocus();
+    grid.Clear();
+    EXPECT_FALSE(grid.AddTextInputRow("Stage", "", 30)->HasFocus());
 }
 
 TEST_F(PropertyGridTest, SpinBoxAndToggleRowsCarryTheirSettings) {
@@ -277,7 +298,9 @@ TEST_F(PropertyGridTest, LayoutPlacesTheChildrenAndClampsTheLabelFraction) {
     EXPECT_NEAR(grid.GetChild(4)->sy1, within(48.0 / 72), 1e-12);
 }
 
-TEST_F(PropertyGridTest, TabWalksTheEditorsInRowOrderAcrossThePairsAndWraps) {
+// Tab follows the order the grower reads: filled column by column, the
+// left column top to bottom, then the right one.
+TEST_F(PropertyGridTest, TabWalksTheEditorsInReadingOrderAcrossThePairsAndWraps) {
     grid.columnPairs = 2;
     grid.columnMajor = true;
     std::vector<GLTextInput*> editors;
@@ -300,7 +323,8 @@ TEST_F(PropertyGridTest, TabWalksTheEditorsInRowOrderAcrossThePairsAndWraps) {
         ASSERT_TRUE(grid.DispatchKeyDown(kKeyTab, false, false, false));
         visited.push_back(focusedIndex());
     }
-    EXPECT_EQ(visited, (std::vector<int>{1, 2, 3, 0}));
+    // Rows 0 and 2 stack on the left, 1 and 3 on the right.
+    EXPECT_EQ(visited, (std::vector<int>{2, 1, 3, 0}));
     ASSERT_TRUE(grid.DispatchKeyDown(kKeyTab, true, false, false));
     EXPECT_EQ(focusedIndex(), 3);
     // No caption ever takes the focus.
@@ -312,7 +336,29 @@ TEST_F(PropertyGridTest, TabWalksTheEditorsInRowOrderAcrossThePairsAndWraps) {
     // A hidden editor is passed over.
     editors[0]->visible = false;
     ASSERT_TRUE(grid.DispatchKeyDown(kKeyTab, false, false, false));
-    EXPECT_EQ(focusedIndex(), 1);
+    EXPECT_EQ(focusedIndex(), 2);
+}
+
+// The reading order of placed rows, line by line and column by column, with
+// a wide row below both columns, as the rows of the strain and plant grids
+// lie.
+TEST(PropertyReadingOrder, ColumnsThenTheWideRowsOrLinesLeftToRight) {
+    // Rows 0, 2 on the left; 1, 3 on the right; 4 wide below both.
+    const std::vector<PropertyGridPlacement> columns = {
+        {0.01, 0.1, 0.2, 0.49, 0.0, 0.3},  {0.51, 0.6, 0.7, 0.99, 0.0, 0.5},
+        {0.01, 0.1, 0.2, 0.49, 0.35, 0.7}, {0.51, 0.6, 0.7, 0.99, 0.55, 0.7},
+        {0.01, 0.1, 0.2, 0.99, 0.75, 1.0},
+    };
+    std::vector<PropertyRowSize> sizes(5);
+    sizes[4].wide = true;
+    EXPECT_EQ(PropertyReadingOrder(columns, sizes, true), (std::vector<size_t>{0, 2, 1, 3, 4}));
+    // Filled line by line: each line left to right, the wide row last.
+    const std::vector<PropertyGridPlacement> lines = {
+        {0.01, 0.1, 0.2, 0.49, 0.0, 0.3},  {0.51, 0.6, 0.7, 0.99, 0.0, 0.3},
+        {0.01, 0.1, 0.2, 0.49, 0.4, 0.7},  {0.51, 0.6, 0.7, 0.99, 0.4, 0.7},
+        {0.01, 0.1, 0.2, 0.99, 0.75, 1.0},
+    };
+    EXPECT_EQ(PropertyReadingOrder(lines, sizes, false), (std::vector<size_t>{0, 1, 2, 3, 4}));
 }
 
 // The colour's red, green and blue are those given and its alpha the one it

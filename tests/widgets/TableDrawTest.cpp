@@ -7,6 +7,7 @@
 #include "render/Rend.h"
 #include "render/TTF.h"
 #include "render/TextFit.h"
+#include "render/Theme.h"
 #include "tests/support/RenderFixture.h"
 #include "tests/support/ScreenDrawFixture.h"
 #include "tests/support/TestClock.h"
@@ -175,6 +176,17 @@ TEST_F(TableDrawTest, BandsOfTheHeaderOddRowsAndTheHoveredRow) {
     EXPECT_TRUE(IsColor(At(px, 60, 180), *table.backgroundColor));
 }
 
+// A table that takes keys (the timeline, the file browser's list) shows
+// that it has them: its outline in the focus colour.
+TEST_F(TableDrawTest, TheOutlineShowsTheKeyboardFocus) {
+    table.drawBorder = true;
+    auto px = DrawTable();
+    EXPECT_TRUE(IsColor(At(px, 17, 150), *table.borderColor));
+    table.TakeFocus(false);
+    px = DrawTable();
+    EXPECT_TRUE(IsColor(At(px, 17, 150), ThemeFocusColor()));
+}
+
 TEST_F(TableDrawTest, TheCellBeingEditedAndTheSelectedCells) {
     table.gridColor->a = 0.0f;
     table.SelectRange(2, 0, 3, 1);
@@ -188,6 +200,10 @@ TEST_F(TableDrawTest, TheCellBeingEditedAndTheSelectedCells) {
     EXPECT_TRUE(IsColor(At(px, 200, 76), *table.editCellColor));
     EXPECT_TRUE(IsColor(At(px, 60, 76), *table.alternateRowColor));
     EXPECT_TRUE(IsColor(At(px, 60, 100), *table.backgroundColor)); // the selection moved
+    // Only the holder of the focus draws a caret.
+    EXPECT_TRUE(IsColor(At(px, 132, 76), *table.editCellColor));
+    table.TakeFocus(false);
+    px = DrawTable();
     // The caret: 2 pixels wide at the cell's left edge plus half the inset.
     EXPECT_TRUE(IsRgb(At(px, 132, 76), 255, 250, 89));
     clock.AdvanceMs(500); // blinks off

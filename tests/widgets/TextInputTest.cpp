@@ -18,6 +18,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -170,6 +171,58 @@ TEST_F(TextInputTest, ChangeNoticesHoldOnlyWholeCharacters) {
     EXPECT_EQ(input->text, "xy");
     EXPECT_EQ(input->cursor, 2);
     EXPECT_EQ(Take(), (Log{"changed:xy"}));
+}
+
+// The field itself keeps whether the grower typed into it, until the owner
+// is done with it: what the owner writes is not typed, and a key or paste
+// that changes nothing leaves the field as it was.
+TEST_F(TextInputTest, TheFieldKeepsWhetherTheGrowerTypedIntoItUntilItIsDoneWith) {
+    Start("2024-01-01");
+    EXPECT_FALSE(input->Typed());
+    Key(kKeyLeft);
+    Key(kKeyHome);
+    EXPECT_FALSE(input->Typed()) << "moves type nothing";
+    Key(kKeyEnd);
+    Key(kKeyBackspace);
+    EXPECT_TRUE(input->Typed());
+    EXPECT_TRUE(input->FinishTyping());
+    EXPECT_FALSE(input->Typed());
+    EXPECT_FALSE(input->FinishTyping()) << "done with once";
+
+    Type("9");
+    EXPECT_TRUE(input->Typed());
+    // The owner writes the field: nothing typed stands in it any more.
+    input->SetText("2024-01-01", false);
+    EXPECT_FALSE(input->Typed());
+    // A text set with notify is the grower's change (a day picked).
+    input->SetText("2024-02-02", true);
+    EXPECT_TRUE(input->Typed());
+    input->FinishTyping();
+    // Neither a full field nor a read-only one is typed into.
+    input->maxLength = static_cast<int32_t>(input->text.size());
+    Type("x");
+    input->readOnly = true;
+    input->maxLength = 64;
+    Type("x");
+    Key(kKeyBackspace);
+    EXPECT_FALSE(input->Typed());
+}
+
+// Escape lets the focus go, to the field's window; a listener of the loss
+// that gives the focus back to the field keeps it there.
+TEST_F(TextInputTest, EscapeLetsTheFocusGoUnlessTheOwnerGivesItBack) {
+    bool again = true;
+    input->onLeft.push_back([&](const std::string&) {
+        if (std::exchange(again, false)) {
+            input->TakeFocus(false);
+        }
+    });
+    EXPECT_TRUE(Key(kKeyEscape));
+    EXPECT_TRUE(input->HasFocus());
+    EXPECT_EQ(Shell().Focus().Holder(), input);
+    EXPECT_TRUE(Key(kKeyEscape));
+    EXPECT_FALSE(input->HasFocus());
+    EXPECT_TRUE(window->HasFocus());
 }
 
 TEST_F(TextInputTest, ReadOnlyChangesNothingButStillSubmits) {

@@ -92,8 +92,12 @@ TEST_F(TreeDrawTest, SelectedRowGuidesAndExpanders) {
     EXPECT_TRUE(IsColor(At(px, 53, 96), mark));
     // The selected label in white from x 78 on, inside its row.
     EXPECT_GT(Count(px, 78, 50, 200, 78, Bright), 20);
-    // The border.
+    // The border; in the focus colour while the tree has the keys, which
+    // it takes only then.
     EXPECT_TRUE(IsColor(At(px, 17, 150), *tree.borderColor));
+    tree.TakeFocus(false);
+    EXPECT_TRUE(IsColor(At(DrawTree(), 17, 150), ThemeFocusColor()));
+    tree.ReleaseFocus();
 
     // Disabled, the leaf's branch fades to 0.55 of its alpha.
     a->enabled = false;

@@ -64,21 +64,28 @@ TEST_F(ButtonDrawTest, FaceAndBorderInTheirThreeStates) {
     EXPECT_TRUE(IsRgb(At(px, 38, 80), 0, 0, 0)); // the clip keeps the outer half off
     EXPECT_TRUE(IsRgb(At(px, 128, 122), 0, 0, 0));
 
+    // Hovered: the hover colour, never the focus colour, which marks only
+    // the widget that has the keys.
     button.hovered = true;
     px = DrawButton();
     EXPECT_TRUE(IsRgb(At(px, 128, 80), 173, 97, 20)); // face brightened by 0.08
-    EXPECT_TRUE(IsRgb(At(px, 41, 80), 255, 255, 0));  // the focus colour
+    EXPECT_TRUE(IsColor(At(px, 41, 80), ThemeHoverColor()));
 
     button.pressed = true;
     px = DrawButton();
     EXPECT_TRUE(IsRgb(At(px, 128, 80), 204, 204, 0)); // pressed face
     EXPECT_TRUE(IsRgb(At(px, 214, 80), 255, 255, 0)); // pressed border
 
-    // Focus alone brightens the face too.
+    // Focus alone brightens the face too, and its border is the focus
+    // colour, hovered or not.
     button.pressed = false;
     button.hovered = false;
     button.TakeFocus(false);
-    EXPECT_TRUE(IsRgb(At(DrawButton(), 128, 80), 173, 97, 20));
+    px = DrawButton();
+    EXPECT_TRUE(IsRgb(At(px, 128, 80), 173, 97, 20));
+    EXPECT_TRUE(IsRgb(At(px, 41, 80), 255, 255, 0));
+    button.hovered = true;
+    EXPECT_TRUE(IsRgb(At(DrawButton(), 41, 80), 255, 255, 0));
 }
 
 // A button that takes no clicks looks it: its face and border faded and its
@@ -116,7 +123,7 @@ TEST_F(ButtonDrawTest, AStyledButtonHovered) {
     // The preset writes the hover face but leaves it unused: brightened.
     px = DrawButton();
     EXPECT_TRUE(IsRgb(At(px, 128, 80), 59, 79, 112));
-    EXPECT_TRUE(IsRgb(At(px, 41, 80), 255, 255, 0));
+    EXPECT_TRUE(IsColor(At(px, 41, 80), ThemeHoverColor()));
     button.useFaceHoverColor = true;
     EXPECT_TRUE(IsRgb(At(DrawButton(), 128, 80), 66, 102, 153)); // (0.26, 0.4, 0.6)
 }

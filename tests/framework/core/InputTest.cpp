@@ -159,26 +159,32 @@ TEST(KeyChordRules, OnlyRepeatedCtrlClipboardKeysAreDropped) {
     EXPECT_FALSE(IsSuppressedRepeat(MakeKeyChord('z', 0, KMOD_LCTRL, true)));
 }
 
-TEST_F(InputTest, UnhandledKeyVisitsFocusedWindowThenOthersInIdOrderThenAppThenShell) {
-    RecordingWindow* w1 = AddWindow(1);
+// The keys go only where the focus is: the focused window and its holder,
+// never another window or widget.
+TEST_F(InputTest, UnhandledKeyVisitsTheFocusedWindowAndItsHolderThenAppThenShell) {
+    AddWindow(1);
     RecordingWindow* w2 = AddWindow(2);
     AddWindow(3);
-    (void)w1;
-    core->vextra->MoveFocus(w2, nullptr, false);
+    core->vextra->MoveFocus(w2, ChildOf(w2), false);
     core->vextra->ArrangeWindows({2, 1, 3});
     Press('q');
-    EXPECT_EQ(events, (EventLog{"c21:capture:113", "w2:key:113", "c21:key:113", "w1:key:113",
-                                "c11:key:113", "w3:key:113", "c31:key:113", "app:EventKeyDown"}));
+    EXPECT_EQ(events,
+              (EventLog{"c21:capture:113", "w2:key:113", "c21:key:113", "app:EventKeyDown"}));
     EXPECT_EQ(LogMessagesContaining("Key Input: KeySym = '113'").size(), 1u);
+
+    // A window that holds the focus itself: its widgets hear nothing.
+    events.clear();
+    core->vextra->MoveFocus(w2, nullptr, false);
+    Press('q');
+    EXPECT_EQ(events, (EventLog{"c21:capture:113", "w2:key:113", "app:EventKeyDown"}));
 }
 
-TEST_F(InputTest, WithoutAFocusedWindowKeysGoToTheWindowsInIdOrder) {
+TEST_F(InputTest, WithoutAFocusedWindowKeysGoOnlyToTheApplication) {
     AddWindow(2);
     AddWindow(1);
     core->vextra->ArrangeWindows({2, 1});
     Press('q');
-    EXPECT_EQ(events, (EventLog{"w1:key:113", "c11:key:113", "w2:key:113", "c21:key:113",
-                                "app:EventKeyDown"}));
+    EXPECT_EQ(events, (EventLog{"app:EventKeyDown"}));
 }
 
 TEST_F(InputTest, FirstHandlerThatAnswersTrueEndsTheChain) {
@@ -187,14 +193,14 @@ TEST_F(InputTest, FirstHandlerThatAnswersTrueEndsTheChain) {
         int handler; // 0 capturing child, 1 focused window, 2 its child, 3 other window, 4 app
         EventLog expected;
     };
+    // Another window would take the key, but hears none: the chain goes on
+    // to the application (which takes it in that case too).
     const std::vector<Case> cases = {
         {"capturing child", 0, {"c11:key:113"}},
         {"focused window", 1, {"w1:key:113"}},
         {"focused child", 2, {"w1:key:113", "c11:key:113"}},
-        {"other window", 3, {"w1:key:113", "c11:key:113", "w2:key:113"}},
-        {"application",
-         4,
-         {"w1:key:113", "c11:key:113", "w2:key:113", "c21:key:113", "app:EventKeyDown"}},
+        {"other window", 3, {"w1:key:113", "c11:key:113", "app:EventKeyDown"}},
+        {"application", 4, {"w1:key:113", "c11:key:113", "app:EventKeyDown"}},
     };
     for (const Case& c : cases) {
         events.clear();
@@ -203,12 +209,13 @@ TEST_F(InputTest, FirstHandlerThatAnswersTrueEndsTheChain) {
         core->vextra->ArrangeWindows({});
         RecordingWindow* w1 = AddWindow(1);
         RecordingWindow* w2 = AddWindow(2);
-        core->vextra->MoveFocus(w1, nullptr, false);
+        core->vextra->MoveFocus(w1, ChildOf(w1), false);
         ChildOf(w1)->captures = c.handler == 0;
         ChildOf(w1)->handleKeys = c.handler == 0 || c.handler == 2;
         w1->handleKeys = c.handler == 1;
         w2->handleKeys = c.handler == 3;
-        app_->handleKeys = c.handler == 4;
+        ChildOf(w2)->handleKeys = c.handler == 3;
+        app_->handleKeys = c.handler == 3 || c.handler == 4;
         Press('q');
         EXPECT_EQ(KeysOnly(), c.expected) << c.name;
         EXPECT_TRUE(LogMessagesContaining("Key Input: KeySym").empty()) << c.name;
@@ -222,13 +229,21 @@ TEST_F(InputTest, HiddenAndInactiveWindowsAndWidgetsAreSkipped) {
     w1->visible = false;
     w2->active = false;
     ChildOf(w3)->visible = false;
+    // A hidden holder in a shown window: the window hears the key.
+    core->vextra->MoveFocus(w3, ChildOf(w3), false);
     Press('q');
     EXPECT_EQ(KeysOnly(), (EventLog{"w3:key:113", "app:EventKeyDown"}));
+    for (RecordingWindow* window : {w1, w2}) {
+        events.clear();
+        core->vextra->MoveFocus(window, ChildOf(window), false);
+        Press('q');
+        EXPECT_EQ(KeysOnly(), (EventLog{"app:EventKeyDown"})) << window->id;
+    }
 }
 
 TEST_F(InputTest, MediaKeyReachesWidgetsAndAppAsScancodeKeyAndWindowsAsItsKeyCode) {
     RecordingWindow* w1 = AddWindow(1);
-    core->vextra->MoveFocus(w1, nullptr, false);
+    core->vextra->MoveFocus(w1, ChildOf(w1), false);
     const int32_t volumeUp = 0x40000080;
     Press(999, 0, false, 128);
     EXPECT_EQ(events, (EventLog{"c11:capture:" + std::to_string(volumeUp), "w1:key:999",
@@ -249,7 +264,8 @@ TEST_F(InputTest, HeldCtrlVPastesOnceButHeldVRepeats) {
 }
 
 TEST_F(InputTest, KeyUpEventsAreNotDispatched) {
-    AddWindow(1);
+    RecordingWindow* w1 = AddWindow(1);
+    core->vextra->MoveFocus(w1, ChildOf(w1), false);
     SDL_Event up{};
     up.type = SDL_KEYUP;
     up.key.keysym.sym = 'q';
@@ -261,21 +277,27 @@ TEST_F(InputTest, KeyUpEventsAreNotDispatched) {
     EXPECT_EQ(KeysOnly().size(), 3u);
 }
 
-TEST_F(InputTest, TextGoesByteByByteToWidgetsFocusedWindowFirst) {
+TEST_F(InputTest, TextGoesByteByByteToTheFocusHolderOnly) {
     RecordingWindow* w1 = AddWindow(1);
     RecordingWindow* w2 = AddWindow(2);
-    core->vextra->MoveFocus(w2, nullptr, false);
+    core->vextra->MoveFocus(w2, ChildOf(w2), false);
     ChildOf(w1)->handleChars = true;
+    ChildOf(w2)->handleChars = true;
     core->keyboard->HandleTextInput("\xC3\xA9"); // e with an acute accent
-    EXPECT_EQ(events, (EventLog{"c21:char:195", "c11:char:195", "c21:char:169", "c11:char:169"}));
+    EXPECT_EQ(events, (EventLog{"c21:char:195", "c21:char:169"}));
     EXPECT_TRUE(LogMessagesContaining("Key Input: '").empty());
 }
 
 TEST_F(InputTest, UntakenTextEndsAtTheShell) {
-    AddWindow(1);
+    RecordingWindow* w1 = AddWindow(1);
+    // Nobody holds the focus: no widget hears the byte.
+    core->keyboard->HandleTextInput("k");
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(LogMessagesContaining("Key Input: 'k'").size(), 1u);
+    core->vextra->MoveFocus(w1, ChildOf(w1), false);
     core->keyboard->HandleTextInput("k");
     EXPECT_EQ(events, (EventLog{"c11:char:107"}));
-    EXPECT_EQ(LogMessagesContaining("Key Input: 'k'").size(), 1u);
+    EXPECT_EQ(LogMessagesContaining("Key Input: 'k'").size(), 2u);
     core->keyboard->HandleTextInput(nullptr);
     EXPECT_EQ(events.size(), 1u);
 }
@@ -401,7 +423,7 @@ TEST(PlatformSwitches, AWindowStartsOnTheUsableArea) {
 // A key after pointer motions of the same frame goes where they left the
 // hover: their pass comes first; a pass without motion does not.
 TEST_F(InputTest, AKeyEventTakesTheFramesPendingMotionAlongFirst) {
-    AddWindow(1);
+    core->vextra->MoveFocus(AddWindow(1), nullptr, false);
     CoreSDL& sdl = *core->coreSDL;
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
@@ -416,10 +438,11 @@ TEST_F(InputTest, AKeyEventTakesTheFramesPendingMotionAlongFirst) {
     key.key.keysym.scancode = SDL_SCANCODE_Q;
     sdl.HandleEvent(key);
     sdl.HandleEvent(key);
-    ASSERT_GE(events.size(), 2u);
-    EXPECT_EQ(events[0], "w1:mouse:00");
-    EXPECT_EQ(events[1], "w1:key:113");
-    EXPECT_EQ(std::count(events.begin(), events.end(), "w1:mouse:00"), 1);
+    const EventLog seen = KeysOnly();
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[0], "w1:mouse:00");
+    EXPECT_EQ(seen[1], "w1:key:113");
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "w1:mouse:00"), 1);
 }
 
 TEST_F(InputTest, PumpedEventsQuitAndResize) {
@@ -493,7 +516,7 @@ TEST_F(InputTest, TheEventPumpAsksForTheFramesThatShowAnEvent) {
 // naming the entry, and the next event is handled as usual.
 TEST_F(InputTest, AThrowingHandlerCostsOneErrorLineAndTheNextEventsGoOn) {
     ThrowingWindow* broken = core->vextra->CreateWindow<ThrowingWindow>(5, 5u);
-    broken->CreateChild<ThrowingWidget>(0);
+    core->vextra->MoveFocus(broken, broken->CreateChild<ThrowingWidget>(0), false);
     PutWindowInOrder(*core->vextra, 5);
 
     Press('q');
@@ -513,12 +536,13 @@ TEST_F(InputTest, AThrowingHandlerCostsOneErrorLineAndTheNextEventsGoOn) {
 
     core->vextra->windows.erase(5);
     TakeWindowOutOfOrder(*core->vextra, 5);
-    AddWindow(1);
+    RecordingWindow* w1 = AddWindow(1);
+    core->vextra->MoveFocus(w1, ChildOf(w1), false);
     Press('q');
     core->keyboard->HandleTextInput("k");
     core->mouse->HandleEvent(motion);
     core->mouse->FlushMotion();
-    EXPECT_EQ(events, (EventLog{"w1:key:113", "c11:key:113", "app:EventKeyDown", "c11:char:107",
-                                "w1:mouse:00"}));
+    EXPECT_EQ(KeysOnly(), (EventLog{"w1:key:113", "c11:key:113", "app:EventKeyDown", "c11:char:107",
+                                    "w1:mouse:00"}));
     EXPECT_EQ(LogMessagesContaining("threw:").size(), 3u);
 }

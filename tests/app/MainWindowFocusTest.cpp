@@ -1,0 +1,383 @@
+// The keys of the main window go only where it shows the focus: an open
+// calendar or list takes them over the widgets behind it, a cell editor or a
+// list does not outlive the focus, a hidden editor gives its keys back to
+// its table, and Tab walks each pane in the order the grower reads it.
+#include "app/GLRhizodesk.h"
+
+#include "framework/input/KeyCodes.h"
+#include "framework/input/Mouse.h"
+#include "store/PlantEnums.h"
+#include "tests/app/MainWindowFixture.h"
+#include "tests/store/StoreTest.h"
+#include "widgets/GLButton.h"
+#include "widgets/GLDatePicker.h"
+#include "widgets/GLDropdown.h"
+#include "widgets/GLLabel.h"
+#include "widgets/GLPropertyGrid.h"
+#include "widgets/GLTable.h"
+#include "widgets/GLTextInput.h"
+#include "widgets/GLTreeView.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+class MainWindowFocusTest : public MainWindowTest {
+protected:
+    // Two plants shown in the tree, the first chosen by a click on its row.
+    void TwoPlantsTheFirstClicked() {
+        first = MakePlant("Plant 1");
+        second = MakePlant("Plant 2");
+        window->Reload();
+        ClickTreeRow("plant:" + first.UUID);
+        NextFrame();
+        ASSERT_EQ(HighlightedKey(), "plant:" + first.UUID);
+    }
+    GLDatePicker* DateField(const std::string& key) {
+        return dynamic_cast<GLDatePicker*>(Grid().propertyEditors.at(key));
+    }
+    // A click on the date field's arrow, which opens its calendar.
+    void ClickArrow(const GLDatePicker& field) {
+        Click(field.x2 - 4.0 * kPxX, (field.y1 + field.y2) / 2.0);
+    }
+    void ClickBox(const GLChildWindow& widget) {
+        Click((widget.x1 + widget.x2) / 2.0, (widget.y1 + widget.y2) / 2.0);
+    }
+    // The captions of the grid's Tab stops, in their order.
+    Names TabCaptions() const {
+        Names captions;
+        for (const GLChildWindow* stop : window->propertyGrid->tabOrder) {
+            for (const PropertyGridRow& row : window->propertyGrid->rows) {
+                if (row.editor == stop) {
+                    captions.push_back(row.label->text);
+                }
+            }
+        }
+        return captions;
+    }
+    // The widget the keys reach first: the one that shows the focus.
+    const GLChildWindow* KeyHolder() { return Shell().KeyHolder(); }
+
+    Plant first;
+    Plant second;
+};
+
+} // namespace
+
+// Clicked in the tree, then on the Seed Date's arrow: the calendar opens
+// without the focus moving into the field, and it alone shows the focus.
+// The keys it does not use reach no widget behind it, so Down moves no
+// record under it; Escape closes it, and the tree has the keys again.
+TEST_F(MainWindowFocusTest, TheKeysGoToAnOpenCalendarNotToTheTreeBehindIt) {
+    TwoPlantsTheFirstClicked();
+    GLTreeView* tree = window->plantTree;
+    ASSERT_TRUE(tree->ShowsFocus()) << "the tree takes keys: it shows that it has them";
+    GLDatePicker* seed = DateField("SeedDate");
+    ASSERT_NE(seed, nullptr);
+    ClickArrow(*seed);
+    ASSERT_TRUE(seed->popupOpen);
+    EXPECT_FALSE(seed->HasFocus()) << "the arrow does not move the focus into the field";
+    EXPECT_TRUE(tree->HasFocus());
+    EXPECT_EQ(KeyHolder(), seed);
+    EXPECT_TRUE(seed->ShowsFocus());
+    EXPECT_FALSE(tree->ShowsFocus()) << "one thing looks focused";
+
+    Key(kKeyDown);
+    Key(kKeyRight);
+    Text("9");
+    NextFrame();
+    // (A record moved under the calendar would have rebuilt the grid.)
+    ASSERT_EQ(HighlightedKey(), "plant:" + first.UUID);
+    EXPECT_EQ(Grid().GetPropertyText("Name"), "Plant 1");
+    EXPECT_TRUE(seed->popupOpen);
+    EXPECT_EQ(seed->text, "");
+    EXPECT_EQ(QueryText(Db(), "SELECT SeedDate FROM Plants WHERE Name = 'Plant 1'"), "");
+
+    Key(kKeyEscape);
+    EXPECT_FALSE(seed->popupOpen);
+    EXPECT_EQ(KeyHolder(), tree);
+    EXPECT_TRUE(tree->ShowsFocus());
+    Key(kKeyDown);
+    NextFrame();
+    EXPECT_EQ(HighlightedKey(), "plant:" + second.UUID);
+    EXPECT_EQ(Grid().GetPropertyText("Name"), "Plant 2");
+}
+
+// The timeline's table shows the focus while it has it; the type list that
+// its button opens over a cell takes the keys over it and shows the focus
+// until it closes: Escape closes it, Down chooses its next type (stored at
+// once), and neither moves the tree's record.
+TEST_F(MainWindowFocusTest, AnOpenTypeListTakesTheKeysOverTheTableItLiesOver) {
+    TwoPlantsTheFirstClicked();
+    const PlantEvent watered = AddEvent(first, "2024-01-01", PlantEventType::Water, "a");
+    AddEvent(first, "2024-01-02", PlantEventType::Note, "b");
+    window->LoadTimeline();
+    GLTable* table = window->timelineTable;
+    GLDropdown* types = window->inlineTypeEditor;
+    // The list's button at the right end of row 0's Type cell.
+    const auto clickButton = [&] {
+        NextFrame();
+        double l = 0, t = 0, r = 0, b = 0;
+        ASSERT_TRUE(table->GetCellRect(0, 1, l, t, r, b));
+        Click(r - 4.0 * kPxX, (t + b) / 2.0);
+    };
+    clickButton();
+    ASSERT_TRUE(types->open);
+    ASSERT_TRUE(table->HasFocus());
+    EXPECT_FALSE(types->HasFocus());
+    EXPECT_EQ(KeyHolder(), types);
+    EXPECT_TRUE(types->ShowsFocus());
+    EXPECT_FALSE(table->ShowsFocus());
+    EXPECT_FALSE(window->plantTree->ShowsFocus());
+    Key(kKeyEscape);
+    EXPECT_FALSE(types->open);
+    EXPECT_EQ(KeyHolder(), table);
+    EXPECT_TRUE(table->ShowsFocus());
+
+    // The box over the cell is the list's: a click on it opens it again.
+    ClickBox(*types);
+    ASSERT_TRUE(types->open);
+    EXPECT_EQ(KeyHolder(), types);
+    Key(kKeyDown);
+    EXPECT_EQ(QueryText(Db(), "SELECT EventType FROM PlantEvents WHERE ID = " +
+                                  std::to_string(watered.ID)),
+              "Stage");
+    EXPECT_EQ(HighlightedKey(), "plant:" + first.UUID);
+}
+
+// A Details cell being edited is a holder of the focus: a click on the
+// event-date field commits it as Return does and closes it, so the letters
+// typed next go to the field alone; a press on the table's empty body and a
+// click on a grid field commit it too. Only the holder draws a caret.
+TEST_F(MainWindowFocusTest, AnOpenCellEditorIsCommittedAndClosedWhenTheFocusLeavesIt) {
+    TwoPlantsTheFirstClicked();
+    const PlantEvent event = AddEvent(first, "2024-01-01", PlantEventType::Note, "a");
+    window->LoadTimeline();
+    GLTable* table = window->timelineTable;
+    GLDatePicker* date = window->eventDatePicker;
+
+    ClickCell(0, 2);
+    ASSERT_TRUE(table->editing);
+    Text("b");
+    NextFrame();
+    ClickInto(*date);
+    EXPECT_FALSE(table->editing);
+    EXPECT_EQ(Details(event), "ab");
+    EXPECT_EQ(TimelineColumn(2), Names{"ab"});
+    const std::string before = date->text;
+    Text("ZZ");
+    EXPECT_NE(date->text.find("ZZ"), std::string::npos);
+    EXPECT_EQ(date->text.size(), before.size() + 2);
+    EXPECT_EQ(TimelineColumn(2), Names{"ab"});
+
+    // The table's empty body, below its one row.
+    ClickCell(0, 2);
+    ASSERT_TRUE(table->editing);
+    Text("c");
+    NextFrame();
+    Click((table->x1 + table->x2) / 2.0, table->y2 + 10.0 * kPxY);
+    EXPECT_FALSE(table->editing);
+    EXPECT_TRUE(table->HasFocus());
+    EXPECT_EQ(Details(event), "abc");
+
+    // A grid field.
+    ClickCell(0, 2);
+    ASSERT_TRUE(table->editing);
+    NextFrame();
+    ClickInto(*Grid().propertyEditors.at("Medium"));
+    EXPECT_FALSE(table->editing);
+    Text("K");
+    EXPECT_EQ(Grid().GetPropertyText("Medium"), "K");
+    EXPECT_EQ(Details(event), "abc");
+}
+
+// Stage clicked (its list opens), then Tab: the next list has the focus and
+// the Stage list is closed, so Down, Down and Return choose a mother plant,
+// and a click where the Stage list was drawn chooses no stage.
+TEST_F(MainWindowFocusTest, AListLeftByTabCloses) {
+    TwoPlantsTheFirstClicked();
+    GLDropdown* stage = Grid().stageDropdown;
+    ClickBox(*stage);
+    ASSERT_TRUE(stage->open);
+    ASSERT_TRUE(stage->HasFocus());
+    double l = 0, t = 0, r = 0, b = 0;
+    stage->GetListRect(l, t, r, b);
+    // The item "Flower" of the open list (Seed, Clone, Veg, Flower, ...).
+    const double rowHeight = stage->y1 - stage->y2;
+    const double flowerY = t - (3 - stage->scrollIndex + 0.5) * rowHeight;
+
+    // Below Stage, in the order the grid reads: the Mother Plant list.
+    Key(kKeyTab);
+    GLDropdown* mother = Grid().motherDropdown;
+    EXPECT_FALSE(stage->open);
+    EXPECT_FALSE(stage->HoldsOpenPopup());
+    EXPECT_TRUE(mother->HasFocus());
+    EXPECT_EQ(KeyHolder(), mother);
+    Key(kKeyDown);
+    Key(kKeyDown);
+    Key(kKeyReturn);
+    NextFrame();
+    EXPECT_EQ(QueryInt(Db(), "SELECT MotherPlantID FROM Plants WHERE Name = 'Plant 1'"), second.ID);
+    Click((l + r) / 2.0, flowerY);
+    NextFrame();
+    EXPECT_EQ(QueryText(Db(), "SELECT Stage FROM Plants WHERE Name = 'Plant 1'"), "Veg");
+}
+
+// A stage chosen by the keys stores it and rebuilds the grid (the window
+// reloads): the Stage row built again keeps the keys, so the next Down goes
+// on choosing there.
+TEST_F(MainWindowFocusTest, AChoiceMadeByTheKeysKeepsTheKeysInItsRow) {
+    TwoPlantsTheFirstClicked();
+    ClickBox(*Grid().stageDropdown);
+    Key(kKeyDown); // Flower, below Veg in the open list
+    NextFrame();
+    EXPECT_EQ(QueryText(Db(), "SELECT Stage FROM Plants WHERE Name = 'Plant 1'"), "Flower");
+    GLDropdown* stage = Grid().stageDropdown;
+    ASSERT_NE(stage, nullptr);
+    EXPECT_TRUE(stage->HasFocus());
+    EXPECT_EQ(KeyHolder(), stage);
+    Key(kKeyDown); // opens the rebuilt list
+    Key(kKeyDown);
+    NextFrame();
+    EXPECT_EQ(QueryText(Db(), "SELECT Stage FROM Plants WHERE Name = 'Plant 1'"), "Dry");
+}
+
+// The inline date editor typed into, then its row scrolled out of view by
+// the wheel: the editor goes and gives its keys back to the table, and what
+// was typed is judged as when the editor is left. Down then moves the
+// table's row.
+TEST_F(MainWindowFocusTest, AHiddenEditorHandsTheFocusBackToItsTable) {
+    TwoPlantsTheFirstClicked();
+    for (int month = 1; month <= 2; ++month) {
+        for (int day = 1; day <= 28; ++day) {
+            AddEvent(first,
+                     "2024-0" + std::to_string(month) + "-" + (day < 10 ? "0" : "") +
+                         std::to_string(day),
+                     PlantEventType::Note, "n");
+        }
+    }
+    window->LoadTimeline();
+    GLTable* table = window->timelineTable;
+    GLDatePicker* editor = window->inlineDateEditor;
+    ClickCell(0, 0);
+    ASSERT_TRUE(editor->visible);
+    ASSERT_TRUE(editor->HasFocus());
+    Key(kKeyEnd);
+    Text("x");
+    // The wheel over the table's Details column.
+    MoveTo((table->x1 + table->x2) / 2.0 + 0.3 * (table->x2 - table->x1) / 2.0,
+           (table->y1 + table->y2) / 2.0);
+    for (int notch = 0; notch < 12; ++notch) {
+        Wheel(MouseButtonWheelDown);
+    }
+    NextFrame();
+    ASSERT_GT(table->scrollIndex, 0);
+    EXPECT_FALSE(editor->visible);
+    EXPECT_FALSE(editor->HasFocus());
+    EXPECT_TRUE(table->HasFocus());
+    EXPECT_EQ(window->statusText, "Not a valid date: 2024-01-01x (use YYYY-MM-DD).");
+    const int row = table->CurrentRow();
+    Key(kKeyDown);
+    EXPECT_EQ(table->CurrentRow(), row + 1);
+}
+
+// Tab follows the order the grower reads, the left column top to bottom and
+// then the right, and a read-only row is no Tab stop: in the strain's grid
+// and in the plant's.
+TEST_F(MainWindowFocusTest, TabFollowsTheReadingOrderInBothGrids) {
+    Strain strain;
+    strain.Name = "Kush";
+    ASSERT_TRUE(store.AddStrain(strain));
+    window->Reload();
+    ChooseInTree("strain:" + std::to_string(strain.ID));
+    NextFrame();
+    EXPECT_EQ(TabCaptions(), (Names{"Strain Name", "Flowering Weeks", "Breeder", "Notes"}));
+
+    Plant plant = MakePlant("Bud");
+    plant.SeedDate = "2024-01-01";
+    plant.FlipDate = "2024-02-01";
+    ASSERT_TRUE(plant.Save(store));
+    window->Reload();
+    ChooseInTree("plant:" + plant.UUID);
+    NextFrame();
+    const std::vector<GLChildWindow*>& stops = window->propertyGrid->tabOrder;
+    ASSERT_FALSE(stops.empty());
+    bool right = false;
+    double lastTop = -1.0;
+    for (const GLChildWindow* stop : stops) {
+        EXPECT_EQ(dynamic_cast<const GLLabel*>(stop), nullptr) << "a read-only row";
+        const bool onRight = stop->sx1 > 0.5;
+        EXPECT_FALSE(right && !onRight) << "back to the left column";
+        if (onRight != right) {
+            lastTop = -1.0;
+        }
+        EXPECT_GT(stop->sy1, lastTop) << "up the column";
+        right = onRight;
+        lastTop = stop->sy1;
+    }
+    size_t editable = 0;
+    for (const PropertyGridRow& row : window->propertyGrid->rows) {
+        editable += dynamic_cast<const GLLabel*>(row.editor) == nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(TabCaptions().front(), "Name");
+    EXPECT_EQ(stops.size(), editable) << "every row but the read-only ones";
+}
+
+// The timeline's fields take Tab in the order they are read: the event
+// date, the event type, Add Event, Delete Event, the table and round; the
+// tree's pane likewise, its filters and then the tree.
+TEST_F(MainWindowFocusTest, TabWalksTheTimelineAndTheTreePane) {
+    TwoPlantsTheFirstClicked();
+    const std::vector<GLChildWindow*> timeline = {window->eventDatePicker,
+                                                  window->eventTypeDropdown, window->addEventButton,
+                                                  window->deleteEventButton, window->timelineTable};
+    ClickInto(*window->eventDatePicker);
+    for (size_t i = 1; i <= timeline.size(); ++i) {
+        Key(kKeyTab);
+        EXPECT_TRUE(timeline[i % timeline.size()]->HasFocus()) << i;
+    }
+    Key(kKeyTab, 1, kShiftMask);
+    EXPECT_TRUE(window->timelineTable->HasFocus());
+
+    ClickTreeRow("plant:" + first.UUID);
+    Key(kKeyTab);
+    EXPECT_TRUE(window->stageFilter->HasFocus());
+    Key(kKeyTab);
+    EXPECT_TRUE(window->dateFilter->HasFocus());
+    Key(kKeyTab);
+    EXPECT_TRUE(window->plantTree->HasFocus());
+    EXPECT_EQ(HighlightedKey(), "plant:" + first.UUID);
+}
+
+// The arrows move the timeline's current row while the table has the keys:
+// the date field the handler shows over a Date cell the row moved to does
+// not take the keys from it (a click on the cell does).
+TEST_F(MainWindowFocusTest, TheArrowsKeepTheKeysInTheTimelinesTable) {
+    TwoPlantsTheFirstClicked();
+    ClickInto(*window->eventDatePicker);
+    Key(kKeyTab);
+    Key(kKeyTab);
+    ASSERT_TRUE(window->addEventButton->HasFocus());
+    Key(kKeySpace);
+    Key(kKeySpace);
+    NextFrame();
+    GLTable* table = window->timelineTable;
+    EXPECT_EQ(table->CurrentRow(), 1) << "the event added last";
+    Key(kKeyTab);
+    Key(kKeyTab);
+    ASSERT_TRUE(table->HasFocus());
+    Key(kKeyUp);
+    EXPECT_EQ(table->CurrentRow(), 0);
+    EXPECT_TRUE(table->HasFocus());
+    Key(kKeyDown);
+    EXPECT_EQ(table->CurrentRow(), 1);
+    EXPECT_EQ(KeyHolder(), table);
+    // A click on a Date cell gives its field the keys.
+    ClickCell(0, 0);
+    EXPECT_TRUE(window->inlineDateEditor->HasFocus());
+}
