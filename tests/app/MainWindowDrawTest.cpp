@@ -627,3 +627,60 @@ TEST_F(MainWindowDrawTest, EveryCaptionOfTheGridReadsAtOneSize) {
         EXPECT_EQ(sizes[i], sizes.front()) << window->propertyGrid->rows[i].label->text;
     }
 }
+
+// Two plants whose names share their start and their end, too long for the
+// tree: each row keeps what tells it from the other (the end it shares
+// less of, through its first differing letter), where cutting both in the
+// middle would make them read the same.
+TEST_F(MainWindowDrawTest, TreeRowsOfNamesThatShareTheirEndsReadApart) {
+    const std::string start = "Mother plant of the spring batch ";
+    const std::string end = " in the north tent by the door";
+    const std::vector<std::string> names = {start + "A" + end, start + "B" + end};
+    for (const std::string& name : names) {
+        Plant plant;
+        plant.Name = name;
+        AddPlant(plant);
+    }
+    const auto px = DrawFrame();
+    const GLTreeView& tree = *window->plantTree;
+    const double h = tree.GetRowHeight();
+    const auto& rows = tree.GetVisibleRows();
+    std::vector<std::string_view> labels;
+    for (int i = tree.scrollIndex; i < static_cast<int>(rows.size()); ++i) {
+        labels.push_back(rows[static_cast<size_t>(i)].node->label);
+    }
+    const std::vector<SharedEnds> ends = SharedWithNeighbours(labels);
+    TTF& font = *R().font;
+    std::vector<std::string> shown;
+    for (const std::string& name : names) {
+        const auto row =
+            std::find_if(rows.begin(), rows.end(),
+                         [&](const GLTreeView::VisibleRow& r) { return r.node->label == name; });
+        ASSERT_NE(row, rows.end()) << name;
+        const int i = static_cast<int>(row - rows.begin()) - tree.scrollIndex;
+        const double top = tree.y1 - i * h;
+        const double pen = tree.x1 + (tree.leftInsetPx + row->depth * tree.indentPx +
+                                      tree.expanderPx + tree.textGapPx) *
+                                         2.0 / kFrameW;
+        const double roomPx = (tree.x2 - pen) * kFrameW / 2.0 - tree.borderWidth;
+        const Box box = BoxOf(tree);
+        const auto ink =
+            InkOver(At(px, box.right - 8, static_cast<int>(Py(top - h / 2.0))),
+                    {static_cast<uint8_t>(std::lround(row->node->color.r * 255)),
+                     static_cast<uint8_t>(std::lround(row->node->color.g * 255)),
+                     static_cast<uint8_t>(std::lround(row->node->color.b * 255)), 255});
+        const Ink drawn = InkOf(px, box.left, static_cast<int>(std::ceil(Py(top))), box.right - 3,
+                                static_cast<int>(std::floor(Py(top - h))), ink);
+        ASSERT_TRUE(drawn.Any()) << name;
+        const SharedEnds shared = ends[static_cast<size_t>(i)];
+        const auto shownAt = [&](int size) {
+            return ElideApart(name, shared, static_cast<size_t>(roomPx / font.GetCellWidth(size)));
+        };
+        shown.emplace_back();
+        LineShownAt(px, shownAt, tree.GetFontPx(h), pen, top - h / 2.0, drawn.right, ink,
+                    &shown.back());
+        EXPECT_NE(shown.back().find("..."), std::string::npos)
+            << name << " is not drawn as the tree cuts it: " << shown.back();
+    }
+    EXPECT_NE(shown[0], shown[1]);
+}
