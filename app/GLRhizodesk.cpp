@@ -679,7 +679,7 @@ void GLRhizodesk::FitTimelineToWidth() {
     const double listLeast = cellsPx(4, SmallestReadableSize(eventTypeDropdown->fontSize)) +
                              2.0 * eventTypeDropdown->textPadding + kDropdownArrowPx;
     const TimelineRowPlaces row = LayOutTimelineRow(widthPx, pickerNeed, headingLeast, listLeast);
-    const auto place = [](GLChildWindow& widget, const TimelinePlacement& at) {
+    const auto place = [](GLChildWindow& widget, const ChildPlacement& at) {
         Place(widget, {at.x1, at.y1, at.x2, at.y2});
     };
     place(*timelineHeading, row.heading);

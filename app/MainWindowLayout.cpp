@@ -27,7 +27,7 @@ TimelineRowPlaces LayOutTimelineRow(double widthPx, double datePickerNeedPx, dou
     TimelineRowPlaces places;
     double x = 0.025;
     const auto next = [&](double width, double top, double bottom) {
-        const TimelinePlacement at{std::min(x, 0.985), top, std::min(x + width, 0.985), bottom};
+        const ChildPlacement at{std::min(x, 0.985), top, std::min(x + width, 0.985), bottom};
         x += width + kGap;
         return at;
     };

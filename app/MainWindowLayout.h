@@ -1,15 +1,13 @@
 #pragma once
 
+#include "app/ChildPlacement.h"
+
 #include <vector>
 
-// Where a child of the timeline pane lies: fractions of the pane's content
-// rectangle, x from its left edge and y down from its top edge.
-struct TimelinePlacement {
-    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
-};
-
+// The children of the timeline pane's row above its table (ChildPlacement:
+// fractions of the pane's content rectangle).
 struct TimelineRowPlaces {
-    TimelinePlacement heading, datePicker, typeList, addButton, deleteButton;
+    ChildPlacement heading, datePicker, typeList, addButton, deleteButton;
 };
 
 // The timeline pane's row above its table in a pane widthPx wide: the

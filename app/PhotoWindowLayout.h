@@ -1,14 +1,13 @@
 #pragma once
 
+#include "app/ChildPlacement.h"
 #include "widgets/GLButton.h"
 
 #include <array>
 
-// Where a child of the photo window lies: fractions of the window's client
-// rectangle, x from its left edge and y down from its top edge.
-struct PhotoPlacement {
-    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
-};
+// Where a child of the photo window lies (ChildPlacement: fractions of the
+// window's client rectangle).
+using PhotoPlacement = ChildPlacement;
 
 struct PhotoWindowPlaces {
     PhotoPlacement table, preview, add, remove, fullscreen;

@@ -1,5 +1,7 @@
 #include "tests/app/MainWindowDrawFixture.h"
 
+#include "framework/core/Core.h"
+#include "framework/platform/CoreSDL.h"
 #include "render/TTF.h"
 #include "render/TextFit.h"
 #include "ui/GLChildWindow.h"
@@ -13,20 +15,28 @@
 #include <cstdlib>
 #include <map>
 
+std::unique_ptr<KelvaraApp> StartKelvaraApp(Core& core, Rend& rend, Vextra& shell) {
+    AppContext context;
+    context.core = &core;
+    context.coreSDL = core.coreSDL.get();
+    context.rend = &rend;
+    context.vextra = &shell;
+    auto app = std::make_unique<KelvaraApp>(context);
+    if (!app->Init() || app->MainWindow() == nullptr || app->MainWindow()->plantStore == nullptr) {
+        ADD_FAILURE() << "the application did not start on a grow log";
+        return nullptr;
+    }
+    return app;
+}
+
 void MainWindowDrawTest::SetUp() {
     ScreenDrawFixture::SetUp();
     if (HasFatalFailure()) {
         return;
     }
-    AppContext context;
-    context.core = &C();
-    context.coreSDL = C().coreSDL.get();
-    context.rend = &R();
-    context.vextra = &AddShell();
-    app = std::make_unique<KelvaraApp>(context);
-    ASSERT_TRUE(app->Init());
+    app = StartKelvaraApp(C(), R(), AddShell());
+    ASSERT_NE(app, nullptr);
     window = app->MainWindow();
-    ASSERT_NE(window->plantStore, nullptr);
 }
 
 void MainWindowDrawTest::TearDown() {
@@ -55,6 +65,16 @@ std::vector<uint8_t> MainWindowDrawTest::DrawFrame() {
     Clear();
     window->Draw(0.0, 0.0);
     return Read();
+}
+
+Plant MainWindowDrawTest::AddSelectedPlant(const std::string& name, const std::string& strain) {
+    Plant plant;
+    plant.Name = name;
+    plant.Strain = strain;
+    plant = AddPlant(plant);
+    EXPECT_TRUE(window->SelectPlant(plant.UUID)) << name;
+    DrawFrame();
+    return plant;
 }
 
 MainWindowDrawTest::Box MainWindowDrawTest::BoxOf(const GLChildWindow& widget) {

@@ -13,6 +13,15 @@ class GLChildWindow;
 class GLDropdown;
 class GLLabel;
 
+class Core;
+class Rend;
+class Vextra;
+
+// The application started on a render fixture's Core and Rend with a shell
+// of their own, as the program starts it; null (with a failure) when its
+// Init fails or it opens no grow log.
+std::unique_ptr<KelvaraApp> StartKelvaraApp(Core& core, Rend& rend, Vextra& shell);
+
 // The main window as the application shows it on the program's 1600 x 1000
 // screen, over a grow log in the fixture's data folder, drawn frame by frame
 // and read back from the framebuffer.
@@ -24,6 +33,9 @@ protected:
     // Stores the record through the window's store, then reloads the window.
     void AddStrain(const std::string& name, int floweringWeeks = 0);
     Plant AddPlant(Plant plant);
+    // A plant of that name and strain stored and selected, its grid laid out
+    // by a frame.
+    Plant AddSelectedPlant(const std::string& name, const std::string& strain = "");
     // One frame as the program runs it: the application's update, the
     // window's mouse pass (nothing pressed), then the window drawn; read
     // back.

@@ -282,12 +282,7 @@ TEST_F(MainWindowDrawTest, NamesThatDifferAtTheirEndsStayApartWhereTheGrowerPick
 // itself, also a name that fills the room.
 TEST_F(MainWindowDrawTest, TheMotherListNeverCutsStraightAfterAName) {
     AddStrain("Big Batch", 8);
-    Plant keeper;
-    keeper.Name = "Keeper";
-    keeper.Strain = "Big Batch";
-    keeper = AddPlant(keeper);
-    ASSERT_TRUE(window->SelectPlant(keeper.UUID));
-    DrawFrame();
+    const Plant keeper = AddSelectedPlant("Keeper", "Big Batch");
     // Names sized by the list's room at the smallest size its items shrink
     // to: two twins with room for "..." but not for " - B..." beside them,
     // one as long as the room, and one with room for " - B..." exactly.
@@ -455,12 +450,7 @@ void TypeInto(GLTextArea& area, const std::string& text) {
 // A strain's notes wrap between words too.
 TEST_F(MainWindowDrawTest, ALeftNotesBoxShowsItsStartAndMarksWhatFollows) {
     AddStrain("Gorilla Glue", 9);
-    Plant plant;
-    plant.Name = "Plant 1";
-    plant.Strain = "Gorilla Glue";
-    plant = AddPlant(plant);
-    ASSERT_TRUE(window->SelectPlant(plant.UUID));
-    DrawFrame();
+    AddSelectedPlant("Plant 1", "Gorilla Glue");
     // The rows as the area lays them out, each drawn from the pen at its
     // middle; a row's line shown when the font draws it there.
     const auto rowShows = [&](const std::vector<uint8_t>& px, const GLTextArea& area, int k,
@@ -608,11 +598,7 @@ TEST_F(MainWindowDrawTest, APlantThatLeftTheFilterLeavesTheTreeOnceAnotherIsChos
 // which needs the most of its box, and "Harvest Notes", which has room to
 // spare, read at the same size.
 TEST_F(MainWindowDrawTest, EveryCaptionOfTheGridReadsAtOneSize) {
-    Plant plant;
-    plant.Name = "Plant 1";
-    plant = AddPlant(plant);
-    ASSERT_TRUE(window->SelectPlant(plant.UUID));
-    DrawFrame();
+    AddSelectedPlant("Plant 1");
     const auto px = DrawFrame();
     std::vector<int> sizes;
     for (const PropertyGridRow& row : window->propertyGrid->rows) {

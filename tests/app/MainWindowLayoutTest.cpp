@@ -1,20 +1,9 @@
 #include "app/MainWindowLayout.h"
+#include "tests/app/ExpectPlacement.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
-
-namespace {
-
-void ExpectPlace(const TimelinePlacement& got, const TimelinePlacement& expected,
-                 const char* what) {
-    EXPECT_NEAR(got.x1, expected.x1, 1e-12) << what;
-    EXPECT_NEAR(got.y1, expected.y1, 1e-12) << what;
-    EXPECT_NEAR(got.x2, expected.x2, 1e-12) << what;
-    EXPECT_NEAR(got.y2, expected.y2, 1e-12) << what;
-}
-
-} // namespace
 
 // A pane 1000 px wide: a need of n pixels takes (n + 2) / 1000. The picker
 // grows to hold its date; the heading gives the room first, then the list,

@@ -1,17 +1,7 @@
 #include "app/PhotoWindowLayout.h"
+#include "tests/app/ExpectPlacement.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-void ExpectPlace(const PhotoPlacement& got, const PhotoPlacement& expected, const char* what) {
-    EXPECT_NEAR(got.x1, expected.x1, 1e-12) << what;
-    EXPECT_NEAR(got.y1, expected.y1, 1e-12) << what;
-    EXPECT_NEAR(got.x2, expected.x2, 1e-12) << what;
-    EXPECT_NEAR(got.y2, expected.y2, 1e-12) << what;
-}
-
-} // namespace
 
 // A client of 1000 x 500 pixels: a room of n pixels takes (n + 2) / 1000 of
 // the width and (n + 2) / 500 of the height.

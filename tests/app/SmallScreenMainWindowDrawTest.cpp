@@ -9,6 +9,7 @@
 #include "render/TextFit.h"
 #include "store/PlantRecords.h"
 #include "store/PlantStore.h"
+#include "tests/app/MainWindowDrawFixture.h"
 #include "tests/support/ScreenDrawFixture.h"
 #include "ui/GLPanel.h"
 #include "widgets/GLButton.h"
@@ -32,15 +33,9 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        AppContext context;
-        context.core = &C();
-        context.coreSDL = C().coreSDL.get();
-        context.rend = &R();
-        context.vextra = &AddShell();
-        app = std::make_unique<KelvaraApp>(context);
-        ASSERT_TRUE(app->Init());
+        app = StartKelvaraApp(C(), R(), AddShell());
+        ASSERT_NE(app, nullptr);
         window = app->MainWindow();
-        ASSERT_NE(window->plantStore, nullptr);
     }
     void TearDown() override {
         window = nullptr;

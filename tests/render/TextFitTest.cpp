@@ -272,8 +272,8 @@ TEST(TextFitTest, ElidePathMiddleKeepsTheFileAndItsFolders) {
         {"/gr\xc3\xa4n/abcdefgh/x.db", 14, "/gr\xc3\xa4n/.../x.db"},
         // A long folder left out would leave the room empty: the mark goes
         // inside it.
-        {"/tmp/kelvara-ab12/" + std::string(119, 'g') + "/rhizodesk/plants.sqlite", 90,
-         "/tmp/kelvara-ab12/" + std::string(22, 'g') + "..." + std::string(23, 'g') +
+        {"/data/kelvara-ab1/" + std::string(119, 'g') + "/rhizodesk/plants.sqlite", 90,
+         "/data/kelvara-ab1/" + std::string(22, 'g') + "..." + std::string(23, 'g') +
              "/rhizodesk/plants.sqlite"},
     };
     for (const Case& c : cases) {
