@@ -63,8 +63,6 @@ const std::vector<double> kTimelineFractions = {0.19, 0.2, 0.61};
 // A drop-down box's arrow at its narrowest (twice its 10 px unit) and a few
 // pixels spare.
 constexpr double kDropdownArrowPx = 24.0;
-// The share of a date picker's box its arrow takes at the right.
-constexpr double kPickerArrowShare = 0.175;
 
 struct ToolbarEntry {
     uint32_t id;
@@ -659,13 +657,11 @@ void GLRhizodesk::FitTimelineToWidth() {
     const auto cellsPx = [&](size_t cells, int size) {
         return static_cast<double>(cells) * font.GetCellWidth(size);
     };
-    // The date whole at the picker's size, from its padding to short of
-    // its arrow (which spans 0.175 of the box, or 17.5 px at least, from its
-    // right edge); the heading and the type list keep a character and "..."
-    // at their smallest (a pixel spare each side).
-    const double datePx = cellsPx(TodayDate().size(), eventDatePicker->EffectiveFontSize()) +
-                          eventDatePicker->textPadding / 2.0;
-    const double pickerNeed = std::max(datePx / (1.0 - kPickerArrowShare), datePx + 17.5);
+    // The date whole at the picker's size within its padding; the heading
+    // and the type list keep a character and "..." at their smallest (a
+    // pixel spare each side).
+    const double pickerNeed = cellsPx(TodayDate().size(), eventDatePicker->EffectiveFontSize()) +
+                              eventDatePicker->textPadding;
     // The heading's size follows its height (as the label draws it).
     const double headingPx =
         (timelineHeading->y1 - timelineHeading->y2) * CurrentScreenPixels().height / 2.0;

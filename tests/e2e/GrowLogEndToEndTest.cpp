@@ -203,22 +203,22 @@ TEST_F(GrowLogEndToEndTest, TheMainWindowKeepsItsMinimumSizeWhenTheWindowIsMadeS
     ASSERT_EQ(width, 600);
     ASSERT_EQ(height, 500);
     // Until the program draws at the new size, the window keeps the top-left
-    // part of its last frame, where one wide button covers both places; the
-    // gap between them tells the frames apart.
+    // part of its last frame, where its first two or three wide buttons fill
+    // the 600 px; drawn at 720 px, the toolbar's narrower buttons show five
+    // faces or more there, side by side.
     const PixelRect toolbar = FractionRect({0, 0, 720, 900}, 0.012, 0.012, 0.988, 0.07);
-    const PixelRect newPlant = FractionRect(toolbar, 0.008, 0.16, 0.14, 0.84);
-    const PixelRect newClone = FractionRect(toolbar, 0.148, 0.16, 0.28, 0.84);
-    const auto face = [](const XScreenshot& shot, const PixelRect& button) {
-        const PixelRect inside = button.Inset(4);
-        return shot.CountNear(inside, GrowLogScreen::kButtonFace, 12) * 2 > inside.Area();
+    const auto faces = [&](const XScreenshot& shot) {
+        int runs = 0;
+        bool inFace = false;
+        for (int x = 0; x < shot.Width(); ++x) {
+            const bool face = shot.ColourNear(x, CentreY(toolbar), GrowLogScreen::kButtonFace, 12);
+            runs += face && !inFace ? 1 : 0;
+            inFace = face;
+        }
+        return runs;
     };
-    const PixelRect gap{newPlant.right + 1, newPlant.top + 4, newClone.left - 1,
-                        newPlant.bottom - 4};
-    ASSERT_GT(gap.Area(), 0);
-    EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        return shot.Width() == 600 && face(shot, newPlant) && face(shot, newClone) &&
-               shot.CountNear(gap, GrowLogScreen::kButtonFace, 40) * 4 < gap.Area();
-    }));
+    EXPECT_TRUE(WaitForScreen(
+        [&](const XScreenshot& shot) { return shot.Width() == 600 && faces(shot) >= 5; }));
     EndWithF10(program);
 }
 
