@@ -70,10 +70,10 @@ CaptionFit FitButtonCaption(const GLButton& button, double widthPx, double heigh
     const size_t longest = LongestLineLength(fit.lines);
     const double N = static_cast<double>(std::max<size_t>(longest, 1));
     const double n = static_cast<double>(std::max<size_t>(fit.lines.size(), 1));
-    // Smaller, but never below what reads (two thirds of the size, not
-    // below 11 px): a caption that fits no readable size is cut there,
-    // around "...", rather than drawn too small to read or cut at its face.
-    const int smallest = SmallestReadableSize(size);
+    // Smaller, but never below what reads (11 px): a caption that fits no
+    // readable size is cut there, around "...", rather than drawn too small
+    // to read or cut at its face.
+    const int smallest = std::min(size, kReadableFloorPx);
     const auto fits = [&](int s, double across, double down) {
         return kCaptionWidthShare * W >= cw(s) * across &&
                kCaptionHeightShare * H >= down * ch(s) * kTextLineStep;

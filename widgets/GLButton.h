@@ -121,9 +121,9 @@ struct CaptionFit {
 // lines, wrapped to the width when the button wraps words and cut to its
 // line limit (or to as many as fit); then the size lowered until the longest
 // line fits 0.92 of the width less the padding and the lines 0.9 of the
-// height, down to two thirds of it (SmallestReadableSize: not below 11 px),
-// where a line still too long loses its middle to "..." (ElideMiddle in the
-// cells of that width). Left-aligned when the button says so or a line is
+// height, down to 11 px (kReadableFloorPx; never above the size), where a
+// line still too long loses its middle to "..." (ElideMiddle in the cells of
+// that width). Left-aligned when the button says so or a line is
 // longer than 16 characters.
 CaptionFit FitButtonCaption(const GLButton& button, double widthPx, double heightPx,
                             int fontBaseSize, const CellMetric& cellWidth,

@@ -2,6 +2,7 @@
 // wrapping, the height-following font size, the label's line placement and
 // the fitting of button and toggle captions with made-up font metrics.
 #include "widgets/TextLayout.h"
+#include "render/TextFit.h"
 #include "widgets/GLButton.h"
 #include "widgets/GLLabel.h"
 #include "widgets/GLToggleButton.h"
@@ -180,14 +181,14 @@ TEST(TextLayoutTest, ButtonCaptionSizeFromTheHeightThenShrunkToFit) {
     button.wordWrap = false;
     // Too narrow: the size goes down until 0.92 x (200 - 8) >= 11 x size / 2.
     EXPECT_EQ(Fit(button, 200, 50).size, 24);
-    EXPECT_EQ(Fit(button, 150, 50).size, 23);
-    // Not below two thirds of it: there the caption loses its middle to
-    // "..." in the cells that fit 0.92 x (100 - 8).
-    EXPECT_EQ(Fit(button, 100, 50).size, 16);
-    EXPECT_EQ(Fit(button, 100, 50).lines, (Lines{"0123...89A"}));
+    EXPECT_EQ(Fit(button, 100, 50).size, 15);
+    // Not below 11 px: there the caption loses its middle to "..." in the
+    // cells that fit 0.92 x (60 - 8).
+    EXPECT_EQ(Fit(button, 60, 50).size, 11);
+    EXPECT_EQ(Fit(button, 60, 50).lines, (Lines{"012...89A"}));
     // Room for no mark: its first cells.
-    EXPECT_EQ(Fit(button, 20, 50).size, 16);
-    EXPECT_EQ(Fit(button, 20, 50).lines, (Lines{"0"}));
+    EXPECT_EQ(Fit(button, 20, 50).size, 11);
+    EXPECT_EQ(Fit(button, 20, 50).lines, (Lines{"01"}));
     // A size below 11 px is not made smaller.
     button.fontSize = 9;
     button.scaleFontWithHeight = false;
@@ -251,22 +252,21 @@ TEST(TextLayoutTest, ButtonCaptionRoomIsWhereTheCaptionKeepsItsSize) {
         const char* caption;
         int size;
     };
-    for (const Case c : {Case{"Add Photo", 15}, Case{"Remove Photo", 15}, Case{"Fullscreen", 15},
+    for (const Case c : {Case{"Add Photo", 15}, Case{"Remove Photo", 15}, Case{"Fullscreen", 11},
                          Case{"Add Photo", 22}}) {
         button.caption = c.caption;
         const CaptionRoom room = ButtonCaptionRoom(button, c.size, HalfWidth, FullHeight);
         const double w = std::ceil(room.widthPx);
         const double h = std::ceil(room.heightPx);
-        // The caption whole at size or larger; a pixel less across and it is
-        // drawn smaller or, at two thirds of 22 px, cut; a pixel less high
-        // and it is drawn smaller, above two thirds of 22 px.
+        // The caption whole at size or larger; a pixel less and it is drawn
+        // smaller, or at 11 px cut (a lower face keeps 11 px).
         const auto smallerOrCut = [&](const CaptionFit& fit) {
             return fit.size < c.size || fit.lines != Lines{c.caption};
         };
         EXPECT_GE(Fit(button, w, h).size, c.size) << c.caption << " at " << c.size;
         EXPECT_EQ(Fit(button, w, h).lines, Lines{c.caption}) << c.caption << " at " << c.size;
         EXPECT_TRUE(smallerOrCut(Fit(button, w - 1.0, h))) << c.caption << " at " << c.size;
-        EXPECT_TRUE(smallerOrCut(Fit(button, w, h - 1.0)) || c.size <= 15)
+        EXPECT_TRUE(smallerOrCut(Fit(button, w, h - 1.0)) || c.size <= kReadableFloorPx)
             << c.caption << " at " << c.size;
     }
 }

@@ -1,7 +1,8 @@
-// The main window on the smallest screen it allows, 720 x 900, drawn as the
-// program draws it and read back from the framebuffer (the test font): its
-// captions keep the 11 px floor and end in "..." where they are cut, the
-// timeline's heading stays clear of the date picker, and the dates read
+// The main window on the program's 1600 x 1000 screen and on the smallest
+// screen it allows, 720 x 900, drawn as the program draws it and read back
+// from the framebuffer (the test font): its captions keep the 11 px floor
+// and end in "..." where they are cut (on the program's own screen none is),
+// the timeline's heading stays clear of the date picker, and the dates read
 // whole.
 #include "app/GLRhizodesk.h"
 #include "app/KelvaraApp.h"
@@ -26,20 +27,34 @@
 
 namespace {
 
-class SmallScreenMainWindowDrawTest : public SmallScreenDrawFixture {
+template <class Screen>
+class MainWindowOnScreenDrawTest : public Screen {
 protected:
+    using Screen::Clear;
+    using Screen::InkOf;
+    using Screen::InkOver;
+    using Screen::kFrameW;
+    using Screen::MatchTextAt;
+    using Screen::Px;
+    using Screen::Py;
+    using Screen::R;
+    using Screen::Read;
+    using Screen::ShowsText;
+    using typename Screen::Ink;
+    using typename Screen::TextMatch;
+
     void SetUp() override {
-        SmallScreenDrawFixture::SetUp();
-        if (HasFatalFailure()) {
+        Screen::SetUp();
+        if (this->HasFatalFailure()) {
             return;
         }
-        app = StartKelvaraApp(C(), R(), AddShell());
+        app = StartKelvaraApp(this->C(), R(), this->AddShell());
         ASSERT_NE(app, nullptr);
         window = app->MainWindow();
     }
     void TearDown() override {
         window = nullptr;
-        SmallScreenDrawFixture::TearDown();
+        Screen::TearDown();
         app.reset();
     }
     // A frame as the program runs it, read back.
@@ -54,7 +69,7 @@ protected:
     std::function<bool(const RGBA&)> InkIn(const std::vector<uint8_t>& px, int left, int top,
                                            int right, int bottom, const GLColor& colour) {
         const auto channel = [](float v) { return static_cast<uint8_t>(std::lround(v * 255.0f)); };
-        return InkOver(MostCommonColour(px, left, top, right, bottom),
+        return InkOver(this->MostCommonColour(px, left, top, right, bottom),
                        {channel(colour.r), channel(colour.g), channel(colour.b), 255});
     }
     // What a button's face shows of its caption as the font draws it: the
@@ -91,13 +106,23 @@ protected:
     GLRhizodesk* window = nullptr;
 };
 
+using Screens = ::testing::Types<ScreenDrawFixture, SmallScreenDrawFixture>;
+TYPED_TEST_SUITE(MainWindowOnScreenDrawTest, Screens);
+
 } // namespace
 
 // Every toolbar and timeline button shows its caption at 11 px or more,
 // whole or around "..." inside its face ("Delete Event" read "elete Even",
-// "New Strain" about 10 px); the heading "PLANT TIMELINE" ends left of the
-// date picker; the picker's date and the timeline's dates read whole.
-TEST_F(SmallScreenMainWindowDrawTest, CaptionsKeepTheFloorAndTheDatesReadWhole) {
+// "New Strain" about 10 px), and whole on the program's own screen, where
+// "Delete Event" read "Dele...vent" though a smaller size held it whole;
+// the heading "PLANT TIMELINE" ends left of the date picker; the picker's
+// date and the timeline's dates read whole.
+TYPED_TEST(MainWindowOnScreenDrawTest, CaptionsKeepTheFloorAndTheDatesReadWhole) {
+    using Screen = TypeParam;
+    const auto Px = [](double x) { return Screen::Px(x); };
+    const auto Py = [](double y) { return Screen::Py(y); };
+    constexpr int kFrameW = Screen::kFrameW;
+    GLRhizodesk* window = this->window;
     Plant plant;
     plant.Name = "Plant 1";
     ASSERT_TRUE(plant.Save(*window->plantStore));
@@ -110,17 +135,19 @@ TEST_F(SmallScreenMainWindowDrawTest, CaptionsKeepTheFloorAndTheDatesReadWhole) 
     event.Details = "Into the 11 l pot";
     ASSERT_TRUE(event.Save(*window->plantStore));
     ASSERT_TRUE(window->SelectPlant(plant.UUID));
-    DrawFrame();
-    const auto px = DrawFrame();
+    this->DrawFrame();
+    const auto px = this->DrawFrame();
 
     for (const GLButton* button :
          {window->newPlantButton, window->newCloneButton, window->newStrainButton,
           window->deleteButton, window->duplicateButton, window->refreshButton,
           window->photosButton, window->addEventButton, window->deleteEventButton}) {
         ASSERT_NE(button, nullptr);
-        const std::string shown = ShownCaption(px, *button, 22);
+        const std::string shown = this->ShownCaption(px, *button, 22);
         EXPECT_FALSE(shown.empty()) << button->caption << " is not drawn whole or around ...";
-        if (shown != button->caption) {
+        if (kFrameW >= 1600) {
+            EXPECT_EQ(shown, button->caption);
+        } else if (shown != button->caption) {
             EXPECT_NE(shown.find("..."), std::string::npos) << button->caption;
         }
     }
@@ -132,21 +159,23 @@ TEST_F(SmallScreenMainWindowDrawTest, CaptionsKeepTheFloorAndTheDatesReadWhole) 
     const int bottom = static_cast<int>(std::floor(Py(heading.y2)));
     const GLDatePicker& picker = *window->eventDatePicker;
     const int pickerLeft = static_cast<int>(Px(picker.x1)) - 2; // less its outline
-    const auto headingInk = InkIn(px, static_cast<int>(Px(heading.x1)), top,
-                                  static_cast<int>(Px(heading.x2)), bottom, *heading.textColor);
-    const Ink ink =
-        InkOf(px, static_cast<int>(Px(heading.x1)), top, pickerLeft, bottom, headingInk);
+    const auto headingInk =
+        this->InkIn(px, static_cast<int>(Px(heading.x1)), top, static_cast<int>(Px(heading.x2)),
+                    bottom, *heading.textColor);
+    const auto ink =
+        this->InkOf(px, static_cast<int>(Px(heading.x1)), top, pickerLeft, bottom, headingInk);
     ASSERT_TRUE(ink.Any());
     EXPECT_LT(ink.right, pickerLeft - 2) << "the heading runs under the picker";
     bool headingShown = false;
     for (int s = 2 * heading.fontSize; s >= kReadableFloorPx && !headingShown; --s) {
         const double roomPx = Px(heading.x2) - Px(heading.x1) - heading.padding;
-        const std::string line =
-            ElideMiddle(heading.text, static_cast<size_t>(roomPx / R().font->GetCellWidth(s)));
-        headingShown = line.size() >= 4 &&
-                       ShowsText(MatchTextAt(px, line, s, heading.x1 + heading.padding / kFrameW,
-                                             (heading.y1 + heading.y2) / 2.0, headingInk,
-                                             InkOver({0, 0, 0, 255}, {255, 255, 255, 255})));
+        const std::string line = ElideMiddle(
+            heading.text, static_cast<size_t>(roomPx / this->R().font->GetCellWidth(s)));
+        headingShown =
+            line.size() >= 4 && this->ShowsText(this->MatchTextAt(
+                                    px, line, s, heading.x1 + heading.padding / kFrameW,
+                                    (heading.y1 + heading.y2) / 2.0, headingInk,
+                                    Screen::InkOver({0, 0, 0, 255}, {255, 255, 255, 255})));
     }
     EXPECT_TRUE(headingShown) << "the heading is neither whole nor around ...";
 
@@ -154,11 +183,12 @@ TEST_F(SmallScreenMainWindowDrawTest, CaptionsKeepTheFloorAndTheDatesReadWhole) 
     const int pickerTop = static_cast<int>(std::ceil(Py(picker.y1))) + 3;
     const int pickerBottom = static_cast<int>(std::floor(Py(picker.y2))) - 3;
     const auto pickerInk =
-        InkIn(px, static_cast<int>(Px(picker.x1)) + 3, pickerTop,
-              static_cast<int>(Px(picker.x2)) - 3, pickerBottom, *picker.textColor);
-    EXPECT_TRUE(ShowsText(MatchTextAt(
-        px, picker.text, picker.EffectiveFontSize(), picker.x1 + picker.textPadding / kFrameW,
-        (picker.y1 + picker.y2) / 2.0, pickerInk, InkOver({0, 0, 0, 255}, {255, 255, 255, 255}))))
+        this->InkIn(px, static_cast<int>(Px(picker.x1)) + 3, pickerTop,
+                    static_cast<int>(Px(picker.x2)) - 3, pickerBottom, *picker.textColor);
+    EXPECT_TRUE(this->ShowsText(
+        this->MatchTextAt(px, picker.text, picker.EffectiveFontSize(),
+                          picker.x1 + picker.textPadding / kFrameW, (picker.y1 + picker.y2) / 2.0,
+                          pickerInk, Screen::InkOver({0, 0, 0, 255}, {255, 255, 255, 255}))))
         << picker.text << " is not whole in the picker";
 
     // The table's first row: its date whole at a readable size.
@@ -168,15 +198,15 @@ TEST_F(SmallScreenMainWindowDrawTest, CaptionsKeepTheFloorAndTheDatesReadWhole) 
     table.GetColumnEdges(edges, content);
     const double rowTop = table.y1 - table.GetHeaderHeight();
     const double middle = rowTop - table.GetRowHeight() / 2.0;
-    const auto cellInk = InkIn(
+    const auto cellInk = this->InkIn(
         px, static_cast<int>(Px(edges[0])) + 3, static_cast<int>(std::ceil(Py(rowTop))) + 2,
         static_cast<int>(Px(edges[1])) - 3,
         static_cast<int>(std::floor(Py(rowTop - table.GetRowHeight()))) - 1, *table.textColor);
     bool dateShown = false;
     for (int s = table.fontSize; s >= kReadableFloorPx && !dateShown; --s) {
-        dateShown =
-            ShowsText(MatchTextAt(px, "2024-03-05", s, edges[0] + table.cellInsetPx / kFrameW,
-                                  middle, cellInk, InkOver({0, 0, 0, 255}, {255, 255, 255, 255})));
+        dateShown = this->ShowsText(
+            this->MatchTextAt(px, "2024-03-05", s, edges[0] + table.cellInsetPx / kFrameW, middle,
+                              cellInk, Screen::InkOver({0, 0, 0, 255}, {255, 255, 255, 255})));
     }
     EXPECT_TRUE(dateShown) << "the timeline's date is not whole";
 }
