@@ -482,15 +482,23 @@ int GLPropertyGrid::CaptionSize(const std::vector<const PropertyGridRow*>& place
     double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
     GetContentRect(left, top, right, bottom);
     const int size = ScaledFontPx(labelTextSize, 8, 256);
+    // Each caption in its box as the panel will place it, fitted as the
+    // label fits it there, from the common size so far: fitted from a
+    // larger size, a caption stops shrinking at two thirds of that and
+    // would still shrink once drawn from the smaller common one.
     int common = size;
-    for (size_t i = 0; i < placed.size(); ++i) {
-        const PropertyGridPlacement& p = places[i];
-        // The caption in its box as the panel will place it, fitted as the
-        // label fits it there.
-        int fitted = size;
-        placed[i]->label->FitLines(font, (p.labelX2 - p.labelX1) * (right - left),
-                                   (p.y2 - p.y1) * (1.0 - 2.0 * inset) * contentPx, fitted);
-        common = std::min(common, fitted);
+    for (bool settled = false; !settled;) {
+        settled = true;
+        for (size_t i = 0; i < placed.size(); ++i) {
+            const PropertyGridPlacement& p = places[i];
+            int fitted = common;
+            placed[i]->label->FitLines(font, (p.labelX2 - p.labelX1) * (right - left),
+                                       (p.y2 - p.y1) * (1.0 - 2.0 * inset) * contentPx, fitted);
+            if (fitted < common) {
+                common = fitted;
+                settled = false;
+            }
+        }
     }
     // The fontSize the label scales to that size.
     int fontSize = labelTextSize;

@@ -596,9 +596,19 @@ TEST_F(MainWindowDrawTest, APlantThatLeftTheFilterLeavesTheTreeOnceAnotherIsChos
 
 // A plant's grid draws every caption at one size: "Seed Yield (count)",
 // which needs the most of its box, and "Harvest Notes", which has room to
-// spare, read at the same size.
+// spare, read at the same size; so do a column of short rows (a sown
+// plant's, with its Current Age) and the taller rows beside it, where a
+// caption fitted from a larger size stops shrinking a pixel early.
 TEST_F(MainWindowDrawTest, EveryCaptionOfTheGridReadsAtOneSize) {
-    AddSelectedPlant("Plant 1");
+    AddStrain("Big Batch", 9);
+    Plant plant;
+    plant.Name = "Plant 1";
+    plant.Strain = "Big Batch";
+    plant.SeedDate = "2026-01-01";
+    plant.Notes = "Strong rooting\nMoved to veg tent";
+    plant = AddPlant(plant);
+    ASSERT_TRUE(window->SelectPlant(plant.UUID));
+    DrawFrame();
     const auto px = DrawFrame();
     std::vector<int> sizes;
     for (const PropertyGridRow& row : window->propertyGrid->rows) {
