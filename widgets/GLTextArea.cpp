@@ -962,8 +962,11 @@ void GLTextArea::DrawRows(double left, double right, double top, int s) {
     const ScopedTextState textState;
     if (text.empty()) {
         if (Paintable(placeholderColor)) {
-            rend->font->DrawText(placeholder.c_str(), ToFloat(left), ToFloat(top - h / 2.0), 0.0f,
-                                 s, *placeholderColor);
+            // A hint too long for the box shows its cut, as a left text does.
+            const std::string hint =
+                MarkCutLine(placeholder, 0, static_cast<size_t>(std::max(Rows(s).Columns(), 0)));
+            rend->font->DrawText(hint.c_str(), ToFloat(left), ToFloat(top - h / 2.0), 0.0f, s,
+                                 *placeholderColor);
         }
         return;
     }

@@ -412,7 +412,8 @@ void GLTextInput::Draw(double dx1, double dy1, double dx2, double dy2, double of
                 line = line.substr(from, Utf8PositionOfChar(line, first + room) - from);
             }
         } else if (shown.empty() && Paintable(placeholderColor)) {
-            line = placeholder;
+            // A hint too long for the box shows its cut as a left text does.
+            line = MarkCutLine(placeholder, 0, viewCells);
             color = placeholderColor.get();
         }
         const auto y = ToFloat((top + bottom) / 2.0);

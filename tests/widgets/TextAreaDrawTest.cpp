@@ -174,3 +174,17 @@ TEST_F(TextAreaDrawTest, ALaterSiblingIsStillClippedByTheWindow) {
                     [](const RGBA& p) { return p.r > 200 && p.b > 200 && p.g < 60; }),
               0);
 }
+
+// A placeholder longer than the area's row shows that it is cut: its start
+// and "..." as the font draws them, not a glyph cut at the area's edge.
+TEST_F(TextAreaDrawTest, APlaceholderTooLongForTheRowEndsInTheCutMark) {
+    area.placeholder = "Harvest notes of the whole season";
+    const auto px = DrawArea();
+    // The cells between the 3 px paddings of the 176 px area.
+    const auto cells = static_cast<size_t>((176.0 - 6.0) / cell);
+    ASSERT_LT(cells, area.placeholder.size());
+    const std::string shown = area.placeholder.substr(0, cells - 3) + "...";
+    const auto ink = InkOver(MostCommonColour(px, 41, 41, 215, 215), {158, 168, 191, 255});
+    EXPECT_TRUE(ShowsText(MatchTextAt(px, shown, 20, X(43), Y(43 + row / 2.0), ink,
+                                      InkOver({0, 0, 0, 255}, {255, 255, 255, 255}))));
+}

@@ -302,6 +302,22 @@ TEST_F(TextFieldDrawTest, PlaceholderWhileEmpty) {
     EXPECT_EQ(Count(DrawField(), 43, 100, 43 + 4 * cell, 140, light), 0);
 }
 
+// A placeholder longer than the field shows that it is cut, as a left text
+// does: its start and "..." as the font draws them, not a glyph cut at
+// the box's edge.
+TEST_F(TextFieldDrawTest, APlaceholderTooLongForTheFieldEndsInTheCutMark) {
+    input.SetText("", false);
+    input.placeholder = "Type here the name of the plant";
+    const auto px = DrawField();
+    // The cells between the 3 px paddings of the 176 px field.
+    const auto cells = static_cast<size_t>((176.0 - 6.0) / cell);
+    ASSERT_LT(cells, input.placeholder.size());
+    const std::string shown = input.placeholder.substr(0, cells - 3) + "...";
+    const auto ink = InkOver(MostCommonColour(px, 41, 101, 215, 139), {166, 173, 191, 255});
+    EXPECT_TRUE(ShowsText(MatchTextAt(px, shown, input.EffectiveFontSize(), X(43), Y(120), ink,
+                                      InkOver({0, 0, 0, 255}, {255, 255, 255, 255}))));
+}
+
 TEST_F(WidgetDrawTest, LabelTextIsClippedAtItsRectangleAndItsLaterSiblingToTheWindow) {
     GLWindow* window = AddPlainWindow(AddShell(), 1, X(40), Y(40), X(216), Y(216));
 
