@@ -21,6 +21,17 @@ Plant GrowLogTest::MakePlant(const std::string& name) {
     return plant;
 }
 
+PlantEvent GrowLogTest::AddEvent(const Plant& plant, const std::string& date, PlantEventType type,
+                                 const std::string& details) {
+    PlantEvent event;
+    event.PlantUUID = plant.UUID;
+    event.EventDate = date;
+    event.EventType = type;
+    event.Details = details;
+    EXPECT_TRUE(event.Save(store));
+    return event;
+}
+
 GLRhizodesk* GrowLogTest::OpenMainWindow(uint32_t key) {
     GLRhizodesk* window = Shell().CreateWindow<GLRhizodesk>(key, key);
     PutWindowInOrder(Shell(), key);

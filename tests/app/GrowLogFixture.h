@@ -23,6 +23,9 @@ protected:
 
     // Stores a plant of that name and returns it.
     Plant MakePlant(const std::string& name);
+    // Stores an event of the plant and returns it.
+    PlantEvent AddEvent(const Plant& plant, const std::string& date, PlantEventType type,
+                        const std::string& details);
     // A main window under the key over the whole headless screen, as the
     // application pins it, at the back of the window list.
     GLRhizodesk* OpenMainWindow(uint32_t key);

@@ -31,16 +31,6 @@ protected:
         ReloadLists();
         return plant;
     }
-    PlantEvent AddEvent(const Plant& plant, const std::string& date, PlantEventType type,
-                        const std::string& details) {
-        PlantEvent event;
-        event.PlantUUID = plant.UUID;
-        event.EventDate = date;
-        event.EventType = type;
-        event.Details = details;
-        EXPECT_TRUE(event.Save(store));
-        return event;
-    }
     void ReloadLists() {
         EXPECT_TRUE(store.ListPlants(plants));
         EXPECT_TRUE(store.ListStrains(strains));

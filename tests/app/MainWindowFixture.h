@@ -30,16 +30,6 @@ protected:
     PlantTimeline& Timeline() { return *window->timeline; }
     sqlite3* Db() const { return window->database.Handle(); }
 
-    PlantEvent AddEvent(const Plant& plant, const std::string& date, PlantEventType type,
-                        const std::string& details) {
-        PlantEvent event;
-        event.PlantUUID = plant.UUID;
-        event.EventDate = date;
-        event.EventType = type;
-        event.Details = details;
-        EXPECT_TRUE(event.Save(store));
-        return event;
-    }
     std::string Details(const PlantEvent& event) const {
         return QueryText(Db(),
                          "SELECT Details FROM PlantEvents WHERE ID = " + std::to_string(event.ID));
