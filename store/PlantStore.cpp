@@ -27,6 +27,34 @@ constexpr const char* kListPlants =
 constexpr const char* kFindPlant = KELVARA_SELECT_PLANT " WHERE p.UUID=?;";
 #undef KELVARA_SELECT_PLANT
 
+// Each table's columns in the order its Read function takes them; the list
+// and the keyed read share them so the two cannot drift apart.
+#define KELVARA_SELECT_EVENT "SELECT ID,PlantUUID,EventDate,EventType,Details FROM PlantEvents"
+#define KELVARA_SELECT_CARE                                                                        \
+    "SELECT ID,COALESCE(TimelineEventID,0),PlantUUID,CareDate,Action,Product,"                     \
+    "AmountMl,EC,PH,RunoffMl,Notes FROM PlantCareEntries"
+#define KELVARA_SELECT_PHOTO "SELECT ID,UUID,PlantUUID,PhotoDate,FilePath,Caption FROM PlantPhotos"
+#define KELVARA_SELECT_HEALTH                                                                      \
+    "SELECT ID,PlantUUID,ObservationDate,Issue,Severity,Treatment,Notes "                          \
+    "FROM PlantHealthObservations"
+
+constexpr const char* kListEvents =
+    KELVARA_SELECT_EVENT " WHERE PlantUUID=? ORDER BY EventDate DESC,ID DESC;";
+constexpr const char* kFindEvent = KELVARA_SELECT_EVENT " WHERE ID=? AND PlantUUID=?;";
+constexpr const char* kListCare =
+    KELVARA_SELECT_CARE " WHERE PlantUUID=? ORDER BY CareDate DESC,ID DESC;";
+constexpr const char* kFindCare = KELVARA_SELECT_CARE " WHERE ID=? AND PlantUUID=?;";
+constexpr const char* kListPhotos =
+    KELVARA_SELECT_PHOTO " WHERE PlantUUID=? ORDER BY PhotoDate DESC,ID DESC;";
+constexpr const char* kFindPhoto = KELVARA_SELECT_PHOTO " WHERE UUID=? AND PlantUUID=?;";
+constexpr const char* kListHealth =
+    KELVARA_SELECT_HEALTH " WHERE PlantUUID=? ORDER BY ObservationDate DESC,ID DESC;";
+constexpr const char* kFindHealth = KELVARA_SELECT_HEALTH " WHERE ID=? AND PlantUUID=?;";
+#undef KELVARA_SELECT_EVENT
+#undef KELVARA_SELECT_CARE
+#undef KELVARA_SELECT_PHOTO
+#undef KELVARA_SELECT_HEALTH
+
 constexpr const char* kInsertEvent =
     "INSERT INTO PlantEvents(PlantUUID,EventDate,EventType,Details) VALUES(?,?,?,?);";
 
@@ -456,10 +484,7 @@ bool PlantStore::DuplicatePlant(const Plant& source, Plant& copy) {
 // --- Timeline events ---
 
 bool PlantStore::ListEvents(const std::string& plantUuid, std::vector<PlantEvent>& events) {
-    return ListOfPlant(*database_,
-                       "SELECT ID,PlantUUID,EventDate,EventType,Details FROM PlantEvents WHERE "
-                       "PlantUUID=? ORDER BY EventDate DESC,ID DESC;",
-                       plantUuid, events, ReadEvent);
+    return ListOfPlant(*database_, kListEvents, plantUuid, events, ReadEvent);
 }
 
 bool PlantStore::AddEvent(PlantEvent& event) {
@@ -551,11 +576,7 @@ std::string PlantStore::CareDetailsText(const CareEntry& entry) {
 }
 
 bool PlantStore::ListCareEntries(const std::string& plantUuid, std::vector<CareEntry>& entries) {
-    return ListOfPlant(*database_,
-                       "SELECT ID,COALESCE(TimelineEventID,0),PlantUUID,CareDate,Action,Product,"
-                       "AmountMl,EC,PH,RunoffMl,Notes FROM PlantCareEntries WHERE PlantUUID=? "
-                       "ORDER BY CareDate DESC,ID DESC;",
-                       plantUuid, entries, ReadCareEntry);
+    return ListOfPlant(*database_, kListCare, plantUuid, entries, ReadCareEntry);
 }
 
 bool PlantStore::AddCareEntry(CareEntry& entry) {
@@ -734,10 +755,7 @@ bool PlantStore::DeleteHarvest(const std::string& plantUuid) {
 // --- Photo links ---
 
 bool PlantStore::ListPhotos(const std::string& plantUuid, std::vector<PlantPhoto>& photos) {
-    return ListOfPlant(*database_,
-                       "SELECT ID,UUID,PlantUUID,PhotoDate,FilePath,Caption FROM PlantPhotos "
-                       "WHERE PlantUUID=? ORDER BY PhotoDate DESC,ID DESC;",
-                       plantUuid, photos, ReadPhoto);
+    return ListOfPlant(*database_, kListPhotos, plantUuid, photos, ReadPhoto);
 }
 
 bool PlantStore::AddPhoto(PlantPhoto& photo) {
@@ -778,11 +796,7 @@ bool PlantStore::DeletePhoto(const std::string& uuid) {
 
 bool PlantStore::ListHealthObservations(const std::string& plantUuid,
                                         std::vector<HealthObservation>& observations) {
-    return ListOfPlant(*database_,
-                       "SELECT ID,PlantUUID,ObservationDate,Issue,Severity,Treatment,Notes FROM "
-                       "PlantHealthObservations WHERE PlantUUID=? ORDER BY ObservationDate "
-                       "DESC,ID DESC;",
-                       plantUuid, observations, ReadHealthObservation);
+    return ListOfPlant(*database_, kListHealth, plantUuid, observations, ReadHealthObservation);
 }
 
 bool PlantStore::AddHealthObservation(HealthObservation& observation) {
@@ -842,10 +856,8 @@ bool PlantStore::SaveEventChanges(const PlantEvent& base, PlantEvent& event,
     return SaveMerged(
         *database_, base, event, EventFields(), notStored,
         [&](PlantEvent& current) {
-            return ReadKeyedRow(*database_,
-                                "SELECT ID,PlantUUID,EventDate,EventType,Details FROM PlantEvents "
-                                "WHERE ID=? AND PlantUUID=?;",
-                                current, ReadEvent, event.ID, event.PlantUUID);
+            return ReadKeyedRow(*database_, kFindEvent, current, ReadEvent, event.ID,
+                                event.PlantUUID);
         },
         [&](const PlantEvent& merged) { return UpdateEvent(merged); });
 }
@@ -855,11 +867,8 @@ bool PlantStore::SaveCareChanges(const CareEntry& base, CareEntry& entry,
     return SaveMerged(
         *database_, base, entry, CareFields(), notStored,
         [&](CareEntry& current) {
-            return ReadKeyedRow(*database_,
-                                "SELECT ID,COALESCE(TimelineEventID,0),PlantUUID,CareDate,Action,"
-                                "Product,AmountMl,EC,PH,RunoffMl,Notes FROM PlantCareEntries "
-                                "WHERE ID=? AND PlantUUID=?;",
-                                current, ReadCareEntry, entry.ID, entry.PlantUUID);
+            return ReadKeyedRow(*database_, kFindCare, current, ReadCareEntry, entry.ID,
+                                entry.PlantUUID);
         },
         [&](CareEntry& merged) { return UpdateCareEntry(merged); });
 }
@@ -869,10 +878,8 @@ bool PlantStore::SavePhotoChanges(const PlantPhoto& base, PlantPhoto& photo,
     return SaveMerged(
         *database_, base, photo, PhotoFields(), notStored,
         [&](PlantPhoto& current) {
-            return ReadKeyedRow(*database_,
-                                "SELECT ID,UUID,PlantUUID,PhotoDate,FilePath,Caption FROM "
-                                "PlantPhotos WHERE UUID=? AND PlantUUID=?;",
-                                current, ReadPhoto, photo.UUID, photo.PlantUUID);
+            return ReadKeyedRow(*database_, kFindPhoto, current, ReadPhoto, photo.UUID,
+                                photo.PlantUUID);
         },
         [&](const PlantPhoto& merged) { return UpdatePhoto(merged); });
 }
@@ -882,11 +889,8 @@ bool PlantStore::SaveHealthChanges(const HealthObservation& base, HealthObservat
     return SaveMerged(
         *database_, base, observation, HealthFields(), notStored,
         [&](HealthObservation& current) {
-            return ReadKeyedRow(*database_,
-                                "SELECT ID,PlantUUID,ObservationDate,Issue,Severity,Treatment,"
-                                "Notes FROM PlantHealthObservations WHERE ID=? AND PlantUUID=?;",
-                                current, ReadHealthObservation, observation.ID,
-                                observation.PlantUUID);
+            return ReadKeyedRow(*database_, kFindHealth, current, ReadHealthObservation,
+                                observation.ID, observation.PlantUUID);
         },
         [&](HealthObservation& merged) {
             merged.Severity = ClampSeverity(merged.Severity);
