@@ -613,9 +613,7 @@ void PlantDatabase::NoteFailure(int code) {
     if (IsDamageCode(code) && damageText_.empty()) {
         damageText_ = failureMessage_;
         // Nothing more goes into a file known to be damaged.
-        const std::string failure = lastError_;
         RefuseWrites();
-        lastError_ = failure;
         // Heard once the grow log is open, not while Open judges it.
         if (onDamage && !path_.empty()) {
             onDamage(damageText_);

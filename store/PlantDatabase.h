@@ -79,7 +79,7 @@ public:
     // grow log that cannot be read, or may not be written now. This cannot
     // fail: the store's own statements and transactions refuse themselves,
     // and the connection refuses every other write as well where the engine
-    // takes "PRAGMA query_only".
+    // takes "PRAGMA query_only". LastError() keeps its text.
     void RefuseWrites();
     // Writes go through again, and DamageText() is forgotten; false, with
     // LastError() and writes still refused, when the connection would not
