@@ -5,7 +5,9 @@
 
 void WriteGate::Refuse(const std::string& reason) {
     reason_ = reason;
-    if (database_.IsOpen()) {
+    // A connection that met a damaged file refuses already, and says so
+    // while the failing statement is still under way: it is left alone then.
+    if (database_.IsOpen() && !database_.WritesRefused()) {
         database_.RefuseWrites();
     }
     Changed();

@@ -6,12 +6,13 @@
 
 class PlantDatabase;
 
-// Whether the grow log may be written now, and if not, why. The gate owns
-// both the reason and the connection's refusal: while a reason stands, the
-// connection refuses every write (PlantDatabase::RefuseWrites), so that
-// no part of the program writes, whichever control or window reaches the
-// store. The controls that write read the gate (onChanged tells them when
-// it opens or closes).
+// Whether the grow log may be written now, and if not, why. While a reason
+// stands, the connection refuses every write (PlantDatabase::RefuseWrites),
+// so that no part of the program writes, whichever control or window
+// reaches the store. The gate turns that refusal on for its reasons; on a
+// damaged file the database refuses by itself and tells the program
+// (PlantDatabase::onDamage), which hands the gate that reason. The controls
+// that write read the gate (onChanged tells them when it opens or closes).
 class WriteGate {
 public:
     explicit WriteGate(PlantDatabase& database) : database_(database) {}
