@@ -4,6 +4,7 @@
 #include "framework/log/Log.h"
 #include "framework/platform/CoreSDL.h"
 #include "render/GLColor.h"
+#include "store/PlantStore.h"
 #include "tests/support/CoreTestSupport.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
@@ -11,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -217,10 +219,21 @@ TEST_F(KelvaraAppTest, AReloadAskedForComesWithTheNextUpdate) {
     ASSERT_NE(window, nullptr);
     window->NewPlant();
     ASSERT_EQ(window->plants.size(), 1u);
+    // Stored past the window: only a reload shows it.
+    Plant stored;
+    stored.Name = "Stored elsewhere";
+    ASSERT_TRUE(window->plantStore->AddPlant(stored));
+    const auto listed = [&] {
+        return std::any_of(window->plants.begin(), window->plants.end(),
+                           [&](const Plant& plant) { return plant.UUID == stored.UUID; });
+    };
     window->RequestReload();
     ASSERT_TRUE(window->reloadPending);
+    EXPECT_FALSE(listed());
     app.Update(1.0);
     EXPECT_FALSE(window->reloadPending);
+    EXPECT_TRUE(listed());
+    EXPECT_EQ(window->plants.size(), 2u);
     app.Shutdown();
     app.Destroy();
 }
