@@ -198,14 +198,15 @@ TEST_F(ChangesTest, ASaveRetriedAfterAHeldLockKeepsTheHoldersCommit) {
     Plant typed = shown;
     typed.Name = "base-1G";
     typed.PotSize = "11 l";
-    Other().Exec("BEGIN EXCLUSIVE;");
+    Other().Lock();
     Names notStored{"old"};
     EXPECT_FALSE(store.SavePlantChanges(shown, typed, notStored));
     EXPECT_EQ(database.EngineCode(), SQLITE_BUSY);
     EXPECT_TRUE(notStored.empty());
     EXPECT_EQ(typed.Name, "base-1G");
     Other().Exec("UPDATE Plants SET Name='base-1-other', Tent='tent-other' WHERE UUID='" +
-                 plant.UUID + "';COMMIT;");
+                 plant.UUID + "';");
+    Other().Release();
 
     ASSERT_TRUE(store.SavePlantChanges(shown, typed, notStored));
     EXPECT_EQ(notStored, Names{"Name"});
