@@ -742,13 +742,10 @@ const TextRowTable& GLTextArea::Rows(int s) const {
             if (line != shownLine) {
                 shownLine = line;
                 shown = LineText(line);
-                starts.clear();
-                for (size_t pos = 0; pos < shown.size(); pos = Utf8NextBoundary(shown, pos)) {
-                    starts.push_back(pos);
-                }
+                starts = Utf8CharStarts(shown);
             }
             const auto c = static_cast<size_t>(column);
-            return c < starts.size() && shown[starts[c]] == ' ';
+            return c + 1 < starts.size() && shown[starts[c]] == ' ';
         };
         rows_.Build(LineLengthsInColumns(), key.columns, key.wrap, isSpace);
         rowsKey_ = key;
