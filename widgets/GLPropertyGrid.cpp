@@ -296,10 +296,6 @@ GLChildWindow* GLPropertyGrid::InsertRow(size_t index, const std::string& labelT
     auto caption = std::make_unique<GLLabel>(TakeWidgetId());
     GLLabel* label = caption.get();
     GLChildWindow* raw = editor.get();
-    label->focusOnClick = false;
-    if (dynamic_cast<GLLabel*>(raw) != nullptr) {
-        raw->focusOnClick = false;
-    }
     AddChild(nextChildKey++, std::move(caption), true);
     AddChild(nextChildKey++, std::move(editor), true);
     // After Init, which creates the colours that styling changes.
