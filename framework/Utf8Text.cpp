@@ -200,3 +200,12 @@ size_t Utf8PositionOfChar(std::string_view text, size_t index) {
     }
     return at;
 }
+
+std::vector<size_t> Utf8CharStarts(std::string_view text) {
+    std::vector<size_t> starts;
+    for (size_t pos = 0; pos < text.size(); pos = Utf8NextBoundary(text, pos)) {
+        starts.push_back(pos);
+    }
+    starts.push_back(text.size());
+    return starts;
+}

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Characters in UTF-8 text. Text is stored as bytes and drawn one cell per
 // character; these keep the editing operations (deleting, stepping, placing
@@ -73,3 +74,7 @@ size_t Utf8CharsBefore(std::string_view text, size_t pos);
 // The byte position of the start of character index (the end when the text
 // has fewer).
 size_t Utf8PositionOfChar(std::string_view text, size_t index);
+
+// Where each character of the text starts, and the text's end last: the
+// byte range of character i is starts[i]..starts[i + 1].
+std::vector<size_t> Utf8CharStarts(std::string_view text);

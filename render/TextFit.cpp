@@ -84,22 +84,8 @@ int BoxTextSize(TTF& font, int size, double heightPx) {
                         [&](int s) { return font.GetInkReach(s); });
 }
 
-namespace {
-
-// Where each character of the text starts, and the text's end last.
-std::vector<size_t> CharStarts(const std::string& text) {
-    std::vector<size_t> starts;
-    for (size_t pos = 0; pos < text.size(); pos = Utf8NextBoundary(text, pos)) {
-        starts.push_back(pos);
-    }
-    starts.push_back(text.size());
-    return starts;
-}
-
-} // namespace
-
 std::string ElideMiddle(const std::string& text, size_t maxCells) {
-    const std::vector<size_t> starts = CharStarts(text);
+    const std::vector<size_t> starts = Utf8CharStarts(text);
     const size_t n = starts.size() - 1;
     if (n <= maxCells) {
         return text;
@@ -199,7 +185,7 @@ std::vector<SharedEnds> SharedWithNeighbours(const std::vector<std::string_view>
 }
 
 std::string ElideApart(const std::string& text, SharedEnds shared, size_t maxCells) {
-    const std::vector<size_t> starts = CharStarts(text);
+    const std::vector<size_t> starts = Utf8CharStarts(text);
     const size_t n = starts.size() - 1;
     if (n <= maxCells || maxCells < 7 || (shared.head == 0 && shared.tail == 0)) {
         return ElideMiddle(text, maxCells);
@@ -234,7 +220,7 @@ std::string ElideHeadFirst(const std::string& text, size_t headBytes, size_t max
     if (headBytes == 0 || headBytes >= text.size()) {
         return ElideApart(text, shared, maxCells);
     }
-    const std::vector<size_t> starts = CharStarts(text);
+    const std::vector<size_t> starts = Utf8CharStarts(text);
     const size_t n = starts.size() - 1;
     if (n <= maxCells) {
         return text;
@@ -267,7 +253,7 @@ std::string ElideHeadFirst(const std::string& text, size_t headBytes, size_t max
 }
 
 std::string MarkCutLine(const std::string& line, size_t first, size_t cells) {
-    const std::vector<size_t> starts = CharStarts(line);
+    const std::vector<size_t> starts = Utf8CharStarts(line);
     const size_t n = starts.size() - 1;
     const size_t from = std::min(first, n);
     const size_t to = std::min(from + cells, n);
@@ -292,7 +278,7 @@ constexpr size_t kPathRoomLeftUnused = 8;
 } // namespace
 
 std::string ElidePathMiddle(const std::string& path, size_t maxCells) {
-    const std::vector<size_t> starts = CharStarts(path);
+    const std::vector<size_t> starts = Utf8CharStarts(path);
     const size_t n = starts.size() - 1;
     if (n <= maxCells || maxCells < 5) {
         return ElideMiddle(path, maxCells);

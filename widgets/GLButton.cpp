@@ -82,9 +82,11 @@ CaptionFit FitButtonCaption(const GLButton& button, double widthPx, double heigh
         --size;
     }
     fit.size = std::clamp(size, 8, 256);
-    const double cells = std::clamp(std::floor(kCaptionWidthShare * W / cw(fit.size)), 0.0, 1e9);
     for (std::string& line : fit.lines) {
-        line = ElideMiddle(line, static_cast<size_t>(cells));
+        std::string shortened;
+        if (ElideToWidth(line, kCaptionWidthShare * W, cw(fit.size), shortened)) {
+            line.swap(shortened);
+        }
     }
     fit.leftAligned = button.textAlign == 1 || longest > 16;
     return fit;

@@ -100,6 +100,7 @@ void GLDropdown::ClampIndices() {
 void GLDropdown::SetModel(std::shared_ptr<GLStringListModel> newModel) {
     Redraws().Request();
     model = newModel ? std::move(newModel) : std::make_shared<GLStringListModel>();
+    itemEnds_.clear();
     ClampIndices();
     SyncScrollBar();
 }
@@ -112,6 +113,7 @@ void GLDropdown::SetItems(const std::vector<std::string>& items, const std::vect
     Redraws().Request();
     model->items = items;
     model->heads = heads;
+    itemEnds_.clear();
     if (selectedIndex >= GetItemCount()) {
         selectedIndex = items.empty() ? -1 : 0;
     }
@@ -121,6 +123,7 @@ void GLDropdown::SetItems(const std::vector<std::string>& items, const std::vect
 
 void GLDropdown::AddItem(const std::string& item) {
     model->items.push_back(item);
+    itemEnds_.clear();
     if (selectedIndex < 0) {
         selectedIndex = 0;
     }
@@ -131,6 +134,7 @@ void GLDropdown::AddItem(const std::string& item) {
 void GLDropdown::Clear() {
     model->items.clear();
     model->heads.clear();
+    itemEnds_.clear();
     selectedIndex = -1;
     hoveredIndex = -1;
     scrollIndex = 0;
@@ -465,15 +469,12 @@ void GLDropdown::Draw(double dx1, double dy1, double dx2, double dy2, double off
 }
 
 const std::vector<SharedEnds>& GLDropdown::ItemEnds() const {
-    if (itemEnds_.size() != model->items.size() || endsItems_ != model->items ||
-        endsHeads_ != model->heads) {
-        endsItems_ = model->items;
-        endsHeads_ = model->heads;
+    if (itemEnds_.size() != model->items.size()) {
         std::vector<std::string_view> keys;
-        keys.reserve(endsItems_.size());
-        for (size_t i = 0; i < endsItems_.size(); ++i) {
+        keys.reserve(model->items.size());
+        for (size_t i = 0; i < model->items.size(); ++i) {
             const size_t head = model->HeadOf(static_cast<int>(i));
-            keys.push_back(std::string_view(endsItems_[i])
+            keys.push_back(std::string_view(model->items[i])
                                .substr(0, head > 0 ? head : std::string_view::npos));
         }
         itemEnds_ = SharedWithNeighbours(keys);
@@ -491,14 +492,12 @@ void GLDropdown::DrawItemText(int index, double left, double right, double top, 
     const size_t head = item != nullptr ? model->HeadOf(index) : 0;
     const double widthPx = (right - left) * screen.width / 2.0 - textPadding;
     // Only the width counts: a box lower than the font's line still holds
-    // its letters.
-    ReadableLine line =
-        FitReadableLine(font, NominalFontSize(), text, widthPx, 1e9, head, BoxFontSize());
-    if (line.shortened && item != nullptr) {
-        // Cut so that it still reads apart from the other items.
-        line = FitReadableLine(font, NominalFontSize(), text, widthPx, 1e9, head, BoxFontSize(),
-                               ItemEnds()[static_cast<size_t>(index)]);
-    }
+    // its letters. Where it is shortened, it still reads apart from the
+    // other items.
+    const SharedEnds shared =
+        item != nullptr ? ItemEnds()[static_cast<size_t>(index)] : SharedEnds{};
+    const ReadableLine line =
+        FitReadableLine(font, NominalFontSize(), text, widthPx, 1e9, head, BoxFontSize(), shared);
     const std::string& shown = line.shortened ? line.text : text;
     const auto x = ToFloat(left + textPadding / screen.width);
     const auto y = ToFloat((top + bottom) / 2.0);

@@ -74,8 +74,12 @@ public:
     // Shares the model (a new empty one for null); clamps, no listener.
     void SetModel(std::shared_ptr<GLStringListModel> newModel);
     const std::shared_ptr<GLStringListModel>& GetModel() const { return model; }
-    // The model's items; after changing them, call ClampIndices.
-    std::vector<std::string>& GetItems() { return model->items; }
+    // The model's items; after changing them, call ClampIndices. Handing
+    // them out to be changed drops what ItemEnds worked out.
+    std::vector<std::string>& GetItems() {
+        itemEnds_.clear();
+        return model->items;
+    }
     const std::vector<std::string>& GetItems() const { return model->items; }
     // Null for an index that is negative or past the end.
     const std::string* GetItem(int index) const;
@@ -192,13 +196,11 @@ private:
     void DrawItemText(int index, double left, double right, double top, double bottom,
                       bool clip) const;
     // What each item shares at its ends with the others: of its head where
-    // it has one, else of the whole item. Worked out again only when the
-    // items or heads differ from the last time (the owner may change the
-    // shared model without telling).
+    // it has one, else of the whole item. Worked out again after the items
+    // change (SetItems, AddItem, Clear, SetModel, GetItems) or where their
+    // count is not the one it was worked out for.
     const std::vector<SharedEnds>& ItemEnds() const;
     bool InListRect(double x, double y) const;
 
-    mutable std::vector<std::string> endsItems_;
-    mutable std::vector<size_t> endsHeads_;
     mutable std::vector<SharedEnds> itemEnds_;
 };

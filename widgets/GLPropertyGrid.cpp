@@ -296,10 +296,6 @@ GLChildWindow* GLPropertyGrid::InsertRow(size_t index, const std::string& labelT
     auto caption = std::make_unique<GLLabel>(TakeWidgetId());
     GLLabel* label = caption.get();
     GLChildWindow* raw = editor.get();
-    label->focusOnClick = false;
-    if (dynamic_cast<GLLabel*>(raw) != nullptr) {
-        raw->focusOnClick = false;
-    }
     AddChild(nextChildKey++, std::move(caption), true);
     AddChild(nextChildKey++, std::move(editor), true);
     // After Init, which creates the colours that styling changes.
@@ -473,7 +469,7 @@ void GLPropertyGrid::Layout() {
 
 int GLPropertyGrid::CaptionSize(const std::vector<const PropertyGridRow*>& placed,
                                 const std::vector<PropertyGridPlacement>& places, double contentPx,
-                                double inset) const {
+                                double inset) {
     Rend* rend = CoreRenderer();
     if (rend == nullptr || rend->font == nullptr || !(x2 > x1)) {
         return labelTextSize;
@@ -482,6 +478,26 @@ int GLPropertyGrid::CaptionSize(const std::vector<const PropertyGridRow*>& place
     double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
     GetContentRect(left, top, right, bottom);
     const int size = ScaledFontPx(labelTextSize, 8, 256);
+    CaptionInputs inputs{&font,
+                         font.GetCellWidth(size),
+                         font.GetCellHeight(size),
+                         CurrentScreenPixels().width,
+                         right - left,
+                         contentPx,
+                         inset,
+                         labelTextSize,
+                         GetBaseUiScale() * GetUiZoom(),
+                         places,
+                         {}};
+    inputs.captions.reserve(placed.size());
+    for (const PropertyGridRow* row : placed) {
+        const GLLabel& label = *row->label;
+        inputs.captions.push_back({label.text, label.wordWrap, label.padding, label.maxLines,
+                                   label.vAlign, label.drawBorder, label.borderWidth});
+    }
+    if (captionSize_ >= 0 && inputs == captionInputs_) {
+        return captionSize_;
+    }
     // Each caption in its box as the panel will place it, fitted as the
     // label fits it there, from the common size so far: fitted from a
     // larger size, a caption stops shrinking at two thirds of that and
@@ -505,6 +521,8 @@ int GLPropertyGrid::CaptionSize(const std::vector<const PropertyGridRow*>& place
     while (fontSize > 1 && ScaledFontPx(fontSize, 8, 256) > common) {
         --fontSize;
     }
+    captionInputs_ = std::move(inputs);
+    captionSize_ = fontSize;
     return fontSize;
 }
 

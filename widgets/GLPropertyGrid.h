@@ -12,6 +12,7 @@ class GLLabel;
 class GLSpinBox;
 class GLTextInput;
 class GLToggleButton;
+class TTF;
 
 // One row of a property grid: its caption and its editor, both owned by the
 // grid's child map, and its height in pixels (at least 24), which acts as
@@ -31,6 +32,7 @@ struct PropertyGridPlacement {
     double labelX1 = 0.0, labelX2 = 0.0;
     double editorX1 = 0.0, editorX2 = 0.0;
     double y1 = 0.0, y2 = 0.0;
+    bool operator==(const PropertyGridPlacement&) const = default;
 };
 
 // What the placement takes of a row: its height in pixels (raised to 24),
@@ -187,5 +189,35 @@ private:
     // box's height), as a fontSize the label draws at that size.
     int CaptionSize(const std::vector<const PropertyGridRow*>& placed,
                     const std::vector<PropertyGridPlacement>& places, double contentPx,
-                    double inset) const;
+                    double inset);
+
+    // What a caption's fitting reads of its label.
+    struct CaptionLook {
+        std::string text;
+        bool wordWrap = false;
+        double padding = 0.0;
+        int32_t maxLines = 0;
+        int32_t vAlign = 0;
+        bool drawBorder = false;
+        double borderWidth = 0.0;
+        bool operator==(const CaptionLook&) const = default;
+    };
+    // All that CaptionSize reads: fitting every caption again and again is
+    // left to the frames where one of these has changed.
+    struct CaptionInputs {
+        const TTF* font = nullptr;
+        int cellWidth = 0;
+        int cellHeight = 0;
+        double screenWidth = 0.0;
+        double contentWidth = 0.0;
+        double contentPx = 0.0;
+        double inset = 0.0;
+        int32_t labelTextSize = 0;
+        double uiScale = 0.0; // the base scale times the zoom
+        std::vector<PropertyGridPlacement> places;
+        std::vector<CaptionLook> captions;
+        bool operator==(const CaptionInputs&) const = default;
+    };
+    CaptionInputs captionInputs_;
+    int captionSize_ = -1; // none fitted yet
 };

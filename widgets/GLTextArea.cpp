@@ -742,13 +742,10 @@ const TextRowTable& GLTextArea::Rows(int s) const {
             if (line != shownLine) {
                 shownLine = line;
                 shown = LineText(line);
-                starts.clear();
-                for (size_t pos = 0; pos < shown.size(); pos = Utf8NextBoundary(shown, pos)) {
-                    starts.push_back(pos);
-                }
+                starts = Utf8CharStarts(shown);
             }
             const auto c = static_cast<size_t>(column);
-            return c < starts.size() && shown[starts[c]] == ' ';
+            return c + 1 < starts.size() && shown[starts[c]] == ' ';
         };
         rows_.Build(LineLengthsInColumns(), key.columns, key.wrap, isSpace);
         rowsKey_ = key;
@@ -1033,12 +1030,16 @@ bool GLTextArea::CutRowText(const TextRow& row, int64_t k, int rows, std::string
         return false;
     }
     // What follows the row's start: the rest of the text, or of the line
-    // where only the edge cuts it.
+    // where only the edge cuts it; one character past the row's cells is
+    // enough to tell that more follows.
     const int from = PositionOfColumn(row.line, row.start);
     const int to = lastShown ? static_cast<int>(text.size()) : LineEnd(row.line);
-    std::string rest = text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+    const auto cells = static_cast<size_t>(table.Columns());
+    const std::string_view after =
+        std::string_view(text).substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+    std::string rest(after.substr(0, Utf8PositionOfChar(after, cells + 1)));
     std::replace(rest.begin(), rest.end(), '\n', ' ');
-    out = MarkCutLine(rest, 0, static_cast<size_t>(table.Columns()));
+    out = MarkCutLine(rest, 0, cells);
     return true;
 }
 

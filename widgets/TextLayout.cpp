@@ -15,12 +15,8 @@ bool IsBlank(char c) {
 // Appends the pieces of one line longer than m characters.
 void WrapLine(const std::string& line, size_t m, std::vector<std::string>& out) {
     // Where each character starts, and the end: pieces are cut between them.
-    std::vector<size_t> starts;
-    for (size_t pos = 0; pos < line.size(); pos = Utf8NextBoundary(line, pos)) {
-        starts.push_back(pos);
-    }
-    const size_t n = starts.size();
-    starts.push_back(line.size());
+    const std::vector<size_t> starts = Utf8CharStarts(line);
+    const size_t n = starts.size() - 1;
     size_t p = 0;
     while (p < n) {
         while (p < n && IsBlank(line[starts[p]])) {

@@ -82,10 +82,7 @@ TextRow TextRowTable::Row(int32_t row) const {
     const auto after = std::upper_bound(firstRows_.begin(), firstRows_.end(), row);
     out.line = static_cast<int32_t>(std::max<std::ptrdiff_t>(after - firstRows_.begin() - 1, 0));
     const int32_t length = LineLength(out.line);
-    if (static_cast<size_t>(row) >= rowStarts_.size()) {
-        out.length = length; // no rows at all: one empty line
-        return out;
-    }
+    // Line 0 always has a row, so the clamped row is one of rowStarts_.
     out.start = rowStarts_[static_cast<size_t>(row)];
     const int32_t next =
         row + 1 < EndRowOf(out.line) ? rowStarts_[static_cast<size_t>(row) + 1] : length;

@@ -389,6 +389,41 @@ bool WhiteText(const RGBA& p) {
 
 } // namespace
 
+// Items that share their start and end are cut where they differ; once the
+// items change, the box is cut as a list of the new items is, whether they
+// came through SetItems or were written through GetItems.
+TEST_F(GridDropdownDrawTest, ANewListIsCutByWhatItsOwnItemsShare) {
+    const std::string start = "Mother plant of the spring batch ";
+    const std::string end = " in the north tent";
+    const std::vector<std::string> shared = {start + "A" + end, start + "B" + end};
+    const std::vector<std::string> apart = {start + "A" + end, "Tent"};
+    GLDropdown fresh{44043};
+    ASSERT_TRUE(fresh.Init());
+    grid.StyleEditor(&fresh);
+    const auto draw = [&](GLDropdown& list) {
+        Clear();
+        list.Draw(Nx(kLeft), Ny(kTop), Nx(kRight), Ny(kBottom), 0.0, 0.0);
+        return Read();
+    };
+    const auto freshDraw = [&](const std::vector<std::string>& items) {
+        fresh.SetItems(items);
+        fresh.SetSelectedIndex(0, false);
+        return draw(fresh);
+    };
+    dd.SetItems(shared);
+    dd.SetSelectedIndex(0, false);
+    const auto sharedPx = draw(dd);
+    EXPECT_TRUE(sharedPx == freshDraw(shared));
+    dd.SetItems(apart);
+    const auto apartPx = draw(dd);
+    EXPECT_TRUE(apartPx == freshDraw(apart));
+    EXPECT_FALSE(apartPx == sharedPx) << "the cut does not follow the items";
+    dd.GetItems()[1] = shared[1];
+    dd.ClampIndices();
+    EXPECT_TRUE(draw(dd) == sharedPx);
+    fresh.Destroy();
+}
+
 // A mother plant's name with its strain, too long for the box even at two
 // thirds of its size, keeps its start and end around "..." and stops short
 // of the arrow, as does a strain's name; a short one stays as it is.

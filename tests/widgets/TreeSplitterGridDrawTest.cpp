@@ -314,6 +314,56 @@ TEST_F(GridCaptionDrawTest, EveryCaptionIsWholeAtAReadableSize) {
     }
 }
 
+// The captions' size follows a caption's text, the grid's width and its
+// rows from frame to frame, as a grid built anew with them sizes them.
+TEST_F(GridCaptionDrawTest, TheCaptionSizeFollowsTheCaptionsAndTheGridsSize) {
+    const std::vector<std::pair<const char*, double>> rows = {
+        {"Name", 36}, {"Strain", 36}, {"Stage", 36}, {"Sex", 36}};
+    const auto drawnSize = [&](GLPropertyGrid& g, double right) {
+        g.Draw(Nx(561), Ny(109), Nx(right), Ny(486), 0.0, 0.0);
+        return g.rows[0].label->fontSize;
+    };
+    // A grid styled as this one, built with the captions and drawn once.
+    const auto freshSize = [&](const std::string& second, double right, size_t count) {
+        GLPropertyGrid fresh{44019};
+        EXPECT_TRUE(fresh.Init());
+        fresh.columnPairs = grid.columnPairs;
+        fresh.columnMajor = grid.columnMajor;
+        fresh.labelFraction = 0.35;
+        fresh.rowGap = grid.rowGap;
+        fresh.labelTextSize = grid.labelTextSize;
+        fresh.editorTextSize = grid.editorTextSize;
+        fresh.drawBorder = false;
+        for (size_t i = 0; i < count; ++i) {
+            fresh.AddLabelRow(i == 1 ? second : rows[i].first, "", rows[i].second)->visible = false;
+        }
+        const int size = drawnSize(fresh, right);
+        fresh.Destroy();
+        return size;
+    };
+    AddRows(rows);
+    const int whole = drawnSize(grid, 1542);
+    EXPECT_EQ(whole, freshSize("Strain", 1542, 4));
+    // Frame after frame, a caption or the width changed.
+    const std::vector<std::pair<const char*, double>> frames = {
+        {"Final Height (cm)", 1542}, {"Final Height (cm)", 1400},  {"Final Height", 1400},
+        {"Final Height", 1200},      {"Seed Yield (count)", 1200}, {"Seed Yield (count)", 1542}};
+    std::vector<int> sizes;
+    for (const auto& [caption, right] : frames) {
+        grid.rows[1].label->text = caption;
+        sizes.push_back(drawnSize(grid, right));
+        EXPECT_EQ(sizes.back(), freshSize(caption, right, 4)) << caption << " at " << right;
+    }
+    EXPECT_LT(sizes[0], whole) << "a longer caption does not shrink the captions";
+    EXPECT_LT(sizes[1], sizes[0]) << "a narrower grid does not shrink them";
+    EXPECT_GT(sizes[2], sizes[1]) << "a shorter caption does not widen them";
+    // A row less, then the first caption back.
+    grid.RemoveRow(3);
+    EXPECT_EQ(drawnSize(grid, 1542), freshSize("Seed Yield (count)", 1542, 3));
+    grid.rows[1].label->text = "Strain";
+    EXPECT_EQ(drawnSize(grid, 1542), freshSize("Strain", 1542, 3));
+}
+
 void GridCaptionDrawTest::ExpectWholeCaptions() {
     Clear();
     grid.Draw(Nx(561), Ny(109), Nx(1542), Ny(486), 0.0, 0.0);

@@ -136,6 +136,8 @@ TEST(Utf8TextTest, DecodingCountsAndCellsOfCharacters) {
         EXPECT_EQ(Utf8PositionOfChar(text, i), starts[i]) << i;
     }
     EXPECT_EQ(Utf8PositionOfChar(text, 99), text.size());
+    EXPECT_EQ(Utf8CharStarts(text), starts);
+    EXPECT_EQ(Utf8CharStarts(""), std::vector<size_t>{0});
     EXPECT_EQ(Utf8CharsBefore(text, 2), 2u); // inside é: behind its start
 }
 
