@@ -14,6 +14,7 @@
 #include "render/ToFloat.h"
 #include "ui/ChildEdges.h"
 #include "ui/ChildList.h"
+#include "ui/Notify.h"
 #include "ui/PointerPass.h"
 #include "ui/Vextra.h"
 #include "ui/WindowEdges.h"
@@ -654,13 +655,7 @@ void GLWindow::NoticeSize() {
     }
     toldWidthPx_ = widthPx;
     toldHeightPx_ = heightPx;
-    // A handler may replace the list: each one as it was.
-    const auto handlers = onResized;
-    for (const auto& handler : handlers) {
-        if (handler) {
-            handler();
-        }
-    }
+    NotifyListeners("GLWindow::onResized", onResized);
 }
 
 bool GLWindow::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {

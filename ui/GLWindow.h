@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/GLChildWindow.h"
+#include "ui/Notify.h"
 #include "ui/WindowText.h"
 
 #include <nlohmann/json.hpp>
@@ -189,7 +190,7 @@ public:
     // The window's client size in pixels changed (its rectangle, or the
     // program window it is drawn in): told once per change by the shell's
     // relayout (NoticeSize).
-    std::vector<std::function<void()>> onResized;
+    Listeners<> onResized;
     bool framed = true;
     // Set by the shell while it moves the window; the window then follows
     // the shell's window-drag offset.

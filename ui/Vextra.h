@@ -178,8 +178,8 @@ public:
     bool ActivateWindow(uint32_t windowId, bool unhide, bool show, bool toast);
     // Moves the id to the front of the window list, then ArrangeWindows (a
     // window that stays at the bottom goes only to the front of those); an
-    // id not in the list stays out of it. Focus is the windows' own: the
-    // front need not hold it.
+    // id not in the list stays out of it. The focus stays the focus path's:
+    // the front need not hold it.
     void RaiseWindow(uint32_t windowId);
     // Who holds the keyboard focus: the window, and when a widget holds it
     // the widgets from the window's child down to that holder (the panels
@@ -366,7 +366,7 @@ public:
 private:
     // Stacking order, front = topmost. The front is also the focused window,
     // unless the focus went to a window that stays at the bottom: which
-    // window has focus is its own flags' (FindFocusedWindow). Written only
+    // window has focus is the focus path's (Focus). Written only
     // by ActivateWindow, RaiseWindow and ArrangeWindows, which keep a window
     // that stays at the bottom behind the others.
     std::list<uint32_t> windowList;

@@ -15,18 +15,6 @@ std::string WindowLabel(const GLWindow& window) {
     return window.title.empty() ? "Window " + std::to_string(window.id) : window.title;
 }
 
-GLChildWindow* FindFocusedChildRecursive(GLChildWindow* widget) {
-    GLChildWindow* found = nullptr;
-    if (widget != nullptr) {
-        widget->ForEachChild([&found](GLChildWindow* child) {
-            if (found == nullptr && child != nullptr) {
-                found = child->HasFocus() ? child : FindFocusedChildRecursive(child);
-            }
-        });
-    }
-    return found;
-}
-
 WindowCommands::WindowCommands(Vextra& shell) : shell_(shell) {}
 
 bool WindowCommands::CycleFocus(bool reverse) {
@@ -138,30 +126,15 @@ void WindowCommands::ResetPanZoom() {
 }
 
 bool WindowCommands::ToggleDebugOverlay() {
-    for (auto& [windowId, window] : shell_.windows) {
-        if (!window) {
-            continue;
-        }
-        for (auto& [key, child] : window->children) {
-            GLChildWindow* widget =
-                child && child->HasFocus() ? child.get() : FindFocusedChildRecursive(child.get());
-            if (widget == nullptr) {
-                continue;
-            }
-            widget->debug_overlay = !widget->debug_overlay;
-            window->debug_overlay = widget->debug_overlay;
-            CorePrint("Debug overlay widget[%s] = %d, window[%lu] = %d\n",
-                      widget->debugLabel.c_str(), widget->debug_overlay ? 1 : 0,
-                      static_cast<unsigned long>(windowId), window->debug_overlay ? 1 : 0);
-            return true;
-        }
-    }
-    GLWindow* target = nullptr;
-    for (auto& [windowId, window] : shell_.windows) {
-        if (window && window->HasFocus()) {
-            target = window.get();
-            break;
-        }
+    const Vextra::FocusPath& focus = shell_.Focus();
+    GLWindow* target = focus.window;
+    if (GLChildWindow* widget = focus.Holder(); widget != nullptr && target != nullptr) {
+        widget->debug_overlay = !widget->debug_overlay;
+        target->debug_overlay = widget->debug_overlay;
+        CorePrint("Debug overlay widget[%s] = %d, window[%lu] = %d\n", widget->debugLabel.c_str(),
+                  widget->debug_overlay ? 1 : 0, static_cast<unsigned long>(target->id),
+                  target->debug_overlay ? 1 : 0);
+        return true;
     }
     if (target == nullptr) {
         for (const uint32_t windowId : shell_.WindowList()) {

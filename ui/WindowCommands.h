@@ -2,15 +2,11 @@
 
 #include <string>
 
-class GLChildWindow;
 class GLWindow;
 class Vextra;
 
 // The window's title, or "Window " and its id when it has none.
 std::string WindowLabel(const GLWindow& window);
-// The first focused widget nested in widget at any depth (widget itself not
-// counted), or null.
-GLChildWindow* FindFocusedChildRecursive(GLChildWindow* widget);
 
 // The shell's commands over its windows that no event of the pass runs:
 // cycling the focus, snapping the focused window, resetting the pan and

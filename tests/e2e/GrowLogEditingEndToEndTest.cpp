@@ -34,9 +34,9 @@ constexpr int kSplitterBarPx = 5;
 
 // The fills the probes look for.
 constexpr Rgb kEditorFill{26, 33, 51};
-// The grid editors' outline, and the one of the editor with the focus.
+// The grid editors' outline (the one of the editor with the focus is
+// kFocusMark).
 constexpr Rgb kEditorOutline{153, 178, 229};
-constexpr Rgb kFocusOutline{255, 255, 0};
 // The text of a grid row's field, and its placeholder.
 constexpr Rgb kFieldText{247, 250, 255};
 constexpr Rgb kPlaceholderText{173, 189, 214};
@@ -70,15 +70,12 @@ public:
     }
 
     PixelRect Grid() const { return FractionRect(top_, 0.02, 0.025, 0.98, 0.975); }
-    // The editors' boxes of the grid's first column as the screen shows
-    // them, top to bottom: the runs of their outline's colour (or the focus
-    // colour) down the line of their left edges. Their texts keep inside the
-    // pair's width past the captions' half: the longest caption ("Seed Yield
-    // (count)", "Completed Harvests") widens them as far as that.
-    std::vector<PixelRect> FirstColumnBoxes(const XScreenshot& shot) const {
-        return ColumnBoxes(shot, 0);
-    }
-    // The same for the first (0) or the second (1) column.
+    // The editors' boxes of the grid's first (0) or second (1) column as the
+    // screen shows them, top to bottom: the runs of their outline's colour
+    // (or the focus colour) down the line of their left edges. Their texts
+    // keep inside the pair's width past the captions' half: the longest
+    // caption ("Seed Yield (count)", "Completed Harvests") widens them as far
+    // as that.
     std::vector<PixelRect> ColumnBoxes(const XScreenshot& shot, int column) const {
         const PixelRect grid = Grid();
         const double pair = 0.5 * column;
@@ -86,7 +83,7 @@ public:
         const int right = grid.left + static_cast<int>((pair + 0.49) * grid.Width());
         const auto outline = [&](int x, int y) {
             return shot.ColourNear(x, y, kEditorOutline, 30) ||
-                   shot.ColourNear(x, y, kFocusOutline, 40);
+                   shot.ColourNear(x, y, kFocusMark, 40);
         };
         std::vector<PixelRect> best;
         int bestLength = 0;
@@ -269,18 +266,10 @@ protected:
             ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
             ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM Plants", {{std::to_string(i)}}));
         }
-        const std::optional<PixelRect> first = WaitForVegRowAboveTheHighlight();
+        PixelRect highlight;
+        const std::optional<PixelRect> first = WaitForVegRowAboveTheHighlight(&highlight);
         ASSERT_TRUE(first) << "the two plants are not listed";
-        const int height = first->Height();
-        rows = {*first, {first->left, first->bottom, first->right, first->bottom + height}};
-        ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-            const std::vector<PixelRect> lit = screen->TreeHighlights(shot);
-            if (lit.size() != 1) {
-                return false;
-            }
-            rows[1] = lit[0];
-            return true;
-        }));
+        rows = {*first, highlight};
     }
     // Closed again, the event-type list no longer covers the table's header.
     void WaitUntilTheTypeListIsClosed(const RightPane& pane) {
@@ -1090,12 +1079,13 @@ TEST_F(GrowLogEditingEndToEndTest, TypedTextJoinsWhatAnotherProgramCommitted) {
         return settled;
     }));
     db.reset(); // the test's reader would wait for the lock too
-    other.Exec("BEGIN EXCLUSIVE;");
+    other.Lock();
     ASSERT_TRUE(window.Type("H"));
     ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
         return shot.CountDifferent(*counts, bar, 24) > 40;
     })) << "the save that met the lock said nothing";
-    other.Exec("UPDATE Plants SET Name='base-1-other', Tent='tent-2';COMMIT;");
+    other.Exec("UPDATE Plants SET Name='base-1-other', Tent='tent-2';");
+    other.Release();
     ASSERT_TRUE(window.Key("Tab"));
     ASSERT_TRUE(WaitForRows("SELECT Name, Tent FROM Plants", {{"base-1-other", "tent-2"}}));
     EXPECT_EQ(Query(kPlantColumns), NewPlantRow("base-1-other", "tent-2", "coco-other"));
@@ -1104,11 +1094,11 @@ TEST_F(GrowLogEditingEndToEndTest, TypedTextJoinsWhatAnotherProgramCommitted) {
     ASSERT_TRUE(window.Click(CentreX(name), CentreY(name)));
     ASSERT_TRUE(window.Key("End"));
     db.reset();
-    other.Exec("BEGIN EXCLUSIVE;");
+    other.Lock();
     ASSERT_TRUE(window.Type("Q"));
     ASSERT_TRUE(window.Key("F10"));
     EXPECT_EQ(program.WaitForExit(), 0);
-    other.Exec("COMMIT;");
+    other.Release();
     EXPECT_EQ(Query(kPlantColumns), NewPlantRow("base-1-other", "tent-2", "coco-other"));
     const std::string said = "Not stored at exit: plant \"base-1-other\": Name "
                              "\"base-1-otherQ\". Could not save plant. (database is locked)";
@@ -1241,6 +1231,12 @@ bool MarksAround(const PixelRect& mark, const PixelRect& box) {
            mark.Height() * 10 >= box.Height() * 9;
 }
 
+// The one focus mark of the panes (OneFocusMark) lies around the box.
+bool FocusAround(const GrowLogScreen& screen, const XScreenshot& shot, const PixelRect& box) {
+    const std::optional<PixelRect> mark = OneFocusMark(screen, shot);
+    return mark && MarksAround(*mark, box);
+}
+
 } // namespace
 
 // The faults of the focus, met as a grower meets them: keys under an open
@@ -1262,8 +1258,7 @@ TEST_F(GrowLogEditingEndToEndTest, TheKeysGoWhereTheScreenShowsTheFocus) {
     };
     ASSERT_TRUE(window.Click(CentreX(plantRows[0]), CentreY(plantRows[0])));
     ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        const std::optional<PixelRect> mark = OneFocusMark(*screen, shot);
-        return highlighted(shot, plantRows[0]) && mark && MarksAround(*mark, screen->Tree());
+        return highlighted(shot, plantRows[0]) && FocusAround(*screen, shot, screen->Tree());
     })) << "Plant 1 is not highlighted in the tree that shows the focus";
 
     // The Seed Date's arrow: the calendar opens, and only it shows the focus.
@@ -1290,8 +1285,7 @@ TEST_F(GrowLogEditingEndToEndTest, TheKeysGoWhereTheScreenShowsTheFocus) {
     EXPECT_EQ(Query("SELECT SeedDate FROM Plants ORDER BY ID"), (Rows{{""}, {""}}));
     ASSERT_TRUE(window.Key("Escape"));
     ASSERT_TRUE(WaitForScreen([&](const XScreenshot& s) {
-        const std::optional<PixelRect> mark = OneFocusMark(*screen, s);
-        return !calendarOpen(s) && mark && MarksAround(*mark, screen->Tree());
+        return !calendarOpen(s) && FocusAround(*screen, s, screen->Tree());
     })) << "Escape did not close the calendar, or the tree does not show the focus";
     ASSERT_TRUE(window.Key("Down"));
     ASSERT_TRUE(WaitForScreen([&](const XScreenshot& s) { return highlighted(s, plantRows[1]); }))
@@ -1317,8 +1311,7 @@ TEST_F(GrowLogEditingEndToEndTest, TheKeysGoWhereTheScreenShowsTheFocus) {
     const PixelRect dateField = pane.EventDateField();
     ASSERT_TRUE(window.Click(CentreX(dateField), CentreY(dateField)));
     ASSERT_TRUE(WaitForScreen([&](const XScreenshot& s) {
-        const std::optional<PixelRect> mark = OneFocusMark(*screen, s);
-        return !editing(s) && mark && MarksAround(*mark, dateField);
+        return !editing(s) && FocusAround(*screen, s, dateField);
     })) << "the cell editor outlived the focus";
     ASSERT_TRUE(window.Type("ZZ"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -1328,8 +1321,7 @@ TEST_F(GrowLogEditingEndToEndTest, TheKeysGoWhereTheScreenShowsTheFocus) {
     // opens on Down), then to Add Event.
     ASSERT_TRUE(window.Key("Tab"));
     ASSERT_TRUE(WaitForScreen([&](const XScreenshot& s) {
-        const std::optional<PixelRect> mark = OneFocusMark(*screen, s);
-        return mark && MarksAround(*mark, pane.EventTypeList());
+        return FocusAround(*screen, s, pane.EventTypeList());
     })) << "Tab did not reach the event type";
 
     // Stage clicked (its list opens), then Tab: the list closes, and the
@@ -1346,8 +1338,7 @@ TEST_F(GrowLogEditingEndToEndTest, TheKeysGoWhereTheScreenShowsTheFocus) {
     ASSERT_TRUE(window.Key("Tab"));
     const PixelRect mother = GridEditor(pane, 2, kPlantRows);
     ASSERT_TRUE(WaitForScreen([&](const XScreenshot& s) {
-        const std::optional<PixelRect> mark = OneFocusMark(*screen, s);
-        return !stageOpen(s) && mark && MarksAround(*mark, mother);
+        return !stageOpen(s) && FocusAround(*screen, s, mother);
     })) << "the Stage list stayed open, or Mother Plant does not show the focus";
     ASSERT_TRUE(window.Key("Down"));
     ASSERT_TRUE(window.Key("Down"));
@@ -1362,14 +1353,37 @@ TEST_F(GrowLogEditingEndToEndTest, TheKeysGoWhereTheScreenShowsTheFocus) {
 
 namespace {
 
-// The photo window where it opens (-0.72, 0.7)-(0.72, -0.7): its client
-// rectangle inside the 10 px half frame, below the title strip (0.0675)
-// and above its 30 px status bar.
-PixelRect PhotoClient(const GrowLogScreen& screen) {
+// The photo window where it opens, (-0.72, 0.7)-(0.72, -0.7).
+PixelRect PhotoWindowRect(const GrowLogScreen& screen) {
     const int w = screen.Width();
     const int h = screen.Height();
-    return {PixelX(-0.72, w) + 10, PixelY(0.7 - 0.0675, h), PixelX(0.72, w) - 10,
+    return {PixelX(-0.72, w), PixelY(0.7, h), PixelX(0.72, w), PixelY(-0.7, h)};
+}
+
+// Its client rectangle inside the 10 px half frame, below the title strip
+// (0.0675) and above its 30 px status bar.
+PixelRect PhotoClient(const GrowLogScreen& screen) {
+    const PixelRect frame = PhotoWindowRect(screen);
+    const int h = screen.Height();
+    return {frame.left + 10, PixelY(0.7 - 0.0675, h), frame.right - 10,
             PixelY(-0.7 + 2.0 * (10.0 + 30.0) / h, h)};
+}
+
+// The focus marks of the main window's panes (as OneFocusMark's) around the
+// photo window, off its frame by more than 6 px: left, right, above, below.
+bool NoFocusMarkAroundThePhotoWindow(const GrowLogScreen& screen, const XScreenshot& shot) {
+    const PixelRect panes{0, screen.Toolbar().bottom + 2, screen.Width(), screen.StatusBar().top};
+    const PixelRect off = PhotoWindowRect(screen).Inset(-6);
+    const PixelRect around[] = {{panes.left, panes.top, off.left, panes.bottom},
+                                {off.right, panes.top, panes.right, panes.bottom},
+                                {off.left, panes.top, off.right, off.top},
+                                {off.left, off.bottom, off.right, panes.bottom}};
+    for (const PixelRect& rect : around) {
+        if (!FocusMarks(shot, rect).empty()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -1386,18 +1400,17 @@ TEST_F(GrowLogEditingEndToEndTest, OneWalkKeepsOneFocusAndItTakesTheNextKey) {
     const XdoWindow& window = screen->Window();
     std::vector<PixelRect> plantRows;
     ASSERT_NO_FATAL_FAILURE(TwoNewPlants(plantRows));
-    // The step's one mark of the focus is the widget's (its top-left corner
-    // there, for a list or calendar hanging below it).
-    const auto focusOnNow = [&](const XScreenshot& shot, const PixelRect& box) {
-        const std::optional<PixelRect> mark = OneFocusMark(*screen, shot);
-        return mark && MarksAround(*mark, box);
-    };
+    // The step's one mark of the focus is the widget's (for a list or
+    // calendar hanging below it: its top-left corner there, and reaching
+    // well below the box, past what the box's own outline covers).
     const auto focusOn = [&](const PixelRect& box, bool whole) {
         return WaitForScreen([&](const XScreenshot& shot) {
+            if (whole) {
+                return FocusAround(*screen, shot, box);
+            }
             const std::optional<PixelRect> mark = OneFocusMark(*screen, shot);
-            return mark && (whole ? MarksAround(*mark, box)
-                                  : std::abs(mark->left - box.left) <= 8 &&
-                                        std::abs(mark->top - box.top) <= 8);
+            return mark && std::abs(mark->left - box.left) <= 8 &&
+                   std::abs(mark->top - box.top) <= 8 && mark->bottom > box.bottom + box.Height();
         });
     };
     const auto lit = [&](const PixelRect& row) {
@@ -1479,7 +1492,7 @@ TEST_F(GrowLogEditingEndToEndTest, OneWalkKeepsOneFocusAndItTakesTheNextKey) {
     ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
         return !current(shot, 1) &&
                shot.CountNear(firstDate, kDateFieldFill, 8) * 3 > firstDate.Area() &&
-               focusOnNow(shot, pane.Table());
+               FocusAround(*screen, shot, pane.Table());
     })) << "the table did not take Up, or gave its keys away";
 
     // The photo window: its Fullscreen button clicked shows the focus in
@@ -1495,22 +1508,26 @@ TEST_F(GrowLogEditingEndToEndTest, OneWalkKeepsOneFocusAndItTakesTheNextKey) {
         return shot.CountNear(header, GrowLogScreen::kTableHeaderFill, 8) * 2 > header.Area();
     })) << "the photo window did not open";
     ASSERT_TRUE(window.Click(client.left + static_cast<int>(0.44 * client.Width()), buttonY));
-    const auto oneMarkInThePhotoWindow = [&](int minX) {
+    // The one mark lies in the row of buttons between the fractions of the
+    // client's width.
+    const auto oneMarkInThePhotoWindow = [&](double from, double to) {
         return WaitForScreen([&](const XScreenshot& shot) {
             // Inside the window's frame and status bar, which show the
             // window's own focus.
             const std::vector<PixelRect> inside = FocusMarks(shot, client.Inset(6));
-            const PixelRect left{0, screen->Toolbar().bottom + 2, client.left - 16,
-                                 screen->StatusBar().top};
-            return inside.size() == 1 && inside[0].left >= minX &&
+            return inside.size() == 1 &&
+                   inside[0].left >= client.left + static_cast<int>(from * client.Width()) &&
+                   inside[0].right <= client.left + static_cast<int>(to * client.Width()) &&
                    inside[0].bottom < client.top + client.Height() / 10 &&
-                   FocusMarks(shot, left).empty();
+                   NoFocusMarkAroundThePhotoWindow(*screen, shot);
         });
     };
-    ASSERT_TRUE(oneMarkInThePhotoWindow(client.left + static_cast<int>(0.8 * client.Width())))
+    // The button sits at the right end over the full-window preview; back
+    // in the window, from 0.4 of the width with room for its caption.
+    ASSERT_TRUE(oneMarkInThePhotoWindow(0.8, 1.0))
         << "the Fullscreen button, moved right, does not show the focus alone";
     ASSERT_TRUE(window.Key("space"));
-    ASSERT_TRUE(oneMarkInThePhotoWindow(client.left + static_cast<int>(0.35 * client.Width())))
+    ASSERT_TRUE(oneMarkInThePhotoWindow(0.35, 0.6))
         << "Space did not press the button back to Windowed";
     EndWithF10(program);
 }

@@ -75,7 +75,7 @@ bool GrowLogEndToEndTest::WaitForScreen(const std::function<bool(const XScreensh
     return shown;
 }
 
-std::optional<PixelRect> GrowLogEndToEndTest::WaitForVegRowAboveTheHighlight() {
+std::optional<PixelRect> GrowLogEndToEndTest::WaitForVegRowAboveTheHighlight(PixelRect* highlight) {
     std::optional<PixelRect> row;
     WaitForScreen([&](const XScreenshot& shot) {
         const std::vector<PixelRect> veg = screen->TreeBands(shot, GrowLogScreen::kVegText, 1);
@@ -84,6 +84,9 @@ std::optional<PixelRect> GrowLogEndToEndTest::WaitForVegRowAboveTheHighlight() {
             return false;
         }
         row = veg[0];
+        if (highlight != nullptr) {
+            *highlight = lit[0];
+        }
         return true;
     });
     return row;

@@ -42,8 +42,9 @@ protected:
     bool WaitForScreen(const std::function<bool(const XScreenshot&)>& probe);
     // Waits until the tree shows one row of Veg text and, below it, its one
     // highlighted row (a plant added after a Veg plant, or its clone): the
-    // Veg row, or nothing when the tree did not show them.
-    std::optional<PixelRect> WaitForVegRowAboveTheHighlight();
+    // Veg row (and the highlighted one in highlight when given), or nothing
+    // when the tree did not show them.
+    std::optional<PixelRect> WaitForVegRowAboveTheHighlight(PixelRect* highlight = nullptr);
 
     struct DatabaseCloser {
         void operator()(sqlite3* handle) const { sqlite3_close(handle); }

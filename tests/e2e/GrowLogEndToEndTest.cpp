@@ -203,22 +203,26 @@ TEST_F(GrowLogEndToEndTest, TheMainWindowKeepsItsMinimumSizeWhenTheWindowIsMadeS
     ASSERT_EQ(width, 600);
     ASSERT_EQ(height, 500);
     // Until the program draws at the new size, the window keeps the top-left
-    // part of its last frame, where its first two or three wide buttons fill
-    // the 600 px; drawn at 720 px, the toolbar's narrower buttons show five
-    // faces or more there, side by side.
+    // part of its last frame, where its first three wide buttons fill the
+    // 600 px; drawn at 720 px, the toolbar's narrower buttons show five or
+    // six faces there, side by side, the last one cut by the window's edge.
+    // A toolbar squeezed into the 600 px would show all seven, ending short
+    // of the edge. The faces are counted along a row above their captions.
     const PixelRect toolbar = FractionRect({0, 0, 720, 900}, 0.012, 0.012, 0.988, 0.07);
-    const auto faces = [&](const XScreenshot& shot) {
+    const int row = toolbar.top + static_cast<int>(0.3 * toolbar.Height());
+    const auto fiveOrSixFacesToTheEdge = [&](const XScreenshot& shot) {
         int runs = 0;
         bool inFace = false;
         for (int x = 0; x < shot.Width(); ++x) {
-            const bool face = shot.ColourNear(x, CentreY(toolbar), GrowLogScreen::kButtonFace, 12);
+            const bool face = shot.ColourNear(x, row, GrowLogScreen::kButtonFace, 12);
             runs += face && !inFace ? 1 : 0;
             inFace = face;
         }
-        return runs;
+        return runs >= 5 && runs <= 6 && inFace;
     };
-    EXPECT_TRUE(WaitForScreen(
-        [&](const XScreenshot& shot) { return shot.Width() == 600 && faces(shot) >= 5; }));
+    EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.Width() == 600 && fiveOrSixFacesToTheEdge(shot);
+    }));
     EndWithF10(program);
 }
 

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <list>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,23 @@ TEST_F(ShellOperationsTest, DebugOverlayToggleFindsTheFocusedWidgetFirst) {
     Shell().DestroyWindows();
     Shell().ArrangeWindows({});
     EXPECT_FALSE(Shell().ToggleDebugOverlay());
+}
+
+// The relayout tells a window's listeners once per change of its size; one
+// that throws is reported and the next still hears it, and the frame goes on.
+TEST_F(ShellOperationsTest, AWindowTellsItsListenersOncePerSizeChange) {
+    GLWindow* window = AddWindow(1);
+    int told = 0;
+    window->onResized = {[] { throw std::runtime_error("no fit"); }, [&told] { ++told; }};
+    Shell().RelayoutWindows();
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(LogMessagesContaining("<Error> GLWindow::onResized: a listener threw: no fit").size(),
+              1u);
+    Shell().RelayoutWindows();
+    EXPECT_EQ(told, 1);
+    window->x2 -= 0.1;
+    Shell().RelayoutWindows();
+    EXPECT_EQ(told, 2);
 }
 
 TEST_F(ShellOperationsTest, TransformModeAndThePanZoomResetSaveTheLayout) {
