@@ -649,10 +649,14 @@ void GLRhizodesk::FitTimelineToWidth() {
     double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
     timelinePanel->GetContentRect(left, top, right, bottom);
     const double widthPx = (right - left) * CurrentScreenPixels().width / 2.0;
-    if (!(widthPx > 0.0) || widthPx == timelineFittedPx) {
+    // The picker's and the heading's sizes follow the pane's height: a
+    // taller pane may need a wider picker.
+    const double heightPx = (top - bottom) * CurrentScreenPixels().height / 2.0;
+    if (!(widthPx > 0.0) || (widthPx == timelineFittedPx && heightPx == timelineFittedHeightPx)) {
         return;
     }
     timelineFittedPx = widthPx;
+    timelineFittedHeightPx = heightPx;
     TTF& font = *rend->font;
     const auto cellsPx = [&](size_t cells, int size) {
         return static_cast<double>(cells) * font.GetCellWidth(size);
