@@ -669,15 +669,16 @@ void GLRhizodesk::FitTimelineToWidth() {
     // The heading's size follows its height (as the label draws it).
     const double headingPx =
         (timelineHeading->y1 - timelineHeading->y2) * CurrentScreenPixels().height / 2.0;
-    const int headingSize = ScaledFontPx(
-        timelineHeading->scaleFontWithHeight
-            ? HeightScaledFontSize(timelineHeading->fontSize, headingPx, rend->fontBaseSize)
-            : timelineHeading->fontSize,
-        8, 256);
+    const int headingSize =
+        ScaledFontPx(timelineHeading->BaseFontSize(headingPx, rend->fontBaseSize), 8, 256);
     const double headingLeast =
         cellsPx(4, SmallestReadableSize(headingSize)) + timelineHeading->padding + 2.0;
-    const double listLeast = cellsPx(4, SmallestReadableSize(eventTypeDropdown->fontSize)) +
-                             2.0 * eventTypeDropdown->textPadding + kDropdownArrowPx;
+    // The smallest the list draws an item at (never above what its box
+    // holds).
+    const int listSmallest = std::min(SmallestReadableSize(eventTypeDropdown->NominalFontSize()),
+                                      eventTypeDropdown->BoxFontSize());
+    const double listLeast =
+        cellsPx(4, listSmallest) + 2.0 * eventTypeDropdown->textPadding + kDropdownArrowPx;
     const TimelineRowPlaces row = LayOutTimelineRow(widthPx, pickerNeed, headingLeast, listLeast);
     const auto place = [](GLChildWindow& widget, const ChildPlacement& at) {
         Place(widget, {at.x1, at.y1, at.x2, at.y2});
