@@ -1,5 +1,6 @@
 #include "app/GLRhizodesk.h"
 
+#include "app/ChildPlacement.h"
 #include "app/CompanionWindows.h"
 #include "app/MainWindowLayout.h"
 #include "app/PhotoFiles.h"
@@ -36,20 +37,16 @@
 
 namespace {
 
-struct Placement {
-    double sx1, sy1, sx2, sy2;
-};
-
-void Place(GLChildWindow& widget, const Placement& at) {
-    widget.sx1 = at.sx1;
-    widget.sy1 = at.sy1;
-    widget.sx2 = at.sx2;
-    widget.sy2 = at.sy2;
+void Place(GLChildWindow& widget, const ChildPlacement& at) {
+    widget.sx1 = at.x1;
+    widget.sy1 = at.y1;
+    widget.sx2 = at.x2;
+    widget.sy2 = at.y2;
 }
 
 // Adds a new widget to a panel (initialised, on top) and answers it.
 template <typename T>
-T* AddToPanel(GLPanel& panel, int key, uint32_t id, const Placement& at) {
+T* AddToPanel(GLPanel& panel, int key, uint32_t id, const ChildPlacement& at) {
     auto widget = std::make_unique<T>(id);
     T* raw = widget.get();
     panel.AddChild(key, std::move(widget), true);
@@ -326,7 +323,7 @@ void GLRhizodesk::BuildTreePane(GLPanel& left) {
         *heading->textColor = kHeadingColor;
     }
 
-    const auto makeFilter = [&](int key, uint32_t id, const Placement& at,
+    const auto makeFilter = [&](int key, uint32_t id, const ChildPlacement& at,
                                 const std::vector<std::string>& items) {
         GLDropdown* filter = AddToPanel<GLDropdown>(left, key, id, at);
         filter->SetItems(items);
@@ -680,14 +677,11 @@ void GLRhizodesk::FitTimelineToWidth() {
     const double listLeast =
         cellsPx(4, listSmallest) + 2.0 * eventTypeDropdown->textPadding + kDropdownArrowPx;
     const TimelineRowPlaces row = LayOutTimelineRow(widthPx, pickerNeed, headingLeast, listLeast);
-    const auto place = [](GLChildWindow& widget, const ChildPlacement& at) {
-        Place(widget, {at.x1, at.y1, at.x2, at.y2});
-    };
-    place(*timelineHeading, row.heading);
-    place(*eventDatePicker, row.datePicker);
-    place(*eventTypeDropdown, row.typeList);
-    place(*addEventButton, row.addButton);
-    place(*deleteEventButton, row.deleteButton);
+    Place(*timelineHeading, row.heading);
+    Place(*eventDatePicker, row.datePicker);
+    Place(*eventTypeDropdown, row.typeList);
+    Place(*addEventButton, row.addButton);
+    Place(*deleteEventButton, row.deleteButton);
 
     // The table's dates and type names whole at its smallest size, short
     // of their cells' arrows; the details take the rest.
