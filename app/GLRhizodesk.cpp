@@ -489,7 +489,7 @@ bool GLRhizodesk::Reopen() {
         // The grow log is read, but writes stay off.
         ReportError(gate.Reason());
     }
-    return plantStore != nullptr;
+    return true;
 }
 
 void GLRhizodesk::TurnWritesOff(const std::string& text) {
