@@ -549,7 +549,13 @@ void GLRhizodesk::UpdatePhotosCaption() {
     std::vector<PlantPhoto> listed;
     const bool listedAll =
         plantSelected && plantStore && plantStore->ListPhotos(selectedPlant.UUID, listed);
-    photosButton->caption = PhotosCaption(listedAll ? SummarizePhotos(listed).missing : 0);
+    const std::string caption = PhotosCaption(listedAll ? SummarizePhotos(listed).missing : 0);
+    if (caption != photosButton->caption) {
+        photosButton->caption = caption;
+        // The only caption that changes once the toolbar is built: the
+        // buttons are fitted to it afresh.
+        toolbarFittedPx = 0.0;
+    }
 }
 
 void GLRhizodesk::UpdateStatus() {
@@ -604,19 +610,17 @@ void GLRhizodesk::FitToolbarToWidth() {
     double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
     toolbarPanel->GetContentRect(left, top, right, bottom);
     const double widthPx = (right - left) * CurrentScreenPixels().width / 2.0;
-    // Refitted where the width or a caption ("Photos (!2)") changed.
-    std::string captions;
+    // Refitted where the width changed, or the caption of Photos ("Photos
+    // (!2)"; UpdatePhotosCaption clears toolbarFittedPx).
+    if (!(widthPx > 0.0) || widthPx == toolbarFittedPx) {
+        return;
+    }
     for (const GLButton* button : buttons) {
         if (button == nullptr) {
             return;
         }
-        captions += button->caption + '\n';
-    }
-    if (!(widthPx > 0.0) || (widthPx == toolbarFittedPx && captions == toolbarCaptions)) {
-        return;
     }
     toolbarFittedPx = widthPx;
-    toolbarCaptions = captions;
     TTF& font = *rend->font;
     const auto cellWidth = [&font](int size) { return font.GetCellWidth(size); };
     const auto cellHeight = [&font](int size) { return font.GetCellHeight(size); };

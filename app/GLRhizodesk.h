@@ -272,12 +272,11 @@ public:
     std::string keptOutOfFilter;
     bool treeRebuildPending = false;
     // The timeline pane's width and height and the toolbar's width in
-    // pixels at their last fit (0: none yet), and the captions the toolbar
-    // was fitted to.
+    // pixels at their last fit (0: none yet, or the toolbar's captions
+    // changed since).
     double timelineFittedPx = 0.0;
     double timelineFittedHeightPx = 0.0;
     double toolbarFittedPx = 0.0;
-    std::string toolbarCaptions;
     // The current action has shown a failure text (ReportFailure), or the
     // text of a damaged page (OnDamage).
     bool failureReported = false;
