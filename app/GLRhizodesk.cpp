@@ -621,15 +621,11 @@ void GLRhizodesk::FitToolbarToWidth() {
         }
     }
     toolbarFittedPx = widthPx;
-    TTF& font = *rend->font;
-    const auto cellWidth = [&font](int size) { return font.GetCellWidth(size); };
-    const auto cellHeight = [&font](int size) { return font.GetCellHeight(size); };
-    // Each caption whole at the smallest size it is drawn at.
+    // Each caption whole at two thirds of its size.
     std::vector<double> needs;
     std::vector<ToolbarSpan> given;
     for (size_t i = 0; i < std::size(buttons); ++i) {
-        const int size = SmallestReadableSize(ScaledFontPx(buttons[i]->fontSize, 8, 256));
-        needs.push_back(ButtonCaptionRoom(*buttons[i], size, cellWidth, cellHeight).widthPx);
+        needs.push_back(SmallestCaptionRoom(*buttons[i], *rend->font).widthPx);
         given.push_back({kToolbarEntries[i].sx1, kToolbarEntries[i].sx2});
     }
     const std::vector<ToolbarSpan> spans = LayOutToolbar(widthPx, needs, given);

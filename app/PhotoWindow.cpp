@@ -192,14 +192,10 @@ void PhotoWindow::PlaceChildren() {
     std::array<CaptionRoom, 3> rooms{};
     const Rend* rend = CoreRenderer();
     if (rend != nullptr && rend->font != nullptr) {
-        TTF& font = *rend->font;
-        const auto cellWidth = [&font](int size) { return font.GetCellWidth(size); };
-        const auto cellHeight = [&font](int size) { return font.GetCellHeight(size); };
         const int keys[] = {kAddKey, kRemoveKey, kFullscreenKey};
         for (size_t i = 0; i < rooms.size(); ++i) {
             if (const GLButton* button = Button(keys[i])) {
-                const int size = SmallestReadableSize(ScaledFontPx(button->fontSize, 8, 256));
-                rooms[i] = ButtonCaptionRoom(*button, size, cellWidth, cellHeight);
+                rooms[i] = SmallestCaptionRoom(*button, *rend->font);
             }
         }
     }
