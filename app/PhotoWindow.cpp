@@ -415,11 +415,6 @@ void PhotoWindow::ShowStatus() {
     const std::string name = row >= 0 && row < static_cast<int>(photos_.size()) && !unreadable
                                  ? PhotoFileName(photos_[static_cast<size_t>(row)])
                                  : std::string();
-    const auto segment = window->statusSegments.find(kPhotoNameSegment);
-    const std::string shown = segment != window->statusSegments.end() ? segment->second.text : "";
-    if (name != shown) {
-        Redraws().Request();
-    }
     if (name.empty()) {
         window->RemoveStatusSegment(kPhotoNameSegment);
     } else {
