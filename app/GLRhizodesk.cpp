@@ -1,5 +1,6 @@
 #include "app/GLRhizodesk.h"
 
+#include "app/ChildPlacement.h"
 #include "app/CompanionWindows.h"
 #include "app/MainWindowLayout.h"
 #include "app/PhotoFiles.h"
@@ -36,20 +37,16 @@
 
 namespace {
 
-struct Placement {
-    double sx1, sy1, sx2, sy2;
-};
-
-void Place(GLChildWindow& widget, const Placement& at) {
-    widget.sx1 = at.sx1;
-    widget.sy1 = at.sy1;
-    widget.sx2 = at.sx2;
-    widget.sy2 = at.sy2;
+void Place(GLChildWindow& widget, const ChildPlacement& at) {
+    widget.sx1 = at.x1;
+    widget.sy1 = at.y1;
+    widget.sx2 = at.x2;
+    widget.sy2 = at.y2;
 }
 
 // Adds a new widget to a panel (initialised, on top) and answers it.
 template <typename T>
-T* AddToPanel(GLPanel& panel, int key, uint32_t id, const Placement& at) {
+T* AddToPanel(GLPanel& panel, int key, uint32_t id, const ChildPlacement& at) {
     auto widget = std::make_unique<T>(id);
     T* raw = widget.get();
     panel.AddChild(key, std::move(widget), true);
@@ -326,7 +323,7 @@ void GLRhizodesk::BuildTreePane(GLPanel& left) {
         *heading->textColor = kHeadingColor;
     }
 
-    const auto makeFilter = [&](int key, uint32_t id, const Placement& at,
+    const auto makeFilter = [&](int key, uint32_t id, const ChildPlacement& at,
                                 const std::vector<std::string>& items) {
         GLDropdown* filter = AddToPanel<GLDropdown>(left, key, id, at);
         filter->SetItems(items);
@@ -492,7 +489,7 @@ bool GLRhizodesk::Reopen() {
         // The grow log is read, but writes stay off.
         ReportError(gate.Reason());
     }
-    return plantStore != nullptr;
+    return true;
 }
 
 void GLRhizodesk::TurnWritesOff(const std::string& text) {
@@ -552,7 +549,13 @@ void GLRhizodesk::UpdatePhotosCaption() {
     std::vector<PlantPhoto> listed;
     const bool listedAll =
         plantSelected && plantStore && plantStore->ListPhotos(selectedPlant.UUID, listed);
-    photosButton->caption = PhotosCaption(listedAll ? SummarizePhotos(listed).missing : 0);
+    const std::string caption = PhotosCaption(listedAll ? SummarizePhotos(listed).missing : 0);
+    if (caption != photosButton->caption) {
+        photosButton->caption = caption;
+        // The only caption that changes once the toolbar is built: the
+        // buttons are fitted to it afresh.
+        toolbarFittedPx = 0.0;
+    }
 }
 
 void GLRhizodesk::UpdateStatus() {
@@ -607,28 +610,22 @@ void GLRhizodesk::FitToolbarToWidth() {
     double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
     toolbarPanel->GetContentRect(left, top, right, bottom);
     const double widthPx = (right - left) * CurrentScreenPixels().width / 2.0;
-    // Refitted where the width or a caption ("Photos (!2)") changed.
-    std::string captions;
+    // Refitted where the width changed, or the caption of Photos ("Photos
+    // (!2)"; UpdatePhotosCaption clears toolbarFittedPx).
+    if (!(widthPx > 0.0) || widthPx == toolbarFittedPx) {
+        return;
+    }
     for (const GLButton* button : buttons) {
         if (button == nullptr) {
             return;
         }
-        captions += button->caption + '\n';
-    }
-    if (!(widthPx > 0.0) || (widthPx == toolbarFittedPx && captions == toolbarCaptions)) {
-        return;
     }
     toolbarFittedPx = widthPx;
-    toolbarCaptions = captions;
-    TTF& font = *rend->font;
-    const auto cellWidth = [&font](int size) { return font.GetCellWidth(size); };
-    const auto cellHeight = [&font](int size) { return font.GetCellHeight(size); };
-    // Each caption whole at the smallest size it is drawn at.
+    // Each caption whole at two thirds of its size.
     std::vector<double> needs;
     std::vector<ToolbarSpan> given;
     for (size_t i = 0; i < std::size(buttons); ++i) {
-        const int size = SmallestReadableSize(ScaledFontPx(buttons[i]->fontSize, 8, 256));
-        needs.push_back(ButtonCaptionRoom(*buttons[i], size, cellWidth, cellHeight).widthPx);
+        needs.push_back(SmallestCaptionRoom(*buttons[i], *rend->font).widthPx);
         given.push_back({kToolbarEntries[i].sx1, kToolbarEntries[i].sx2});
     }
     const std::vector<ToolbarSpan> spans = LayOutToolbar(widthPx, needs, given);
@@ -649,10 +646,14 @@ void GLRhizodesk::FitTimelineToWidth() {
     double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
     timelinePanel->GetContentRect(left, top, right, bottom);
     const double widthPx = (right - left) * CurrentScreenPixels().width / 2.0;
-    if (!(widthPx > 0.0) || widthPx == timelineFittedPx) {
+    // The picker's and the heading's sizes follow the pane's height: a
+    // taller pane may need a wider picker.
+    const double heightPx = (top - bottom) * CurrentScreenPixels().height / 2.0;
+    if (!(widthPx > 0.0) || (widthPx == timelineFittedPx && heightPx == timelineFittedHeightPx)) {
         return;
     }
     timelineFittedPx = widthPx;
+    timelineFittedHeightPx = heightPx;
     TTF& font = *rend->font;
     const auto cellsPx = [&](size_t cells, int size) {
         return static_cast<double>(cells) * font.GetCellWidth(size);
@@ -665,24 +666,22 @@ void GLRhizodesk::FitTimelineToWidth() {
     // The heading's size follows its height (as the label draws it).
     const double headingPx =
         (timelineHeading->y1 - timelineHeading->y2) * CurrentScreenPixels().height / 2.0;
-    const int headingSize = ScaledFontPx(
-        timelineHeading->scaleFontWithHeight
-            ? HeightScaledFontSize(timelineHeading->fontSize, headingPx, rend->fontBaseSize)
-            : timelineHeading->fontSize,
-        8, 256);
+    const int headingSize =
+        ScaledFontPx(timelineHeading->BaseFontSize(headingPx, rend->fontBaseSize), 8, 256);
     const double headingLeast =
         cellsPx(4, SmallestReadableSize(headingSize)) + timelineHeading->padding + 2.0;
-    const double listLeast = cellsPx(4, SmallestReadableSize(eventTypeDropdown->fontSize)) +
-                             2.0 * eventTypeDropdown->textPadding + kDropdownArrowPx;
+    // The smallest the list draws an item at (never above what its box
+    // holds).
+    const int listSmallest = std::min(SmallestReadableSize(eventTypeDropdown->NominalFontSize()),
+                                      eventTypeDropdown->BoxFontSize());
+    const double listLeast =
+        cellsPx(4, listSmallest) + 2.0 * eventTypeDropdown->textPadding + kDropdownArrowPx;
     const TimelineRowPlaces row = LayOutTimelineRow(widthPx, pickerNeed, headingLeast, listLeast);
-    const auto place = [](GLChildWindow& widget, const ChildPlacement& at) {
-        Place(widget, {at.x1, at.y1, at.x2, at.y2});
-    };
-    place(*timelineHeading, row.heading);
-    place(*eventDatePicker, row.datePicker);
-    place(*eventTypeDropdown, row.typeList);
-    place(*addEventButton, row.addButton);
-    place(*deleteEventButton, row.deleteButton);
+    Place(*timelineHeading, row.heading);
+    Place(*eventDatePicker, row.datePicker);
+    Place(*eventTypeDropdown, row.typeList);
+    Place(*addEventButton, row.addButton);
+    Place(*deleteEventButton, row.deleteButton);
 
     // The table's dates and type names whole at its smallest size, short
     // of their cells' arrows; the details take the rest.

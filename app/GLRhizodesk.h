@@ -130,8 +130,8 @@ public:
 
     // Once a frame, for the width the window has now: the toolbar's buttons
     // each as wide as its caption needs at its smallest where their places
-    // do not hold them (LayOutToolbar); where the timeline pane's width
-    // changed, its row of controls placed so that the event date reads
+    // do not hold them (LayOutToolbar); where the timeline pane's width or
+    // height changed, its row of controls placed so that the event date reads
     // whole (LayOutTimelineRow) and the table's columns so that the dates
     // and the type names do (FitColumnFractions; widths of the grower's own
     // kept).
@@ -271,11 +271,12 @@ public:
     // is selected, at the next RebuildTreeIfAsked.
     std::string keptOutOfFilter;
     bool treeRebuildPending = false;
-    // The timeline pane's and the toolbar's widths in pixels at their last
-    // fit (0: none yet), and the captions the toolbar was fitted to.
+    // The timeline pane's width and height and the toolbar's width in
+    // pixels at their last fit (0: none yet, or the toolbar's captions
+    // changed since).
     double timelineFittedPx = 0.0;
+    double timelineFittedHeightPx = 0.0;
     double toolbarFittedPx = 0.0;
-    std::string toolbarCaptions;
     // The current action has shown a failure text (ReportFailure), or the
     // text of a damaged page (OnDamage).
     bool failureReported = false;

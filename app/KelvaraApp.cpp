@@ -156,7 +156,7 @@ void KelvaraApp::Update(double) {
         mainWindow_->x2 = std::max(1.0, -1.0 + mainWindow_->GetMinimumWidth());
         mainWindow_->y2 = std::min(-1.0, 1.0 - mainWindow_->GetMinimumHeight());
         // What a key's handler asked for in the last frame: no pointer pass
-        // need come for it. The toolbar and the timeline for the width the
+        // need come for it. The toolbar and the timeline for the size the
         // window has now.
         mainWindow_->ReloadIfPending();
         mainWindow_->RebuildTreeIfAsked();

@@ -192,14 +192,10 @@ void PhotoWindow::PlaceChildren() {
     std::array<CaptionRoom, 3> rooms{};
     const Rend* rend = CoreRenderer();
     if (rend != nullptr && rend->font != nullptr) {
-        TTF& font = *rend->font;
-        const auto cellWidth = [&font](int size) { return font.GetCellWidth(size); };
-        const auto cellHeight = [&font](int size) { return font.GetCellHeight(size); };
         const int keys[] = {kAddKey, kRemoveKey, kFullscreenKey};
         for (size_t i = 0; i < rooms.size(); ++i) {
             if (const GLButton* button = Button(keys[i])) {
-                const int size = SmallestReadableSize(ScaledFontPx(button->fontSize, 8, 256));
-                rooms[i] = ButtonCaptionRoom(*button, size, cellWidth, cellHeight);
+                rooms[i] = SmallestCaptionRoom(*button, *rend->font);
             }
         }
     }
@@ -419,11 +415,6 @@ void PhotoWindow::ShowStatus() {
     const std::string name = row >= 0 && row < static_cast<int>(photos_.size()) && !unreadable
                                  ? PhotoFileName(photos_[static_cast<size_t>(row)])
                                  : std::string();
-    const auto segment = window->statusSegments.find(kPhotoNameSegment);
-    const std::string shown = segment != window->statusSegments.end() ? segment->second.text : "";
-    if (name != shown) {
-        Redraws().Request();
-    }
     if (name.empty()) {
         window->RemoveStatusSegment(kPhotoNameSegment);
     } else {

@@ -1316,6 +1316,25 @@ void GLWindow::UpdateAutoHide() {
     }
 }
 
+namespace {
+
+// Sets the segment of key (not empty); answers whether it shows another
+// text or in another place than before.
+bool PutStatusSegment(std::map<std::string, StatusSegment>& segments, const std::string& key,
+                      const std::string& text, int alignment, int order) {
+    StatusSegment& segment = segments[key];
+    const bool changed = segment.key != key || segment.text != text ||
+                         segment.alignment != alignment || segment.order != order;
+    segment.key = key;
+    segment.text = text;
+    segment.alignment = alignment;
+    segment.order = order;
+    segment.hasText = !text.empty();
+    return changed;
+}
+
+} // namespace
+
 void GLWindow::SetStatusText(const std::string& text) {
     if (text != statusText) {
         Redraws().Request();
@@ -1344,35 +1363,29 @@ void GLWindow::SetStatusText(const std::string& text) {
     if (parts.empty()) {
         return;
     }
-    SetStatusSegment("__legacy_left", parts[0], 0, 0);
+    PutStatusSegment(statusSegments, "__legacy_left", parts[0], 0, 0);
     if (parts.size() == 2) {
-        SetStatusSegment("__legacy_right", parts[1], 2, 0);
+        PutStatusSegment(statusSegments, "__legacy_right", parts[1], 2, 0);
     } else if (parts.size() >= 3) {
-        SetStatusSegment("__legacy_center", parts[1], 1, 0);
+        PutStatusSegment(statusSegments, "__legacy_center", parts[1], 1, 0);
         std::string right = parts[2];
         for (size_t i = 3; i < parts.size(); ++i) {
             right += " | " + parts[i];
         }
-        SetStatusSegment("__legacy_right", right, 2, 0);
+        PutStatusSegment(statusSegments, "__legacy_right", right, 2, 0);
     }
 }
 
 void GLWindow::SetStatusSegment(const std::string& key, const std::string& text, int alignment,
                                 int order) {
-    if (key.empty()) {
-        return;
+    if (!key.empty() && PutStatusSegment(statusSegments, key, text, alignment, order)) {
+        Redraws().Request();
     }
-    StatusSegment& segment = statusSegments[key];
-    segment.key = key;
-    segment.text = text;
-    segment.alignment = alignment;
-    segment.order = order;
-    segment.hasText = !text.empty();
 }
 
 void GLWindow::RemoveStatusSegment(const std::string& key) {
-    if (!key.empty()) {
-        statusSegments.erase(key);
+    if (!key.empty() && statusSegments.erase(key) > 0) {
+        Redraws().Request();
     }
 }
 

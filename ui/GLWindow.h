@@ -155,6 +155,7 @@ public:
     void DrawStatusBar(double ox, double oy);
     void DrawChildren(double ox, double oy);
 
+    // Each asks for a draw where what the status line shows changed.
     void SetStatusText(const std::string& text);
     void SetStatusSegment(const std::string& key, const std::string& text, int alignment,
                           int order);

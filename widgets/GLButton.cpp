@@ -435,3 +435,10 @@ bool GLButton::EventKeyDown(int key, bool, bool ctrl, bool alt) {
 unsigned GLButton::GetStateFlags() const {
     return StateFlagNone;
 }
+
+CaptionRoom SmallestCaptionRoom(const GLButton& button, TTF& font) {
+    const int size = SmallestReadableSize(ScaledFontPx(button.fontSize, 8, 256));
+    return ButtonCaptionRoom(
+        button, size, [&font](int s) { return font.GetCellWidth(s); },
+        [&font](int s) { return font.GetCellHeight(s); });
+}

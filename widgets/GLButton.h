@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class TTF;
+
 // The clickable widget: a face with a border and a caption. The owner writes
 // the caption, sizes, flags and colours directly after creating the button.
 // A button saves no widget state.
@@ -139,6 +141,10 @@ struct CaptionRoom {
 };
 CaptionRoom ButtonCaptionRoom(const GLButton& button, int size, const CellMetric& cellWidth,
                               const CellMetric& cellHeight);
+// The room the button's caption needs at two thirds of its font size
+// (SmallestReadableSize), in the font's cells: a row that gives each button
+// that room keeps every caption whole.
+CaptionRoom SmallestCaptionRoom(const GLButton& button, TTF& font);
 
 // Where an image of imageW x imageH pixels goes in a face (normalised
 // rectangle and texture coordinates) for fit mode 0 (stretch), 1 (fit

@@ -16,6 +16,7 @@
 #include "widgets/GLButton.h"
 #include "widgets/GLDatePicker.h"
 #include "widgets/GLLabel.h"
+#include "widgets/GLSplitter.h"
 #include "widgets/GLTable.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,18 @@ protected:
         return {};
     }
 
+    // The picker's date, whole at its size.
+    bool PickerShowsDate(const std::vector<uint8_t>& px) {
+        const GLDatePicker& picker = *window->eventDatePicker;
+        const int top = static_cast<int>(std::ceil(Py(picker.y1))) + 3;
+        const int bottom = static_cast<int>(std::floor(Py(picker.y2))) - 3;
+        const auto ink = InkIn(px, static_cast<int>(Px(picker.x1)) + 3, top,
+                               static_cast<int>(Px(picker.x2)) - 3, bottom, *picker.textColor);
+        return ShowsText(MatchTextAt(
+            px, picker.text, picker.EffectiveFontSize(), picker.x1 + picker.textPadding / kFrameW,
+            (picker.y1 + picker.y2) / 2.0, ink, InkOver({0, 0, 0, 255}, {255, 255, 255, 255})));
+    }
+
     std::unique_ptr<KelvaraApp> app;
     GLRhizodesk* window = nullptr;
 };
@@ -179,17 +192,7 @@ TYPED_TEST(MainWindowOnScreenDrawTest, CaptionsKeepTheFloorAndTheDatesReadWhole)
     }
     EXPECT_TRUE(headingShown) << "the heading is neither whole nor around ...";
 
-    // The picker's date, whole at its size.
-    const int pickerTop = static_cast<int>(std::ceil(Py(picker.y1))) + 3;
-    const int pickerBottom = static_cast<int>(std::floor(Py(picker.y2))) - 3;
-    const auto pickerInk =
-        this->InkIn(px, static_cast<int>(Px(picker.x1)) + 3, pickerTop,
-                    static_cast<int>(Px(picker.x2)) - 3, pickerBottom, *picker.textColor);
-    EXPECT_TRUE(this->ShowsText(
-        this->MatchTextAt(px, picker.text, picker.EffectiveFontSize(),
-                          picker.x1 + picker.textPadding / kFrameW, (picker.y1 + picker.y2) / 2.0,
-                          pickerInk, Screen::InkOver({0, 0, 0, 255}, {255, 255, 255, 255}))))
-        << picker.text << " is not whole in the picker";
+    EXPECT_TRUE(this->PickerShowsDate(px)) << picker.text << " is not whole in the picker";
 
     // The table's first row: its date whole at a readable size.
     const GLTable& table = *window->timelineTable;
@@ -209,4 +212,32 @@ TYPED_TEST(MainWindowOnScreenDrawTest, CaptionsKeepTheFloorAndTheDatesReadWhole)
                               cellInk, Screen::InkOver({0, 0, 0, 255}, {255, 255, 255, 255})));
     }
     EXPECT_TRUE(dateShown) << "the timeline's date is not whole";
+}
+
+// The picker's date shrinks with a low timeline pane and grows back as the
+// pane is made taller (the right splitter dragged up), its width the same:
+// the picker follows, its date whole at the size it is drawn at, where it
+// kept the width it had for the smaller date and cut it.
+TYPED_TEST(MainWindowOnScreenDrawTest, ThePickerFollowsItsDateWhenThePaneGrowsTaller) {
+    GLRhizodesk* window = this->window;
+    GLSplitter& splitter = *window->rightSplitter;
+    const GLDatePicker& picker = *window->eventDatePicker;
+    splitter.SetSplitRatio(splitter.maxRatio, true);
+    this->DrawFrame();
+    this->DrawFrame();
+    const int lowSize = picker.EffectiveFontSize();
+    splitter.SetSplitRatio(splitter.minRatio, true);
+    this->DrawFrame();
+    const auto px = this->DrawFrame();
+
+    const int size = picker.EffectiveFontSize();
+    if (TypeParam::kFrameH <= 900) {
+        // Where the date's size does not change, this shows nothing.
+        EXPECT_GT(size, lowSize);
+    }
+    const double widthPx = TypeParam::Px(picker.x2) - TypeParam::Px(picker.x1);
+    EXPECT_GE(widthPx,
+              static_cast<double>(picker.text.size()) * this->R().font->GetCellWidth(size) +
+                  picker.textPadding);
+    EXPECT_TRUE(this->PickerShowsDate(px)) << picker.text << " is not whole in the picker";
 }

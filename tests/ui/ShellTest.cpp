@@ -1,3 +1,4 @@
+#include "framework/FrameDemand.h"
 #include "framework/LaunchConfig.h"
 #include "framework/core/Core.h"
 #include "framework/input/KeyChord.h"
@@ -21,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 namespace {
 
 void Place(GLWindow& window, double left, double top, double right, double bottom) {
@@ -390,6 +392,39 @@ TEST(WindowStatusText, SegmentsFromBars) {
         EXPECT_EQ(found, c.segments) << c.text;
         EXPECT_EQ(window.statusSegments.count("mine"), 1u);
     }
+}
+
+// A segment set to another text, alignment or order, or removed, asks for
+// a draw; the same segment again, or removing one not there, does not.
+TEST(WindowStatusText, ASegmentAsksForADrawOnlyWhereItChanged) {
+    GLWindow window(1);
+    const auto settle = [] {
+        while (Redraws().NeedsDraw(0)) {
+            Redraws().Drawn(0);
+        }
+    };
+    struct Step {
+        std::function<void()> act;
+        bool draws;
+        const char* what;
+    };
+    const std::vector<Step> steps = {
+        {[&] { window.SetStatusSegment("name", "a.jpg", 2, 0); }, true, "a new segment"},
+        {[&] { window.SetStatusSegment("name", "a.jpg", 2, 0); }, false, "the same again"},
+        {[&] { window.SetStatusSegment("name", "b.jpg", 2, 0); }, true, "another text"},
+        {[&] { window.SetStatusSegment("name", "b.jpg", 1, 0); }, true, "another alignment"},
+        {[&] { window.SetStatusSegment("name", "b.jpg", 1, 3); }, true, "another order"},
+        {[&] { window.RemoveStatusSegment("name"); }, true, "removed"},
+        {[&] { window.RemoveStatusSegment("name"); }, false, "removed again"},
+        {[&] { window.SetStatusText("Saved | 3 plants"); }, true, "a status text"},
+        {[&] { window.SetStatusText("Saved | 3 plants"); }, false, "the same text again"},
+    };
+    for (const Step& step : steps) {
+        settle();
+        step.act();
+        EXPECT_EQ(Redraws().NeedsDraw(0), step.draws) << step.what;
+    }
+    settle();
 }
 
 TEST(WindowGeometry, TitleButtonsAndClientRectangle) {
