@@ -462,16 +462,25 @@ void GLTable::ClearSelectedCells() {
     if (!editable || Rows() == 0 || !TargetBlock(r1, c1, r2, c2)) {
         return;
     }
-    std::vector<WrittenCell> written;
-    written.reserve(static_cast<size_t>(r2 - r1 + 1) * static_cast<size_t>(c2 - c1 + 1));
     for (int r = r1; r <= r2; ++r) {
         for (int c = c1; c <= c2; ++c) {
             model->SetCell(r, c, std::string());
-            written.push_back({r, c, std::string()});
         }
     }
-    // The owner hears of every emptied cell, so that it can store them.
-    NotifyWritten(written);
+}
+
+void GLTable::ClearByKey() {
+    int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+    if (!editable || Rows() == 0 || !TargetBlock(r1, c1, r2, c2)) {
+        return;
+    }
+    // An owner that stores the rows decides what may go: an emptied cell
+    // is a value removed from its record, which some records cannot lack.
+    if (!onClearRequested.empty()) {
+        NotifyListeners("GLTable::onClearRequested", onClearRequested, r1, c1, r2, c2);
+        return;
+    }
+    ClearSelectedCells();
 }
 
 void GLTable::PasteText(const std::string& text) {
@@ -607,6 +616,20 @@ void GLTable::CancelEdit() {
 
 void GLTable::DropEdit() {
     EndEdit();
+}
+
+void GLTable::SetEditText(const std::string& text) {
+    if (!editing) {
+        return;
+    }
+    editBuffer = text;
+    editCaret = static_cast<int32_t>(editBuffer.size());
+    editAnchor = editCaret;
+    editSelectionEnd = editCaret;
+    editPointerCaret = -1;
+    draggingEditText = false;
+    // The caret at the end stays in view at the next Draw.
+    editScrollCells = 0;
 }
 
 EditedLine GLTable::EditLine() {
@@ -1259,7 +1282,7 @@ bool GLTable::NavigateKey(int key, bool shift) {
         return true;
     }
     if (key == kKeyBackspace || key == kKeyDelete) {
-        ClearSelectedCells();
+        ClearByKey();
         KeepHighlightOnCurrentRow(false);
         return true;
     }
@@ -1315,7 +1338,7 @@ bool GLTable::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
                 // What did not reach the clipboard is not cut away.
                 if (CopyToClipboard(CopySelectionText(), "GLTable::EventKeyDown()") &&
                     key == kKeyX) {
-                    ClearSelectedCells();
+                    ClearByKey();
                 }
                 return true;
             case kKeyV:

@@ -37,9 +37,11 @@ class GLScrollBarV;
 // coordinates (top > bottom).
 //
 // Owners: onCellCommitted reports every cell the table writes into the model
-// (a committed edit, a cleared cell, a pasted cell), after the model has
-// changed. A paste may add rows at the end of the model; an owner ignores
-// rows that are not its own.
+// (a committed edit, a pasted cell), after the model has changed. A paste
+// may add rows at the end of the model; an owner ignores rows that are not
+// its own. Delete, BackSpace and Ctrl+X ask an owner that listens to
+// onClearRequested to empty the cells; without one they are emptied in the
+// model alone (ClearSelectedCells).
 class GLTable : public GLChildWindow {
 public:
     using Row = GLTableModel::Row;
@@ -147,8 +149,8 @@ public:
     // The selection (or the active cell) as tab-separated text; empty
     // without rows or without either.
     std::string CopySelectionText() const;
-    // When editable: empties every selected cell (or the active cell), then
-    // onCellCommitted for each, row by row.
+    // When editable: empties every selected cell (or the active cell) in
+    // the model. No listener is called.
     void ClearSelectedCells();
     // When editable: writes the tab-separated text from the selection's
     // start (or the active cell, or (0, 0)), growing the rows as needed and
@@ -173,6 +175,12 @@ public:
     // Ends the edit without writing or calling listeners: for an owner
     // about to replace the rows, whose typing stays as it was stored.
     void DropEdit();
+    // The owner's text replaces the edit buffer (the stored value over what
+    // the grower was typing, when another program changed it meanwhile):
+    // the caret at its end, nothing selected, no listener called. The edit
+    // goes on, so the next key edits the text as shown. Nothing while not
+    // editing.
+    void SetEditText(const std::string& text);
 
     // Geometry, from the stored rectangle and the fields at each call.
     int GetFontSize() const;
@@ -365,6 +373,11 @@ public:
     Listeners<int, int> onCellButtonB;
     // A cell was written into the model (row, column, text).
     Listeners<int, int, std::string> onCellCommitted;
+    // Delete, BackSpace or Ctrl+X (after the copy) on the block of cells
+    // from (row1, column1) to (row2, column2), the selection or the active
+    // cell, clamped into the table: the owner empties what its records may
+    // lack. With a listener here the table changes no cell itself.
+    Listeners<int, int, int, int> onClearRequested;
     // The edit buffer changed (row, column, text).
     Listeners<int, int, std::string> onEditTextChanged;
     std::shared_ptr<GLTableModel> model;
@@ -520,7 +533,10 @@ private:
     // The navigation keys while not editing.
     bool NavigateKey(int key, bool shift);
     bool EditKey(int key, bool shift, bool ctrl);
-    // The cells written by a clear or a paste, reported in order.
+    // What Delete, BackSpace and Ctrl+X do to the block of cells: it goes
+    // to onClearRequested, or without a listener there ClearSelectedCells.
+    void ClearByKey();
+    // The cells written by a paste, reported in order.
     struct WrittenCell {
         int row;
         int column;

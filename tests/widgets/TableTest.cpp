@@ -761,19 +761,15 @@ TEST_F(TableKeyTest, TheCellEditorSelectsAsATextFieldDoes) {
     EXPECT_EQ(table->editBuffer, "a-bc!");
 }
 
-TEST_F(TableTest, DeleteClearsTheSelectionAndReportsEveryCellAfterwards) {
-    std::vector<std::string> seen;
-    table->onCellCommitted.push_back([this, &seen](int, int, std::string) {
-        seen.push_back(CellBlockText(*model, 1, 0, 2, 1));
-    });
+// Without an owner that takes the clearing keys, Delete and BackSpace empty
+// the cells in the model alone and call no listener.
+TEST_F(TableTest, DeleteClearsTheSelectionInTheModelAlone) {
     table->SelectRange(1, 0, 2, 1);
     Take();
     EXPECT_TRUE(Key(kKeyDelete));
-    EXPECT_EQ(Take(),
-              (Log{"committed 1,0 ", "committed 1,1 ", "committed 2,0 ", "committed 2,1 "}));
-    // Every call saw the whole block already empty.
-    EXPECT_EQ(seen, std::vector<std::string>(4, "\t\n\t"));
+    EXPECT_TRUE(Take().empty());
     EXPECT_EQ(model->rows[1], (GLTableModel::Row{"", "", "x1"}));
+    EXPECT_EQ(model->rows[2], (GLTableModel::Row{"", "", "x2"}));
 
     // Backspace clears the active cell alone when there is no rectangle.
     table->hasCellSelection = false;
@@ -781,13 +777,70 @@ TEST_F(TableTest, DeleteClearsTheSelectionAndReportsEveryCellAfterwards) {
     table->activeColumn = 2;
     EXPECT_TRUE(Key(kKeyBackspace));
     EXPECT_EQ(model->rows[4][2], "");
-    EXPECT_EQ(Take().back(), "committed 4,2 ");
+    for (const std::string& line : Take()) {
+        EXPECT_EQ(line.rfind("committed", 0), std::string::npos) << line;
+    }
 
     table->editable = false;
     EXPECT_TRUE(Key(kKeyDelete));
     EXPECT_EQ(model->rows[4][0], "d4");
-    Log rest = Take();
-    EXPECT_TRUE(std::find(rest.begin(), rest.end(), "committed 4,0 ") == rest.end());
+}
+
+// An owner listening to onClearRequested is asked once per key with the
+// block (the selection, else the active cell, clamped), and the table
+// empties no cell itself: the owner's records decide what may go.
+TEST_F(TableClipboardTest, TheClearingKeysAskTheOwnerAndChangeNoCell) {
+    Log asked;
+    table->onClearRequested.push_back([&asked](int r1, int c1, int r2, int c2) {
+        asked.push_back(Pos(r1, c1) + " " + Pos(r2, c2));
+    });
+    table->SelectRange(1, 0, 2, 1);
+    EXPECT_TRUE(Key(kKeyDelete));
+    table->SelectCell(4, 2);
+    EXPECT_TRUE(Key(kKeyBackspace));
+    table->SelectRange(6, 1, 7, 2);
+    EXPECT_TRUE(Key('x', false, true));
+    EXPECT_EQ(Clipboard(), "t6\tx6\nt7\tx7");
+    // Ctrl+A takes every cell.
+    EXPECT_TRUE(Key('a', false, true));
+    EXPECT_TRUE(Key(kKeyDelete));
+    EXPECT_EQ(asked, (Log{"1,0 2,1", "4,2 4,2", "6,1 7,2", "0,0 19,2"}));
+    EXPECT_EQ(model->rows[1], (GLTableModel::Row{"d1", "t1", "x1"}));
+    EXPECT_EQ(model->rows[4][2], "x4");
+    EXPECT_EQ(model->rows[6][2], "x6");
+    for (const std::string& line : Take()) {
+        EXPECT_EQ(line.rfind("committed", 0), std::string::npos) << line;
+    }
+    // Not editable, nothing is asked; while editing the keys edit the text.
+    table->editable = false;
+    EXPECT_TRUE(Key(kKeyDelete));
+    table->editable = true;
+    table->BeginEdit(3, 2);
+    EXPECT_TRUE(Key(kKeyBackspace));
+    EXPECT_EQ(table->editBuffer, "x");
+    EXPECT_EQ(asked.size(), 4u);
+}
+
+// The owner's text replaces what is being typed: the caret at its end,
+// nothing selected, the edit still open, so the next byte is typed there.
+TEST_F(TableTest, TheOwnersTextReplacesTheEditBufferWithTheCaretAtItsEnd) {
+    table->BeginEdit(3, 2);
+    table->TakeFocus(false);
+    EXPECT_TRUE(Key(kKeyHome));
+    EXPECT_TRUE(Key(kKeyRight, true));
+    Take();
+    table->SetEditText("Tent B (outside)");
+    EXPECT_TRUE(table->editing);
+    EXPECT_EQ(table->editCaret, 16);
+    EXPECT_EQ(table->editAnchor, table->editSelectionEnd);
+    EXPECT_TRUE(Take().empty()) << "no listener";
+    Type(" x");
+    EXPECT_EQ(table->editBuffer, "Tent B (outside) x");
+    EXPECT_EQ(Take().back(), "edit 3,2 Tent B (outside) x");
+    table->CancelEdit();
+    table->SetEditText("ignored");
+    EXPECT_FALSE(table->editing);
+    EXPECT_TRUE(table->editBuffer.empty());
 }
 
 TEST_F(TableTest, PasteWritesTheBlockSelectsItAndReportsItsCells) {
@@ -868,13 +921,13 @@ TEST_F(TableClipboardTest, CopyAndPasteRoundTripThroughTheClipboard) {
     EXPECT_EQ(model->rows[12], (GLTableModel::Row{"1", "2", "x12"}));
     EXPECT_EQ(model->rows[13], (GLTableModel::Row{"d13", "t13", "x13"}));
 
-    // Cut: copied, then cleared with a report of each cell.
+    // Cut: copied, then cleared in the model, no listener called.
     table->SelectRange(0, 0, 0, 1);
     Take();
     EXPECT_TRUE(Key('x', false, true));
     EXPECT_EQ(Clipboard(), "a\tb");
     EXPECT_EQ(model->rows[0], (GLTableModel::Row{"", "", "c"}));
-    EXPECT_EQ(Take(), (Log{"committed 0,0 ", "committed 0,1 "}));
+    EXPECT_TRUE(Take().empty());
 }
 
 TEST_F(TableClipboardTest, CopyAndPasteInTheCellEditor) {
