@@ -15,7 +15,9 @@
 #include "widgets/GLTextInput.h"
 
 #include <map>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -58,6 +60,27 @@ bool PlaceChildOverCell(GLChildWindow& child, const GLTable& table, const GLPane
     return true;
 }
 
+// The columns of the table.
+enum TimelineColumn { kEventDateColumn, kEventTypeColumn, kEventDetailsColumn };
+
+// Why an event's date or type is never emptied: Delete Event is how an
+// event goes, and an emptied type would read as another type (a Note).
+std::string KeptColumnsText(int column1, int column2) {
+    std::vector<std::string> columns;
+    if (column1 <= kEventDateColumn) {
+        columns.emplace_back("Date");
+    }
+    if (column1 <= kEventTypeColumn && column2 >= kEventTypeColumn) {
+        columns.emplace_back("Type");
+    }
+    return NotClearedText("an event's", columns, "Delete Event removes the event");
+}
+
+// "the 2026-12-17 Note": an event as the status line names it.
+std::string EventRecordText(const PlantEvent& event) {
+    return "the " + event.EventDate + " " + EventTypeName(event.EventType);
+}
+
 // The table's column of each field of an event, and what the grower typed
 // or chose there.
 TypedValue EventValue(const std::string& field, const PlantEvent& event) {
@@ -73,7 +96,11 @@ TypedValue EventValue(const std::string& field, const PlantEvent& event) {
 } // namespace
 
 PlantTimeline::PlantTimeline(const GrowLogRecords& records, GrowLogActions actions)
-    : records_(records), actions_(std::move(actions)) {}
+    : records_(records), actions_(std::move(actions)),
+      unsaved_(&PlantStore::SaveEventChanges, EventFields(),
+               {[](const PlantEvent& event) { return "timeline event of " + event.EventDate; },
+                &EventValue,
+                {}}) {}
 
 void PlantTimeline::Attach(const TimelineWidgets& widgets) {
     widgets_ = widgets;
@@ -91,6 +118,9 @@ void PlantTimeline::Attach(const TimelineWidgets& widgets) {
     if (GLTable* table = widgets_.table) {
         table->onCellCommitted.push_back(
             [this](int row, int column, std::string text) { UpdateEventCell(row, column, text); });
+        table->onClearRequested.push_back([this](int row1, int column1, int row2, int column2) {
+            ClearCells(row1, column1, row2, column2);
+        });
         table->onEditTextChanged.push_back(
             [this](int row, int column, std::string text) { OnDetailsEdited(row, column, text); });
         table->onCellClicked.push_back([this](int row, int column) { OnCellClicked(row, column); });
@@ -168,8 +198,11 @@ void PlantTimeline::LoadTimeline() {
     widgets_.model->rows.clear();
     widgets_.model->rows.reserve(events_.size());
     for (const PlantEvent& event : events_) {
+        // An edit kept to be stored again shows as the grower made it.
+        const PlantEvent* kept = unsaved_.Kept(event.ID);
+        const PlantEvent& shown = kept != nullptr ? *kept : event;
         widgets_.model->rows.push_back(
-            {event.EventDate, EventTypeName(event.EventType), event.Details});
+            {shown.EventDate, EventTypeName(shown.EventType), shown.Details});
     }
     if (GLTable* table = widgets_.table) {
         table->buttonColumnAOpenRow = -1;
@@ -323,13 +356,19 @@ void PlantTimeline::UpdateEventCell(int row, int column, const std::string& text
         }
         return;
     }
-    if (column == 0) {
+    if ((column == kEventDateColumn || column == kEventTypeColumn) && text.empty()) {
+        // Emptied (an empty cell pasted, an edit emptied): kept.
+        SetStatus(KeptColumnsText(column, column));
+        LoadTimeline();
+        return;
+    }
+    if (column == kEventDateColumn) {
         if (!GLDatePicker::IsValidDate(text)) {
             SetStatus(InvalidDateText(text));
             LoadTimeline();
             return;
         }
-    } else if (column != 1 && column != 2) {
+    } else if (column != kEventTypeColumn && column != kEventDetailsColumn) {
         return;
     }
     keptEventId_ = 0;
@@ -353,43 +392,99 @@ void PlantTimeline::UpdateEventCell(int row, int column, const std::string& text
     }
 }
 
+void PlantTimeline::ClearCells(int row1, int column1, int row2, int column2) {
+    if (records_.store == nullptr) {
+        return;
+    }
+    std::vector<ClearedCell> cleared;
+    std::vector<TypedValue> lost;
+    std::string failure;
+    bool stored = false;
+    const int current = CurrentRow();
+    const int64_t currentId = IsEventRow(current) ? events_[static_cast<size_t>(current)].ID : 0;
+    for (int row = row1; row <= row2 && column2 >= kEventDetailsColumn; ++row) {
+        if (!IsEventRow(row) || events_[static_cast<size_t>(row)].Details.empty()) {
+            continue;
+        }
+        const PlantEvent shown = events_[static_cast<size_t>(row)];
+        std::vector<TypedValue> rowLost;
+        if (!unsaved_.Save(
+                *records_.store, events_[static_cast<size_t>(row)],
+                [](PlantEvent& event) { event.Details.clear(); }, kSaveFailed, rowLost, failure)) {
+            // Kept to be stored at the next edit or at exit; shown cleared.
+            if (widgets_.model != nullptr) {
+                widgets_.model->SetCell(row, kEventDetailsColumn, std::string());
+            }
+            continue;
+        }
+        stored = true;
+        if (rowLost.empty()) {
+            cleared.push_back({"Details", EventRecordText(shown), shown.Details});
+        }
+        lost.insert(lost.end(), rowLost.begin(), rowLost.end());
+    }
+    if (stored) {
+        // The row the keys were on stays current: a second Delete acts on
+        // it, not on the first row.
+        keptEventId_ = currentId;
+        LoadTimeline();
+        UpdateStatus();
+    }
+    std::string said = failure;
+    const auto add = [&said](const std::string& text) {
+        said += (said.empty() || text.empty() ? "" : " ") + text;
+    };
+    add(ClearedCellsText(cleared));
+    if (column1 <= kEventTypeColumn && row1 <= row2) {
+        add(KeptColumnsText(column1, column2));
+    }
+    if (!lost.empty()) {
+        add(ChangedElsewhereText(lost));
+    }
+    if (!said.empty()) {
+        SetStatus(said);
+    }
+}
+
 void PlantTimeline::OnDetailsEdited(int row, int column, const std::string& text) {
     if (column != 2 || row < 0 || records_.store == nullptr || !IsEventRow(row)) {
         return;
     }
     std::vector<TypedValue> lost;
-    if (SaveEventEdit(
-            row, [&](PlantEvent& event) { event.Details = text; }, kAutosaveFailed, lost) &&
-        !lost.empty()) {
-        // The cell shows what the file holds.
-        LoadTimeline();
-        ReportChangedElsewhere(lost);
+    if (!SaveEventEdit(
+            row, [&](PlantEvent& event) { event.Details = text; }, kAutosaveFailed, lost)) {
+        return;
     }
+    // The row shows what the file holds; the edit goes on, not re-sorted
+    // under the grower, and where the file's details replace what was
+    // typed the next key edits them as shown.
+    const PlantEvent& stored = events_[static_cast<size_t>(row)];
+    if (widgets_.model != nullptr) {
+        widgets_.model->SetCell(row, 0, stored.EventDate);
+        widgets_.model->SetCell(row, 1, EventTypeName(stored.EventType));
+        // The cell's own text is what Escape goes back to: the file's,
+        // once it replaced what was typed.
+        if (!lost.empty()) {
+            widgets_.model->SetCell(row, 2, stored.Details);
+        }
+    }
+    GLTable* table = widgets_.table;
+    if (!lost.empty() && table != nullptr && table->editing && table->editCellRow == row &&
+        table->editCellColumn == 2) {
+        table->SetEditText(stored.Details);
+    }
+    // Typing on stores each key and says nothing: the line stays.
+    ReportChangedElsewhere(lost);
 }
 
 bool PlantTimeline::SaveEventEdit(int row, const std::function<void(PlantEvent&)>& edit,
                                   const char* failed, std::vector<TypedValue>& lost) {
-    PlantStore& store = *records_.store;
-    PlantEvent& shown = events_[static_cast<size_t>(row)];
-    // An edit that could not be stored is the start of the next one, from
-    // the event as it was shown before either.
-    const auto pending = unsaved_.find(shown.ID);
-    const PlantEvent base = pending != unsaved_.end() ? pending->second.base : shown;
-    PlantEvent changed = pending != unsaved_.end() ? pending->second.changed : shown;
-    edit(changed);
-    PlantEvent stored = changed;
-    std::vector<std::string> names;
-    if (!store.SaveEventChanges(base, stored, names)) {
-        const std::string failure = StoreFailureText(failed, store);
-        unsaved_[shown.ID] = {base, changed, failure};
+    std::string failure;
+    if (!unsaved_.Save(*records_.store, events_[static_cast<size_t>(row)], edit, failed, lost,
+                       failure)) {
         SetStatus(failure);
         return false;
     }
-    unsaved_.erase(shown.ID);
-    for (const std::string& name : names) {
-        lost.push_back(EventValue(name, changed));
-    }
-    shown = stored;
     return true;
 }
 
@@ -400,34 +495,9 @@ void PlantTimeline::ReportChangedElsewhere(const std::vector<TypedValue>& lost) 
 }
 
 void PlantTimeline::StoreBeforeExit(std::vector<std::string>& lines) {
-    if (records_.store == nullptr) {
-        return;
+    if (records_.store != nullptr) {
+        unsaved_.StoreBeforeExit(*records_.store, actions_.CanWrite(), kSaveFailed, lines);
     }
-    for (const auto& [id, edit] : unsaved_) {
-        std::vector<TypedValue> typed;
-        for (const RecordField<PlantEvent>& field : EventFields()) {
-            if (!field.same(edit.changed, edit.base)) {
-                typed.push_back(EventValue(field.name, edit.changed));
-            }
-        }
-        PlantEvent stored = edit.changed;
-        std::vector<std::string> names;
-        std::string why = edit.failure;
-        if (actions_.CanWrite() && records_.store->SaveEventChanges(edit.base, stored, names)) {
-            typed.clear();
-            for (const std::string& name : names) {
-                typed.push_back(EventValue(name, edit.changed));
-            }
-            why = "Changed elsewhere meanwhile.";
-        } else if (actions_.CanWrite()) {
-            why = StoreFailureText(kSaveFailed, *records_.store);
-        }
-        if (!typed.empty()) {
-            lines.push_back(
-                NotStoredAtExitText("timeline event of " + edit.base.EventDate, typed, why));
-        }
-    }
-    unsaved_.clear();
 }
 
 void PlantTimeline::OnCellClicked(int row, int column) {
@@ -649,6 +719,7 @@ void PlantTimeline::OnInlineDetailsChanged(const std::string& text) {
             widgets_.model->SetCell(row, 2, stored);
         }
         widgets_.inlineDetailsEditor->SetText(stored, false);
+        widgets_.inlineDetailsEditor->MoveCursorToEnd();
         ReportChangedElsewhere(lost);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/GrowLogRecords.h"
+#include "app/PendingEdits.h"
 #include "app/RhizodeskText.h"
 #include "store/PlantRecords.h"
 
@@ -65,8 +66,14 @@ public:
     // "Delete Event": the current row's event.
     void DeleteSelectedEvent();
     // Stores one edited cell: column 0 the date (only a valid one; another
-    // text says so), 1 the type, 2 the details.
+    // text says so), 1 the type, 2 the details. An empty date or type is
+    // refused with a word, the stored one shown again.
     void UpdateEventCell(int row, int column, const std::string& text);
+    // Delete, BackSpace or Cut on the table's cells: the details of the
+    // block's events are emptied (the status line names each event and the
+    // text it held); an event's date and type are never emptied, which the
+    // line says once.
+    void ClearCells(int row1, int column1, int row2, int column2);
     // The program ends: each event edit that could not be stored is tried
     // once more; what still is not stored goes into lines, one an event
     // (NotStoredAtExitText), with the typed texts.
@@ -137,14 +144,6 @@ private:
                        std::vector<TypedValue>& lost);
     void ReportChangedElsewhere(const std::vector<TypedValue>& lost) const;
 
-    // An event edit the store did not take: the event as shown before it,
-    // as the grower made it, and why.
-    struct UnsavedEdit {
-        PlantEvent base;
-        PlantEvent changed;
-        std::string failure;
-    };
-
     GrowLogRecords records_;
     GrowLogActions actions_;
     TimelineWidgets widgets_;
@@ -159,6 +158,6 @@ private:
     bool placingTypeEditor_ = false;
     // The details of the inline details editor's event when it was shown.
     std::string detailsBeforeEdit_;
-    // By event ID.
-    std::map<int64_t, UnsavedEdit> unsaved_;
+    // The event edits the store did not take.
+    PendingEdits<PlantEvent> unsaved_;
 };

@@ -60,6 +60,30 @@ std::string ChangedElsewhereText(const std::vector<TypedValue>& fields) {
     return "Changed elsewhere meanwhile, so not stored: " + TypedValuesText(fields) + ".";
 }
 
+std::string DeletedElsewhereText(const std::string& record, const std::vector<TypedValue>& fields) {
+    return "This " + record +
+           " was deleted elsewhere; what you typed was not stored: " + TypedValuesText(fields) +
+           ".";
+}
+
+std::string ClearedCellsText(const std::vector<ClearedCell>& cells) {
+    std::string text;
+    for (const ClearedCell& cell : cells) {
+        text += (text.empty() ? "Cleared the " : ", the ") + cell.column + " of " + cell.record +
+                ": \"" + cell.text + "\"";
+    }
+    return text.empty() ? text : text + ".";
+}
+
+std::string NotClearedText(const std::string& whose, const std::vector<std::string>& columns,
+                           const std::string& hint) {
+    std::string text = "Not cleared: " + whose;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        text += (i == 0 ? " " : (i + 1 == columns.size() ? " and " : ", ")) + columns[i];
+    }
+    return text + " cannot be empty (" + hint + ").";
+}
+
 std::string NotStoredAtExitText(const std::string& record, const std::vector<TypedValue>& fields,
                                 const std::string& why) {
     return "Not stored at exit: " + record + ": " + TypedValuesText(fields) + "." +
@@ -111,6 +135,10 @@ std::string InvalidDateText(const std::string& text) {
 std::string InvalidNumberText(const std::string& text, bool whole) {
     return "Not a valid number: " + text +
            (whole ? " (use digits, such as 9)." : " (use digits, such as 12.5).");
+}
+
+std::string NegativeNumberText(const std::string& text) {
+    return "Not a valid number: " + text + " (a height or weight cannot be below 0).";
 }
 
 std::string PartlyReadNumberText(const std::string& text, const std::string& stored, bool whole) {

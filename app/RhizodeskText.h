@@ -54,6 +54,31 @@ struct TypedValue {
 // "Changed elsewhere meanwhile, so not stored: Name \"base-1G\", Tent \"x\"."
 std::string ChangedElsewhereText(const std::vector<TypedValue>& fields);
 
+// A cell emptied by Delete, BackSpace or Cut: its column, the record it is
+// of ("the 2026-12-17 Note") and the text it held.
+struct ClearedCell {
+    std::string column;
+    std::string record;
+    std::string text;
+};
+
+// What clearing cells says, so that nothing goes without a word: "Cleared
+// the Details of the 2026-12-17 Note: \"old text\"." (several joined by ", "
+// within one line).
+std::string ClearedCellsText(const std::vector<ClearedCell>& cells);
+
+// What clearing cells of columns that cannot be empty says, once for the
+// key: "Not cleared: " + whose + " " + the columns ("Date, Issue and
+// Severity") + " cannot be empty (" + hint + ")." ("Not cleared: an event's
+// Date and Type cannot be empty (Delete Event removes the event).").
+std::string NotClearedText(const std::string& whose, const std::vector<std::string>& columns,
+                           const std::string& hint);
+
+// What a save says that finds its row deleted elsewhere: "This " + record +
+// " was deleted elsewhere; what you typed was not stored: " + the fields as
+// above + ".".
+std::string DeletedElsewhereText(const std::string& record, const std::vector<TypedValue>& fields);
+
 // What the program says as it ends of a record whose typed values it could
 // not store: "Not stored at exit: " + record + ": " + the fields as above +
 // "." and, when given, " " + why.
@@ -81,6 +106,10 @@ std::string InvalidDateText(const std::string& text);
 // The same for a number field with no number to read (ReadNumberText): "Not a valid number: " +
 // text + " (use digits, such as 12.5)." (or "such as 9" for whole numbers).
 std::string InvalidNumberText(const std::string& text, bool whole);
+
+// The same for a height or weight below 0: "Not a valid number: " + text +
+// " (a height or weight cannot be below 0)."
+std::string NegativeNumberText(const std::string& text);
 
 // What a number field says once it is left when only the number its text
 // begins with was stored: "Stored " + stored + " from " + text + ": what

@@ -366,7 +366,7 @@ TEST_F(PlantTimelineTest, CommittedCellsAreStoredAndOnlyValidDatesAccepted) {
 
     // A date typed into the cell that is no date: refused, the row shows the
     // stored date again.
-    for (const char* text : {"2024-13-01", "tomorrow", "", "2024-02-30"}) {
+    for (const char* text : {"2024-13-01", "tomorrow", "2024-02-30"}) {
         table->BeginEdit(0, 0);
         table->editBuffer = text;
         table->CommitEdit();
@@ -715,4 +715,122 @@ TEST_F(PlantTimelineTest, AnEditRefusedUntilTheExitIsNamedThere) {
     timeline.StoreBeforeExit(lines);
     EXPECT_TRUE(lines.empty());
     EXPECT_EQ(Sql("SELECT Details FROM PlantEvents"), "later still");
+}
+
+// Another program changes the details being typed into their cell: the cell
+// editor stays open with the file's details, the caret at their end, so the
+// keys that follow edit those, each stored; the line naming what was typed
+// stays while the grower types on. Escape then keeps the file's details.
+TEST_F(PlantTimelineTest, DetailsChangedElsewhereWhileTypedGoOnFromTheFilesText) {
+    const PlantEvent event = AddEvent(plant, "2024-01-01", PlantEventType::Note, "a note");
+    timeline.LoadTimeline();
+    ClickCell(0, 2);
+    ASSERT_TRUE(table->editing);
+    table->TakeFocus(false);
+    const auto keys = [this](const std::string& bytes) {
+        for (const char c : bytes) {
+            ASSERT_TRUE(table->EventChar(static_cast<unsigned char>(c)));
+        }
+    };
+    keys("!!");
+    EXPECT_EQ(Stored(event.ID).Details, "a note!!");
+    ExecSql(database.Handle(), "UPDATE PlantEvents SET Details='theirs', EventType='Topped';");
+    keys("?");
+    const std::string said = "Changed elsewhere meanwhile, so not stored: Details \"a note!!?\".";
+    EXPECT_EQ(LastStatus(), said);
+    ASSERT_TRUE(table->editing) << "the keys typed next would go nowhere";
+    EXPECT_EQ(table->editBuffer, "theirs");
+    EXPECT_EQ(table->editCaret, 6);
+    EXPECT_EQ(model->CellText(0, 1), "Topped");
+    keys(" ok");
+    EXPECT_EQ(Stored(event.ID).Details, "theirs ok");
+    EXPECT_EQ(LastStatus(), said);
+    ASSERT_TRUE(table->EventKeyDown(kKeyReturn, false, false, false));
+    EXPECT_EQ(Stored(event.ID).Details, "theirs ok");
+    EXPECT_EQ(Stored(event.ID).EventType, PlantEventType::Topped);
+    EXPECT_EQ(model->CellText(0, 2), "theirs ok");
+
+    // Escape after such a change goes back to the file's details, not to
+    // what the cell held before.
+    table->BeginEdit(0, 2);
+    keys("!");
+    ExecSql(database.Handle(), "UPDATE PlantEvents SET Details='again';");
+    keys("?");
+    ASSERT_TRUE(table->EventKeyDown(kKeyEscape, false, false, false));
+    EXPECT_FALSE(table->editing);
+    EXPECT_EQ(Stored(event.ID).Details, "again");
+}
+
+// Delete, BackSpace and Cut on the table's cells empty only what an event
+// may lack, its details, naming the event and the text it held; an event's
+// date and type stay (an emptied type would read as a Note), which the
+// status line says once for the key. The row the keys were on stays current.
+TEST_F(PlantTimelineTest, TheClearingKeysEmptyOnlyTheDetailsAndSaySo) {
+    const PlantEvent topped = AddEvent(plant, "2026-12-17", PlantEventType::Topped, "");
+    const std::string details(285, 'd');
+    const PlantEvent note = AddEvent(plant, "2026-12-18", PlantEventType::Note, details);
+    HarvestRecord harvest;
+    harvest.HarvestDate = "2026-12-19";
+    ASSERT_TRUE(store.SaveHarvest(plant, harvest));
+    timeline.LoadTimeline();
+    ASSERT_EQ(Column(1), (Names{"Topped", "Note", "Harvest"}));
+    const std::string kept = "Not cleared: an event's Type cannot be empty (Delete Event removes "
+                             "the event).";
+
+    // The type cell, clicked, its list dismissed: Delete.
+    ClickCell(0, 1, 0.3);
+    ASSERT_TRUE(timeline.DismissTypeEditor());
+    table->TakeFocus(false);
+    ASSERT_TRUE(table->EventKeyDown(kKeyDelete, false, false, false));
+    EXPECT_EQ(Stored(topped.ID).EventType, PlantEventType::Topped);
+    EXPECT_EQ(LastStatus(), kept);
+    EXPECT_EQ(model->CellText(0, 1), "Topped");
+    // The date: BackSpace.
+    table->SelectCell(0, 0);
+    ASSERT_TRUE(table->EventKeyDown(kKeyBackspace, false, false, false));
+    EXPECT_EQ(Stored(topped.ID).EventDate, "2026-12-17");
+    EXPECT_EQ(LastStatus(), "Not cleared: an event's Date cannot be empty (Delete Event removes "
+                            "the event).");
+
+    // The details: emptied and named.
+    statusTexts.clear();
+    table->SelectCell(1, 2);
+    ASSERT_TRUE(table->EventKeyDown(kKeyDelete, false, false, false));
+    EXPECT_EQ(Stored(note.ID).Details, "");
+    EXPECT_EQ(statusTexts,
+              Names{"Cleared the Details of the 2026-12-18 Note: \"" + details + "\"."});
+    EXPECT_EQ(model->CellText(1, 2), "");
+    EXPECT_EQ(table->CurrentRow(), 1);
+    // Again: nothing left to clear, nothing said, no other row taken.
+    ASSERT_TRUE(table->EventKeyDown(kKeyDelete, false, false, false));
+    EXPECT_EQ(statusTexts.size(), 1u);
+
+    // Every cell: the harvest's event keeps its type and its link; its
+    // details go, as the line says.
+    const std::string harvestDetails = Stored(timeline.Events()[2].ID).Details;
+    ASSERT_FALSE(harvestDetails.empty());
+    ASSERT_TRUE(table->EventKeyDown('a', false, true, false));
+    ASSERT_TRUE(table->EventKeyDown(kKeyDelete, false, false, false));
+    EXPECT_EQ(LastStatus(), "Cleared the Details of the 2026-12-19 Harvest: \"" + harvestDetails +
+                                "\". Not cleared: an event's Date and Type cannot be empty "
+                                "(Delete Event removes the event).");
+    EXPECT_EQ(Column(1), (Names{"Topped", "Note", "Harvest"}));
+    EXPECT_EQ(Sql("SELECT e.EventType FROM HarvestRecords h JOIN PlantEvents e ON e.ID = "
+                  "h.TimelineEventID"),
+              "Harvest");
+
+    // An emptied type or date committed or pasted is refused the same way.
+    table->BeginEdit(0, 1);
+    table->SetEditText("");
+    table->CommitEdit();
+    EXPECT_EQ(Stored(topped.ID).EventType, PlantEventType::Topped);
+    EXPECT_EQ(LastStatus(), kept);
+    EXPECT_EQ(model->CellText(0, 1), "Topped");
+    table->BeginEdit(0, 0);
+    table->SetEditText("");
+    table->CommitEdit();
+    EXPECT_EQ(Stored(topped.ID).EventDate, "2026-12-17");
+    EXPECT_EQ(model->CellText(0, 0), "2026-12-17");
+    EXPECT_EQ(LastStatus(), "Not cleared: an event's Date cannot be empty (Delete Event removes "
+                            "the event).");
 }
