@@ -939,13 +939,17 @@ GrowLogActions GLRhizodesk::Actions() {
     GrowLogActions actions;
     actions.setStatus = [this](const std::string& text) { ReportFailure(text); };
     actions.updateStatus = [this] { UpdateStatus(); };
-    actions.saved = [this] {
+    actions.saved = [this](const std::string& notice) {
         BeginAction();
         if (plantSelected) {
             photoWindow.FollowRename(selectedPlant);
             healthWindow.FollowRename(selectedPlant);
         }
-        UpdateStatus();
+        if (notice.empty()) {
+            UpdateStatus();
+        } else {
+            ReportFailure(notice);
+        }
     };
     // The grid's and the timeline's listeners are not Handlers, so their
     // reloads are always put off to the next frame.

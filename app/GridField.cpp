@@ -10,6 +10,9 @@ GridField::Take GridField::Takes(const std::string& text) const {
     if (kind == Kind::Date || kind == Kind::HarvestDate) {
         return GLDatePicker::IsValidDate(text) ? Take::AsTyped : Take::Nothing;
     }
+    if (refusesNegative && ParsesBelowZero(text, Whole())) {
+        return Take::Negative;
+    }
     switch (ReadNumberText(text, Whole())) {
         case NumberText::Plain:
             return Take::AsTyped;

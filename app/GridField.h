@@ -18,18 +18,18 @@ struct GridField {
     enum class Kind {
         Text,          // stored as it stands
         Date,          // a whole date (YYYY-MM-DD)
-        HarvestDate,   // a date that dates the plant's harvest: stored only
-                       // once the grower is done with it, never while typed
+        HarvestDate,   // a date that dates the plant's harvest
         WholeNumber,   // the whole number that begins the text
         Decimal,       // the decimal number that begins the text
         HarvestNumber, // a decimal, stored with the plant's harvest record
     };
-    // What the field stores of a text while it is typed; once the grower is
-    // done with the field, all but AsTyped are named on the status line.
+    // What the field stores of a text once the grower is done with it; all
+    // but AsTyped are named on the status line.
     enum class Take {
         AsTyped,       // stored as it stands; an empty text always is
         LeadingNumber, // the number that begins it is stored, the rest dropped
         Nothing,       // refused: the stored value stays
+        Negative,      // a number below 0 where none can be: refused too
     };
     // What the fields' texts are written into: the selected strain and
     // plant, and the plant's harvest as the grid would store it.
@@ -58,7 +58,15 @@ struct GridField {
     // it is left or its text submitted, never while typed.
     GLTextInput* editor = nullptr;
 
+    // A height or weight: a number below 0 is refused (Take::Negative).
+    bool refusesNegative = false;
+
     Take Takes(const std::string& text) const;
     // Its number is whole, as its messages say.
     bool Whole() const { return kind == Kind::WholeNumber; }
+    // Its text is stored only once the grower is done with the field, never
+    // while it is typed: each number typed on the way ("1", "12", "12e9")
+    // would be stored, and a harvest date being retyped would re-date the
+    // harvest at each key.
+    bool WaitsUntilDone() const { return kind != Kind::Text && kind != Kind::Date; }
 };

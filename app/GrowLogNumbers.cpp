@@ -94,6 +94,11 @@ NumberText ReadNumberText(const std::string& text, bool whole) {
     return number.plain && blanksAfter ? NumberText::Plain : NumberText::Leading;
 }
 
+bool ParsesBelowZero(const std::string& text, bool whole) {
+    const LeadingNumber number = ReadLeadingNumber(text, whole);
+    return number.found && number.value < 0.0;
+}
+
 int32_t RoundedCount(double value) {
     if (!std::isfinite(value) || value <= 0.0) {
         return 0;

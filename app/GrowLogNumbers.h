@@ -57,6 +57,9 @@ int32_t ParseFloweringWeeks(const std::string& text);
 enum class NumberText { Plain, Leading, None };
 NumberText ReadNumberText(const std::string& text, bool whole);
 
+// The number that begins text (ReadLeadingNumber) is below 0.
+bool ParsesBelowZero(const std::string& text, bool whole);
+
 // A count from ParsePositiveNumber's value: clamped into 0..INT32_MAX, then
 // rounded half away from zero (2.5 gives 3).
 int32_t RoundedCount(double value);

@@ -31,8 +31,10 @@ struct GrowLogActions {
     std::function<void(const std::string&)> setStatus;
     // The status line of plant counts.
     std::function<void()> updateStatus;
-    // A save succeeded: the counts again, over any failure text that stood.
-    std::function<void()> saved;
+    // A save succeeded: the counts again, over any failure text that stood,
+    // or, when notice is not empty, the notice (what was typed and not
+    // stored), which may be given again at the next save and is said once.
+    std::function<void(const std::string& notice)> saved;
     // The whole window again: lists, tree, grid, timeline. It may run
     // later, so that no widget is freed inside its own handler.
     std::function<void()> reload;

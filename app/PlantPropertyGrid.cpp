@@ -97,6 +97,19 @@ const std::string* SelectedItem(const GLDropdown* list) {
     return list != nullptr ? list->GetItem(list->selectedIndex) : nullptr;
 }
 
+// The stored value replaces what the field shows, the caret at its end:
+// where the file's value replaces what the grower was typing, the next key
+// edits that value as shown, never a mix of the two.
+void ShowFileText(GLTextInput& field, const std::string& text) {
+    field.SetText(text, false);
+    field.MoveCursorToEnd();
+}
+
+void ShowFileText(GLTextArea& area, const std::string& text) {
+    area.SetText(text, false);
+    area.MoveCaret(static_cast<int>(area.text.size()), false);
+}
+
 std::string TextOf(const GLTextArea* area) {
     return area != nullptr ? area->text : std::string();
 }
@@ -204,6 +217,7 @@ void PlantPropertyGrid::BuildProperties() {
         LeaveBeforeRebuild(editor);
     }
     StoreUnsaved();
+    heldBy_ = nullptr;
     storedStrain_ = records_.selectedStrain;
     storedPlant_ = records_.selectedPlant;
     grid_->Clear();
@@ -250,15 +264,16 @@ void PlantPropertyGrid::ListenToField(GLTextInput* field, const std::string& lab
         if (row != nullptr && picker != nullptr && picker->popupOpen) {
             field->FinishTyping();
         }
-        // A harvest date waits until the grower is done with it: stored at
-        // each key, a date being retyped would re-date the harvest.
-        if (row != nullptr && row->kind == Kind::HarvestDate && field->Typed()) {
+        // A number or a harvest date waits until the grower is done with it.
+        if (row != nullptr && row->WaitsUntilDone() && field->Typed()) {
             if (!field->HasFocus()) {
                 FinishField(field, false);
             }
             return;
         }
+        typedInto_ = field;
         SaveChange(label, false);
+        typedInto_ = nullptr;
         // A change made while nobody types into the field is done with.
         if (!field->HasFocus()) {
             FinishField(field, false);
@@ -275,12 +290,27 @@ void PlantPropertyGrid::FinishField(GLTextInput* editor, bool left) {
         return;
     }
     editor->FinishTyping();
-    const bool store = JudgeField(editor) && field->kind == Kind::HarvestDate;
+    if (left && editor == heldBy_) {
+        // What the line names stays on it until the next save says more.
+        heldBy_ = nullptr;
+    }
+    const std::string label = LabelOf(editor);
+    if (field->WaitsUntilDone() && field->Takes(editor->text) == GridField::Take::LeadingNumber) {
+        // Stored first: the field then shows what was kept of the text,
+        // and says so, unless the save failed (which the line says).
+        SaveChange(label, false);
+        if (!unsaved_.Any()) {
+            JudgeField(editor);
+        }
+        ShowDerivedRows();
+        return;
+    }
+    const bool store = JudgeField(editor) && field->WaitsUntilDone();
     ShowDerivedRows();
-    // Leaving a field tries again what a save could not store; a harvest
-    // date is stored now.
+    // Leaving a field tries again what a save could not store; a number or
+    // a harvest date is stored now.
     if (store) {
-        SaveChange(LabelOf(editor), false);
+        SaveChange(label, false);
     } else if (left && unsaved_.Any()) {
         SaveProperties(false);
     }
@@ -291,15 +321,25 @@ void PlantPropertyGrid::LeaveBeforeRebuild(GLTextInput* editor) {
     if (field == nullptr) {
         return;
     }
-    // A harvest date typed for the plant that stays selected is stored as
-    // when it is left; typed for another, it is named, not stored there.
+    // A number or harvest date typed for the record that stays selected is
+    // stored as when it is left; typed for another, it is named, not
+    // stored there.
     const bool samePlant = records_.plantSelected && !storedPlant_.UUID.empty() &&
                            records_.selectedPlant.UUID == storedPlant_.UUID;
-    if (field->kind == Kind::HarvestDate && samePlant) {
+    const bool sameStrain = records_.strainSelected && storedStrain_.ID != 0 &&
+                            records_.selectedStrain.ID == storedStrain_.ID;
+    if (field->WaitsUntilDone() && (samePlant || sameStrain)) {
         FinishField(editor, true);
         return;
     }
     editor->FinishTyping();
+    const GridField::Take take = field->Takes(editor->text);
+    const bool number = field->WaitsUntilDone() && field->kind != Kind::HarvestDate;
+    if (number && (take == GridField::Take::AsTyped || take == GridField::Take::LeadingNumber)) {
+        SetStatus(NotStoredText(field->Whole() ? "Could not save strain." : kPlantFailed,
+                                {LabelOf(editor)}));
+        return;
+    }
     if (JudgeField(editor) && field->kind == Kind::HarvestDate &&
         editor->text != storedPlant_.HarvestDate) {
         SetStatus(NotStoredText(kPlantFailed, {LabelOf(editor)}));
@@ -307,7 +347,8 @@ void PlantPropertyGrid::LeaveBeforeRebuild(GLTextInput* editor) {
 }
 
 GLTextInput* PlantPropertyGrid::AddField(const std::string& label, const std::string& key,
-                                         GridField::Kind kind, GridField::Access access) {
+                                         GridField::Kind kind, GridField::Access access,
+                                         bool refusesNegative) {
     GLTextInput* editor = nullptr;
     switch (kind) {
         case Kind::Text:
@@ -329,7 +370,7 @@ GLTextInput* PlantPropertyGrid::AddField(const std::string& label, const std::st
     if (kind != Kind::HarvestNumber) {
         propertyEditors[key] = editor;
     }
-    fields_.push_back({key, kind, std::move(access), editor});
+    fields_.push_back({key, kind, std::move(access), editor, refusesNegative});
     return editor;
 }
 
@@ -360,7 +401,12 @@ GLTextArea* PlantPropertyGrid::AddNotesRow(const std::string& label, uint32_t id
                                            const std::string& placeholder, double height) {
     auto owned = std::make_unique<GLTextArea>(id);
     owned->placeholder = placeholder;
-    owned->onChanged.push_back([this, label](const std::string&) { SaveChange(label, false); });
+    GLTextArea* area = owned.get();
+    owned->onChanged.push_back([this, label, area](const std::string&) {
+        typedInto_ = area;
+        SaveChange(label, false);
+        typedInto_ = nullptr;
+    });
     return static_cast<GLTextArea*>(grid_->AddRow(label, std::move(owned), height));
 }
 
@@ -447,9 +493,10 @@ void PlantPropertyGrid::BuildPlantRows() {
     AddField("Pot Size", "PotSize", Kind::Text, PlantText(&Plant::PotSize));
     AddField("Medium", "Medium", Kind::Text, PlantText(&Plant::Medium));
     AddField("Seed Date", "SeedDate", Kind::Date, PlantText(&Plant::SeedDate));
-    AddField("Flip Height (cm)", "FlipHeightCm", Kind::Decimal, PlantHeight(&Plant::FlipHeightCm));
+    AddField("Flip Height (cm)", "FlipHeightCm", Kind::Decimal, PlantHeight(&Plant::FlipHeightCm),
+             true);
     AddField("Final Height (cm)", "FinalHeightCm", Kind::Decimal,
-             PlantHeight(&Plant::FinalHeightCm));
+             PlantHeight(&Plant::FinalHeightCm), true);
     AddField("Clone Date", "CloneDate", Kind::Date, PlantText(&Plant::CloneDate));
     AddField("Transplant Date", "TransplantDate", Kind::Date, PlantText(&Plant::TransplantDate));
     AddField("Flip Date", "FlipDate", Kind::Date, PlantText(&Plant::FlipDate));
@@ -461,7 +508,8 @@ void PlantPropertyGrid::BuildPlantRows() {
     ShowDerivedRows();
     dryWeightInput = AddField("Dry Weight (g)", "DryWeightG", Kind::HarvestNumber,
                               HarvestValue(&HarvestRecord::DryWeightG, &HarvestEntry::dryWeightG,
-                                           &HarvestValueText, &ReadDryWeight));
+                                           &HarvestValueText, &ReadDryWeight),
+                              true);
     qualityInput =
         AddField("Quality (0-10)", "QualityRating", Kind::HarvestNumber,
                  HarvestValue(&HarvestRecord::QualityRating, &HarvestEntry::qualityRating,
@@ -537,8 +585,9 @@ GridField* PlantPropertyGrid::FieldOf(const GLTextInput* editor) {
 }
 
 bool PlantPropertyGrid::Accepts(const GridField& field) {
-    return field.Takes(field.editor->text) != GridField::Take::Nothing &&
-           !(field.kind == Kind::HarvestDate && field.editor->Typed());
+    const GridField::Take take = field.Takes(field.editor->text);
+    return take != GridField::Take::Nothing && take != GridField::Take::Negative &&
+           !(field.WaitsUntilDone() && field.editor->Typed());
 }
 
 void PlantPropertyGrid::WriteFields(bool harvest, GridField::Target& into) const {
@@ -565,6 +614,8 @@ bool PlantPropertyGrid::JudgeField(GLTextInput* editor) {
         SetStatus(HarvestDateKeptText(storedPlant_.HarvestDate));
     } else if (field->kind == Kind::Date || field->kind == Kind::HarvestDate) {
         SetStatus(InvalidDateText(editor->text));
+    } else if (take == GridField::Take::Negative) {
+        SetStatus(NegativeNumberText(editor->text));
     } else if (take == GridField::Take::Nothing) {
         SetStatus(InvalidNumberText(editor->text, field->Whole()));
     } else {
@@ -573,7 +624,7 @@ bool PlantPropertyGrid::JudgeField(GLTextInput* editor) {
         SetStatus(PartlyReadNumberText(editor->text, stored, field->Whole()));
     }
     populatingProperties = true;
-    editor->SetText(keptDate ? storedPlant_.HarvestDate : stored, false);
+    ShowFileText(*editor, keptDate ? storedPlant_.HarvestDate : stored);
     populatingProperties = false;
     return take == GridField::Take::LeadingNumber;
 }
@@ -688,13 +739,13 @@ void PlantPropertyGrid::ShowStoredValues() {
         Target typed{strain, plant, {}};
         field.access.write(field.editor->text, typed);
         if (!(strain == records_.selectedStrain) || !(plant == records_.selectedPlant)) {
-            field.editor->SetText(field.access.read(records_), false);
+            ShowFileText(*field.editor, field.access.read(records_));
         }
     }
     const std::string& notes =
         records_.strainSelected ? records_.selectedStrain.Notes : records_.selectedPlant.Notes;
     if (notesArea != nullptr && notesArea->text != notes) {
-        notesArea->SetText(notes, false);
+        ShowFileText(*notesArea, notes);
     }
     if (records_.plantSelected) {
         SelectPlantLists();
@@ -851,11 +902,11 @@ bool PlantPropertyGrid::SaveHarvest(std::vector<TypedValue>& lost) {
         if (field.kind == Kind::HarvestNumber && Accepts(field) &&
             std::fabs(ParsePositiveNumber(field.editor->text) -
                       field.access.storedNumber(harvest)) > 1e-9) {
-            field.editor->SetText(field.access.read(records_), false);
+            ShowFileText(*field.editor, field.access.read(records_));
         }
     }
     if (harvestNotesArea != nullptr && harvestNotesArea->text != harvest.Notes) {
-        harvestNotesArea->SetText(harvest.Notes, false);
+        ShowFileText(*harvestNotesArea, harvest.Notes);
     }
     populatingProperties = false;
     if (actions_.loadTimeline) {
@@ -912,32 +963,43 @@ void PlantPropertyGrid::SaveProperties(bool reload) {
     ReadProperties();
     std::vector<TypedValue>& lost = lastLost_;
     lost.clear();
-    if (!StoreSelected(lost)) {
-        return;
-    }
-    if (records_.plantSelected) {
+    bool stored = StoreSelected(lost);
+    if (stored && records_.plantSelected) {
         ShowDerivedRows();
-        const bool harvestStored = SaveHarvest(lost);
+        stored = SaveHarvest(lost);
         // A stored harvest marks the plant harvested.
         storedPlant_ = records_.selectedPlant;
-        if (!harvestStored) {
-            return;
-        }
+    }
+    if (!stored) {
+        // The failure's line stands instead.
+        heldBy_ = nullptr;
+        return;
     }
     unsaved_ = Unsaved{};
+    // What was typed and not stored, the file's value shown instead, stays
+    // named while the grower types on in that field (each key is stored).
+    if (!lost.empty()) {
+        held_ = ChangedElsewhereText(lost);
+        heldBy_ = typedInto_ != nullptr && typedInto_->HasFocus() ? typedInto_ : nullptr;
+    } else if (heldBy_ != nullptr && !heldBy_->HasFocus()) {
+        heldBy_ = nullptr;
+    }
+    const std::string notice = !lost.empty() || heldBy_ != nullptr ? held_ : std::string();
     if (reload && actions_.reload) {
         actions_.reload();
     } else {
         RefreshLists();
         if (actions_.saved) {
-            actions_.saved();
-        } else if (actions_.updateStatus) {
+            actions_.saved(notice);
+            return;
+        }
+        if (actions_.updateStatus) {
             actions_.updateStatus();
         }
     }
-    // After the counts: what was typed and not stored stands.
-    if (!lost.empty()) {
-        SetStatus(ChangedElsewhereText(lost));
+    // After the counts.
+    if (!notice.empty()) {
+        SetStatus(notice);
     }
 }
 

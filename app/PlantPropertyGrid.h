@@ -49,7 +49,9 @@ public:
     // (PlantStore's Save...Changes, from the record as the grid showed it);
     // the editors then show the record as stored. Then the window's reload
     // when reload is set, else its status line; last, what was typed and
-    // not stored, changed elsewhere meanwhile (ChangedElsewhereText).
+    // not stored, changed elsewhere meanwhile (ChangedElsewhereText), with
+    // the file's value in the editor and the caret at its end. That line
+    // stays while the grower types on in the same editor.
     void SaveProperties(bool reload);
     // The keyed editor's text, without notification; unknown keys do nothing.
     void SetPropertyText(const std::string& key, const std::string& text);
@@ -153,7 +155,7 @@ private:
     // but for a harvest number, in propertyEditors; null when the grid took
     // no row.
     GLTextInput* AddField(const std::string& label, const std::string& key, GridField::Kind kind,
-                          GridField::Access access);
+                          GridField::Access access, bool refusesNegative = false);
     GLTextInput* AddTextRow(const std::string& label);
     GLTextInput* AddDateRow(const std::string& label);
     GLTextInput* AddHarvestNumberRow(const std::string& label);
@@ -215,6 +217,14 @@ private:
     Plant storedPlant_;
     // What the last save did not store as it was changed elsewhere.
     std::vector<TypedValue> lastLost_;
+    // The line naming what a save did not store (ChangedElsewhereText) and
+    // the editor that had the focus then: while it keeps the focus, each
+    // save shows the line again instead of the counts, so a grower typing
+    // on sees it. Null once the editor is left or the rows are rebuilt.
+    std::string held_;
+    const GLChildWindow* heldBy_ = nullptr;
+    // The field or notes area whose change is being saved, while it is.
+    const GLChildWindow* typedInto_ = nullptr;
     // The Strain and Mother Plant lists the grower chose from since the
     // plant was last stored: the others keep the plant's value.
     std::unordered_set<const GLDropdown*> chosenLists_;

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -161,8 +162,8 @@ TEST_F(PlantPropertyGridTest, StrainEditsAreStoredAtOnce) {
         Sql("SELECT Breeder || '|' || Notes FROM Strains WHERE ID = " + std::to_string(haze.ID)),
         "Sensi|tall");
     EXPECT_EQ(statusUpdates, 2);
-    // The whole number that begins the text is stored ("10 weeks" is 10); a
-    // text that begins with none keeps the stored weeks while it is typed;
+    // Once left, the whole number that begins the text is stored ("10
+    // weeks" is 10); a text that begins with none keeps the stored weeks;
     // an empty one stores none.
     const struct {
         const char* typed;
@@ -172,6 +173,7 @@ TEST_F(PlantPropertyGridTest, StrainEditsAreStoredAtOnce) {
                  {"", "0"},   {"7", "7"},         {"99999999999", "7"}};
     for (const auto& w : weeks) {
         Type("FloweringWeeks", w.typed);
+        properties.propertyEditors.at("FloweringWeeks")->ReleaseFocus();
         EXPECT_EQ(Sql("SELECT FloweringWeeks FROM Strains WHERE ID = " + std::to_string(haze.ID)),
                   w.stored)
             << w.typed;
@@ -359,7 +361,7 @@ TEST_F(PlantPropertyGridTest, EachPlantRowStoresItsField) {
         {"FlipHeightCm", "12", "FlipHeightCm", "12.0"},
         {"FinalHeightCm", "80.25", "FinalHeightCm", "80.25"},
         // The number that begins the text is stored; what begins with none
-        // keeps the stored height while it is typed.
+        // keeps the stored height.
         {"FlipHeightCm", "13cm", "FlipHeightCm", "13.0"},
         {"FlipHeightCm", "12", "FlipHeightCm", "12.0"},
         {"FlipHeightCm", "abc", "FlipHeightCm", "12.0"},
@@ -373,6 +375,8 @@ TEST_F(PlantPropertyGridTest, EachPlantRowStoresItsField) {
     };
     for (const Case& c : cases) {
         Type(c.key, c.text);
+        // Left: a number is stored only then.
+        properties.propertyEditors.at(c.key)->ReleaseFocus();
         EXPECT_EQ(Sql(std::string("SELECT ") + c.column + " FROM Plants"), c.stored) << c.key;
     }
     properties.notesArea->SetText("fast", true);
@@ -586,10 +590,12 @@ TEST_F(PlantPropertyGridTest, AFieldIsJudgedWhenTheGrowerIsDoneWithIt) {
         statusTexts.clear();
         height = properties.propertyEditors.at("FlipHeightCm");
         height->TakeFocus(false);
+        const std::string before = Sql("SELECT FlipHeightCm FROM Plants");
         height->SetText(p.typed, true);
-        EXPECT_EQ(Sql("SELECT FlipHeightCm FROM Plants"), p.stored);
+        EXPECT_EQ(Sql("SELECT FlipHeightCm FROM Plants"), before) << "stored while typed";
         EXPECT_TRUE(statusTexts.empty() || statusTexts.back() != p.said) << "said while typed";
         height->ReleaseFocus();
+        EXPECT_EQ(Sql("SELECT FlipHeightCm FROM Plants"), p.stored);
         EXPECT_EQ(height->text, p.stored);
         EXPECT_EQ(LastStatus(), p.said);
         EXPECT_TRUE(refusals().empty());
@@ -767,4 +773,167 @@ TEST_F(PlantPropertyGridTest, AListTheGrowerDidNotChooseFromKeepsAValueMadeElsew
     EXPECT_EQ(Shown(properties.motherDropdown), "Made elsewhere");
     Choose(properties.motherDropdown, "None");
     EXPECT_EQ(Sql(row), "North|Haze|");
+}
+
+namespace {
+
+// A grid whose window's status line is kept as the main window keeps it:
+// each save shows the counts, over what stood.
+class PropertyGridStatusTest : public PlantPropertyGridTest {
+protected:
+    void SetUp() override {
+        PlantPropertyGridTest::SetUp();
+        GrowLogActions shown = actions;
+        shown.updateStatus = [this] { Status("counts"); };
+        typing.emplace(records, shown);
+        typing->Attach(grid, table);
+    }
+    void Show(const Plant& plant) {
+        SelectPlant(plant);
+        typing->BuildProperties();
+    }
+    // Each byte typed into the focused field as the keys type it.
+    static void Keys(GLTextInput* field, const std::string& bytes) {
+        for (const char c : bytes) {
+            ASSERT_TRUE(field->EventChar(static_cast<unsigned char>(c)));
+        }
+    }
+    GLTextInput* Field(const std::string& key) { return typing->propertyEditors.at(key); }
+
+    std::optional<PlantPropertyGrid> typing;
+};
+
+} // namespace
+
+// Another program stores the field being typed into: the field shows the
+// file's value with the caret at its end, so the keys that follow edit that
+// value, never a mix of both texts, also where it is shorter than the caret's
+// place was. The line naming what was typed stays while the grower types on
+// in the field, each key stored; once the field is left, the next save's
+// counts replace it.
+TEST_F(PropertyGridStatusTest, AFieldChangedElsewhereWhileTypedGoesOnFromTheFilesValue) {
+    const Plant plant = AddPlant("P");
+    Show(plant);
+    GLTextInput* tent = Field("Tent");
+    tent->TakeFocus(false);
+    Keys(tent, "Tent A");
+    EXPECT_EQ(Sql("SELECT Tent FROM Plants"), "Tent A");
+    ExecSql(database.Handle(), "UPDATE Plants SET Tent='Tent B (outside)';");
+    Keys(tent, " ");
+    const std::string said = "Changed elsewhere meanwhile, so not stored: Tent \"Tent A \".";
+    EXPECT_EQ(tent->text, "Tent B (outside)");
+    EXPECT_EQ(tent->cursor, 16);
+    EXPECT_EQ(LastStatus(), said);
+    Keys(tent, " corner");
+    EXPECT_EQ(Sql("SELECT Tent FROM Plants"), "Tent B (outside) corner");
+    EXPECT_EQ(tent->text, "Tent B (outside) corner");
+    EXPECT_EQ(LastStatus(), said) << "the line went while the grower typed on";
+
+    // A shorter value than the caret's place: the keys go on at its end.
+    GLTextInput* medium = Field("Medium");
+    medium->TakeFocus(false);
+    EXPECT_FALSE(tent->HasFocus());
+    Keys(medium, "Coco coir");
+    EXPECT_EQ(LastStatus(), "counts") << "left, the line gives way to the next save";
+    ExecSql(database.Handle(), "UPDATE Plants SET Medium='peat';");
+    Keys(medium, " ");
+    EXPECT_EQ(medium->text, "peat");
+    EXPECT_EQ(medium->cursor, 4);
+    Keys(medium, "DE");
+    EXPECT_EQ(Sql("SELECT Tent || '|' || Medium FROM Plants"), "Tent B (outside) corner|peatDE");
+    EXPECT_EQ(LastStatus(), "Changed elsewhere meanwhile, so not stored: Medium \"Coco coir \".");
+
+    // The notes: their text too, the caret at its end.
+    GLTextArea* notes = typing->notesArea;
+    notes->TakeFocus(false);
+    notes->SetText("first", true);
+    ExecSql(database.Handle(), "UPDATE Plants SET Notes='theirs';");
+    notes->MoveCaret(2, false);
+    notes->InsertText("x", true);
+    EXPECT_EQ(notes->text, "theirs");
+    EXPECT_EQ(notes->cursor, 6);
+    notes->InsertText("!", true);
+    EXPECT_EQ(Sql("SELECT Notes FROM Plants"), "theirs!");
+}
+
+// A number field stores nothing while it is typed, as a date field does:
+// each number on the way ("1", "12e99") would be stored. It is judged when
+// left or on Return; a text that is no number, or a height or weight below 0,
+// keeps the stored number, which the field shows again, and says why once.
+TEST_F(PropertyGridStatusTest, ANumberIsStoredOnlyOnceTheGrowerIsDoneWithIt) {
+    Plant plant = AddPlant("P");
+    Show(plant);
+    const auto stored = [this](const std::string& column) {
+        return Sql("SELECT " + column + " FROM Plants");
+    };
+    GLTextInput* flip = Field("FlipHeightCm");
+    flip->TakeFocus(false);
+    Keys(flip, "12");
+    EXPECT_EQ(stored("FlipHeightCm"), "0.0");
+    flip->ReleaseFocus();
+    EXPECT_EQ(stored("FlipHeightCm"), "12.0");
+
+    flip->TakeFocus(false);
+    ASSERT_TRUE(flip->EventKeyDown(kKeyEnd, false, false, false));
+    Keys(flip, "e99");
+    EXPECT_EQ(stored("FlipHeightCm"), "12.0") << "12e99 is a number, typed on the way";
+    Keys(flip, "9");
+    flip->ReleaseFocus();
+    EXPECT_EQ(stored("FlipHeightCm"), "12.0");
+    EXPECT_EQ(flip->text, "12.0");
+    EXPECT_EQ(LastStatus(), "Not a valid number: 12e999 (use digits, such as 12.5).");
+
+    // Below 0: refused with a word, on Return as when left.
+    struct Case {
+        GLTextInput* field;
+        const char* typed;
+        const char* query;
+        const char* kept;
+    };
+    HarvestRecord harvest;
+    harvest.DryWeightG = 40.0;
+    ASSERT_TRUE(store.SaveHarvest(plant, harvest));
+    harvestExists = true;
+    ASSERT_TRUE(store.GetHarvest(plant.UUID, selectedHarvest));
+    Show(plant);
+    const Case cases[] = {
+        {Field("FlipHeightCm"), "-4", "SELECT FlipHeightCm FROM Plants", "12.0"},
+        {Field("FinalHeightCm"), "-0.5cm", "SELECT FinalHeightCm FROM Plants", "0.0"},
+        {typing->dryWeightInput, "-5", "SELECT DryWeightG FROM HarvestRecords", "40.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        c.field->TakeFocus(false);
+        ASSERT_TRUE(c.field->EventKeyDown('a', false, true, false));
+        Keys(c.field, c.typed);
+        ASSERT_TRUE(c.field->EventKeyDown(kKeyReturn, false, false, false));
+        EXPECT_EQ(Sql(c.query), c.kept);
+        EXPECT_EQ(LastStatus(), std::string("Not a valid number: ") + c.typed +
+                                    " (a height or weight cannot be below 0).");
+        c.field->ReleaseFocus();
+        EXPECT_EQ(Sql(c.query), c.kept);
+    }
+    EXPECT_EQ(typing->propertyEditors.at("FinalHeightCm")->text, "");
+
+    // The harvest's numbers and a strain's weeks wait too.
+    GLTextInput* quality = typing->qualityInput;
+    quality->TakeFocus(false);
+    Keys(quality, "7.5");
+    EXPECT_EQ(Sql("SELECT QualityRating FROM HarvestRecords"), "0.0");
+    ASSERT_TRUE(quality->EventKeyDown(kKeyReturn, false, false, false));
+    EXPECT_EQ(Sql("SELECT QualityRating FROM HarvestRecords"), "7.5");
+    quality->ReleaseFocus();
+
+    const Strain haze = AddStrain("Haze");
+    ASSERT_TRUE(store.GetStrain(haze.ID, selectedStrain));
+    plantSelected = false;
+    strainSelected = true;
+    typing->BuildProperties();
+    GLTextInput* weeks = Field("FloweringWeeks");
+    weeks->TakeFocus(false);
+    ASSERT_TRUE(weeks->EventKeyDown('a', false, true, false));
+    Keys(weeks, "10");
+    EXPECT_EQ(Sql("SELECT FloweringWeeks FROM Strains"), "0");
+    weeks->ReleaseFocus();
+    EXPECT_EQ(Sql("SELECT FloweringWeeks FROM Strains"), "10");
 }
