@@ -533,6 +533,7 @@ void GLRhizodesk::StoreTypedBeforeExit() {
     if (timeline) {
         timeline->StoreBeforeExit(lines);
     }
+    photoWindow.StoreBeforeExit(CanWrite(), lines);
     // The window goes with the program: what it could not store is said
     // where it outlives it.
     for (const std::string& line : lines) {

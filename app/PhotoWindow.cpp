@@ -26,6 +26,7 @@
 #include "widgets/TableLayout.h"
 #include "widgets/WidgetDrawing.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <utility>
@@ -69,11 +70,36 @@ const char* const kPhotoNameSegment = "photo_name";
 constexpr int kTableFontPx = 22;
 constexpr int kSmallestTableFontPx = 16;
 
+// The table's columns: a date and a caption are typed, the rest is the
+// link's file and what is known of it.
+enum PhotoColumn { kPhotoDateColumn, kPhotoCaptionColumn, kPhotoFileColumn, kPhotoStatusColumn };
+constexpr const char* kPhotoSaveFailed = "Could not save photo.";
+constexpr const char* kPhotoGone = "This photo was deleted elsewhere.";
+
+// The table's column of a photo's field and its text.
+TypedValue PhotoValue(const std::string& field, const PlantPhoto& photo) {
+    const std::vector<std::string>& headers = PhotoTableHeaders();
+    if (field == "PhotoDate") {
+        return {headers[kPhotoDateColumn], photo.PhotoDate};
+    }
+    if (field == "Caption") {
+        return {headers[kPhotoCaptionColumn], photo.Caption};
+    }
+    return {headers[kPhotoFileColumn], photo.FilePath};
+}
+
+// "photo \"IMG_1.jpg\"": a photo as the lines at exit name it.
+std::string PhotoRecordText(const PlantPhoto& photo) {
+    return "photo \"" + PhotoFileName(photo) + "\"";
+}
+
 } // namespace
 
 PhotoWindow::PhotoWindow(std::function<void(const std::string&)> setStatus,
                          std::function<void()> photosChanged)
-    : setStatus_(std::move(setStatus)), photosChanged_(std::move(photosChanged)) {}
+    : unsaved_(&PlantStore::SavePhotoChanges, PhotoFields(),
+               {&PhotoRecordText, &PhotoValue, kPhotoGone}),
+      setStatus_(std::move(setStatus)), photosChanged_(std::move(photosChanged)) {}
 
 void PhotoWindow::SetStatus(const std::string& text) const {
     if (setStatus_) {
@@ -151,6 +177,9 @@ void PhotoWindow::Build(GLWindow& window) {
     table->onRowSelected.push_back([this](int row) { OnRowSelected(row); });
     table->onCellCommitted.push_back(
         [this](int row, int column, std::string text) { UpdateCell(row, column, text); });
+    table->onClearRequested.push_back([this](int row1, int column1, int row2, int column2) {
+        ClearCells(row1, column1, row2, column2);
+    });
 
     GLImage* preview = window.CreateChild<GLImage>(kPreviewKey, kPreviewId);
     preview->fitMode = 1;
@@ -315,6 +344,15 @@ std::string PhotoWindow::PreviewFileOf(int row) const {
 }
 
 void PhotoWindow::RefreshShowing(int64_t photoId) {
+    // What the store did not take is tried again whenever the rows are
+    // read again: the next change, an attach, a removal, another plant.
+    if (store_ != nullptr && !unsaved_.Empty()) {
+        std::vector<TypedValue> lost;
+        unsaved_.Retry(*store_, kPhotoSaveFailed, lost);
+        if (!lost.empty()) {
+            SetStatus(ChangedElsewhereText(lost));
+        }
+    }
     photos_.clear();
     if (plant_ && store_ != nullptr) {
         store_->ListPhotos(plant_->UUID, photos_);
@@ -326,7 +364,9 @@ void PhotoWindow::RefreshShowing(int64_t photoId) {
     model_->rows.clear();
     int current = summary.previewIndex;
     for (size_t i = 0; i < photos_.size(); ++i) {
-        model_->rows.push_back(PhotoTableRow(photos_[i]));
+        // An edit still to be stored shows as the grower made it.
+        const PlantPhoto* kept = unsaved_.Kept(photos_[i].ID);
+        model_->rows.push_back(PhotoTableRow(kept != nullptr ? *kept : photos_[i]));
         if (photoId != 0 && photos_[i].ID == photoId) {
             current = static_cast<int>(i);
         }
@@ -433,26 +473,112 @@ void PhotoWindow::OnRowSelected(int row) {
 }
 
 void PhotoWindow::UpdateCell(int row, int column, const std::string& text) {
-    if (row < 0 || store_ == nullptr || row >= static_cast<int>(photos_.size())) {
+    if (row < 0 || store_ == nullptr || row >= static_cast<int>(photos_.size()) ||
+        (column != kPhotoDateColumn && column != kPhotoCaptionColumn)) {
         return;
     }
-    const PlantPhoto& shown = photos_[static_cast<size_t>(row)];
-    PlantPhoto photo = shown;
-    if (column == 0) {
-        photo.PhotoDate = text;
-    } else if (column == 1) {
-        photo.Caption = text;
-    } else {
+    std::vector<TypedValue> lost;
+    std::string failure;
+    if (!SaveField(row, column, text, lost, failure)) {
+        ReportFailure(failure, {PhotoTableHeaders()[static_cast<size_t>(column)], text});
         return;
     }
+    Refresh();
+    if (!lost.empty()) {
+        SetStatus(ChangedElsewhereText(lost));
+    }
+}
+
+bool PhotoWindow::SaveField(int row, int column, const std::string& text,
+                            std::vector<TypedValue>& lost, std::string& failure) {
     // Only the cell the grower edited: the rest stays as the file holds it.
-    std::vector<std::string> notStored;
-    if (store_->SavePhotoChanges(shown, photo, notStored)) {
-        Refresh();
-        if (!notStored.empty()) {
-            SetStatus(
-                ChangedElsewhereText({{PhotoTableHeaders()[static_cast<size_t>(column)], text}}));
+    return unsaved_.Save(
+        *store_, photos_[static_cast<size_t>(row)],
+        [&](PlantPhoto& photo) {
+            (column == kPhotoDateColumn ? photo.PhotoDate : photo.Caption) = text;
+        },
+        kPhotoSaveFailed, lost, failure);
+}
+
+void PhotoWindow::ReportFailure(const std::string& failure, const TypedValue& typed) {
+    // Kept: the cell shows it, and it is tried again and named at exit.
+    SetStatus(failure == kPhotoGone ? DeletedElsewhereText("photo", {typed})
+                                    : NotStoredText(failure, {typed.label}));
+}
+
+void PhotoWindow::ClearCells(int row1, int column1, int row2, int column2) {
+    if (store_ == nullptr) {
+        return;
+    }
+    std::vector<ClearedCell> cleared;
+    std::vector<TypedValue> lost;
+    std::string failure;
+    TypedValue failed;
+    bool stored = false;
+    for (int row = std::max(row1, 0); row <= row2 && row < static_cast<int>(photos_.size());
+         ++row) {
+        for (int column = std::max(column1, 0);
+             column <= std::min(column2, static_cast<int>(kPhotoCaptionColumn)); ++column) {
+            const int64_t id = photos_[static_cast<size_t>(row)].ID;
+            const PlantPhoto* kept = unsaved_.Kept(id);
+            const PlantPhoto shown = kept != nullptr ? *kept : photos_[static_cast<size_t>(row)];
+            const std::string& old = column == kPhotoDateColumn ? shown.PhotoDate : shown.Caption;
+            if (old.empty()) {
+                continue;
+            }
+            const std::string header = PhotoTableHeaders()[static_cast<size_t>(column)];
+            std::vector<TypedValue> cellLost;
+            if (!SaveField(row, column, std::string(), cellLost, failure)) {
+                failed = {header, std::string()};
+                if (model_) {
+                    model_->SetCell(row, column, std::string());
+                }
+                continue;
+            }
+            stored = true;
+            if (cellLost.empty()) {
+                cleared.push_back({header, "the " + PhotoRecordText(shown), old});
+            }
+            lost.insert(lost.end(), cellLost.begin(), cellLost.end());
         }
+    }
+    if (stored) {
+        Refresh();
+    }
+    std::vector<std::string> said;
+    if (!failure.empty()) {
+        said.push_back(failure == kPhotoGone ? DeletedElsewhereText("photo", {failed})
+                                             : NotStoredText(failure, {failed.label}));
+    }
+    said.push_back(ClearedCellsText(cleared));
+    if (column2 >= kPhotoFileColumn) {
+        std::vector<std::string> columns;
+        for (int column = std::max(column1, static_cast<int>(kPhotoFileColumn)); column <= column2;
+             ++column) {
+            columns.push_back(PhotoTableHeaders()[static_cast<size_t>(column)]);
+        }
+        said.push_back(
+            NotClearedText("a photo's", columns, "Remove Photo removes the link; the file stays"));
+    }
+    if (!lost.empty()) {
+        said.push_back(ChangedElsewhereText(lost));
+    }
+    std::string line;
+    for (const std::string& part : said) {
+        line += (line.empty() || part.empty() ? "" : " ") + part;
+    }
+    if (!line.empty()) {
+        SetStatus(line);
+    }
+}
+
+void PhotoWindow::StoreBeforeExit(bool write, std::vector<std::string>& lines) {
+    // A caption or date still being typed is done with, as Return does.
+    if (GLTable* table = Table()) {
+        table->CommitEdit();
+    }
+    if (store_ != nullptr) {
+        unsaved_.StoreBeforeExit(*store_, write, kPhotoSaveFailed, lines);
     }
 }
 

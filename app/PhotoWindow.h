@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/PendingEdits.h"
 #include "store/PlantRecords.h"
 
 #include <cstdint>
@@ -61,8 +62,18 @@ public:
     void AttachPhoto(const std::string& path);
     // "Remove Photo": the current (highlighted) row's link.
     void RemoveSelectedPhoto();
-    // Stores an edited date (column 0) or caption (column 1).
+    // Stores an edited date (column 0) or caption (column 1); what the
+    // store does not take is kept (the cell shows it), said on the status
+    // line, tried again whenever the rows are read again and named at exit.
     void UpdateCell(int row, int column, const std::string& text);
+    // Delete, BackSpace or Cut on the table's cells: the block's dates and
+    // captions are emptied (the status line names each photo and the text
+    // it held); a photo's file is never emptied, which the line says once.
+    void ClearCells(int row1, int column1, int row2, int column2);
+    // The program ends: a cell being typed into is committed, and every
+    // edit the store did not take is tried once more (when write is set);
+    // what still is not stored goes into lines, one a photo.
+    void StoreBeforeExit(bool write, std::vector<std::string>& lines);
     // "Fullscreen" / "Windowed": the preview over the whole window, or back.
     void ToggleFullscreen();
     // The table's row handler: that row's photo in the preview.
@@ -125,8 +136,16 @@ private:
     // else, at its right end, the current photo's whole file name.
     void ShowStatus();
     void SetStatus(const std::string& text) const;
+    // The photo of the row with its date (column 0) or caption set to text,
+    // stored (PendingEdits::Save).
+    bool SaveField(int row, int column, const std::string& text, std::vector<TypedValue>& lost,
+                   std::string& failure);
+    // What a save the store did not take says of the cell typed.
+    void ReportFailure(const std::string& failure, const TypedValue& typed);
 
     PlantStore* store_ = nullptr;
+    // The photo edits the store did not take.
+    PendingEdits<PlantPhoto> unsaved_;
     std::optional<Plant> plant_;
     std::vector<PlantPhoto> photos_;
     std::shared_ptr<GLTableModel> model_;

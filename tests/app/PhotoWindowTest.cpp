@@ -476,3 +476,112 @@ TEST_F(PhotoWindowTest, AnEditKeepsWhatAnotherClientChangedMeanwhile) {
     EXPECT_EQ(Cell(0, 1), "theirs");
     EXPECT_EQ(LastStatus(), "Changed elsewhere meanwhile, so not stored: Caption \"mine\".");
 }
+
+// A photo cell the store does not take is kept: the cell shows what was
+// typed, the status line says it was not stored, it is tried again when
+// the rows are read again (the next change, another plant) and, still not
+// stored at exit, named there. One whose photo was deleted elsewhere says
+// that, at the save and at exit.
+TEST_F(PhotoWindowTest, ACellTheStoreRefusesIsKeptTriedAgainAndNamedAtExit) {
+    photos.ShowPlant(&alpha);
+    photos.Open();
+    photos.AttachPhoto(plain.string());
+    photos.AttachPhoto(dated.string());
+    const auto rowOf = [this](const std::filesystem::path& file) {
+        for (size_t i = 0; i < photos.Photos().size(); ++i) {
+            if (photos.Photos()[i].FilePath == file.string()) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    };
+    const auto storedOf = [this](const std::filesystem::path& file) {
+        for (const PlantPhoto& photo : Stored(alpha)) {
+            if (photo.FilePath == file.string()) {
+                return photo;
+            }
+        }
+        return PlantPhoto{};
+    };
+    const std::string today = TodayDate();
+    const std::string refuse = "CREATE TRIGGER refuse BEFORE UPDATE ON PlantPhotos BEGIN SELECT "
+                               "RAISE(ABORT, 'refused'); END;";
+    ExecSql(database.Handle(), refuse);
+    GLTable* table = photos.Table();
+    table->TakeFocus(false);
+    table->BeginEdit(rowOf(plain), 0);
+    table->SetEditText("2024-01-01");
+    ASSERT_TRUE(table->EventKeyDown(kKeyReturn, false, false, false));
+    EXPECT_EQ(LastStatus(), "Could not save photo. Not stored: Date.");
+    EXPECT_EQ(storedOf(plain).PhotoDate, today);
+    EXPECT_EQ(Cell(rowOf(plain), 0), "2024-01-01");
+    // Read again while the store still refuses: kept, shown as typed.
+    photos.Refresh();
+    EXPECT_EQ(Cell(rowOf(plain), 0), "2024-01-01");
+    EXPECT_EQ(storedOf(plain).PhotoDate, today);
+    // The next change stores it.
+    ExecSql(database.Handle(), "DROP TRIGGER refuse;");
+    photos.UpdateCell(rowOf(dated), 1, "dated");
+    EXPECT_EQ(storedOf(plain).PhotoDate, "2024-01-01");
+    EXPECT_EQ(storedOf(dated).Caption, "dated");
+
+    // Still refused at exit: named, with what was typed.
+    ExecSql(database.Handle(), refuse);
+    photos.UpdateCell(rowOf(plain), 1, "later");
+    std::vector<std::string> lines;
+    photos.StoreBeforeExit(true, lines);
+    EXPECT_EQ(lines, std::vector<std::string>{"Not stored at exit: photo \"plain.jpg\": Caption "
+                                              "\"later\". Could not save photo."});
+    EXPECT_EQ(storedOf(plain).Caption, "");
+
+    // Deleted elsewhere meanwhile.
+    ExecSql(database.Handle(), "DROP TRIGGER refuse;");
+    const int row = rowOf(dated);
+    ExecSql(database.Handle(), "DELETE FROM PlantPhotos WHERE FilePath='" + dated.string() + "';");
+    photos.UpdateCell(row, 1, "gone");
+    EXPECT_EQ(LastStatus(), "This photo was deleted elsewhere; what you typed was not stored: "
+                            "Caption \"gone\".");
+    lines.clear();
+    photos.StoreBeforeExit(true, lines);
+    EXPECT_EQ(lines, std::vector<std::string>{"Not stored at exit: photo \"dated.jpg\": Caption "
+                                              "\"gone\". This photo was deleted elsewhere."});
+    // A cell still being typed into at exit is committed.
+    table->BeginEdit(rowOf(plain), 1);
+    table->SetEditText("at exit");
+    lines.clear();
+    photos.StoreBeforeExit(true, lines);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(storedOf(plain).Caption, "at exit");
+}
+
+// Delete, BackSpace and Cut empty a photo's date or caption, naming the
+// photo and the text each held; never its file, which the line says once.
+TEST_F(PhotoWindowTest, TheClearingKeysEmptyADateOrCaptionButNeverTheFile) {
+    photos.ShowPlant(&alpha);
+    photos.Open();
+    photos.AttachPhoto(plain.string());
+    photos.UpdateCell(0, 1, "bud");
+    GLTable* table = photos.Table();
+    table->TakeFocus(false);
+    table->SelectCell(0, 1);
+    ASSERT_TRUE(table->EventKeyDown(kKeyDelete, false, false, false));
+    ASSERT_EQ(Stored(alpha).size(), 1u);
+    EXPECT_EQ(Stored(alpha)[0].Caption, "");
+    EXPECT_EQ(Cell(0, 1), "");
+    EXPECT_EQ(LastStatus(), "Cleared the Caption of the photo \"plain.jpg\": \"bud\".");
+
+    table->SelectCell(0, 2);
+    ASSERT_TRUE(table->EventKeyDown(kKeyBackspace, false, false, false));
+    EXPECT_EQ(Stored(alpha)[0].FilePath, plain.string());
+    EXPECT_EQ(LastStatus(), "Not cleared: a photo's File cannot be empty (Remove Photo removes "
+                            "the link; the file stays).");
+
+    ASSERT_TRUE(table->EventKeyDown('a', false, true, false));
+    ASSERT_TRUE(table->EventKeyDown(kKeyDelete, false, false, false));
+    EXPECT_EQ(Stored(alpha)[0].PhotoDate, "");
+    EXPECT_EQ(Stored(alpha)[0].FilePath, plain.string());
+    EXPECT_EQ(LastStatus(), "Cleared the Date of the photo \"plain.jpg\": \"" + TodayDate() +
+                                "\". Not cleared: a photo's File and Status cannot be empty "
+                                "(Remove Photo removes the link; the file stays).");
+    EXPECT_EQ(table->CurrentRow(), 0);
+}
