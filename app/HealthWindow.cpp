@@ -9,8 +9,11 @@
 #include "widgets/GLTable.h"
 #include "widgets/GLTableModel.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -33,9 +36,16 @@ GLButton* AddButton(GLWindow& window, int key, int id, const char* caption, doub
     return button;
 }
 
+// Why an observation's date, issue or severity is never emptied: the store
+// keeps no observation without an issue, and an emptied severity would read
+// as 1.
+std::string KeptHealthColumnsText(const std::vector<std::string>& columns) {
+    return NotClearedText("an observation's", columns, "Remove removes the observation");
+}
+
 } // namespace
 
-int32_t ParseSeverityText(const std::string& text) {
+SeverityText ReadSeverityText(const std::string& text) {
     size_t start = 0;
     while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start])) != 0) {
         ++start;
@@ -48,13 +58,20 @@ int32_t ParseSeverityText(const std::string& text) {
     long long value = 0;
     const auto [end, error] = std::from_chars(first, last, value);
     if (end == first) {
-        return 1;
+        return {};
     }
+    const bool plain = std::all_of(
+        end, last, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
     if (error == std::errc::result_out_of_range) {
         // Too many digits still says which end of the scale was meant.
-        return *first == '-' ? 1 : 5;
+        return {true, *first == '-' ? 1 : 5, plain};
     }
-    return value <= 0 ? 1 : (value >= 5 ? 5 : static_cast<int32_t>(value));
+    return {true, value <= 0 ? 1 : (value >= 5 ? 5 : static_cast<int32_t>(value)), plain};
+}
+
+int32_t ParseSeverityText(const std::string& text) {
+    const SeverityText read = ReadSeverityText(text);
+    return read.found ? read.severity : 1;
 }
 
 std::vector<std::string> HealthObservationRow(const HealthObservation& observation) {
@@ -115,6 +132,9 @@ void HealthWindow::Build(GLWindow& window) {
     table->SetModel(model_);
     table->onCellCommitted.push_back(
         [this](int row, int column, std::string text) { UpdateCell(row, column, text); });
+    table->onClearRequested.push_back([this](int row1, int column1, int row2, int column2) {
+        ClearCells(row1, column1, row2, column2);
+    });
 
     AddButton(window, 1, kAddButtonId, "Add Observation", 0.02, 0.18)->onClick.push_back([this] {
         AddObservation();
@@ -186,11 +206,15 @@ void HealthWindow::RemoveSelectedObservation() {
     }
 }
 
-void HealthWindow::UpdateCell(int row, int column, const std::string& text) {
-    if (row < 0 || store_ == nullptr || row >= static_cast<int>(observations_.size())) {
-        return;
+void HealthWindow::Say(const std::string& text) const {
+    if (GLWindow* window = Window(); window != nullptr && !text.empty()) {
+        window->SetStatusText(text);
     }
-    const HealthObservation& shown = observations_[row];
+}
+
+bool HealthWindow::SaveField(int row, int column, const std::string& text,
+                             std::vector<std::string>& notStored) {
+    const HealthObservation& shown = observations_[static_cast<size_t>(row)];
     HealthObservation observation = shown;
     switch (column) {
         case kHealthDateColumn:
@@ -209,16 +233,90 @@ void HealthWindow::UpdateCell(int row, int column, const std::string& text) {
             observation.Notes = text;
             break;
         default:
-            return;
+            return false;
     }
     // Only the cell the grower edited: the rest stays as the file holds it.
-    std::vector<std::string> notStored;
-    if (store_->SaveHealthChanges(shown, observation, notStored)) {
+    if (!store_->SaveHealthChanges(shown, observation, notStored)) {
+        return false;
+    }
+    observations_[static_cast<size_t>(row)] = observation;
+    return true;
+}
+
+void HealthWindow::UpdateCell(int row, int column, const std::string& text) {
+    if (row < 0 || store_ == nullptr || row >= static_cast<int>(observations_.size()) ||
+        column < kHealthDateColumn || column > kHealthNotesColumn) {
+        return;
+    }
+    const bool severity = column == kHealthSeverityColumn;
+    const SeverityText read = ReadSeverityText(text);
+    std::string said;
+    if (column <= kHealthSeverityColumn && text.empty()) {
+        said = KeptHealthColumnsText({model_->headers[static_cast<size_t>(column)]});
+    } else if (severity && !read.found) {
+        // No number to read: the stored severity stays, shown again.
+        said = InvalidNumberText(text, true);
+    }
+    if (!said.empty()) {
         Refresh();
-        GLWindow* window = Window();
-        if (!notStored.empty() && window != nullptr && model_ != nullptr) {
-            window->SetStatusText(
-                ChangedElsewhereText({{model_->headers[static_cast<size_t>(column)], text}}));
+        Say(said);
+        return;
+    }
+    std::vector<std::string> notStored;
+    if (!SaveField(row, column, text, notStored)) {
+        return;
+    }
+    const int32_t stored = observations_[static_cast<size_t>(row)].Severity;
+    Refresh();
+    if (!notStored.empty() && model_ != nullptr) {
+        Say(ChangedElsewhereText({{model_->headers[static_cast<size_t>(column)], text}}));
+    } else if (severity && !read.plain) {
+        Say(PartlyReadNumberText(text, std::to_string(stored), true));
+    }
+}
+
+void HealthWindow::ClearCells(int row1, int column1, int row2, int column2) {
+    if (store_ == nullptr || model_ == nullptr) {
+        return;
+    }
+    std::vector<ClearedCell> cleared;
+    std::vector<TypedValue> lost;
+    bool stored = false;
+    for (int row = std::max(row1, 0); row <= row2 && row < static_cast<int>(observations_.size());
+         ++row) {
+        for (int column = std::max(column1, 0); column <= std::min(column2, 4); ++column) {
+            const std::vector<std::string> cells = HealthObservationRow(observations_[row]);
+            const std::string& old = cells[static_cast<size_t>(column)];
+            if (column <= kHealthSeverityColumn || old.empty()) {
+                continue;
+            }
+            const std::string& header = model_->headers[static_cast<size_t>(column)];
+            std::vector<std::string> notStored;
+            if (!SaveField(row, column, std::string(), notStored)) {
+                continue;
+            }
+            stored = true;
+            if (notStored.empty()) {
+                cleared.push_back(
+                    {header, "the observation of " + observations_[row].ObservationDate, old});
+            } else {
+                lost.push_back({header, std::string()});
+            }
         }
     }
+    if (stored) {
+        Refresh();
+    }
+    std::string line = ClearedCellsText(cleared);
+    std::vector<std::string> kept;
+    for (const int column : {kHealthDateColumn, kHealthIssueColumn, kHealthSeverityColumn}) {
+        if (column >= column1 && column <= column2) {
+            kept.push_back(model_->headers[static_cast<size_t>(column)]);
+        }
+    }
+    for (const std::string& part : {kept.empty() ? std::string() : KeptHealthColumnsText(kept),
+                                    lost.empty() ? std::string() : ChangedElsewhereText(lost)}) {
+        line += (line.empty() || part.empty() ? "" : " ") + part;
+    }
+    Say(line);
 }

@@ -12,9 +12,17 @@ class GLTable;
 class GLTableModel;
 class GLWindow;
 
-// The severity an edited cell stores: the decimal whole number at the start
-// of text (after white space, with an optional sign), 1 when none reads,
-// then kept within 1..5 ("9" gives 5, "0" and "abc" 1, "3 x" 3).
+// How a committed severity cell reads: whether a decimal whole number
+// begins the text (after white space, with an optional sign), the severity
+// it gives, kept within 1..5 ("9" gives 5, "0" 1, "3 x" 3), and whether it
+// is the whole text (blanks around it allowed; not "3 x" or "4.9").
+struct SeverityText {
+    bool found = false;
+    int32_t severity = 1;
+    bool plain = false;
+};
+SeverityText ReadSeverityText(const std::string& text);
+// ReadSeverityText's severity, 1 when none reads ("abc", "").
 int32_t ParseSeverityText(const std::string& text);
 // The health table's row of one observation: date, issue, severity in
 // decimal, treatment, notes.
@@ -51,8 +59,15 @@ public:
     // "Remove": the current row's observation.
     void RemoveSelectedObservation();
     // Stores one edited cell: 0 date, 1 issue, 2 severity, 3 treatment,
-    // 4 notes; any other column or row does nothing.
+    // 4 notes; any other column or row does nothing. An empty date, issue
+    // or severity, and a severity with no number to read, keep the stored
+    // value, shown again, and the window's status line says why.
     void UpdateCell(int row, int column, const std::string& text);
+    // Delete, BackSpace or Cut on the table's cells: the block's treatments
+    // and notes are emptied (the status line names each and the text it
+    // held); a date, issue or severity is never emptied, which the line says
+    // once.
+    void ClearCells(int row1, int column1, int row2, int column2);
 
     const std::vector<HealthObservation>& Observations() const { return observations_; }
     // The window and its table, when made.
@@ -61,6 +76,12 @@ public:
 
 private:
     void Build(GLWindow& window);
+    // The window's status line (nothing for an empty text).
+    void Say(const std::string& text) const;
+    // The row's observation with the column's field set to text, stored;
+    // true with the row as stored.
+    bool SaveField(int row, int column, const std::string& text,
+                   std::vector<std::string>& notStored);
     std::string Title() const;
 
     PlantStore* store_ = nullptr;

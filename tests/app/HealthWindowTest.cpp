@@ -1,5 +1,6 @@
 #include "app/HealthWindow.h"
 
+#include "framework/input/KeyCodes.h"
 #include "store/PlantDates.h"
 #include "tests/app/GrowLogFixture.h"
 #include "tests/store/StoreTest.h"
@@ -233,4 +234,59 @@ TEST_F(HealthWindowTest, AnEditKeepsWhatAnotherClientChangedMeanwhile) {
     EXPECT_EQ(health.Table()->GetModel()->CellText(0, 1), "Thrips");
     EXPECT_EQ(health.Window()->statusText,
               "Changed elsewhere meanwhile, so not stored: Issue \"Spider mites\".");
+}
+
+// A severity with no number to read, or emptied, keeps the stored one,
+// which the cell shows again, and the window says why; one that only
+// begins with a number stores it and says what was dropped.
+TEST_F(HealthWindowTest, ASeverityThatIsNoNumberKeepsTheStoredOne) {
+    health.ShowPlant(&alpha);
+    health.Open();
+    health.AddObservation();
+    health.UpdateCell(0, 2, "4");
+    ASSERT_EQ(Stored(alpha)[0].Severity, 4);
+    const std::string& said = health.Window()->statusText;
+    for (const char* text : {"abc", "high"}) {
+        health.UpdateCell(0, 2, text);
+        EXPECT_EQ(Stored(alpha)[0].Severity, 4) << text;
+        EXPECT_EQ(health.Table()->GetModel()->CellText(0, 2), "4") << text;
+        EXPECT_EQ(said, "Not a valid number: " + std::string(text) + " (use digits, such as 9).");
+    }
+    health.UpdateCell(0, 2, "");
+    EXPECT_EQ(Stored(alpha)[0].Severity, 4);
+    EXPECT_EQ(said, "Not cleared: an observation's Severity cannot be empty (Remove removes the "
+                    "observation).");
+    health.UpdateCell(0, 2, "3 x");
+    EXPECT_EQ(Stored(alpha)[0].Severity, 3);
+    EXPECT_EQ(said, "Stored 3 from 3 x: what follows the whole number is dropped (use digits, "
+                    "such as 9).");
+}
+
+// Delete empties an observation's treatment or notes, naming each; never
+// its date, issue or severity.
+TEST_F(HealthWindowTest, TheClearingKeysKeepTheDateIssueAndSeverity) {
+    health.ShowPlant(&alpha);
+    health.Open();
+    health.AddObservation();
+    health.UpdateCell(0, 3, "neem");
+    health.UpdateCell(0, 4, "under the leaves");
+    GLTable* table = health.Table();
+    table->TakeFocus(false);
+    ASSERT_TRUE(table->EventKeyDown('a', false, true, false));
+    ASSERT_TRUE(table->EventKeyDown(kKeyDelete, false, false, false));
+    const HealthObservation stored = Stored(alpha)[0];
+    EXPECT_EQ(stored.ObservationDate, TodayDate());
+    EXPECT_EQ(stored.Severity, 1);
+    EXPECT_EQ(stored.Issue, "New observation");
+    EXPECT_EQ(stored.Treatment, "");
+    EXPECT_EQ(stored.Notes, "");
+    const std::string of = "the observation of " + TodayDate();
+    EXPECT_EQ(health.Window()->statusText,
+              "Cleared the Treatment of " + of + ": \"neem\", the Notes of " + of +
+                  ": \"under the leaves\". Not cleared: an observation's Date, Issue and "
+                  "Severity cannot be empty (Remove removes the observation).");
+    // An issue emptied in its cell is kept too.
+    health.UpdateCell(0, 1, "");
+    EXPECT_EQ(Stored(alpha)[0].Issue, "New observation");
+    EXPECT_EQ(health.Table()->GetModel()->CellText(0, 1), "New observation");
 }
