@@ -5,6 +5,7 @@
 // cell. Every change is waited for in the grow-log file through a connection
 // of the test's own.
 #include "store/PlantDatabase.h"
+#include "store/PlantDates.h"
 #include "store/PlantStore.h"
 #include "tests/e2e/GrowLogEndToEndFixture.h"
 #include "tests/e2e/GrowLogScreen.h"
@@ -641,8 +642,8 @@ TEST_F(GrowLogEditingEndToEndTest, ADateOrNumberIsJudgedWhenTheGrowerIsDoneWithI
     ASSERT_TRUE(screen->Window().Type("2024-13-45"));
     ASSERT_TRUE(screen->Window().Key("Return"));
 
-    // "8x" as a new strain's flowering weeks: the 8 is stored, and Tab shows
-    // it alone.
+    // "8x" as a new strain's flowering weeks: nothing is stored while it is
+    // typed; Tab stores the 8 and shows it alone.
     ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewStrain));
     ASSERT_TRUE(WaitForRows("SELECT Name, FloweringWeeks FROM Strains", {{"Strain 1", "0"}}));
     const PixelRect weeks = GridEditor(pane, kFloweringWeeks, kStrainRows);
@@ -650,7 +651,6 @@ TEST_F(GrowLogEditingEndToEndTest, ADateOrNumberIsJudgedWhenTheGrowerIsDoneWithI
     ASSERT_TRUE(screen->Window().Click(CentreX(weeks), CentreY(weeks)));
     ASSERT_TRUE(screen->Window().Key("ctrl+a"));
     ASSERT_TRUE(screen->Window().Type("8"));
-    ASSERT_TRUE(WaitForRows("SELECT FloweringWeeks FROM Strains", {{"8"}}));
     // Where the "8" ends, once two screens agree.
     int eightEnd = -2;
     ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
@@ -663,12 +663,13 @@ TEST_F(GrowLogEditingEndToEndTest, ADateOrNumberIsJudgedWhenTheGrowerIsDoneWithI
     ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
         return InkEnd(shot, weeks.Inset(5), kFieldText) > eightEnd + 4;
     })) << "the x is not shown";
+    EXPECT_EQ(Query("SELECT FloweringWeeks FROM Strains"), (Rows{{"0"}})) << "stored while typed";
     ASSERT_TRUE(screen->Window().Key("Tab"));
     EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
         const int end = InkEnd(shot, weeks.Inset(5), kFieldText);
         return end > weeks.left && end <= eightEnd + 1;
     })) << "the weeks typed are still shown";
-    EXPECT_EQ(Query("SELECT FloweringWeeks FROM Strains"), (Rows{{"8"}}));
+    ASSERT_TRUE(WaitForRows("SELECT FloweringWeeks FROM Strains", {{"8"}}));
     EXPECT_EQ(Query("SELECT EventDate FROM PlantEvents"), dated);
 
     EndWithF10(program);
@@ -1530,4 +1531,208 @@ TEST_F(GrowLogEditingEndToEndTest, OneWalkKeepsOneFocusAndItTakesTheNextKey) {
     ASSERT_TRUE(oneMarkInThePhotoWindow(0.35, 0.6))
         << "Space did not press the button back to Windowed";
     EndWithF10(program);
+}
+
+namespace {
+
+// The event columns the timeline edits, of every event in the order stored.
+constexpr const char* kEventColumns =
+    "SELECT PlantUUID, EventDate, EventType, Details FROM PlantEvents ORDER BY ID";
+
+} // namespace
+
+// Another program commits to the field being typed (a second connection to
+// the file): the field shows what it committed, the caret at the end, and
+// the keys typed next edit that, never a mix of the two texts. The status
+// line naming what was not stored stays while the grower types on. In the
+// timeline's Details cell the editor stays open, so the keys typed there
+// next are stored too. Every column is checked afterwards.
+TEST_F(GrowLogEditingEndToEndTest, KeysTypedAfterAChangeElsewhereEditTheFilesValue) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const RightPane pane(*screen);
+    ASSERT_NO_FATAL_FAILURE(NewPlantWithItsGrid(pane));
+    const XdoWindow& window = screen->Window();
+    OtherConnection other(GrowLogDatabasePath(data.Path()).string(), 10000);
+    // The status bar once two screens agree on it.
+    const PixelRect bar = screen->StatusBar().Inset(3);
+    const auto settledBar = [&] {
+        std::optional<XScreenshot> last;
+        EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            const bool same = last && shot.CountDifferent(*last, bar, 24) == 0;
+            last = shot;
+            return same;
+        }));
+        return last;
+    };
+
+    // The second column's third row.
+    const PixelRect tent = GridEditor(pane, 2, kPlantRows, 1);
+    ASSERT_TRUE(window.Click(CentreX(tent), CentreY(tent)));
+    ASSERT_TRUE(window.Type("Tent A"));
+    ASSERT_TRUE(WaitForRows("SELECT Tent FROM Plants", {{"Tent A"}}));
+    const std::optional<XScreenshot> counts = settledBar();
+    ASSERT_TRUE(counts);
+    other.Exec("UPDATE Plants SET Tent='Tent B (outside)';");
+    ASSERT_TRUE(window.Type(" "));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.CountDifferent(*counts, bar, 24) > 40;
+    })) << "the save that kept the other program's Tent said nothing";
+    const std::optional<XScreenshot> said = settledBar();
+    ASSERT_TRUE(said);
+    ASSERT_TRUE(window.Type("corner"));
+    ASSERT_TRUE(WaitForRows("SELECT Tent FROM Plants", {{"Tent B (outside)corner"}}))
+        << testing::PrintToString(Query("SELECT Tent FROM Plants"));
+    const std::optional<XScreenshot> typedOn = settledBar();
+    ASSERT_TRUE(typedOn);
+    EXPECT_EQ(typedOn->CountDifferent(*said, bar, 24), 0)
+        << "the line went while the grower typed on";
+    ASSERT_TRUE(window.Key("Tab"));
+
+    // The timeline's Details cell, being typed into.
+    const PixelRect add = pane.AddEventButton();
+    ASSERT_TRUE(window.Click(CentreX(add), CentreY(add)));
+    ASSERT_TRUE(WaitForRows("SELECT Details FROM PlantEvents", {{"New timeline note"}}));
+    const PixelRect details = pane.DetailsCell(0);
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.CountNear(details.Inset(2), GrowLogScreen::kTableText, 40) > 20;
+    })) << "the note is not listed";
+    ASSERT_TRUE(window.Click(CentreX(details), CentreY(details)));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return RowsNear(shot, details, CentreX(details), kEditedCellFill, 12).has_value();
+    })) << "the cell did not open for editing";
+    ASSERT_TRUE(window.Key("End"));
+    ASSERT_TRUE(window.Type("!"));
+    ASSERT_TRUE(WaitForRows("SELECT Details FROM PlantEvents", {{"New timeline note!"}}));
+    other.Exec("UPDATE PlantEvents SET Details='theirs';");
+    ASSERT_TRUE(window.Type("?"));
+    ASSERT_TRUE(window.Type(" ok"));
+    ASSERT_TRUE(window.Key("Return"));
+    const std::string plant = Query("SELECT UUID FROM Plants")[0][0];
+    ASSERT_TRUE(WaitForRows(kEventColumns, {{plant, TodayDate(), "Note", "theirs ok"}}))
+        << testing::PrintToString(Query(kEventColumns));
+
+    EXPECT_EQ(Query(kPlantColumns), NewPlantRow("Plant 1", "Tent B (outside)corner", ""));
+    EndWithF10(program);
+    EXPECT_EQ(LogLinesWith("Changed elsewhere meanwhile, so not stored: Tent \"Tent A \".").size(),
+              1u);
+    EXPECT_EQ(LogLinesWith("Changed elsewhere meanwhile, so not stored: Details "
+                           "\"New timeline note!?\".")
+                  .size(),
+              1u);
+}
+
+// Delete on a selected cell of the timeline: on a Type cell (clicked, its
+// list dismissed with Escape) it changes nothing, and says why; on a
+// Details cell (clicked, its edit given up with Escape) it empties the
+// details and names the event and the text they held. Every column of both
+// events is checked afterwards.
+TEST_F(GrowLogEditingEndToEndTest, DeleteOnACellEmptiesOnlyWhatAnEventMayLackAndSaysSo) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const RightPane pane(*screen);
+    ASSERT_NO_FATAL_FAILURE(NewPlantWithItsTimeline(pane));
+    const XdoWindow& window = screen->Window();
+    const PixelRect add = pane.AddEventButton();
+    ASSERT_TRUE(window.Click(CentreX(add), CentreY(add)));
+    ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM PlantEvents", {{"1"}}));
+    // "Topped", the fourth choice, below the note of the same day.
+    Choose(pane.EventTypeList(), 0, kListSelected, 3);
+    ASSERT_NO_FATAL_FAILURE(WaitUntilTheTypeListIsClosed(pane));
+    ASSERT_TRUE(window.Click(CentreX(add), CentreY(add)));
+    ASSERT_TRUE(
+        WaitForRows("SELECT EventType FROM PlantEvents ORDER BY ID", {{"Note"}, {"Topped"}}));
+    const PixelRect type = pane.TypeCell(1);
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.CountNear(type.Inset(2), GrowLogScreen::kTableText, 40) > 20;
+    })) << "the topped event is not listed";
+
+    ASSERT_TRUE(ClickShowingItsEditor(type, 2)) << "nothing shown over the Type cell";
+    ASSERT_TRUE(window.Key("Escape"));
+    ASSERT_TRUE(window.Key("Delete"));
+    const PixelRect details = pane.DetailsCell(0);
+    ASSERT_TRUE(window.Click(CentreX(details), CentreY(details)));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return RowsNear(shot, details, CentreX(details), kEditedCellFill, 12).has_value();
+    })) << "the cell did not open for editing";
+    ASSERT_TRUE(window.Key("Escape"));
+    ASSERT_TRUE(window.Key("Delete"));
+    const std::string plant = Query("SELECT UUID FROM Plants")[0][0];
+    const Rows stored = {{plant, TodayDate(), "Note", ""}, {plant, TodayDate(), "Topped", ""}};
+    ASSERT_TRUE(WaitForRows(kEventColumns, stored)) << testing::PrintToString(Query(kEventColumns));
+    // The emptied cell shows nothing.
+    EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.CountNear(details.Inset(2), GrowLogScreen::kTableText, 40) == 0;
+    }));
+
+    EndWithF10(program);
+    EXPECT_EQ(Query(kEventColumns), stored);
+    EXPECT_EQ(LogLinesWith("Not cleared: an event's Type cannot be empty (Delete Event removes "
+                           "the event).")
+                  .size(),
+              1u);
+    EXPECT_EQ(
+        LogLinesWith("Cleared the Details of the " + TodayDate() + " Note: \"New timeline note\".")
+            .size(),
+        1u);
+}
+
+// A number typed into the grid is stored only once the field is left: "12"
+// then Tab stores 12; "e999" typed after it is no number once left, so the
+// file keeps 12 (the screen calls it invalid, and it was never stored on
+// the way, as "12e99"); "-4" is refused with a word too. Every column of the
+// plant is checked afterwards.
+TEST_F(GrowLogEditingEndToEndTest, ANumberIsStoredOnlyOnceLeftAndNeverOneTheFieldRefuses) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const RightPane pane(*screen);
+    ASSERT_NO_FATAL_FAILURE(NewPlantWithItsGrid(pane));
+    const XdoWindow& window = screen->Window();
+    // The second column's fifth row.
+    const PixelRect flip = GridEditor(pane, 4, kPlantRows, 1);
+    // The text in the box ends further right than it did before: what was
+    // typed has been taken.
+    int inkEnd = -1;
+    const auto typedOn = [&] {
+        return WaitForScreen([&](const XScreenshot& shot) {
+            const int end = InkEnd(shot, flip.Inset(5), kFieldText);
+            if (end <= inkEnd + 4) {
+                return false;
+            }
+            inkEnd = end;
+            return true;
+        });
+    };
+    ASSERT_TRUE(window.Click(CentreX(flip), CentreY(flip)));
+    ASSERT_TRUE(window.Type("12"));
+    ASSERT_TRUE(typedOn()) << "the height is not shown as it is typed";
+    EXPECT_EQ(Query("SELECT FlipHeightCm FROM Plants"), (Rows{{"0.0"}})) << "stored while typed";
+    ASSERT_TRUE(window.Key("Tab"));
+    ASSERT_TRUE(WaitForRows("SELECT FlipHeightCm FROM Plants", {{"12.0"}}));
+
+    ASSERT_TRUE(window.Click(CentreX(flip), CentreY(flip)));
+    ASSERT_TRUE(window.Key("End"));
+    ASSERT_TRUE(window.Type("e999"));
+    ASSERT_TRUE(typedOn());
+    EXPECT_EQ(Query("SELECT FlipHeightCm FROM Plants"), (Rows{{"12.0"}}));
+    ASSERT_TRUE(window.Key("Tab"));
+    ASSERT_TRUE(window.Click(CentreX(flip), CentreY(flip)));
+    ASSERT_TRUE(window.Key("ctrl+a"));
+    ASSERT_TRUE(window.Type("-4"));
+    ASSERT_TRUE(window.Key("Tab"));
+    // A name typed after them: once it is stored, so were they.
+    const PixelRect name = GridEditor(pane, kName, kPlantRows);
+    ASSERT_TRUE(window.Click(CentreX(name), CentreY(name)));
+    ASSERT_TRUE(window.Key("End"));
+    ASSERT_TRUE(window.Type("Z"));
+    ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Plant 1Z"}}));
+    Rows plant = NewPlantRow("Plant 1Z", "", "");
+    plant[0][9] = "12.0";
+    EXPECT_EQ(Query(kPlantColumns), plant);
+
+    EndWithF10(program);
+    EXPECT_EQ(Query(kPlantColumns), plant);
+    EXPECT_EQ(LogLinesWith("Not a valid number: 12e999 (use digits, such as 12.5).").size(), 1u);
+    EXPECT_EQ(LogLinesWith("Not a valid number: -4 (a height or weight cannot be below 0).").size(),
+              1u);
 }
