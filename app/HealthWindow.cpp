@@ -279,8 +279,7 @@ void HealthWindow::ClearCells(int row1, int column1, int row2, int column2) {
     if (store_ == nullptr || model_ == nullptr) {
         return;
     }
-    std::vector<ClearedCell> cleared;
-    std::vector<TypedValue> lost;
+    ClearingOutcome outcome;
     bool stored = false;
     for (int row = std::max(row1, 0); row <= row2 && row < static_cast<int>(observations_.size());
          ++row) {
@@ -297,26 +296,24 @@ void HealthWindow::ClearCells(int row1, int column1, int row2, int column2) {
             }
             stored = true;
             if (notStored.empty()) {
-                cleared.push_back(
+                outcome.cleared.push_back(
                     {header, "the observation of " + observations_[row].ObservationDate, old});
             } else {
-                lost.push_back({header, std::string()});
+                outcome.lost.push_back({header, std::string()});
             }
         }
     }
     if (stored) {
         Refresh();
     }
-    std::string line = ClearedCellsText(cleared);
     std::vector<std::string> kept;
     for (const int column : {kHealthDateColumn, kHealthIssueColumn, kHealthSeverityColumn}) {
         if (column >= column1 && column <= column2) {
             kept.push_back(model_->headers[static_cast<size_t>(column)]);
         }
     }
-    for (const std::string& part : {kept.empty() ? std::string() : KeptHealthColumnsText(kept),
-                                    lost.empty() ? std::string() : ChangedElsewhereText(lost)}) {
-        line += (line.empty() || part.empty() ? "" : " ") + part;
+    if (!kept.empty()) {
+        outcome.kept = KeptHealthColumnsText(kept);
     }
-    Say(line);
+    Say(ClearingText(outcome));
 }

@@ -480,7 +480,8 @@ void PhotoWindow::UpdateCell(int row, int column, const std::string& text) {
     std::vector<TypedValue> lost;
     std::string failure;
     if (!SaveField(row, column, text, lost, failure)) {
-        ReportFailure(failure, {PhotoTableHeaders()[static_cast<size_t>(column)], text});
+        // Kept: the cell shows it, and it is tried again and named at exit.
+        SetStatus(FailureText(failure, {PhotoTableHeaders()[static_cast<size_t>(column)], text}));
         return;
     }
     Refresh();
@@ -500,20 +501,16 @@ bool PhotoWindow::SaveField(int row, int column, const std::string& text,
         kPhotoSaveFailed, lost, failure);
 }
 
-void PhotoWindow::ReportFailure(const std::string& failure, const TypedValue& typed) {
-    // Kept: the cell shows it, and it is tried again and named at exit.
-    SetStatus(failure == kPhotoGone ? DeletedElsewhereText("photo", {typed})
-                                    : NotStoredText(failure, {typed.label}));
+std::string PhotoWindow::FailureText(const std::string& failure, const TypedValue& typed) {
+    return failure == kPhotoGone ? DeletedElsewhereText("photo", {typed})
+                                 : NotStoredText(failure, {typed.label});
 }
 
 void PhotoWindow::ClearCells(int row1, int column1, int row2, int column2) {
     if (store_ == nullptr) {
         return;
     }
-    std::vector<ClearedCell> cleared;
-    std::vector<TypedValue> lost;
-    std::string failure;
-    TypedValue failed;
+    ClearingOutcome outcome;
     bool stored = false;
     for (int row = std::max(row1, 0); row <= row2 && row < static_cast<int>(photos_.size());
          ++row) {
@@ -528,8 +525,9 @@ void PhotoWindow::ClearCells(int row1, int column1, int row2, int column2) {
             }
             const std::string header = PhotoTableHeaders()[static_cast<size_t>(column)];
             std::vector<TypedValue> cellLost;
+            std::string failure;
             if (!SaveField(row, column, std::string(), cellLost, failure)) {
-                failed = {header, std::string()};
+                outcome.failure = FailureText(failure, {header, std::string()});
                 if (model_) {
                     model_->SetCell(row, column, std::string());
                 }
@@ -537,38 +535,25 @@ void PhotoWindow::ClearCells(int row1, int column1, int row2, int column2) {
             }
             stored = true;
             if (cellLost.empty()) {
-                cleared.push_back({header, "the " + PhotoRecordText(shown), old});
+                outcome.cleared.push_back({header, "the " + PhotoRecordText(shown), old});
             }
-            lost.insert(lost.end(), cellLost.begin(), cellLost.end());
+            outcome.lost.insert(outcome.lost.end(), cellLost.begin(), cellLost.end());
         }
     }
     if (stored) {
         Refresh();
     }
-    std::vector<std::string> said;
-    if (!failure.empty()) {
-        said.push_back(failure == kPhotoGone ? DeletedElsewhereText("photo", {failed})
-                                             : NotStoredText(failure, {failed.label}));
-    }
-    said.push_back(ClearedCellsText(cleared));
     if (column2 >= kPhotoFileColumn) {
         std::vector<std::string> columns;
         for (int column = std::max(column1, static_cast<int>(kPhotoFileColumn)); column <= column2;
              ++column) {
             columns.push_back(PhotoTableHeaders()[static_cast<size_t>(column)]);
         }
-        said.push_back(
-            NotClearedText("a photo's", columns, "Remove Photo removes the link; the file stays"));
+        outcome.kept =
+            NotClearedText("a photo's", columns, "Remove Photo removes the link; the file stays");
     }
-    if (!lost.empty()) {
-        said.push_back(ChangedElsewhereText(lost));
-    }
-    std::string line;
-    for (const std::string& part : said) {
-        line += (line.empty() || part.empty() ? "" : " ") + part;
-    }
-    if (!line.empty()) {
-        SetStatus(line);
+    if (const std::string said = ClearingText(outcome); !said.empty()) {
+        SetStatus(said);
     }
 }
 

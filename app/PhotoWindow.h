@@ -140,8 +140,9 @@ private:
     // stored (PendingEdits::Save).
     bool SaveField(int row, int column, const std::string& text, std::vector<TypedValue>& lost,
                    std::string& failure);
-    // What a save the store did not take says of the cell typed.
-    void ReportFailure(const std::string& failure, const TypedValue& typed);
+    // What a save the store did not take (failure, as PendingEdits gives
+    // it) says of the cell typed.
+    static std::string FailureText(const std::string& failure, const TypedValue& typed);
 
     PlantStore* store_ = nullptr;
     // The photo edits the store did not take.

@@ -396,9 +396,7 @@ void PlantTimeline::ClearCells(int row1, int column1, int row2, int column2) {
     if (records_.store == nullptr) {
         return;
     }
-    std::vector<ClearedCell> cleared;
-    std::vector<TypedValue> lost;
-    std::string failure;
+    ClearingOutcome outcome;
     bool stored = false;
     const int current = CurrentRow();
     const int64_t currentId = IsEventRow(current) ? events_[static_cast<size_t>(current)].ID : 0;
@@ -410,7 +408,8 @@ void PlantTimeline::ClearCells(int row1, int column1, int row2, int column2) {
         std::vector<TypedValue> rowLost;
         if (!unsaved_.Save(
                 *records_.store, events_[static_cast<size_t>(row)],
-                [](PlantEvent& event) { event.Details.clear(); }, kSaveFailed, rowLost, failure)) {
+                [](PlantEvent& event) { event.Details.clear(); }, kSaveFailed, rowLost,
+                outcome.failure)) {
             // Kept to be stored at the next edit or at exit; shown cleared.
             if (widgets_.model != nullptr) {
                 widgets_.model->SetCell(row, kEventDetailsColumn, std::string());
@@ -419,9 +418,9 @@ void PlantTimeline::ClearCells(int row1, int column1, int row2, int column2) {
         }
         stored = true;
         if (rowLost.empty()) {
-            cleared.push_back({"Details", EventRecordText(shown), shown.Details});
+            outcome.cleared.push_back({"Details", EventRecordText(shown), shown.Details});
         }
-        lost.insert(lost.end(), rowLost.begin(), rowLost.end());
+        outcome.lost.insert(outcome.lost.end(), rowLost.begin(), rowLost.end());
     }
     if (stored) {
         // The row the keys were on stays current: a second Delete acts on
@@ -430,18 +429,10 @@ void PlantTimeline::ClearCells(int row1, int column1, int row2, int column2) {
         LoadTimeline();
         UpdateStatus();
     }
-    std::string said = failure;
-    const auto add = [&said](const std::string& text) {
-        said += (said.empty() || text.empty() ? "" : " ") + text;
-    };
-    add(ClearedCellsText(cleared));
     if (column1 <= kEventTypeColumn && row1 <= row2) {
-        add(KeptColumnsText(column1, column2));
+        outcome.kept = KeptColumnsText(column1, column2);
     }
-    if (!lost.empty()) {
-        add(ChangedElsewhereText(lost));
-    }
-    if (!said.empty()) {
+    if (const std::string said = ClearingText(outcome); !said.empty()) {
         SetStatus(said);
     }
 }

@@ -66,13 +66,20 @@ std::string DeletedElsewhereText(const std::string& record, const std::vector<Ty
            ".";
 }
 
-std::string ClearedCellsText(const std::vector<ClearedCell>& cells) {
-    std::string text;
-    for (const ClearedCell& cell : cells) {
-        text += (text.empty() ? "Cleared the " : ", the ") + cell.column + " of " + cell.record +
-                ": \"" + cell.text + "\"";
+std::string ClearingText(const ClearingOutcome& outcome) {
+    std::string cleared;
+    for (const ClearedCell& cell : outcome.cleared) {
+        cleared += (cleared.empty() ? "Cleared the " : ", the ") + cell.column + " of " +
+                   cell.record + ": \"" + cell.text + "\"";
     }
-    return text.empty() ? text : text + ".";
+    const std::string parts[] = {
+        outcome.failure, cleared.empty() ? cleared : cleared + ".", outcome.kept,
+        outcome.lost.empty() ? std::string() : ChangedElsewhereText(outcome.lost)};
+    std::string text;
+    for (const std::string& part : parts) {
+        text += (text.empty() || part.empty() ? "" : " ") + part;
+    }
+    return text;
 }
 
 std::string NotClearedText(const std::string& whose, const std::vector<std::string>& columns,

@@ -62,10 +62,21 @@ struct ClearedCell {
     std::string text;
 };
 
-// What clearing cells says, so that nothing goes without a word: "Cleared
-// the Details of the 2026-12-17 Note: \"old text\"." (several joined by ", "
-// within one line).
-std::string ClearedCellsText(const std::vector<ClearedCell>& cells);
+// What one press of Delete, BackSpace or Cut did, for its one line.
+struct ClearingOutcome {
+    // Why a save of an emptied cell did not take, said first.
+    std::string failure;
+    // "Cleared the Details of the 2026-12-17 Note: \"old text\"." (several
+    // joined by ", "), so that nothing goes without a word.
+    std::vector<ClearedCell> cleared;
+    // Why the cells of columns that cannot be empty stay (NotClearedText).
+    std::string kept;
+    // Cells another program changed meanwhile, left as it wrote them.
+    std::vector<TypedValue> lost;
+};
+// Each part that has something to say, in that order, joined by a space;
+// empty when none has.
+std::string ClearingText(const ClearingOutcome& outcome);
 
 // What clearing cells of columns that cannot be empty says, once for the
 // key: "Not cleared: " + whose + " " + the columns ("Date, Issue and
