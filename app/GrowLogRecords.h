@@ -33,7 +33,8 @@ struct GrowLogActions {
     std::function<void()> updateStatus;
     // A save succeeded: the counts again, over any failure text that stood,
     // or, when notice is not empty, the notice (what was typed and not
-    // stored), which may be given again at the next save and is said once.
+    // stored); the same notice comes again with each save while the grower
+    // types on in that field, and is logged once.
     std::function<void(const std::string& notice)> saved;
     // The whole window again: lists, tree, grid, timeline. It may run
     // later, so that no widget is freed inside its own handler.
