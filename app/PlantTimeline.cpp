@@ -2,6 +2,7 @@
 
 #include "app/RhizodeskText.h"
 #include "app/TimelineRules.h"
+#include "store/PlantDatabase.h"
 #include "store/PlantDates.h"
 #include "store/PlantEnums.h"
 #include "store/PlantStore.h"
@@ -23,6 +24,8 @@ constexpr const char* kReadFailed = "Could not read plant timeline.";
 constexpr const char* kSaveFailed = "Could not save timeline event.";
 constexpr const char* kAutosaveFailed = "Could not autosave timeline details.";
 constexpr const char* kStageFailed = "Could not update plant stage.";
+// What a failure calls one event.
+constexpr const char* kEventRecord = "timeline event";
 
 // Sets flag for the duration of one programmatic write into a widget.
 class FlagScope {
@@ -68,6 +71,17 @@ TypedValue EventValue(const std::string& field, const PlantEvent& event) {
         return {"Type", EventTypeName(event.EventType)};
     }
     return {"Details", event.Details};
+}
+
+// The fields of changed that differ from base, as EventValue names them.
+std::vector<TypedValue> ChangedValues(const PlantEvent& changed, const PlantEvent& base) {
+    std::vector<TypedValue> values;
+    for (const RecordField<PlantEvent>& field : EventFields()) {
+        if (!field.same(changed, base)) {
+            values.push_back(EventValue(field.name, changed));
+        }
+    }
+    return values;
 }
 
 } // namespace
@@ -262,30 +276,38 @@ void PlantTimeline::AddEvent() {
     FinishDate(picker);
     event.EventType = choice.type;
     event.Details = choice.details;
+    // What the grower asked for, as a failure names it.
+    const std::vector<TypedValue> asked = {{"Event", choice.text}};
 
     if (choice.flipsToFlower) {
+        // The stage, the flip date and the event are stored together or not
+        // at all; the rest of the plant stays as the file holds it.
         Plant& plant = records_.selectedPlant;
         Plant flipped = plant;
-        flipped.Stage = PlantStage::Flower;
-        if (flipped.FlipDate.empty()) {
-            flipped.FlipDate = event.EventDate;
-        }
-        // Only the stage and the flip date are the grower's: the rest of the
-        // plant stays as the file holds it.
         std::vector<std::string> notStored;
-        if (!store->SavePlantChanges(plant, flipped, notStored)) {
-            SetStatus(StoreFailureText(kStageFailed, *store));
+        bool gone = false;
+        if (!store->FlipToFlower(plant, flipped, event, notStored, &gone)) {
+            if (gone) {
+                SetStatus(DeletedElsewhereText("plant", asked));
+            } else if (!notStored.empty()) {
+                SetStatus(
+                    ChangedElsewhereText({{"Stage", StageName(PlantStage::Flower)}, asked[0]}));
+            } else {
+                SetStatus(StoreFailureText(kStageFailed, *store));
+            }
+            // The grid and the tree show what the file holds.
+            if ((gone || !notStored.empty()) && actions_.reload) {
+                actions_.reload();
+            }
             return;
         }
         plant = flipped;
-    }
-    if (!event.Save(*store)) {
-        if (choice.flipsToFlower) {
-            // The plant is stored in Flower already: show what the store holds.
-            SetStatus(StoreFailureText(kSaveFailed, *store));
-            if (actions_.reload) {
-                actions_.reload();
-            }
+    } else if (!event.Save(*store)) {
+        // A failed insert is silent, but for a plant deleted elsewhere: the
+        // grower would go on adding to it.
+        Plant stored;
+        if (!stored.Load(*store, event.PlantUUID) && store->Database().EngineCode() == 0) {
+            SetStatus(DeletedElsewhereText("plant", asked));
         }
         return;
     }
@@ -379,10 +401,13 @@ bool PlantTimeline::SaveEventEdit(int row, const std::function<void(PlantEvent&)
     edit(changed);
     PlantEvent stored = changed;
     std::vector<std::string> names;
-    if (!store.SaveEventChanges(base, stored, names)) {
-        const std::string failure = StoreFailureText(failed, store);
+    bool gone = false;
+    if (!store.SaveEventChanges(base, stored, names, &gone)) {
+        const std::string failure =
+            gone ? DeletedElsewhereText(kEventRecord, {}) : StoreFailureText(failed, store);
         unsaved_[shown.ID] = {base, changed, failure};
-        SetStatus(failure);
+        SetStatus(gone ? DeletedElsewhereText(kEventRecord, ChangedValues(changed, base))
+                       : failure);
         return false;
     }
     unsaved_.erase(shown.ID);
@@ -404,23 +429,21 @@ void PlantTimeline::StoreBeforeExit(std::vector<std::string>& lines) {
         return;
     }
     for (const auto& [id, edit] : unsaved_) {
-        std::vector<TypedValue> typed;
-        for (const RecordField<PlantEvent>& field : EventFields()) {
-            if (!field.same(edit.changed, edit.base)) {
-                typed.push_back(EventValue(field.name, edit.changed));
-            }
-        }
+        std::vector<TypedValue> typed = ChangedValues(edit.changed, edit.base);
         PlantEvent stored = edit.changed;
         std::vector<std::string> names;
         std::string why = edit.failure;
-        if (actions_.CanWrite() && records_.store->SaveEventChanges(edit.base, stored, names)) {
+        bool gone = false;
+        if (actions_.CanWrite() &&
+            records_.store->SaveEventChanges(edit.base, stored, names, &gone)) {
             typed.clear();
             for (const std::string& name : names) {
                 typed.push_back(EventValue(name, edit.changed));
             }
             why = "Changed elsewhere meanwhile.";
         } else if (actions_.CanWrite()) {
-            why = StoreFailureText(kSaveFailed, *records_.store);
+            why = gone ? DeletedElsewhereText(kEventRecord, {})
+                       : StoreFailureText(kSaveFailed, *records_.store);
         }
         if (!typed.empty()) {
             lines.push_back(
