@@ -1065,6 +1065,21 @@ TEST(PlantDatabaseJudging, AGrowLogACrashLeftMidWriteOpensWithItsCommittedRows) 
     ExpectDatabaseSound(database.Handle());
 }
 
+// Opens |path| with |temporary| as the temporary folder for that open alone.
+bool OpenWithTemporaryFolder(PlantDatabase& database, const std::string& path,
+                             const fs::path& temporary, std::string* error) {
+    const char* before = std::getenv("TMPDIR");
+    const std::string saved = before != nullptr ? before : "";
+    setenv("TMPDIR", temporary.c_str(), 1);
+    const bool opened = database.Open(path, error);
+    if (before != nullptr) {
+        setenv("TMPDIR", saved.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+    return opened;
+}
+
 // Where neither the temporary folder nor the grow log's own has room for
 // the copy such a change is judged on, the grow log is refused with every
 // byte kept, and the reason says that there is no room.
@@ -1080,19 +1095,11 @@ TEST(PlantDatabaseJudging, AnUnfinishedChangeWithNoRoomToJudgeItSaysSo) {
                                 "('q-uuid','Spilled',randomblob(20000));");
     const std::string bytes = ReadFileBytes(path);
     const std::string journal = ReadFileBytes(path + "-journal");
-    const char* before = std::getenv("TMPDIR");
-    const std::string saved = before != nullptr ? before : "";
-    setenv("TMPDIR", temporary.c_str(), 1);
     temporaryDisk.Fill();
     ownDisk.Fill();
     PlantDatabase database;
     std::string error;
-    const bool opened = database.Open(path, &error);
-    if (before != nullptr) {
-        setenv("TMPDIR", saved.c_str(), 1);
-    } else {
-        unsetenv("TMPDIR");
-    }
+    const bool opened = OpenWithTemporaryFolder(database, path, temporary, &error);
     EXPECT_FALSE(opened);
     const std::string why =
         ownDisk.Mounted() ? "there is no room for a copy of it in '" + temporary.string() +
@@ -1157,17 +1164,9 @@ TEST(PlantDatabaseJudging, AnUnfinishedChangeIsJudgedBesideTheFileWhenTheTempora
         WriteTodaysFile(path);
         LeaveUnfinishedChange(path, "INSERT INTO Plants(UUID,Name,Notes) VALUES"
                                     "('q-uuid','Spilled',randomblob(300000));");
-        const char* before = std::getenv("TMPDIR");
-        const std::string saved = before != nullptr ? before : "";
-        setenv("TMPDIR", temporary.c_str(), 1);
         PlantDatabase database;
         std::string error;
-        const bool opened = database.Open(path, &error);
-        if (before != nullptr) {
-            setenv("TMPDIR", saved.c_str(), 1);
-        } else {
-            unsetenv("TMPDIR");
-        }
+        const bool opened = OpenWithTemporaryFolder(database, path, temporary, &error);
         ASSERT_TRUE(opened) << error;
         EXPECT_EQ(QueryRows(database.Handle(), "SELECT Name FROM Plants;"), (Rows{{"Mango"}}));
         database.Close();
