@@ -12,8 +12,8 @@ class GLRhizodesk;
 // Init then removes the stale temporary files of interrupted writes from
 // the state and backups folders, unless another program holds the data
 // folder; its exit (F10, or Shutdown after another end of the loop) has
-// the window store what was typed and is not stored yet. It owns nothing but its copy of the
-// context; the shell owns the window.
+// the window store what was typed and is not stored yet. It owns nothing
+// but its copy of the context; the shell owns the window.
 class KelvaraApp : public AppBase {
 public:
     static constexpr int kMainWindowId = 1;
