@@ -32,6 +32,7 @@
 #include "widgets/TextLayout.h"
 #include "widgets/WidgetDrawing.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -106,6 +107,7 @@ PlantFilter FilterOf(const GLDropdown* stageFilter, const GLDropdown* dateFilter
 GLRhizodesk::GLRhizodesk(uint32_t windowId) : GLWindow(windowId) {
     gate.onChanged.push_back([this] { ShowWriteState(); });
     database.onDamage = [this](const std::string& words) { OnDamage(words); };
+    database.onReplaced = [this] { OnReplaced(); };
 }
 
 GLRhizodesk::~GLRhizodesk() = default;
@@ -446,6 +448,10 @@ void GLRhizodesk::Reload() {
     // What stopped writes may have gone: the lock, the damage, the lock of
     // another connection. The grow log is read afresh, not from pages this
     // connection kept.
+    // Another file put in the grow log's place is the grow log now.
+    if (CanWrite() && database.FileReplaced()) {
+        OnReplaced();
+    }
     if (!CanWrite() && !Reopen()) {
         return;
     }
@@ -454,6 +460,23 @@ void GLRhizodesk::Reload() {
         // The engine's reason, before another call replaces it.
         TurnWritesOff(CouldNotReadDatabaseText(database.Path(), database.EngineMessage()));
         return;
+    }
+    // A record deleted elsewhere is shown no longer: the views are as with
+    // no selection (what was typed into it is named as the grid goes).
+    if (plantSelected && std::none_of(plants.begin(), plants.end(), [this](const Plant& plant) {
+            return plant.UUID == selectedPlant.UUID;
+        })) {
+        plantSelected = false;
+        selectedPlant = Plant{};
+        selectedHarvest = HarvestRecord{};
+        harvestExists = false;
+    }
+    if (strainSelected &&
+        std::none_of(strains.begin(), strains.end(),
+                     [this](const Strain& strain) { return strain.ID == selectedStrain.ID; })) {
+        strainSelected = false;
+        selectedStrain = Strain{};
+        strainSummary = StrainSummary{};
     }
     RebuildTree();
     if (plantSelected) {
@@ -498,6 +521,12 @@ void GLRhizodesk::TurnWritesOff(const std::string& text) {
     ReportError(text);
 }
 
+void GLRhizodesk::OnReplaced() {
+    TurnWritesOff(GrowLogReplacedText(database.Path()));
+    // The failing save's own text would hide why.
+    damageReported = true;
+}
+
 void GLRhizodesk::OnDamage(const std::string& words) {
     if (damageFound) {
         return;
@@ -525,8 +554,32 @@ void GLRhizodesk::ShowWriteState() {
     }
 }
 
+bool GLRhizodesk::HoldsUnstored() const {
+    return (properties && properties->HoldsUnstored()) || (timeline && timeline->HoldsUnstored());
+}
+
+bool GLRhizodesk::ExitWaitsForLock() {
+    return CanWrite() && HoldsUnstored() && database.WriteLockedElsewhere();
+}
+
+void GLRhizodesk::SayExitWait() {
+    if (exitWaitSaid) {
+        return;
+    }
+    exitWaitSaid = true;
+    const std::string text = ExitWaitText(PlantDatabase::kBusyTimeoutMs);
+    SetStatusText(text);
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+    CorePrintIn(kStoreLogCategory, "(II) %s\n", text.c_str());
+}
+
 void GLRhizodesk::StoreTypedBeforeExit() {
     std::vector<std::string> lines;
+    // However many saves meet another program's lock, the exit waits for
+    // it once: all of them together within the busy timeout, and says so
+    // as the wait begins.
+    database.BeginWaitBudget(PlantDatabase::kBusyTimeoutMs, [this] { SayExitWait(); });
     if (properties) {
         properties->StoreBeforeExit(lines);
     }
@@ -534,6 +587,7 @@ void GLRhizodesk::StoreTypedBeforeExit() {
         timeline->StoreBeforeExit(lines);
     }
     photoWindow.StoreBeforeExit(CanWrite(), lines);
+    database.EndWaitBudget();
     // The window goes with the program: what it could not store is said
     // where it outlives it.
     for (const std::string& line : lines) {
@@ -878,7 +932,7 @@ void GLRhizodesk::NewStrain() {
     Strain strain;
     strain.Name = NewStrainName(strains);
     if (!plantStore->AddStrain(strain)) {
-        ReportFailure(StoreFailureText(kCouldNotSaveStrain, *plantStore));
+        ReportFailure(NamedSaveFailureText("strain", false, *plantStore));
         return;
     }
     selectedStrain = strain;

@@ -107,6 +107,11 @@ public:
     // that cannot be read, with "Could not read plant database. <path>:
     // <reason>", until Refresh finds every page sound.
     void OnDamage(const std::string& words);
+    // The grow log's file was replaced by another (or removed) while the
+    // program ran, heard from a refused write or found by a reload: writes
+    // go off with GrowLogReplacedText, which stands for the action, until
+    // Refresh opens the file now at the path.
+    void OnReplaced();
     // The same for a failure that leaves the window without its grow log:
     // an "<Error> " line.
     void ReportError(const std::string& text);
@@ -125,7 +130,18 @@ public:
     // not hold yet is tried once more (within the busy timeout); what still
     // is not stored is named on standard error and in the log, one line a
     // record, with the typed text.
+    // All its tries together wait for another program's lock at most the
+    // busy timeout, and as that wait begins it says so (SayExitWait).
     void StoreTypedBeforeExit();
+    // The grid or the timeline holds what the grower typed that may not be
+    // stored yet.
+    bool HoldsUnstored() const;
+    // Whether the exit would wait: writes are on, something typed may not
+    // be stored yet, and another connection holds the write lock now.
+    bool ExitWaitsForLock();
+    // What the exit waits for (ExitWaitText), once: on the status line, on
+    // standard error and in the log.
+    void SayExitWait();
     void StyleToolbarButton(GLButton* button) const;
 
     // Once a frame, for the width the window has now: the toolbar's buttons
@@ -292,6 +308,8 @@ public:
     bool damageFound = false;
     // How many handlers of this window are running now.
     int handlerDepth = 0;
+    // The exit has said what it waits for.
+    bool exitWaitSaid = false;
 
 private:
     struct HandlerScope {

@@ -102,7 +102,7 @@ bool KelvaraApp::IsReady() {
 }
 
 void KelvaraApp::Shutdown() {
-    if (mainWindow_ != nullptr) {
+    if (mainWindow_ != nullptr && !typedStored_) {
         mainWindow_->StoreTypedBeforeExit();
     }
     mainWindow_ = nullptr;
@@ -142,6 +142,13 @@ void KelvaraApp::Suspend() {}
 void KelvaraApp::Resume() {}
 
 void KelvaraApp::Update(double) {
+    // The exit that waits for another program's lock: its frame has shown
+    // why, so the wait comes now.
+    if (exitPending_) {
+        exitPending_ = false;
+        FinishExit();
+        return;
+    }
     // Whatever a drag or pan did last frame, the main window covers the screen.
     if (context_.vextra != nullptr) {
         context_.vextra->globalPanX = 0.0;
@@ -168,10 +175,28 @@ bool KelvaraApp::EventKeyDown(int key, bool, bool, bool, bool repeat) {
     if (key != kQuitKey || repeat) {
         return false;
     }
+    // What was typed is stored before the program ends; where that must
+    // wait for another program's lock, the status line says so first, in
+    // the frame drawn before the wait.
+    if (mainWindow_ != nullptr && !exitPending_ && mainWindow_->ExitWaitsForLock()) {
+        mainWindow_->SayExitWait();
+        exitPending_ = true;
+        return true;
+    }
+    if (!exitPending_) {
+        FinishExit();
+    }
+    return true;
+}
+
+void KelvaraApp::FinishExit() {
+    if (mainWindow_ != nullptr) {
+        mainWindow_->StoreTypedBeforeExit();
+        typedStored_ = true;
+    }
     if (context_.core != nullptr) {
         context_.core->running = false;
     }
-    return true;
 }
 
 void KelvaraApp::BeginFrame() {}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/RhizodeskText.h"
-#include "store/PlantDatabase.h"
 #include "store/PlantStore.h"
 #include "store/RecordField.h"
 
@@ -23,20 +22,30 @@ class PendingEdits {
 public:
     // PlantStore's Save...Changes of the record.
     using SaveChanges = bool (PlantStore::*)(const Record& base, Record& record,
-                                             std::vector<std::string>& notStored);
+                                             std::vector<std::string>& notStored, bool* rowGone);
     struct Edit {
         Record base;
         Record changed;
-        // The store's refusal (StoreFailureText), or goneText.
+        // Why it is kept: the store's refusal (StoreFailureText), or that
+        // the row was deleted elsewhere (DeletedElsewhereText).
         std::string failure;
     };
-    // How the owner names what was not stored: a record ("timeline event
-    // of 2026-01-02") and a field (its column, the text as typed), and why
-    // when the row is gone ("This photo was deleted elsewhere.").
+    // How the owner names what was not stored: the kind of row, as a row
+    // deleted elsewhere is named ("timeline event", "photo"), one row as
+    // the lines at exit name it ("timeline event of 2026-01-02") and a
+    // field (its column, the text as typed).
     struct Names {
+        std::string kind;
         std::function<std::string(const Record&)> record;
         std::function<TypedValue(const std::string& field, const Record&)> value;
-        std::string goneText;
+    };
+    // Why a save did not take, for the status line.
+    struct Refusal {
+        // The store found the row gone, deleted elsewhere.
+        bool gone = false;
+        // For a row gone, DeletedElsewhereText with everything the kept
+        // edit holds typed; else the store's reason (StoreFailureText).
+        std::string text;
     };
 
     PendingEdits(SaveChanges save, std::span<const RecordField<Record>> fields, Names names)
@@ -46,17 +55,20 @@ public:
     // from the row as it was shown before either: true, with shown the row
     // as stored and the fields the file kept (changed elsewhere meanwhile)
     // in lost, as the names give them; false, the edit kept, and why in
-    // failure (failed with the store's reason, or goneText).
+    // refusal (the store's reason failed, or the row gone).
     bool Save(PlantStore& store, Record& shown, const std::function<void(Record&)>& edit,
-              const std::string& failed, std::vector<TypedValue>& lost, std::string& failure) {
+              const std::string& failed, std::vector<TypedValue>& lost, Refusal& refusal) {
         const auto kept = edits_.find(shown.ID);
         const Record base = kept != edits_.end() ? kept->second.base : shown;
         Record changed = kept != edits_.end() ? kept->second.changed : shown;
         edit(changed);
         Record stored = changed;
         std::vector<std::string> names;
-        if (!Store(store, base, stored, names, failed, failure)) {
-            edits_[shown.ID] = {base, changed, failure};
+        std::string failure;
+        if (!Store(store, base, stored, names, failed, failure, &refusal.gone)) {
+            const Edit& keptEdit = edits_[shown.ID] = {base, changed, failure};
+            refusal.text =
+                refusal.gone ? DeletedElsewhereText(names_.kind, Typed(keptEdit)) : failure;
             return false;
         }
         edits_.erase(shown.ID);
@@ -96,12 +108,7 @@ public:
     void StoreBeforeExit(PlantStore& store, bool write, const std::string& failed,
                          std::vector<std::string>& lines) {
         for (const auto& [id, edit] : edits_) {
-            std::vector<TypedValue> typed;
-            for (const RecordField<Record>& field : fields_) {
-                if (!field.same(edit.changed, edit.base)) {
-                    typed.push_back(names_.value(field.name, edit.changed));
-                }
-            }
+            std::vector<TypedValue> typed = Typed(edit);
             Record stored = edit.changed;
             std::vector<std::string> names;
             std::string why = edit.failure;
@@ -118,17 +125,30 @@ public:
     }
 
 private:
-    // One try: false with why in failure (goneText for a row that is gone).
+    // One try: false with why in failure, and *gone (when given) set when
+    // the store found the row deleted elsewhere.
     bool Store(PlantStore& store, const Record& base, Record& record,
-               std::vector<std::string>& names, const std::string& failed, std::string& failure) {
-        if ((store.*save_)(base, record, names)) {
+               std::vector<std::string>& names, const std::string& failed, std::string& failure,
+               bool* gone = nullptr) {
+        bool rowGone = false;
+        if ((store.*save_)(base, record, names, &rowGone)) {
             return true;
         }
-        // A false answer without the engine's failure is a row gone.
-        failure = store.Database().EngineCode() == 0 && !names_.goneText.empty()
-                      ? names_.goneText
-                      : StoreFailureText(failed, store);
+        failure = rowGone ? DeletedElsewhereText(names_.kind, {}) : StoreFailureText(failed, store);
+        if (gone != nullptr) {
+            *gone = rowGone;
+        }
         return false;
+    }
+    // The fields the edit changed, with the texts the grower gave them.
+    std::vector<TypedValue> Typed(const Edit& edit) const {
+        std::vector<TypedValue> typed;
+        for (const RecordField<Record>& field : fields_) {
+            if (!field.same(edit.changed, edit.base)) {
+                typed.push_back(names_.value(field.name, edit.changed));
+            }
+        }
+        return typed;
     }
     void AddValues(const std::vector<std::string>& names, const Record& changed,
                    std::vector<TypedValue>& into) const {

@@ -74,7 +74,6 @@ constexpr int kSmallestTableFontPx = 16;
 // link's file and what is known of it.
 enum PhotoColumn { kPhotoDateColumn, kPhotoCaptionColumn, kPhotoFileColumn, kPhotoStatusColumn };
 constexpr const char* kPhotoSaveFailed = "Could not save photo.";
-constexpr const char* kPhotoGone = "This photo was deleted elsewhere.";
 
 // The table's column of a photo's field and its text.
 TypedValue PhotoValue(const std::string& field, const PlantPhoto& photo) {
@@ -98,7 +97,7 @@ std::string PhotoRecordText(const PlantPhoto& photo) {
 PhotoWindow::PhotoWindow(std::function<void(const std::string&)> setStatus,
                          std::function<void()> photosChanged)
     : unsaved_(&PlantStore::SavePhotoChanges, PhotoFields(),
-               {&PhotoRecordText, &PhotoValue, kPhotoGone}),
+               {"photo", &PhotoRecordText, &PhotoValue}),
       setStatus_(std::move(setStatus)), photosChanged_(std::move(photosChanged)) {}
 
 void PhotoWindow::SetStatus(const std::string& text) const {
@@ -478,10 +477,10 @@ void PhotoWindow::UpdateCell(int row, int column, const std::string& text) {
         return;
     }
     std::vector<TypedValue> lost;
-    std::string failure;
-    if (!SaveField(row, column, text, lost, failure)) {
+    PendingEdits<PlantPhoto>::Refusal refusal;
+    if (!SaveField(row, column, text, lost, refusal)) {
         // Kept: the cell shows it, and it is tried again and named at exit.
-        SetStatus(FailureText(failure, {PhotoTableHeaders()[static_cast<size_t>(column)], text}));
+        SetStatus(FailureText(refusal, PhotoTableHeaders()[static_cast<size_t>(column)]));
         return;
     }
     Refresh();
@@ -491,19 +490,20 @@ void PhotoWindow::UpdateCell(int row, int column, const std::string& text) {
 }
 
 bool PhotoWindow::SaveField(int row, int column, const std::string& text,
-                            std::vector<TypedValue>& lost, std::string& failure) {
+                            std::vector<TypedValue>& lost,
+                            PendingEdits<PlantPhoto>::Refusal& refusal) {
     // Only the cell the grower edited: the rest stays as the file holds it.
     return unsaved_.Save(
         *store_, photos_[static_cast<size_t>(row)],
         [&](PlantPhoto& photo) {
             (column == kPhotoDateColumn ? photo.PhotoDate : photo.Caption) = text;
         },
-        kPhotoSaveFailed, lost, failure);
+        kPhotoSaveFailed, lost, refusal);
 }
 
-std::string PhotoWindow::FailureText(const std::string& failure, const TypedValue& typed) {
-    return failure == kPhotoGone ? DeletedElsewhereText("photo", {typed})
-                                 : NotStoredText(failure, {typed.label});
+std::string PhotoWindow::FailureText(const PendingEdits<PlantPhoto>::Refusal& refusal,
+                                     const std::string& column) {
+    return refusal.gone ? refusal.text : NotStoredText(refusal.text, {column});
 }
 
 void PhotoWindow::ClearCells(int row1, int column1, int row2, int column2) {
@@ -525,9 +525,9 @@ void PhotoWindow::ClearCells(int row1, int column1, int row2, int column2) {
             }
             const std::string header = PhotoTableHeaders()[static_cast<size_t>(column)];
             std::vector<TypedValue> cellLost;
-            std::string failure;
-            if (!SaveField(row, column, std::string(), cellLost, failure)) {
-                outcome.failure = FailureText(failure, {header, std::string()});
+            PendingEdits<PlantPhoto>::Refusal refusal;
+            if (!SaveField(row, column, std::string(), cellLost, refusal)) {
+                outcome.failure = FailureText(refusal, header);
                 if (model_) {
                     model_->SetCell(row, column, std::string());
                 }

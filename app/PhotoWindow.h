@@ -139,10 +139,12 @@ private:
     // The photo of the row with its date (column 0) or caption set to text,
     // stored (PendingEdits::Save).
     bool SaveField(int row, int column, const std::string& text, std::vector<TypedValue>& lost,
-                   std::string& failure);
-    // What a save the store did not take (failure, as PendingEdits gives
-    // it) says of the cell typed.
-    static std::string FailureText(const std::string& failure, const TypedValue& typed);
+                   PendingEdits<PlantPhoto>::Refusal& refusal);
+    // What a save the store did not take says of the cell typed in column:
+    // the photo deleted elsewhere with what was typed, or the store's reason
+    // and the column not stored.
+    static std::string FailureText(const PendingEdits<PlantPhoto>::Refusal& refusal,
+                                   const std::string& column);
 
     PlantStore* store_ = nullptr;
     // The photo edits the store did not take.

@@ -8,6 +8,7 @@
 #include "store/PlantDatabase.h"
 #include "store/PlantEnums.h"
 #include "store/PlantStore.h"
+#include "store/RecordField.h"
 #include "widgets/GLDatePicker.h"
 #include "widgets/GLDropdown.h"
 #include "widgets/GLLabel.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <utility>
 
 namespace {
@@ -36,8 +38,6 @@ constexpr double kTextRowPx = 36.0;
 constexpr double kDateRowPx = 30.0;
 constexpr double kValueRowPx = 28.0;
 
-constexpr const char* kStrainFailed = "Could not save strain. Names must be unique.";
-constexpr const char* kPlantFailed = "Could not save plant.";
 constexpr const char* kHarvestFailed = "Could not save harvest details.";
 
 std::vector<std::string> EnumNames(int32_t count, const char* (*name)(int32_t)) {
@@ -108,6 +108,29 @@ void ShowFileText(GLTextInput& field, const std::string& text) {
 void ShowFileText(GLTextArea& area, const std::string& text) {
     area.SetText(text, false);
     area.MoveCaret(static_cast<int>(area.text.size()), false);
+}
+
+// A stored value into its field, without notifying: whole, also when it
+// is longer than what the field lets the grower type, so that a save of
+// another field never stores it cut.
+void ShowValue(GLTextInput& editor, const std::string& text) {
+    if (text.size() > static_cast<size_t>(std::max(editor.maxLength, 1))) {
+        editor.maxLength = static_cast<int32_t>(text.size());
+    }
+    editor.SetText(text, false);
+}
+
+// The names of the fields in which a differs from b.
+template <typename Record>
+std::vector<std::string> ChangedFields(const Record& a, const Record& b,
+                                       std::span<const RecordField<Record>> fields) {
+    std::vector<std::string> names;
+    for (const RecordField<Record>& field : fields) {
+        if (!field.same(a, b)) {
+            names.emplace_back(field.name);
+        }
+    }
+    return names;
 }
 
 std::string TextOf(const GLTextArea* area) {
@@ -222,6 +245,7 @@ void PlantPropertyGrid::BuildProperties() {
     storedPlant_ = records_.selectedPlant;
     grid_->Clear();
     fields_.clear();
+    fullSaid_.clear();
     propertyEditors.clear();
     notesArea = harvestNotesArea = nullptr;
     dryWeightInput = qualityInput = seedYieldInput = nullptr;
@@ -281,9 +305,17 @@ void PlantPropertyGrid::ListenToField(GLTextInput* field, const std::string& lab
     });
     field->onSubmitted.push_back([this, field](const std::string&) { FinishField(field, false); });
     field->onLeft.push_back([this, field](const std::string&) { FinishField(field, true); });
+    // Said once while the field is typed into: keys that find no room
+    // change nothing, so nothing else would tell.
+    field->onFull.push_back([this, field, label](const std::string&) {
+        if (fullSaid_.insert(field).second) {
+            SetStatus(FieldFullText(label, static_cast<size_t>(field->maxLength)));
+        }
+    });
 }
 
 void PlantPropertyGrid::FinishField(GLTextInput* editor, bool left) {
+    fullSaid_.erase(editor);
     GridField* field = FieldOf(editor);
     // While writes are off nothing can be stored: what was typed waits.
     if (field == nullptr || !editor->Typed() || (left && !actions_.CanWrite())) {
@@ -336,13 +368,13 @@ void PlantPropertyGrid::LeaveBeforeRebuild(GLTextInput* editor) {
     const GridField::Take take = field->Takes(editor->text);
     const bool number = field->WaitsUntilDone() && field->kind != Kind::HarvestDate;
     if (number && (take == GridField::Take::AsTyped || take == GridField::Take::LeadingNumber)) {
-        SetStatus(NotStoredText(field->Whole() ? "Could not save strain." : kPlantFailed,
+        SetStatus(NotStoredText(field->Whole() ? "Could not save strain." : kCouldNotSavePlant,
                                 {LabelOf(editor)}));
         return;
     }
     if (JudgeField(editor) && field->kind == Kind::HarvestDate &&
         editor->text != storedPlant_.HarvestDate) {
-        SetStatus(NotStoredText(kPlantFailed, {LabelOf(editor)}));
+        SetStatus(NotStoredText(kCouldNotSavePlant, {LabelOf(editor)}));
     }
 }
 
@@ -555,7 +587,7 @@ void PlantPropertyGrid::ShowDerivedRows() {
 void PlantPropertyGrid::PopulateProperties() {
     populatingProperties = true;
     for (const GridField& field : fields_) {
-        field.editor->SetText(field.access.read(records_), false);
+        ShowValue(*field.editor, field.access.read(records_));
     }
     if (records_.strainSelected) {
         if (notesArea != nullptr) {
@@ -739,7 +771,8 @@ void PlantPropertyGrid::ShowStoredValues() {
         Target typed{strain, plant, {}};
         field.access.write(field.editor->text, typed);
         if (!(strain == records_.selectedStrain) || !(plant == records_.selectedPlant)) {
-            ShowFileText(*field.editor, field.access.read(records_));
+            ShowValue(*field.editor, field.access.read(records_));
+            field.editor->MoveCursorToEnd();
         }
     }
     const std::string& notes =
@@ -768,14 +801,11 @@ void PlantPropertyGrid::SelectPlantLists() {
 bool PlantPropertyGrid::StoreTyped(const Plant& typed, const Plant& shown,
                                    std::vector<TypedValue>& lost) {
     PlantStore& store = *records_.store;
-    Plant stored;
-    if (!stored.Load(store, typed.UUID)) {
-        // Gone (deleted) is nothing left to store; a failed read is.
-        return store.Database().EngineCode() == 0;
-    }
-    stored = typed;
+    Plant stored = typed;
     std::vector<std::string> names;
-    if (typed.Name.empty() || !store.SavePlantChanges(shown, stored, names)) {
+    bool gone = false;
+    if (typed.Name.empty() || !store.SavePlantChanges(shown, stored, names, &gone)) {
+        NoteRefusal("plant", typed.Name.empty(), gone);
         return false;
     }
     AddTypedValues(names, false, lost);
@@ -788,13 +818,11 @@ bool PlantPropertyGrid::StoreTyped(const Plant& typed, const Plant& shown,
 bool PlantPropertyGrid::StoreTyped(const Strain& typed, const Strain& shown,
                                    std::vector<TypedValue>& lost) {
     PlantStore& store = *records_.store;
-    Strain stored;
-    if (!store.GetStrain(typed.ID, stored)) {
-        return store.Database().EngineCode() == 0;
-    }
-    stored = typed;
+    Strain stored = typed;
     std::vector<std::string> names;
-    if (typed.Name.empty() || !store.SaveStrainChanges(shown, stored, names)) {
+    bool gone = false;
+    if (typed.Name.empty() || !store.SaveStrainChanges(shown, stored, names, &gone)) {
+        NoteRefusal("strain", typed.Name.empty(), gone);
         return false;
     }
     AddTypedValues(names, false, lost);
@@ -804,12 +832,22 @@ bool PlantPropertyGrid::StoreTyped(const Strain& typed, const Strain& shown,
     return true;
 }
 
+void PlantPropertyGrid::NoteRefusal(const std::string& record, bool emptyName, bool gone) {
+    unsaved_.goneRecord = gone ? record : std::string();
+    unsaved_.failure = gone ? DeletedElsewhereText(record, {})
+                            : NamedSaveFailureText(record, emptyName, *records_.store);
+}
+
 std::vector<TypedValue> PlantPropertyGrid::UnsavedValues() const {
+    return ValuesOf(unsaved_.labels);
+}
+
+std::vector<TypedValue> PlantPropertyGrid::ValuesOf(const std::vector<std::string>& labels) const {
     std::vector<TypedValue> values;
     if (grid_ == nullptr) {
         return values;
     }
-    for (const std::string& label : unsaved_.labels) {
+    for (const std::string& label : labels) {
         for (const PropertyGridRow& row : grid_->rows) {
             if (row.label != nullptr && row.label->text == label) {
                 AddTypedValue(row.editor, label, values);
@@ -839,7 +877,10 @@ void PlantPropertyGrid::StoreUnsaved() {
         stored = records_.plantSelected && records_.selectedPlant.UUID == left.harvestPlant &&
                  SaveHarvest(lost);
     }
-    if (!stored) {
+    if (!stored && !unsaved_.goneRecord.empty()) {
+        // The rows still show what was typed for the record that is gone.
+        SetStatus(DeletedElsewhereText(unsaved_.goneRecord, ValuesOf(left.labels)));
+    } else if (!stored) {
         const std::string failure = unsaved_.failure.empty() ? left.failure : unsaved_.failure;
         SetStatus(NotStoredText(failure, left.labels));
     } else if (!lost.empty()) {
@@ -919,14 +960,15 @@ bool PlantPropertyGrid::StoreSelected(std::vector<TypedValue>& lost) {
     PlantStore& store = *records_.store;
     std::vector<std::string> names;
     // A failed save keeps what it could not store, to be tried again.
+    bool gone = false;
     if (records_.strainSelected) {
         Strain stored = records_.selectedStrain;
-        if (stored.Name.empty() || !store.SaveStrainChanges(storedStrain_, stored, names)) {
+        if (stored.Name.empty() || !store.SaveStrainChanges(storedStrain_, stored, names, &gone)) {
             unsaved_.strain = true;
             unsaved_.typedStrain = records_.selectedStrain;
             unsaved_.shownStrain = storedStrain_;
-            unsaved_.failure = StoreFailureText(kStrainFailed, store);
-            SetStatus(unsaved_.failure);
+            NoteRefusal("strain", stored.Name.empty(), gone);
+            SayRefusal(ChangedFields(stored, storedStrain_, StrainFields()));
             return false;
         }
         AddTypedValues(names, false, lost);
@@ -934,12 +976,12 @@ bool PlantPropertyGrid::StoreSelected(std::vector<TypedValue>& lost) {
         unsaved_.strain = false;
     } else {
         Plant stored = records_.selectedPlant;
-        if (stored.Name.empty() || !store.SavePlantChanges(storedPlant_, stored, names)) {
+        if (stored.Name.empty() || !store.SavePlantChanges(storedPlant_, stored, names, &gone)) {
             unsaved_.plant = true;
             unsaved_.typedPlant = records_.selectedPlant;
             unsaved_.shownPlant = storedPlant_;
-            unsaved_.failure = StoreFailureText(kPlantFailed, store);
-            SetStatus(unsaved_.failure);
+            NoteRefusal("plant", stored.Name.empty(), gone);
+            SayRefusal(ChangedFields(stored, storedPlant_, PlantFields()));
             return false;
         }
         AddTypedValues(names, false, lost);
@@ -1003,11 +1045,27 @@ void PlantPropertyGrid::SaveProperties(bool reload) {
     }
 }
 
+void PlantPropertyGrid::SayRefusal(const std::vector<std::string>& changed) {
+    if (unsaved_.goneRecord.empty()) {
+        SetStatus(unsaved_.failure);
+        return;
+    }
+    std::vector<TypedValue> typed;
+    AddTypedValues(changed, false, typed);
+    SetStatus(DeletedElsewhereText(unsaved_.goneRecord, typed));
+}
+
 std::string PlantPropertyGrid::RecordText() const {
     if (records_.strainSelected) {
         return "strain \"" + storedStrain_.Name + "\"";
     }
     return records_.plantSelected ? "plant \"" + storedPlant_.Name + "\"" : std::string();
+}
+
+bool PlantPropertyGrid::HoldsUnstored() const {
+    return unsaved_.Any() ||
+           std::any_of(fields_.begin(), fields_.end(),
+                       [](const GridField& field) { return field.editor->Typed(); });
 }
 
 void PlantPropertyGrid::StoreBeforeExit(std::vector<std::string>& lines) {

@@ -73,6 +73,9 @@ public:
     // more. What still is not stored goes into lines, one for the record
     // (NotStoredAtExitText), with its typed texts.
     void StoreBeforeExit(std::vector<std::string>& lines);
+    // A field is being typed into, or a save could not store what was
+    // typed: StoreBeforeExit may have to write.
+    bool HoldsUnstored() const;
 
     // The editors of the current rows: valid until the next BuildProperties.
     std::unordered_map<std::string, GLTextInput*> propertyEditors;
@@ -104,6 +107,8 @@ private:
         Strain typedStrain, shownStrain;
         Plant typedPlant, shownPlant;
         std::string harvestPlant;
+        // "plant" or "strain" when the record is gone, deleted elsewhere.
+        std::string goneRecord;
         bool Any() const { return strain || plant || harvest; }
     };
 
@@ -142,6 +147,15 @@ private:
     std::string LabelOf(const GLChildWindow* editor) const;
     // The unsaved fields' labels and texts as the rows show them.
     std::vector<TypedValue> UnsavedValues() const;
+    // The labelled fields and their texts as the rows show them.
+    std::vector<TypedValue> ValuesOf(const std::vector<std::string>& labels) const;
+    // A save of the record ("plant", "strain") was refused: for an empty
+    // name, because the record is gone (deleted elsewhere), or for the
+    // store's reason; why goes into the unsaved values' failure.
+    void NoteRefusal(const std::string& record, bool emptyName, bool gone);
+    // The refusal on the status line; for a record that is gone with what
+    // was typed into the named fields.
+    void SayRefusal(const std::vector<std::string>& changed);
     // The selected plant has a harvest record or is in stage Harvested.
     bool Harvested() const;
     // "plant \"<name>\"" or "strain \"<name>\"", as stored.
@@ -228,4 +242,7 @@ private:
     // The Strain and Mother Plant lists the grower chose from since the
     // plant was last stored: the others keep the plant's value.
     std::unordered_set<const GLDropdown*> chosenLists_;
+    // The fields that have said they are full since the grower began
+    // typing into them.
+    std::unordered_set<const GLTextInput*> fullSaid_;
 };

@@ -2,6 +2,7 @@
 
 #include "app/RhizodeskText.h"
 #include "app/TimelineRules.h"
+#include "store/PlantDatabase.h"
 #include "store/PlantDates.h"
 #include "store/PlantEnums.h"
 #include "store/PlantStore.h"
@@ -25,6 +26,8 @@ constexpr const char* kReadFailed = "Could not read plant timeline.";
 constexpr const char* kSaveFailed = "Could not save timeline event.";
 constexpr const char* kAutosaveFailed = "Could not autosave timeline details.";
 constexpr const char* kStageFailed = "Could not update plant stage.";
+// What a failure calls one event.
+constexpr const char* kEventRecord = "timeline event";
 
 // Sets flag for the duration of one programmatic write into a widget.
 class FlagScope {
@@ -98,9 +101,9 @@ TypedValue EventValue(const std::string& field, const PlantEvent& event) {
 PlantTimeline::PlantTimeline(const GrowLogRecords& records, GrowLogActions actions)
     : records_(records), actions_(std::move(actions)),
       unsaved_(&PlantStore::SaveEventChanges, EventFields(),
-               {[](const PlantEvent& event) { return "timeline event of " + event.EventDate; },
-                &EventValue,
-                {}}) {}
+               {kEventRecord,
+                [](const PlantEvent& event) { return "timeline event of " + event.EventDate; },
+                &EventValue}) {}
 
 void PlantTimeline::Attach(const TimelineWidgets& widgets) {
     widgets_ = widgets;
@@ -295,30 +298,38 @@ void PlantTimeline::AddEvent() {
     FinishDate(picker);
     event.EventType = choice.type;
     event.Details = choice.details;
+    // What the grower asked for, as a failure names it.
+    const std::vector<TypedValue> asked = {{"Event", choice.text}};
 
     if (choice.flipsToFlower) {
+        // The stage, the flip date and the event are stored together or not
+        // at all; the rest of the plant stays as the file holds it.
         Plant& plant = records_.selectedPlant;
         Plant flipped = plant;
-        flipped.Stage = PlantStage::Flower;
-        if (flipped.FlipDate.empty()) {
-            flipped.FlipDate = event.EventDate;
-        }
-        // Only the stage and the flip date are the grower's: the rest of the
-        // plant stays as the file holds it.
         std::vector<std::string> notStored;
-        if (!store->SavePlantChanges(plant, flipped, notStored)) {
-            SetStatus(StoreFailureText(kStageFailed, *store));
+        bool gone = false;
+        if (!store->FlipToFlower(plant, flipped, event, notStored, &gone)) {
+            if (gone) {
+                SetStatus(DeletedElsewhereText("plant", asked));
+            } else if (!notStored.empty()) {
+                SetStatus(
+                    ChangedElsewhereText({{"Stage", StageName(PlantStage::Flower)}, asked[0]}));
+            } else {
+                SetStatus(StoreFailureText(kStageFailed, *store));
+            }
+            // The grid and the tree show what the file holds.
+            if ((gone || !notStored.empty()) && actions_.reload) {
+                actions_.reload();
+            }
             return;
         }
         plant = flipped;
-    }
-    if (!event.Save(*store)) {
-        if (choice.flipsToFlower) {
-            // The plant is stored in Flower already: show what the store holds.
-            SetStatus(StoreFailureText(kSaveFailed, *store));
-            if (actions_.reload) {
-                actions_.reload();
-            }
+    } else if (!event.Save(*store)) {
+        // A failed insert is silent, but for a plant deleted elsewhere: the
+        // grower would go on adding to it.
+        Plant stored;
+        if (!stored.Load(*store, event.PlantUUID) && store->Database().EngineCode() == 0) {
+            SetStatus(DeletedElsewhereText("plant", asked));
         }
         return;
     }
@@ -406,10 +417,11 @@ void PlantTimeline::ClearCells(int row1, int column1, int row2, int column2) {
         }
         const PlantEvent shown = events_[static_cast<size_t>(row)];
         std::vector<TypedValue> rowLost;
+        PendingEdits<PlantEvent>::Refusal refusal;
         if (!unsaved_.Save(
                 *records_.store, events_[static_cast<size_t>(row)],
-                [](PlantEvent& event) { event.Details.clear(); }, kSaveFailed, rowLost,
-                outcome.failure)) {
+                [](PlantEvent& event) { event.Details.clear(); }, kSaveFailed, rowLost, refusal)) {
+            outcome.failure = refusal.text;
             // Kept to be stored at the next edit or at exit; shown cleared.
             if (widgets_.model != nullptr) {
                 widgets_.model->SetCell(row, kEventDetailsColumn, std::string());
@@ -470,10 +482,10 @@ void PlantTimeline::OnDetailsEdited(int row, int column, const std::string& text
 
 bool PlantTimeline::SaveEventEdit(int row, const std::function<void(PlantEvent&)>& edit,
                                   const char* failed, std::vector<TypedValue>& lost) {
-    std::string failure;
+    PendingEdits<PlantEvent>::Refusal refusal;
     if (!unsaved_.Save(*records_.store, events_[static_cast<size_t>(row)], edit, failed, lost,
-                       failure)) {
-        SetStatus(failure);
+                       refusal)) {
+        SetStatus(refusal.text);
         return false;
     }
     return true;

@@ -78,6 +78,8 @@ public:
     // once more; what still is not stored goes into lines, one an event
     // (NotStoredAtExitText), with the typed texts.
     void StoreBeforeExit(std::vector<std::string>& lines);
+    // An event edit waits to be stored again.
+    bool HoldsUnstored() const { return !unsaved_.Empty(); }
 
     void ShowInlineDateEditor(int row, int column);
     void ToggleInlineDateEditor(int row, int column);

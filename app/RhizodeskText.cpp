@@ -29,6 +29,37 @@ std::string StoreFailureText(const std::string& text, const PlantStore& store) {
     return text + " (" + database.EngineMessage() + ")";
 }
 
+std::string NamedSaveFailureText(const std::string& record, bool emptyName,
+                                 const PlantStore& store) {
+    const std::string failed = "Could not save " + record + ".";
+    if (emptyName) {
+        return failed + " A " + record + " needs a name.";
+    }
+    // Strain names are unique; the one rule of the data a save meets.
+    if (record == "strain" && store.Database().EngineCode() == SQLITE_CONSTRAINT) {
+        return kStrainNameTaken;
+    }
+    return StoreFailureText(failed, store);
+}
+
+std::string GrowLogReplacedText(const std::string& path) {
+    return "The grow log '" + path +
+           "' was replaced by another file while Kelvara ran, so nothing more is stored in the "
+           "one it had open; Refresh opens the new one.";
+}
+
+std::string ExitWaitText(int waitMs) {
+    const int tenths = (waitMs + 50) / 100;
+    return "Kelvara is ending: waiting up to " + std::to_string(tenths / 10) + "." +
+           std::to_string(tenths % 10) +
+           " s for another program to let go of the grow log, to store what you typed.";
+}
+
+std::string FieldFullText(const std::string& label, size_t maxBytes) {
+    return label + " takes at most " + std::to_string(maxBytes) +
+           " bytes; what was typed past them was left out.";
+}
+
 std::string FolderInUseText(const std::string& folder) {
     return "Another Kelvara has the data folder '" + folder +
            "' open; this one shows its grow log and saves nothing until Refresh finds the other "
@@ -61,9 +92,10 @@ std::string ChangedElsewhereText(const std::vector<TypedValue>& fields) {
 }
 
 std::string DeletedElsewhereText(const std::string& record, const std::vector<TypedValue>& fields) {
-    return "This " + record +
-           " was deleted elsewhere; what you typed was not stored: " + TypedValuesText(fields) +
-           ".";
+    const std::string deleted = "This " + record + " was deleted elsewhere";
+    return fields.empty()
+               ? deleted + "."
+               : deleted + "; what you typed was not stored: " + TypedValuesText(fields) + ".";
 }
 
 std::string ClearingText(const ClearingOutcome& outcome) {

@@ -11,7 +11,7 @@ class PlantStore;
 // new records.
 
 inline constexpr const char* kCouldNotSavePlant = "Could not save plant.";
-inline constexpr const char* kCouldNotSaveStrain = "Could not save strain. Names must be unique.";
+inline constexpr const char* kStrainNameTaken = "Could not save strain. Names must be unique.";
 inline constexpr const char* kStrainInUse = "Cannot delete a strain while plants use it.";
 inline constexpr const char* kCouldNotReadDatabase = "Could not read plant database.";
 inline constexpr const char* kCouldNotReadStrainSummary = "Could not read strain summary.";
@@ -32,6 +32,28 @@ std::string CouldNotReadDatabaseText(const std::string& path, const std::string&
 // (database is locked)"); text alone when the store refused for a reason of
 // its own or for a rule of the data (a constraint), which text names.
 std::string StoreFailureText(const std::string& text, const PlantStore& store);
+
+// A plant ("plant") or strain ("strain") that could not be saved, for
+// its own reason: an empty name ("Could not save strain. A strain needs a
+// name."), a strain name in use (kStrainNameTaken), else StoreFailureText
+// of "Could not save <record>.".
+std::string NamedSaveFailureText(const std::string& record, bool emptyName,
+                                 const PlantStore& store);
+
+// The grow log at path is another file now than the one this program
+// opened: "The grow log '<path>' was replaced by another file while Kelvara
+// ran, so nothing more is stored in the one it had open; Refresh opens the
+// new one."
+std::string GrowLogReplacedText(const std::string& path);
+
+// What the exit says while it waits to store what was typed: "Kelvara is
+// ending: waiting up to 2.5 s for another program to let go of the grow
+// log, to store what you typed."
+std::string ExitWaitText(int waitMs);
+
+// A field that held all it could take: "<label> takes at most <n> bytes;
+// what was typed past them was left out."
+std::string FieldFullText(const std::string& label, size_t maxBytes);
 
 // What a second program on a data folder says, on its status line and on
 // standard error: "Another Kelvara has the data folder '<folder>' open; this
@@ -85,9 +107,10 @@ std::string ClearingText(const ClearingOutcome& outcome);
 std::string NotClearedText(const std::string& whose, const std::vector<std::string>& columns,
                            const std::string& hint);
 
-// What a save says that finds its row deleted elsewhere: "This " + record +
-// " was deleted elsewhere; what you typed was not stored: " + the fields as
-// above + ".".
+// A save that found its record deleted elsewhere (record "plant",
+// "strain", "timeline event"): "This plant was deleted elsewhere; what you
+// typed was not stored: Name \"Mango X\"." ("This plant was deleted
+// elsewhere." when nothing was typed).
 std::string DeletedElsewhereText(const std::string& record, const std::vector<TypedValue>& fields);
 
 // What the program says as it ends of a record whose typed values it could

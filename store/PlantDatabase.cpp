@@ -19,6 +19,7 @@
 #include <set>
 #include <sqlite3.h>
 #include <string_view>
+#include <sys/stat.h>
 #include <thread>
 #include <tuple>
 #include <unistd.h>
@@ -27,7 +28,6 @@
 namespace {
 
 constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-constexpr int kBusyTimeoutMs = 2500;
 
 // The schema this program writes, recorded in the file's header and in
 // SchemaMeta. Files older programs wrote record none and read as 0.
@@ -383,30 +383,103 @@ bool FileExists(const std::string& path) {
     return std::filesystem::exists(path, ec);
 }
 
+// Copies the bytes of from into a new file to; 0, or the system's error
+// number of the step that failed. Its own loop rather than a library copy,
+// whose short copy on a full disk reads as an input/output error.
+int CopyFileBytes(const std::string& from, const std::string& to) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        return errno;
+    }
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return error;
+    }
+    int error = 0;
+    std::array<char, 65536> buffer{};
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            error = got < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t done = 0; done < got && error == 0;) {
+            const ssize_t put = ::write(out, buffer.data() + done, static_cast<size_t>(got - done));
+            if (put < 0 && errno == EINTR) {
+                continue;
+            }
+            // A write that takes nothing has found no room.
+            error = put < 0 ? errno : (put == 0 ? ENOSPC : 0);
+            done += put > 0 ? put : 0;
+        }
+        if (error != 0) {
+            break;
+        }
+    }
+    if (::close(out) != 0 && error == 0) {
+        error = errno;
+    }
+    ::close(in);
+    return error;
+}
+
+// The system's error number for want of room in a folder.
+bool IsNoRoom(int error) {
+    return error == ENOSPC || error == EDQUOT;
+}
+
 // Copies the file and its journal into a new private folder in place for
-// judging; false, with nothing left there and the reason in why, when that
-// fails.
+// judging; false, with nothing left there and the system's error number in
+// error, when that fails.
 bool CopyForJudging(const std::string& path, const std::string& journal,
                     const std::filesystem::path& place, std::filesystem::path& folder,
-                    std::string& copy, std::string& why) {
+                    std::string& copy, int& error) {
     std::string name = (place / "kelvara-judge-XXXXXX").string();
     if (::mkdtemp(name.data()) == nullptr) {
-        why = std::strerror(errno);
+        error = errno;
         return false;
     }
     folder = name;
     copy = (folder / "grow-log.sqlite").string();
-    std::error_code ec;
-    std::filesystem::copy_file(path, copy, ec);
-    if (!ec) {
-        std::filesystem::copy_file(journal, copy + "-journal", ec);
+    error = CopyFileBytes(path, copy);
+    if (error == 0) {
+        error = CopyFileBytes(journal, copy + "-journal");
     }
-    if (ec) {
-        why = ec.message();
+    if (error != 0) {
+        std::error_code ec;
         std::filesystem::remove_all(folder, ec);
         return false;
     }
     return true;
+}
+
+// Why no copy could be judged: "there is no room for a copy of it in
+// '/tmp' nor in '/data' (No space left on device)" when no place had room;
+// else "no copy could be judged: " and each place with its reason, after
+// the reasons found before trying any (each ending in "; ").
+std::string NoCopyText(const std::string& before,
+                       const std::vector<std::pair<std::string, int>>& failures) {
+    const bool noRoom = before.empty() && !failures.empty() &&
+                        std::all_of(failures.begin(), failures.end(),
+                                    [](const auto& failure) { return IsNoRoom(failure.second); });
+    if (noRoom) {
+        std::string text = "there is no room for a copy of it";
+        for (size_t i = 0; i < failures.size(); ++i) {
+            text += (i == 0 ? " in '" : " nor in '") + failures[i].first + "'";
+        }
+        return text + " (" + std::strerror(failures.back().second) + ")";
+    }
+    std::string text = "no copy could be judged: " + before;
+    for (size_t i = 0; i < failures.size(); ++i) {
+        text +=
+            (i == 0 ? "'" : "; '") + failures[i].first + "': " + std::strerror(failures[i].second);
+    }
+    return text;
 }
 
 } // namespace
@@ -458,6 +531,11 @@ bool PlantDatabase::OpenFile(const std::string& path, bool readOnly, std::string
     if (opened) {
         path_ = path;
         readOnly_ = readOnly;
+        struct stat file {};
+        if (::stat(path.c_str(), &file) == 0) {
+            fileDevice_ = static_cast<uint64_t>(file.st_dev);
+            fileInode_ = static_cast<uint64_t>(file.st_ino);
+        }
     } else if (error != nullptr && error != &lastError_) {
         *error = lastError_;
     }
@@ -505,19 +583,23 @@ bool PlantDatabase::JudgeRolledBackCopy(const std::string& path) {
     // its journal already and must take a journal of its own for any save.
     std::error_code ec;
     const std::filesystem::path temporary = std::filesystem::temp_directory_path(ec);
-    std::string why;
+    // A temporary folder that is not there is no place to try, and no room.
+    std::string noTemporary;
     std::vector<std::filesystem::path> places;
     if (!ec) {
         places.push_back(temporary);
     } else {
-        why = ec.message();
+        noTemporary = "the temporary folder: " + ec.message() + "; ";
     }
     const std::filesystem::path own = std::filesystem::path(path).parent_path();
     places.push_back(own.empty() ? std::filesystem::path(".") : own);
+    std::vector<std::pair<std::string, int>> failures;
     for (const std::filesystem::path& place : places) {
         std::filesystem::path folder;
         std::string copy;
-        if (!CopyForJudging(path, journal, place, folder, copy, why)) {
+        int error = 0;
+        if (!CopyForJudging(path, journal, place, folder, copy, error)) {
+            failures.emplace_back(place.string(), error);
             continue;
         }
         // The engine rolls the copy back as it reads it; a journal that
@@ -536,7 +618,7 @@ bool PlantDatabase::JudgeRolledBackCopy(const std::string& path) {
         std::filesystem::remove_all(folder, ec);
         return passes;
     }
-    lastError_ = UnfinishedChangeText(journal, "no copy could be judged: " + why);
+    lastError_ = UnfinishedChangeText(journal, NoCopyText(noTemporary, failures));
     return false;
 }
 
@@ -582,6 +664,72 @@ void PlantDatabase::Close() {
     damageText_.clear();
     writesRefused_ = false;
     openNotes_.clear();
+    fileDevice_ = 0;
+    fileInode_ = 0;
+    replacedSaid_ = false;
+    EndWaitBudget();
+}
+
+bool PlantDatabase::FileReplaced() const {
+    if (handle_ == nullptr || path_.empty()) {
+        return false;
+    }
+    struct stat file {};
+    return ::stat(path_.c_str(), &file) != 0 || static_cast<uint64_t>(file.st_dev) != fileDevice_ ||
+           static_cast<uint64_t>(file.st_ino) != fileInode_;
+}
+
+void PlantDatabase::BeginWaitBudget(int budgetMs, std::function<void()> onWait) {
+    if (handle_ == nullptr) {
+        return;
+    }
+    waitUntil_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(budgetMs);
+    onWait_ = std::move(onWait);
+    waitBegun_ = false;
+    sqlite3_busy_handler(handle_, &PlantDatabase::WaitWithinBudget, this);
+}
+
+void PlantDatabase::EndWaitBudget() {
+    onWait_ = nullptr;
+    waitBegun_ = false;
+    if (handle_ != nullptr) {
+        sqlite3_busy_timeout(handle_, kBusyTimeoutMs);
+    }
+}
+
+int PlantDatabase::WaitWithinBudget(void* database, int) {
+    auto& self = *static_cast<PlantDatabase*>(database);
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= self.waitUntil_) {
+        return 0;
+    }
+    if (!self.waitBegun_) {
+        self.waitBegun_ = true;
+        if (self.onWait_) {
+            self.onWait_();
+        }
+    }
+    // Short steps, so that the lock's release is met soon after it comes.
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+        std::chrono::milliseconds(10), self.waitUntil_ - now));
+    return 1;
+}
+
+bool PlantDatabase::WriteLockedElsewhere() {
+    if (handle_ == nullptr || sqlite3_get_autocommit(handle_) == 0) {
+        return false;
+    }
+    sqlite3_busy_handler(handle_, nullptr, nullptr);
+    const int rc = sqlite3_exec(handle_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_exec(handle_, "ROLLBACK;", nullptr, nullptr, nullptr);
+    }
+    if (onWait_) {
+        sqlite3_busy_handler(handle_, &PlantDatabase::WaitWithinBudget, this);
+    } else {
+        sqlite3_busy_timeout(handle_, kBusyTimeoutMs);
+    }
+    return (rc & 0xFF) == SQLITE_BUSY;
 }
 
 bool PlantDatabase::Exec(const std::string& sql) {
@@ -610,6 +758,14 @@ void PlantDatabase::NoteStatementStart() {
 void PlantDatabase::NoteFailure(int code) {
     failureCode_ = code & 0xFF;
     failureMessage_ = handle_ != nullptr ? sqlite3_errmsg(handle_) : sqlite3_errstr(code);
+    // The engine refuses to write a file that is no longer at its path.
+    if (handle_ != nullptr && sqlite3_extended_errcode(handle_) == SQLITE_READONLY_DBMOVED &&
+        !replacedSaid_ && !path_.empty()) {
+        replacedSaid_ = true;
+        if (onReplaced) {
+            onReplaced();
+        }
+    }
     if (IsDamageCode(code) && damageText_.empty()) {
         damageText_ = failureMessage_;
         // Nothing more goes into a file known to be damaged.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -74,6 +75,13 @@ public:
     // operation is still failing (so it may not close the connection).
     const std::string& DamageText() const { return damageText_; }
     std::function<void(const std::string& words)> onDamage;
+    // Whether the file at Path() is no longer the one this connection has
+    // open: another file was put in its place, or it was removed. Such a
+    // connection reads the old file and the engine refuses every write to
+    // it ("attempt to write a readonly database"); onReplaced hears of the
+    // first such refusal once, while its operation is still failing.
+    bool FileReplaced() const;
+    std::function<void()> onReplaced;
     // From now on every write of the store through this connection fails
     // with the engine's read-only error and the file keeps every byte: for a
     // grow log that cannot be read, or may not be written now. This cannot
@@ -92,6 +100,20 @@ public:
     // could not be made. CHECK rules are set aside for the check only; when
     // they cannot be put back, the answer is false with that reason.
     bool CheckPages(std::string& reason);
+
+    // How long one statement waits for another connection's lock.
+    static constexpr int kBusyTimeoutMs = 2500;
+    // From now until EndWaitBudget, the statements that meet another
+    // connection's lock wait for it at most budgetMs all together, rather
+    // than each the busy timeout; onWait runs once, as the first such wait
+    // begins. Nothing while closed.
+    void BeginWaitBudget(int budgetMs, std::function<void()> onWait);
+    // Each statement waits up to the busy timeout again.
+    void EndWaitBudget();
+    // Whether another connection holds the file's write lock at this
+    // moment; asked without waiting, and without writing. False while
+    // closed or inside a transaction.
+    bool WriteLockedElsewhere();
 
     bool IsOpen() const { return handle_ != nullptr; }
     // Opened by OpenReadOnly.
@@ -186,6 +208,16 @@ private:
     std::string damageText_;
     bool writesRefused_ = false;
     std::vector<std::string> openNotes_;
+    // The file's identity when it was opened, and whether onReplaced has
+    // heard of its replacement.
+    uint64_t fileDevice_ = 0;
+    uint64_t fileInode_ = 0;
+    bool replacedSaid_ = false;
+    // The wait budget's end while one runs, and whether its wait began.
+    std::chrono::steady_clock::time_point waitUntil_;
+    std::function<void()> onWait_;
+    bool waitBegun_ = false;
+    static int WaitWithinBudget(void* database, int attempt);
 };
 
 // A new random version-4 UUID, 36 lower-case characters (8-4-4-4-12).

@@ -249,14 +249,30 @@ bool ReadKeyedRow(PlantDatabase& db, const char* sql, Record& record,
 // The read-compare-write of the Save...Changes operations: in one
 // transaction readCurrent fills the stored row, the grower's changes are
 // merged into it and write stores the merge.
+// A read of the stored row that failed found no row (rather than failing
+// itself) when no statement failed.
+template <typename Record, typename ReadCurrent>
+bool ReadStoredRow(PlantDatabase& db, Record& current, ReadCurrent readCurrent, bool* rowGone) {
+    if (readCurrent(current)) {
+        return true;
+    }
+    if (rowGone != nullptr) {
+        *rowGone = db.EngineCode() == SQLITE_OK;
+    }
+    return false;
+}
+
 template <typename Record, typename ReadCurrent, typename Write>
 bool SaveMerged(PlantDatabase& db, const Record& base, Record& record,
                 std::span<const RecordField<Record>> fields, std::vector<std::string>& notStored,
-                ReadCurrent readCurrent, Write write) {
+                bool* rowGone, ReadCurrent readCurrent, Write write) {
     notStored.clear();
+    if (rowGone != nullptr) {
+        *rowGone = false;
+    }
     StoreTransaction transaction(db);
     Record current;
-    if (!transaction.Begin() || !readCurrent(current)) {
+    if (!transaction.Begin() || !ReadStoredRow(db, current, readCurrent, rowGone)) {
         return false;
     }
     std::vector<std::string> lost;
@@ -836,25 +852,25 @@ bool PlantStore::DeleteHealthObservation(int64_t id) {
 // --- The grower's changes to a stored record ---
 
 bool PlantStore::SavePlantChanges(const Plant& base, Plant& plant,
-                                  std::vector<std::string>& notStored) {
+                                  std::vector<std::string>& notStored, bool* rowGone) {
     return SaveMerged(
-        *database_, base, plant, PlantFields(), notStored,
+        *database_, base, plant, PlantFields(), notStored, rowGone,
         [&](Plant& current) { return FindPlant(plant.UUID, current); },
         [&](const Plant& merged) { return UpdatePlant(merged); });
 }
 
 bool PlantStore::SaveStrainChanges(const Strain& base, Strain& strain,
-                                   std::vector<std::string>& notStored) {
+                                   std::vector<std::string>& notStored, bool* rowGone) {
     return SaveMerged(
-        *database_, base, strain, StrainFields(), notStored,
+        *database_, base, strain, StrainFields(), notStored, rowGone,
         [&](Strain& current) { return GetStrain(strain.ID, current); },
         [&](const Strain& merged) { return UpdateStrain(merged); });
 }
 
 bool PlantStore::SaveEventChanges(const PlantEvent& base, PlantEvent& event,
-                                  std::vector<std::string>& notStored) {
+                                  std::vector<std::string>& notStored, bool* rowGone) {
     return SaveMerged(
-        *database_, base, event, EventFields(), notStored,
+        *database_, base, event, EventFields(), notStored, rowGone,
         [&](PlantEvent& current) {
             return ReadKeyedRow(*database_, kFindEvent, current, ReadEvent, event.ID,
                                 event.PlantUUID);
@@ -863,9 +879,9 @@ bool PlantStore::SaveEventChanges(const PlantEvent& base, PlantEvent& event,
 }
 
 bool PlantStore::SaveCareChanges(const CareEntry& base, CareEntry& entry,
-                                 std::vector<std::string>& notStored) {
+                                 std::vector<std::string>& notStored, bool* rowGone) {
     return SaveMerged(
-        *database_, base, entry, CareFields(), notStored,
+        *database_, base, entry, CareFields(), notStored, rowGone,
         [&](CareEntry& current) {
             return ReadKeyedRow(*database_, kFindCare, current, ReadCareEntry, entry.ID,
                                 entry.PlantUUID);
@@ -874,9 +890,9 @@ bool PlantStore::SaveCareChanges(const CareEntry& base, CareEntry& entry,
 }
 
 bool PlantStore::SavePhotoChanges(const PlantPhoto& base, PlantPhoto& photo,
-                                  std::vector<std::string>& notStored) {
+                                  std::vector<std::string>& notStored, bool* rowGone) {
     return SaveMerged(
-        *database_, base, photo, PhotoFields(), notStored,
+        *database_, base, photo, PhotoFields(), notStored, rowGone,
         [&](PlantPhoto& current) {
             return ReadKeyedRow(*database_, kFindPhoto, current, ReadPhoto, photo.UUID,
                                 photo.PlantUUID);
@@ -885,9 +901,9 @@ bool PlantStore::SavePhotoChanges(const PlantPhoto& base, PlantPhoto& photo,
 }
 
 bool PlantStore::SaveHealthChanges(const HealthObservation& base, HealthObservation& observation,
-                                   std::vector<std::string>& notStored) {
+                                   std::vector<std::string>& notStored, bool* rowGone) {
     return SaveMerged(
-        *database_, base, observation, HealthFields(), notStored,
+        *database_, base, observation, HealthFields(), notStored, rowGone,
         [&](HealthObservation& current) {
             return ReadKeyedRow(*database_, kFindHealth, current, ReadHealthObservation,
                                 observation.ID, observation.PlantUUID);
@@ -899,11 +915,11 @@ bool PlantStore::SaveHealthChanges(const HealthObservation& base, HealthObservat
 }
 
 bool PlantStore::SaveHarvestChanges(Plant& plant, const HarvestRecord& base, HarvestRecord& harvest,
-                                    std::vector<std::string>& notStored) {
+                                    std::vector<std::string>& notStored, bool* rowGone) {
     // The plant record changes only once the whole transaction is committed.
     Plant marked = plant;
     const bool saved = SaveMerged(
-        *database_, base, harvest, HarvestFields(), notStored,
+        *database_, base, harvest, HarvestFields(), notStored, rowGone,
         [&](HarvestRecord& current) {
             bool found = false;
             if (!LookUpHarvest(plant.UUID, current, found)) {
@@ -922,6 +938,45 @@ bool PlantStore::SaveHarvestChanges(Plant& plant, const HarvestRecord& base, Har
         plant = marked;
     }
     return saved;
+}
+
+bool PlantStore::FlipToFlower(const Plant& base, Plant& plant, PlantEvent& event,
+                              std::vector<std::string>& notStored, bool* rowGone) {
+    notStored.clear();
+    if (rowGone != nullptr) {
+        *rowGone = false;
+    }
+    PlantDatabase& db = *database_;
+    StoreTransaction transaction(db);
+    Plant flipped;
+    if (!transaction.Begin() ||
+        !ReadStoredRow(
+            db, flipped, [&](Plant& current) { return FindPlant(base.UUID, current); }, rowGone)) {
+        return false;
+    }
+    // A stage set elsewhere meanwhile is what the file holds now: flipping
+    // it would overwrite that, and the event would record a flip that
+    // never happened.
+    if (flipped.Stage != base.Stage && flipped.Stage != PlantStage::Flower) {
+        notStored.emplace_back("Stage");
+        return false;
+    }
+    flipped.Stage = PlantStage::Flower;
+    if (flipped.FlipDate.empty()) {
+        flipped.FlipDate = event.EventDate;
+    }
+    // The records change only once both rows are committed.
+    PlantEvent added = event;
+    added.PlantUUID = flipped.UUID;
+    {
+        StoreStatement insert(db, kInsertEvent);
+        if (!UpdatePlant(flipped) || !InsertEvent(insert, added) || !transaction.Commit()) {
+            return false;
+        }
+    }
+    event = std::move(added);
+    plant = std::move(flipped);
+    return true;
 }
 
 // --- Journal entries ---

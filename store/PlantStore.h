@@ -167,19 +167,21 @@ public:
     // name (its member's, "Tent") goes into notStored. It writes with the
     // record's update operation above, so its rules hold; on success record
     // becomes the row as stored. False, record and the file unchanged and
-    // notStored empty, when the row is gone (EngineCode SQLITE_OK) or a
-    // statement or that update fails.
-    bool SavePlantChanges(const Plant& base, Plant& plant, std::vector<std::string>& notStored);
-    bool SaveStrainChanges(const Strain& base, Strain& strain, std::vector<std::string>& notStored);
+    // notStored empty, when the row is gone (then *rowGone, when given, is
+    // set; EngineCode SQLITE_OK) or a statement or that update fails.
+    bool SavePlantChanges(const Plant& base, Plant& plant, std::vector<std::string>& notStored,
+                          bool* rowGone = nullptr);
+    bool SaveStrainChanges(const Strain& base, Strain& strain, std::vector<std::string>& notStored,
+                           bool* rowGone = nullptr);
     bool SaveEventChanges(const PlantEvent& base, PlantEvent& event,
-                          std::vector<std::string>& notStored);
+                          std::vector<std::string>& notStored, bool* rowGone = nullptr);
     bool SaveCareChanges(const CareEntry& base, CareEntry& entry,
-                         std::vector<std::string>& notStored);
+                         std::vector<std::string>& notStored, bool* rowGone = nullptr);
     bool SavePhotoChanges(const PlantPhoto& base, PlantPhoto& photo,
-                          std::vector<std::string>& notStored);
+                          std::vector<std::string>& notStored, bool* rowGone = nullptr);
     // The stored severity is the clamped one (1..5), as record says after.
     bool SaveHealthChanges(const HealthObservation& base, HealthObservation& observation,
-                           std::vector<std::string>& notStored);
+                           std::vector<std::string>& notStored, bool* rowGone = nullptr);
     // The plant's harvest through SaveHarvest (its mirror event, and the
     // plant marked Harvested on the harvest's date, which plant then
     // carries). A base that was not stored (ID 0) while the plant still has
@@ -187,7 +189,18 @@ public:
     // with base as the record the grower started from. False when base was
     // stored and the plant's harvest is gone.
     bool SaveHarvestChanges(Plant& plant, const HarvestRecord& base, HarvestRecord& harvest,
-                            std::vector<std::string>& notStored);
+                            std::vector<std::string>& notStored, bool* rowGone = nullptr);
+    // "Flip to Flower" of the plant as the program read it (base), in one
+    // transaction: the stored plant goes to stage Flower, taking
+    // event.EventDate as its flip date when the file holds none, and event
+    // (of that plant) is inserted, setting event.ID; the plant's other
+    // fields stay as the file holds them. On success plant becomes the row
+    // as stored. When the file's stage changed since base to another than
+    // Flower, the flip is no longer the grower's: false, nothing stored,
+    // with "Stage" in notStored. False, nothing stored and notStored empty,
+    // when the row is gone (*rowGone) or a statement fails.
+    bool FlipToFlower(const Plant& base, Plant& plant, PlantEvent& event,
+                      std::vector<std::string>& notStored, bool* rowGone = nullptr);
 
     // --- Journal entries ---
 

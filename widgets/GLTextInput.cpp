@@ -232,8 +232,12 @@ void GLTextInput::KeepCaretInView() {
 }
 
 void GLTextInput::InsertChar(unsigned char c, bool notify) {
-    if (TypeIntoLine(Line(), Limits(), c) && notify) {
+    bool full = false;
+    if (TypeIntoLine(Line(), Limits(), c, &full) && notify) {
         NotifyChanged();
+    }
+    if (full && notify) {
+        NotifyText("GLTextInput::onFull", onFull, text);
     }
 }
 
@@ -260,6 +264,9 @@ bool GLTextInput::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
     }
     if (result.changed) {
         NotifyChanged();
+    }
+    if (result.full) {
+        NotifyText("GLTextInput::onFull", onFull, text);
     }
     if (result.restartBlink) {
         RestartBlink();

@@ -153,6 +153,10 @@ public:
     // The field lost the keyboard focus (its text as it stands): the
     // grower is done with it, by a click elsewhere, Tab or Escape.
     std::vector<TextListener> onLeft;
+    // A typed or pasted character found no room under maxLength and was
+    // left out (the text as it stands); after onChanged when the text
+    // changed as well.
+    std::vector<TextListener> onFull;
     bool caretVisible = true;
     int64_t blinkStart = 0;
     bool dragging = false;

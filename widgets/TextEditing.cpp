@@ -76,6 +76,7 @@ LineKeyResult PasteIntoLine(const EditedLine& line, const LineLimits& limits) {
             MoveCaret(line, at + inserted, false);
         }
         result.changed = selected || inserted > 0;
+        result.full = inserted < kept.size();
     }
     result.restartBlink = true;
     return result;
@@ -282,19 +283,19 @@ LineKeyResult EditLineKey(const EditedLine& line, const LineLimits& limits, int 
     return result;
 }
 
-bool TypeIntoLine(const EditedLine& line, const LineLimits& limits, unsigned char c) {
+bool TypeIntoLine(const EditedLine& line, const LineLimits& limits, unsigned char c, bool* full) {
     if (limits.readOnly) {
         return false;
     }
     bool changed = SelectionExists(line.anchor, line.end);
     DeleteLineSelection(line);
     size_t at = LineBoundaryAt(line.text, line.cursor);
-    changed = TypeByteAt(line.text, at, limits.maxLength, c) || changed;
+    changed = TypeByteAt(line.text, at, limits.maxLength, c, full) || changed;
     MoveCaret(line, at, false);
     return changed && Utf8PendingStart(line.text, at) == at;
 }
 
-bool TypeByteAt(std::string& text, size_t& at, size_t maxLength, unsigned char c) {
+bool TypeByteAt(std::string& text, size_t& at, size_t maxLength, unsigned char c, bool* full) {
     bool changed = false;
     // The bytes of one typed character come one by one. A character left
     // unfinished gives way to the next one, so the text never keeps half of
@@ -308,10 +309,15 @@ bool TypeByteAt(std::string& text, size_t& at, size_t maxLength, unsigned char c
     // A lead byte goes in only when its whole sequence fits, a continuation
     // byte only after the bytes it continues, so that a full text never
     // ends in half a character.
-    if (Utf8TypedByteFits(text, at, c, maxLength)) {
+    const bool fits = Utf8TypedByteFits(text, at, c, maxLength);
+    if (fits) {
         text.insert(at, 1, static_cast<char>(c));
         ++at;
         changed = true;
+    }
+    if (full != nullptr) {
+        // Left out for the limit, not for being no part of a character.
+        *full = !fits && Utf8TypedByteFits(text, at, c, SIZE_MAX);
     }
     return changed;
 }

@@ -90,6 +90,9 @@ struct LineKeyResult {
     // The text the key copied to or took from the clipboard (empty when
     // the clipboard gave none), for the editor's clipboard listeners.
     std::optional<std::string> clipboard;
+    // What the key pasted did not all fit under maxLength: the rest was
+    // left out.
+    bool full = false;
 };
 
 // The editing keys every one-line editor shares: Backspace and Delete take
@@ -106,16 +109,19 @@ LineKeyResult EditLineKey(const EditedLine& line, const LineLimits& limits, int 
 
 // A typed byte at the caret, replacing the selection, as TypeByteAt takes
 // it. True when the owner is to hear of the text: it changed and holds
-// only whole characters.
-bool TypeIntoLine(const EditedLine& line, const LineLimits& limits, unsigned char c);
+// only whole characters. *full, when given, tells whether the byte found
+// no room under maxLength and was left out.
+bool TypeIntoLine(const EditedLine& line, const LineLimits& limits, unsigned char c,
+                  bool* full = nullptr);
 
 // A typed byte at byte offset at of a text of at most maxLength bytes, the
 // selection already gone: a character left unfinished before at gives way
 // to a byte that does not continue it; then a lead byte goes in only when
 // its whole sequence fits, a continuation byte only after the bytes it
 // continues. at follows to behind the bytes kept; true when the text
-// changed.
-bool TypeByteAt(std::string& text, size_t& at, size_t maxLength, unsigned char c);
+// changed. *full, when given, tells whether c found no room.
+bool TypeByteAt(std::string& text, size_t& at, size_t maxLength, unsigned char c,
+                bool* full = nullptr);
 
 // Inserts at byte offset at as much of s as the room left under maxLength
 // bytes holds, cut on a character boundary so that a full text never ends

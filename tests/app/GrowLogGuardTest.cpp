@@ -11,7 +11,10 @@
 #include "ui/Notify.h"
 #include "ui/Vextra.h"
 #include "widgets/GLButton.h"
+#include "widgets/GLLabel.h"
+#include "widgets/GLPropertyGrid.h"
 #include "widgets/GLSplitter.h"
+#include "widgets/GLTableModel.h"
 #include "widgets/GLTextInput.h"
 #include "widgets/GLTreeView.h"
 
@@ -429,7 +432,11 @@ TEST_F(GrowLogGuardTest, TypedTextALockKeptOutIsTriedAtExitAndNamedWhenItStillFa
     window->StoreTypedBeforeExit();
     const std::string said = "Not stored at exit: plant \"base-1\": Name \"base-1Q\". Could not "
                              "save plant. (database is locked)";
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), said + "\n");
+    // What the exit waits for comes first, as its wait begins.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Kelvara is ending: waiting up to 2.5 s for another program to let go of the grow "
+              "log, to store what you typed.\n" +
+                  said + "\n");
     EXPECT_EQ(LogMessagesContaining("Not stored at exit"),
               std::vector<std::string>{"<Error> " + said});
     locker.Release();
@@ -463,4 +470,160 @@ TEST_F(GrowLogGuardTest, AnOldGrowLogsBrokenLinkIsNamedInTheLog) {
                   "(WW) This grow log already held a row that refers to a missing one, kept as "
                   "it was: row 5 of PlantCareEntries refers to a row of Plants that is missing."});
     EXPECT_EQ(window->plants.size(), 1u);
+}
+
+// A plant deleted elsewhere while its Name is typed: each save says so, with
+// what was typed, and so does the exit. Refresh then shows only what the
+// file holds: the grid and the timeline as with nothing selected, and what
+// was typed into the plant that is gone is named as its rows go.
+TEST_F(GrowLogGuardTest, APlantDeletedElsewhereIsSaidAndLeavesTheGridAndTheTimeline) {
+    const Plant plant = MakePlant("Mango");
+    Plant kept = MakePlant("Kept");
+    kept.Tent = "tent-k";
+    kept.Notes = "kept notes";
+    ASSERT_TRUE(kept.Save(store));
+    AddEvent(plant, "2024-01-01", PlantEventType::Note, "early");
+    GLRhizodesk* window = OpenWindow(1);
+    Choose(window, "plant:" + plant.UUID);
+    ASSERT_EQ(window->timelineModel->RowCount(), 1);
+    GLTextInput* name = Field(window, "Name");
+    name->TakeFocus(false);
+    name->SetText("Mango X", true);
+    ASSERT_EQ(Stored("SELECT Name FROM Plants WHERE UUID='" + plant.UUID + "'"), "Mango X");
+    ExecSql(database.Handle(), "DELETE FROM Plants WHERE UUID='" + plant.UUID + "';");
+
+    name->SetText("Mango XY", true);
+    EXPECT_EQ(window->statusText, "This plant was deleted elsewhere; what you typed was not "
+                                  "stored: Name \"Mango XY\".");
+    testing::internal::CaptureStderr();
+    window->StoreTypedBeforeExit();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Not stored at exit: plant \"Mango X\": Name \"Mango XY\". This plant was deleted "
+              "elsewhere.\n");
+
+    name->TakeFocus(false);
+    name->SetText("Mango XYZ", true);
+    Refresh(window);
+    EXPECT_FALSE(window->plantSelected);
+    ASSERT_EQ(window->propertyGrid->rows.size(), 1u);
+    EXPECT_EQ(window->propertyGrid->rows[0].label->text, "Plant");
+    EXPECT_EQ(window->timelineModel->RowCount(), 0);
+    EXPECT_EQ(window->statusText, "This plant was deleted elsewhere; what you typed was not "
+                                  "stored: Name \"Mango XYZ\".");
+    EXPECT_EQ(QueryRows(database.Handle(),
+                        "SELECT UUID,Name,Strain,COALESCE(MotherPlantID,''),Stage,Sex,Tent,"
+                        "PotSize,Medium,SeedDate,FlipHeightCm,FinalHeightCm,CloneDate,"
+                        "TransplantDate,FlipDate,HarvestDate,Notes FROM Plants"),
+              (Rows{{kept.UUID, "Kept", "", "", "Veg", "Unknown", "tent-k", "", "", "", "0.0",
+                     "0.0", "", "", "", "", "kept notes"}}));
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM PlantEvents"), "0");
+    // Nothing is left to name at exit.
+    testing::internal::CaptureStderr();
+    window->StoreTypedBeforeExit();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// Each refusal of a strain's save names its own reason: an empty name, a
+// name another strain has, a lock, the strain deleted elsewhere.
+TEST_F(GrowLogGuardTest, EachRefusedStrainSaveNamesItsOwnReason) {
+    Strain haze;
+    haze.Name = "Haze";
+    ASSERT_TRUE(store.AddStrain(haze));
+    Strain kush;
+    kush.Name = "Kush";
+    ASSERT_TRUE(store.AddStrain(kush));
+    GLRhizodesk* window = OpenWindow(1);
+    sqlite3_busy_timeout(window->database.Handle(), 100);
+    Choose(window, "strain:" + std::to_string(haze.ID));
+    GLTextInput* name = Field(window, "Name");
+    name->TakeFocus(false);
+    name->SetText("", true);
+    EXPECT_EQ(window->statusText, "Could not save strain. A strain needs a name.");
+    name->SetText("Kush", true);
+    EXPECT_EQ(window->statusText, "Could not save strain. Names must be unique.");
+    OtherConnection locker(databasePath);
+    locker.Lock();
+    name->SetText("Haze 2", true);
+    EXPECT_EQ(window->statusText, "Could not save strain. (database is locked)");
+    locker.Release();
+    name->SetText("Haze 3", true);
+    EXPECT_EQ(Stored("SELECT Name FROM Strains WHERE ID=" + std::to_string(haze.ID)), "Haze 3");
+    ExecSql(database.Handle(), "DELETE FROM Strains WHERE ID=" + std::to_string(haze.ID) + ";");
+    name->SetText("Haze 4", true);
+    EXPECT_EQ(window->statusText, "This strain was deleted elsewhere; what you typed was not "
+                                  "stored: Strain Name \"Haze 4\".");
+    EXPECT_EQ(QueryRows(database.Handle(), "SELECT Name,Breeder,FloweringWeeks,Notes FROM Strains"),
+              (Rows{{"Kush", "", "0", ""}}));
+    // An empty plant name says why too.
+    const Plant plant = MakePlant("Bud");
+    Refresh(window);
+    EXPECT_FALSE(window->strainSelected);
+    Choose(window, "plant:" + plant.UUID);
+    Field(window, "Name")->SetText("", true);
+    EXPECT_EQ(window->statusText, "Could not save plant. A plant needs a name.");
+}
+
+// A grow log replaced by another file while the program runs: the save
+// that the engine refuses says so, and that Refresh opens the new one;
+// writes are off until it does. The Refresh shows the new file, and what
+// was typed is stored in it.
+TEST_F(GrowLogGuardTest, AGrowLogReplacedWhileOpenIsSaidAndRefreshOpensTheNewOne) {
+    const Plant plant = MakePlant("Mango");
+    GLRhizodesk* window = OpenWindow(1);
+    Choose(window, "plant:" + plant.UUID);
+    database.Close();
+    const std::string newer = (dir / "newer.sqlite").string();
+    std::filesystem::copy_file(databasePath, newer);
+    {
+        PlantDatabase other;
+        ASSERT_TRUE(other.Open(newer));
+        PlantStore otherStore(other);
+        Plant added;
+        added.Name = "Only in the new one";
+        ASSERT_TRUE(added.Save(otherStore));
+    }
+    std::filesystem::rename(newer, databasePath);
+
+    Field(window, "Tent")->SetText("t", true);
+    EXPECT_EQ(window->statusText,
+              "The grow log '" + databasePath +
+                  "' was replaced by another file while Kelvara ran, so nothing more is stored in "
+                  "the one it had open; Refresh opens the new one.");
+    ExpectWritesOn(window, false);
+    Refresh(window);
+    ExpectWritesOn(window, true);
+    EXPECT_THAT(window->statusText, testing::StartsWith("Plants 2 | Veg 2"));
+    ASSERT_TRUE(database.Open(databasePath));
+    EXPECT_EQ(QueryRows(database.Handle(), "SELECT Name,Tent FROM Plants ORDER BY Name"),
+              (Rows{{"Mango", "t"}, {"Only in the new one", ""}}));
+}
+
+// A Name typed past what its field takes says so once on the status line,
+// however many keys find no room; a stored name longer than that shows
+// whole and a save of another field keeps it whole.
+TEST_F(GrowLogGuardTest, ANameTypedPastItsRoomSaysSoOnce) {
+    Plant plant = MakePlant("Mango");
+    GLRhizodesk* window = OpenWindow(1);
+    Choose(window, "plant:" + plant.UUID);
+    GLTextInput* name = Field(window, "Name");
+    name->TakeFocus(false);
+    name->SetText(std::string(256, 'n'), true);
+    Log::ClearHistory();
+    name->MoveCursorToEnd();
+    const std::string said = "Name takes at most 256 bytes; what was typed past them was left out.";
+    for (int i = 0; i < 3; ++i) {
+        name->InsertChar('x', true);
+    }
+    EXPECT_EQ(window->statusText, said);
+    EXPECT_EQ(LogMessagesContaining("takes at most").size(), 1u);
+    EXPECT_EQ(Stored("SELECT Name FROM Plants"), std::string(256, 'n'));
+
+    // Stored longer elsewhere: shown whole, kept whole by another save.
+    const std::string longName(300, 'L');
+    ExecSql(database.Handle(), "UPDATE Plants SET Name='" + longName + "';");
+    Refresh(window);
+    EXPECT_EQ(Field(window, "Name")->text, longName);
+    Field(window, "Tent")->SetText("t", true);
+    EXPECT_EQ(QueryRows(database.Handle(), "SELECT Name,Tent FROM Plants"),
+              (Rows{{longName, "t"}}));
 }

@@ -5,9 +5,11 @@
 #include "framework/platform/CoreSDL.h"
 #include "render/GLColor.h"
 #include "store/PlantStore.h"
+#include "tests/store/StoreTest.h"
 #include "tests/support/CoreTestSupport.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
+#include "widgets/GLTextInput.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,10 +17,15 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <sqlite3.h>
 #include <string>
 #include <vector>
 
 namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+// The grow log's busy timeout, in milliseconds.
+constexpr int kBusyTimeoutMs = 2500;
 
 // The Core with a shell and a platform layer whose drawing area is the
 // program's 1600 x 1000 (no SDL window).
@@ -235,5 +242,84 @@ TEST_F(KelvaraAppTest, AReloadAskedForComesWithTheNextUpdate) {
     EXPECT_TRUE(listed());
     EXPECT_EQ(window->plants.size(), 2u);
     app.Shutdown();
+    app.Destroy();
+}
+
+// F10 while another program holds the grow log's lock, with a typed name
+// and two event edits the lock kept out: before the exit waits, the frame
+// drawn shows why on the status line, and standard error says it too. The
+// update after waits for the lock once, all the tries together within the
+// busy timeout, then names what still is not stored and ends the loop.
+TEST_F(KelvaraAppTest, F10WhileTheGrowLogIsLockedSaysWhatItWaitsForWithinTheBusyTimeout) {
+    KelvaraApp app = MakeApp();
+    ASSERT_TRUE(app.Init());
+    GLRhizodesk* window = app.MainWindow();
+    window->NewPlant();
+    window->ReloadIfPending();
+    ASSERT_TRUE(window->plantSelected);
+    for (const char* details : {"first", "second"}) {
+        PlantEvent event;
+        event.PlantUUID = window->selectedPlant.UUID;
+        event.EventDate = "2024-05-01";
+        event.Details = details;
+        ASSERT_TRUE(event.Save(*window->plantStore));
+    }
+    window->LoadTimeline();
+    ASSERT_EQ(window->timeline->Events().size(), 2u);
+    sqlite3* db = window->database.Handle();
+    OtherConnection other(window->database.Path());
+    other.Lock();
+    // The saves of the typing fail soon; the exit waits as the program does.
+    sqlite3_busy_timeout(db, 50);
+    GLTextInput* name = window->properties->propertyEditors.at("Name");
+    name->TakeFocus(false);
+    name->SetText("Plant 1X", true);
+    window->timeline->UpdateEventCell(0, 2, "first edit");
+    window->timeline->UpdateEventCell(1, 2, "second edit");
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+    testing::internal::CaptureStderr();
+    const std::string waiting = "Kelvara is ending: waiting up to 2.5 s for another program to "
+                                "let go of the grow log, to store what you typed.";
+    EXPECT_TRUE(app.EventKeyDown(KelvaraApp::kQuitKey, false, false, false, false));
+    EXPECT_TRUE(core->running);
+    EXPECT_EQ(window->statusText, waiting);
+    const auto start = std::chrono::steady_clock::now();
+    app.Update(1.0);
+    const double waited =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    app.Shutdown();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(core->running);
+    // One busy timeout, and well short of one for each try.
+    EXPECT_LT(waited, 1.6 * kBusyTimeoutMs / 1000.0);
+    EXPECT_EQ(said.find(waiting), 0u) << said;
+    EXPECT_EQ(said.find(waiting, 1), std::string::npos) << said;
+    for (const char* typed :
+         {"Name \"Plant 1X\"", "Details \"first edit\"", "Details \"second edit\""}) {
+        EXPECT_NE(said.find(typed), std::string::npos) << typed << " in " << said;
+    }
+    other.Release();
+    EXPECT_EQ(QueryRows(db, "SELECT Name FROM Plants"), (Rows{{"Plant 1"}}));
+    app.Destroy();
+}
+
+// Without a lock, F10 stores what was typed at once and ends the loop.
+TEST_F(KelvaraAppTest, F10StoresWhatWasTypedAndEndsTheLoop) {
+    KelvaraApp app = MakeApp();
+    ASSERT_TRUE(app.Init());
+    GLRhizodesk* window = app.MainWindow();
+    window->NewPlant();
+    window->ReloadIfPending();
+    GLTextInput* name = window->properties->propertyEditors.at("Name");
+    name->TakeFocus(false);
+    name->SetText("Plant 1Y", true);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(app.EventKeyDown(KelvaraApp::kQuitKey, false, false, false, false));
+    EXPECT_FALSE(core->running);
+    app.Shutdown();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(QueryRows(window->database.Handle(), "SELECT Name FROM Plants"),
+              (Rows{{"Plant 1Y"}}));
     app.Destroy();
 }

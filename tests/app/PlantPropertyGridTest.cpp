@@ -181,7 +181,7 @@ TEST_F(PlantPropertyGridTest, StrainEditsAreStoredAtOnce) {
 
     // An empty or taken name is refused on every change until it is free.
     Type("Name", "");
-    EXPECT_EQ(LastStatus(), "Could not save strain. Names must be unique.");
+    EXPECT_EQ(LastStatus(), "Could not save strain. A strain needs a name.");
     Type("Name", "Kush");
     EXPECT_EQ(LastStatus(), "Could not save strain. Names must be unique.");
     statusTexts.clear();
@@ -400,7 +400,7 @@ TEST_F(PlantPropertyGridTest, EachPlantRowStoresItsField) {
 
     // An empty name is refused.
     Type("Name", "");
-    EXPECT_EQ(LastStatus(), "Could not save plant.");
+    EXPECT_EQ(LastStatus(), "Could not save plant. A plant needs a name.");
     EXPECT_EQ(Sql("SELECT Name FROM Plants"), "Pepper");
 }
 

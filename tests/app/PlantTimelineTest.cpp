@@ -264,19 +264,73 @@ TEST_F(PlantTimelineTest, FlipToFlowerWhosePlantCannotBeStoredStoresNothing) {
     EXPECT_EQ(reloads, 0);
 }
 
-TEST_F(PlantTimelineTest, FlipToFlowerWhoseEventCannotBeStoredSaysSoAndReloads) {
+// The plant's flip and its event are stored together: an event that cannot
+// be stored leaves the plant as it was.
+TEST_F(PlantTimelineTest, FlipToFlowerWhoseEventCannotBeStoredStoresNothing) {
     RefuseWrites("INSERT", "PlantEvents");
+    picker->SetDateText("2024-03-03", false);
     Choose("Flip to Flower");
     timeline.AddEvent();
-    EXPECT_EQ(Sql("SELECT Stage FROM Plants"), "Flower");
-    EXPECT_EQ(LastStatus(), "Could not save timeline event.");
-    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(Sql("SELECT Stage || '|' || FlipDate FROM Plants"), "Veg|");
+    EXPECT_EQ(QueryInt(database.Handle(), "SELECT COUNT(*) FROM PlantEvents"), 0);
+    EXPECT_EQ(LastStatus(), "Could not update plant stage.");
+    EXPECT_EQ(selectedPlant.Stage, PlantStage::Veg);
+    EXPECT_EQ(reloads, 0);
 
     // Other choices fail silently.
     statusTexts.clear();
     Choose("Topped");
     timeline.AddEvent();
     EXPECT_TRUE(statusTexts.empty());
+}
+
+// A Stage another client changed since the plant was read is the file's:
+// the flip stores nothing (no stage, no flip date, no event) and says what
+// was not stored; the window reloads to show the file's stage. A Stage
+// changed there to Flower already is no conflict.
+TEST_F(PlantTimelineTest, FlipToFlowerAfterTheStageChangedElsewhereStoresNothingAndSaysSo) {
+    const std::string row = "SELECT Name || '|' || Stage || '|' || FlipDate || '|' || Tent FROM "
+                            "Plants";
+    ExecSql(database.Handle(), "UPDATE Plants SET Stage='Dry', Tent='tent-other';");
+    picker->SetDateText("2024-03-03", false);
+    Choose("Flip to Flower");
+    timeline.AddEvent();
+    EXPECT_EQ(Sql(row), "Alpha|Dry||tent-other");
+    EXPECT_EQ(QueryInt(database.Handle(), "SELECT COUNT(*) FROM PlantEvents"), 0);
+    EXPECT_EQ(LastStatus(), "Changed elsewhere meanwhile, so not stored: Stage \"Flower\", Event "
+                            "\"Flip to Flower\".");
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(model->RowCount(), 0);
+
+    ExecSql(database.Handle(), "UPDATE Plants SET Stage='Flower', FlipDate='2024-02-02';");
+    timeline.AddEvent();
+    EXPECT_EQ(Sql(row), "Alpha|Flower|2024-02-02|tent-other");
+    EXPECT_EQ(Sql("SELECT EventDate || '|' || EventType FROM PlantEvents"), "2024-03-03|Stage");
+    EXPECT_EQ(selectedPlant.Tent, "tent-other");
+}
+
+// An event or a plant deleted elsewhere: an edit of the event says so with
+// what was typed, and so does the exit; Add Event on a plant that is gone
+// says that the plant is.
+TEST_F(PlantTimelineTest, AnEventDeletedElsewhereIsSaid) {
+    actions.canWrite = [] { return true; };
+    AddEvent(plant, "2024-01-01", PlantEventType::Note, "a");
+    timeline.LoadTimeline();
+    ExecSql(database.Handle(), "DELETE FROM PlantEvents;");
+    timeline.UpdateEventCell(0, 2, "later");
+    EXPECT_EQ(LastStatus(), "This timeline event was deleted elsewhere; what you typed was not "
+                            "stored: Details \"later\".");
+    std::vector<std::string> lines;
+    timeline.StoreBeforeExit(lines);
+    EXPECT_EQ(lines, std::vector<std::string>{"Not stored at exit: timeline event of 2024-01-01: "
+                                              "Details \"later\". This timeline event was "
+                                              "deleted elsewhere."});
+    ExecSql(database.Handle(), "DELETE FROM Plants;");
+    Choose("Topped");
+    timeline.AddEvent();
+    EXPECT_EQ(LastStatus(), "This plant was deleted elsewhere; what you typed was not stored: "
+                            "Event \"Topped\".");
+    EXPECT_EQ(QueryInt(database.Handle(), "SELECT COUNT(*) FROM PlantEvents"), 0);
 }
 
 TEST_F(PlantTimelineTest, DeleteEventRemovesTheCurrentRow) {

@@ -442,7 +442,7 @@ TEST_F(RhizodeskEditingTest, ARenamedStrainRefreshesTheListsAndTheTreeButNotTheG
 
     // A refused name stands on the window's status line.
     Type("Name", "");
-    EXPECT_EQ(window->statusText, "Could not save plant.");
+    EXPECT_EQ(window->statusText, "Could not save plant. A plant needs a name.");
 }
 
 TEST_F(RhizodeskEditingTest, APlantSaveRefreshesTheMotherCandidates) {
@@ -520,9 +520,9 @@ TEST_F(RhizodeskEditingTest, AFailureTextStandsUntilTheNextSuccessfulSave) {
     window->Reload();
     ChooseInTree("plant:" + plant.UUID);
     Type("Name", "");
-    EXPECT_EQ(window->statusText, "Could not save plant.");
+    EXPECT_EQ(window->statusText, "Could not save plant. A plant needs a name.");
     NextFrame();
-    EXPECT_EQ(window->statusText, "Could not save plant.");
+    EXPECT_EQ(window->statusText, "Could not save plant. A plant needs a name.");
     Type("Name", "B");
     Type("Name", "");
     Type("Name", "Bo");
@@ -792,21 +792,18 @@ TEST_F(RhizodeskEditingTest, TimelineFailuresStandOnTheStatusLine) {
     EXPECT_EQ(QueryText(Db(), "SELECT EventDate FROM PlantEvents"), "2024-01-01");
     NextFrame();
 
-    // "Flip to Flower" whose event the store refuses: the plant is stored in
-    // Flower, and the window shows it after the reload.
+    // "Flip to Flower" whose event the store refuses: neither the plant's
+    // flip nor its event is stored, and the status line says so.
     ExecSql(Db(), "CREATE TRIGGER refuse BEFORE INSERT ON PlantEvents BEGIN SELECT "
                   "RAISE(ABORT, 'refused'); END;");
     Choose(window->eventTypeDropdown, "Flip to Flower");
     Press(window->addEventButton);
-    EXPECT_EQ(window->statusText, "Could not save timeline event.");
-    EXPECT_TRUE(window->reloadPending);
+    EXPECT_EQ(window->statusText, "Could not update plant stage.");
     NextFrame();
-    EXPECT_FALSE(window->reloadPending);
-    EXPECT_EQ(window->statusText, "Could not save timeline event.");
-    EXPECT_EQ(QueryRows(Db(), "SELECT Stage, FlipDate FROM Plants"),
-              (Rows{{"Flower", TodayDate()}}));
-    EXPECT_EQ(Shown(Grid().stageDropdown), "Flower");
-    EXPECT_EQ(Grid().GetPropertyText("FlipDate"), TodayDate());
+    EXPECT_EQ(window->statusText, "Could not update plant stage.");
+    EXPECT_EQ(QueryRows(Db(), "SELECT Stage, FlipDate FROM Plants"), (Rows{{"Veg", ""}}));
+    EXPECT_EQ(Shown(Grid().stageDropdown), "Veg");
+    EXPECT_EQ(Grid().GetPropertyText("FlipDate"), "");
     EXPECT_EQ(QueryInt(Db(), "SELECT COUNT(*) FROM PlantEvents"), 1);
 }
 

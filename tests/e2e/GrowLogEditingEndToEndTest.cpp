@@ -1736,3 +1736,69 @@ TEST_F(GrowLogEditingEndToEndTest, ANumberIsStoredOnlyOnceLeftAndNeverOneTheFiel
     EXPECT_EQ(LogLinesWith("Not a valid number: -4 (a height or weight cannot be below 0).").size(),
               1u);
 }
+
+// Another program deletes the plant whose Name the grower is typing into:
+// the next key is stored nowhere, and the status line (and the log) says
+// the plant was deleted elsewhere with what was typed. Refresh shows only
+// what the file holds: the grid as with nothing selected, a plant the other
+// program added in the tree, and keys typed then change nothing. The same
+// for a strain whose name is typed when F10 comes: standard error and the
+// log name the typed text and why it was not stored.
+TEST_F(GrowLogEditingEndToEndTest, ARecordDeletedElsewhereTakesNoMoreTyping) {
+    TempDir output;
+    Launch launch;
+    launch.errorFile = (output / "stderr.txt").string();
+    Program program(data.Path(), launch);
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const RightPane pane(*screen);
+    ASSERT_NO_FATAL_FAILURE(NewPlantWithItsGrid(pane));
+    const XdoWindow& window = screen->Window();
+    OtherConnection other(GrowLogDatabasePath(data.Path()).string(), 10000);
+    other.Exec("INSERT INTO Plants(UUID,Name,Tent,Notes) VALUES('kept-uuid','Kept','tent-k',"
+               "'kept notes');");
+    const Rows kept = {{"Kept", "", "", "Veg", "Unknown", "tent-k", "", "", "", "0.0", "0.0", "",
+                        "", "", "", "kept notes"}};
+
+    const PixelRect name = GridEditor(pane, kName, kPlantRows);
+    ASSERT_TRUE(window.Click(CentreX(name), CentreY(name)));
+    ASSERT_TRUE(window.Key("End"));
+    ASSERT_TRUE(window.Type("X"));
+    ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants ORDER BY Name", {{"Kept"}, {"Plant 1X"}}));
+    other.Exec("DELETE FROM Plants WHERE Name='Plant 1X';");
+    ASSERT_TRUE(window.Type("Y"));
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kRefresh));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return pane.ColumnBoxes(shot, 0).empty();
+    })) << "the grid still shows the plant that is gone";
+    ASSERT_TRUE(window.Type("Z"));
+    EXPECT_EQ(Query(kPlantColumns), kept);
+
+    // A strain: its name typed, the strain deleted elsewhere, a key, F10.
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewStrain));
+    ASSERT_TRUE(WaitForRows("SELECT Name FROM Strains", {{"Strain 1"}}));
+    const PixelRect strainName = GridEditor(pane, kName, kStrainRows);
+    ASSERT_TRUE(window.Click(CentreX(strainName), CentreY(strainName)));
+    ASSERT_TRUE(window.Key("End"));
+    ASSERT_TRUE(window.Type("Q"));
+    ASSERT_TRUE(WaitForRows("SELECT Name FROM Strains", {{"Strain 1Q"}}));
+    other.Exec("DELETE FROM Strains;");
+    ASSERT_TRUE(window.Type("R"));
+    db.reset();
+    ASSERT_TRUE(window.Key("F10"));
+    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_EQ(Query(kPlantColumns), kept);
+    EXPECT_EQ(Query("SELECT ID,Name,Breeder,FloweringWeeks,Notes FROM Strains"), Rows{});
+    const std::string stderrText = ReadFileBytes(output / "stderr.txt");
+    const std::string atExit = "Not stored at exit: strain \"Strain 1Q\": Strain Name "
+                               "\"Strain 1QR\". This strain was deleted elsewhere.";
+    EXPECT_NE(stderrText.find(atExit), std::string::npos) << stderrText;
+    EXPECT_EQ(LogLinesWith(atExit).size(), 1u);
+    EXPECT_EQ(LogLinesWith("This plant was deleted elsewhere; what you typed was not stored: Name "
+                           "\"Plant 1XY\".")
+                  .size(),
+              1u);
+    EXPECT_EQ(LogLinesWith("This strain was deleted elsewhere; what you typed was not stored: "
+                           "Strain Name \"Strain 1QR\".")
+                  .size(),
+              1u);
+}

@@ -2,6 +2,7 @@
 #include "store/PlantStore.h"
 #include "store/SchemaTables.h"
 #include "tests/store/StoreTest.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/ScopedUnwritableFolder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Unprivileged.h"
@@ -1064,6 +1065,90 @@ TEST(PlantDatabaseJudging, AGrowLogACrashLeftMidWriteOpensWithItsCommittedRows) 
     ExpectDatabaseSound(database.Handle());
 }
 
+// Opens |path| with |temporary| as the temporary folder for that open alone.
+bool OpenWithTemporaryFolder(PlantDatabase& database, const std::string& path,
+                             const fs::path& temporary, std::string* error) {
+    const char* before = std::getenv("TMPDIR");
+    const std::string saved = before != nullptr ? before : "";
+    setenv("TMPDIR", temporary.c_str(), 1);
+    const bool opened = database.Open(path, error);
+    if (before != nullptr) {
+        setenv("TMPDIR", saved.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+    return opened;
+}
+
+// Where neither the temporary folder nor the grow log's own has room for
+// the copy such a change is judged on, the grow log is refused with every
+// byte kept, and the reason says that there is no room.
+TEST(PlantDatabaseJudging, AnUnfinishedChangeWithNoRoomToJudgeItSaysSo) {
+    TempDir dir;
+    const fs::path temporary = dir / "tmp";
+    const fs::path folder = dir / "rhizodesk";
+    FullDisk temporaryDisk(temporary);
+    FullDisk ownDisk(folder);
+    const std::string path = (folder / "plants.sqlite").string();
+    WriteTodaysFile(path);
+    LeaveUnfinishedChange(path, "INSERT INTO Plants(UUID,Name,Notes) VALUES"
+                                "('q-uuid','Spilled',randomblob(20000));");
+    const std::string bytes = ReadFileBytes(path);
+    const std::string journal = ReadFileBytes(path + "-journal");
+    temporaryDisk.Fill();
+    ownDisk.Fill();
+    PlantDatabase database;
+    std::string error;
+    const bool opened = OpenWithTemporaryFolder(database, path, temporary, &error);
+    EXPECT_FALSE(opened);
+    const std::string why =
+        ownDisk.Mounted() ? "there is no room for a copy of it in '" + temporary.string() +
+                                "' nor in '" + folder.string() + "' (No space left on device)"
+                          : "no copy could be judged: '" + temporary.string() +
+                                "': File too large; '" + folder.string() + "': File too large";
+    EXPECT_EQ(error, "This file has an unfinished change in '" + path +
+                         "-journal' that reading it would roll back (" + why +
+                         "); it was left unchanged.")
+        << ownDisk.Describe();
+    EXPECT_TRUE(ReadFileBytes(path) == bytes);
+    EXPECT_TRUE(ReadFileBytes(path + "-journal") == journal);
+}
+
+// Another file put in the grow log's place while it is open (a restored
+// copy, say): the connection tells, and the first write the engine refuses
+// for it is heard once. A file removed tells the same; an open of the path
+// takes the file that is there now.
+TEST(PlantDatabaseReplaced, AFileReplacedWhileOpenIsToldAndItsFirstRefusedWriteHeardOnce) {
+    TempDir dir;
+    const std::string path = (dir / "plants.sqlite").string();
+    const std::string other = (dir / "other.sqlite").string();
+    WriteTodaysFile(path);
+    fs::copy_file(path, other);
+    PlantDatabase database;
+    ASSERT_TRUE(database.Open(path));
+    int heard = 0;
+    database.onReplaced = [&] { ++heard; };
+    EXPECT_FALSE(database.FileReplaced());
+    fs::rename(other, path);
+    EXPECT_TRUE(database.FileReplaced());
+    PlantStore store(database);
+    Plant plant;
+    plant.Name = "Lost";
+    EXPECT_FALSE(store.AddPlant(plant));
+    EXPECT_EQ(database.EngineMessage(), "attempt to write a readonly database");
+    EXPECT_EQ(heard, 1);
+    plant.UUID.clear();
+    EXPECT_FALSE(store.AddPlant(plant));
+    EXPECT_EQ(heard, 1);
+
+    ASSERT_TRUE(database.Open(path));
+    EXPECT_FALSE(database.FileReplaced());
+    plant.UUID.clear();
+    EXPECT_TRUE(store.AddPlant(plant));
+    fs::remove(path);
+    EXPECT_TRUE(database.FileReplaced());
+}
+
 // The copy on which such a change is judged goes to the grow log's own
 // folder when the temporary folder cannot take it (missing, or a file),
 // and goes again once judged: the grow log opens.
@@ -1079,17 +1164,9 @@ TEST(PlantDatabaseJudging, AnUnfinishedChangeIsJudgedBesideTheFileWhenTheTempora
         WriteTodaysFile(path);
         LeaveUnfinishedChange(path, "INSERT INTO Plants(UUID,Name,Notes) VALUES"
                                     "('q-uuid','Spilled',randomblob(300000));");
-        const char* before = std::getenv("TMPDIR");
-        const std::string saved = before != nullptr ? before : "";
-        setenv("TMPDIR", temporary.c_str(), 1);
         PlantDatabase database;
         std::string error;
-        const bool opened = database.Open(path, &error);
-        if (before != nullptr) {
-            setenv("TMPDIR", saved.c_str(), 1);
-        } else {
-            unsetenv("TMPDIR");
-        }
+        const bool opened = OpenWithTemporaryFolder(database, path, temporary, &error);
         ASSERT_TRUE(opened) << error;
         EXPECT_EQ(QueryRows(database.Handle(), "SELECT Name FROM Plants;"), (Rows{{"Mango"}}));
         database.Close();

@@ -215,16 +215,108 @@ TEST_F(ChangesTest, ASaveRetriedAfterAHeldLockKeepsTheHoldersCommit) {
 }
 
 // A plant deleted elsewhere is not stored again: false, nothing written,
-// and no engine error (the row is gone).
+// and no engine error (the row is gone), which the save tells apart from
+// a failure; a lock, or a rule the update breaks, is no row gone.
 TEST_F(ChangesTest, ARecordGoneElsewhereIsNotWrittenAgain) {
     const Plant shown = plant;
-    Other().Exec("DELETE FROM Plants WHERE UUID='" + plant.UUID + "';");
     Plant typed = shown;
-    typed.Name = "again";
+    typed.MotherUUID = typed.UUID;
     Names notStored;
-    EXPECT_FALSE(store.SavePlantChanges(shown, typed, notStored));
+    bool gone = true;
+    EXPECT_FALSE(store.SavePlantChanges(shown, typed, notStored, &gone));
+    EXPECT_FALSE(gone);
+    typed.MotherUUID.clear();
+    typed.Name = "again";
+    Other().Lock();
+    EXPECT_FALSE(store.SavePlantChanges(shown, typed, notStored, &gone));
+    EXPECT_FALSE(gone);
+    Other().Release();
+
+    Other().Exec("DELETE FROM Plants WHERE UUID='" + plant.UUID + "';");
+    EXPECT_FALSE(store.SavePlantChanges(shown, typed, notStored, &gone));
+    EXPECT_TRUE(gone);
     EXPECT_EQ(database.EngineCode(), SQLITE_OK);
     EXPECT_EQ(Count("Plants"), 1);
+
+    // The same for a strain and an event.
+    Strain strain;
+    strain.Name = "Haze";
+    ASSERT_TRUE(store.AddStrain(strain));
+    PlantEvent event;
+    event.PlantUUID = mother.UUID;
+    event.EventDate = "2024-01-01";
+    ASSERT_TRUE(store.AddEvent(event));
+    Other().Exec("DELETE FROM Strains; DELETE FROM PlantEvents;");
+    Strain renamed = strain;
+    renamed.Name = "Haze 2";
+    gone = false;
+    EXPECT_FALSE(store.SaveStrainChanges(strain, renamed, notStored, &gone));
+    EXPECT_TRUE(gone);
+    PlantEvent edited = event;
+    edited.Details = "late";
+    gone = false;
+    EXPECT_FALSE(store.SaveEventChanges(event, edited, notStored, &gone));
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(Count("Strains") + Count("PlantEvents"), 0);
+}
+
+// Flip to Flower stores the plant's stage and flip date and its event in
+// one transaction: from the plant as read, the file's other fields kept;
+// the file's own flip date kept; nothing at all when the event cannot be
+// stored, when the stage changed elsewhere meanwhile (named), or when the
+// plant is gone.
+TEST_F(ChangesTest, FlipToFlowerStoresThePlantAndItsEventTogether) {
+    const Plant shown = plant;
+    const auto eventRows = [this] {
+        return QueryRows(Db(), "SELECT PlantUUID,EventDate,EventType,Details FROM PlantEvents;");
+    };
+    const auto flip = [&](Plant& flipped, PlantEvent& event, Names& notStored, bool& gone) {
+        flipped = shown;
+        event = PlantEvent{};
+        event.EventDate = "2024-03-03";
+        event.EventType = PlantEventType::Stage;
+        return store.FlipToFlower(shown, flipped, event, notStored, &gone);
+    };
+    Plant flipped;
+    PlantEvent event;
+    Names notStored{"old"};
+    bool gone = true;
+
+    ExecSql(Db(), "CREATE TRIGGER refuseEvents BEFORE INSERT ON PlantEvents BEGIN SELECT "
+                  "RAISE(ABORT, 'refused'); END;");
+    EXPECT_FALSE(flip(flipped, event, notStored, gone));
+    EXPECT_FALSE(gone);
+    EXPECT_TRUE(notStored.empty());
+    EXPECT_EQ(PlantRow(), PlantRowWith({}));
+    EXPECT_EQ(event.ID, 0);
+    ExecSql(Db(), "DROP TRIGGER refuseEvents;");
+
+    Other().Exec("UPDATE Plants SET Stage='Dry', Tent='tent-other';");
+    EXPECT_FALSE(flip(flipped, event, notStored, gone));
+    EXPECT_EQ(notStored, Names{"Stage"});
+    EXPECT_EQ(PlantRow(), PlantRowWith({{5, "Dry"}, {7, "tent-other"}}));
+    EXPECT_EQ(eventRows(), Rows{});
+
+    Other().Exec("UPDATE Plants SET Stage='Veg';");
+    ASSERT_TRUE(flip(flipped, event, notStored, gone));
+    EXPECT_TRUE(notStored.empty());
+    EXPECT_EQ(PlantRow(), PlantRowWith({{5, "Flower"}, {7, "tent-other"}, {15, "2024-03-03"}}));
+    EXPECT_EQ(eventRows(), (Rows{{plant.UUID, "2024-03-03", "Stage", ""}}));
+    EXPECT_NE(event.ID, 0);
+    EXPECT_EQ(flipped.Tent, "tent-other");
+    EXPECT_EQ(flipped.Stage, PlantStage::Flower);
+
+    // Flower already, with a flip date of its own: both stay.
+    Other().Exec("UPDATE Plants SET FlipDate='2024-02-02'; DELETE FROM PlantEvents;");
+    ASSERT_TRUE(flip(flipped, event, notStored, gone));
+    EXPECT_EQ(PlantRow(), PlantRowWith({{5, "Flower"}, {7, "tent-other"}, {15, "2024-02-02"}}));
+    EXPECT_EQ(eventRows().size(), 1u);
+
+    // The other connection keeps no foreign keys: its rows go by hand.
+    Other().Exec("DELETE FROM PlantEvents; DELETE FROM Plants WHERE UUID='" + plant.UUID + "';");
+    EXPECT_FALSE(flip(flipped, event, notStored, gone));
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(Count("PlantEvents"), 0);
 }
 
 // The other records, each read, then one of its fields committed by the

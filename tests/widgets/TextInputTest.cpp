@@ -694,6 +694,36 @@ TEST_F(ClipboardTest, PasteKeepsPrintableBytesAndTheRoomLeft) {
     EXPECT_EQ(Take(), (Log{"clipboard:x" + kEuro + kE, "changed:ax" + kEuro}));
 }
 
+// A character that finds no room under maxLength, typed or pasted, is
+// told to the owner, after the change where the text changed as well; a
+// byte that is no part of a character, or a paste that fits, is not.
+TEST_F(ClipboardTest, WhatFindsNoRoomIsTold) {
+    std::vector<std::string> full;
+    input->onFull.push_back([&](const std::string& t) { full.push_back(t); });
+    input->maxLength = 4;
+    Start("abc");
+    Type(kEuro);
+    EXPECT_EQ(full, std::vector<std::string>{"abc"});
+    Type("d");
+    Type("e");
+    EXPECT_EQ(full, (std::vector<std::string>{"abc", "abcd"}));
+    full.clear();
+    Start("ab");
+    Take();
+    ASSERT_EQ(SDL_SetClipboardText("xyz"), 0);
+    Key('v', false, true);
+    EXPECT_EQ(input->text, "abxy");
+    EXPECT_EQ(Take(), (Log{"clipboard:xyz", "changed:abxy"}));
+    EXPECT_EQ(full, std::vector<std::string>{"abxy"});
+    full.clear();
+    Start("a");
+    Type("\x82");
+    ASSERT_EQ(SDL_SetClipboardText("xy"), 0);
+    Key('v', false, true);
+    EXPECT_EQ(input->text, "axy");
+    EXPECT_TRUE(full.empty());
+}
+
 // Lines pasted into the one-line field are joined with one space each,
 // however the lines were broken, as a grower copying two lines expects; a
 // tab (copied from a table, say) is a break too, not glue between words.
