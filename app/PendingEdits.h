@@ -143,11 +143,7 @@ private:
     // The fields the edit changed, with the texts the grower gave them.
     std::vector<TypedValue> Typed(const Edit& edit) const {
         std::vector<TypedValue> typed;
-        for (const RecordField<Record>& field : fields_) {
-            if (!field.same(edit.changed, edit.base)) {
-                typed.push_back(names_.value(field.name, edit.changed));
-            }
-        }
+        AddValues(ChangedFieldNames(edit.changed, edit.base, fields_), edit.changed, typed);
         return typed;
     }
     void AddValues(const std::vector<std::string>& names, const Record& changed,

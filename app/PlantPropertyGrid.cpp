@@ -21,7 +21,6 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
-#include <span>
 #include <utility>
 
 namespace {
@@ -118,19 +117,6 @@ void ShowValue(GLTextInput& editor, const std::string& text) {
         editor.maxLength = static_cast<int32_t>(text.size());
     }
     editor.SetText(text, false);
-}
-
-// The names of the fields in which a differs from b.
-template <typename Record>
-std::vector<std::string> ChangedFields(const Record& a, const Record& b,
-                                       std::span<const RecordField<Record>> fields) {
-    std::vector<std::string> names;
-    for (const RecordField<Record>& field : fields) {
-        if (!field.same(a, b)) {
-            names.emplace_back(field.name);
-        }
-    }
-    return names;
 }
 
 std::string TextOf(const GLTextArea* area) {
@@ -968,7 +954,7 @@ bool PlantPropertyGrid::StoreSelected(std::vector<TypedValue>& lost) {
             unsaved_.typedStrain = records_.selectedStrain;
             unsaved_.shownStrain = storedStrain_;
             NoteRefusal("strain", stored.Name.empty(), gone);
-            SayRefusal(ChangedFields(stored, storedStrain_, StrainFields()));
+            SayRefusal(ChangedFieldNames(stored, storedStrain_, StrainFields()));
             return false;
         }
         AddTypedValues(names, false, lost);
@@ -981,7 +967,7 @@ bool PlantPropertyGrid::StoreSelected(std::vector<TypedValue>& lost) {
             unsaved_.typedPlant = records_.selectedPlant;
             unsaved_.shownPlant = storedPlant_;
             NoteRefusal("plant", stored.Name.empty(), gone);
-            SayRefusal(ChangedFields(stored, storedPlant_, PlantFields()));
+            SayRefusal(ChangedFieldNames(stored, storedPlant_, PlantFields()));
             return false;
         }
         AddTypedValues(names, false, lost);

@@ -41,6 +41,20 @@ Record MergeChanges(const Record& base, const Record& changed, const Record& cur
     return merged;
 }
 
+// The names of the fields in which changed differs from base, in field
+// order: what the grower changed.
+template <typename Record>
+std::vector<std::string> ChangedFieldNames(const Record& changed, const Record& base,
+                                           std::span<const RecordField<Record>> fields) {
+    std::vector<std::string> names;
+    for (const RecordField<Record>& field : fields) {
+        if (!field.same(changed, base)) {
+            names.emplace_back(field.name);
+        }
+    }
+    return names;
+}
+
 // The edited fields of each record, in record order.
 std::span<const RecordField<Plant>> PlantFields();
 std::span<const RecordField<Strain>> StrainFields();
