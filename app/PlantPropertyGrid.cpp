@@ -21,6 +21,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -96,27 +97,25 @@ const std::string* SelectedItem(const GLDropdown* list) {
     return list != nullptr ? list->GetItem(list->selectedIndex) : nullptr;
 }
 
-// The stored value replaces what the field shows, the caret at its end:
-// where the file's value replaces what the grower was typing, the next key
-// edits that value as shown, never a mix of the two.
-void ShowFileText(GLTextInput& field, const std::string& text) {
-    field.SetText(text, false);
-    field.MoveCursorToEnd();
-}
-
-void ShowFileText(GLTextArea& area, const std::string& text) {
-    area.SetText(text, false);
-    area.MoveCaret(static_cast<int>(area.text.size()), false);
-}
-
-// A stored value into its field, without notifying: whole, also when it
-// is longer than what the field lets the grower type, so that a save of
-// another field never stores it cut.
-void ShowValue(GLTextInput& editor, const std::string& text) {
+// A stored value into its field or notes area, without notifying: whole,
+// also when it is longer than what the grower may type there, so that a
+// save of another field never stores it cut. In the one the grower types
+// into, the caret goes to its end: where the file's value replaced what was
+// typed, the next key edits that value as shown, never a mix of the two.
+template <typename Editor>
+void ShowStoredText(Editor& editor, const std::string& text) {
     if (text.size() > static_cast<size_t>(std::max(editor.maxLength, 1))) {
         editor.maxLength = static_cast<int32_t>(text.size());
     }
     editor.SetText(text, false);
+    if (!editor.HasFocus()) {
+        return;
+    }
+    if constexpr (std::is_same_v<Editor, GLTextArea>) {
+        editor.MoveCaret(static_cast<int>(editor.text.size()), false);
+    } else {
+        editor.MoveCursorToEnd();
+    }
 }
 
 std::string TextOf(const GLTextArea* area) {
@@ -573,20 +572,20 @@ void PlantPropertyGrid::ShowDerivedRows() {
 void PlantPropertyGrid::PopulateProperties() {
     populatingProperties = true;
     for (const GridField& field : fields_) {
-        ShowValue(*field.editor, field.access.read(records_));
+        ShowStoredText(*field.editor, field.access.read(records_));
     }
     if (records_.strainSelected) {
         if (notesArea != nullptr) {
-            notesArea->SetText(records_.selectedStrain.Notes, false);
+            ShowStoredText(*notesArea, records_.selectedStrain.Notes);
         }
     } else if (records_.plantSelected) {
         const Plant& plant = records_.selectedPlant;
         SelectPlantLists();
         if (notesArea != nullptr) {
-            notesArea->SetText(plant.Notes, false);
+            ShowStoredText(*notesArea, plant.Notes);
         }
         if (harvestNotesArea != nullptr) {
-            harvestNotesArea->SetText(records_.selectedHarvest.Notes, false);
+            ShowStoredText(*harvestNotesArea, records_.selectedHarvest.Notes);
         }
     }
     populatingProperties = false;
@@ -642,7 +641,7 @@ bool PlantPropertyGrid::JudgeField(GLTextInput* editor) {
         SetStatus(PartlyReadNumberText(editor->text, stored, field->Whole()));
     }
     populatingProperties = true;
-    ShowFileText(*editor, keptDate ? storedPlant_.HarvestDate : stored);
+    ShowStoredText(*editor, keptDate ? storedPlant_.HarvestDate : stored);
     populatingProperties = false;
     return take == GridField::Take::LeadingNumber;
 }
@@ -757,14 +756,13 @@ void PlantPropertyGrid::ShowStoredValues() {
         Target typed{strain, plant, {}};
         field.access.write(field.editor->text, typed);
         if (!(strain == records_.selectedStrain) || !(plant == records_.selectedPlant)) {
-            ShowValue(*field.editor, field.access.read(records_));
-            field.editor->MoveCursorToEnd();
+            ShowStoredText(*field.editor, field.access.read(records_));
         }
     }
     const std::string& notes =
         records_.strainSelected ? records_.selectedStrain.Notes : records_.selectedPlant.Notes;
     if (notesArea != nullptr && notesArea->text != notes) {
-        ShowFileText(*notesArea, notes);
+        ShowStoredText(*notesArea, notes);
     }
     if (records_.plantSelected) {
         SelectPlantLists();
@@ -929,11 +927,11 @@ bool PlantPropertyGrid::SaveHarvest(std::vector<TypedValue>& lost) {
         if (field.kind == Kind::HarvestNumber && Accepts(field) &&
             std::fabs(ParsePositiveNumber(field.editor->text) -
                       field.access.storedNumber(harvest)) > 1e-9) {
-            ShowFileText(*field.editor, field.access.read(records_));
+            ShowStoredText(*field.editor, field.access.read(records_));
         }
     }
     if (harvestNotesArea != nullptr && harvestNotesArea->text != harvest.Notes) {
-        ShowFileText(*harvestNotesArea, harvest.Notes);
+        ShowStoredText(*harvestNotesArea, harvest.Notes);
     }
     populatingProperties = false;
     if (actions_.loadTimeline) {

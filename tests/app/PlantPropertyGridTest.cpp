@@ -856,6 +856,26 @@ TEST_F(PropertyGridStatusTest, AFieldChangedElsewhereWhileTypedGoesOnFromTheFile
     EXPECT_EQ(Sql("SELECT Notes FROM Plants"), "theirs!");
 }
 
+// The file's value that replaces what the grower types may be longer than
+// the field lets the grower type: it shows whole, the caret at its end, so
+// the next key edits it there and the save stores it uncut.
+TEST_F(PropertyGridStatusTest, AFilesValueLongerThanTheFieldTakesShowsWholeWithTheCaretAtItsEnd) {
+    const Plant plant = AddPlant("P");
+    Show(plant);
+    GLTextInput* tent = Field("Tent");
+    tent->TakeFocus(false);
+    Keys(tent, "Tent A");
+    const std::string theirs(300, 'T');
+    ExecSql(database.Handle(), "UPDATE Plants SET Tent='" + theirs + "';");
+    Keys(tent, " ");
+    EXPECT_EQ(tent->text, theirs);
+    EXPECT_EQ(tent->cursor, 300);
+    EXPECT_EQ(LastStatus(), "Changed elsewhere meanwhile, so not stored: Tent \"Tent A \".");
+    ASSERT_TRUE(tent->EventKeyDown(kKeyBackspace, false, false, false));
+    EXPECT_EQ(Sql("SELECT Tent FROM Plants"), std::string(299, 'T'));
+    EXPECT_EQ(Sql("SELECT Name FROM Plants"), "P");
+}
+
 // A number field stores nothing while it is typed, as a date field does:
 // each number on the way ("1", "12e99") would be stored. It is judged when
 // left or on Return; a text that is no number, or a height or weight below 0,
