@@ -555,7 +555,8 @@ void GLRhizodesk::ShowWriteState() {
 }
 
 bool GLRhizodesk::HoldsUnstored() const {
-    return (properties && properties->HoldsUnstored()) || (timeline && timeline->HoldsUnstored());
+    return (properties && properties->HoldsUnstored()) || (timeline && timeline->HoldsUnstored()) ||
+           photoWindow.HoldsUnstored();
 }
 
 bool GLRhizodesk::ExitWaitsForLock() {

@@ -133,8 +133,8 @@ public:
     // All its tries together wait for another program's lock at most the
     // busy timeout, and as that wait begins it says so (SayExitWait).
     void StoreTypedBeforeExit();
-    // The grid or the timeline holds what the grower typed that may not be
-    // stored yet.
+    // The grid, the timeline or the photo window holds what the grower
+    // typed that may not be stored yet.
     bool HoldsUnstored() const;
     // Whether the exit would wait: writes are on, something typed may not
     // be stored yet, and another connection holds the write lock now.

@@ -567,6 +567,11 @@ void PhotoWindow::StoreBeforeExit(bool write, std::vector<std::string>& lines) {
     }
 }
 
+bool PhotoWindow::HoldsUnstored() const {
+    const GLTable* table = Table();
+    return !unsaved_.Empty() || (table != nullptr && table->editing);
+}
+
 void PhotoWindow::OnAddPressed() {
     addPending = true;
     if (Vextra* shell = CoreShell()) {

@@ -74,6 +74,9 @@ public:
     // edit the store did not take is tried once more (when write is set);
     // what still is not stored goes into lines, one a photo.
     void StoreBeforeExit(bool write, std::vector<std::string>& lines);
+    // A cell is being typed into, or an edit waits to be stored again:
+    // StoreBeforeExit may have to write.
+    bool HoldsUnstored() const;
     // "Fullscreen" / "Windowed": the preview over the whole window, or back.
     void ToggleFullscreen();
     // The table's row handler: that row's photo in the preview.

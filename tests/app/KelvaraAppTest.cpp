@@ -304,6 +304,49 @@ TEST_F(KelvaraAppTest, F10WhileTheGrowLogIsLockedSaysWhatItWaitsForWithinTheBusy
     app.Destroy();
 }
 
+// A photo caption the lock kept out is what was typed too: with nothing
+// else unstored, F10 still says what it waits for before it waits, and
+// names the caption once the wait is over.
+TEST_F(KelvaraAppTest, F10WithAPhotoEditKeptOutSaysWhatItWaitsFor) {
+    KelvaraApp app = MakeApp();
+    ASSERT_TRUE(app.Init());
+    GLRhizodesk* window = app.MainWindow();
+    window->NewPlant();
+    window->ReloadIfPending();
+    ASSERT_TRUE(window->plantSelected);
+    PlantPhoto photo;
+    photo.PlantUUID = window->selectedPlant.UUID;
+    photo.PhotoDate = "2024-05-01";
+    photo.FilePath = "/nowhere/bud.jpg";
+    ASSERT_TRUE(photo.Save(*window->plantStore));
+    window->OpenPhotos();
+    ASSERT_EQ(window->photoWindow.Photos().size(), 1u);
+    EXPECT_FALSE(window->HoldsUnstored());
+    sqlite3* db = window->database.Handle();
+    OtherConnection other(window->database.Path());
+    other.Lock();
+    sqlite3_busy_timeout(db, 50);
+    window->photoWindow.UpdateCell(0, 1, "first bud");
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    EXPECT_TRUE(window->HoldsUnstored());
+
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(app.EventKeyDown(KelvaraApp::kQuitKey, false, false, false, false));
+    EXPECT_TRUE(core->running) << "the exit waited before it said why";
+    EXPECT_EQ(window->statusText, "Kelvara is ending: waiting up to 2.5 s for another program to "
+                                  "let go of the grow log, to store what you typed.");
+    app.Update(1.0);
+    app.Shutdown();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(core->running);
+    EXPECT_NE(said.find("Not stored at exit: photo \"bud.jpg\": Caption \"first bud\"."),
+              std::string::npos)
+        << said;
+    other.Release();
+    EXPECT_EQ(QueryRows(db, "SELECT Caption FROM PlantPhotos"), (Rows{{""}}));
+    app.Destroy();
+}
+
 // Without a lock, F10 stores what was typed at once and ends the loop.
 TEST_F(KelvaraAppTest, F10StoresWhatWasTypedAndEndsTheLoop) {
     KelvaraApp app = MakeApp();
