@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ namespace {
 using Rows = std::vector<std::vector<std::string>>;
 // The grow log's busy timeout, in milliseconds.
 constexpr int kBusyTimeoutMs = 2500;
+// What F10 says when its store waits for another program's lock.
+constexpr const char* kExitWaitText = "Kelvara is ending: waiting up to 2.5 s for another "
+                                      "program to let go of the grow log, to store what you "
+                                      "typed.";
 
 // The Core with a shell and a platform layer whose drawing area is the
 // program's 1600 x 1000 (no SDL window).
@@ -42,6 +47,25 @@ protected:
         core->coreSDL->currentHeight = height;
     }
     KelvaraApp MakeApp() { return KelvaraApp(core->GetAppContext()); }
+    // The app started, its main window showing a new plant (null when
+    // either fails).
+    static GLRhizodesk* StartWithANewPlant(KelvaraApp& app) {
+        if (!app.Init()) {
+            return nullptr;
+        }
+        GLRhizodesk* window = app.MainWindow();
+        window->NewPlant();
+        window->ReloadIfPending();
+        return window->plantSelected ? window : nullptr;
+    }
+    // The edits made while another program holds the lock: their saves
+    // fail soon, and the exit after waits as the program does.
+    static void KeptOutByTheLock(GLRhizodesk& window, const std::function<void()>& edits) {
+        sqlite3* db = window.database.Handle();
+        sqlite3_busy_timeout(db, 50);
+        edits();
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    }
 };
 
 } // namespace
@@ -252,11 +276,8 @@ TEST_F(KelvaraAppTest, AReloadAskedForComesWithTheNextUpdate) {
 // busy timeout, then names what still is not stored and ends the loop.
 TEST_F(KelvaraAppTest, F10WhileTheGrowLogIsLockedSaysWhatItWaitsForWithinTheBusyTimeout) {
     KelvaraApp app = MakeApp();
-    ASSERT_TRUE(app.Init());
-    GLRhizodesk* window = app.MainWindow();
-    window->NewPlant();
-    window->ReloadIfPending();
-    ASSERT_TRUE(window->plantSelected);
+    GLRhizodesk* window = StartWithANewPlant(app);
+    ASSERT_NE(window, nullptr);
     for (const char* details : {"first", "second"}) {
         PlantEvent event;
         event.PlantUUID = window->selectedPlant.UUID;
@@ -269,18 +290,16 @@ TEST_F(KelvaraAppTest, F10WhileTheGrowLogIsLockedSaysWhatItWaitsForWithinTheBusy
     sqlite3* db = window->database.Handle();
     OtherConnection other(window->database.Path());
     other.Lock();
-    // The saves of the typing fail soon; the exit waits as the program does.
-    sqlite3_busy_timeout(db, 50);
-    GLTextInput* name = window->properties->propertyEditors.at("Name");
-    name->TakeFocus(false);
-    name->SetText("Plant 1X", true);
-    window->timeline->UpdateEventCell(0, 2, "first edit");
-    window->timeline->UpdateEventCell(1, 2, "second edit");
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    KeptOutByTheLock(*window, [&] {
+        GLTextInput* name = window->properties->propertyEditors.at("Name");
+        name->TakeFocus(false);
+        name->SetText("Plant 1X", true);
+        window->timeline->UpdateEventCell(0, 2, "first edit");
+        window->timeline->UpdateEventCell(1, 2, "second edit");
+    });
 
     testing::internal::CaptureStderr();
-    const std::string waiting = "Kelvara is ending: waiting up to 2.5 s for another program to "
-                                "let go of the grow log, to store what you typed.";
+    const std::string waiting = kExitWaitText;
     EXPECT_TRUE(app.EventKeyDown(KelvaraApp::kQuitKey, false, false, false, false));
     EXPECT_TRUE(core->running);
     EXPECT_EQ(window->statusText, waiting);
@@ -309,11 +328,8 @@ TEST_F(KelvaraAppTest, F10WhileTheGrowLogIsLockedSaysWhatItWaitsForWithinTheBusy
 // names the caption once the wait is over.
 TEST_F(KelvaraAppTest, F10WithAPhotoEditKeptOutSaysWhatItWaitsFor) {
     KelvaraApp app = MakeApp();
-    ASSERT_TRUE(app.Init());
-    GLRhizodesk* window = app.MainWindow();
-    window->NewPlant();
-    window->ReloadIfPending();
-    ASSERT_TRUE(window->plantSelected);
+    GLRhizodesk* window = StartWithANewPlant(app);
+    ASSERT_NE(window, nullptr);
     PlantPhoto photo;
     photo.PlantUUID = window->selectedPlant.UUID;
     photo.PhotoDate = "2024-05-01";
@@ -325,16 +341,13 @@ TEST_F(KelvaraAppTest, F10WithAPhotoEditKeptOutSaysWhatItWaitsFor) {
     sqlite3* db = window->database.Handle();
     OtherConnection other(window->database.Path());
     other.Lock();
-    sqlite3_busy_timeout(db, 50);
-    window->photoWindow.UpdateCell(0, 1, "first bud");
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    KeptOutByTheLock(*window, [&] { window->photoWindow.UpdateCell(0, 1, "first bud"); });
     EXPECT_TRUE(window->HoldsUnstored());
 
     testing::internal::CaptureStderr();
     EXPECT_TRUE(app.EventKeyDown(KelvaraApp::kQuitKey, false, false, false, false));
     EXPECT_TRUE(core->running) << "the exit waited before it said why";
-    EXPECT_EQ(window->statusText, "Kelvara is ending: waiting up to 2.5 s for another program to "
-                                  "let go of the grow log, to store what you typed.");
+    EXPECT_EQ(window->statusText, kExitWaitText);
     app.Update(1.0);
     app.Shutdown();
     const std::string said = testing::internal::GetCapturedStderr();
@@ -350,10 +363,8 @@ TEST_F(KelvaraAppTest, F10WithAPhotoEditKeptOutSaysWhatItWaitsFor) {
 // Without a lock, F10 stores what was typed at once and ends the loop.
 TEST_F(KelvaraAppTest, F10StoresWhatWasTypedAndEndsTheLoop) {
     KelvaraApp app = MakeApp();
-    ASSERT_TRUE(app.Init());
-    GLRhizodesk* window = app.MainWindow();
-    window->NewPlant();
-    window->ReloadIfPending();
+    GLRhizodesk* window = StartWithANewPlant(app);
+    ASSERT_NE(window, nullptr);
     GLTextInput* name = window->properties->propertyEditors.at("Name");
     name->TakeFocus(false);
     name->SetText("Plant 1Y", true);
