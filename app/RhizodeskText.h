@@ -108,9 +108,10 @@ std::string NotClearedText(const std::string& whose, const std::vector<std::stri
                            const std::string& hint);
 
 // A save that found its record deleted elsewhere (record "plant",
-// "strain", "timeline event"): "This plant was deleted elsewhere; what you
-// typed was not stored: Name \"Mango X\"." ("This plant was deleted
-// elsewhere." when nothing was typed).
+// "strain", "timeline event", "photo"): "This plant was deleted elsewhere;
+// what you typed was not stored: Name \"Mango X\"." ("This plant was
+// deleted elsewhere." when nothing was typed, as the lines at exit give
+// why).
 std::string DeletedElsewhereText(const std::string& record, const std::vector<TypedValue>& fields);
 
 // What the program says as it ends of a record whose typed values it could
