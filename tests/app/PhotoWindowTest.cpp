@@ -585,3 +585,19 @@ TEST_F(PhotoWindowTest, TheClearingKeysEmptyADateOrCaptionButNeverTheFile) {
                                 "(Remove Photo removes the link; the file stays).");
     EXPECT_EQ(table->CurrentRow(), 0);
 }
+
+// A save the store refuses with no engine failure, the photo still there
+// (the grow log closed under the window): the store's answer says the row is
+// not gone, so the line gives the store's reason, never "deleted elsewhere".
+TEST_F(PhotoWindowTest, ARefusedSaveOfAPhotoStillStoredSaysNoneWasDeleted) {
+    photos.ShowPlant(&alpha);
+    photos.Open();
+    photos.AttachPhoto(plain.string());
+    database.Close();
+    photos.UpdateCell(0, 1, "closed");
+    EXPECT_EQ(LastStatus(), "Could not save photo. Not stored: Caption.");
+    std::vector<std::string> lines;
+    photos.StoreBeforeExit(true, lines);
+    EXPECT_EQ(lines, std::vector<std::string>{"Not stored at exit: photo \"plain.jpg\": Caption "
+                                              "\"closed\". Could not save photo."});
+}
