@@ -15,7 +15,6 @@
 #include "widgets/GLTableModel.h"
 #include "widgets/GLTextInput.h"
 
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,7 +101,9 @@ PlantTimeline::PlantTimeline(const GrowLogRecords& records, GrowLogActions actio
     : records_(records), actions_(std::move(actions)),
       unsaved_(&PlantStore::SaveEventChanges, EventFields(),
                {kEventRecord,
-                [](const PlantEvent& event) { return "timeline event of " + event.EventDate; },
+                [](const PlantEvent& event) {
+                    return std::string(kEventRecord) + " of " + event.EventDate;
+                },
                 &EventValue}) {}
 
 void PlantTimeline::Attach(const TimelineWidgets& widgets) {
