@@ -768,15 +768,49 @@ void GLRhizodesk::FillTree(int scroll) {
     if (plantTree == nullptr) {
         return;
     }
+    FillPlantTree(*plantTree, GroupPlants(plants, strains, TreeFilter()));
+    plantTree->scrollIndex = scroll;
+    plantTree->ClampScroll();
+    HighlightSelection();
+}
+
+PlantFilter GLRhizodesk::TreeFilter() {
     PlantFilter filter = FilterOf(stageFilter, dateFilter);
     keptOutOfFilter = plantSelected && !filter.Passes(selectedPlant) ? selectedPlant.UUID : "";
     // The selected plant stays in the tree, highlighted, after a change
     // (its stage, its dates) that takes it out of the filters.
     filter.KeepShown(plantSelected ? selectedPlant.UUID : std::string());
-    FillPlantTree(*plantTree, GroupPlants(plants, strains, filter));
-    plantTree->scrollIndex = scroll;
-    plantTree->ClampScroll();
-    HighlightSelection();
+    return filter;
+}
+
+void GLRhizodesk::FollowPlant(const Plant& before, size_t at) {
+    if (plantTree == nullptr || at >= plants.size()) {
+        return;
+    }
+    const int row = plantTree->GetRowOfNode(plantTree->selected);
+    if (!FollowPlantInTree(*plantTree, before, plants, at, strains, TreeFilter())) {
+        FillTree(plantTree->scrollIndex);
+        return;
+    }
+    // Looked for in the whole tree only when the highlight is not on it.
+    const GLTreeView::Node* shown = plantTree->selected;
+    if (shown == nullptr || shown->key != SelectionTreeKey(plantSelected, selectedPlant.UUID,
+                                                           strainSelected, selectedStrain.ID)) {
+        HighlightSelection();
+    }
+    // A selection that moved stays in view.
+    if (plantTree->selected != nullptr && plantTree->GetRowOfNode(plantTree->selected) != row) {
+        plantTree->ScrollToNode(plantTree->selected);
+    }
+}
+
+void GLRhizodesk::FollowStrain(const Strain& before, size_t at) {
+    if (plantTree == nullptr || at >= strains.size()) {
+        return;
+    }
+    if (!FollowStrainInTree(*plantTree, before, strains, at)) {
+        FillTree(plantTree->scrollIndex);
+    }
 }
 
 void GLRhizodesk::RebuildTreeIfAsked() {
@@ -1011,6 +1045,8 @@ GrowLogActions GLRhizodesk::Actions() {
     // reloads are always put off to the next frame.
     actions.reload = [this] { RequestReload(); };
     actions.rebuildTree = [this] { RebuildTree(); };
+    actions.plantStored = [this](const Plant& before, size_t at) { FollowPlant(before, at); };
+    actions.strainStored = [this](const Strain& before, size_t at) { FollowStrain(before, at); };
     actions.loadTimeline = [this] { LoadTimeline(); };
     actions.canWrite = [this] { return CanWrite(); };
     return actions;

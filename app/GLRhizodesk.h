@@ -13,6 +13,7 @@
 #include "store/PlantStore.h"
 #include "ui/GLWindow.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,6 +32,7 @@ class GLTable;
 class GLTableModel;
 class GLTextInput;
 class GLTreeView;
+class PlantFilter;
 
 // The main window of the grow log: it owns the open database, the records
 // loaded from it and every widget of the user interface (toolbar, plant tree
@@ -162,6 +164,12 @@ public:
     // rows kept where they were. Run at the start of each frame and of the
     // window's mouse pass, once the handler has returned.
     void RebuildTreeIfAsked();
+    // The tree follows one record stored from the grid (GrowLogActions'
+    // plantStored, strainStored): plants[at] or strains[at], which the tree
+    // showed as before. Where the tree does not hold what it showed, it is
+    // filled afresh, its rows kept where they were.
+    void FollowPlant(const Plant& before, size_t at);
+    void FollowStrain(const Strain& before, size_t at);
     bool PassesFilters(const Plant& plant) const;
     std::string GetFilterDate(const Plant& plant) const;
     // Selects by UUID / id; true when the record was found and selected.
@@ -344,4 +352,7 @@ private:
     // The tree filled afresh with its first shown row at scroll (clamped),
     // then the selection highlighted (brought into view where it is not).
     void FillTree(int scroll);
+    // The tree's filters as chosen now, the selected plant kept shown
+    // (noted in keptOutOfFilter when they keep it out).
+    PlantFilter TreeFilter();
 };

@@ -2,6 +2,7 @@
 
 #include "store/PlantRecords.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,6 +42,11 @@ struct GrowLogActions {
     std::function<void()> reload;
     // The tree again from the plants and strains in memory.
     std::function<void()> rebuildTree;
+    // One record of the lists changed as stored: plants[at] was before (as
+    // the tree shows it), or strains[at] was before (its plants renamed
+    // with it). The tree follows that record alone.
+    std::function<void(const Plant& before, size_t at)> plantStored;
+    std::function<void(const Strain& before, size_t at)> strainStored;
     // The selected plant's timeline again from the store (a harvest save
     // writes its Harvest event).
     std::function<void()> loadTimeline;

@@ -166,6 +166,17 @@ void HealthWindow::Refresh() {
     if (plant_ && store_ != nullptr) {
         store_->ListHealthObservations(plant_->UUID, observations_);
     }
+    ShowObservations();
+}
+
+void HealthWindow::ShowObservations() {
+    // Newest first, as the store lists them.
+    std::stable_sort(observations_.begin(), observations_.end(),
+                     [](const HealthObservation& a, const HealthObservation& b) {
+                         return a.ObservationDate != b.ObservationDate
+                                    ? a.ObservationDate > b.ObservationDate
+                                    : a.ID > b.ID;
+                     });
     if (!model_) {
         return;
     }
@@ -258,7 +269,7 @@ void HealthWindow::UpdateCell(int row, int column, const std::string& text) {
         said = InvalidNumberText(text, true);
     }
     if (!said.empty()) {
-        Refresh();
+        ShowObservations();
         Say(said);
         return;
     }
@@ -267,7 +278,7 @@ void HealthWindow::UpdateCell(int row, int column, const std::string& text) {
         return;
     }
     const int32_t stored = observations_[static_cast<size_t>(row)].Severity;
-    Refresh();
+    ShowObservations();
     if (!notStored.empty() && model_ != nullptr) {
         Say(ChangedElsewhereText({{model_->headers[static_cast<size_t>(column)], text}}));
     } else if (severity && !read.plain) {
@@ -304,7 +315,7 @@ void HealthWindow::ClearCells(int row1, int column1, int row2, int column2) {
         }
     }
     if (stored) {
-        Refresh();
+        ShowObservations();
     }
     std::vector<std::string> kept;
     for (const int column : {kHealthDateColumn, kHealthIssueColumn, kHealthSeverityColumn}) {

@@ -54,6 +54,10 @@ public:
     void Open();
     // The plant's observations again, newest first, into the table.
     void Refresh();
+    // The observations in memory, as an edit stored one of them, into the
+    // table as Refresh shows them, without reading them again: what another
+    // program changed in the others shows at the next Refresh.
+    void ShowObservations();
     // "Add Observation": "New observation", today, severity 1.
     void AddObservation();
     // "Remove": the current row's observation.

@@ -342,9 +342,7 @@ std::string PhotoWindow::PreviewFileOf(int row) const {
     return PhotoFileExists(path) ? path : std::string();
 }
 
-void PhotoWindow::RefreshShowing(int64_t photoId) {
-    // What the store did not take is tried again whenever the rows are
-    // read again: the next change, an attach, a removal, another plant.
+void PhotoWindow::RetryUnsaved() {
     if (store_ != nullptr && !unsaved_.Empty()) {
         std::vector<TypedValue> lost;
         unsaved_.Retry(*store_, kPhotoSaveFailed, lost);
@@ -352,12 +350,35 @@ void PhotoWindow::RefreshShowing(int64_t photoId) {
             SetStatus(ChangedElsewhereText(lost));
         }
     }
+}
+
+void PhotoWindow::RefreshShowing(int64_t photoId) {
+    // What the store did not take is tried again whenever the rows are
+    // read again: the next change, an attach, a removal, another plant.
+    RetryUnsaved();
     photos_.clear();
     if (plant_ && store_ != nullptr) {
         store_->ListPhotos(plant_->UUID, photos_);
     }
+    if (ShowPhotos(photoId) && photosChanged_) {
+        photosChanged_();
+    }
+}
+
+void PhotoWindow::ShowStoredEdit() {
+    const int64_t current = CurrentPhotoId();
+    // The next change tries again what the store did not take.
+    RetryUnsaved();
+    ShowPhotos(current);
+}
+
+bool PhotoWindow::ShowPhotos(int64_t photoId) {
+    // Newest first, as the store lists them.
+    std::stable_sort(photos_.begin(), photos_.end(), [](const PlantPhoto& a, const PlantPhoto& b) {
+        return a.PhotoDate != b.PhotoDate ? a.PhotoDate > b.PhotoDate : a.ID > b.ID;
+    });
     if (!model_) {
-        return;
+        return false;
     }
     const PhotoListSummary summary = SummarizePhotos(photos_);
     model_->rows.clear();
@@ -381,9 +402,7 @@ void PhotoWindow::RefreshShowing(int64_t photoId) {
     summaryText_ = PhotoStatusText(summary);
     ShowPreview(PreviewFileOf(current), false);
     ShowStatus();
-    if (photosChanged_) {
-        photosChanged_();
-    }
+    return true;
 }
 
 void PhotoWindow::FitColumns(GLTable& table) const {
@@ -483,7 +502,7 @@ void PhotoWindow::UpdateCell(int row, int column, const std::string& text) {
         SetStatus(FailureText(refusal, PhotoTableHeaders()[static_cast<size_t>(column)]));
         return;
     }
-    Refresh();
+    ShowStoredEdit();
     if (!lost.empty()) {
         SetStatus(ChangedElsewhereText(lost));
     }
@@ -541,7 +560,7 @@ void PhotoWindow::ClearCells(int row1, int column1, int row2, int column2) {
         }
     }
     if (stored) {
-        Refresh();
+        ShowStoredEdit();
     }
     if (column2 >= kPhotoFileColumn) {
         std::vector<std::string> columns;

@@ -126,6 +126,16 @@ private:
     std::string Title() const;
     // Refresh with the photo of that ID current when it is listed.
     void RefreshShowing(int64_t photoId);
+    // Edits the store did not take, stored once more.
+    void RetryUnsaved();
+    // After an edit stored one photo: the photos in memory shown as
+    // Refresh shows them, the current one kept, without reading them
+    // again (what another program changed in the others shows at the next
+    // Refresh; the files, and so the caption of Photos, are as they were).
+    void ShowStoredEdit();
+    // The photos in memory, newest first, into the table, with the photo
+    // of that ID current; false without a table model.
+    bool ShowPhotos(int64_t photoId);
     // The ID of the table's current photo, 0 for none.
     int64_t CurrentPhotoId() const;
     // The file the preview shows for a row: its path, empty for a missing

@@ -1,5 +1,6 @@
 #include "app/PlantPropertyGrid.h"
 
+#include "app/GrowLogLists.h"
 #include "app/GrowLogNumbers.h"
 #include "app/HarvestRule.h"
 #include "app/MotherCandidates.h"
@@ -873,6 +874,46 @@ void PlantPropertyGrid::StoreUnsaved() {
     unsaved_ = Unsaved{};
 }
 
+void PlantPropertyGrid::FollowStored(const Plant& shownPlant) {
+    std::vector<Plant>& plants = records_.plants;
+    std::vector<Strain>& strains = records_.strains;
+    if (records_.strainSelected) {
+        const Strain& stored = records_.selectedStrain;
+        const size_t at = FindStrainIndex(strains, stored.ID);
+        if (at == strains.size()) {
+            RefreshLists();
+            return;
+        }
+        const Strain before = strains[at];
+        const size_t now = ReplaceStrain(strains, at, stored);
+        // The store renamed the strain's plants with it.
+        if (RenamePlantsStrain(plants, before.Name, stored.Name) && actions_.strainStored) {
+            actions_.strainStored(before, now);
+        } else if (actions_.rebuildTree) {
+            actions_.rebuildTree();
+        }
+        return;
+    }
+    const Plant& stored = records_.selectedPlant;
+    const size_t at = FindPlantIndex(plants, stored.UUID, shownPlant);
+    // A plant not listed, or one whose save made the record of its strain
+    // (deleted elsewhere meanwhile): both lists are read again.
+    const bool strainListed = stored.Strain.empty() ||
+                              std::any_of(strains.begin(), strains.end(),
+                                          [&](const Strain& s) { return s.Name == stored.Strain; });
+    if (at == plants.size() || !strainListed) {
+        RefreshLists();
+        return;
+    }
+    const Plant before = plants[at];
+    const size_t now = ReplacePlant(plants, at, stored);
+    if (actions_.plantStored) {
+        actions_.plantStored(before, now);
+    } else if (actions_.rebuildTree) {
+        actions_.rebuildTree();
+    }
+}
+
 void PlantPropertyGrid::RefreshLists() {
     PlantStore* store = records_.store;
     std::vector<Plant> plants;
@@ -989,6 +1030,8 @@ void PlantPropertyGrid::SaveProperties(bool reload) {
     ReadProperties();
     std::vector<TypedValue>& lost = lastLost_;
     lost.clear();
+    // The record as the lists hold it, unless a Refresh read it otherwise.
+    const Plant shownPlant = storedPlant_;
     bool stored = StoreSelected(lost);
     if (stored && records_.plantSelected) {
         ShowDerivedRows();
@@ -1014,7 +1057,7 @@ void PlantPropertyGrid::SaveProperties(bool reload) {
     if (reload && actions_.reload) {
         actions_.reload();
     } else {
-        RefreshLists();
+        FollowStored(shownPlant);
         if (actions_.saved) {
             actions_.saved(notice);
             return;

@@ -210,6 +210,12 @@ private:
     // The plants and strains in memory as the store now holds them, and
     // the tree from them.
     void RefreshLists();
+    // The selected record as the save stored it (the file's, merged) in
+    // the lists in memory, in place of the one listed (found from
+    // shownPlant, the plant as the grid showed it), and the tree told to
+    // follow that one record. A plant the lists lack, or whose save made
+    // its strain's record, reads both lists again.
+    void FollowStored(const Plant& shownPlant);
     // The plant's harvest record, when the grid's values ask for it; false
     // after a failed save. Fields changed elsewhere go into lost.
     bool SaveHarvest(std::vector<TypedValue>& lost);

@@ -195,6 +195,13 @@ void PlantTimeline::LoadTimeline() {
         !records_.store->ListEvents(plantUuid, events_)) {
         SetStatus(StoreFailureText(kReadFailed, *records_.store));
     }
+    ShowEvents();
+}
+
+void PlantTimeline::ShowEvents() {
+    if (widgets_.table != nullptr) {
+        widgets_.table->DropEdit();
+    }
     SortEventsOldestFirst(events_);
     if (widgets_.model == nullptr) {
         return;
@@ -371,13 +378,13 @@ void PlantTimeline::UpdateEventCell(int row, int column, const std::string& text
     if ((column == kEventDateColumn || column == kEventTypeColumn) && text.empty()) {
         // Emptied (an empty cell pasted, an edit emptied): kept.
         SetStatus(KeptColumnsText(column, column));
-        LoadTimeline();
+        ShowEvents();
         return;
     }
     if (column == kEventDateColumn) {
         if (!GLDatePicker::IsValidDate(text)) {
             SetStatus(InvalidDateText(text));
-            LoadTimeline();
+            ShowEvents();
             return;
         }
     } else if (column != kEventTypeColumn && column != kEventDetailsColumn) {
@@ -398,7 +405,7 @@ void PlantTimeline::UpdateEventCell(int row, int column, const std::string& text
         },
         kSaveFailed, lost);
     if (saved) {
-        LoadTimeline();
+        ShowEvents();
         UpdateStatus();
         ReportChangedElsewhere(lost);
     }
@@ -439,7 +446,7 @@ void PlantTimeline::ClearCells(int row1, int column1, int row2, int column2) {
         // The row the keys were on stays current: a second Delete acts on
         // it, not on the first row.
         keptEventId_ = currentId;
-        LoadTimeline();
+        ShowEvents();
         UpdateStatus();
     }
     if (column1 <= kEventTypeColumn && row1 <= row2) {

@@ -56,6 +56,11 @@ public:
     // editors and clears the table's selection, except that the event just
     // added stays the current row. The care log calls it after its changes.
     void LoadTimeline();
+    // The events in memory, as an edit stored one of them, in the table
+    // as LoadTimeline shows them (oldest first), without reading them
+    // again: what another program changed in the others shows at the next
+    // load.
+    void ShowEvents();
     // The current row's date in the event-date picker, else today's.
     void SyncEventDatePicker();
     // "Add Event": an event of the chosen type on the picker's date (today

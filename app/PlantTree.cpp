@@ -1,14 +1,18 @@
 #include "app/PlantTree.h"
 
+#include "app/GrowLogLists.h"
+#include "framework/FrameDemand.h"
 #include "store/PlantDates.h"
 #include "store/PlantEnums.h"
 #include "widgets/GLDatePicker.h"
 #include "widgets/GLTreeView.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -285,4 +289,247 @@ GLTreeView::Node* FindIn(const std::vector<std::unique_ptr<GLTreeView::Node>>& n
 
 GLTreeView::Node* FindTreeNode(const GLTreeView& tree, const std::string& key) {
     return key.empty() ? nullptr : FindIn(tree.roots, key);
+}
+
+namespace {
+
+constexpr std::string_view kSourcePrefix = "source:";
+constexpr const char* kUnassignedKey = "strain:0";
+
+GLTreeView::Node* ChildWithKey(const GLTreeView::Node* parent, const std::string& key) {
+    if (parent == nullptr) {
+        return nullptr;
+    }
+    for (const std::unique_ptr<GLTreeView::Node>& child : parent->children) {
+        if (child->key == key) {
+            return child.get();
+        }
+    }
+    return nullptr;
+}
+
+GLTreeView::Node* RootWithKey(const GLTreeView& tree, const char* key) {
+    for (const std::unique_ptr<GLTreeView::Node>& root : tree.roots) {
+        if (root->key == key) {
+            return root.get();
+        }
+    }
+    return nullptr;
+}
+
+bool IsSourceKey(const std::string& key) {
+    return StartsWith(key, kSourcePrefix);
+}
+
+// A group's heading: under "Propagation" for a mother's clones, else
+// under "Plants".
+GLTreeView::Node* GroupParent(const GLTreeView& tree, const std::string& groupKey) {
+    return RootWithKey(tree, IsSourceKey(groupKey) ? "propagation" : "root");
+}
+
+size_t IndexAmongSiblings(const GLTreeView& tree, const GLTreeView::Node* node) {
+    const auto& siblings = node->parent != nullptr ? node->parent->children : tree.roots;
+    for (size_t i = 0; i < siblings.size(); ++i) {
+        if (siblings[i].get() == node) {
+            return i;
+        }
+    }
+    return siblings.size();
+}
+
+// A group that GroupPlants makes only for plants it holds: the unassigned
+// group, a mother's group and "Propagation" with it. Strain groups stay.
+GLTreeView::Node* MakeGroup(GLTreeView& tree, const std::string& groupKey,
+                            const std::vector<Plant>& plants) {
+    if (groupKey == kUnassignedKey) {
+        GLTreeView::Node* root = RootWithKey(tree, "root");
+        if (root == nullptr) {
+            return nullptr;
+        }
+        GLTreeView::Node* group = tree.AddChildNode(root, "Unassigned", groupKey, groupKey);
+        group->selectable = false;
+        return group;
+    }
+    if (!IsSourceKey(groupKey)) {
+        return nullptr;
+    }
+    GLTreeView::Node* propagation = RootWithKey(tree, "propagation");
+    if (propagation == nullptr) {
+        propagation = AddHeading(tree, "Propagation", "propagation", "propagation");
+    }
+    const std::string mother = groupKey.substr(kSourcePrefix.size());
+    const auto found = std::find_if(plants.begin(), plants.end(),
+                                    [&](const Plant& plant) { return plant.UUID == mother; });
+    GLTreeView::Node* group = tree.AddChildNode(
+        propagation, found != plants.end() ? found->Name : "Unassigned source", groupKey, groupKey);
+    group->selectable = false;
+    return group;
+}
+
+// A group left without plants goes where GroupPlants would not make it.
+void DropIfEmpty(GLTreeView& tree, GLTreeView::Node* group) {
+    if (group == nullptr || !group->children.empty() ||
+        (group->key != kUnassignedKey && !IsSourceKey(group->key))) {
+        return;
+    }
+    GLTreeView::Node* parent = group->parent;
+    tree.RemoveNode(group);
+    if (parent != nullptr && parent->key == "propagation" && parent->children.empty()) {
+        tree.RemoveNode(parent);
+    }
+}
+
+// How many plants of the group come before plants[at] in the list: its
+// node's place among the group's nodes. A strain's plants lie together in
+// the list, so only they are looked at; the other groups gather plants from
+// the whole list.
+size_t PlaceInGroup(const std::vector<Plant>& plants, size_t at, const std::string& groupKey,
+                    const std::vector<Strain>& strains, const PlantFilter& filter) {
+    const Plant& plant = plants[at];
+    size_t count = 0;
+    if (IsSourceKey(groupKey)) {
+        for (size_t j = 0; j < at; ++j) {
+            const Plant& other = plants[j];
+            count += other.Stage == PlantStage::Clone && other.MotherUUID == plant.MotherUUID &&
+                             filter.Passes(other)
+                         ? 1
+                         : 0;
+        }
+        return count;
+    }
+    if (groupKey == kUnassignedKey) {
+        std::unordered_set<std::string_view> named;
+        for (const Strain& strain : strains) {
+            named.insert(strain.Name);
+        }
+        for (size_t j = 0; j < at; ++j) {
+            const Plant& other = plants[j];
+            count += other.Stage != PlantStage::Clone &&
+                             (other.Strain.empty() || named.count(other.Strain) == 0) &&
+                             filter.Passes(other)
+                         ? 1
+                         : 0;
+        }
+        return count;
+    }
+    for (size_t j = at; j-- > 0;) {
+        const Plant& other = plants[j];
+        if (CompareNoCase(other.Strain, plant.Strain) != 0) {
+            break;
+        }
+        count +=
+            other.Strain == plant.Strain && other.Stage != PlantStage::Clone && filter.Passes(other)
+                ? 1
+                : 0;
+    }
+    return count;
+}
+
+bool SameColor(const GLColor& a, const GLColor& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+} // namespace
+
+std::string PlantGroupKey(const Plant& plant, const std::vector<Strain>& strains,
+                          const PlantFilter& filter) {
+    if (!filter.Passes(plant)) {
+        return {};
+    }
+    if (plant.Stage == PlantStage::Clone) {
+        return std::string(kSourcePrefix) + plant.MotherUUID;
+    }
+    if (!plant.Strain.empty()) {
+        for (const Strain& strain : strains) {
+            if (strain.Name == plant.Strain) {
+                return "strain:" + std::to_string(strain.ID);
+            }
+        }
+    }
+    return kUnassignedKey;
+}
+
+PlantNodeChange PlantNodeChangeOf(const Plant& before, const std::string& groupBefore,
+                                  const Plant& after, const std::string& groupAfter) {
+    PlantNodeChange change;
+    change.relabel = before.Name != after.Name;
+    change.recolour = !SameColor(StageNodeColor(before.Stage), StageNodeColor(after.Stage));
+    change.move = groupBefore != groupAfter;
+    return change;
+}
+
+bool FollowPlantInTree(GLTreeView& tree, const Plant& before, const std::vector<Plant>& plants,
+                       size_t at, const std::vector<Strain>& strains, const PlantFilter& filter) {
+    const Plant& after = plants[at];
+    const std::string groupBefore = PlantGroupKey(before, strains, filter);
+    const std::string groupAfter = PlantGroupKey(after, strains, filter);
+    const PlantNodeChange change = PlantNodeChangeOf(before, groupBefore, after, groupAfter);
+    if (!change.Any()) {
+        return true;
+    }
+    const std::string key = "plant:" + after.UUID;
+    GLTreeView::Node* node = nullptr;
+    if (!groupBefore.empty()) {
+        node = tree.selected != nullptr && tree.selected->key == key
+                   ? tree.selected
+                   : ChildWithKey(ChildWithKey(GroupParent(tree, groupBefore), groupBefore), key);
+        if (node == nullptr || node->parent == nullptr || node->parent->key != groupBefore) {
+            return false;
+        }
+    }
+    if (change.relabel) {
+        // The plant names the group of its clones.
+        const std::string source = std::string(kSourcePrefix) + after.UUID;
+        if (GLTreeView::Node* clones = ChildWithKey(RootWithKey(tree, "propagation"), source)) {
+            clones->label = after.Name;
+        }
+    }
+    if (groupAfter.empty()) {
+        if (node != nullptr) {
+            GLTreeView::Node* group = node->parent;
+            tree.RemoveNode(node);
+            DropIfEmpty(tree, group);
+        }
+        return true;
+    }
+    GLTreeView::Node* group = ChildWithKey(GroupParent(tree, groupAfter), groupAfter);
+    if (group == nullptr && (group = MakeGroup(tree, groupAfter, plants)) == nullptr) {
+        return false;
+    }
+    if (node == nullptr) {
+        node = tree.AddChildNode(group, after.Name, key, key);
+        node->useOwnColor = true;
+    }
+    const size_t place = PlaceInGroup(plants, at, groupAfter, strains, filter);
+    GLTreeView::Node* left = node->parent;
+    if (left != group || IndexAmongSiblings(tree, node) != place) {
+        tree.MoveNode(node, group, place);
+        if (left != group) {
+            DropIfEmpty(tree, left);
+        }
+    }
+    node->label = after.Name;
+    node->color = StageNodeColor(after.Stage);
+    Redraws().Request();
+    return true;
+}
+
+bool FollowStrainInTree(GLTreeView& tree, const Strain& before, const std::vector<Strain>& strains,
+                        size_t at) {
+    const Strain& after = strains[at];
+    GLTreeView::Node* root = RootWithKey(tree, "root");
+    GLTreeView::Node* group = ChildWithKey(root, "strain:" + std::to_string(after.ID));
+    if (group == nullptr || root->children.size() < strains.size()) {
+        return false;
+    }
+    if (before.Name == after.Name) {
+        return true;
+    }
+    group->label = after.Name;
+    // The strains' groups come first, in the strains' order.
+    if (IndexAmongSiblings(tree, group) != at) {
+        tree.MoveNode(group, root, at);
+    }
+    Redraws().Request();
+    return true;
 }

@@ -101,6 +101,42 @@ void FillPlantTree(GLTreeView& tree, const PlantTreeLayout& layout);
 // The colour of a plant node by its stage.
 GLColor StageNodeColor(PlantStage stage);
 
+// The key of the group node a plant's node sits under, as GroupPlants
+// places it: "source:<mother UUID>" for a clone, "strain:<id>" of the strain
+// record its strain names, else "strain:0"; empty when the filter keeps it
+// out of the tree.
+std::string PlantGroupKey(const Plant& plant, const std::vector<Strain>& strains,
+                          const PlantFilter& filter);
+
+// What a stored change of one plant changes in the tree: its node's label
+// (a new name, which also labels the group of its clones), its colour (a
+// stage of another colour) or its group (another strain group, mother or
+// stage Clone, or the filter takes it out or lets it in: the node moves,
+// goes or comes). A name change can also move the node among its group's
+// plants, which keep the list's order.
+struct PlantNodeChange {
+    bool relabel = false;
+    bool recolour = false;
+    bool move = false;
+    bool Any() const { return relabel || recolour || move; }
+};
+PlantNodeChange PlantNodeChangeOf(const Plant& before, const std::string& groupBefore,
+                                  const Plant& after, const std::string& groupAfter);
+
+// The tree follows the change of plants[at] from before (the record the
+// tree was built from) to what plants[at] holds now, in the list's order:
+// its one node relabelled, recoloured or moved (a group made or dropped as
+// GroupPlants would have it), the node object kept, so a selection on it
+// stays. False, when the tree does not hold what before would have given
+// it, leaves the tree to be filled afresh.
+bool FollowPlantInTree(GLTreeView& tree, const Plant& before, const std::vector<Plant>& plants,
+                       size_t at, const std::vector<Strain>& strains, const PlantFilter& filter);
+
+// The group of strains[at], renamed from before: relabelled and moved to
+// the strain's place among the groups. False as above.
+bool FollowStrainInTree(GLTreeView& tree, const Strain& before, const std::vector<Strain>& strains,
+                        size_t at);
+
 // What a tree node's key selects.
 struct TreeKeyTarget {
     enum class Kind { None, Plant, Strain };

@@ -219,6 +219,74 @@ void GLTreeView::Clear() {
     SyncScrollBar();
 }
 
+std::unique_ptr<GLTreeView::Node> GLTreeView::Detach(Node* node) {
+    std::vector<std::unique_ptr<Node>>& siblings =
+        node->parent != nullptr ? node->parent->children : roots;
+    for (auto it = siblings.begin(); it != siblings.end(); ++it) {
+        if (it->get() == node) {
+            std::unique_ptr<Node> owned = std::move(*it);
+            siblings.erase(it);
+            return owned;
+        }
+    }
+    return nullptr;
+}
+
+void GLTreeView::RowsChanged() {
+    InvalidateRows();
+    // Row indices may now name other nodes.
+    hoveredRow = -1;
+    ClampScroll();
+    SyncScrollBar();
+}
+
+bool GLTreeView::MoveNode(Node* node, Node* parent, size_t index) {
+    if (!Contains(node) || (parent != nullptr && !Contains(parent)) || parent == node ||
+        (parent != nullptr && IsDescendantOf(parent, node))) {
+        return false;
+    }
+    std::unique_ptr<Node> owned = Detach(node);
+    if (!owned) {
+        return false;
+    }
+    std::vector<std::unique_ptr<Node>>& siblings = parent != nullptr ? parent->children : roots;
+    index = std::min(index, siblings.size());
+    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(owned));
+    node->parent = parent;
+    if (parent != nullptr) {
+        parent->expandable = true;
+    }
+    RowsChanged();
+    return true;
+}
+
+bool GLTreeView::RemoveNode(Node* node) {
+    if (!Contains(node)) {
+        return false;
+    }
+    std::vector<std::unique_ptr<Node>> gone;
+    gone.push_back(Detach(node));
+    std::vector<const Node*> stack{node};
+    while (!stack.empty()) {
+        const Node* each = stack.back();
+        stack.pop_back();
+        nodes_.erase(each);
+        if (selected == each) {
+            selected = nullptr;
+        }
+        if (lastClickNode == each) {
+            lastClickNode = nullptr;
+            lastClickTime = 0;
+        }
+        for (const std::unique_ptr<Node>& child : each->children) {
+            stack.push_back(child.get());
+        }
+    }
+    DeleteSubtrees(gone);
+    RowsChanged();
+    return true;
+}
+
 bool GLTreeView::Contains(const Node* node) const {
     return node != nullptr && nodes_.count(node) != 0;
 }

@@ -136,6 +136,16 @@ public:
     // Deletes every node; scroll index 0, no hovered row, no selection, no
     // previous click. No listener is called.
     void Clear();
+    // Puts the node, with its subtree, under parent (null: among the roots)
+    // at that index of its children as they are without the node (clamped
+    // to the end). The node stays the same object: a selection on it stays.
+    // False, changing nothing, for a node or parent of another tree, or a
+    // parent inside the node's subtree.
+    bool MoveNode(Node* node, Node* parent, size_t index);
+    // Deletes the node and its subtree; a selection, hover or previous
+    // click in it is dropped. No listener is called. False for a node of
+    // another tree.
+    bool RemoveNode(Node* node);
     // Selects the node (null, or a node of another tree, clears the
     // selection; a node that is not selectable changes nothing) and scrolls
     // it into view; onSelected when notify is set and the selection changed
@@ -242,6 +252,10 @@ public:
 private:
     // Appends the node under parent (null: a root), keeping the row count.
     Node* Attach(Node* parent, std::unique_ptr<Node> node);
+    // The node taken out of its parent's (or the roots') children.
+    std::unique_ptr<Node> Detach(Node* node);
+    // After nodes moved or went: the rows, the scroll range and the bar.
+    void RowsChanged();
     // Every node is deleted without recursion, however deep the tree.
     static void DeleteSubtrees(std::vector<std::unique_ptr<Node>>& list);
     void RebuildRows() const;

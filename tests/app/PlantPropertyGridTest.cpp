@@ -197,6 +197,7 @@ TEST_F(PlantPropertyGridTest, ARenamedStrainKeepsItsPlants) {
     Type("Name", "Haze 2");
     EXPECT_EQ(strains[0].Name, "Haze 2");
     EXPECT_EQ(plants[0].Strain, "Haze 2");
+    // Without a tree to follow the one strain, the tree is built again.
     EXPECT_GE(treeRebuilds, 1);
 
     // The user then picks the plant: its strain is shown and kept.

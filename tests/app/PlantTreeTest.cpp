@@ -1,9 +1,14 @@
 #include "app/PlantTree.h"
+#include "app/GrowLogLists.h"
 #include "app/RhizodeskText.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -237,4 +242,263 @@ TEST(RhizodeskTextTest, NamesCaptionsAndCounts) {
                               "x"),
               "Plants 4 | Veg 1 | Flower 1 | Harvested 1 | x");
     EXPECT_EQ(DatabaseErrorText("disk I/O error"), "Plant database error: disk I/O error");
+}
+
+namespace {
+
+void DumpInto(const std::vector<std::unique_ptr<GLTreeView::Node>>& nodes, int depth, bool anyOrder,
+              std::vector<std::string>& lines) {
+    std::vector<std::vector<std::string>> blocks;
+    for (const auto& node : nodes) {
+        std::vector<std::string> block = {std::string(static_cast<size_t>(depth) * 2, ' ') +
+                                          node->label + " [" + node->key + "] " +
+                                          (node->useOwnColor ? std::to_string(node->color.g) : "") +
+                                          (node->selectable ? "" : " heading")};
+        DumpInto(node->children, depth + 1, node->key == "propagation", block);
+        blocks.push_back(std::move(block));
+    }
+    // The mothers' groups follow no order.
+    if (anyOrder) {
+        std::sort(blocks.begin(), blocks.end());
+    }
+    for (const auto& block : blocks) {
+        lines.insert(lines.end(), block.begin(), block.end());
+    }
+}
+
+// The tree as text, one line a node: depth, label, key, colour and whether
+// it takes the selection.
+std::vector<std::string> Dump(const GLTreeView& tree) {
+    std::vector<std::string> lines;
+    DumpInto(tree.roots, 0, false, lines);
+    return lines;
+}
+
+} // namespace
+
+// Which change of a plant needs a new label, a new colour or another place.
+TEST(PlantTreeTest, WhatAPlantsChangeDoesToItsNode) {
+    const std::vector<Strain> strains = {{1, "Amnesia", "", 9, ""}, {2, "Kush", "", 8, ""}};
+    const Plant bud = MakePlant("p1", "Bud", PlantStage::Veg, "Amnesia");
+    const auto changed = [&](void (*edit)(Plant&)) {
+        Plant after = bud;
+        edit(after);
+        return after;
+    };
+    const struct {
+        const char* what;
+        Plant after;
+        PlantFilter filter;
+        std::string groupAfter;
+        bool relabel, recolour, move;
+    } cases[] = {
+        {"nothing the tree shows", changed([](Plant& p) { p.Tent = "North"; }), PlantFilter(),
+         "strain:1", false, false, false},
+        {"a name", changed([](Plant& p) { p.Name = "Bud 2"; }), PlantFilter(), "strain:1", true,
+         false, false},
+        {"a stage of another colour", changed([](Plant& p) { p.Stage = PlantStage::Flower; }),
+         PlantFilter(), "strain:1", false, true, false},
+        {"a strain", changed([](Plant& p) { p.Strain = "Kush"; }), PlantFilter(), "strain:2", false,
+         false, true},
+        {"a strain no record has", changed([](Plant& p) { p.Strain = "Gone"; }), PlantFilter(),
+         "strain:0", false, false, true},
+        {"no strain", changed([](Plant& p) { p.Strain.clear(); }), PlantFilter(), "strain:0", false,
+         false, true},
+        {"stage Clone", changed([](Plant& p) {
+             p.Stage = PlantStage::Clone;
+             p.MotherUUID = "m1";
+         }),
+         PlantFilter(), "source:m1", false, true, true},
+        {"a mother, not a clone", changed([](Plant& p) { p.MotherUUID = "m1"; }), PlantFilter(),
+         "strain:1", false, false, false},
+        {"out of the stage filter", changed([](Plant& p) { p.Stage = PlantStage::Flower; }),
+         Filter("Veg", "All Dates"), "", false, true, true},
+        {"out of the date filter", changed([](Plant& p) { p.SeedDate = "2020-01-01"; }),
+         Filter("All Stages", "Last Month"), "", false, false, true},
+    };
+    for (const auto& c : cases) {
+        Plant before = bud;
+        // The date filter lets the plant in before the change.
+        before.SeedDate = "2024-03-20";
+        Plant after = c.after;
+        if (after.SeedDate.empty()) {
+            after.SeedDate = before.SeedDate;
+        }
+        const std::string groupBefore = PlantGroupKey(before, strains, c.filter);
+        ASSERT_EQ(groupBefore, "strain:1") << c.what;
+        EXPECT_EQ(PlantGroupKey(after, strains, c.filter), c.groupAfter) << c.what;
+        const PlantNodeChange change =
+            PlantNodeChangeOf(before, groupBefore, after, PlantGroupKey(after, strains, c.filter));
+        // Dry shares the colour of Cure and Archived, not of Veg.
+        EXPECT_EQ(change.relabel, c.relabel) << c.what;
+        EXPECT_EQ(change.recolour, c.recolour) << c.what;
+        EXPECT_EQ(change.move, c.move) << c.what;
+    }
+    Plant cure = MakePlant("p1", "Bud", PlantStage::Cure, "Amnesia");
+    Plant archived = cure;
+    archived.Stage = PlantStage::Archived;
+    EXPECT_FALSE(PlantNodeChangeOf(cure, "strain:1", archived, "strain:1").Any());
+}
+
+// One plant's change made to the tree of the lists gives the tree that
+// filling it afresh from the changed lists gives, and keeps the node.
+TEST(PlantTreeTest, OneNodeFollowsAChangeAsAFreshTreeShowsIt) {
+    const std::vector<Strain> strains = {{1, "Amnesia", "", 9, ""}, {2, "Kush", "", 8, ""}};
+    const std::vector<Plant> listed = {
+        MakePlant("p1", "Alpha", PlantStage::Veg, "Amnesia"),
+        MakePlant("p2", "Bravo", PlantStage::Flower, "Amnesia"),
+        MakePlant("p3", "Charlie", PlantStage::Veg, "Amnesia"),
+        MakePlant("c1", "Clone", PlantStage::Clone, "Amnesia", "p2"),
+        MakePlant("p4", "Delta", PlantStage::Seed, "Kush"),
+    };
+    const struct {
+        const char* what;
+        const char* uuid;
+        void (*edit)(Plant&);
+        PlantFilter filter;
+    } cases[] = {
+        {"renamed in place", "p3", [](Plant& p) { p.Name = "Charlie 2"; }, PlantFilter()},
+        {"renamed past its neighbours", "p1", [](Plant& p) { p.Name = "Zulu"; }, PlantFilter()},
+        {"a mother renamed", "p2", [](Plant& p) { p.Name = "Big Mother"; }, PlantFilter()},
+        {"recoloured", "p1", [](Plant& p) { p.Stage = PlantStage::Harvested; }, PlantFilter()},
+        {"to another strain", "p1", [](Plant& p) { p.Strain = "Kush"; }, PlantFilter()},
+        {"to no strain", "p4", [](Plant& p) { p.Strain.clear(); }, PlantFilter()},
+        {"to a clone", "p3",
+         [](Plant& p) {
+             p.Stage = PlantStage::Clone;
+             p.MotherUUID = "p4";
+         },
+         PlantFilter()},
+        {"the last clone grown up", "c1", [](Plant& p) { p.Stage = PlantStage::Veg; },
+         PlantFilter()},
+        {"out of the filter", "p2", [](Plant& p) { p.Stage = PlantStage::Veg; },
+         Filter("Flower", "All Dates")},
+        {"into the filter", "p1", [](Plant& p) { p.Stage = PlantStage::Flower; },
+         Filter("Flower", "All Dates")},
+    };
+    for (const auto& c : cases) {
+        std::vector<Plant> plants = listed;
+        GLTreeView tree(44013);
+        FillPlantTree(tree, GroupPlants(plants, strains, c.filter));
+        const size_t at = FindPlantIndex(plants, c.uuid, MakePlant(c.uuid, "", PlantStage::Veg));
+        ASSERT_LT(at, plants.size()) << c.what;
+        GLTreeView::Node* shown = FindTreeNode(tree, std::string("plant:") + c.uuid);
+        tree.SelectNode(shown, false);
+        const Plant before = plants[at];
+        Plant after = before;
+        c.edit(after);
+        const size_t now = ReplacePlant(plants, at, after);
+
+        ASSERT_TRUE(FollowPlantInTree(tree, before, plants, now, strains, c.filter)) << c.what;
+        GLTreeView fresh(44013);
+        FillPlantTree(fresh, GroupPlants(plants, strains, c.filter));
+        EXPECT_EQ(Dump(tree), Dump(fresh)) << c.what;
+        EXPECT_EQ(tree.GetVisibleRowCount(), fresh.GetVisibleRowCount()) << c.what;
+        GLTreeView::Node* node = FindTreeNode(tree, std::string("plant:") + c.uuid);
+        if (shown != nullptr && node != nullptr) {
+            EXPECT_EQ(node, shown) << c.what << ": the same node, moved";
+            EXPECT_EQ(tree.selected, shown) << c.what;
+        }
+    }
+}
+
+// A tree that does not show what the lists held is left to be filled again.
+TEST(PlantTreeTest, ATreeThatDoesNotShowTheListsIsNotFollowed) {
+    const std::vector<Strain> strains = {{1, "Amnesia", "", 9, ""}};
+    std::vector<Plant> plants = {MakePlant("p1", "Alpha", PlantStage::Veg, "Amnesia")};
+    GLTreeView empty(44013);
+    const Plant before = plants[0];
+    plants[0].Name = "Beta";
+    EXPECT_FALSE(FollowPlantInTree(empty, before, plants, 0, strains, PlantFilter()));
+    Strain renamed = strains[0];
+    renamed.Name = "Haze";
+    EXPECT_FALSE(FollowStrainInTree(empty, strains[0], {renamed}, 0));
+}
+
+TEST(PlantTreeTest, ARenamedStrainsGroupTakesItsNameAndPlace) {
+    std::vector<Strain> strains = {{1, "Amnesia", "", 9, ""}, {2, "Kush", "", 8, ""}};
+    std::vector<Plant> plants = {MakePlant("p1", "Alpha", PlantStage::Veg, "Amnesia"),
+                                 MakePlant("p2", "Bravo", PlantStage::Veg, "Kush"),
+                                 MakePlant("p3", "Loose", PlantStage::Veg)};
+    GLTreeView tree(44013);
+    FillPlantTree(tree, GroupPlants(plants, strains, PlantFilter()));
+    const Strain before = strains[0];
+    Strain after = before;
+    after.Name = "Zkittlez";
+    const size_t now = ReplaceStrain(strains, 0, after);
+    EXPECT_EQ(now, 1u);
+    ASSERT_TRUE(RenamePlantsStrain(plants, "Amnesia", "Zkittlez"));
+    ASSERT_TRUE(FollowStrainInTree(tree, before, strains, now));
+    GLTreeView fresh(44013);
+    FillPlantTree(fresh, GroupPlants(plants, strains, PlantFilter()));
+    EXPECT_EQ(Dump(tree), Dump(fresh));
+}
+
+TEST(GrowLogListsTest, TheStoresCaseBlindOrder) {
+    const struct {
+        const char* a;
+        const char* b;
+        int order;
+    } cases[] = {{"abc", "ABC", 0}, {"Abc", "abd", -1}, {"ab", "abc", -1}, {"", "a", -1},
+                 {"b", "A", 1},     {"_", "a", -1},     {"_", "A", -1},    {"z", "\xc3\xa4", -1}};
+    for (const auto& c : cases) {
+        const int order = CompareNoCase(c.a, c.b);
+        EXPECT_EQ((order > 0) - (order < 0), c.order) << c.a << " " << c.b;
+        const int back = CompareNoCase(c.b, c.a);
+        EXPECT_EQ((back > 0) - (back < 0), -c.order) << c.b << " " << c.a;
+    }
+}
+
+TEST(GrowLogListsTest, AStoredRecordTakesItsPlaceInTheList) {
+    std::vector<Plant> plants = {MakePlant("p1", "alpha", PlantStage::Veg, ""),
+                                 MakePlant("p2", "Bravo", PlantStage::Veg, "Haze"),
+                                 MakePlant("p3", "charlie", PlantStage::Veg, "Haze"),
+                                 MakePlant("p4", "Delta", PlantStage::Veg, "kush")};
+    const auto order = [&] {
+        std::string uuids;
+        for (const Plant& plant : plants) {
+            uuids += plant.UUID + " ";
+        }
+        return uuids;
+    };
+    // Found from the record as the list holds it, or, stale, by its UUID.
+    EXPECT_EQ(FindPlantIndex(plants, "p3", plants[2]), 2u);
+    EXPECT_EQ(FindPlantIndex(plants, "p3", MakePlant("p3", "Other", PlantStage::Veg)), 2u);
+    EXPECT_EQ(FindPlantIndex(plants, "p9", plants[2]), 4u);
+
+    Plant renamed = plants[2];
+    renamed.Name = "Able";
+    EXPECT_EQ(ReplacePlant(plants, 2, renamed), 1u);
+    EXPECT_EQ(order(), "p1 p3 p2 p4 ");
+    Plant moved = plants[0];
+    moved.Strain = "Kush";
+    EXPECT_EQ(ReplacePlant(plants, 0, moved), 2u);
+    EXPECT_EQ(order(), "p3 p2 p1 p4 ");
+    Plant same = plants[1];
+    same.Tent = "North";
+    EXPECT_EQ(ReplacePlant(plants, 1, same), 1u);
+    EXPECT_EQ(plants[1].Tent, "North");
+
+    std::vector<Strain> strains = {{1, "Amnesia", "", 9, ""}, {2, "haze", "", 8, ""}};
+    Strain strain = strains[0];
+    strain.Name = "Zkittlez";
+    EXPECT_EQ(ReplaceStrain(strains, FindStrainIndex(strains, 1), strain), 1u);
+    EXPECT_EQ(strains[0].Name, "haze");
+    EXPECT_EQ(FindStrainIndex(strains, 7), 2u);
+}
+
+TEST(GrowLogListsTest, AStrainsPlantsFollowItsName) {
+    std::vector<Plant> plants = {MakePlant("p1", "A", PlantStage::Veg, "Amnesia"),
+                                 MakePlant("p2", "B", PlantStage::Veg, "Amnesia"),
+                                 MakePlant("p3", "C", PlantStage::Veg, "Haze")};
+    ASSERT_TRUE(RenamePlantsStrain(plants, "Amnesia", "Zkittlez"));
+    std::vector<std::string> seen;
+    for (const Plant& plant : plants) {
+        seen.push_back(plant.UUID + ":" + plant.Strain);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"p3:Haze", "p1:Zkittlez", "p2:Zkittlez"}));
+    // Plants that named a strain no record had join the renamed one.
+    EXPECT_FALSE(RenamePlantsStrain(plants, "Haze", "Zkittlez"));
+    EXPECT_TRUE(std::is_sorted(plants.begin(), plants.end(), PlantSortsBefore));
+    EXPECT_EQ(plants[0].Strain, "Zkittlez");
 }

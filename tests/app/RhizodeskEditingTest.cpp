@@ -4,6 +4,7 @@
 // ask for wait for the next frame.
 #include "app/GLRhizodesk.h"
 
+#include "app/PlantTree.h"
 #include "framework/input/KeyChord.h"
 #include "framework/input/KeyCodes.h"
 #include "store/PlantDates.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -969,4 +971,163 @@ TEST_F(RhizodeskEditingTest, AClickOnTheSelectedPlantShowsItsCurrentValues) {
     EXPECT_EQ(GridValue("Flower Day"),
               std::to_string(EstimateHarvest("2024-03-01", 0, "").FlowerDay));
     EXPECT_EQ(HighlightedKey(), key);
+}
+
+namespace {
+
+// Every node of the tree in order: depth, label, key and colour.
+std::vector<std::string> TreeLines(const GLTreeView& tree) {
+    std::vector<std::string> lines;
+    std::vector<std::pair<const GLTreeView::Node*, size_t>> stack;
+    for (auto it = tree.roots.rbegin(); it != tree.roots.rend(); ++it) {
+        stack.push_back({it->get(), 0});
+    }
+    while (!stack.empty()) {
+        const auto [node, depth] = stack.back();
+        stack.pop_back();
+        lines.push_back(std::string(depth, ' ') + node->label + " [" + node->key + "] " +
+                        std::to_string(node->color.r) + std::to_string(node->color.g));
+        for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) {
+            stack.push_back({it->get(), depth + 1});
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+// What the grower types and chooses for the selected plant changes its one
+// node and its entry in the lists as stored: the tree then reads as one
+// filled afresh, with the same node selected; what another program changed
+// in another plant shows at Refresh.
+TEST_F(RhizodeskEditingTest, TypingChangesThePlantsOneNodeAndItsListEntry) {
+    Strain amnesia;
+    amnesia.Name = "Amnesia";
+    ASSERT_TRUE(store.AddStrain(amnesia));
+    Strain kush;
+    kush.Name = "Kush";
+    ASSERT_TRUE(store.AddStrain(kush));
+    const auto add = [&](const std::string& name, const std::string& strain, PlantStage stage) {
+        Plant plant;
+        plant.Name = name;
+        plant.Strain = strain;
+        plant.Stage = stage;
+        EXPECT_TRUE(plant.Save(store));
+        return plant;
+    };
+    add("Alpha", "Amnesia", PlantStage::Veg);
+    const Plant bravo = add("Bravo", "Amnesia", PlantStage::Veg);
+    add("Charlie", "Amnesia", PlantStage::Veg);
+    const Plant delta = add("Delta", "Kush", PlantStage::Flower);
+    window->Reload();
+    ClickTreeRow("plant:" + bravo.UUID);
+    GLTreeView& tree = *window->plantTree;
+    GLTreeView::Node* node = tree.selected;
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->key, "plant:" + bravo.UUID);
+    const auto listed = [&](const std::string& uuid) {
+        for (const Plant& plant : window->plants) {
+            if (plant.UUID == uuid) {
+                return plant;
+            }
+        }
+        return Plant{};
+    };
+    // The tree as a fresh fill of the window's lists would show it.
+    const auto expectFreshTree = [&](const char* after) {
+        const std::vector<std::string> followed = TreeLines(tree);
+        std::vector<Plant> plants;
+        ASSERT_TRUE(store.ListPlants(plants));
+        ASSERT_EQ(plants.size(), window->plants.size()) << after;
+        for (size_t i = 0; i < plants.size(); ++i) {
+            EXPECT_EQ(plants[i].UUID, window->plants[i].UUID) << after << ": the store's order";
+        }
+        window->RebuildTree();
+        EXPECT_EQ(followed, TreeLines(tree)) << after;
+        node = tree.selected;
+    };
+
+    ClickInto(*Grid().propertyEditors.at("Name"));
+    Key(kKeyEnd);
+    Text("xx");
+    EXPECT_EQ(QueryText(Db(), "SELECT Name FROM Plants WHERE UUID = '" + bravo.UUID + "'"),
+              "Bravoxx");
+    EXPECT_EQ(tree.selected, node) << "the same node, relabelled";
+    EXPECT_EQ(node->label, "Bravoxx");
+    EXPECT_EQ(listed(bravo.UUID).Name, "Bravoxx");
+    EXPECT_THAT(window->statusText, StartsWith("Plants 4 | Veg 3 | Flower 1 | Harvested 0"));
+    // Past its neighbour in the group's order.
+    Key(kKeyHome);
+    Key(kKeyDelete);
+    Text("D");
+    ASSERT_EQ(node->label, "Dravoxx");
+    ASSERT_EQ(node->parent->children.back().get(), node);
+    expectFreshTree("a new name");
+
+    // A strain chosen moves the node to that strain's group.
+    GLTreeView::Node* moved = tree.selected;
+    Choose(Grid().strainDropdown, "Kush");
+    EXPECT_EQ(tree.selected, moved);
+    EXPECT_EQ(moved->parent->key, "strain:" + std::to_string(kush.ID));
+    EXPECT_EQ(listed(bravo.UUID).Strain, "Kush");
+    EXPECT_FALSE(window->reloadPending);
+    expectFreshTree("another strain");
+
+    // A harvest date typed marks the plant harvested: its colour and the
+    // counts follow.
+    GLTextInput* harvest = Grid().propertyEditors.at("HarvestDate");
+    ClickInto(*harvest);
+    Text("2024-05-01");
+    Key(kKeyReturn);
+    EXPECT_EQ(QueryText(Db(), "SELECT Stage FROM Plants WHERE UUID = '" + bravo.UUID + "'"),
+              "Harvested");
+    EXPECT_EQ(listed(bravo.UUID).Stage, PlantStage::Harvested);
+    EXPECT_FLOAT_EQ(tree.selected->color.b, StageNodeColor(PlantStage::Harvested).b);
+    EXPECT_THAT(window->statusText, StartsWith("Plants 4 | Veg 2 | Flower 1 | Harvested 1"));
+    expectFreshTree("harvested");
+
+    // Another program renames another plant: a key stores only the one
+    // typed into, and Refresh shows the other.
+    ExecSql(database.Handle(),
+            "UPDATE Plants SET Name = 'Echo' WHERE UUID = '" + delta.UUID + "';");
+    ClickInto(*Grid().propertyEditors.at("Name"));
+    Key(kKeyEnd);
+    Text("y");
+    EXPECT_EQ(tree.selected->label, "Dravoxxy");
+    EXPECT_EQ(TreeLabel("plant:" + delta.UUID), "Delta");
+    ClickToolbar(window->refreshButton);
+    NextFrame();
+    EXPECT_EQ(TreeLabel("plant:" + delta.UUID), "Echo");
+    EXPECT_EQ(listed(delta.UUID).Name, "Echo");
+    EXPECT_EQ(HighlightedKey(), "plant:" + bravo.UUID);
+}
+
+// A strain renamed in the grid relabels its group and moves it among the
+// groups; its plants follow it in the lists.
+TEST_F(RhizodeskEditingTest, ARenamedStrainsGroupMovesToItsPlace) {
+    Strain amnesia;
+    amnesia.Name = "Amnesia";
+    ASSERT_TRUE(store.AddStrain(amnesia));
+    Strain kush;
+    kush.Name = "Kush";
+    ASSERT_TRUE(store.AddStrain(kush));
+    Plant plant = MakePlant("Bud");
+    plant.Strain = "Amnesia";
+    ASSERT_TRUE(plant.Save(store));
+    window->Reload();
+    ClickTreeRow("strain:" + std::to_string(amnesia.ID));
+    ASSERT_TRUE(window->strainSelected);
+    GLTreeView& tree = *window->plantTree;
+    GLTreeView::Node* group = tree.selected;
+    ClickInto(*Grid().propertyEditors.at("Name"));
+    Key(kKeyHome);
+    Text("Z");
+    EXPECT_EQ(group->label, "ZAmnesia");
+    EXPECT_EQ(tree.selected, group);
+    EXPECT_EQ(group->parent->children[1].get(), group) << "after Kush";
+    EXPECT_EQ(window->strains[1].Name, "ZAmnesia");
+    EXPECT_EQ(window->plants[0].Strain, "ZAmnesia");
+    const std::vector<std::string> followed = TreeLines(tree);
+    window->RebuildTree();
+    EXPECT_EQ(followed, TreeLines(tree));
 }

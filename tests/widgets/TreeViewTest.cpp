@@ -661,3 +661,52 @@ TEST_F(TreeViewTest, DeepChainsAreBuiltWalkedAndDeletedWithoutRecursion) {
 }
 
 } // namespace
+
+// A node moved keeps its subtree and the selection on it; one removed takes
+// the selection and the last click with it, and the rows follow at once.
+TEST_F(TreeViewTest, NodesMoveAndGoWithTheirSubtrees) {
+    Node* p1 = Find("P1");
+    Node* strainB = Find("Strain B");
+    tree.SelectNode(p1, false);
+    ClickAt(X(300), RowY(3));
+    ASSERT_EQ(SelectedLabel(), "P2");
+    tree.SelectNode(p1, false);
+
+    // Into the collapsed strain, after P3: hidden there, still selected.
+    ASSERT_TRUE(tree.MoveNode(p1, strainB, 5));
+    EXPECT_EQ(RowLabels(), (Log{"Plants", "Strain A", "P2", "Strain B", "Empty", "Loose"}));
+    EXPECT_EQ(tree.selected, p1);
+    EXPECT_EQ(p1->parent, strainB);
+    ASSERT_EQ(strainB->children.size(), 2u);
+    EXPECT_EQ(strainB->children[1].get(), p1);
+    tree.SetExpanded(strainB, true, false);
+    EXPECT_EQ(RowLabels(),
+              (Log{"Plants", "Strain A", "P2", "Strain B", "P3", "P1", "Empty", "Loose"}));
+    // To the front of its siblings; a strain with its plants among the roots.
+    ASSERT_TRUE(tree.MoveNode(p1, strainB, 0));
+    EXPECT_EQ(strainB->children[0].get(), p1);
+    ASSERT_TRUE(tree.MoveNode(strainB, nullptr, 0));
+    EXPECT_EQ(RowLabels(),
+              (Log{"Strain B", "P1", "P3", "Plants", "Strain A", "P2", "Empty", "Loose"}));
+    // Never under itself, nor with a node of another tree.
+    EXPECT_FALSE(tree.MoveNode(strainB, p1, 0));
+    Node stranger("X", "x", "x");
+    EXPECT_FALSE(tree.MoveNode(&stranger, strainB, 0));
+    EXPECT_FALSE(tree.MoveNode(p1, &stranger, 0));
+
+    Node* p2 = Find("P2");
+    tree.SelectNode(p2, false);
+    ClickAt(X(300), RowY(5));
+    ASSERT_EQ(tree.lastClickNode, p2);
+    ASSERT_TRUE(tree.RemoveNode(Find("Strain A")));
+    EXPECT_EQ(tree.selected, nullptr);
+    EXPECT_EQ(tree.lastClickNode, nullptr);
+    EXPECT_FALSE(tree.Contains(p2));
+    EXPECT_EQ(RowLabels(), (Log{"Strain B", "P1", "P3", "Plants", "Empty", "Loose"}));
+    EXPECT_EQ(tree.GetVisibleRowCount(), 6);
+    EXPECT_FALSE(tree.RemoveNode(&stranger));
+    // The selection elsewhere stays through a removal.
+    tree.SelectNode(p1, false);
+    ASSERT_TRUE(tree.RemoveNode(Find("Loose")));
+    EXPECT_EQ(tree.selected, p1);
+}
