@@ -290,3 +290,29 @@ TEST_F(HealthWindowTest, TheClearingKeysKeepTheDateIssueAndSeverity) {
     EXPECT_EQ(Stored(alpha)[0].Issue, "New observation");
     EXPECT_EQ(health.Table()->GetModel()->CellText(0, 1), "New observation");
 }
+
+// An edited date moves its row among the others, newest first, from the
+// observations in memory; one another program changed shows at Refresh.
+TEST_F(HealthWindowTest, AnEditedRowTakesItsPlaceWithoutTheListReadAgain) {
+    for (const char* date : {"2024-01-01", "2024-02-01"}) {
+        HealthObservation observation;
+        observation.PlantUUID = alpha.UUID;
+        observation.ObservationDate = date;
+        observation.Issue = std::string("Issue ") + date;
+        observation.Severity = 2;
+        ASSERT_TRUE(store.AddHealthObservation(observation));
+    }
+    health.ShowPlant(&alpha);
+    health.Open();
+    const GLTableModel& model = *health.Table()->GetModel();
+    ASSERT_EQ(model.CellText(0, 0), "2024-02-01");
+    ExecSql(database.Handle(), "UPDATE PlantHealthObservations SET Treatment='neem' WHERE "
+                               "ObservationDate='2024-02-01';");
+    health.UpdateCell(1, 0, "2024-03-01");
+    EXPECT_EQ(Stored(alpha)[0].ObservationDate, "2024-03-01");
+    EXPECT_EQ(model.CellText(0, 0), "2024-03-01");
+    EXPECT_EQ(model.CellText(0, 1), "Issue 2024-01-01");
+    EXPECT_EQ(model.CellText(1, 3), "");
+    health.Refresh();
+    EXPECT_EQ(health.Table()->GetModel()->CellText(1, 3), "neem");
+}

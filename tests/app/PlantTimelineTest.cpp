@@ -888,3 +888,25 @@ TEST_F(PlantTimelineTest, TheClearingKeysEmptyOnlyTheDetailsAndSaySo) {
     EXPECT_EQ(LastStatus(), "Not cleared: an event's Date cannot be empty (Delete Event removes "
                             "the event).");
 }
+
+// An edited cell shows the row as stored, the rows in their order, from the
+// events in memory: an event another program changed meanwhile shows as it
+// is once the timeline is loaded again.
+TEST_F(PlantTimelineTest, AnEditedRowTakesItsPlaceWithoutTheTimelineReadAgain) {
+    const PlantEvent first = AddEvent(plant, "2024-01-01", PlantEventType::Note, "first");
+    const PlantEvent second = AddEvent(plant, "2024-02-01", PlantEventType::Note, "second");
+    AddEvent(plant, "2024-03-01", PlantEventType::Note, "third");
+    timeline.LoadTimeline();
+    ExecSql(database.Handle(),
+            "UPDATE PlantEvents SET Details='theirs' WHERE ID=" + std::to_string(second.ID));
+    timeline.UpdateEventCell(0, 0, "2024-02-15");
+    EXPECT_EQ(Stored(first.ID).EventDate, "2024-02-15");
+    EXPECT_EQ(Column(0), (Names{"2024-02-01", "2024-02-15", "2024-03-01"}));
+    EXPECT_EQ(Column(2), (Names{"second", "first", "third"}));
+    ASSERT_EQ(timeline.Events().size(), 3u);
+    EXPECT_EQ(timeline.Events()[1].ID, first.ID);
+    timeline.UpdateEventCell(2, 1, "Topped");
+    EXPECT_EQ(Column(1), (Names{"Note", "Note", "Topped"}));
+    timeline.LoadTimeline();
+    EXPECT_EQ(Column(2), (Names{"theirs", "first", "third"}));
+}
