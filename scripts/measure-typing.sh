@@ -114,7 +114,7 @@ for run in $(seq "$runs"); do
     # the grid's first row, with the caret at its end.
     xdo mousemove --window "$window" 200 278 click 1
     sleep 1
-    xdo mousemove --window "$window" 1000 146 click 1
+    xdo mousemove --window "$window" 950 125 click 1
     sleep 0.5
     xdo key End
     xdo mousemove --window "$window" 1590 5

@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -125,22 +126,33 @@ void BM_SaveBaseline(benchmark::State& state) {
     state.counters["plants"] = static_cast<double>(window.plants.size());
 }
 
-// Prints the run as the console does, then the ratios of the mean times.
+// Prints the run as the console does, then the ratios of the times per
+// key, CPU and wall clock (the means where the run repeats).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                perKey_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
+            if ((run.run_type == Run::RT_Iteration && run.iterations > 0) || mean) {
+                // A repeated run's mean stands for it.
+                const std::string name = run.run_name.str();
+                if (mean || means_.count(name) == 0) {
+                    times_[name] = {run.GetAdjustedCPUTime(), run.GetAdjustedRealTime()};
+                }
+                if (mean) {
+                    means_.insert(name);
+                }
             }
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
         const auto ratio = [&](const char* what, const std::string& a, const std::string& b) {
-            if (perKey_.count(a) != 0 && perKey_.count(b) != 0 && perKey_[b] > 0.0) {
-                std::printf("ratio %-42s %.2fx\n", what, perKey_[a] / perKey_[b]);
+            if (times_.count(a) != 0 && times_.count(b) != 0 && times_[b].cpu > 0.0 &&
+                times_[b].wall > 0.0) {
+                std::printf("ratio %-36s CPU %.2fx, wall %.2fx\n", what,
+                            times_[a].cpu / times_[b].cpu, times_[a].wall / times_[b].wall);
             }
         };
         ratio("typed, 10 plants / baseline", "BM_TypeIntoName/10", "BM_SaveBaseline/10");
@@ -151,7 +163,12 @@ public:
     }
 
 private:
-    std::map<std::string, double> perKey_;
+    struct Times {
+        double cpu = 0.0;
+        double wall = 0.0;
+    };
+    std::map<std::string, Times> times_;
+    std::set<std::string> means_;
 };
 
 } // namespace
