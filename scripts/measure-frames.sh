@@ -30,19 +30,12 @@ binary="$(realpath "$1")"
 runs="${2:-5}"
 seconds="${3:-10}"
 cores="${MEASURE_CORES:-0,1}"
-threads="$(python3 -c 'import sys; print(len(sys.argv[1].split(",")))' "$cores")"
-others="$(python3 - "$cores" <<'PY'
-import os, sys
-mine = {int(c) for c in sys.argv[1].split(",")}
-rest = [str(c) for c in sorted(os.sched_getaffinity(0)) if c not in mine]
-print(",".join(rest) if rest else sys.argv[1])
-PY
-)"
-
 work="$(mktemp -d)"
 xvfb=""
 program=""
 sampler=""
+# shellcheck source=scripts/measure-common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/measure-common.sh"
 cleanup() {
   for pid in "$sampler" "$program" "$xvfb"; do
     if [ -n "$pid" ]; then
@@ -53,34 +46,11 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+start_display
 
-mkfifo "$work/display"
-# The X server and xdotool run beside the program's cores, ahead of other
-# work there (as root), so that a busy machine delays the program's swap and
-# motions less.
-nice -n -10 taskset -c "$others" Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset \
-  3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-read -r number <"$work/display"
-export DISPLAY=":$number"
-xdo() { nice -n -10 taskset -c "$others" xdotool "$@"; }
-
-# The program makes its database on its first start; the grow log goes in
-# afterwards.
 template="$work/template"
 database="$template/rhizodesk/plants.sqlite"
-mkdir -p "$template"
-KELVARA_DATA_DIR="$template" taskset -c "$others" "$binary" >"$work/first.log" 2>&1 &
-program=$!
-for _ in $(seq 300); do
-  [ -s "$database" ] && break
-  sleep 0.1
-done
-sleep 1
-kill "$program"
-wait "$program" 2>/dev/null || true
-program=""
-rm -rf "$template/logs"
+make_template "$template"
 {
   echo "BEGIN;"
   for s in $(seq 0 99); do
@@ -151,19 +121,7 @@ for run in $(seq "$runs"); do
   rm -rf "$data"
   cp -a "$template" "$data"
   launched="$(now)"
-  LP_NUM_THREADS="$threads" KELVARA_DATA_DIR="$data" taskset -c "$cores" "$binary" \
-    >"$work/run.log" 2>&1 &
-  program=$!
-  window=""
-  for _ in $(seq 300); do
-    window="$(xdo search --pid "$program" --name '^Kelvara$' 2>/dev/null | head -1 || true)"
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  if [ -z "$window" ]; then
-    echo "error: the program's window did not appear" >&2
-    exit 1
-  fi
+  start_program "$data"
   sleep 3
   # "Plant 0", the first plant row under "Strain 0" in the tree.
   xdo mousemove --window "$window" 200 278 click 1

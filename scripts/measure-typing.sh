@@ -21,18 +21,11 @@ binary="$(realpath "$1")"
 runs="${2:-3}"
 chars="${3:-40}"
 cores="${MEASURE_CORES:-6,7}"
-threads="$(python3 -c 'import sys; print(len(sys.argv[1].split(",")))' "$cores")"
-others="$(python3 - "$cores" <<'PY'
-import os, sys
-mine = {int(c) for c in sys.argv[1].split(",")}
-rest = [str(c) for c in sorted(os.sched_getaffinity(0)) if c not in mine]
-print(",".join(rest) if rest else sys.argv[1])
-PY
-)"
-
 work="$(mktemp -d)"
 xvfb=""
 program=""
+# shellcheck source=scripts/measure-common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/measure-common.sh"
 cleanup() {
   for pid in "$program" "$xvfb"; do
     if [ -n "$pid" ]; then
@@ -43,30 +36,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+start_display
 
-mkfifo "$work/display"
-taskset -c "$others" Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset \
-  3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-read -r number <"$work/display"
-export DISPLAY=":$number"
-xdo() { taskset -c "$others" xdotool "$@"; }
-
-# The program makes its database on its first start; the plants go in
-# afterwards.
 template="$work/template"
-mkdir -p "$template"
-KELVARA_DATA_DIR="$template" taskset -c "$others" "$binary" >"$work/first.log" 2>&1 &
-program=$!
-for _ in $(seq 300); do
-  [ -s "$template/rhizodesk/plants.sqlite" ] && break
-  sleep 0.1
-done
-sleep 1
-kill "$program"
-wait "$program" 2>/dev/null || true
-program=""
-rm -rf "$template/logs"
+make_template "$template"
 for size in 10 10000; do
   mkdir -p "$work/log-$size"
   cp -a "$template/." "$work/log-$size/"
@@ -96,19 +69,7 @@ for run in $(seq "$runs"); do
     rm -rf "$data"
     cp -a "$work/log-$size" "$data"
     database="$data/rhizodesk/plants.sqlite"
-    LP_NUM_THREADS="$threads" KELVARA_DATA_DIR="$data" taskset -c "$cores" "$binary" \
-      >"$work/run.log" 2>&1 &
-    program=$!
-    window=""
-    for _ in $(seq 600); do
-      window="$(xdo search --pid "$program" --name '^Kelvara$' 2>/dev/null | head -1 || true)"
-      [ -n "$window" ] && break
-      sleep 0.1
-    done
-    if [ -z "$window" ]; then
-      echo "error: the program's window did not appear" >&2
-      exit 1
-    fi
+    start_program "$data"
     sleep 3
     # "Plant 0", the first plant row under "Strain 0"; then its Name field,
     # the grid's first row, with the caret at its end.
