@@ -21,6 +21,13 @@ Plant GrowLogTest::MakePlant(const std::string& name) {
     return plant;
 }
 
+Strain GrowLogTest::MakeStrain(const std::string& name) {
+    Strain strain;
+    strain.Name = name;
+    EXPECT_TRUE(store.AddStrain(strain)) << name;
+    return strain;
+}
+
 PlantEvent GrowLogTest::AddEvent(const Plant& plant, const std::string& date, PlantEventType type,
                                  const std::string& details) {
     PlantEvent event;

@@ -23,6 +23,8 @@ protected:
 
     // Stores a plant of that name and returns it.
     Plant MakePlant(const std::string& name);
+    // Stores a strain of that name and returns it.
+    Strain MakeStrain(const std::string& name);
     // Stores an event of the plant and returns it.
     PlantEvent AddEvent(const Plant& plant, const std::string& date, PlantEventType type,
                         const std::string& details);

@@ -526,12 +526,8 @@ TEST_F(GrowLogGuardTest, APlantDeletedElsewhereIsSaidAndLeavesTheGridAndTheTimel
 // Each refusal of a strain's save names its own reason: an empty name, a
 // name another strain has, a lock, the strain deleted elsewhere.
 TEST_F(GrowLogGuardTest, EachRefusedStrainSaveNamesItsOwnReason) {
-    Strain haze;
-    haze.Name = "Haze";
-    ASSERT_TRUE(store.AddStrain(haze));
-    Strain kush;
-    kush.Name = "Kush";
-    ASSERT_TRUE(store.AddStrain(kush));
+    const Strain haze = MakeStrain("Haze");
+    MakeStrain("Kush");
     GLRhizodesk* window = OpenWindow(1);
     sqlite3_busy_timeout(window->database.Handle(), 100);
     Choose(window, "strain:" + std::to_string(haze.ID));

@@ -601,3 +601,26 @@ TEST_F(PhotoWindowTest, ARefusedSaveOfAPhotoStillStoredSaysNoneWasDeleted) {
     EXPECT_EQ(lines, std::vector<std::string>{"Not stored at exit: photo \"plain.jpg\": Caption "
                                               "\"closed\". Could not save photo."});
 }
+
+// An edited date moves its row among the others, newest first, from the
+// photos in memory (the files, and so the caption of Photos, are as they
+// were); a caption another program changed shows at Refresh.
+TEST_F(PhotoWindowTest, AnEditedRowTakesItsPlaceWithoutThePhotosReadAgain) {
+    photos.ShowPlant(&alpha);
+    photos.Open();
+    photos.AttachPhoto(dated.string());
+    photos.AttachPhoto(plain.string());
+    ASSERT_EQ(Cell(0, 0), TodayDate());
+    ASSERT_EQ(Cell(1, 0), "2023-07-14");
+    const int changes = photoChanges;
+    ExecSql(database.Handle(),
+            "UPDATE PlantPhotos SET Caption='theirs' WHERE PhotoDate='2023-07-14';");
+    photos.UpdateCell(0, 0, "2020-01-01");
+    EXPECT_EQ(Cell(0, 0), "2023-07-14");
+    EXPECT_EQ(Cell(0, 1), "");
+    EXPECT_EQ(Cell(1, 0), "2020-01-01");
+    EXPECT_EQ(Cell(1, 2), "plain.jpg");
+    EXPECT_EQ(photoChanges, changes);
+    photos.Refresh();
+    EXPECT_EQ(Cell(0, 1), "theirs");
+}

@@ -1001,12 +1001,8 @@ std::vector<std::string> TreeLines(const GLTreeView& tree) {
 // filled afresh, with the same node selected; what another program changed
 // in another plant shows at Refresh.
 TEST_F(RhizodeskEditingTest, TypingChangesThePlantsOneNodeAndItsListEntry) {
-    Strain amnesia;
-    amnesia.Name = "Amnesia";
-    ASSERT_TRUE(store.AddStrain(amnesia));
-    Strain kush;
-    kush.Name = "Kush";
-    ASSERT_TRUE(store.AddStrain(kush));
+    const Strain amnesia = MakeStrain("Amnesia");
+    const Strain kush = MakeStrain("Kush");
     const auto add = [&](const std::string& name, const std::string& strain, PlantStage stage) {
         Plant plant;
         plant.Name = name;
@@ -1105,12 +1101,8 @@ TEST_F(RhizodeskEditingTest, TypingChangesThePlantsOneNodeAndItsListEntry) {
 // A strain renamed in the grid relabels its group and moves it among the
 // groups; its plants follow it in the lists.
 TEST_F(RhizodeskEditingTest, ARenamedStrainsGroupMovesToItsPlace) {
-    Strain amnesia;
-    amnesia.Name = "Amnesia";
-    ASSERT_TRUE(store.AddStrain(amnesia));
-    Strain kush;
-    kush.Name = "Kush";
-    ASSERT_TRUE(store.AddStrain(kush));
+    const Strain amnesia = MakeStrain("Amnesia");
+    const Strain kush = MakeStrain("Kush");
     Plant plant = MakePlant("Bud");
     plant.Strain = "Amnesia";
     ASSERT_TRUE(plant.Save(store));
