@@ -11,7 +11,22 @@
 #   there, then it is ended; what goes into the grow log goes in afterwards.
 # - start_program <data folder>: the program on its cores with its data
 #   there; sets program and window (its window, once mapped), or fails.
-# The caller's cleanup ends program and xvfb.
+# Whatever way the script ends, what it started (program, xvfb and a
+# sampler it runs) is ended and work removed.
+
+xvfb=""
+program=""
+sampler=""
+cleanup() {
+  for pid in "$sampler" "$program" "$xvfb"; do
+    if [ -n "$pid" ]; then
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    fi
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 threads="$(python3 -c 'import sys; print(len(sys.argv[1].split(",")))' "$cores")"
 others="$(python3 - "$cores" <<'PY'

@@ -31,21 +31,8 @@ runs="${2:-5}"
 seconds="${3:-10}"
 cores="${MEASURE_CORES:-0,1}"
 work="$(mktemp -d)"
-xvfb=""
-program=""
-sampler=""
 # shellcheck source=scripts/measure-common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/measure-common.sh"
-cleanup() {
-  for pid in "$sampler" "$program" "$xvfb"; do
-    if [ -n "$pid" ]; then
-      kill "$pid" 2>/dev/null || true
-      wait "$pid" 2>/dev/null || true
-    fi
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 start_display
 
 template="$work/template"

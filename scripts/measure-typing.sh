@@ -22,20 +22,8 @@ runs="${2:-3}"
 chars="${3:-40}"
 cores="${MEASURE_CORES:-6,7}"
 work="$(mktemp -d)"
-xvfb=""
-program=""
 # shellcheck source=scripts/measure-common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/measure-common.sh"
-cleanup() {
-  for pid in "$program" "$xvfb"; do
-    if [ -n "$pid" ]; then
-      kill "$pid" 2>/dev/null || true
-      wait "$pid" 2>/dev/null || true
-    fi
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 start_display
 
 template="$work/template"
