@@ -193,7 +193,7 @@ void GLWindow::Draw(double offsetX, double offsetY) {
     rend->EndClip();
 
     if (autoHideShown) {
-        const GLColor* color = focused ? accentColor.get() : frameColor.get();
+        const GLColor* color = HasFocus() ? accentColor.get() : frameColor.get();
         if (color != nullptr) {
             const double bottom = iconified ? y1 - s - d / screenH : y2;
             DrawFrame(x1 + ox, y1 + oy, x2 + ox, bottom + oy, *color, d);
@@ -308,7 +308,7 @@ void GLWindow::DrawStatusBar(double ox, double oy) {
     if (statusBackgroundColor && L < R && T > B) {
         FillRect(L, T, R, B, *statusBackgroundColor);
     }
-    const GLColor* border = focused ? accentColor.get() : statusBorderColor.get();
+    const GLColor* border = HasFocus() ? accentColor.get() : statusBorderColor.get();
     if (border != nullptr) {
         DrawFrame(L, T, R, B, *border, ZoomScaled(statusBorderPx, 1.0, 128.0));
     }
@@ -524,6 +524,7 @@ void GLWindow::DrawWindowDebugOverlay(double ox, double oy) {
     double screenH = 1.0;
     CoreScreenSize(screenW, screenH);
     const Rend::FlatState saved = rend->BeginFlat();
+    const bool focused = HasFocus();
     const GLColor color = focused && hovered ? GLColor(1.0f, 0.9f, 0.2f, 1.0f)
                           : focused          ? GLColor(0.2f, 1.0f, 0.35f, 1.0f)
                           : hovered          ? GLColor(0.2f, 1.0f, 1.0f, 1.0f)
@@ -580,8 +581,17 @@ void GLWindow::EventMouseClick(int button, double x, double y) {
 
 void GLWindow::TakeFocus() {
     if (Vextra* shell = CoreShell()) {
-        shell->MoveFocus(this, nullptr, false);
+        shell->FocusWindow(*this, false);
     }
+}
+
+bool GLWindow::HasFocus() const {
+    const Vextra* shell = CoreShell();
+    return shell != nullptr && shell->Focus().window == this;
+}
+
+bool GLWindow::HoldsFocusItself() const {
+    return HasFocus() && CoreShell()->Focus().widgets.empty();
 }
 
 void GLWindow::EventMouseRelease(int, double, double) {

@@ -283,10 +283,11 @@ bool GLDatePicker::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
     return GLTextInput::EventKeyDown(key, shift, ctrl, alt);
 }
 
-void GLDatePicker::EventFocusLost() {
-    // Its calendar does not stay open over the widget that has the keys now.
-    popupOpen = false;
-    GLTextInput::EventFocusLost();
+void GLDatePicker::ClosePopup() {
+    if (popupOpen) {
+        popupOpen = false;
+        Redraws().Request();
+    }
 }
 
 void GLDatePicker::EventMouseClick(int button, double x, double y) {

@@ -45,8 +45,9 @@ public:
     // The calendar is open: the keys go to it first, and those it does not
     // use reach no widget behind it.
     bool HoldsOpenPopup() const override;
-    // The calendar closes, then the field's own loss.
-    void EventFocusLost() override;
+    // The calendar closes (the focus leaving the field, the field hidden, a
+    // Tab it has no use for).
+    void ClosePopup() override;
     // While a click the picker took is held, the pointer stays claimed and
     // the text's own mouse handling waits for the button to go up.
     using GLTextInput::MouseProcessing;

@@ -14,12 +14,15 @@
 #include "widgets/GLDropdown.h"
 #include "widgets/GLLabel.h"
 #include "widgets/GLPropertyGrid.h"
+#include "widgets/GLSplitter.h"
 #include "widgets/GLTable.h"
+#include "widgets/GLTextArea.h"
 #include "widgets/GLTextInput.h"
 #include "widgets/GLTreeView.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -380,4 +383,19 @@ TEST_F(MainWindowFocusTest, TheArrowsKeepTheKeysInTheTimelinesTable) {
     // A click on a Date cell gives its field the keys.
     ClickCell(0, 0);
     EXPECT_TRUE(window->inlineDateEditor->HasFocus());
+}
+
+// A press on the main window beside its panes (its margin, its status bar)
+// reaches no widget: the field being typed into keeps the keys.
+TEST_F(MainWindowFocusTest, APressBesideThePanesKeepsTheFieldsKeys) {
+    TwoPlantsTheFirstClicked();
+    GLTextInput* tent = dynamic_cast<GLTextInput*>(Grid().propertyEditors.at("Tent"));
+    ClickInto(*tent);
+    Text("A");
+    Click(-0.997, 0.0);
+    EXPECT_TRUE(tent->HasFocus());
+    Click(0.0, -0.995);
+    EXPECT_TRUE(tent->HasFocus());
+    Text("B");
+    EXPECT_EQ(Grid().GetPropertyText("Tent"), "AB");
 }

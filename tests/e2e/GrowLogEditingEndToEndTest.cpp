@@ -1370,10 +1370,11 @@ PixelRect PhotoClient(const GrowLogScreen& screen) {
 }
 
 // The focus marks of the main window's panes (as OneFocusMark's) around the
-// photo window, off its frame by more than 6 px: left, right, above, below.
+// photo window, off its frame (which reaches 10 px out of its rectangle and
+// shows the window's focus) by more than 2 px: left, right, above, below.
 bool NoFocusMarkAroundThePhotoWindow(const GrowLogScreen& screen, const XScreenshot& shot) {
     const PixelRect panes{0, screen.Toolbar().bottom + 2, screen.Width(), screen.StatusBar().top};
-    const PixelRect off = PhotoWindowRect(screen).Inset(-6);
+    const PixelRect off = PhotoWindowRect(screen).Inset(-12);
     const PixelRect around[] = {{panes.left, panes.top, off.left, panes.bottom},
                                 {off.right, panes.top, panes.right, panes.bottom},
                                 {off.left, panes.top, off.right, off.top},

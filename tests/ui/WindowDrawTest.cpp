@@ -81,6 +81,24 @@ TEST_F(WindowDrawTest, BackgroundTitleBandAndFrame) {
     EXPECT_TRUE(IsRgb(At(panned, 40, 128), 0, 0, 0));
 }
 
+// The frame and the status bar's border show that the window has the
+// focus also while a widget of it holds the focus.
+TEST_F(WindowDrawTest, TheFrameAndStatusBorderShowTheFocusOfAWidgetInTheWindow) {
+    window->statusBarOn = true;
+    window->statusHeightPx = 24.0;
+    auto* field = window->CreateChild<GLChildWindow>(0);
+    field->sy2 = 0.3;
+    // The status bar from 2 px above the window's bottom, 24 px high: its
+    // top border runs along pixel row 190.
+    auto px = DrawWindow();
+    EXPECT_TRUE(IsRgb(At(px, 40, 128), 128, 128, 128));
+    EXPECT_FALSE(IsRgb(At(px, 128, 190), 255, 255, 0));
+    field->TakeFocus(false);
+    px = DrawWindow();
+    EXPECT_TRUE(IsRgb(At(px, 40, 128), 255, 255, 0));
+    EXPECT_TRUE(IsRgb(At(px, 128, 190), 255, 255, 0));
+}
+
 TEST_F(WindowDrawTest, TheHoveredTitleButtonGlyphTakesTheAccentColour) {
     double l = 0, t = 0, r = 0, b = 0;
     ASSERT_TRUE(window->GetTitleButtonRect(0, l, t, r, b));

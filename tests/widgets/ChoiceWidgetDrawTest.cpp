@@ -34,6 +34,7 @@ protected:
     void SetUp() override {
         RenderFixture::SetUp();
         LoadFont();
+        AddShell(); // the keyboard focus is the shell's
         ASSERT_TRUE(spin.Init());
     }
     void TearDown() override {
