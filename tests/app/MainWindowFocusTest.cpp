@@ -385,6 +385,57 @@ TEST_F(MainWindowFocusTest, TheArrowsKeepTheKeysInTheTimelinesTable) {
     EXPECT_TRUE(window->inlineDateEditor->HasFocus());
 }
 
+// Seed Date's arrow opened its calendar while the tree has the keys; the
+// field shows the focus. Tab closes the calendar and moves on from the
+// field, as from an open list: the digits typed next go to the field after
+// it, and Shift+Tab from an open calendar goes to the field before it. The
+// seed date stays empty.
+TEST_F(MainWindowFocusTest, TabClosesAnOpenCalendarAndMovesOnFromItsField) {
+    TwoPlantsTheFirstClicked();
+    GLDatePicker* seed = DateField("SeedDate");
+    ASSERT_NE(seed, nullptr);
+    const std::vector<GLChildWindow*> stops = window->propertyGrid->tabOrder;
+    const auto at = std::find(stops.begin(), stops.end(), seed);
+    ASSERT_TRUE(at != stops.end() && at != stops.begin() && at + 1 != stops.end());
+    auto* next = dynamic_cast<GLTextInput*>(*(at + 1));
+    ASSERT_NE(next, nullptr);
+    ClickArrow(*seed);
+    ASSERT_TRUE(seed->popupOpen);
+    Key(kKeyTab);
+    EXPECT_FALSE(seed->popupOpen);
+    EXPECT_TRUE(next->HasFocus());
+    EXPECT_EQ(KeyHolder(), next);
+    EXPECT_FALSE(seed->ShowsFocus());
+    Text("42");
+    EXPECT_EQ(next->text, "42");
+    EXPECT_EQ(seed->text, "");
+
+    ClickArrow(*seed);
+    ASSERT_TRUE(seed->popupOpen);
+    Key(kKeyTab, 1, kShiftMask);
+    EXPECT_FALSE(seed->popupOpen);
+    EXPECT_TRUE((*(at - 1))->HasFocus());
+    NextFrame();
+    EXPECT_EQ(QueryText(Db(), "SELECT SeedDate FROM Plants WHERE Name = 'Plant 1'"), "");
+}
+
+// Right after the start the main window holds the focus itself: the first
+// Tab goes to the first stop of the screen's Tab order, New Plant, first in
+// the toolbar, and Shift+Tab from there to the last, the timeline's table.
+// Neither creates anything.
+TEST_F(MainWindowFocusTest, TheFirstTabAfterTheStartGoesToTheFirstStop) {
+    ASSERT_TRUE(Shell().ActivateWindow(1, false, true, false));
+    ASSERT_TRUE(window->HoldsFocusItself());
+    Key(kKeyTab);
+    EXPECT_TRUE(window->newPlantButton->HasFocus());
+    EXPECT_EQ(KeyHolder(), window->newPlantButton);
+    Shell().MoveFocus(window, nullptr, false);
+    Key(kKeyTab, 1, kShiftMask);
+    EXPECT_TRUE(window->timelineTable->HasFocus());
+    NextFrame();
+    EXPECT_EQ(QueryInt(Db(), "SELECT COUNT(*) FROM Plants"), 0);
+}
+
 // A press on the main window beside its panes (its margin, its status bar)
 // reaches no widget: the field being typed into keeps the keys.
 TEST_F(MainWindowFocusTest, APressBesideThePanesKeepsTheFieldsKeys) {

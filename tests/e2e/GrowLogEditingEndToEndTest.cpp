@@ -1532,3 +1532,57 @@ TEST_F(GrowLogEditingEndToEndTest, OneWalkKeepsOneFocusAndItTakesTheNextKey) {
         << "Space did not press the button back to Windowed";
     EndWithF10(program);
 }
+
+// Seed Date's arrow opens the calendar; Tab closes it and moves on down the
+// column to Final Height, which alone shows the focus and takes the digits
+// typed next. The seed date stays empty in the grow log.
+TEST_F(GrowLogEditingEndToEndTest, TabClosesTheCalendarAndMovesOn) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const RightPane pane(*screen);
+    const XdoWindow& window = screen->Window();
+    ASSERT_NO_FATAL_FAILURE(NewPlantWithItsGrid(pane));
+    const PixelRect seed = GridEditor(pane, kSeedDate, kPlantRows);
+    const PixelRect finalHeight = GridEditor(pane, kSeedDate + 1, kPlantRows);
+    constexpr Rgb kCalendarFill{14, 19, 31};
+    const auto calendarOpen = [&](const XScreenshot& shot) {
+        const PixelRect below{seed.left + 20, seed.bottom + 60, seed.left + 300, seed.bottom + 250};
+        return shot.CountNear(below, kCalendarFill, 6) * 2 > below.Area();
+    };
+    ASSERT_TRUE(window.Click(seed.right - 10, CentreY(seed)));
+    ASSERT_TRUE(WaitForScreen(calendarOpen)) << "the calendar did not open";
+    ASSERT_TRUE(window.Key("Tab"));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return !calendarOpen(shot) && FocusAround(*screen, shot, finalHeight);
+    })) << "the calendar stayed open, or Final Height does not show the focus";
+    ASSERT_TRUE(window.Type("42"));
+    ASSERT_TRUE(window.Key("Return"));
+    EXPECT_TRUE(
+        WaitForRows("SELECT CAST(FinalHeightCm AS INTEGER), SeedDate FROM Plants", {{"42", ""}}))
+        << testing::PrintToString(Query("SELECT FinalHeightCm, SeedDate FROM Plants"));
+    EndWithF10(program);
+}
+
+// Right after the start nothing shows the focus of a widget; the first Tab
+// marks New Plant, first in the toolbar, and Space on it stores a plant:
+// the Tab itself stored nothing.
+TEST_F(GrowLogEditingEndToEndTest, TheFirstTabAfterTheStartMarksNewPlant) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const XdoWindow& window = screen->Window();
+    const PixelRect above{0, 0, screen->Width(), screen->StatusBar().top};
+    const PixelRect newPlant = screen->Button(GrowLogScreen::kNewPlant);
+    std::optional<XScreenshot> shot = screen->Shot();
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(FocusMarks(*shot, above).empty()) << "a widget shows the focus at the start";
+    ASSERT_TRUE(window.Key("Tab"));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& s) {
+        const std::vector<PixelRect> marks = FocusMarks(s, above);
+        return marks.size() == 1 && MarksAround(marks[0], newPlant);
+    })) << "the first Tab did not mark New Plant alone";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM Plants"), (Rows{{"0"}}));
+    ASSERT_TRUE(window.Key("space"));
+    EXPECT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Plant 1"}}));
+    EndWithF10(program);
+}
