@@ -540,6 +540,10 @@ bool GLTextArea::EditKey(int key, bool ctrl) {
             }
             return true;
         case kKeyTab:
+            // A form field's Tab is its panel's, which moves the focus on.
+            if (!tabInserts) {
+                return false;
+            }
             preferredColumn = -1;
             InsertText("\t", true);
             return true;
@@ -655,7 +659,7 @@ bool GLTextArea::EventChar(unsigned char c) {
     if (!active || !visible || !HasFocus()) {
         return false;
     }
-    if (readOnly || (c < 32 && c != '\t')) {
+    if (readOnly || (c < 32 && (c != '\t' || !tabInserts))) {
         return true;
     }
     ClampState();

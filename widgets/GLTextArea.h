@@ -199,6 +199,10 @@ public:
     int32_t colorTags = 0; // 1: colour-tag mode
     bool alwaysShowScrollBar = false;
     bool wordWrap = true;
+    // Tab (and a typed Tab byte) inserts a tab character; off, the area is
+    // a form field whose Tab and Shift+Tab go on to its panel, which moves
+    // the focus on (a property grid's rows), and no tab is stored.
+    bool tabInserts = true;
     std::unique_ptr<GLColor> backgroundColor;
     std::unique_ptr<GLColor> borderColor;
     std::unique_ptr<GLColor> focusBorderColor;

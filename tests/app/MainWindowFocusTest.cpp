@@ -419,6 +419,54 @@ TEST_F(MainWindowFocusTest, TabClosesAnOpenCalendarAndMovesOnFromItsField) {
     EXPECT_EQ(QueryText(Db(), "SELECT SeedDate FROM Plants WHERE Name = 'Plant 1'"), "");
 }
 
+// In the property grids a Notes area is a form field: Tab and Shift+Tab
+// move on from it as from every other field and store no tab. From Strain
+// Name eight Tabs go round the four stops twice; from a plant's Name, Tab
+// reaches every stop once, the rows below the notes among them, and the
+// plant's row in the file is as it was.
+TEST_F(MainWindowFocusTest, TabMovesOnFromANotesAreaAndStoresNoTab) {
+    Strain strain;
+    strain.Name = "Kush";
+    ASSERT_TRUE(store.AddStrain(strain));
+    window->Reload();
+    ChooseInTree("strain:" + std::to_string(strain.ID));
+    NextFrame();
+    GLChildWindow* name = Grid().propertyEditors.at("Name");
+    ClickInto(*dynamic_cast<GLTextInput*>(name));
+    Key(kKeyTab, 8);
+    NextFrame();
+    EXPECT_TRUE(name->HasFocus());
+    EXPECT_EQ(QueryText(Db(), "SELECT Notes FROM Strains WHERE ID = " + std::to_string(strain.ID)),
+              "");
+    EXPECT_EQ(Grid().notesArea->text, "");
+
+    first = MakePlant("Bud");
+    window->Reload();
+    ChooseInTree("plant:" + first.UUID);
+    NextFrame();
+    const std::string row = "SELECT * FROM Plants WHERE ID = " + std::to_string(first.ID);
+    const std::vector<std::vector<std::string>> before = QueryRows(Db(), row);
+    const std::vector<GLChildWindow*> stops = window->propertyGrid->tabOrder;
+    const auto notes = std::find(stops.begin(), stops.end(), Grid().notesArea);
+    ASSERT_TRUE(notes != stops.end() && notes != stops.begin());
+    for (GLChildWindow* below : std::vector<GLChildWindow*>{
+             Grid().dryWeightInput, Grid().qualityInput, Grid().seedYieldInput}) {
+        EXPECT_NE(std::find(stops.begin(), stops.end(), below), stops.end());
+    }
+    ClickInto(*dynamic_cast<GLTextInput*>(Grid().propertyEditors.at("Name")));
+    for (size_t i = 1; i <= stops.size(); ++i) {
+        Key(kKeyTab);
+        EXPECT_TRUE(stops[i % stops.size()]->HasFocus()) << i;
+    }
+    Key(kKeyTab, static_cast<int>(notes - stops.begin()));
+    ASSERT_TRUE(Grid().notesArea->HasFocus());
+    Key(kKeyTab, 1, kShiftMask);
+    EXPECT_TRUE((*(notes - 1))->HasFocus());
+    NextFrame();
+    EXPECT_EQ(QueryRows(Db(), row), before);
+    EXPECT_EQ(Grid().notesArea->text, "");
+}
+
 // Right after the start the main window holds the focus itself: the first
 // Tab goes to the first stop of the screen's Tab order, New Plant, first in
 // the toolbar, and Shift+Tab from there to the last, the timeline's table.

@@ -1563,6 +1563,53 @@ TEST_F(GrowLogEditingEndToEndTest, TabClosesTheCalendarAndMovesOn) {
     EndWithF10(program);
 }
 
+// In the grids a Notes area is a form field: from Strain Name eight Tabs go
+// round its four stops twice, back to Strain Name; from a plant's Name
+// eight Tabs pass its Notes and reach Dry Weight, below it, which takes the
+// digits typed next. No Notes in the grow log holds a tab.
+TEST_F(GrowLogEditingEndToEndTest, TabMovesOnFromTheNotesAndStoresNoTab) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const RightPane pane(*screen);
+    const XdoWindow& window = screen->Window();
+
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewStrain));
+    ASSERT_TRUE(WaitForRows("SELECT Name FROM Strains", {{"Strain 1"}}));
+    const PixelRect strainName = GridEditor(pane, kName, kStrainRows);
+    ASSERT_TRUE(window.Click(CentreX(strainName), CentreY(strainName)));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return FocusAround(*screen, shot, strainName);
+    })) << "Strain Name does not show the focus";
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(window.Key("Tab"));
+    }
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return FocusAround(*screen, shot, strainName);
+    })) << "eight Tabs did not go round the strain's stops to Strain Name";
+
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
+    ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Plant 1"}}));
+    const PixelRect name = GridEditor(pane, kName, kPlantRows);
+    const PixelRect dry = GridEditor(pane, kDryWeight, kPlantRows);
+    ASSERT_TRUE(window.Click(CentreX(name), CentreY(name)));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return FocusAround(*screen, shot, name);
+    })) << "Name does not show the focus";
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(window.Key("Tab"));
+    }
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return FocusAround(*screen, shot, dry);
+    })) << "eight Tabs from Name did not reach Dry Weight";
+    ASSERT_TRUE(window.Type("12"));
+    ASSERT_TRUE(window.Key("Return"));
+    EXPECT_TRUE(WaitForRows("SELECT CAST(DryWeightG AS INTEGER) FROM HarvestRecords", {{"12"}}))
+        << testing::PrintToString(Query("SELECT DryWeightG FROM HarvestRecords"));
+    EXPECT_EQ(Query("SELECT Notes FROM Strains"), (Rows{{""}}));
+    EXPECT_EQ(Query("SELECT Notes FROM Plants"), (Rows{{""}}));
+    EndWithF10(program);
+}
+
 // Right after the start nothing shows the focus of a widget; the first Tab
 // marks New Plant, first in the toolbar, and Space on it stores a plant:
 // the Tab itself stored nothing.
