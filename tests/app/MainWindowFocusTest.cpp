@@ -467,6 +467,32 @@ TEST_F(MainWindowFocusTest, TabMovesOnFromANotesAreaAndStoresNoTab) {
     EXPECT_EQ(Grid().notesArea->text, "");
 }
 
+// A drag of the main splitter's bar leaves the keys with the field being
+// typed into: the splitter, which takes no keys, shows no focus, and the
+// letter typed next lands in the field.
+TEST_F(MainWindowFocusTest, ASplitterDragLeavesTheKeysWithTheField) {
+    TwoPlantsTheFirstClicked();
+    GLTextInput* medium = dynamic_cast<GLTextInput*>(Grid().propertyEditors.at("Medium"));
+    ClickInto(*medium);
+    GLSplitter* splitter = window->mainSplitter;
+    std::vector<GLChildWindow*> panes;
+    splitter->ForEachChild([&panes](GLChildWindow* pane) { panes.push_back(pane); });
+    ASSERT_EQ(panes.size(), 2u);
+    const double barX = (panes[0]->x2 + panes[1]->x1) / 2.0;
+    const double ratio = splitter->splitRatio;
+    MoveTo(barX, 0.0);
+    HeadlessCore::Press();
+    DragTo(barX + 0.05, 0.0);
+    Release();
+    NextFrame();
+    EXPECT_GT(splitter->splitRatio, ratio) << "the bar was not dragged";
+    EXPECT_FALSE(splitter->HasFocus());
+    EXPECT_FALSE(splitter->ShowsFocus());
+    EXPECT_TRUE(medium->HasFocus());
+    Text("K");
+    EXPECT_EQ(Grid().GetPropertyText("Medium"), "K");
+}
+
 // Right after the start the main window holds the focus itself: the first
 // Tab goes to the first stop of the screen's Tab order, New Plant, first in
 // the toolbar, and Shift+Tab from there to the last, the timeline's table.

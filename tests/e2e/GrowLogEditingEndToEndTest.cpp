@@ -1610,6 +1610,44 @@ TEST_F(GrowLogEditingEndToEndTest, TabMovesOnFromTheNotesAndStoresNoTab) {
     EndWithF10(program);
 }
 
+// A drag of the main splitter's bar, with Name being typed into, moves the
+// panes and nothing else: the work area shows no focus, Name keeps its
+// mark, and the next keys land in it.
+TEST_F(GrowLogEditingEndToEndTest, ASplitterDragLeavesTheFocusInTheField) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const RightPane pane(*screen);
+    const XdoWindow& window = screen->Window();
+    ASSERT_NO_FATAL_FAILURE(NewPlantWithItsGrid(pane));
+    const PixelRect name = GridEditor(pane, kName, kPlantRows);
+    ASSERT_TRUE(window.Click(CentreX(name), CentreY(name)));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return FocusAround(*screen, shot, name);
+    })) << "Name does not show the focus";
+
+    // The bar between the tree's pane and the right-hand one, as RightPane
+    // places them; dragged 120 px right.
+    const PixelRect client{0, 0, screen->Width(), screen->StatusBar().top};
+    const PixelRect splitter = FractionRect(client, 0.012, 0.085, 0.988, 0.985);
+    const int barX = splitter.left + static_cast<int>(0.32 * (splitter.Width() - kSplitterBarPx)) +
+                     kSplitterBarPx / 2;
+    const std::optional<XScreenshot> before = screen->Shot();
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(window.Drag(barX, CentreY(splitter), barX + 120, CentreY(splitter)));
+    // The grid moved right with the bar; one mark, as high as Name's.
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        const std::optional<PixelRect> mark = OneFocusMark(*screen, shot);
+        return shot.CountDifferent(*before, name, 24) > name.Area() / 4 && mark &&
+               mark->left > name.left + 60 && std::abs(mark->top - name.top) <= 8 &&
+               std::abs(mark->bottom - name.bottom) <= 8;
+    })) << "the drag did not move the grid, or Name does not show the focus alone";
+    ASSERT_TRUE(window.Key("End"));
+    ASSERT_TRUE(window.Type("K"));
+    EXPECT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Plant 1K"}}))
+        << testing::PrintToString(Query("SELECT Name FROM Plants"));
+    EndWithF10(program);
+}
+
 // Right after the start nothing shows the focus of a widget; the first Tab
 // marks New Plant, first in the toolbar, and Space on it stores a plant:
 // the Tab itself stored nothing.
