@@ -40,6 +40,12 @@ public:
     void EventMouseOut() override;
     // The field, or the open calendar.
     bool HitTest(double x, double y) override;
+    // The arrow's part of the box: the text ends short of it, cut with
+    // "..." where it does not fit.
+    double TextEndReserve() const override;
+    // The least width in pixels of a picker whose text, short of the
+    // arrow, has textPx (its padding included).
+    static double WidthPxForText(double textPx);
     // Escape closes the open calendar; every other key is the field's.
     bool EventKeyDown(int key, bool shift, bool ctrl, bool alt) override;
     // The calendar is open: the keys go to it first, and those it does not
@@ -115,6 +121,11 @@ public:
     bool keepOpen = false;
 
 private:
+    // The arrow's width in a box that wide (normalised device coordinates):
+    // a share of it, at least kArrowLeastPx pixels.
+    static double ArrowWidth(double boxWidth);
+    static constexpr double kArrowShare = 0.07;
+    static constexpr double kArrowLeastPx = 7.0;
     // The view month of the field's date, else today's.
     void ViewFieldMonth();
     void ClickCalendar(double x, double y);
