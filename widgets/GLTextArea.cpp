@@ -688,14 +688,34 @@ bool GLTextArea::EventChar(unsigned char c) {
 // ---- Layout ---------------------------------------------------------------
 
 int GLTextArea::EffectiveFontSize() const {
-    if (fontSize > 0) {
-        return fontSize;
-    }
     if (CorePlatform() == nullptr) {
-        return 14;
+        return fontSize > 0 ? fontSize : 14;
     }
-    const double size = std::floor(CurrentScreenPixels().height * (y1 - y2) * 0.5 * 0.1);
-    return ClampToInt(size, 9, 42);
+    const int size =
+        fontSize > 0
+            ? fontSize
+            : ClampToInt(std::floor(CurrentScreenPixels().height * (y1 - y2) * 0.5 * 0.1), 9, 42);
+    return fitTextToBox && !text.empty() ? FittedFontSize(size) : size;
+}
+
+int GLTextArea::FittedFontSize(int size) const {
+    const ScreenPixels screen = CurrentScreenPixels();
+    const FitKey key{indexVersion_, x2 - x1, y1 - y2, size, screen.width, screen.height};
+    if (fitKey_ == key) {
+        return fittedSize_;
+    }
+    // The whole text at the largest size that shows it, down to the
+    // readable floor; a text that no size shows whole keeps the size.
+    int fitted = size;
+    for (int s = size; s >= std::min(size, kReadableFloorPx); --s) {
+        if (TotalRows(s) <= VisibleRows(s)) {
+            fitted = s;
+            break;
+        }
+    }
+    fitKey_ = key;
+    fittedSize_ = fitted;
+    return fitted;
 }
 
 double GLTextArea::CharAdvance(int s) const {

@@ -154,7 +154,10 @@ public:
 
     // Layout, at the effective font size s.
     // fontSize when above 0; else 10 % of the area's height in pixels within
-    // 9..42; 14 without a screen.
+    // 9..42; 14 without a screen. With fitTextToBox, a text that needs more
+    // rows than the box shows at that size is drawn at the largest size down
+    // to the readable floor (kReadableFloorPx) at which all its rows show;
+    // one that no such size shows whole keeps the size.
     int EffectiveFontSize() const;
     // The advance of one byte, normalised across.
     double CharAdvance(int s) const;
@@ -203,6 +206,10 @@ public:
     // a form field whose Tab and Shift+Tab go on to its panel, which moves
     // the focus on (a property grid's rows), and no tab is stored.
     bool tabInserts = true;
+    // The text takes a smaller size where that shows all of it
+    // (EffectiveFontSize): a box two rows high shows two rows rather than
+    // one cut with "...".
+    bool fitTextToBox = false;
     std::unique_ptr<GLColor> backgroundColor;
     std::unique_ptr<GLColor> borderColor;
     std::unique_ptr<GLColor> focusBorderColor;
@@ -295,6 +302,20 @@ private:
     };
     mutable RowsKey rowsKey_;
     mutable bool rowsBuilt_ = false;
+    // The size fitTextToBox chose, for the text, the box and the size it
+    // was chosen from.
+    int FittedFontSize(int size) const;
+    struct FitKey {
+        uint64_t version = 0;
+        double width = 0.0;
+        double height = 0.0;
+        int32_t size = 0;
+        double screenWidth = 0.0;
+        double screenHeight = 0.0;
+        bool operator==(const FitKey&) const = default;
+    };
+    mutable std::optional<FitKey> fitKey_;
+    mutable int32_t fittedSize_ = 0;
     // What the view last followed: the caret and the layout it stood in.
     struct FollowKey {
         int32_t cursor = -1;

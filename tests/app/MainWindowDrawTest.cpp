@@ -70,6 +70,42 @@ TEST_F(MainWindowDrawTest, TheStatusLineShowsTheGrowLogsFolder) {
             << c.path;
     }
 }
+
+// Harvest Notes, a box two rows high, with a note of two rows at the
+// editors' size, where it shows one row cut with "...": the note is drawn
+// smaller, all of its rows shown, one below the other.
+TEST_F(MainWindowDrawTest, HarvestNotesShowAllTheirRowsWhereASmallerSizeHoldsThem) {
+    AddSelectedPlant("Bud");
+    GLTextArea& notes = *window->properties->harvestNotesArea;
+    DrawFrame();
+    const int full = notes.fontSize;
+    ASSERT_EQ(notes.VisibleRows(full), 1)
+        << "the box shows two rows at its size: this shows nothing";
+    const auto columns = static_cast<size_t>(notes.ColumnsPerRow(full));
+    std::string note;
+    while (note.size() + 7 < columns * 11 / 5) {
+        note += note.empty() ? "sticky" : " sticky";
+    }
+    notes.SetText(note, false);
+    const auto px = DrawFrame();
+    const int s = notes.EffectiveFontSize();
+    EXPECT_LT(s, full);
+    EXPECT_GE(s, kReadableFloorPx);
+    EXPECT_GE(notes.TotalRows(s), 2);
+    EXPECT_LE(notes.TotalRows(s), notes.VisibleRows(s));
+    // On screen: as many bands of text, one below the other, as it has rows.
+    const Box box = BoxOf(notes);
+    const auto ink = TextInkOver(px, notes, *notes.textColor);
+    int bands = 0;
+    bool inBand = false;
+    for (int y = box.top + 3; y < box.bottom - 3; ++y) {
+        const bool inked = InkOf(px, box.left + 3, y, box.right - 3, y + 1, ink).Any();
+        bands += inked && !inBand ? 1 : 0;
+        inBand = inked;
+    }
+    EXPECT_EQ(bands, notes.TotalRows(s));
+}
+
 // A strain's stage counts, three digits each, read whole: every count of
 // "Stages" and "Later Stages" shows, drawn as the font draws the whole
 // value at a readable size.
