@@ -23,6 +23,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -347,19 +348,23 @@ void GLWindow::DrawStatusBar(double ox, double oy) {
     const double rx = R - p;
     const double w = std::max(rx - lx, 0.0);
     // A column's text is drawn smaller where it would be cut, and only then
-    // cut at the smaller size.
-    const auto drawColumn = [&](const std::vector<StatusSegment>& segments, double width,
-                                double left, double right, int alignment) {
+    // cut at the smaller size; every column of the bar at the one size the
+    // tightest of them needs, so that the line reads as one.
+    const auto fitColumn = [&](const std::vector<StatusSegment>& segments, double width) {
         // Joined uncut: no width is too small for a huge one.
-        const StatusTextStyle fitted =
-            FitStatusText(font, JoinSegments(1.0, segments, 1e300), width, style, screenW, screenH);
+        return FitStatusText(font, JoinSegments(1.0, segments, 1e300), width, style, screenW,
+                             screenH);
+    };
+    const auto drawColumn = [&](const std::vector<StatusSegment>& segments, double width,
+                                double left, double right, int alignment,
+                                const StatusTextStyle& fitted) {
         const double cell = 2.0 / screenW * std::max(font.GetCellWidth(fitted.size), 1);
         DrawAlignedLines(JoinSegments(cell, segments, width), left, right, alignment, fitted);
     };
     const auto columns = StatusColumns(statusSegments);
     // A left text alone (an error, a count) has the whole bar to itself.
     if (columns[1].empty() && columns[2].empty()) {
-        drawColumn(columns[0], w, lx, rx, 0);
+        drawColumn(columns[0], w, lx, rx, 0, fitColumn(columns[0], w));
         return;
     }
     // Each column as wide as its text at the bar's size (half a pixel spare,
@@ -379,11 +384,21 @@ void GLWindow::DrawStatusBar(double ox, double oy) {
         }
     }
     const std::array<StatusColumnRoom, 3> rooms = PlaceStatusColumns(widths, w, 2.0 * cell);
+    std::optional<StatusTextStyle> shared;
     for (size_t i = 0; i < rooms.size(); ++i) {
+        if (columns[i].empty()) {
+            continue;
+        }
+        const StatusTextStyle fitted = fitColumn(columns[i], rooms[i].to - rooms[i].from);
+        if (!shared || fitted.size < shared->size) {
+            shared = fitted;
+        }
+    }
+    for (size_t i = 0; i < rooms.size() && shared; ++i) {
         // A right-aligned text ends a margin left of its right edge.
         const double right = lx + rooms[i].to + (i == 2 ? p : 0.0);
         drawColumn(columns[i], rooms[i].to - rooms[i].from, lx + rooms[i].from, right,
-                   static_cast<int>(i));
+                   static_cast<int>(i), *shared);
     }
 }
 

@@ -71,6 +71,34 @@ TEST_F(MainWindowDrawTest, TheStatusLineShowsTheGrowLogsFolder) {
     }
 }
 
+// With a path too long for the line at its size, the counts beside it are
+// drawn at the path's smaller size too, the line read as one ("Plants 0
+// Veg 0" stood larger than the rest).
+TEST_F(MainWindowDrawTest, TheStatusLineDrawsItsCountsAtThePathsSize) {
+    const std::string folders = "/media/grower/Archive Drive/Old Laptop Backup 2019-2023/home/"
+                                "grower/Documents/Growing/Indoor Seasons/Autumn and Winter Runs";
+    window->SetStatusText(
+        PlantCountsText(window->plants, folders + "/Kelvara-data/rhizodesk/plants.sqlite"));
+    const auto px = DrawFrame();
+    double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+    ASSERT_TRUE(window->GetStatusBarRect(l, t, r, b));
+    const Ink line =
+        InkOf(px, 0, static_cast<int>(Py(t)), kFrameW, static_cast<int>(Py(b)), Bright);
+    const auto sizeOf = [&](const std::string& text, bool fromRight) {
+        for (int size = 18; size >= kReadableFloorPx; --size) {
+            if (ShowsText(MatchText(px, text, size, fromRight ? line.right : line.left, fromRight,
+                                    (t + b) / 2.0, Bright))) {
+                return size;
+            }
+        }
+        return 0;
+    };
+    const int path = sizeOf("/rhizodesk/plants.sqlite", true);
+    ASSERT_GT(path, 0) << "the path's end is not drawn whole";
+    ASSERT_LT(path, 18) << "the path fits at the line's size: this shows nothing";
+    EXPECT_EQ(sizeOf("Plants 0", false), path);
+}
+
 // Harvest Notes, a box two rows high, with a note of two rows at the
 // editors' size, where it shows one row cut with "...": the note is drawn
 // smaller, all of its rows shown, one below the other.

@@ -141,6 +141,47 @@ TEST_F(WindowDrawTest, StatusBarSegmentsLeftAndRight) {
     EXPECT_EQ(Count(px, 42, 100, 214, 180, text), 0); // nothing above the bar
 }
 
+// Where the right column's long text needs a smaller size, the left
+// column's text is drawn at that size too: the line reads as one ("Plants 0
+// Veg 0" was drawn larger than the path beside it).
+TEST_F(WindowDrawTest, TheStatusColumnsShareTheSizeTheTightestNeeds) {
+    window->statusBarOn = true;
+    window->statusHeightPx = 24.0; // pixels 190..214, text from 46
+    const auto text = [](const RGBA& p) { return p.r > 150 && p.b > 150; };
+    double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+    ASSERT_TRUE(window->GetStatusBarRect(l, t, r, b));
+    std::vector<uint8_t> px;
+    Ink line;
+    // The size each end's text is drawn whole at (0 for none), centred up
+    // to 6 px either way of the bar's middle, by half pixels.
+    const auto sizeOf = [&](const std::string& shown, bool fromRight) {
+        const int edge = fromRight ? line.right : line.left;
+        for (int size = 14; size >= 8; --size) {
+            for (int k = -12; k <= 12; ++k) {
+                const double y = (t + b) / 2.0 + k * 1.0 / kHeight;
+                if (ShowsText(MatchText(px, shown, size, edge, fromRight, y, text))) {
+                    return size;
+                }
+            }
+        }
+        return 0;
+    };
+    // The right column one digit longer at a time, until the bar's 14 px
+    // no longer hold it whole and a smaller size does.
+    std::string right = "Harvested 0";
+    int rightSize = 14;
+    for (; right.size() < 20 && rightSize == 14; right += "0") {
+        window->SetStatusText("P0 | " + right);
+        px = DrawWindow();
+        line = InkOf(px, 40, 191, 216, 214, text);
+        ASSERT_TRUE(line.Any());
+        rightSize = sizeOf(right, true);
+        ASSERT_GT(rightSize, 0) << right << " is not drawn whole";
+    }
+    ASSERT_LT(rightSize, 14) << "no right column made smaller: this shows nothing";
+    EXPECT_EQ(sizeOf("P0", false), rightSize);
+}
+
 // A frame drawn over the bar's ends and bottom (20 px wide: 10 px of it
 // inside the window, 5 px over the bar) hides none of its texts: their first
 // and last letters and their descenders are drawn whole (at 22 px in the 30
