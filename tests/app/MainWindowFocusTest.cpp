@@ -65,9 +65,20 @@ protected:
     }
     // The widget the keys reach first: the one that shows the focus.
     const GLChildWindow* KeyHolder() { return Shell().KeyHolder(); }
+    // A strain "Kush" stored, chosen in the tree and shown in the grid.
+    void KushChosen() {
+        Strain strain;
+        strain.Name = "Kush";
+        ASSERT_TRUE(store.AddStrain(strain));
+        window->Reload();
+        ChooseInTree("strain:" + std::to_string(strain.ID));
+        NextFrame();
+        kush = strain;
+    }
 
     Plant first;
     Plant second;
+    Strain kush;
 };
 
 } // namespace
@@ -293,12 +304,7 @@ TEST_F(MainWindowFocusTest, AHiddenEditorHandsTheFocusBackToItsTable) {
 // then the right, and a read-only row is no Tab stop: in the strain's grid
 // and in the plant's.
 TEST_F(MainWindowFocusTest, TabFollowsTheReadingOrderInBothGrids) {
-    Strain strain;
-    strain.Name = "Kush";
-    ASSERT_TRUE(store.AddStrain(strain));
-    window->Reload();
-    ChooseInTree("strain:" + std::to_string(strain.ID));
-    NextFrame();
+    ASSERT_NO_FATAL_FAILURE(KushChosen());
     EXPECT_EQ(TabCaptions(), (Names{"Strain Name", "Flowering Weeks", "Breeder", "Notes"}));
 
     Plant plant = MakePlant("Bud");
@@ -425,18 +431,13 @@ TEST_F(MainWindowFocusTest, TabClosesAnOpenCalendarAndMovesOnFromItsField) {
 // reaches every stop once, the rows below the notes among them, and the
 // plant's row in the file is as it was.
 TEST_F(MainWindowFocusTest, TabMovesOnFromANotesAreaAndStoresNoTab) {
-    Strain strain;
-    strain.Name = "Kush";
-    ASSERT_TRUE(store.AddStrain(strain));
-    window->Reload();
-    ChooseInTree("strain:" + std::to_string(strain.ID));
-    NextFrame();
+    ASSERT_NO_FATAL_FAILURE(KushChosen());
     GLChildWindow* name = Grid().propertyEditors.at("Name");
     ClickInto(*dynamic_cast<GLTextInput*>(name));
     Key(kKeyTab, 8);
     NextFrame();
     EXPECT_TRUE(name->HasFocus());
-    EXPECT_EQ(QueryText(Db(), "SELECT Notes FROM Strains WHERE ID = " + std::to_string(strain.ID)),
+    EXPECT_EQ(QueryText(Db(), "SELECT Notes FROM Strains WHERE ID = " + std::to_string(kush.ID)),
               "");
     EXPECT_EQ(Grid().notesArea->text, "");
 
