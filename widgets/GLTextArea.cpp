@@ -704,14 +704,13 @@ int GLTextArea::FittedFontSize(int size) const {
     if (fitKey_ == key) {
         return fittedSize_;
     }
-    // The whole text at the largest size that shows it, down to the
-    // readable floor; a text that no size shows whole keeps the size.
+    // The largest size, down to the readable floor, that shows the whole
+    // text; else the floor, which shows the most of it (a note typed on past
+    // the box stays small rather than growing back).
+    const int floor = std::min(size, kReadableFloorPx);
     int fitted = size;
-    for (int s = size; s >= std::min(size, kReadableFloorPx); --s) {
-        if (TotalRows(s) <= VisibleRows(s)) {
-            fitted = s;
-            break;
-        }
+    while (fitted > floor && TotalRows(fitted) > VisibleRows(fitted)) {
+        --fitted;
     }
     fitKey_ = key;
     fittedSize_ = fitted;

@@ -156,8 +156,8 @@ public:
     // fontSize when above 0; else 10 % of the area's height in pixels within
     // 9..42; 14 without a screen. With fitTextToBox, a text that needs more
     // rows than the box shows at that size is drawn at the largest size down
-    // to the readable floor (kReadableFloorPx) at which all its rows show;
-    // one that no such size shows whole keeps the size.
+    // to the readable floor (kReadableFloorPx) at which all its rows show,
+    // else at the floor, where the box shows the most of it.
     int EffectiveFontSize() const;
     // The advance of one byte, normalised across.
     double CharAdvance(int s) const;
@@ -206,7 +206,7 @@ public:
     // a form field whose Tab and Shift+Tab go on to its panel, which moves
     // the focus on (a property grid's rows), and no tab is stored.
     bool tabInserts = true;
-    // The text takes a smaller size where that shows all of it
+    // The text takes a smaller size where that shows more of it
     // (EffectiveFontSize): a box two rows high shows two rows rather than
     // one cut with "...".
     bool fitTextToBox = false;

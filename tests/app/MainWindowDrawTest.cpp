@@ -101,7 +101,8 @@ TEST_F(MainWindowDrawTest, TheStatusLineDrawsItsCountsAtThePathsSize) {
 
 // Harvest Notes, a box two rows high, with a note of two rows at the
 // editors' size, where it shows one row cut with "...": the note is drawn
-// smaller, all of its rows shown, one below the other.
+// smaller, all of its rows shown, one below the other; a longer note at the
+// smallest readable size.
 TEST_F(MainWindowDrawTest, HarvestNotesShowAllTheirRowsWhereASmallerSizeHoldsThem) {
     AddSelectedPlant("Bud");
     GLTextArea& notes = *window->properties->harvestNotesArea;
@@ -132,6 +133,12 @@ TEST_F(MainWindowDrawTest, HarvestNotesShowAllTheirRowsWhereASmallerSizeHoldsThe
         inBand = inked;
     }
     EXPECT_EQ(bands, notes.TotalRows(s));
+
+    // A note that no size shows whole is drawn at the readable floor, where
+    // the box shows the most of it, not back at the editors' size.
+    notes.SetText(note + " " + note + " " + note + " " + note, false);
+    DrawFrame();
+    EXPECT_EQ(notes.EffectiveFontSize(), kReadableFloorPx);
 }
 
 // A strain's stage counts, three digits each, read whole: every count of
