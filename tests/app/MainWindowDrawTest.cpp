@@ -515,10 +515,11 @@ void TypeInto(GLTextArea& area, const std::string& text) {
 
 } // namespace
 
-// A plant's Notes of two lines, left: the box shows its text from the first
-// row, broken between words, and its last row ends in "..." where more
-// follows out of view; after five lines and a Return no row is left blank.
-// A strain's notes wrap between words too.
+// A plant's Notes of five lines, longer than the box holds at any size,
+// left: the box shows its text from the first row, broken between words,
+// and its last row ends in "..." where more follows out of view; after
+// three lines more and a Return no row is left blank. A strain's notes wrap
+// between words too.
 TEST_F(MainWindowDrawTest, ALeftNotesBoxShowsItsStartAndMarksWhatFollows) {
     AddStrain("Gorilla Glue", 9);
     AddSelectedPlant("Plant 1", "Gorilla Glue");
@@ -559,13 +560,16 @@ TEST_F(MainWindowDrawTest, ALeftNotesBoxShowsItsStartAndMarksWhatFollows) {
     GLTextArea& notes = *window->properties->notesArea;
     GLTextInput& tent = *window->properties->propertyEditors.at("Tent");
     notes.TakeFocus(false);
-    TypeInto(notes, "Strong rooting\nMoved to veg tent");
+    const std::string plantNotes = "Strong rooting\nMoved to veg tent\nTopped twice at the "
+                                   "fourth node\nFed at half strength\nLow stress training";
+    TypeInto(notes, plantNotes);
     tent.TakeFocus(false);
     auto px = DrawFrame();
-    expectRows(px, notes, "Strong rooting\nMoved to veg tent");
-    EXPECT_EQ(notes.text, "Strong rooting\nMoved to veg tent");
+    expectRows(px, notes, plantNotes);
+    EXPECT_EQ(notes.text, plantNotes);
 
-    // Five lines and a Return: left, the box starts at the first again.
+    // Three lines more and a Return: left, the box starts at the first
+    // again.
     notes.TakeFocus(false);
     TypeInto(notes, "\nline three\nline four\nline five\n");
     tent.TakeFocus(false);
@@ -586,10 +590,12 @@ TEST_F(MainWindowDrawTest, ALeftNotesBoxShowsItsStartAndMarksWhatFollows) {
     DrawFrame();
     GLTextArea& strainNotes = *window->properties->notesArea;
     strainNotes.TakeFocus(false);
-    TypeInto(strainNotes, "Indica dominant; sticky. Short flowering, heavy yield.");
+    const std::string sentence = "Indica dominant; sticky. Short flowering, heavy yield.";
+    const std::string strainText = sentence + " " + sentence + " " + sentence + " " + sentence;
+    TypeInto(strainNotes, strainText);
     window->properties->propertyEditors.at("Breeder")->TakeFocus(false);
     px = DrawFrame();
-    expectRows(px, strainNotes, "Indica dominant; sticky. Short flowering, heavy yield.");
+    expectRows(px, strainNotes, strainText);
 }
 
 // Stage filter Flower: a plant set to Veg stays listed while it is
