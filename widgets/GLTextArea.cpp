@@ -688,43 +688,45 @@ bool GLTextArea::EventChar(unsigned char c) {
 // ---- Layout ---------------------------------------------------------------
 
 int GLTextArea::EffectiveFontSize() const {
+    if (fontSize > 0) {
+        return fontSize;
+    }
     if (CorePlatform() == nullptr) {
-        return fontSize > 0 ? fontSize : 14;
+        return 14;
     }
-    const int size =
-        fontSize > 0
-            ? fontSize
-            : ClampToInt(std::floor(CurrentScreenPixels().height * (y1 - y2) * 0.5 * 0.1), 9, 42);
-    return fitTextToBox && !text.empty() ? FittedFontSize(size) : size;
-}
-
-int GLTextArea::FittedFontSize(int size) const {
-    const ScreenPixels screen = CurrentScreenPixels();
-    const FitKey key{indexVersion_, x2 - x1, y1 - y2, size, screen.width, screen.height};
-    if (fitKey_ == key) {
-        return fittedSize_;
-    }
-    // The largest size, down to the readable floor, that shows the whole
-    // text; else the floor, which shows the most of it (a note typed on past
-    // the box stays small rather than growing back).
-    const int floor = std::min(size, kReadableFloorPx);
-    int fitted = size;
-    while (fitted > floor && TotalRows(fitted) > VisibleRows(fitted)) {
-        --fitted;
-    }
-    fitKey_ = key;
-    fittedSize_ = fitted;
-    return fitted;
+    const double size = std::floor(CurrentScreenPixels().height * (y1 - y2) * 0.5 * 0.1);
+    return ClampToInt(size, 9, 42);
 }
 
 double GLTextArea::CharAdvance(int s) const {
     return ByteAdvance(s);
 }
 
-double GLTextArea::LineHeight(int s) const {
+GLTextArea::RowBand GLTextArea::Band(int s) const {
     const double height = CurrentScreenPixels().height;
-    const double row = 2.0 * TextLinePixels(s) / height * SpacingFactor(lineSpacing);
-    return std::max(row, 10.0 / height);
+    const double step = 2.0 * TextLinePixels(s) / height * SpacingFactor(lineSpacing);
+    const RowBand spaced{textPadding / height, std::max(step, 10.0 / height)};
+    const Rend* rend = CoreRenderer();
+    if (!closeUpRows || !(x1 < x2) || !(y1 > y2) || rend == nullptr || rend->font == nullptr) {
+        return spaced;
+    }
+    // One row more where the box is only a little short of it: the inset
+    // narrows to the outline and the rows close up, each no lower than its
+    // ink with a pixel spare above and below.
+    const double box = y1 - y2;
+    const int rows = CellsThatFit(box - 2.0 * spaced.inset, spaced.step) + 1;
+    const double inset = std::min(spaced.inset, std::max(borderWidth, 1.0) / height);
+    const double close = (box - 2.0 * inset) / rows;
+    const double ink = 2.0 * (2.0 * rend->font->GetInkReach(std::max(s, 1)) + 2.0) / height;
+    return close >= ink && close < spaced.step ? RowBand{inset, close} : spaced;
+}
+
+double GLTextArea::LineHeight(int s) const {
+    return Band(s).step;
+}
+
+double GLTextArea::RowsInset(int s) const {
+    return Band(s).inset;
 }
 
 int GLTextArea::ColumnsPerRow(int s) const {
@@ -739,8 +741,8 @@ int GLTextArea::VisibleRows(int s) const {
     if (!(x1 < x2) || !(y1 > y2)) {
         return 1;
     }
-    const double inner = (y1 - y2) - 2.0 * textPadding / CurrentScreenPixels().height;
-    return CellsThatFit(inner, LineHeight(s));
+    const RowBand band = Band(s);
+    return CellsThatFit((y1 - y2) - 2.0 * band.inset, band.step);
 }
 
 std::vector<int32_t> GLTextArea::LineLengthsInColumns() const {
@@ -858,7 +860,7 @@ int GLTextArea::CaretPositionAt(double x, double y, int s) const {
     double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
     GetScreenRect(left, top, right, bottom);
     const ScreenPixels screen = CurrentScreenPixels();
-    const double down = (top - textPadding / screen.height) - y;
+    const double down = (top - RowsInset(s)) - y;
     const int visibleRow =
         down >= 0.0
             ? ClampToInt(std::floor(down / std::max(LineHeight(s), 1e-9)), 0, VisibleRows(s) - 1)
@@ -1129,7 +1131,7 @@ void GLTextArea::Draw(double dx1, double dy1, double dx2, double dy2, double off
         const ScopedWidgetClip clip(left, top, right, bottom);
         const double textLeft = left + textPadding / screen.width;
         const double textRight = right - textPadding / screen.width;
-        const double textTop = top - textPadding / screen.height;
+        const double textTop = top - RowsInset(s);
         DrawRows(textLeft, textRight, textTop, s);
         if (HasFocus() && ShowsFocus() && UpdateCaretBlink() && Paintable(caretColor)) {
             const RowColumn caret = VisualRowColumnOf(cursor, s);

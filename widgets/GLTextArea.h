@@ -154,16 +154,16 @@ public:
 
     // Layout, at the effective font size s.
     // fontSize when above 0; else 10 % of the area's height in pixels within
-    // 9..42; 14 without a screen. With fitTextToBox, a text that needs more
-    // rows than the box shows at that size is drawn at the largest size down
-    // to the readable floor (kReadableFloorPx) at which all its rows show,
-    // else at the floor, where the box shows the most of it.
+    // 9..42; 14 without a screen.
     int EffectiveFontSize() const;
     // The advance of one byte, normalised across.
     double CharAdvance(int s) const;
     // The height of a row, normalised up: the font's line height times
-    // lineSpacing, at least 10 pixels.
+    // lineSpacing, at least 10 pixels; closer with closeUpRows (Band).
     double LineHeight(int s) const;
+    // The rows' inset from the top and bottom edges, normalised up:
+    // textPadding, narrower with closeUpRows (Band).
+    double RowsInset(int s) const;
     int ColumnsPerRow(int s) const;
     int VisibleRows(int s) const;
     int TotalRows(int s) const;
@@ -206,10 +206,11 @@ public:
     // a form field whose Tab and Shift+Tab go on to its panel, which moves
     // the focus on (a property grid's rows), and no tab is stored.
     bool tabInserts = true;
-    // The text takes a smaller size where that shows more of it
-    // (EffectiveFontSize): a box two rows high shows two rows rather than
-    // one cut with "...".
-    bool fitTextToBox = false;
+    // A box a little short of one row more at lineSpacing shows that row:
+    // the rows close up, down to their ink, and the top and bottom inset
+    // narrows to the outline (a property grid's notes box two rows high
+    // shows two rows rather than one cut with "...").
+    bool closeUpRows = false;
     std::unique_ptr<GLColor> backgroundColor;
     std::unique_ptr<GLColor> borderColor;
     std::unique_ptr<GLColor> focusBorderColor;
@@ -302,20 +303,13 @@ private:
     };
     mutable RowsKey rowsKey_;
     mutable bool rowsBuilt_ = false;
-    // The size fitTextToBox chose, for the text, the box and the size it
-    // was chosen from.
-    int FittedFontSize(int size) const;
-    struct FitKey {
-        uint64_t version = 0;
-        double width = 0.0;
-        double height = 0.0;
-        int32_t size = 0;
-        double screenWidth = 0.0;
-        double screenHeight = 0.0;
-        bool operator==(const FitKey&) const = default;
+    // The rows' inset from the top and bottom edges and their height,
+    // normalised up.
+    struct RowBand {
+        double inset = 0.0;
+        double step = 0.0;
     };
-    mutable std::optional<FitKey> fitKey_;
-    mutable int32_t fittedSize_ = 0;
+    RowBand Band(int s) const;
     // What the view last followed: the caret and the layout it stood in.
     struct FollowKey {
         int32_t cursor = -1;

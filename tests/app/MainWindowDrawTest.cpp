@@ -99,46 +99,45 @@ TEST_F(MainWindowDrawTest, TheStatusLineDrawsItsCountsAtThePathsSize) {
     EXPECT_EQ(sizeOf("Plants 0", false), path);
 }
 
-// Harvest Notes, a box two rows high, with a note of two rows at the
-// editors' size, where it shows one row cut with "...": the note is drawn
-// smaller, all of its rows shown, one below the other; a longer note at the
-// smallest readable size.
-TEST_F(MainWindowDrawTest, HarvestNotesShowAllTheirRowsWhereASmallerSizeHoldsThem) {
+// Harvest Notes, a box two rows high that shows one row at the rows'
+// spacing: a note of two rows at the editors' size shows both, one below
+// the other, the second whole; a longer note shows two rows, the second
+// ending in "...". The size stays the editors'.
+TEST_F(MainWindowDrawTest, HarvestNotesShowTheirTwoRowsAtTheEditorsSize) {
     AddSelectedPlant("Bud");
     GLTextArea& notes = *window->properties->harvestNotesArea;
     DrawFrame();
-    const int full = notes.fontSize;
-    ASSERT_EQ(notes.VisibleRows(full), 1)
-        << "the box shows two rows at its size: this shows nothing";
-    const auto columns = static_cast<size_t>(notes.ColumnsPerRow(full));
-    std::string note;
-    while (note.size() + 7 < columns * 11 / 5) {
-        note += note.empty() ? "sticky" : " sticky";
+    const int size = notes.fontSize;
+    notes.closeUpRows = false;
+    ASSERT_EQ(notes.VisibleRows(size), 1)
+        << "the box shows two rows at their spacing: this shows nothing";
+    notes.closeUpRows = true;
+    ASSERT_EQ(notes.VisibleRows(size), 2);
+    const auto columns = static_cast<size_t>(notes.ColumnsPerRow(size));
+    std::string first;
+    while (first.size() + 7 <= columns) {
+        first += first.empty() ? "sticky" : " sticky";
     }
-    notes.SetText(note, false);
-    const auto px = DrawFrame();
-    const int s = notes.EffectiveFontSize();
-    EXPECT_LT(s, full);
-    EXPECT_GE(s, kReadableFloorPx);
-    EXPECT_GE(notes.TotalRows(s), 2);
-    EXPECT_LE(notes.TotalRows(s), notes.VisibleRows(s));
-    // On screen: as many bands of text, one below the other, as it has rows.
-    const Box box = BoxOf(notes);
-    const auto ink = TextInkOver(px, notes, *notes.textColor);
-    int bands = 0;
-    bool inBand = false;
-    for (int y = box.top + 3; y < box.bottom - 3; ++y) {
-        const bool inked = InkOf(px, box.left + 3, y, box.right - 3, y + 1, ink).Any();
-        bands += inked && !inBand ? 1 : 0;
-        inBand = inked;
-    }
-    EXPECT_EQ(bands, notes.TotalRows(s));
+    const std::string second = "dense buds";
+    const auto rowShows = [&](const std::vector<uint8_t>& px, int k, const std::string& line) {
+        const double h = notes.LineHeight(size);
+        const double top = notes.y1 - notes.RowsInset(size);
+        return ShowsText(MatchTextAt(px, line, size, notes.x1 + notes.textPadding / kFrameW,
+                                     top - (k + 0.5) * h, TextInkOver(px, notes, *notes.textColor),
+                                     InkOver({0, 0, 0, 255}, {255, 255, 255, 255})));
+    };
+    notes.SetText(first + " " + second, false);
+    auto px = DrawFrame();
+    EXPECT_EQ(notes.EffectiveFontSize(), size);
+    EXPECT_EQ(notes.TotalRows(size), 2);
+    EXPECT_TRUE(rowShows(px, 0, first));
+    EXPECT_TRUE(rowShows(px, 1, second));
 
-    // A note that no size shows whole is drawn at the readable floor, where
-    // the box shows the most of it, not back at the editors' size.
-    notes.SetText(note + " " + note + " " + note + " " + note, false);
-    DrawFrame();
-    EXPECT_EQ(notes.EffectiveFontSize(), kReadableFloorPx);
+    const std::string more = first + " " + first + " " + first;
+    notes.SetText(more, false);
+    px = DrawFrame();
+    EXPECT_TRUE(rowShows(px, 0, first));
+    EXPECT_TRUE(rowShows(px, 1, more.substr(first.size() + 1, columns - 3) + "..."));
 }
 
 // A strain's stage counts, three digits each, read whole: every count of
@@ -515,11 +514,10 @@ void TypeInto(GLTextArea& area, const std::string& text) {
 
 } // namespace
 
-// A plant's Notes of five lines, longer than the box holds at any size,
-// left: the box shows its text from the first row, broken between words,
-// and its last row ends in "..." where more follows out of view; after
-// three lines more and a Return no row is left blank. A strain's notes wrap
-// between words too.
+// A plant's Notes of five lines, more than the box holds, left: the box shows its text from the
+// first row, broken between words, and its last row ends in "..." where more follows out of view;
+// after three lines more and a Return no row is left blank. A strain's notes wrap between words
+// too.
 TEST_F(MainWindowDrawTest, ALeftNotesBoxShowsItsStartAndMarksWhatFollows) {
     AddStrain("Gorilla Glue", 9);
     AddSelectedPlant("Plant 1", "Gorilla Glue");
@@ -529,7 +527,7 @@ TEST_F(MainWindowDrawTest, ALeftNotesBoxShowsItsStartAndMarksWhatFollows) {
                               const std::string& line) {
         const int s = area.EffectiveFontSize();
         const double h = area.LineHeight(s);
-        const double top = area.y1 - area.textPadding / kFrameH;
+        const double top = area.y1 - area.RowsInset(s);
         const auto ink = TextInkOver(px, area, *area.textColor);
         return ShowsText(MatchTextAt(px, line, s, area.x1 + area.textPadding / kFrameW,
                                      top - (k + 0.5) * h, ink,
