@@ -15,6 +15,7 @@
 #include "widgets/GLDropdown.h"
 #include "widgets/GLLabel.h"
 #include "widgets/GLPropertyGrid.h"
+#include "widgets/GLSplitter.h"
 #include "widgets/GLTextArea.h"
 #include "widgets/GLTextInput.h"
 #include "widgets/GLTreeView.h"
@@ -342,6 +343,44 @@ TEST_F(MainWindowDrawTest, NamesThatDifferAtTheirEndsStayApartWhereTheGrowerPick
         const std::string end = name.substr(name.size() - 6);
         EXPECT_TRUE(shown.size() > end.size() && shown.substr(shown.size() - end.size()) == end)
             << "the list's item of " << name << " does not end in its name's end: " << shown;
+    }
+}
+
+// The open Mother Plant list, at the usual split and with the right pane
+// narrowed: an item whose name and strain fit whole shows both whole,
+// " - <strain>" included; only one too long for the row is shortened.
+TEST_F(MainWindowDrawTest, TheMotherListShowsNameAndStrainWhereTheyFitWhole) {
+    AddStrain("Haze", 8);
+    AddStrain("Gorilla Glue Number Four", 8);
+    const Plant keeper = AddSelectedPlant("Keeper", "Haze");
+    for (const auto& [name, strain] : std::vector<std::pair<std::string, std::string>>{
+             {"Bud A", "Haze"}, {"Bud B", "Haze"}, {"Mother 7", "Gorilla Glue Number Four"}}) {
+        Plant plant;
+        plant.Name = name;
+        plant.Strain = strain;
+        AddPlant(plant);
+    }
+    for (const double ratio : {window->mainSplitter->splitRatio, 0.5}) {
+        window->mainSplitter->splitRatio = ratio;
+        ASSERT_TRUE(window->SelectPlant(keeper.UUID));
+        DrawFrame();
+        GLDropdown& mothers = *window->properties->motherDropdown;
+        mothers.SetOpen(true, false);
+        const auto px = DrawFrame();
+        const auto& items = mothers.GetItems();
+        for (const std::string item : {"Bud A - Haze", "Bud B - Haze"}) {
+            const auto at = std::find(items.begin(), items.end(), item);
+            ASSERT_NE(at, items.end()) << item;
+            EXPECT_EQ(ShownListItem(px, mothers, static_cast<int>(at - items.begin())), item)
+                << "at the split " << ratio;
+        }
+        const auto longest =
+            std::find(items.begin(), items.end(), "Mother 7 - Gorilla Glue Number Four");
+        ASSERT_NE(longest, items.end());
+        EXPECT_NE(ShownListItem(px, mothers, static_cast<int>(longest - items.begin())).find("..."),
+                  std::string::npos)
+            << "the long item is not shortened: this shows nothing at the split " << ratio;
+        mothers.SetOpen(false, false);
     }
 }
 
