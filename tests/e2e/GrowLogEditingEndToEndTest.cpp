@@ -1572,35 +1572,35 @@ TEST_F(GrowLogEditingEndToEndTest, TabMovesOnFromTheNotesAndStoresNoTab) {
     ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
     const RightPane pane(*screen);
     const XdoWindow& window = screen->Window();
+    // A click into from, which shows the focus; then Tabs, after which to
+    // shows it.
+    const auto tabsFrom = [&](const PixelRect& from, int tabs, const PixelRect& to,
+                              const char* what) {
+        ASSERT_TRUE(window.Click(CentreX(from), CentreY(from)));
+        ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            return FocusAround(*screen, shot, from);
+        })) << what
+            << ": the field clicked does not show the focus";
+        for (int i = 0; i < tabs; ++i) {
+            ASSERT_TRUE(window.Key("Tab"));
+        }
+        ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            return FocusAround(*screen, shot, to);
+        })) << what;
+    };
 
     ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewStrain));
     ASSERT_TRUE(WaitForRows("SELECT Name FROM Strains", {{"Strain 1"}}));
     const PixelRect strainName = GridEditor(pane, kName, kStrainRows);
-    ASSERT_TRUE(window.Click(CentreX(strainName), CentreY(strainName)));
-    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        return FocusAround(*screen, shot, strainName);
-    })) << "Strain Name does not show the focus";
-    for (int i = 0; i < 8; ++i) {
-        ASSERT_TRUE(window.Key("Tab"));
-    }
-    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        return FocusAround(*screen, shot, strainName);
-    })) << "eight Tabs did not go round the strain's stops to Strain Name";
+    ASSERT_NO_FATAL_FAILURE(
+        tabsFrom(strainName, 8, strainName,
+                 "eight Tabs did not go round the strain's stops to Strain Name"));
 
     ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
     ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Plant 1"}}));
-    const PixelRect name = GridEditor(pane, kName, kPlantRows);
-    const PixelRect dry = GridEditor(pane, kDryWeight, kPlantRows);
-    ASSERT_TRUE(window.Click(CentreX(name), CentreY(name)));
-    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        return FocusAround(*screen, shot, name);
-    })) << "Name does not show the focus";
-    for (int i = 0; i < 8; ++i) {
-        ASSERT_TRUE(window.Key("Tab"));
-    }
-    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        return FocusAround(*screen, shot, dry);
-    })) << "eight Tabs from Name did not reach Dry Weight";
+    ASSERT_NO_FATAL_FAILURE(tabsFrom(GridEditor(pane, kName, kPlantRows), 8,
+                                     GridEditor(pane, kDryWeight, kPlantRows),
+                                     "eight Tabs from Name did not reach Dry Weight"));
     ASSERT_TRUE(window.Type("12"));
     ASSERT_TRUE(window.Key("Return"));
     EXPECT_TRUE(WaitForRows("SELECT CAST(DryWeightG AS INTEGER) FROM HarvestRecords", {{"12"}}))
