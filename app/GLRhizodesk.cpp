@@ -714,11 +714,12 @@ void GLRhizodesk::FitTimelineToWidth() {
     const auto cellsPx = [&](size_t cells, int size) {
         return static_cast<double>(cells) * font.GetCellWidth(size);
     };
-    // The date whole at the picker's size within its padding; the heading
-    // and the type list keep a character and "..." at their smallest (a
-    // pixel spare each side).
-    const double pickerNeed = cellsPx(TodayDate().size(), eventDatePicker->EffectiveFontSize()) +
-                              eventDatePicker->textPadding;
+    // The date whole at the picker's size within its padding, short of its
+    // arrow; the heading and the type list keep a character and "..." at
+    // their smallest (a pixel spare each side).
+    const double pickerNeed = GLDatePicker::WidthPxForText(
+        cellsPx(TodayDate().size(), eventDatePicker->EffectiveFontSize()) +
+        eventDatePicker->textPadding);
     // The heading's size follows its height (as the label draws it).
     const double headingPx =
         (timelineHeading->y1 - timelineHeading->y2) * CurrentScreenPixels().height / 2.0;

@@ -31,5 +31,6 @@ PhotoWindowPlaces LayOutPhotoWindow(double widthPx, double heightPx, bool fullsc
                                     double tableNeedPx = 0.0);
 
 // The least share of the client's width the preview keeps beside a table
-// made wider.
-inline constexpr double kPreviewShare = 0.25;
+// made wider: little enough that on the smallest screen the file names
+// keep what tells them apart and a readable piece around it.
+inline constexpr double kPreviewShare = 0.15;

@@ -523,8 +523,8 @@ void PlantTimeline::HideDateEditor() {
     FinishDate(widgets_.inlineDateEditor);
     dateEditorRow = -1;
     if (GLDatePicker* editor = widgets_.inlineDateEditor) {
-        editor->popupOpen = false;
-        // The keys the field took go back to its table (the focus road).
+        // Its calendar closes, and the keys the field took go back to its
+        // table (the focus road).
         editor->SetVisible(false);
     }
 }
@@ -532,7 +532,6 @@ void PlantTimeline::HideDateEditor() {
 void PlantTimeline::HideTypeEditor() {
     typeEditorRow = -1;
     if (GLDropdown* editor = widgets_.inlineTypeEditor) {
-        editor->SetOpen(false, false);
         editor->SetVisible(false);
     }
 }
@@ -587,7 +586,7 @@ void PlantTimeline::ToggleInlineDateEditor(int row, int column) {
         return;
     }
     if (editor->visible && dateEditorRow == row && editor->popupOpen) {
-        editor->popupOpen = false;
+        editor->ClosePopup();
         if (widgets_.table != nullptr) {
             widgets_.table->buttonColumnAOpenRow = -1;
         }
@@ -646,7 +645,7 @@ void PlantTimeline::ToggleInlineTypeEditor(int row, int column) {
         return;
     }
     if (editor->visible && typeEditorRow == row && editor->open) {
-        editor->SetOpen(false, false);
+        editor->ClosePopup();
         if (widgets_.table != nullptr) {
             widgets_.table->buttonColumnBOpenRow = -1;
         }
@@ -750,7 +749,6 @@ void PlantTimeline::PlaceInlineDateEditor() {
     if (!PlaceChildOverCell(*editor, *widgets_.table, *widgets_.panel, dateEditorRow, 0)) {
         // Scrolled out of view: the editor goes, and so do its keys, back
         // to the table (what was typed is judged as when it is left).
-        editor->popupOpen = false;
         editor->SetVisible(false);
     }
 }
@@ -762,7 +760,6 @@ void PlantTimeline::PlaceInlineTypeEditor() {
         return;
     }
     if (!PlaceChildOverCell(*editor, *widgets_.table, *widgets_.panel, typeEditorRow, 1)) {
-        editor->SetOpen(false, false);
         editor->SetVisible(false);
     }
 }

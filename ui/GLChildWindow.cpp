@@ -17,11 +17,10 @@
 GLChildWindow::GLChildWindow() = default;
 
 GLChildWindow::~GLChildWindow() {
-    // The shell's focus path never names a widget that is gone.
-    if (focused) {
-        if (Vextra* shell = CoreShell()) {
-            shell->ForgetDeleted(*this);
-        }
+    // The shell's focus path never names a widget that is gone, wherever on
+    // it the widget stood.
+    if (Vextra* shell = CoreShell()) {
+        shell->ForgetDeleted(*this);
     }
 }
 
@@ -141,22 +140,15 @@ void GLChildWindow::EventMouseClick(int button, double, double) {
 void GLChildWindow::TakeFocus(bool raise) {
     if (Vextra* shell = CoreShell()) {
         shell->MoveFocus(parent, this, raise);
-    } else {
-        Vextra::MoveFocusAlone(*this, true);
     }
 }
 
 void GLChildWindow::ReleaseFocus() {
-    if (!focused) {
-        return;
-    }
     // Its window keeps the focus. A listener of the loss may give the
     // focus back: that stands.
     if (Vextra* shell = CoreShell(); shell != nullptr && shell->Focus().Holder() == this) {
         shell->MoveFocus(shell->Focus().window, nullptr, false);
-        return;
     }
-    Vextra::MoveFocusAlone(*this, false);
 }
 
 void GLChildWindow::SetVisible(bool shown) {
@@ -165,26 +157,45 @@ void GLChildWindow::SetVisible(bool shown) {
     }
     visible = shown;
     Redraws().Request();
-    if (Vextra* shell = CoreShell(); shell != nullptr && !shown) {
+    if (shown) {
+        return;
+    }
+    // Nothing hidden stays open over the others, to show again later.
+    ClosePopups();
+    if (Vextra* shell = CoreShell()) {
         shell->HandFocusBack(*this);
     }
+}
+
+void GLChildWindow::ClosePopups() {
+    ClosePopup();
+    ForEachChild([](GLChildWindow* child) { child->ClosePopups(); });
 }
 
 GLChildWindow* GLChildWindow::FocusReturnFor(const GLChildWindow&) const {
     return nullptr;
 }
 
-bool GLChildWindow::ShowsFocus() const {
-    if (!focused && !HoldsOpenPopup()) {
-        return false;
-    }
+bool GLChildWindow::HasFocus() const {
     const Vextra* shell = CoreShell();
-    return shell == nullptr ? focused : shell->KeyHolder() == this;
+    return shell != nullptr && shell->Focus().Holder() == this;
+}
+
+bool GLChildWindow::OnFocusPath() const {
+    const Vextra* shell = CoreShell();
+    return shell != nullptr && shell->Focus().Contains(this);
+}
+
+bool GLChildWindow::ShowsFocus() const {
+    const Vextra* shell = CoreShell();
+    return shell != nullptr && shell->KeyHolder() == this;
 }
 
 bool GLChildWindow::HoldsOpenPopup() const {
     return false;
 }
+
+void GLChildWindow::ClosePopup() {}
 
 void GLChildWindow::EventFocusGained() {}
 

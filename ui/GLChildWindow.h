@@ -64,8 +64,9 @@ public:
     virtual void EventMouseDoubleClick(int button);
     virtual bool EventKeyDown(int key, bool shift, bool ctrl, bool alt);
     virtual bool EventChar(unsigned char c);
-    // The keyboard focus came to the widget, or went from it; told by the
-    // shell's focus road (Vextra::MoveFocus) only, after the flag changed.
+    // The focus path (FocusPath) came to the widget, or went from it: it
+    // holds the focus, or a widget nested in it does. Told by the shell's
+    // focus road (FocusRoad) only.
     virtual void EventFocusGained();
     virtual void EventFocusLost();
     // Children of the focused window that answer true get keys before
@@ -75,6 +76,10 @@ public:
     // the keys go to the widget first, and those it does not use reach no
     // widget behind it (Vextra::OpenPopup). False here.
     virtual bool HoldsOpenPopup() const;
+    // Closes the open list or calendar, telling the widget's listeners as a
+    // close by the user would; nothing here. The focus road calls it for a
+    // widget the focus leaves, hiding for a widget hidden (ClosePopups).
+    virtual void ClosePopup();
     // EventKeyDown when visible and active; containers pass keys on.
     virtual bool DispatchKeyDown(int key, bool shift, bool ctrl, bool alt);
     // EventChar when visible and active; containers pass bytes on.
@@ -119,24 +124,30 @@ public:
                       double& outY1, double& outX2, double& outY2) const;
     // The rectangle test of this class, whatever an override answers.
     bool BaseHitTest(double x, double y) const;
-    // The widget holds the keyboard focus. Only the shell's focus road
-    // moves it.
-    bool HasFocus() const { return focused; }
+    // The widget holds the keyboard focus: it ends the shell's focus path
+    // (FocusPath). Read from the path, the one record of the focus; false
+    // without a shell.
+    bool HasFocus() const;
+    // The widget lies on the focus path: it holds the focus, or a widget
+    // nested in it does.
+    bool OnFocusPath() const;
     // The widget is the one the keys reach first (Vextra::KeyHolder: an
     // open popup, else the focus holder), and so the one that draws the
-    // focus mark and a caret; outside any shell, while it holds the focus.
+    // focus mark and a caret.
     bool ShowsFocus() const;
     // The focus road (Vextra::MoveFocus) from the widget's side: it takes
     // the focus in its window (raising the window with raise), or lets it
-    // go (Escape in a field) so that nobody holds it. Outside any shell
-    // the widget moves its own flag, telling itself.
+    // go (Escape in a field) so that its window holds it. Nothing without
+    // a shell.
     void TakeFocus(bool raise);
     void ReleaseFocus();
-    // Shows or hides the widget. Hiding it while the focus lies in it (it,
-    // or a widget nested in it, holds the focus) hands the focus back
+    // Shows or hides the widget. Hiding it closes the popups in it
+    // (ClosePopups), and while the focus lies in it hands the focus back
     // through the shell's road (Vextra::HandFocusBack), which tells the
-    // holder it lost it as leaving it would.
+    // widgets that lost it as leaving it would.
     void SetVisible(bool shown);
+    // ClosePopup on the widget and on every widget nested in it.
+    void ClosePopups();
     // Where the focus goes back to when child, a widget of this container
     // that holds it (or the focus lies in), is hidden: null for the window.
     virtual GLChildWindow* FocusReturnFor(const GLChildWindow& child) const;
@@ -162,10 +173,6 @@ public:
     // A left click gives the widget the keyboard focus; off, the click only
     // raises its window and the focus stays where it was.
     bool focusOnClick = true;
-
-private:
-    friend class Vextra;
-    bool focused = false;
 };
 
 // The children of a window or container by key (ascending key is draw order).

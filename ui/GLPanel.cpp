@@ -223,14 +223,9 @@ bool GLPanel::CycleFocus(bool reverse) {
         }
         GLChildWindow* candidate = tabOrder[static_cast<size_t>(index)];
         if (candidate->visible && candidate->active) {
-            GLChildWindow* holder = current < 0 ? nullptr : tabOrder[static_cast<size_t>(current)];
             // The shell's road tells the holder; a listener of the loss
             // that gives the focus back keeps it.
             candidate->TakeFocus(false);
-            // Without a shell no road lets the holder go.
-            if (CoreShell() == nullptr && holder != nullptr && holder != candidate) {
-                holder->ReleaseFocus();
-            }
             return true;
         }
     }
@@ -534,7 +529,10 @@ void GLPanel::Draw(double dx1, double dy1, double dx2, double dy2, double offset
     if (clip) {
         rend->EndClip();
     }
-    const GLColor* color = HasFocus() ? &ThemeFocusColor() : borderColor.get();
+    // The focus mark only while the keys reach the panel first (no popup
+    // open elsewhere).
+    const bool marked = ShowsFocus();
+    const GLColor* color = marked ? &ThemeFocusColor() : borderColor.get();
     if (drawBorder && color != nullptr) {
         double screenW = 1.0;
         double screenH = 1.0;
@@ -544,7 +542,7 @@ void GLPanel::Draw(double dx1, double dy1, double dx2, double dy2, double offset
         const std::array<Point2f, 4> corners = {
             Point2f{ToFloat(l + ix), ToFloat(t - iy)}, Point2f{ToFloat(r - ix), ToFloat(t - iy)},
             Point2f{ToFloat(r - ix), ToFloat(b + iy)}, Point2f{ToFloat(l + ix), ToFloat(b + iy)}};
-        BorderDrawHook(*color, HasFocus());
+        BorderDrawHook(*color, marked);
         rend->DrawPolyline(corners, *color, ToFloat(borderWidthPx), true);
     }
     rend->EndFlat(saved);

@@ -23,6 +23,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -193,7 +194,7 @@ void GLWindow::Draw(double offsetX, double offsetY) {
     rend->EndClip();
 
     if (autoHideShown) {
-        const GLColor* color = focused ? accentColor.get() : frameColor.get();
+        const GLColor* color = HasFocus() ? accentColor.get() : frameColor.get();
         if (color != nullptr) {
             const double bottom = iconified ? y1 - s - d / screenH : y2;
             DrawFrame(x1 + ox, y1 + oy, x2 + ox, bottom + oy, *color, d);
@@ -308,7 +309,7 @@ void GLWindow::DrawStatusBar(double ox, double oy) {
     if (statusBackgroundColor && L < R && T > B) {
         FillRect(L, T, R, B, *statusBackgroundColor);
     }
-    const GLColor* border = focused ? accentColor.get() : statusBorderColor.get();
+    const GLColor* border = HasFocus() ? accentColor.get() : statusBorderColor.get();
     if (border != nullptr) {
         DrawFrame(L, T, R, B, *border, ZoomScaled(statusBorderPx, 1.0, 128.0));
     }
@@ -347,19 +348,23 @@ void GLWindow::DrawStatusBar(double ox, double oy) {
     const double rx = R - p;
     const double w = std::max(rx - lx, 0.0);
     // A column's text is drawn smaller where it would be cut, and only then
-    // cut at the smaller size.
-    const auto drawColumn = [&](const std::vector<StatusSegment>& segments, double width,
-                                double left, double right, int alignment) {
+    // cut at the smaller size; every column of the bar at the one size the
+    // tightest of them needs, so that the line reads as one.
+    const auto fitColumn = [&](const std::vector<StatusSegment>& segments, double width) {
         // Joined uncut: no width is too small for a huge one.
-        const StatusTextStyle fitted =
-            FitStatusText(font, JoinSegments(1.0, segments, 1e300), width, style, screenW, screenH);
+        return FitStatusText(font, JoinSegments(1.0, segments, 1e300), width, style, screenW,
+                             screenH);
+    };
+    const auto drawColumn = [&](const std::vector<StatusSegment>& segments, double width,
+                                double left, double right, int alignment,
+                                const StatusTextStyle& fitted) {
         const double cell = 2.0 / screenW * std::max(font.GetCellWidth(fitted.size), 1);
         DrawAlignedLines(JoinSegments(cell, segments, width), left, right, alignment, fitted);
     };
     const auto columns = StatusColumns(statusSegments);
     // A left text alone (an error, a count) has the whole bar to itself.
     if (columns[1].empty() && columns[2].empty()) {
-        drawColumn(columns[0], w, lx, rx, 0);
+        drawColumn(columns[0], w, lx, rx, 0, fitColumn(columns[0], w));
         return;
     }
     // Each column as wide as its text at the bar's size (half a pixel spare,
@@ -379,11 +384,21 @@ void GLWindow::DrawStatusBar(double ox, double oy) {
         }
     }
     const std::array<StatusColumnRoom, 3> rooms = PlaceStatusColumns(widths, w, 2.0 * cell);
+    std::optional<StatusTextStyle> shared;
     for (size_t i = 0; i < rooms.size(); ++i) {
+        if (columns[i].empty()) {
+            continue;
+        }
+        const StatusTextStyle fitted = fitColumn(columns[i], rooms[i].to - rooms[i].from);
+        if (!shared || fitted.size < shared->size) {
+            shared = fitted;
+        }
+    }
+    for (size_t i = 0; i < rooms.size() && shared; ++i) {
         // A right-aligned text ends a margin left of its right edge.
         const double right = lx + rooms[i].to + (i == 2 ? p : 0.0);
         drawColumn(columns[i], rooms[i].to - rooms[i].from, lx + rooms[i].from, right,
-                   static_cast<int>(i));
+                   static_cast<int>(i), *shared);
     }
 }
 
@@ -524,6 +539,7 @@ void GLWindow::DrawWindowDebugOverlay(double ox, double oy) {
     double screenH = 1.0;
     CoreScreenSize(screenW, screenH);
     const Rend::FlatState saved = rend->BeginFlat();
+    const bool focused = HasFocus();
     const GLColor color = focused && hovered ? GLColor(1.0f, 0.9f, 0.2f, 1.0f)
                           : focused          ? GLColor(0.2f, 1.0f, 0.35f, 1.0f)
                           : hovered          ? GLColor(0.2f, 1.0f, 1.0f, 1.0f)
@@ -580,8 +596,17 @@ void GLWindow::EventMouseClick(int button, double x, double y) {
 
 void GLWindow::TakeFocus() {
     if (Vextra* shell = CoreShell()) {
-        shell->MoveFocus(this, nullptr, false);
+        shell->FocusWindow(*this, false);
     }
+}
+
+bool GLWindow::HasFocus() const {
+    const Vextra* shell = CoreShell();
+    return shell != nullptr && shell->Focus().window == this;
+}
+
+bool GLWindow::HoldsFocusItself() const {
+    return HasFocus() && CoreShell()->Focus().widgets.empty();
 }
 
 void GLWindow::EventMouseRelease(int, double, double) {

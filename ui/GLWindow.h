@@ -227,20 +227,24 @@ public:
     double windowedX1 = 0.0, windowedY1 = 0.0, windowedX2 = 0.0, windowedY2 = 0.0;
     int64_t autoHideDeadline = 0;
 
+    // Every hovered child gets EventMouseOut (the pointer is another
+    // window's, or the window was hidden).
+    void MouseOutChildren();
     // The keys of the children now, ascending: what a loop that calls
     // handlers walks (looking each key up again, since a handler may remove
     // or replace children).
     std::vector<int> ChildKeys() const;
-    // The window holds the keyboard focus itself (not through a child). Only
-    // the shell's focus road moves it.
-    bool HasFocus() const { return focused; }
+    // The window has the keyboard focus: the shell's focus path lies in it,
+    // whether it holds the focus itself or a widget of it does. What its
+    // frame and task-bar button show.
+    bool HasFocus() const;
+    // The window holds the keyboard focus itself, no widget of it.
+    bool HoldsFocusItself() const;
 
 private:
     // The client size in pixels onResized told last (-1: none yet).
     double toldWidthPx_ = -1.0;
     double toldHeightPx_ = -1.0;
-    friend class Vextra;
-    bool focused = false;
 
     // The status bar's text geometry for DrawAlignedLines.
     struct StatusTextStyle {
@@ -267,8 +271,6 @@ private:
     // Writes the child's rectangle from its fractions (LayoutChild in place).
     void PlaceChild(GLChildWindow* child) const;
     void EndChildDrag();
-    // Every hovered child gets EventMouseOut.
-    void MouseOutChildren();
     // The children as the pointer meets them, placed by their fractions of
     // the client rectangle.
     ChildList Children() const;
@@ -284,8 +286,8 @@ private:
     bool DispatchToChildren(PointerPass& pass, const ChildList& list, const ChildHit& hit,
                             bool onWindowEdge, bool transform);
     static void SetShellCursor(int index, bool claim);
-    // The window itself takes the keyboard focus, where it stands in the
-    // stack.
+    // The window takes the keyboard focus where it stands in the stack,
+    // keeping it where it already lies in the window (Vextra::FocusWindow).
     void TakeFocus();
     // The topmost child under a point, every child laid out on the way.
     ChildHit ChildAt(double x, double y) const;

@@ -1,5 +1,6 @@
 #include "ui/KeyRouting.h"
 
+#include "framework/input/KeyCodes.h"
 #include "framework/keys/KeyBindings.h"
 #include "ui/GLChildWindow.h"
 #include "ui/GLWindow.h"
@@ -44,12 +45,25 @@ bool OfferKeyAlongFocus(Vextra& shell, GLChildWindow* skip, int key, bool shift,
     return false;
 }
 
-// The open popup's step: true when it used the key, or when it is no
-// widget of the focus path, so that the key reaches no widget behind it.
+bool IsTab(int key, bool ctrl, bool alt) {
+    return key == kKeyTab && !ctrl && !alt;
+}
+
+// The open popup's step: true when it used the key; else swallowed tells
+// whether the key reaches no widget behind it, which holds unless the popup
+// lies on the focus path. A Tab it has no use for leaves it as it leaves
+// any field: the popup closes and its widget, which the screen shows with
+// the focus, takes it, so that the Tab goes on from there.
 bool OfferKeyToPopup(Vextra& shell, GLChildWindow* popup, int key, bool shift, bool ctrl, bool alt,
                      bool& swallowed) {
     if (popup->EventKeyDown(key, shift, ctrl, alt)) {
         return true;
+    }
+    if (IsTab(key, ctrl, alt)) {
+        popup->ClosePopup();
+        if (!shell.Focus().Contains(popup) && popup->focusOnClick) {
+            popup->TakeFocus(false);
+        }
     }
     swallowed = !shell.Focus().Contains(popup);
     return false;
@@ -98,6 +112,12 @@ void RouteKeyDown(Vextra* shell, const KeyChord& chord, AppKeyHandler applicatio
         ((IsEnabled(focusedWindow) &&
           focusedWindow->EventKeyDown(chord.keyCode, shift, ctrl, alt)) ||
          OfferKeyAlongFocus(*shell, popup, chord.keyCode, shift, ctrl, alt))) {
+        return;
+    }
+    // A Tab that the focus path has no use for (the window holds the focus
+    // itself, right after the start) goes to the first stop below it.
+    if (!swallowed && IsTab(chord.keyCode, ctrl, alt) && IsEnabled(focusedWindow) &&
+        shell->EnterTabOrder(*focusedWindow, shift)) {
         return;
     }
 

@@ -15,8 +15,10 @@ using AppKeyHandler = bool (*)(int key, bool shift, bool ctrl, bool alt, bool re
 // reach no widget behind it unless it lies on the focus path; the focused
 // window's key-capturing widgets; the key-action hook; the focused window
 // itself, then its focus path from the holder outwards (the holder, then the
-// panels it lies in: Tab); the application; the key-command hooks; last the
-// shell's own handler. No other window or widget hears the key. The
+// panels it lies in: Tab); a Tab nobody used, into the first stop below the
+// focus (Vextra::EnterTabOrder); the application; the key-command hooks;
+// last the shell's own handler. A Tab that an open popup has no use for
+// closes it and goes on from the popup's widget. No other window or widget hears the key. The
 // key-capturing widgets and the application get the media keys' dispatch
 // key; the popup, the window, its focus path and the shell the event's key
 // code. A null shell skips the window steps and the shell's handler; a null

@@ -21,6 +21,7 @@
 #include "ui/Compositor.h"
 #include "ui/GLWindow.h"
 #include "ui/GlobalStatusBar.h"
+#include "ui/PointerRouting.h"
 #include "ui/TopPanelGauges.h"
 #include "ui/TopPanelPainter.h"
 #include "ui/WindowCommands.h"
@@ -41,66 +42,6 @@ namespace {
 constexpr double kShellDoubleClickSeconds =
     static_cast<double>(static_cast<float>(kDoubleClickSeconds));
 
-// The widget and everything nested in it at any depth that holds the focus.
-void CollectFocused(GLChildWindow* widget, std::vector<GLChildWindow*>& holders) {
-    if (widget != nullptr) {
-        if (widget->HasFocus()) {
-            holders.push_back(widget);
-        }
-        widget->ForEachChild([&holders](GLChildWindow* child) { CollectFocused(child, holders); });
-    }
-}
-
-// The widgets from root down to target (both included) into path; false,
-// leaving path as it was, when target lies not in root.
-bool PathBelow(GLChildWindow* root, GLChildWindow* target, std::vector<GLChildWindow*>& path) {
-    if (root == nullptr) {
-        return false;
-    }
-    path.push_back(root);
-    if (root == target) {
-        return true;
-    }
-    bool found = false;
-    root->ForEachChild(
-        [&](GLChildWindow* child) { found = found || PathBelow(child, target, path); });
-    if (!found) {
-        path.pop_back();
-    }
-    return found;
-}
-
-bool PathTo(const GLWindow& window, GLChildWindow* target, std::vector<GLChildWindow*>& path) {
-    for (const auto& [key, widget] : window.children) {
-        if (PathBelow(widget.get(), target, path)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The first widget at or below widget, visible and active all the way down,
-// that holds an open popup.
-GLChildWindow* FindOpenPopup(GLChildWindow* widget) {
-    if (widget == nullptr || !widget->visible || !widget->active) {
-        return nullptr;
-    }
-    if (widget->HoldsOpenPopup()) {
-        return widget;
-    }
-    GLChildWindow* found = nullptr;
-    widget->ForEachChild([&found](GLChildWindow* child) {
-        if (found == nullptr) {
-            found = FindOpenPopup(child);
-        }
-    });
-    return found;
-}
-
-} // namespace
-
-namespace {
-
 // A rectangle (left, top, right, bottom) scaled about the screen centre by
 // factor, each half size at least half the minimum.
 void ScaleAboutCentre(double& left, double& top, double& right, double& bottom, double factor,
@@ -119,7 +60,11 @@ void ScaleAboutCentre(double& left, double& top, double& right, double& bottom, 
 
 Vextra::Vextra() = default;
 
-Vextra::~Vextra() = default;
+Vextra::~Vextra() {
+    // The windows left go while the shell still stands: their widgets take
+    // themselves off the focus path as they are deleted.
+    windows.clear();
+}
 
 bool Vextra::Init() {
     clickTimer = std::make_unique<Timer>();
@@ -193,7 +138,7 @@ bool Vextra::ActivateWindow(uint32_t windowId, bool unhide, bool show, bool toas
         order.push_front(windowId);
         ArrangeWindows(order);
     }
-    MoveFocus(window, nullptr, true);
+    FocusWindow(*window, true);
     if (toast) {
         ShowToast(0, "Window Activated", WindowLabel(*window), 1300);
     }
@@ -228,164 +173,61 @@ void Vextra::ArrangeWindows(const std::list<uint32_t>& frontFirst) {
 }
 
 void Vextra::MoveFocus(GLWindow* window, GLChildWindow* child, bool raise) {
-    const uint64_t move = ++focusMoves_;
-    if (child != nullptr && window == nullptr) {
-        window = child->parent;
-    }
-    std::vector<GLChildWindow*> holders;
-    // The path's holder may lie in no window of the shell any more (taken
-    // out of its panel, or a panel of its own): it loses the focus all the
-    // same. (A holder that is deleted leaves the path first.)
-    if (GLChildWindow* held = focus_.Holder(); held != nullptr && held->focused) {
-        holders.push_back(held);
-    }
-    for (auto& [windowId, each] : windows) {
-        if (!each) {
-            continue;
-        }
-        each->focused = false;
-        for (auto& [key, widget] : each->children) {
-            CollectFocused(widget.get(), holders);
-        }
-    }
-    focus_ = FocusPath{window, {}};
-    if (child != nullptr && (window == nullptr || !PathTo(*window, child, focus_.widgets))) {
-        focus_.widgets = {child};
-    }
-    const bool gained = child != nullptr && !child->focused;
-    std::vector<GLChildWindow*> lost;
-    for (GLChildWindow* holder : holders) {
-        if (holder != child && holder->focused) {
-            holder->focused = false;
-            lost.push_back(holder);
-        }
-    }
-    for (GLChildWindow* holder : lost) {
-        holder->EventFocusLost();
-    }
-    // A listener of the loss moved the focus on: its move stands.
-    if (focusMoves_ != move) {
-        return;
-    }
-    if (child != nullptr) {
-        child->focused = true;
-    } else if (window != nullptr) {
-        window->focused = true;
-    }
-    if (raise && window != nullptr) {
-        RaiseWindow(window->id);
-    }
-    if (gained) {
-        child->EventFocusGained();
-    }
+    focusRoad_.Move(window, child, raise);
 }
 
-void Vextra::ForgetFocusIn(const GLChildWindow& removed) {
-    if (focus_.Contains(&removed)) {
-        MoveFocus(focus_.window, nullptr, false);
-    }
-}
-
-void Vextra::ForgetFocusIn(const GLWindow& removed) {
-    if (focus_.window == &removed) {
-        MoveFocus(nullptr, nullptr, false);
-    }
-}
-
-void Vextra::ForgetDeleted(const GLChildWindow& widget) {
-    if (focus_.Contains(&widget)) {
-        focus_.widgets.clear();
-    }
-}
-
-void Vextra::ForgetDeleted(const GLWindow& window) {
-    if (focus_.window == &window) {
-        focus_ = FocusPath{};
-    }
-}
-
-void Vextra::HandFocusBack(const GLChildWindow& hidden) {
-    const auto at = std::find(focus_.widgets.begin(), focus_.widgets.end(), &hidden);
-    if (at == focus_.widgets.end()) {
-        return;
-    }
-    GLChildWindow* back =
-        at != focus_.widgets.begin() ? (*std::prev(at))->FocusReturnFor(hidden) : nullptr;
-    if (back != nullptr && !(back->visible && back->active)) {
-        back = nullptr;
-    }
-    MoveFocus(focus_.window, back, false);
-}
-
-void Vextra::HideWindow(GLWindow& window) {
-    const bool held = focus_.window == &window;
-    window.visible = false;
-    window.MouseOutChildren();
-    if (!held) {
-        return;
-    }
-    MoveFocus(nullptr, nullptr, false);
-    for (const uint32_t windowId : std::list<uint32_t>(windowList)) {
-        GLWindow* next = GetWindow(windowId);
-        if (next != &window && IsWindowShown(next)) {
-            ActivateWindow(windowId, false, false, false);
-            return;
-        }
-    }
-}
-
-bool Vextra::FocusPath::Contains(const GLChildWindow* widget) const {
-    return std::find(widgets.begin(), widgets.end(), widget) != widgets.end();
-}
-
-bool Vextra::FocusPath::Shown() const {
-    // A widget in no window of the shell (a panel of its own) counts alone.
-    return (window == nullptr ? !widgets.empty() : IsWindowShown(window)) &&
-           std::all_of(widgets.begin(), widgets.end(), [](const GLChildWindow* widget) {
-               return widget->visible && widget->active;
-           });
-}
-
-GLChildWindow* Vextra::OpenPopup() const {
-    for (const uint32_t windowId : windowList) {
-        const GLWindow* window = GetWindow(windowId);
-        if (!IsWindowShown(window)) {
-            continue;
-        }
-        for (const auto& [key, widget] : window->children) {
-            if (GLChildWindow* popup = FindOpenPopup(widget.get())) {
-                return popup;
-            }
-        }
-    }
-    return nullptr;
-}
-
-GLChildWindow* Vextra::KeyHolder() const {
-    if (GLChildWindow* popup = OpenPopup()) {
-        return popup;
-    }
-    return focus_.Shown() ? focus_.Holder() : nullptr;
-}
-
-void Vextra::MoveFocusAlone(GLChildWindow& widget, bool on) {
-    if (widget.focused == on) {
-        return;
-    }
-    widget.focused = on;
-    if (on) {
-        widget.EventFocusGained();
-    } else {
-        widget.EventFocusLost();
-    }
+void Vextra::FocusWindow(GLWindow& window, bool raise) {
+    focusRoad_.FocusWindow(window, raise);
 }
 
 void Vextra::ClearWindowFocus() {
-    MoveFocus(nullptr, nullptr, false);
+    focusRoad_.Move(nullptr, nullptr, false);
+}
+
+void Vextra::ForgetFocusIn(const GLChildWindow& removed) {
+    focusRoad_.ForgetIn(removed);
+}
+
+void Vextra::ForgetFocusIn(const GLWindow& removed) {
+    focusRoad_.ForgetIn(removed);
+}
+
+void Vextra::ForgetDeleted(const GLChildWindow& widget) {
+    focusRoad_.ForgetDeleted(widget);
+}
+
+void Vextra::ForgetDeleted(const GLWindow& window) {
+    focusRoad_.ForgetDeleted(window);
+}
+
+void Vextra::HandFocusBack(const GLChildWindow& hidden) {
+    focusRoad_.HandBack(hidden);
+}
+
+void Vextra::HideWindow(GLWindow& window) {
+    window.visible = false;
+    for (const auto& [key, child] : window.children) {
+        child->ClosePopups();
+    }
+    window.MouseOutChildren();
+    focusRoad_.LeaveHiddenWindow(window);
+}
+
+GLChildWindow* Vextra::OpenPopup() const {
+    return focusRoad_.OpenPopup();
+}
+
+GLChildWindow* Vextra::KeyHolder() const {
+    return focusRoad_.KeyHolder();
+}
+
+bool Vextra::EnterTabOrder(GLWindow& window, bool reverse) {
+    return focusRoad_.EnterTabOrder(window, reverse);
 }
 
 GLWindow* Vextra::FindFocusedWindow() const {
-    return IsWindowShown(focus_.window) ? focus_.window : nullptr;
+    GLWindow* window = focusRoad_.Path().window;
+    return IsWindowShown(window) ? window : nullptr;
 }
 
 bool Vextra::IsPointInWindow(const GLWindow* window, double x, double y) const {
@@ -555,7 +397,9 @@ void Vextra::EventMouseClick(int button, uint32_t windowId, double x, double y) 
     if (clickTimer) {
         clickTimer->Start();
     }
-    ClearWindowFocus();
+    // The window's own click focuses it (GLWindow::EventMouseClick), keeping
+    // the focus where it lies in it: no click on a window leaves the keys
+    // with nobody.
     window = GetWindow(windowId);
     if (window != nullptr) {
         window->RearmAutoHide();
@@ -614,17 +458,6 @@ bool Vextra::CaptureMouseHook(double, double, bool, bool, bool) {
     return false;
 }
 
-GLWindow* Vextra::RoutingTarget(double x, double y) const {
-    for (const uint32_t windowId : std::list<uint32_t>(windowList)) {
-        GLWindow* window = GetWindow(windowId);
-        if (IsWindowShown(window) && !IsPointCovered(windowId, x, y) &&
-            IsPointInWindow(window, x, y)) {
-            return window;
-        }
-    }
-    return nullptr;
-}
-
 PointerPass& Vextra::CurrentPointer() {
     if (!pointerPassRunning) {
         if (const Mouse* mouse = CoreMouse()) {
@@ -659,275 +492,8 @@ void Vextra::MouseProcessing() {
     pointer.consumed = consumed;
     pointerPassRunning = true;
     cursorClaimed = false;
-    RunPointerPass(*mouse);
+    PointerRouting(*this).Run(*mouse);
     EndPass(*mouse);
-}
-
-Vextra::ShellPointer Vextra::MeasureShellPointer() const {
-    ShellPointer at;
-    CoreScreenSize(at.w, at.h);
-    at.px = pointer.pixelX;
-    at.up = std::max(at.h - pointer.pixelY, 0.0);
-    const double band = std::clamp(statusPanelHeightPx, 44.0, 256.0);
-    const double grab = std::clamp(8.0, 2.0, 128.0);
-    if (statusPanelResizable && statusPanelShown && at.px <= at.w) {
-        at.inPanel = at.up <= band;
-        at.onPanelEdge = at.inPanel && std::fabs(at.up - band) <= grab;
-    }
-    return at;
-}
-
-void Vextra::RunPointerPass(Mouse& mouse) {
-    const ShellPointer at = MeasureShellPointer();
-    if (MouseHookStep(at) || PanDragStep(at)) {
-        return;
-    }
-    StatusPanelDragStep(at);
-    // The status panel's controls take the pass when they are in play.
-    bool swallowed = false;
-    if (StatusPanelControlsStep(*this, pointer, at.px, at.up, at.inPanel, swallowed)) {
-        if (!swallowed) {
-            pointer.consumed = cursorClaimed = false;
-        }
-        return;
-    }
-    HoverStep();
-    WindowDrag(*this).StartMoveOnPress(mouse);
-    WindowEdgeHit edge = HitTestWindowEdges();
-    const bool resizeStarted = WindowDrag(*this).StartResizeOnPress(mouse, at.px, at.up, edge);
-    WindowsStep(edge);
-    if (!pointerOnWindowEdge && !pointer.consumed) {
-        RoutingStep();
-    }
-    // The resized window stays focused and in front.
-    if (resizeStarted || dragState == DragResizingWindow) {
-        if (GLWindow* window = GetWindow(dragWindowId); window != nullptr && !window->focused) {
-            MoveFocus(window, nullptr, false);
-        }
-        hoveredWindowId = dragWindowId;
-        RaiseWindow(dragWindowId);
-    }
-    pointerOnWindowEdge = false;
-    LeftButtonStep(mouse, at);
-}
-
-bool Vextra::MouseHookStep(const ShellPointer& at) {
-    const bool busy = !menuOpen && (dragState != DragIdle || leftDragActive || AnyTitlePressed());
-    if (!mouseHookEnabled || !globalStatusBarShown || busy ||
-        !CaptureMouseHook(at.px, at.up, pointer.Pressed(MouseButtonLeft),
-                          pointer.Released(MouseButtonLeft), pointer.Down(MouseButtonLeft))) {
-        return false;
-    }
-    if (pointerOverWindow && GetWindow(hoveredWindowId) != nullptr) {
-        EventMouseOut(hoveredWindowId);
-    }
-    for (int index = 0; index < kTitleButtonCount; ++index) {
-        if (TitleOver(index)) {
-            EventMouseOutTitleButton(index, hoveredWindowId);
-            TitleOver(index) = false;
-        }
-    }
-    pointerOverWindow = false;
-    windowDragOffsetX = 0.0;
-    windowDragOffsetY = 0.0;
-    leftDragActive = dragReleasePending = pointer.consumed = cursorClaimed = false;
-    return true;
-}
-
-bool Vextra::PanDragStep(const ShellPointer& at) {
-    // The global pan: Ctrl and the middle button, then the drag.
-    if (dragState == DragGlobalPan) {
-        if (pointer.Down(MouseButtonMiddle)) {
-            globalPanX = startPanX + 2.0 * (at.px - pressPxX) / at.w;
-            globalPanY = startPanY + 2.0 * (at.up - pressPxY) / at.h;
-            SetCursor(9, false);
-        } else {
-            dragState = DragIdle;
-            SetCursor(0, false);
-        }
-        pointer.consumed = cursorClaimed = false;
-        return true;
-    }
-    if ((pointer.modifiers & kCtrlMask) != 0 && pointer.Pressed(MouseButtonMiddle)) {
-        dragState = DragGlobalPan;
-        pressPxX = at.px;
-        pressPxY = at.up;
-        startPanX = globalPanX;
-        startPanY = globalPanY;
-        SetCursor(9, false);
-        pointer.consumed = cursorClaimed = false;
-        return true;
-    }
-    return false;
-}
-
-void Vextra::StatusPanelDragStep(const ShellPointer& at) {
-    if (dragState == DragStatusPanel) {
-        if (!transformMode) {
-            dragState = DragIdle;
-            startHeight = 0.0;
-        } else if (pointer.Down(MouseButtonLeft)) {
-            SetCursor(7, true);
-            const double height =
-                std::min(startHeight + (at.up - pressPxY), std::max(44.0, 0.45 * at.h));
-            statusPanelHeightPx = std::max(height, 44.0);
-            pointer.consumed = true;
-        } else {
-            dragState = DragIdle;
-            startHeight = 0.0;
-            std::string error;
-            if (g_core != nullptr && g_core->app && !g_core->app->AutoSave(&error) &&
-                !error.empty()) {
-                CorePrint("(WW) Global status panel autosave failed: %s\n", error.c_str());
-            }
-            pointer.consumed = true;
-        }
-    }
-    if (dragState != DragStatusPanel && transformMode && at.onPanelEdge) {
-        SetCursor(7, true);
-        if (pointer.Pressed(MouseButtonLeft)) {
-            dragState = DragStatusPanel;
-            pressPxX = at.px;
-            pressPxY = at.up;
-            startHeight = statusPanelHeightPx;
-            pointer.consumed = true;
-        }
-    }
-}
-
-void Vextra::HoverStep() {
-    if ((pointerOverWindow || AnyTitleOver()) && GetWindow(hoveredWindowId) == nullptr) {
-        pointerOverWindow = overClose = overIconify = overWindowed = overMaximize = false;
-    }
-    if (leftDragActive) {
-        return;
-    }
-    const double sx = pointer.x - windowDragOffsetX;
-    const double sy = pointer.y - windowDragOffsetY;
-    if (pointerOverWindow && !IsPointInWindow(GetWindow(hoveredWindowId), sx, sy)) {
-        EventMouseOut(hoveredWindowId);
-        pointerOverWindow = false;
-    }
-    for (int index = 0; index < kTitleButtonCount; ++index) {
-        if (!TitleOver(index)) {
-            continue;
-        }
-        const GLWindow* window = GetWindow(hoveredWindowId);
-        if (window == nullptr) {
-            TitleOver(index) = false;
-            continue;
-        }
-        double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
-        if (!window->GetTitleButtonRect(index, l, t, r, b) || sx < l || sx > r || sy < b ||
-            sy > t) {
-            EventMouseOutTitleButton(index, hoveredWindowId);
-            TitleOver(index) = false;
-        }
-    }
-}
-
-void Vextra::WindowsStep(const WindowEdgeHit& edge) {
-    // Every window's own processing, front first, until one takes the mouse;
-    // during a resize or on a resize zone only that window's.
-    pointerOnWindowEdge = dragState == DragResizingWindow || edge.found;
-    const uint32_t edgeWindowId = dragState == DragResizingWindow ? dragWindowId : edge.windowId;
-    bool taken = false;
-    for (const uint32_t windowId : std::list<uint32_t>(windowList)) {
-        if (pointerOnWindowEdge && windowId != edgeWindowId) {
-            continue;
-        }
-        GLWindow* window = GetWindow(windowId);
-        if (window == nullptr) {
-            continue;
-        }
-        // The pointer is a window's in front: no widget behind it stays
-        // drawn hovered.
-        if (taken) {
-            window->MouseOutChildren();
-            continue;
-        }
-        window->MouseProcessing();
-        taken = pointer.consumed;
-    }
-}
-
-void Vextra::RoutingStep() {
-    // Over, click, release and the title buttons go to the front-most window
-    // under the pointer.
-    const double x = pointer.x;
-    const double y = pointer.y;
-    const GLWindow* target = RoutingTarget(x, y);
-    if (target == nullptr) {
-        return;
-    }
-    const uint32_t windowId = target->id;
-    const bool hover = pointer.moved && !leftDragActive;
-    if (hover) {
-        EventMouseOver(windowId, x, y);
-    }
-    for (int button = 0; button < kMouseButtonCount; ++button) {
-        if (pointer.Pressed(button)) {
-            EventMouseClick(button, windowId, x, y);
-        }
-    }
-    for (int button = 0; button < kMouseButtonCount; ++button) {
-        if (pointer.Released(button)) {
-            EventMouseRelease(button, windowId, x, y);
-        }
-    }
-    for (int index = 0; index < kTitleButtonCount; ++index) {
-        const GLWindow* window = GetWindow(windowId);
-        double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
-        if (window == nullptr || !window->GetTitleButtonRect(index, l, t, r, b) || x < l || x > r ||
-            y < b || y > t) {
-            continue;
-        }
-        if (hover) {
-            EventMouseOverTitleButton(index, windowId);
-        }
-        for (int button = 0; button < kMouseButtonCount; ++button) {
-            if (pointer.Pressed(button)) {
-                EventMouseClickTitleButton(index, button, windowId);
-            }
-        }
-        for (int button = 0; button < kMouseButtonCount; ++button) {
-            if (pointer.Released(button)) {
-                EventMouseReleaseTitleButton(index, button, windowId);
-            }
-        }
-    }
-}
-
-void Vextra::LeftButtonStep(Mouse& mouse, const ShellPointer& at) {
-    // The left button's drag bookkeeping.
-    if (pointer.Down(MouseButtonLeft)) {
-        if (!AnyTitlePressed() && !pointer.consumed) {
-            leftDragActive = true;
-            dragReleasePending = true;
-            if (pointer.Pressed(MouseButtonLeft)) {
-                mouse.dragStartX = pressX = pointer.x;
-                mouse.dragStartY = pressY = pointer.y;
-                pressPxX = at.px;
-                pressPxY = at.up;
-            }
-        }
-    } else {
-        leftDragActive = false;
-    }
-    // A title button pressed and released elsewhere is no longer pressed.
-    if (!pointer.AnyDown()) {
-        pressedClose = pressedIconify = pressedWindowed = pressedMaximize = false;
-    }
-    if (!pointer.consumed && !leftDragActive && dragState != DragResizingWindow &&
-        !AnyTitleOver() && !edgeCursorSet && !cursorClaimed && cursorIndex != 0) {
-        if (CoreSDL* sdl = CorePlatform()) {
-            sdl->SetCursor(0);
-        }
-        cursorIndex = 0;
-        edgeCursorSet = false;
-    }
-    pointer.consumed = false;
-    cursorClaimed = false;
 }
 
 void Vextra::GetWindowHitRect(const GLWindow* window, double& hx1, double& hy1, double& hx2,
@@ -1033,7 +599,7 @@ void Vextra::DestroyWindows() {
         }
     }
     windows.clear();
-    focus_ = FocusPath{};
+    focusRoad_.Clear();
     clickTimer.reset();
     Graveyard::Flush();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/WindowCulling.h"
+#include "ui/FocusRoad.h"
 #include "ui/PointerPass.h"
 #include "ui/StatusPanelControl.h"
 #include "ui/SystemStats.h"
@@ -163,6 +164,11 @@ public:
     void EventMouseClickTitleButton(int index, int button, uint32_t windowId);
     void EventMouseReleaseTitleButton(int index, int button, uint32_t windowId);
     void EventMouseOutTitleButton(int index, uint32_t windowId);
+    // The over and pressed flags of a title button, and whether any is set.
+    bool& TitleOver(int index);
+    bool& TitlePressed(int index);
+    bool AnyTitleOver() const;
+    bool AnyTitlePressed() const;
     // 3 zooms in by 0.1, 4 out; true when the zoom changed.
     bool StepUiZoom(int command);
     // Scales every window (and its valid restore rectangle) about the screen
@@ -181,53 +187,40 @@ public:
     // id not in the list stays out of it. The focus stays the focus path's:
     // the front need not hold it.
     void RaiseWindow(uint32_t windowId);
-    // Who holds the keyboard focus: the window, and when a widget holds it
-    // the widgets from the window's child down to that holder (the panels
-    // it lies in, then the holder). No window: nobody holds it. Key
-    // routing, the focus mark (GLChildWindow::ShowsFocus) and
-    // FindFocusedWindow read it; MoveFocus alone writes it.
-    struct FocusPath {
-        GLWindow* window = nullptr;
-        std::vector<GLChildWindow*> widgets;
-        // The widget that holds the focus; null when the window holds it
-        // itself or nobody does.
-        GLChildWindow* Holder() const { return widgets.empty() ? nullptr : widgets.back(); }
-        bool Contains(const GLChildWindow* widget) const;
-        // The window and every widget of the path are visible and active
-        // (and the window not iconified): the holder may take keys.
-        bool Shown() const;
-    };
-    const FocusPath& Focus() const { return focus_; }
-    // The one road of the keyboard focus. The focus path becomes the
-    // child's in the window (the window's own when child is null; both
-    // null: nobody holds it; a window holding the focus through a child
-    // keeps its own flag off). Every other holder's flag goes off and each
-    // widget that held it hears EventFocusLost; then the child's goes on and
-    // it hears EventFocusGained. A child that already held it hears
-    // nothing. raise: RaiseWindow on the window. When a listener of the
-    // loss moves the focus itself, that move stands and this one ends there.
+    // Who holds the keyboard focus (FocusPath): key routing, the focus mark
+    // (GLChildWindow::ShowsFocus), HasFocus of widgets and windows and
+    // FindFocusedWindow read it; the focus road (FocusRoad) alone writes it.
+    using FocusPath = ::FocusPath;
+    const FocusPath& Focus() const { return focusRoad_.Path(); }
+    // The one road of the keyboard focus (FocusRoad::Move): the path becomes
+    // the child's in the window (the window's own when child is null; both
+    // null: nobody holds it); the widgets that leave it and those that join
+    // it are told. raise: RaiseWindow on the window.
     void MoveFocus(GLWindow* window, GLChildWindow* child, bool raise);
+    // The window takes the focus, keeping it where it already lies in the
+    // window (FocusRoad::FocusWindow).
+    void FocusWindow(GLWindow& window, bool raise);
     // MoveFocus to nobody.
     void ClearWindowFocus();
-    // A widget is being removed (with all it holds): when the focus lies in
-    // it, the holder is told it lost it and the window holds the focus.
+    // A widget is being removed (with all it holds): when it lies on the
+    // focus path, the path's widgets are told they lost it and the window
+    // holds the focus.
     void ForgetFocusIn(const GLChildWindow& removed);
-    // A window is being replaced: when the focus lies in it, its holder is
-    // told it lost it and nobody holds the focus.
+    // A window is being replaced: when the focus lies in it, its widgets are
+    // told they lost it and nobody holds the focus.
     void ForgetFocusIn(const GLWindow& removed);
-    // A holder or window is being deleted (or the window destroyed): the
+    // A widget or window is being deleted (or the window destroyed): the
     // path no longer names it, and nothing is told, since it is going.
     void ForgetDeleted(const GLChildWindow& widget);
     void ForgetDeleted(const GLWindow& window);
     // A widget was hidden: when the focus lies in it, the focus goes back to
     // what its container names (GLChildWindow::FocusReturnFor: the table an
-    // editor lies over), else to its window, and the holder is told it lost
-    // it.
+    // editor lies over), else to its window.
     void HandFocusBack(const GLChildWindow& hidden);
-    // Hides the window (a close, a browser done with): the pointer's hover
-    // goes from its widgets, and when it held the focus, the front-most
-    // other shown window is activated, so that the keys go where the screen
-    // shows them.
+    // Hides the window (a close, a browser done with): its popups close,
+    // the pointer's hover goes from its widgets, and when it held the
+    // focus, the front-most other shown window is activated, so that the
+    // keys go where the screen shows them.
     void HideWindow(GLWindow& window);
     // An open list or calendar (GLChildWindow::HoldsOpenPopup) of a shown
     // window, front window first; null when none is open. While one is
@@ -237,9 +230,9 @@ public:
     // The widget the keys reach first, which alone shows the focus: an open
     // popup, else the holder of a shown focus path; null for none.
     GLChildWindow* KeyHolder() const;
-    // The road of a widget in no window of a shell (or with no shell): its
-    // own flag, telling it when the flag changes.
-    static void MoveFocusAlone(GLChildWindow& widget, bool on);
+    // A Tab that nothing on the focus path used: into the first (last)
+    // stop of the Tab orders below the focus (FocusRoad::EnterTabOrder).
+    bool EnterTabOrder(GLWindow& window, bool reverse);
     // The stacking order, front (topmost) first.
     const std::list<uint32_t>& WindowList() const { return windowList; }
     // The window list becomes the ids in this order, front first, each once;
@@ -370,46 +363,10 @@ private:
     // by ActivateWindow, RaiseWindow and ArrangeWindows, which keep a window
     // that stays at the bottom behind the others.
     std::list<uint32_t> windowList;
-    // Counts MoveFocus calls, so that one sees a listener's move within it.
-    uint64_t focusMoves_ = 0;
-    FocusPath focus_;
+    FocusRoad focusRoad_{*this};
 
     void StoreWindow(uint32_t windowId, std::unique_ptr<GLWindow> window);
-    // The over and pressed flags of a title button.
-    bool& TitleOver(int index);
-    bool& TitlePressed(int index);
-    bool AnyTitleOver() const;
-    bool AnyTitlePressed() const;
-    // The shell's front-most window at the pointer that is shown, not
-    // covered and contains it (the target of over, click and release).
-    GLWindow* RoutingTarget(double x, double y) const;
     // The end of a pass: previous values copied, the last drag position, and
     // what the handlers removed is deleted.
     void EndPass(Mouse& mouse);
-    // Where the pointer of this pass lies for the shell's own strips: pixels
-    // up from the bottom, the program window's size, the status panel.
-    struct ShellPointer {
-        double px = 0.0, up = 0.0;
-        double w = 1.0, h = 1.0;
-        bool inPanel = false;
-        bool onPanelEdge = false;
-    };
-    ShellPointer MeasureShellPointer() const;
-    // The pass after the pointer was read, step by step; a step that
-    // answers true ends the pass there.
-    void RunPointerPass(Mouse& mouse);
-    bool MouseHookStep(const ShellPointer& at);
-    bool PanDragStep(const ShellPointer& at);
-    void StatusPanelDragStep(const ShellPointer& at);
-    // The hovered window and its title buttons lose the pointer.
-    void HoverStep();
-    // Each window's MouseProcessing, front first, until one takes the
-    // pointer; on a resize zone or during a resize only that window's.
-    void WindowsStep(const WindowEdgeHit& edge);
-    // Over, clicks, releases and the title buttons to the front-most window
-    // under the pointer.
-    void RoutingStep();
-    // The left button's drag flags and drag start, the arrow cursor back
-    // when nothing claims it, the claims of the pass cleared.
-    void LeftButtonStep(Mouse& mouse, const ShellPointer& at);
 };

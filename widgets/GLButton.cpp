@@ -400,8 +400,11 @@ void GLButton::EventMouseClick(int button, double x, double y) {
     if (button == 2) {
         NotifyListeners("GLButton::onRightClick", onRightClick);
     } else if (button == 0) {
-        NotifyListeners("GLButton::onClick", onClick);
+        // Pressed before the listeners run: one that hides the button (a
+        // Cancel closing its window) takes the pointer from it, and with it
+        // the pressed look, so that it is not lit when shown again.
         pressed = true;
+        NotifyListeners("GLButton::onClick", onClick);
     }
 }
 

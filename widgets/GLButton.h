@@ -36,7 +36,8 @@ public:
     void EventMouseOver() override;
     // Also ends a press: the face loses its pressed look at once.
     void EventMouseOut() override;
-    // Right button: onRightClick; left button: onClick, then pressed.
+    // Right button: onRightClick; left button: pressed, then onClick (a
+    // listener that hides the button ends the press it started).
     void EventMouseClick(int button, double x, double y) override;
     // Left button: onRelease, then not pressed (also without a press).
     void EventMouseRelease(int button, double x, double y) override;

@@ -270,6 +270,21 @@ void GLDatePicker::ClickCalendar(double x, double y) {
     }
 }
 
+double GLDatePicker::ArrowWidth(double boxWidth) {
+    return std::max(kArrowShare * boxWidth, 2.0 * kArrowLeastPx / CurrentScreenPixels().width);
+}
+
+double GLDatePicker::WidthPxForText(double textPx) {
+    // The text keeps clear of twice the arrow's width (a share of the box,
+    // or its least).
+    return std::max(textPx / (1.0 - 2.0 * kArrowShare), textPx + 2.0 * kArrowLeastPx);
+}
+
+double GLDatePicker::TextEndReserve() const {
+    // The arrow spans from 2h to h left of the right edge.
+    return 2.0 * ArrowWidth(x2 - x1);
+}
+
 bool GLDatePicker::HoldsOpenPopup() const {
     return popupOpen;
 }
@@ -283,10 +298,11 @@ bool GLDatePicker::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
     return GLTextInput::EventKeyDown(key, shift, ctrl, alt);
 }
 
-void GLDatePicker::EventFocusLost() {
-    // Its calendar does not stay open over the widget that has the keys now.
-    popupOpen = false;
-    GLTextInput::EventFocusLost();
+void GLDatePicker::ClosePopup() {
+    if (popupOpen) {
+        popupOpen = false;
+        Redraws().Request();
+    }
 }
 
 void GLDatePicker::EventMouseClick(int button, double x, double y) {
@@ -345,7 +361,7 @@ void GLDatePicker::Draw(double dx1, double dy1, double dx2, double dy2, double o
         return;
     }
     const ScreenPixels screen = CurrentScreenPixels();
-    const double h = std::max(0.07 * (dx2 - dx1), 14.0 / screen.width);
+    const double h = ArrowWidth(dx2 - dx1);
     const double v = std::max(0.22 * (dy1 - dy2), 8.0 / screen.height);
     // Up while the calendar is open, down while it is closed.
     FillUpDownArrow(dx2 + offsetX - 1.5 * h, (dy1 + dy2) / 2.0 + offsetY, h, v, popupOpen,

@@ -40,13 +40,20 @@ public:
     void EventMouseOut() override;
     // The field, or the open calendar.
     bool HitTest(double x, double y) override;
+    // The arrow's part of the box: the text ends short of it, cut with
+    // "..." where it does not fit.
+    double TextEndReserve() const override;
+    // The least width in pixels of a picker whose text, short of the
+    // arrow, has textPx (its padding included).
+    static double WidthPxForText(double textPx);
     // Escape closes the open calendar; every other key is the field's.
     bool EventKeyDown(int key, bool shift, bool ctrl, bool alt) override;
     // The calendar is open: the keys go to it first, and those it does not
     // use reach no widget behind it.
     bool HoldsOpenPopup() const override;
-    // The calendar closes, then the field's own loss.
-    void EventFocusLost() override;
+    // The calendar closes (the focus leaving the field, the field hidden, a
+    // Tab it has no use for).
+    void ClosePopup() override;
     // While a click the picker took is held, the pointer stays claimed and
     // the text's own mouse handling waits for the button to go up.
     using GLTextInput::MouseProcessing;
@@ -114,6 +121,11 @@ public:
     bool keepOpen = false;
 
 private:
+    // The arrow's width in a box that wide (normalised device coordinates):
+    // a share of it, at least kArrowLeastPx pixels.
+    static double ArrowWidth(double boxWidth);
+    static constexpr double kArrowShare = 0.07;
+    static constexpr double kArrowLeastPx = 7.0;
     // The view month of the field's date, else today's.
     void ViewFieldMonth();
     void ClickCalendar(double x, double y);

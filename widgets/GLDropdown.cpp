@@ -344,9 +344,7 @@ bool GLDropdown::HoldsOpenPopup() const {
     return open && GetItemCount() > 0;
 }
 
-void GLDropdown::EventFocusLost() {
-    // A list left by Tab (or any other move of the focus) does not stay
-    // drawn over the widget that has the keys now.
+void GLDropdown::ClosePopup() {
     SetOpen(false, true);
 }
 

@@ -56,8 +56,9 @@ public:
     bool EventKeyDown(int key, bool shift, bool ctrl, bool alt) override;
     // The list is open (and holds items): the keys go to it first.
     bool HoldsOpenPopup() const override;
-    // The list closes (onOpenChanged hears it) when the box loses the focus.
-    void EventFocusLost() override;
+    // The list closes, onOpenChanged hearing it (the focus leaving the box,
+    // the box hidden).
+    void ClosePopup() override;
     // 16 with saveSelection, else 0 (no state at all).
     unsigned GetStateFlags() const override;
     void SaveExtraState(nlohmann::json& out) override;

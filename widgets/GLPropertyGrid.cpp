@@ -302,6 +302,12 @@ GLChildWindow* GLPropertyGrid::InsertRow(size_t index, const std::string& labelT
     StyleRowLabel(label);
     label->text = labelText;
     StyleEditor(raw);
+    // A notes area is a form field like the others: Tab moves on from it;
+    // its rows close up where the box is a little short of one more.
+    if (auto* area = dynamic_cast<GLTextArea*>(raw)) {
+        area->tabInserts = false;
+        area->closeUpRows = true;
+    }
     const auto at = static_cast<std::ptrdiff_t>(std::min(index, rows.size()));
     rows.insert(rows.begin() + at, {label, raw, std::max(heightPx, kMinRowHeightPx)});
     Layout();

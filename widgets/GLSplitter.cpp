@@ -39,9 +39,12 @@ SplitterLayout SplitRect(double x1, double y1, double x2, double y2, int orienta
     return out;
 }
 
-GLSplitter::GLSplitter() = default;
+GLSplitter::GLSplitter() {
+    // It takes no keys: a press on its bar leaves the focus where it is.
+    focusOnClick = false;
+}
 
-GLSplitter::GLSplitter(uint32_t widgetId) {
+GLSplitter::GLSplitter(uint32_t widgetId) : GLSplitter() {
     id = widgetId;
 }
 
@@ -205,9 +208,11 @@ void GLSplitter::Draw(double dx1, double dy1, double dx2, double dy2, double off
     FillBox(layout.barX1 + offsetX, layout.barY1 + offsetY, layout.barX2 + offsetX,
             layout.barY2 + offsetY, barHovered ? barHoverColor.get() : barColor.get());
     if (drawBorder) {
-        const GLColor* color = HasFocus() ? &ThemeFocusColor() : borderColor.get();
+        // The focus mark only while the keys reach it first.
+        const bool marked = ShowsFocus();
+        const GLColor* color = marked ? &ThemeFocusColor() : borderColor.get();
         if (color != nullptr) {
-            BorderDrawHook(*color, HasFocus());
+            BorderDrawHook(*color, marked);
         }
         const auto [left, top, right, bottom] = pass.Box();
         OutlineBox(left, top, right, bottom, color, borderWidth);

@@ -50,7 +50,8 @@ public:
     void Destroy() override;
     // Stores the rectangle; when visible and not empty: each visible pane
     // clipped to its rectangle, the bar (hover colour while the pointer is on
-    // it), then the outline (the focus colour while focused).
+    // it), then the outline (the focus colour only while the keys reach
+    // the splitter first, which a press never makes so: it takes none).
     void Draw(double x1, double y1, double x2, double y2, double offsetX, double offsetY) override;
     // The panes' overlays, unclipped.
     void DrawOverlay(double x1, double y1, double x2, double y2, double offsetX,
@@ -59,7 +60,9 @@ public:
     // Not hovered, the bar not hovered, a drag ends unless the left button
     // is held; out to each hovered pane.
     void EventMouseOut() override;
-    // A left click on the bar: focus, raising the window, double clicks.
+    // A left click on the bar: raising the window and double clicks; the
+    // focus stays where it is (focusOnClick is off), since the splitter
+    // takes no keys.
     // Clicks on the panes reach them through MouseProcessing.
     void EventMouseClick(int button, double x, double y) override;
     // The splitter's own EventKeyDown (when active and visible), then the

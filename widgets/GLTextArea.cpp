@@ -540,6 +540,10 @@ bool GLTextArea::EditKey(int key, bool ctrl) {
             }
             return true;
         case kKeyTab:
+            // A form field's Tab is its panel's, which moves the focus on.
+            if (!tabInserts) {
+                return false;
+            }
             preferredColumn = -1;
             InsertText("\t", true);
             return true;
@@ -655,7 +659,7 @@ bool GLTextArea::EventChar(unsigned char c) {
     if (!active || !visible || !HasFocus()) {
         return false;
     }
-    if (readOnly || (c < 32 && c != '\t')) {
+    if (readOnly || (c < 32 && (c != '\t' || !tabInserts))) {
         return true;
     }
     ClampState();
@@ -698,10 +702,31 @@ double GLTextArea::CharAdvance(int s) const {
     return ByteAdvance(s);
 }
 
-double GLTextArea::LineHeight(int s) const {
+GLTextArea::RowBand GLTextArea::Band(int s) const {
     const double height = CurrentScreenPixels().height;
-    const double row = 2.0 * TextLinePixels(s) / height * SpacingFactor(lineSpacing);
-    return std::max(row, 10.0 / height);
+    const double step = 2.0 * TextLinePixels(s) / height * SpacingFactor(lineSpacing);
+    const RowBand spaced{textPadding / height, std::max(step, 10.0 / height)};
+    const Rend* rend = CoreRenderer();
+    if (!closeUpRows || !(x1 < x2) || !(y1 > y2) || rend == nullptr || rend->font == nullptr) {
+        return spaced;
+    }
+    // One row more where the box is only a little short of it: the inset
+    // narrows to the outline and the rows close up, each no lower than its
+    // ink with a pixel spare above and below.
+    const double box = y1 - y2;
+    const int rows = CellsThatFit(box - 2.0 * spaced.inset, spaced.step) + 1;
+    const double inset = std::min(spaced.inset, std::max(borderWidth, 1.0) / height);
+    const double close = (box - 2.0 * inset) / rows;
+    const double ink = 2.0 * (2.0 * rend->font->GetInkReach(std::max(s, 1)) + 2.0) / height;
+    return close >= ink && close < spaced.step ? RowBand{inset, close} : spaced;
+}
+
+double GLTextArea::LineHeight(int s) const {
+    return Band(s).step;
+}
+
+double GLTextArea::RowsInset(int s) const {
+    return Band(s).inset;
 }
 
 int GLTextArea::ColumnsPerRow(int s) const {
@@ -716,8 +741,8 @@ int GLTextArea::VisibleRows(int s) const {
     if (!(x1 < x2) || !(y1 > y2)) {
         return 1;
     }
-    const double inner = (y1 - y2) - 2.0 * textPadding / CurrentScreenPixels().height;
-    return CellsThatFit(inner, LineHeight(s));
+    const RowBand band = Band(s);
+    return CellsThatFit((y1 - y2) - 2.0 * band.inset, band.step);
 }
 
 std::vector<int32_t> GLTextArea::LineLengthsInColumns() const {
@@ -835,7 +860,7 @@ int GLTextArea::CaretPositionAt(double x, double y, int s) const {
     double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
     GetScreenRect(left, top, right, bottom);
     const ScreenPixels screen = CurrentScreenPixels();
-    const double down = (top - textPadding / screen.height) - y;
+    const double down = (top - RowsInset(s)) - y;
     const int visibleRow =
         down >= 0.0
             ? ClampToInt(std::floor(down / std::max(LineHeight(s), 1e-9)), 0, VisibleRows(s) - 1)
@@ -1106,7 +1131,7 @@ void GLTextArea::Draw(double dx1, double dy1, double dx2, double dy2, double off
         const ScopedWidgetClip clip(left, top, right, bottom);
         const double textLeft = left + textPadding / screen.width;
         const double textRight = right - textPadding / screen.width;
-        const double textTop = top - textPadding / screen.height;
+        const double textTop = top - RowsInset(s);
         DrawRows(textLeft, textRight, textTop, s);
         if (HasFocus() && ShowsFocus() && UpdateCaretBlink() && Paintable(caretColor)) {
             const RowColumn caret = VisualRowColumnOf(cursor, s);

@@ -159,8 +159,11 @@ public:
     // The advance of one byte, normalised across.
     double CharAdvance(int s) const;
     // The height of a row, normalised up: the font's line height times
-    // lineSpacing, at least 10 pixels.
+    // lineSpacing, at least 10 pixels; closer with closeUpRows (Band).
     double LineHeight(int s) const;
+    // The rows' inset from the top and bottom edges, normalised up:
+    // textPadding, narrower with closeUpRows (Band).
+    double RowsInset(int s) const;
     int ColumnsPerRow(int s) const;
     int VisibleRows(int s) const;
     int TotalRows(int s) const;
@@ -199,6 +202,15 @@ public:
     int32_t colorTags = 0; // 1: colour-tag mode
     bool alwaysShowScrollBar = false;
     bool wordWrap = true;
+    // Tab (and a typed Tab byte) inserts a tab character; off, the area is
+    // a form field whose Tab and Shift+Tab go on to its panel, which moves
+    // the focus on (a property grid's rows), and no tab is stored.
+    bool tabInserts = true;
+    // A box a little short of one row more at lineSpacing shows that row:
+    // the rows close up, down to their ink, and the top and bottom inset
+    // narrows to the outline (a property grid's notes box two rows high
+    // shows two rows rather than one cut with "...").
+    bool closeUpRows = false;
     std::unique_ptr<GLColor> backgroundColor;
     std::unique_ptr<GLColor> borderColor;
     std::unique_ptr<GLColor> focusBorderColor;
@@ -291,6 +303,13 @@ private:
     };
     mutable RowsKey rowsKey_;
     mutable bool rowsBuilt_ = false;
+    // The rows' inset from the top and bottom edges and their height,
+    // normalised up.
+    struct RowBand {
+        double inset = 0.0;
+        double step = 0.0;
+    };
+    RowBand Band(int s) const;
     // What the view last followed: the caret and the layout it stood in.
     struct FollowKey {
         int32_t cursor = -1;

@@ -211,7 +211,11 @@ int GLTextInput::CaretIndexAtX(double x) const {
 
 double GLTextInput::ViewCells(double a) const {
     const double padding = 2.0 * textPadding / CurrentScreenPixels().width;
-    return (x2 - x1 - padding) / std::max(a, 1e-9);
+    return (x2 - x1 - padding - TextEndReserve()) / std::max(a, 1e-9);
+}
+
+double GLTextInput::TextEndReserve() const {
+    return 0.0;
 }
 
 void GLTextInput::KeepCaretInView() {
@@ -382,7 +386,7 @@ void GLTextInput::Draw(double dx1, double dy1, double dx2, double dy2, double of
         const ScreenPixels screen = CurrentScreenPixels();
         const int s = EffectiveFontSize();
         const double textLeft = left + textPadding / screen.width;
-        const double textRight = right - textPadding / screen.width;
+        const double textRight = right - textPadding / screen.width - TextEndReserve();
         const double a = CharAdvance(s);
         const double m = 3.0 / screen.height;
         // Cells before the text's left edge: those the line is scrolled by.

@@ -102,6 +102,9 @@ public:
     int EffectiveFontSize() const;
     // The advance of one byte at the size, in normalised device coordinates.
     double CharAdvance(int size) const;
+    // The room at the box's right end that the text keeps clear of (normalised
+    // device coordinates): none here; a date picker keeps its arrow's.
+    virtual double TextEndReserve() const;
     // The caret position (a byte index on a character boundary) nearest to
     // the pointer's x, in screen coordinates, on the line as last drawn
     // (scrolled by scrollCells).

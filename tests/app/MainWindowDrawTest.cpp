@@ -15,6 +15,7 @@
 #include "widgets/GLDropdown.h"
 #include "widgets/GLLabel.h"
 #include "widgets/GLPropertyGrid.h"
+#include "widgets/GLSplitter.h"
 #include "widgets/GLTextArea.h"
 #include "widgets/GLTextInput.h"
 #include "widgets/GLTreeView.h"
@@ -70,6 +71,76 @@ TEST_F(MainWindowDrawTest, TheStatusLineShowsTheGrowLogsFolder) {
             << c.path;
     }
 }
+
+// With a path too long for the line at its size, the counts beside it are
+// drawn at the path's smaller size too, the line read as one ("Plants 0
+// Veg 0" stood larger than the rest).
+TEST_F(MainWindowDrawTest, TheStatusLineDrawsItsCountsAtThePathsSize) {
+    const std::string folders = "/media/grower/Archive Drive/Old Laptop Backup 2019-2023/home/"
+                                "grower/Documents/Growing/Indoor Seasons/Autumn and Winter Runs";
+    window->SetStatusText(
+        PlantCountsText(window->plants, folders + "/Kelvara-data/rhizodesk/plants.sqlite"));
+    const auto px = DrawFrame();
+    double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+    ASSERT_TRUE(window->GetStatusBarRect(l, t, r, b));
+    const Ink line =
+        InkOf(px, 0, static_cast<int>(Py(t)), kFrameW, static_cast<int>(Py(b)), Bright);
+    const auto sizeOf = [&](const std::string& text, bool fromRight) {
+        for (int size = 18; size >= kReadableFloorPx; --size) {
+            if (ShowsText(MatchText(px, text, size, fromRight ? line.right : line.left, fromRight,
+                                    (t + b) / 2.0, Bright))) {
+                return size;
+            }
+        }
+        return 0;
+    };
+    const int path = sizeOf("/rhizodesk/plants.sqlite", true);
+    ASSERT_GT(path, 0) << "the path's end is not drawn whole";
+    ASSERT_LT(path, 18) << "the path fits at the line's size: this shows nothing";
+    EXPECT_EQ(sizeOf("Plants 0", false), path);
+}
+
+// Harvest Notes, a box two rows high that shows one row at the rows'
+// spacing: a note of two rows at the editors' size shows both, one below
+// the other, the second whole; a longer note shows two rows, the second
+// ending in "...". The size stays the editors'.
+TEST_F(MainWindowDrawTest, HarvestNotesShowTheirTwoRowsAtTheEditorsSize) {
+    AddSelectedPlant("Bud");
+    GLTextArea& notes = *window->properties->harvestNotesArea;
+    DrawFrame();
+    const int size = notes.fontSize;
+    notes.closeUpRows = false;
+    ASSERT_EQ(notes.VisibleRows(size), 1)
+        << "the box shows two rows at their spacing: this shows nothing";
+    notes.closeUpRows = true;
+    ASSERT_EQ(notes.VisibleRows(size), 2);
+    const auto columns = static_cast<size_t>(notes.ColumnsPerRow(size));
+    std::string first;
+    while (first.size() + 7 <= columns) {
+        first += first.empty() ? "sticky" : " sticky";
+    }
+    const std::string second = "dense buds";
+    const auto rowShows = [&](const std::vector<uint8_t>& px, int k, const std::string& line) {
+        const double h = notes.LineHeight(size);
+        const double top = notes.y1 - notes.RowsInset(size);
+        return ShowsText(MatchTextAt(px, line, size, notes.x1 + notes.textPadding / kFrameW,
+                                     top - (k + 0.5) * h, TextInkOver(px, notes, *notes.textColor),
+                                     InkOver({0, 0, 0, 255}, {255, 255, 255, 255})));
+    };
+    notes.SetText(first + " " + second, false);
+    auto px = DrawFrame();
+    EXPECT_EQ(notes.EffectiveFontSize(), size);
+    EXPECT_EQ(notes.TotalRows(size), 2);
+    EXPECT_TRUE(rowShows(px, 0, first));
+    EXPECT_TRUE(rowShows(px, 1, second));
+
+    const std::string more = first + " " + first + " " + first;
+    notes.SetText(more, false);
+    px = DrawFrame();
+    EXPECT_TRUE(rowShows(px, 0, first));
+    EXPECT_TRUE(rowShows(px, 1, more.substr(first.size() + 1, columns - 3) + "..."));
+}
+
 // A strain's stage counts, three digits each, read whole: every count of
 // "Stages" and "Later Stages" shows, drawn as the font draws the whole
 // value at a readable size.
@@ -275,6 +346,44 @@ TEST_F(MainWindowDrawTest, NamesThatDifferAtTheirEndsStayApartWhereTheGrowerPick
     }
 }
 
+// The open Mother Plant list, at the usual split and with the right pane
+// narrowed: an item whose name and strain fit whole shows both whole,
+// " - <strain>" included; only one too long for the row is shortened.
+TEST_F(MainWindowDrawTest, TheMotherListShowsNameAndStrainWhereTheyFitWhole) {
+    AddStrain("Haze", 8);
+    AddStrain("Gorilla Glue Number Four", 8);
+    const Plant keeper = AddSelectedPlant("Keeper", "Haze");
+    for (const auto& [name, strain] : std::vector<std::pair<std::string, std::string>>{
+             {"Bud A", "Haze"}, {"Bud B", "Haze"}, {"Mother 7", "Gorilla Glue Number Four"}}) {
+        Plant plant;
+        plant.Name = name;
+        plant.Strain = strain;
+        AddPlant(plant);
+    }
+    for (const double ratio : {window->mainSplitter->splitRatio, 0.5}) {
+        window->mainSplitter->splitRatio = ratio;
+        ASSERT_TRUE(window->SelectPlant(keeper.UUID));
+        DrawFrame();
+        GLDropdown& mothers = *window->properties->motherDropdown;
+        mothers.SetOpen(true, false);
+        const auto px = DrawFrame();
+        const auto& items = mothers.GetItems();
+        for (const std::string item : {"Bud A - Haze", "Bud B - Haze"}) {
+            const auto at = std::find(items.begin(), items.end(), item);
+            ASSERT_NE(at, items.end()) << item;
+            EXPECT_EQ(ShownListItem(px, mothers, static_cast<int>(at - items.begin())), item)
+                << "at the split " << ratio;
+        }
+        const auto longest =
+            std::find(items.begin(), items.end(), "Mother 7 - Gorilla Glue Number Four");
+        ASSERT_NE(longest, items.end());
+        EXPECT_NE(ShownListItem(px, mothers, static_cast<int>(longest - items.begin())).find("..."),
+                  std::string::npos)
+            << "the long item is not shortened: this shows nothing at the split " << ratio;
+        mothers.SetOpen(false, false);
+    }
+}
+
 // Where the Mother Plant list shortens "<name> - <strain>", a cut never
 // follows a name straight ("Bulk Archived 1..." would read as the start of
 // "Bulk Archived 10" beside it): the strain keeps its first character
@@ -444,10 +553,10 @@ void TypeInto(GLTextArea& area, const std::string& text) {
 
 } // namespace
 
-// A plant's Notes of two lines, left: the box shows its text from the first
-// row, broken between words, and its last row ends in "..." where more
-// follows out of view; after five lines and a Return no row is left blank.
-// A strain's notes wrap between words too.
+// A plant's Notes of five lines, more than the box holds, left: the box shows its text from the
+// first row, broken between words, and its last row ends in "..." where more follows out of view;
+// after three lines more and a Return no row is left blank. A strain's notes wrap between words
+// too.
 TEST_F(MainWindowDrawTest, ALeftNotesBoxShowsItsStartAndMarksWhatFollows) {
     AddStrain("Gorilla Glue", 9);
     AddSelectedPlant("Plant 1", "Gorilla Glue");
@@ -457,7 +566,7 @@ TEST_F(MainWindowDrawTest, ALeftNotesBoxShowsItsStartAndMarksWhatFollows) {
                               const std::string& line) {
         const int s = area.EffectiveFontSize();
         const double h = area.LineHeight(s);
-        const double top = area.y1 - area.textPadding / kFrameH;
+        const double top = area.y1 - area.RowsInset(s);
         const auto ink = TextInkOver(px, area, *area.textColor);
         return ShowsText(MatchTextAt(px, line, s, area.x1 + area.textPadding / kFrameW,
                                      top - (k + 0.5) * h, ink,
@@ -488,13 +597,16 @@ TEST_F(MainWindowDrawTest, ALeftNotesBoxShowsItsStartAndMarksWhatFollows) {
     GLTextArea& notes = *window->properties->notesArea;
     GLTextInput& tent = *window->properties->propertyEditors.at("Tent");
     notes.TakeFocus(false);
-    TypeInto(notes, "Strong rooting\nMoved to veg tent");
+    const std::string plantNotes = "Strong rooting\nMoved to veg tent\nTopped twice at the "
+                                   "fourth node\nFed at half strength\nLow stress training";
+    TypeInto(notes, plantNotes);
     tent.TakeFocus(false);
     auto px = DrawFrame();
-    expectRows(px, notes, "Strong rooting\nMoved to veg tent");
-    EXPECT_EQ(notes.text, "Strong rooting\nMoved to veg tent");
+    expectRows(px, notes, plantNotes);
+    EXPECT_EQ(notes.text, plantNotes);
 
-    // Five lines and a Return: left, the box starts at the first again.
+    // Three lines more and a Return: left, the box starts at the first
+    // again.
     notes.TakeFocus(false);
     TypeInto(notes, "\nline three\nline four\nline five\n");
     tent.TakeFocus(false);
@@ -515,10 +627,12 @@ TEST_F(MainWindowDrawTest, ALeftNotesBoxShowsItsStartAndMarksWhatFollows) {
     DrawFrame();
     GLTextArea& strainNotes = *window->properties->notesArea;
     strainNotes.TakeFocus(false);
-    TypeInto(strainNotes, "Indica dominant; sticky. Short flowering, heavy yield.");
+    const std::string sentence = "Indica dominant; sticky. Short flowering, heavy yield.";
+    const std::string strainText = sentence + " " + sentence + " " + sentence + " " + sentence;
+    TypeInto(strainNotes, strainText);
     window->properties->propertyEditors.at("Breeder")->TakeFocus(false);
     px = DrawFrame();
-    expectRows(px, strainNotes, "Indica dominant; sticky. Short flowering, heavy yield.");
+    expectRows(px, strainNotes, strainText);
 }
 
 // Stage filter Flower: a plant set to Veg stays listed while it is

@@ -14,12 +14,15 @@
 #include "widgets/GLDropdown.h"
 #include "widgets/GLLabel.h"
 #include "widgets/GLPropertyGrid.h"
+#include "widgets/GLSplitter.h"
 #include "widgets/GLTable.h"
+#include "widgets/GLTextArea.h"
 #include "widgets/GLTextInput.h"
 #include "widgets/GLTreeView.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -62,9 +65,20 @@ protected:
     }
     // The widget the keys reach first: the one that shows the focus.
     const GLChildWindow* KeyHolder() { return Shell().KeyHolder(); }
+    // A strain "Kush" stored, chosen in the tree and shown in the grid.
+    void KushChosen() {
+        Strain strain;
+        strain.Name = "Kush";
+        ASSERT_TRUE(store.AddStrain(strain));
+        window->Reload();
+        ChooseInTree("strain:" + std::to_string(strain.ID));
+        NextFrame();
+        kush = strain;
+    }
 
     Plant first;
     Plant second;
+    Strain kush;
 };
 
 } // namespace
@@ -290,12 +304,7 @@ TEST_F(MainWindowFocusTest, AHiddenEditorHandsTheFocusBackToItsTable) {
 // then the right, and a read-only row is no Tab stop: in the strain's grid
 // and in the plant's.
 TEST_F(MainWindowFocusTest, TabFollowsTheReadingOrderInBothGrids) {
-    Strain strain;
-    strain.Name = "Kush";
-    ASSERT_TRUE(store.AddStrain(strain));
-    window->Reload();
-    ChooseInTree("strain:" + std::to_string(strain.ID));
-    NextFrame();
+    ASSERT_NO_FATAL_FAILURE(KushChosen());
     EXPECT_EQ(TabCaptions(), (Names{"Strain Name", "Flowering Weeks", "Breeder", "Notes"}));
 
     Plant plant = MakePlant("Bud");
@@ -380,4 +389,139 @@ TEST_F(MainWindowFocusTest, TheArrowsKeepTheKeysInTheTimelinesTable) {
     // A click on a Date cell gives its field the keys.
     ClickCell(0, 0);
     EXPECT_TRUE(window->inlineDateEditor->HasFocus());
+}
+
+// Seed Date's arrow opened its calendar while the tree has the keys; the
+// field shows the focus. Tab closes the calendar and moves on from the
+// field, as from an open list: the digits typed next go to the field after
+// it, and Shift+Tab from an open calendar goes to the field before it. The
+// seed date stays empty.
+TEST_F(MainWindowFocusTest, TabClosesAnOpenCalendarAndMovesOnFromItsField) {
+    TwoPlantsTheFirstClicked();
+    GLDatePicker* seed = DateField("SeedDate");
+    ASSERT_NE(seed, nullptr);
+    const std::vector<GLChildWindow*> stops = window->propertyGrid->tabOrder;
+    const auto at = std::find(stops.begin(), stops.end(), seed);
+    ASSERT_TRUE(at != stops.end() && at != stops.begin() && at + 1 != stops.end());
+    auto* next = dynamic_cast<GLTextInput*>(*(at + 1));
+    ASSERT_NE(next, nullptr);
+    ClickArrow(*seed);
+    ASSERT_TRUE(seed->popupOpen);
+    Key(kKeyTab);
+    EXPECT_FALSE(seed->popupOpen);
+    EXPECT_TRUE(next->HasFocus());
+    EXPECT_EQ(KeyHolder(), next);
+    EXPECT_FALSE(seed->ShowsFocus());
+    Text("42");
+    EXPECT_EQ(next->text, "42");
+    EXPECT_EQ(seed->text, "");
+
+    ClickArrow(*seed);
+    ASSERT_TRUE(seed->popupOpen);
+    Key(kKeyTab, 1, kShiftMask);
+    EXPECT_FALSE(seed->popupOpen);
+    EXPECT_TRUE((*(at - 1))->HasFocus());
+    NextFrame();
+    EXPECT_EQ(QueryText(Db(), "SELECT SeedDate FROM Plants WHERE Name = 'Plant 1'"), "");
+}
+
+// In the property grids a Notes area is a form field: Tab and Shift+Tab
+// move on from it as from every other field and store no tab. From Strain
+// Name eight Tabs go round the four stops twice; from a plant's Name, Tab
+// reaches every stop once, the rows below the notes among them, and the
+// plant's row in the file is as it was.
+TEST_F(MainWindowFocusTest, TabMovesOnFromANotesAreaAndStoresNoTab) {
+    ASSERT_NO_FATAL_FAILURE(KushChosen());
+    GLChildWindow* name = Grid().propertyEditors.at("Name");
+    ClickInto(*dynamic_cast<GLTextInput*>(name));
+    Key(kKeyTab, 8);
+    NextFrame();
+    EXPECT_TRUE(name->HasFocus());
+    EXPECT_EQ(QueryText(Db(), "SELECT Notes FROM Strains WHERE ID = " + std::to_string(kush.ID)),
+              "");
+    EXPECT_EQ(Grid().notesArea->text, "");
+
+    first = MakePlant("Bud");
+    window->Reload();
+    ChooseInTree("plant:" + first.UUID);
+    NextFrame();
+    const std::string row = "SELECT * FROM Plants WHERE ID = " + std::to_string(first.ID);
+    const std::vector<std::vector<std::string>> before = QueryRows(Db(), row);
+    const std::vector<GLChildWindow*> stops = window->propertyGrid->tabOrder;
+    const auto notes = std::find(stops.begin(), stops.end(), Grid().notesArea);
+    ASSERT_TRUE(notes != stops.end() && notes != stops.begin());
+    for (GLChildWindow* below : std::vector<GLChildWindow*>{
+             Grid().dryWeightInput, Grid().qualityInput, Grid().seedYieldInput}) {
+        EXPECT_NE(std::find(stops.begin(), stops.end(), below), stops.end());
+    }
+    ClickInto(*dynamic_cast<GLTextInput*>(Grid().propertyEditors.at("Name")));
+    for (size_t i = 1; i <= stops.size(); ++i) {
+        Key(kKeyTab);
+        EXPECT_TRUE(stops[i % stops.size()]->HasFocus()) << i;
+    }
+    Key(kKeyTab, static_cast<int>(notes - stops.begin()));
+    ASSERT_TRUE(Grid().notesArea->HasFocus());
+    Key(kKeyTab, 1, kShiftMask);
+    EXPECT_TRUE((*(notes - 1))->HasFocus());
+    NextFrame();
+    EXPECT_EQ(QueryRows(Db(), row), before);
+    EXPECT_EQ(Grid().notesArea->text, "");
+}
+
+// A drag of the main splitter's bar leaves the keys with the field being
+// typed into: the splitter, which takes no keys, shows no focus, and the
+// letter typed next lands in the field.
+TEST_F(MainWindowFocusTest, ASplitterDragLeavesTheKeysWithTheField) {
+    TwoPlantsTheFirstClicked();
+    GLTextInput* medium = dynamic_cast<GLTextInput*>(Grid().propertyEditors.at("Medium"));
+    ClickInto(*medium);
+    GLSplitter* splitter = window->mainSplitter;
+    std::vector<GLChildWindow*> panes;
+    splitter->ForEachChild([&panes](GLChildWindow* pane) { panes.push_back(pane); });
+    ASSERT_EQ(panes.size(), 2u);
+    const double barX = (panes[0]->x2 + panes[1]->x1) / 2.0;
+    const double ratio = splitter->splitRatio;
+    MoveTo(barX, 0.0);
+    HeadlessCore::Press();
+    DragTo(barX + 0.05, 0.0);
+    Release();
+    NextFrame();
+    EXPECT_GT(splitter->splitRatio, ratio) << "the bar was not dragged";
+    EXPECT_FALSE(splitter->HasFocus());
+    EXPECT_FALSE(splitter->ShowsFocus());
+    EXPECT_TRUE(medium->HasFocus());
+    Text("K");
+    EXPECT_EQ(Grid().GetPropertyText("Medium"), "K");
+}
+
+// Right after the start the main window holds the focus itself: the first
+// Tab goes to the first stop of the screen's Tab order, New Plant, first in
+// the toolbar, and Shift+Tab from there to the last, the timeline's table.
+// Neither creates anything.
+TEST_F(MainWindowFocusTest, TheFirstTabAfterTheStartGoesToTheFirstStop) {
+    ASSERT_TRUE(Shell().ActivateWindow(1, false, true, false));
+    ASSERT_TRUE(window->HoldsFocusItself());
+    Key(kKeyTab);
+    EXPECT_TRUE(window->newPlantButton->HasFocus());
+    EXPECT_EQ(KeyHolder(), window->newPlantButton);
+    Shell().MoveFocus(window, nullptr, false);
+    Key(kKeyTab, 1, kShiftMask);
+    EXPECT_TRUE(window->timelineTable->HasFocus());
+    NextFrame();
+    EXPECT_EQ(QueryInt(Db(), "SELECT COUNT(*) FROM Plants"), 0);
+}
+
+// A press on the main window beside its panes (its margin, its status bar)
+// reaches no widget: the field being typed into keeps the keys.
+TEST_F(MainWindowFocusTest, APressBesideThePanesKeepsTheFieldsKeys) {
+    TwoPlantsTheFirstClicked();
+    GLTextInput* tent = dynamic_cast<GLTextInput*>(Grid().propertyEditors.at("Tent"));
+    ClickInto(*tent);
+    Text("A");
+    Click(-0.997, 0.0);
+    EXPECT_TRUE(tent->HasFocus());
+    Click(0.0, -0.995);
+    EXPECT_TRUE(tent->HasFocus());
+    Text("B");
+    EXPECT_EQ(Grid().GetPropertyText("Tent"), "AB");
 }

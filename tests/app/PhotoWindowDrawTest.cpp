@@ -482,3 +482,41 @@ TEST_F(SmallScreenPhotoWindowDrawTest, ItsTextsKeepTheFloorAndEndInTheirBoxes) {
         }
     }
 }
+
+// On the smallest screen, names that differ in one character inside a long
+// shared start and end (camera names, weeks): each shows the character that
+// tells it apart within a readable piece of the name, seven characters or
+// more in a row, the preview giving up room for them (it showed "...2_1...").
+TEST_F(SmallScreenPhotoWindowDrawTest, NamesKeepWhatTellsThemApartAndAPieceAroundIt) {
+    AddPhoto("gg1-week1.jpg", "2026-12-17", "");
+    AddPhoto("gg1-week2.jpg", "2026-12-18", "");
+    AddPhoto("IMG_20261201_101500.jpg", "2026-12-19", "");
+    AddPhoto("IMG_20261202_101500.jpg", "2026-12-20", "");
+    photos.Refresh();
+    const auto px = DrawOpened();
+    const GLTableModel& model = *photos.Table()->GetModel();
+    const std::vector<std::pair<std::string, size_t>> telling = {{"IMG_20261201_101500.jpg", 11},
+                                                                 {"IMG_20261202_101500.jpg", 11},
+                                                                 {"gg1-week1.jpg", 8},
+                                                                 {"gg1-week2.jpg", 8}};
+    for (const auto& [name, at] : telling) {
+        const auto row = std::find_if(model.rows.begin(), model.rows.end(),
+                                      [&](const auto& cells) { return cells[2] == name; });
+        ASSERT_NE(row, model.rows.end()) << name;
+        const std::string shown = ShownCell(px, static_cast<int>(row - model.rows.begin()), 2);
+        // The longest run of the name shown around "..." that holds the
+        // telling character.
+        size_t longest = 0;
+        size_t from = 0;
+        while (from <= shown.size()) {
+            const size_t cut = std::min(shown.find("...", from), shown.size());
+            const std::string piece = shown.substr(from, cut - from);
+            const size_t in = piece.empty() ? std::string::npos : name.find(piece);
+            if (in != std::string::npos && in <= at && at < in + piece.size()) {
+                longest = std::max(longest, piece.size());
+            }
+            from = cut + 3;
+        }
+        EXPECT_GE(longest, 7u) << name << " shows " << (shown.empty() ? "nothing readable" : shown);
+    }
+}

@@ -46,7 +46,7 @@ TEST(PhotoWindowLayout, ButtonsGrowToTheirCaptionsAndTheRestMovesAlong) {
 
 // A table whose texts need more than its place grows to what they need
 // (a pixel spare each side), the preview beside it taking the rest, as far
-// as the preview keeps a quarter of the width.
+// as the preview keeps kPreviewShare of the width.
 TEST(PhotoWindowLayout, ATableWhoseTextsNeedMoreGrowsBesideThePreview) {
     const CaptionRoom none{};
     PhotoWindowPlaces places = LayOutPhotoWindow(1000, 500, false, {none, none, none}, 400.0);
@@ -55,8 +55,8 @@ TEST(PhotoWindowLayout, ATableWhoseTextsNeedMoreGrowsBesideThePreview) {
     ExpectPlace(places.table, {0.02, 0.075, 0.58, 0.96}, "a wider table");
     ExpectPlace(places.preview, {0.61, 0.075, 0.98, 0.96}, "the preview beside it");
     places = LayOutPhotoWindow(1000, 500, false, {none, none, none}, 5000.0);
-    ExpectPlace(places.table, {0.02, 0.075, 0.7, 0.96}, "no wider than the preview allows");
-    ExpectPlace(places.preview, {0.73, 0.075, 0.98, 0.96}, "the preview keeps its quarter");
+    ExpectPlace(places.table, {0.02, 0.075, 0.8, 0.96}, "no wider than the preview allows");
+    ExpectPlace(places.preview, {0.83, 0.075, 0.98, 0.96}, "the preview keeps its share");
     // In full-window mode the preview covers the window still.
     places = LayOutPhotoWindow(1000, 500, true, {none, none, none}, 558.0);
     ExpectPlace(places.preview, {0.02, 0.02, 0.98, 0.96}, "full window");

@@ -435,6 +435,41 @@ TEST_F(PhotoWindowTest, AddPhotoOpensTheBrowserWhichHidesOnceAFileIsChosen) {
     EXPECT_EQ(attach->GetChild(0), browser);
 }
 
+// Cancel closes the browser's window under the pointer: when Add Photo
+// opens it again, with the pointer on Add Photo, Cancel is neither lit nor
+// pressed, and a pass with the pointer away from it keeps it so.
+TEST_F(PhotoWindowTest, CancelIsNotLitWhenTheBrowserOpensAgain) {
+    photos.ShowPlant(&alpha);
+    photos.Open();
+    GLWindow& window = *photos.Window();
+    GLButton& add = *photos.Button(kAdd);
+    ClickButton(window, add);
+    GLWindow* attach = Shell().GetWindow(PhotoWindow::kAttachWindowId);
+    ASSERT_NE(attach, nullptr);
+    auto* browser = dynamic_cast<GLFileDialogPanel*>(attach->GetChild(0));
+    ASSERT_NE(browser, nullptr);
+    GLButton& cancel = *browser->cancelButton;
+    // A pass lays the browser out; then a real click on Cancel.
+    MoveTo(0.99, -0.99);
+    Pass();
+    const double cancelX = (cancel.x1 + cancel.x2) / 2.0;
+    const double cancelY = (cancel.y1 + cancel.y2) / 2.0;
+    MoveTo(cancelX, cancelY);
+    Pass();
+    ASSERT_TRUE(cancel.hovered) << "the pointer is not on Cancel";
+    Click(cancelX, cancelY);
+    ASSERT_FALSE(attach->visible) << "Cancel did not close the browser";
+
+    ClickButton(window, add);
+    ASSERT_TRUE(attach->visible);
+    EXPECT_FALSE(cancel.hovered);
+    EXPECT_FALSE(cancel.pressed);
+    MoveTo(0.99, -0.99);
+    Pass();
+    EXPECT_FALSE(cancel.hovered);
+    EXPECT_FALSE(cancel.pressed);
+}
+
 // A linked file that is empty, or no image, is listed as there (it is),
 // shows nothing, and the status line says it cannot be read while it is the
 // one shown; a readable photo chosen after it clears that.

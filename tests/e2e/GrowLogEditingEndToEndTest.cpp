@@ -1371,10 +1371,11 @@ PixelRect PhotoClient(const GrowLogScreen& screen) {
 }
 
 // The focus marks of the main window's panes (as OneFocusMark's) around the
-// photo window, off its frame by more than 6 px: left, right, above, below.
+// photo window, off its frame (which reaches 10 px out of its rectangle and
+// shows the window's focus) by more than 2 px: left, right, above, below.
 bool NoFocusMarkAroundThePhotoWindow(const GrowLogScreen& screen, const XScreenshot& shot) {
     const PixelRect panes{0, screen.Toolbar().bottom + 2, screen.Width(), screen.StatusBar().top};
-    const PixelRect off = PhotoWindowRect(screen).Inset(-6);
+    const PixelRect off = PhotoWindowRect(screen).Inset(-12);
     const PixelRect around[] = {{panes.left, panes.top, off.left, panes.bottom},
                                 {off.right, panes.top, panes.right, panes.bottom},
                                 {off.left, panes.top, off.right, off.top},
@@ -1801,4 +1802,143 @@ TEST_F(GrowLogEditingEndToEndTest, ARecordDeletedElsewhereTakesNoMoreTyping) {
                            "Strain Name \"Strain 1QR\".")
                   .size(),
               1u);
+}
+
+// Seed Date's arrow opens the calendar; Tab closes it and moves on down the
+// column to Final Height, which alone shows the focus and takes the digits
+// typed next. The seed date stays empty in the grow log.
+TEST_F(GrowLogEditingEndToEndTest, TabClosesTheCalendarAndMovesOn) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const RightPane pane(*screen);
+    const XdoWindow& window = screen->Window();
+    ASSERT_NO_FATAL_FAILURE(NewPlantWithItsGrid(pane));
+    const PixelRect seed = GridEditor(pane, kSeedDate, kPlantRows);
+    const PixelRect finalHeight = GridEditor(pane, kSeedDate + 1, kPlantRows);
+    constexpr Rgb kCalendarFill{14, 19, 31};
+    const auto calendarOpen = [&](const XScreenshot& shot) {
+        const PixelRect below{seed.left + 20, seed.bottom + 60, seed.left + 300, seed.bottom + 250};
+        return shot.CountNear(below, kCalendarFill, 6) * 2 > below.Area();
+    };
+    ASSERT_TRUE(window.Click(seed.right - 10, CentreY(seed)));
+    ASSERT_TRUE(WaitForScreen(calendarOpen)) << "the calendar did not open";
+    ASSERT_TRUE(window.Key("Tab"));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return !calendarOpen(shot) && FocusAround(*screen, shot, finalHeight);
+    })) << "the calendar stayed open, or Final Height does not show the focus";
+    ASSERT_TRUE(window.Type("42"));
+    ASSERT_TRUE(window.Key("Return"));
+    EXPECT_TRUE(
+        WaitForRows("SELECT CAST(FinalHeightCm AS INTEGER), SeedDate FROM Plants", {{"42", ""}}))
+        << testing::PrintToString(Query("SELECT FinalHeightCm, SeedDate FROM Plants"));
+    EndWithF10(program);
+}
+
+// In the grids a Notes area is a form field: from Strain Name eight Tabs go
+// round its four stops twice, back to Strain Name; from a plant's Name
+// eight Tabs pass its Notes and reach Dry Weight, below it, which takes the
+// digits typed next. No Notes in the grow log holds a tab.
+TEST_F(GrowLogEditingEndToEndTest, TabMovesOnFromTheNotesAndStoresNoTab) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const RightPane pane(*screen);
+    const XdoWindow& window = screen->Window();
+    // A click into from, which shows the focus; then Tabs, after which to
+    // shows it.
+    const auto tabsFrom = [&](const PixelRect& from, int tabs, const PixelRect& to,
+                              const char* what) {
+        ASSERT_TRUE(window.Click(CentreX(from), CentreY(from)));
+        ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            return FocusAround(*screen, shot, from);
+        })) << what
+            << ": the field clicked does not show the focus";
+        for (int i = 0; i < tabs; ++i) {
+            ASSERT_TRUE(window.Key("Tab"));
+        }
+        ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            return FocusAround(*screen, shot, to);
+        })) << what;
+    };
+
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewStrain));
+    ASSERT_TRUE(WaitForRows("SELECT Name FROM Strains", {{"Strain 1"}}));
+    const PixelRect strainName = GridEditor(pane, kName, kStrainRows);
+    ASSERT_NO_FATAL_FAILURE(
+        tabsFrom(strainName, 8, strainName,
+                 "eight Tabs did not go round the strain's stops to Strain Name"));
+
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
+    ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Plant 1"}}));
+    ASSERT_NO_FATAL_FAILURE(tabsFrom(GridEditor(pane, kName, kPlantRows), 8,
+                                     GridEditor(pane, kDryWeight, kPlantRows),
+                                     "eight Tabs from Name did not reach Dry Weight"));
+    ASSERT_TRUE(window.Type("12"));
+    ASSERT_TRUE(window.Key("Return"));
+    EXPECT_TRUE(WaitForRows("SELECT CAST(DryWeightG AS INTEGER) FROM HarvestRecords", {{"12"}}))
+        << testing::PrintToString(Query("SELECT DryWeightG FROM HarvestRecords"));
+    EXPECT_EQ(Query("SELECT Notes FROM Strains"), (Rows{{""}}));
+    EXPECT_EQ(Query("SELECT Notes FROM Plants"), (Rows{{""}}));
+    EndWithF10(program);
+}
+
+// A drag of the main splitter's bar, with Name being typed into, moves the
+// panes and nothing else: the work area shows no focus, Name keeps its
+// mark, and the next keys land in it.
+TEST_F(GrowLogEditingEndToEndTest, ASplitterDragLeavesTheFocusInTheField) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const RightPane pane(*screen);
+    const XdoWindow& window = screen->Window();
+    ASSERT_NO_FATAL_FAILURE(NewPlantWithItsGrid(pane));
+    const PixelRect name = GridEditor(pane, kName, kPlantRows);
+    ASSERT_TRUE(window.Click(CentreX(name), CentreY(name)));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return FocusAround(*screen, shot, name);
+    })) << "Name does not show the focus";
+
+    // The bar between the tree's pane and the right-hand one, as RightPane
+    // places them; dragged 120 px right.
+    const PixelRect client{0, 0, screen->Width(), screen->StatusBar().top};
+    const PixelRect splitter = FractionRect(client, 0.012, 0.085, 0.988, 0.985);
+    const int barX = splitter.left + static_cast<int>(0.32 * (splitter.Width() - kSplitterBarPx)) +
+                     kSplitterBarPx / 2;
+    const std::optional<XScreenshot> before = screen->Shot();
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(window.Drag(barX, CentreY(splitter), barX + 120, CentreY(splitter)));
+    // The grid moved right with the bar; one mark, as high as Name's.
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        const std::optional<PixelRect> mark = OneFocusMark(*screen, shot);
+        return shot.CountDifferent(*before, name, 24) > name.Area() / 4 && mark &&
+               mark->left > name.left + 60 && std::abs(mark->top - name.top) <= 8 &&
+               std::abs(mark->bottom - name.bottom) <= 8;
+    })) << "the drag did not move the grid, or Name does not show the focus alone";
+    ASSERT_TRUE(window.Key("End"));
+    ASSERT_TRUE(window.Type("K"));
+    EXPECT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Plant 1K"}}))
+        << testing::PrintToString(Query("SELECT Name FROM Plants"));
+    EndWithF10(program);
+}
+
+// Right after the start nothing shows the focus of a widget; the first Tab
+// marks New Plant, first in the toolbar, and Space on it stores a plant:
+// the Tab itself stored nothing.
+TEST_F(GrowLogEditingEndToEndTest, TheFirstTabAfterTheStartMarksNewPlant) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const XdoWindow& window = screen->Window();
+    const PixelRect above{0, 0, screen->Width(), screen->StatusBar().top};
+    const PixelRect newPlant = screen->Button(GrowLogScreen::kNewPlant);
+    std::optional<XScreenshot> shot = screen->Shot();
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(FocusMarks(*shot, above).empty()) << "a widget shows the focus at the start";
+    ASSERT_TRUE(window.Key("Tab"));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& s) {
+        const std::vector<PixelRect> marks = FocusMarks(s, above);
+        return marks.size() == 1 && MarksAround(marks[0], newPlant);
+    })) << "the first Tab did not mark New Plant alone";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM Plants"), (Rows{{"0"}}));
+    ASSERT_TRUE(window.Key("space"));
+    EXPECT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Plant 1"}}));
+    EndWithF10(program);
 }

@@ -78,10 +78,16 @@ TEST_F(FocusRoadTest, AClickTellsTheWidgetThatLostTheFocusThenTheOneThatGotIt) {
     // The holder's own second click tells nobody.
     click(0.5, 0.4);
     EXPECT_EQ(Take(), Heard{});
-    // The window's empty part: the window takes the focus from its widget.
+    // The window's empty part: the window has the focus already, through
+    // its widget, which keeps it.
     click(0.5, -0.4);
-    EXPECT_EQ(Take(), (Heard{"b lost"}));
+    EXPECT_EQ(Take(), Heard{});
+    EXPECT_TRUE(b->HasFocus());
     EXPECT_EQ(Shell().FindFocusedWindow(), right);
+    // From the other window's empty part, the window itself takes it.
+    click(-0.5, -0.4);
+    EXPECT_EQ(Take(), (Heard{"b lost"}));
+    EXPECT_TRUE(left->HoldsFocusItself());
 
     // A widget that keeps the focus where it was on a click.
     b->focusOnClick = false;
@@ -138,7 +144,7 @@ TEST_F(FocusRoadTest, AMoveMadeByAListenerOfTheLossStands) {
     b->TakeFocus(false);
     EXPECT_EQ(Take(), (Heard{"a lost", "c gained"}));
     EXPECT_TRUE(c->HasFocus());
-    EXPECT_FALSE(a->HasFocus() || b->HasFocus() || window->HasFocus());
+    EXPECT_FALSE(a->HasFocus() || b->HasFocus() || window->HoldsFocusItself());
 }
 
 // Every road of the stacking order keeps a window that stays at the bottom
@@ -195,6 +201,7 @@ public:
         return true;
     }
     bool HoldsOpenPopup() const override { return popupOpen; }
+    void ClosePopup() override { popupOpen = false; }
 
     bool usesKeys = true;
     bool popupOpen = false;
@@ -399,4 +406,136 @@ TEST_F(FocusRoadTest, AHiddenWindowPassesTheFocusToTheWindowInFront) {
     EXPECT_EQ(Take(), (Heard{"field lost"}));
     EXPECT_EQ(Shell().FindFocusedWindow(), back);
     EXPECT_TRUE(back->HasFocus());
+}
+
+namespace {
+
+// A panel that writes the focus changes it hears, as FocusTracer does.
+class TracingPanel : public GLPanel {
+public:
+    TracingPanel(std::string panelName, Heard* heard)
+        : GLPanel(10u), name(std::move(panelName)), heard_(heard) {}
+    void EventFocusGained() override { heard_->push_back(name + " gained"); }
+    void EventFocusLost() override { heard_->push_back(name + " lost"); }
+
+    std::string name;
+
+private:
+    Heard* heard_;
+};
+
+} // namespace
+
+// The path before and after a move are compared: exactly the widgets that
+// left it hear so, holder first, then those that joined it, outermost
+// first; a panel that the focus stays in hears nothing.
+TEST_F(FocusRoadTest, AMoveTellsTheWidgetsThatLeftThePathAndThoseThatJoinedIt) {
+    GLWindow* window = AddWindow(1);
+    auto* p1 = window->CreateChild<TracingPanel>(0, "p1", &heard);
+    auto* p2 = window->CreateChild<TracingPanel>(1, "p2", &heard);
+    auto* a = AddTo<FocusTracer>(*p1, 0, "a", &heard);
+    auto* a2 = AddTo<FocusTracer>(*p1, 1, "a2", &heard);
+    auto* b = AddTo<FocusTracer>(*p2, 0, "b", &heard);
+
+    a->TakeFocus(false);
+    EXPECT_EQ(Take(), (Heard{"p1 gained", "a gained"}));
+    a2->TakeFocus(false);
+    EXPECT_EQ(Take(), (Heard{"a lost", "a2 gained"}));
+    b->TakeFocus(false);
+    EXPECT_EQ(Take(), (Heard{"a2 lost", "p1 lost", "p2 gained", "b gained"}));
+    // The panel holding the focus itself stays on the path.
+    p2->TakeFocus(false);
+    EXPECT_EQ(Take(), (Heard{"b lost"}));
+    EXPECT_TRUE(p2->HasFocus() && p2->OnFocusPath());
+    EXPECT_FALSE(b->OnFocusPath());
+    Shell().MoveFocus(window, nullptr, false);
+    EXPECT_EQ(Take(), (Heard{"p2 lost"}));
+    EXPECT_TRUE(window->HoldsFocusItself());
+}
+
+// A press on the window that reaches no widget of it, on a resize edge or
+// on its own part, leaves the focus with the field being typed into, and
+// the next key goes there; from another window the window itself takes it.
+TEST_F(FocusRoadTest, APressOnTheWindowsEdgeKeepsTheFieldsFocusAndItsNextKey) {
+    KeyTaker::taken.clear();
+    GLWindow* window = AddWindow(1, -0.9, 0.9, -0.1, -0.9);
+    GLWindow* other = AddWindow(2, 0.1, 0.9, 0.9, -0.9);
+    auto* field = window->CreateChild<KeyTaker>(0, "field", &heard);
+    field->sy2 = 0.5; // the lower half is the window's own
+    field->TakeFocus(false);
+    Take();
+    struct Case {
+        const char* where;
+        double x, y;
+    };
+    const Case cases[] = {
+        {"the right edge", window->x2 - 2.0 * kPxX, 0.0},
+        {"the bottom edge", -0.5, window->y2 + 2.0 * kPxY},
+        {"the bottom-left corner", window->x1 + 2.0 * kPxX, window->y2 + 2.0 * kPxY},
+        {"the window's own part", -0.5, -0.6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        clock.AdvanceSeconds(1.0);
+        Click(c.x, c.y);
+        EXPECT_TRUE(field->HasFocus());
+        EXPECT_EQ(Take(), Heard{});
+        EXPECT_EQ(Shell().FindFocusedWindow(), window);
+        RouteKeyDown(&Shell(), MakeKeyChord('k', 14, 0, false), nullptr);
+        EXPECT_EQ(KeyTaker::taken, (std::vector<std::string>{"field key 107"}));
+        KeyTaker::taken.clear();
+    }
+    Shell().MoveFocus(other, nullptr, false);
+    EXPECT_EQ(Take(), (Heard{"field lost"}));
+    clock.AdvanceSeconds(1.0);
+    Click(window->x2 - 2.0 * kPxX, 0.0);
+    EXPECT_TRUE(window->HoldsFocusItself());
+    EXPECT_EQ(Shell().WindowList().front(), 1u);
+}
+
+// A panel removed while the focus lies in it goes off the path with all it
+// holds: they hear they lost it, and the window holds the focus.
+TEST_F(FocusRoadTest, APanelOnThePathRemovedIsTakenOffIt) {
+    GLWindow* window = AddWindow(1);
+    auto* outer = window->CreateChild<TracingPanel>(0, "outer", &heard);
+    auto* inner = AddTo<TracingPanel>(*outer, 0, "inner", &heard);
+    auto* field = AddTo<FocusTracer>(*inner, 0, "field", &heard);
+    field->TakeFocus(false);
+    Take();
+    outer->RemoveChild(0);
+    EXPECT_EQ(Take(), (Heard{"field lost", "inner lost", "outer lost"}));
+    EXPECT_FALSE(Shell().Focus().Contains(inner) || Shell().Focus().Contains(field));
+    EXPECT_TRUE(window->HoldsFocusItself());
+    Graveyard::Flush();
+
+    // Deleted at once with its window's children: nothing is told, and the
+    // path names none of them.
+    auto* again = AddTo<TracingPanel>(*outer, 1, "again", &heard);
+    AddTo<FocusTracer>(*again, 0, "deep", &heard)->TakeFocus(false);
+    Take();
+    window->children.clear();
+    EXPECT_EQ(Take(), Heard{});
+    EXPECT_TRUE(Shell().Focus().widgets.empty());
+    EXPECT_EQ(Shell().KeyHolder(), nullptr);
+}
+
+// A popup closes when the focus leaves its widget and when its widget (or
+// a panel it lies in) is hidden: neither stays open to take keys later.
+TEST_F(FocusRoadTest, APopupClosesWhenTheFocusLeavesItOrItIsHidden) {
+    GLWindow* window = AddWindow(1);
+    auto* panel = window->CreateChild<GLPanel>(0, 10u);
+    auto* list = AddTo<KeyTaker>(*panel, 0, "list", &heard);
+    auto* field = AddTo<KeyTaker>(*panel, 1, "field", &heard);
+    list->TakeFocus(false);
+    list->popupOpen = true;
+    field->TakeFocus(false);
+    EXPECT_FALSE(list->popupOpen);
+
+    list->popupOpen = true; // open without the focus (an arrow's click)
+    panel->SetVisible(false);
+    EXPECT_FALSE(list->popupOpen);
+    panel->SetVisible(true);
+    list->popupOpen = true;
+    Shell().HideWindow(*window);
+    EXPECT_FALSE(list->popupOpen);
 }

@@ -38,6 +38,8 @@ TEST_F(ScrollBarDrawTest, VerticalThumbTrackAndOutline) {
     px = draw();
     EXPECT_TRUE(IsRgb(At(px, 120, 40), 64, 64, 64));
     EXPECT_TRUE(IsRgb(At(px, 120, 215), 89, 204, 255)); // hover (0.35, 0.8, 1)
+    // The keyboard focus is the shell's.
+    AddShell();
     bar.TakeFocus(false);
     EXPECT_TRUE(IsRgb(At(draw(), 100, 150), 255, 255, 0)); // the focus colour
 

@@ -128,7 +128,10 @@ TEST_F(ShellTest, LeftClicksRaiseAndFocusWhatIsUnderThePointer) {
     shell->MoveFocus(right, nullptr, false);
     Click(-0.5, 0.0);
     EXPECT_TRUE(widget->HasFocus());
-    EXPECT_FALSE(left->HasFocus() || right->HasFocus());
+    // Its window is on the focus path, without holding the focus itself.
+    EXPECT_TRUE(left->HasFocus());
+    EXPECT_FALSE(left->HoldsFocusItself());
+    EXPECT_FALSE(right->HasFocus());
     EXPECT_EQ(shell->WindowList(), (std::list<uint32_t>{1, 2}));
     EXPECT_TRUE(LogMessagesContaining("GLWindow::EventMouseClick()").empty());
 
@@ -489,7 +492,10 @@ TEST(WindowGeometry, MaximiseKeepsTheFirstRestoreRectangle) {
     EXPECT_FALSE(fresh.maximised);
 }
 
-TEST(PanelDispatch, KeysAndBytesReachTheChildrenAndTabCyclesFocus) {
+// The keyboard focus is the shell's: the panel stands in no window of it.
+class PanelDispatch : public ShellTest {};
+
+TEST_F(PanelDispatch, KeysAndBytesReachTheChildrenAndTabCyclesFocus) {
     std::vector<uint32_t> destroyed;
     GLPanel panel(9);
     ASSERT_TRUE(panel.Init());

@@ -6,6 +6,7 @@
 #include "render/TTF.h"
 #include "tests/support/RenderFixture.h"
 #include "tests/support/TestClock.h"
+#include "ui/GLPanel.h"
 #include "ui/GLWindow.h"
 #include "ui/SevenSegment.h"
 #include "ui/TopPanelGauges.h"
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <string>
 
@@ -170,6 +172,26 @@ TEST_F(TopPanelDrawTest, TaskButtonsShowTheirWindowsAndTheHoveredOneLightsUp) {
     ExpectColour(face(px, one), 0.22, 0.26, 0.34);
     ExpectColour(face(px, two), 0.18, 0.22, 0.1);
     ExpectColour(Px(px, one->rect.x1 + 0.5, one->rect.y1 + 10.5), 0.5, 0.58, 0.74);
+}
+
+// The task bar reads the focus path: the window in which a field holds the
+// keys shows as the focused one.
+TEST_F(TopPanelDrawTest, TheTaskButtonOfTheFocusedFieldsWindowShowsItFocused) {
+    shell->CreateWindow<GLWindow>(1, 1u)->title = "Main";
+    GLWindow* photos = shell->CreateWindow<GLWindow>(2, 2u);
+    photos->title = "Photos";
+    auto* panel = photos->CreateChild<GLPanel>(0, 10u);
+    auto owned = std::make_unique<GLChildWindow>();
+    GLChildWindow* field = owned.get();
+    panel->AddChild(0, std::move(owned), true);
+    field->TakeFocus(false);
+    const TopPanelLayout layout = shell->LayoutGlobalStatusBar(false);
+    const TaskButton* one = FindButton(layout, 1);
+    const TaskButton* two = FindButton(layout, 2);
+    ASSERT_TRUE(one && two);
+    const std::vector<uint8_t> px = DrawPanel();
+    ExpectColour(Px(px, two->rect.x1 + 3.5, two->rect.y1 + 3.5), 0.18, 0.22, 0.1); // focused
+    ExpectColour(Px(px, one->rect.x1 + 3.5, one->rect.y1 + 3.5), 0.14, 0.18, 0.26);
 }
 
 TEST_F(TopPanelDrawTest, TheMemoryDiscAndTheProcessorBarsFollowAFixtureSample) {

@@ -81,6 +81,24 @@ TEST_F(WindowDrawTest, BackgroundTitleBandAndFrame) {
     EXPECT_TRUE(IsRgb(At(panned, 40, 128), 0, 0, 0));
 }
 
+// The frame and the status bar's border show that the window has the
+// focus also while a widget of it holds the focus.
+TEST_F(WindowDrawTest, TheFrameAndStatusBorderShowTheFocusOfAWidgetInTheWindow) {
+    window->statusBarOn = true;
+    window->statusHeightPx = 24.0;
+    auto* field = window->CreateChild<GLChildWindow>(0);
+    field->sy2 = 0.3;
+    // The status bar from 2 px above the window's bottom, 24 px high: its
+    // top border runs along pixel row 190.
+    auto px = DrawWindow();
+    EXPECT_TRUE(IsRgb(At(px, 40, 128), 128, 128, 128));
+    EXPECT_FALSE(IsRgb(At(px, 128, 190), 255, 255, 0));
+    field->TakeFocus(false);
+    px = DrawWindow();
+    EXPECT_TRUE(IsRgb(At(px, 40, 128), 255, 255, 0));
+    EXPECT_TRUE(IsRgb(At(px, 128, 190), 255, 255, 0));
+}
+
 TEST_F(WindowDrawTest, TheHoveredTitleButtonGlyphTakesTheAccentColour) {
     double l = 0, t = 0, r = 0, b = 0;
     ASSERT_TRUE(window->GetTitleButtonRect(0, l, t, r, b));
@@ -121,6 +139,47 @@ TEST_F(WindowDrawTest, StatusBarSegmentsLeftAndRight) {
     }
     EXPECT_GE(widestGap, 2 * cell - 2);
     EXPECT_EQ(Count(px, 42, 100, 214, 180, text), 0); // nothing above the bar
+}
+
+// Where the right column's long text needs a smaller size, the left
+// column's text is drawn at that size too: the line reads as one ("Plants 0
+// Veg 0" was drawn larger than the path beside it).
+TEST_F(WindowDrawTest, TheStatusColumnsShareTheSizeTheTightestNeeds) {
+    window->statusBarOn = true;
+    window->statusHeightPx = 24.0; // pixels 190..214, text from 46
+    const auto text = [](const RGBA& p) { return p.r > 150 && p.b > 150; };
+    double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+    ASSERT_TRUE(window->GetStatusBarRect(l, t, r, b));
+    std::vector<uint8_t> px;
+    Ink line;
+    // The size each end's text is drawn whole at (0 for none), centred up
+    // to 6 px either way of the bar's middle, by half pixels.
+    const auto sizeOf = [&](const std::string& shown, bool fromRight) {
+        const int edge = fromRight ? line.right : line.left;
+        for (int size = 14; size >= 8; --size) {
+            for (int k = -12; k <= 12; ++k) {
+                const double y = (t + b) / 2.0 + k * 1.0 / kHeight;
+                if (ShowsText(MatchText(px, shown, size, edge, fromRight, y, text))) {
+                    return size;
+                }
+            }
+        }
+        return 0;
+    };
+    // The right column one digit longer at a time, until the bar's 14 px
+    // no longer hold it whole and a smaller size does.
+    std::string right = "Harvested 0";
+    int rightSize = 14;
+    for (; right.size() < 20 && rightSize == 14; right += "0") {
+        window->SetStatusText("P0 | " + right);
+        px = DrawWindow();
+        line = InkOf(px, 40, 191, 216, 214, text);
+        ASSERT_TRUE(line.Any());
+        rightSize = sizeOf(right, true);
+        ASSERT_GT(rightSize, 0) << right << " is not drawn whole";
+    }
+    ASSERT_LT(rightSize, 14) << "no right column made smaller: this shows nothing";
+    EXPECT_EQ(sizeOf("P0", false), rightSize);
 }
 
 // A frame drawn over the bar's ends and bottom (20 px wide: 10 px of it

@@ -181,11 +181,11 @@ TEST_F(SplitterTest, DraggingTheBarFollowsThePointerWithinTheLimitsFrameByFrame)
     Pass(BarLeft(), Y(400));
     EXPECT_TRUE(splitter->barHovered);
     EXPECT_EQ(splitter->dragState, 0);
-    // Frame 2: the press focuses the splitter and starts the drag; the edge
-    // is already under the pointer.
+    // Frame 2: the press starts the drag, the edge already under the
+    // pointer; the splitter, which takes no keys, takes no focus.
     Press();
     EXPECT_EQ(splitter->dragState, 1);
-    EXPECT_TRUE(splitter->HasFocus());
+    EXPECT_FALSE(splitter->HasFocus());
     EXPECT_TRUE(ratios.empty());
     // Frames 3 to 5: the edge follows, outside the splitter too, stopping at
     // the lower limit, then silent while it stays there.

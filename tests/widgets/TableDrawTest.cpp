@@ -28,6 +28,7 @@ protected:
     void SetUp() override {
         RenderFixture::SetUp();
         LoadFont();
+        AddShell(); // the keyboard focus is the shell's
         ASSERT_TRUE(table.Init());
         table.headerHeightPx = 24.0;
         table.rowHeightPx = 24.0;

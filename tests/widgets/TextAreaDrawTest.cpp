@@ -21,6 +21,7 @@ protected:
     void SetUp() override {
         RenderFixture::SetUp();
         LoadFont();
+        AddShell(); // the keyboard focus is the shell's
         ASSERT_TRUE(area.Init());
         area.fontSize = 20;
         area.drawBorder = false;

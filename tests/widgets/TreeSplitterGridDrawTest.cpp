@@ -42,6 +42,7 @@ protected:
     void SetUp() override {
         RenderFixture::SetUp();
         LoadFont();
+        AddShell(); // the keyboard focus is the shell's
         ASSERT_TRUE(tree.Init());
         GLTreeView::Node* root = tree.AddRootNode("Root", "root", "");
         a = tree.AddChildNode(root, "AAAAAAAA", "a", "");
@@ -145,6 +146,7 @@ class SplitterDrawTest : public RenderFixture {
 protected:
     void SetUp() override {
         RenderFixture::SetUp();
+        AddShell(); // the keyboard focus is the shell's
         ASSERT_TRUE(splitter.Init());
         splitter.SetPanes(std::make_unique<Spill>(1, GLColor(1.0f, 0.0f, 0.0f, 1.0f)),
                           std::make_unique<Spill>(2, GLColor(0.0f, 0.0f, 1.0f, 1.0f)), true);

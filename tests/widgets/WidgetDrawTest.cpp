@@ -30,6 +30,7 @@ protected:
     void SetUp() override {
         RenderFixture::SetUp();
         LoadFont();
+        AddShell(); // the keyboard focus is the shell's
     }
     // Normalised coordinates to pixel columns and rows (from the top).
     static int Px(double x) { return static_cast<int>(std::floor((x + 1.0) / 2.0 * kWidth)); }
