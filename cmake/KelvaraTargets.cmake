@@ -63,7 +63,12 @@ endfunction()
 # the standard library's headers when they come from a precompiled header
 # (-Wstringop-overflow on "text" + std::string), which it keeps quiet for the
 # same headers included as usual.
-if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+#
+# KELVARA_PRECOMPILE_HEADERS=OFF turns them off for a build that compiles
+# too few files to win back the precompiling (scripts/test.sh's build of the
+# job system's tests under ThreadSanitizer).
+option(KELVARA_PRECOMPILE_HEADERS "Precompile the heavy headers in unoptimised builds" ON)
+if(CMAKE_BUILD_TYPE STREQUAL "Debug" AND KELVARA_PRECOMPILE_HEADERS)
   set(KELVARA_PRECOMPILE ON)
 else()
   set(KELVARA_PRECOMPILE OFF)
