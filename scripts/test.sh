@@ -115,7 +115,7 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 # What every build here shares: each library's and test program's sources
-# compiled merged a few at a time, and lld, which links the test programs in
+# compiled merged into one file, and lld, which links the test programs in
 # a third of the time of the default linker.
 FAST_BUILD=(-DKELVARA_UNITY_BUILD=ON -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
 # The sanitizer builds keep line tables only (-g1): their reports still name
