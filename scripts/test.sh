@@ -122,6 +122,12 @@ FAST_BUILD=(-DKELVARA_UNITY_BUILD=ON -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
 # every frame's function, file and line, and compiling and linking take a
 # quarter less than with full debug information.
 LINE_TABLES=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
+# The AddressSanitizer build links its programs as fixed-address executables
+# (-no-pie, beside FAST_BUILD's lld): a position-independent one carried a
+# dynamic relocation for every pointer in its data (a third of a test
+# program's file), which each link wrote out and each start of a test
+# program or of kelvara applied again. The sanitizers work the same either way.
+ASAN_LINK=(-DCMAKE_EXE_LINKER_FLAGS="-fuse-ld=lld -no-pie")
 
 # The optimised build needs nothing from the phases before it, so it runs
 # beside all of them, from here on, at idle priority (SCHED_IDLE, else nice
@@ -156,7 +162,8 @@ set +m
 phase "sanitizer build"
 ASAN_BUILD="$ROOT/build/asan"
 cmake -S "$ROOT" -B "$ASAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVARA_SANITIZE=ON \
-      -DKELVARA_BUILD_BENCH=OFF -DKELVARA_WARNINGS_AS_ERRORS=ON "${FAST_BUILD[@]}" "${LINE_TABLES[@]}"
+      -DKELVARA_BUILD_BENCH=OFF -DKELVARA_WARNINGS_AS_ERRORS=ON "${FAST_BUILD[@]}" "${LINE_TABLES[@]}" \
+      "${ASAN_LINK[@]}"
 cmake --build "$ASAN_BUILD" -j "$JOBS"
 phase "library symbols check"
 "$ROOT/scripts/check-library-symbols.sh" "$ASAN_BUILD"
