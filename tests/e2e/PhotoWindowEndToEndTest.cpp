@@ -276,10 +276,7 @@ protected:
     // between the two clicks, which keeps them within the double-click time.
     void DoubleClickRow(const XdoWindow& window, int row) {
         ASSERT_TRUE(window.MoveTo(kNameColumnX, TableRowY(row)));
-        for (int click = 0; click < 2; ++click) {
-            ASSERT_TRUE(window.Press());
-            ASSERT_TRUE(window.Release());
-        }
+        ASSERT_TRUE(window.DoubleClick());
     }
     // The path typed over what the browser's location field shows, and
     // Return.
@@ -505,9 +502,7 @@ TEST_F(PhotoWindowEndToEndTest, ADoubleClickIntoAFolderPicksNoFileForOpen) {
     ASSERT_TRUE(WaitForListing(1)) << "the folder was not listed";
 
     ASSERT_TRUE(window.MoveTo(kNameColumnX, rowY));
-    ASSERT_TRUE(window.Press());
-    ASSERT_TRUE(window.Release());
-    ASSERT_TRUE(window.Press());
+    ASSERT_TRUE(window.ClickThenPress());
     std::this_thread::sleep_for(200ms); // the button stays down a few frames
     for (int row = 1; row <= 3; ++row) {
         ASSERT_TRUE(window.MoveTo(kNameColumnX, TableRowY(row)));
@@ -790,10 +785,7 @@ TEST_F(PhotoWindowEndToEndTest, ADoubleClickOnThePartlyShownFileAttachesThatFile
         (browse / ("p" + std::string(partly < 10 ? "0" : "") + std::to_string(partly) + ".jpg"))
             .string();
     ASSERT_TRUE(window.MoveTo(kNameColumnX, CentreY(bands.back())));
-    for (int click = 0; click < 2; ++click) {
-        ASSERT_TRUE(window.Press());
-        ASSERT_TRUE(window.Release());
-    }
+    ASSERT_TRUE(window.DoubleClick());
     const std::string files = "SELECT FilePath FROM PlantPhotos";
     EXPECT_TRUE(WaitForRows(files, {{expected}})) << testing::PrintToString(Query(files));
     EndWithF10(program);
