@@ -276,7 +276,10 @@ protected:
     // between the two clicks, which keeps them within the double-click time.
     void DoubleClickRow(const XdoWindow& window, int row) {
         ASSERT_TRUE(window.MoveTo(kNameColumnX, TableRowY(row)));
-        ASSERT_TRUE(window.DoubleClick());
+        for (int click = 0; click < 2; ++click) {
+            ASSERT_TRUE(window.Press());
+            ASSERT_TRUE(window.Release());
+        }
     }
     // The path typed over what the browser's location field shows, and
     // Return.
@@ -502,7 +505,9 @@ TEST_F(PhotoWindowEndToEndTest, ADoubleClickIntoAFolderPicksNoFileForOpen) {
     ASSERT_TRUE(WaitForListing(1)) << "the folder was not listed";
 
     ASSERT_TRUE(window.MoveTo(kNameColumnX, rowY));
-    ASSERT_TRUE(window.ClickThenPress());
+    ASSERT_TRUE(window.Press());
+    ASSERT_TRUE(window.Release());
+    ASSERT_TRUE(window.Press());
     std::this_thread::sleep_for(200ms); // the button stays down a few frames
     for (int row = 1; row <= 3; ++row) {
         ASSERT_TRUE(window.MoveTo(kNameColumnX, TableRowY(row)));
@@ -785,7 +790,10 @@ TEST_F(PhotoWindowEndToEndTest, ADoubleClickOnThePartlyShownFileAttachesThatFile
         (browse / ("p" + std::string(partly < 10 ? "0" : "") + std::to_string(partly) + ".jpg"))
             .string();
     ASSERT_TRUE(window.MoveTo(kNameColumnX, CentreY(bands.back())));
-    ASSERT_TRUE(window.DoubleClick());
+    for (int click = 0; click < 2; ++click) {
+        ASSERT_TRUE(window.Press());
+        ASSERT_TRUE(window.Release());
+    }
     const std::string files = "SELECT FilePath FROM PlantPhotos";
     EXPECT_TRUE(WaitForRows(files, {{expected}})) << testing::PrintToString(Query(files));
     EndWithF10(program);

@@ -191,14 +191,6 @@ bool XdoWindow::Click(int x, int y, int button) const {
     return MoveTo(x, y) && Press(button) && Release(button);
 }
 
-bool XdoWindow::DoubleClick(int button) const {
-    return Xdo({"click", "--repeat", "2", std::to_string(button)});
-}
-
-bool XdoWindow::ClickThenPress(int button) const {
-    return Xdo({"click", std::to_string(button), "mousedown", std::to_string(button)});
-}
-
 bool XdoWindow::Drag(int fromX, int fromY, int toX, int toY, int steps, int button) const {
     if (!MoveTo(fromX, fromY) || !Press(button)) {
         return false;

@@ -69,12 +69,6 @@ public:
     bool Release(int button = 1) const;
     // MoveTo, then a press and a release.
     bool Click(int x, int y, int button = 1) const;
-    // Two clicks where the pointer is; and a click with a second press left
-    // down. Each goes in one xdotool run, so that no program start falls
-    // between the presses: on a busy machine two runs can take longer than
-    // a double-click time.
-    bool DoubleClick(int button = 1) const;
-    bool ClickThenPress(int button = 1) const;
     // A press at (fromX, fromY), steps moves along the straight line to
     // (toX, toY), the last one onto it, and the release there.
     bool Drag(int fromX, int fromY, int toX, int toY, int steps = 8, int button = 1) const;
