@@ -13,9 +13,11 @@ function(kelvara_glob_sources out)
 endfunction()
 
 # kelvara_unity_build(<target>): with KELVARA_UNITY_BUILD, a target of more
-# than one C++ source compiles them merged a few at a time, so that the
+# than one C++ source compiles them all merged into one file, so that the
 # headers they share are parsed and their inline code compiled once per
-# merged file instead of once per source. Only sources of one target are
+# target instead of once per source. Parsing is most of a library's compile
+# time, at -O3 too: merged eight at a time (CMake's default) the libraries
+# took half as long again as merged whole. Only sources of one target are
 # merged, so each still sees its own include root alone.
 function(kelvara_unity_build target)
   if(NOT KELVARA_UNITY_BUILD)
@@ -25,7 +27,7 @@ function(kelvara_unity_build target)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   list(LENGTH sources count)
   if(count GREATER 1)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   endif()
 endfunction()
 
@@ -63,7 +65,12 @@ endfunction()
 # the standard library's headers when they come from a precompiled header
 # (-Wstringop-overflow on "text" + std::string), which it keeps quiet for the
 # same headers included as usual.
-if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+#
+# KELVARA_PRECOMPILE_HEADERS=OFF turns them off for a build that compiles
+# too few files to win back the precompiling (scripts/test.sh's build of the
+# job system's tests under ThreadSanitizer).
+option(KELVARA_PRECOMPILE_HEADERS "Precompile the heavy headers in unoptimised builds" ON)
+if(CMAKE_BUILD_TYPE STREQUAL "Debug" AND KELVARA_PRECOMPILE_HEADERS)
   set(KELVARA_PRECOMPILE ON)
 else()
   set(KELVARA_PRECOMPILE OFF)

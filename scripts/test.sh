@@ -77,28 +77,41 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 # What every build here shares: each library's and test program's sources
-# compiled merged a few at a time, and lld, which links the test programs in
+# compiled merged into one file, and lld, which links the test programs in
 # a third of the time of the default linker.
 FAST_BUILD=(-DKELVARA_UNITY_BUILD=ON -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
 # The sanitizer builds keep line tables only (-g1): their reports still name
 # every frame's function, file and line, and compiling and linking take a
 # quarter less than with full debug information.
 LINE_TABLES=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
+# The AddressSanitizer build links its programs as fixed-address executables
+# (-no-pie, beside FAST_BUILD's lld): a position-independent one carried a
+# dynamic relocation for every pointer in its data (a third of a test
+# program's file), which each link wrote out and each start of a test
+# program or of kelvara applied again. The sanitizers work the same either way.
+ASAN_LINK=(-DCMAKE_EXE_LINKER_FLAGS="-fuse-ld=lld -no-pie")
 
 phase "sanitizer build"
 ASAN_BUILD="$ROOT/build/asan"
 cmake -S "$ROOT" -B "$ASAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVARA_SANITIZE=ON \
-      -DKELVARA_BUILD_BENCH=OFF -DKELVARA_WARNINGS_AS_ERRORS=ON "${FAST_BUILD[@]}" "${LINE_TABLES[@]}"
+      -DKELVARA_BUILD_BENCH=OFF -DKELVARA_WARNINGS_AS_ERRORS=ON "${FAST_BUILD[@]}" "${LINE_TABLES[@]}" \
+      "${ASAN_LINK[@]}"
 cmake --build "$ASAN_BUILD" -j "$JOBS"
 phase "library symbols check"
 "$ROOT/scripts/check-library-symbols.sh" "$ASAN_BUILD"
 phase "sanitizer tests"
-"${XVFB[@]}" ctest --test-dir "$ASAN_BUILD" --output-on-failure -j "$JOBS" -LE bench
+# Mesa's software rasteriser starts a thread for every CPU of the machine,
+# not of the cores this run has; as scripts/measure-frames.sh does, it gets
+# one per core here, so that its threads do not take turns on them.
+LP_NUM_THREADS="$JOBS" "${XVFB[@]}" ctest --test-dir "$ASAN_BUILD" --output-on-failure -j "$JOBS" \
+    -LE bench
 
 phase "thread sanitizer build of the job system"
+# One test program: precompiling its headers would cost more than it saves.
 TSAN_BUILD="$ROOT/build/tsan"
 cmake -S "$ROOT" -B "$TSAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVARA_TSAN=ON \
-      -DKELVARA_BUILD_BENCH=OFF -DKELVARA_WARNINGS_AS_ERRORS=ON "${FAST_BUILD[@]}" "${LINE_TABLES[@]}"
+      -DKELVARA_BUILD_BENCH=OFF -DKELVARA_WARNINGS_AS_ERRORS=ON -DKELVARA_PRECOMPILE_HEADERS=OFF \
+      "${FAST_BUILD[@]}" "${LINE_TABLES[@]}"
 cmake --build "$TSAN_BUILD" -j "$JOBS" --target job_system_tests
 phase "thread sanitizer tests"
 TSAN_OPTIONS="halt_on_error=1" ctest --test-dir "$TSAN_BUILD" --output-on-failure -j "$JOBS" \

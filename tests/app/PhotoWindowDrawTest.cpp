@@ -10,6 +10,7 @@
 #include "store/PlantDatabase.h"
 #include "store/PlantRecords.h"
 #include "store/PlantStore.h"
+#include "tests/app/PhotoButtonKeys.h"
 #include "tests/support/RenderFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestImages.h"
@@ -28,8 +29,6 @@
 #include <vector>
 
 namespace {
-
-enum ButtonKey { kAdd = 2, kRemove = 3, kFullscreen = 4 };
 
 // The photo window of the plant "Alpha", which has one photo, on a screen of
 // W x H pixels (the test font loaded).

@@ -5,6 +5,7 @@
 #include "framework/input/KeyCodes.h"
 #include "store/PlantDates.h"
 #include "tests/app/GrowLogFixture.h"
+#include "tests/app/PhotoButtonKeys.h"
 #include "tests/store/StoreTest.h"
 #include "tests/support/CoreTestSupport.h"
 #include "tests/support/TestImages.h"
@@ -24,8 +25,6 @@
 #include <filesystem>
 
 namespace {
-
-enum ButtonKey { kAdd = 2, kRemove = 3, kFullscreen = 4 };
 
 class PhotoWindowTest : public GrowLogTest {
 protected:

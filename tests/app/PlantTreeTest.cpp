@@ -39,7 +39,7 @@ Plant MakePlant(const std::string& uuid, const std::string& name, PlantStage sta
     return plant;
 }
 
-std::vector<std::string> Names(const PlantTreeGroup& group) {
+std::vector<std::string> GroupNames(const PlantTreeGroup& group) {
     std::vector<std::string> names;
     for (const Plant* plant : group.plants) {
         names.push_back(plant->Name);
@@ -138,16 +138,16 @@ TEST(PlantTreeTest, GroupsByStrainWithUnassignedAndPropagation) {
     const PlantTreeLayout layout = GroupPlants(plants, strains, PlantFilter());
     ASSERT_EQ(layout.strainGroups.size(), 2u);
     EXPECT_EQ(layout.strainGroups[0].key, "strain:1");
-    EXPECT_EQ(Names(layout.strainGroups[0]), std::vector<std::string>{"Mother"});
+    EXPECT_EQ(GroupNames(layout.strainGroups[0]), std::vector<std::string>{"Mother"});
     EXPECT_EQ(layout.strainGroups[1].label, "Empty");
     EXPECT_TRUE(layout.strainGroups[1].plants.empty());
     ASSERT_TRUE(layout.hasUnassigned);
     EXPECT_EQ(layout.unassigned.key, "strain:0");
-    EXPECT_EQ(Names(layout.unassigned), (std::vector<std::string>{"Loose", "Ghost strain"}));
+    EXPECT_EQ(GroupNames(layout.unassigned), (std::vector<std::string>{"Loose", "Ghost strain"}));
     ASSERT_EQ(layout.motherGroups.size(), 3u);
     EXPECT_EQ(layout.motherGroups[0].label, "Mother");
     EXPECT_EQ(layout.motherGroups[0].key, "source:m1");
-    EXPECT_EQ(Names(layout.motherGroups[0]), (std::vector<std::string>{"Clone A", "Clone B"}));
+    EXPECT_EQ(GroupNames(layout.motherGroups[0]), (std::vector<std::string>{"Clone A", "Clone B"}));
     EXPECT_EQ(layout.motherGroups[1].label, "Unassigned source");
     EXPECT_EQ(layout.motherGroups[2].key, "source:");
     EXPECT_EQ(layout.motherGroups[2].label, "Unassigned source");

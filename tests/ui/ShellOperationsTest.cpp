@@ -17,15 +17,15 @@
 
 namespace {
 
-struct Rect {
+struct WindowCorners {
     double x1, y1, x2, y2;
 };
 
-Rect RectOf(const GLWindow& w) {
+WindowCorners RectOf(const GLWindow& w) {
     return {w.x1, w.y1, w.x2, w.y2};
 }
 
-void ExpectRect(const Rect& actual, const Rect& expected) {
+void ExpectRect(const WindowCorners& actual, const WindowCorners& expected) {
     EXPECT_NEAR(actual.x1, expected.x1, 1e-9);
     EXPECT_NEAR(actual.y1, expected.y1, 1e-9);
     EXPECT_NEAR(actual.x2, expected.x2, 1e-9);
@@ -49,10 +49,10 @@ TEST_F(ShellOperationsTest, SnappingTheFocusedWindow) {
         int kind;
         bool maximisedBefore;
         bool result;
-        Rect rect;
+        WindowCorners rect;
         bool maximisedAfter;
     };
-    const Rect start{-0.5, 0.5, 0.25, -0.25};
+    const WindowCorners start{-0.5, 0.5, 0.25, -0.25};
     const std::vector<Case> cases = {
         {0, false, true, {left, top, 0.0, bottom}, false},
         {1, false, true, {0.0, top, right, bottom}, false},

@@ -26,7 +26,7 @@ namespace {
 constexpr int kPanelWidth = 1024;
 constexpr int kPanelHeight = 256;
 
-std::string Stat(uint64_t user0, uint64_t idle0, uint64_t user1, uint64_t idle1) {
+std::string TwoProcessorStat(uint64_t user0, uint64_t idle0, uint64_t user1, uint64_t idle1) {
     return "cpu  1 0 0 1 0\ncpu0 " + std::to_string(user0) + " 0 0 " + std::to_string(idle0) +
            " 0\ncpu1 " + std::to_string(user1) + " 0 0 " + std::to_string(idle1) + " 0\n";
 }
@@ -40,7 +40,7 @@ protected:
         LoadFont();
         shell = &AddShell();
         shell->globalStatusBarShown = true;
-        shell->stats.cpuStatSource = {"", Stat(100, 400, 200, 800)};
+        shell->stats.cpuStatSource = {"", TwoProcessorStat(100, 400, 200, 800)};
         shell->stats.memInfoSource = {"", "MemTotal: 1000 kB\nMemAvailable: 250 kB\n"};
         C().mouse = std::make_unique<Mouse>();
         PointAt(1000, 4); // below the panel
@@ -198,7 +198,7 @@ TEST_F(TopPanelDrawTest, TheMemoryDiscAndTheProcessorBarsFollowAFixtureSample) {
     TestClock clock;
     DrawPanel(); // first samples: the counters' base
     // Processor 0: total +100 and idle +25, so 0.3375; processor 1 idle.
-    shell->stats.cpuStatSource.text = Stat(175, 425, 200, 900);
+    shell->stats.cpuStatSource.text = TwoProcessorStat(175, 425, 200, 900);
     clock.AdvanceMs(300);
     const std::vector<uint8_t> px = DrawPanel();
     ASSERT_NEAR(shell->GetCpuUsage(0), 0.3375f, 1e-6);

@@ -28,7 +28,7 @@ std::tm At(int year, int month, int day, int hour, int minute, int second) {
     return t;
 }
 
-void ExpectColour(const GLColor& c, float r, float g, float b) {
+void ExpectColourNear(const GLColor& c, float r, float g, float b) {
     EXPECT_NEAR(c.r, r, 1e-6);
     EXPECT_NEAR(c.g, g, 1e-6);
     EXPECT_NEAR(c.b, b, 1e-6);
@@ -156,14 +156,14 @@ TEST(SevenSegmentRules, ATimeLaidOutInAnArea) {
 }
 
 TEST(GaugeRules, BarHuesRunFromRedToRed) {
-    ExpectColour(HsvToRgb(0.0, 0.8, 0.96), 0.96f, 0.192f, 0.192f);
-    ExpectColour(HsvToRgb(1.0 / 3.0, 0.8, 0.96), 0.192f, 0.96f, 0.192f);
-    ExpectColour(HsvToRgb(0.5, 0.8, 0.96), 0.192f, 0.96f, 0.96f);
-    ExpectColour(HsvToRgb(2.0 / 3.0, 0.8, 0.96), 0.192f, 0.192f, 0.96f);
-    ExpectColour(CpuBarColour(0, 1), 0.96f, 0.192f, 0.192f);
-    ExpectColour(CpuBarColour(0, 4), 0.96f, 0.192f, 0.192f);
-    ExpectColour(CpuBarColour(3, 4), 0.96f, 0.192f, 0.192f); // last bar red too
-    ExpectColour(CpuBarColour(1, 4), 0.192f, 0.96f, 0.192f);
+    ExpectColourNear(HsvToRgb(0.0, 0.8, 0.96), 0.96f, 0.192f, 0.192f);
+    ExpectColourNear(HsvToRgb(1.0 / 3.0, 0.8, 0.96), 0.192f, 0.96f, 0.192f);
+    ExpectColourNear(HsvToRgb(0.5, 0.8, 0.96), 0.192f, 0.96f, 0.96f);
+    ExpectColourNear(HsvToRgb(2.0 / 3.0, 0.8, 0.96), 0.192f, 0.192f, 0.96f);
+    ExpectColourNear(CpuBarColour(0, 1), 0.96f, 0.192f, 0.192f);
+    ExpectColourNear(CpuBarColour(0, 4), 0.96f, 0.192f, 0.192f);
+    ExpectColourNear(CpuBarColour(3, 4), 0.96f, 0.192f, 0.192f); // last bar red too
+    ExpectColourNear(CpuBarColour(1, 4), 0.192f, 0.96f, 0.192f);
 }
 
 TEST(GaugeRules, ProcessorBarsShareTheWidthWithSmallGaps) {

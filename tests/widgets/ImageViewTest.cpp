@@ -24,7 +24,7 @@ constexpr double kW = HeadlessCore::kWidth;
 constexpr double kH = HeadlessCore::kHeight;
 
 // A widget rectangle given in pixels (x from the left, y from the top).
-ViewRect PixelRect(double left, double top, double right, double bottom) {
+ViewRect ViewRectOfPixels(double left, double top, double right, double bottom) {
     return ViewRect{HeadlessCore::X(left), HeadlessCore::Y(top), HeadlessCore::X(right),
                     HeadlessCore::Y(bottom)};
 }
@@ -49,7 +49,7 @@ protected:
     // The widget's rectangle as its parent stores it, and an image of that
     // size "loaded" (geometry only).
     void Place(double left, double top, double right, double bottom) {
-        const ViewRect r = PixelRect(left, top, right, bottom);
+        const ViewRect r = ViewRectOfPixels(left, top, right, bottom);
         image.x1 = r.x1;
         image.y1 = r.y1;
         image.x2 = r.x2;
@@ -90,7 +90,7 @@ TEST(ImagePlacementTest, EachFitModeZoomAndPan) {
         {"fill panned", 2, 400, 200, 1, 0.1, 0, -80, 0, 400, 200},
         {"stretch zoomed, panned up", 0, 400, 200, 2, 0, 0.1, 0, -50, 400, 400},
     };
-    const ViewRect widget = PixelRect(100, 100, 300, 300);
+    const ViewRect widget = ViewRectOfPixels(100, 100, 300, 300);
     for (const PlacementCase& c : cases) {
         const ViewRect r =
             PlaceViewImage(widget, c.fitMode, c.imageW, c.imageH, c.zoom, c.panX, c.panY, kW, kH);
@@ -104,7 +104,7 @@ TEST(ImagePlacementTest, EachFitModeZoomAndPan) {
 }
 
 TEST(ImagePlacementTest, NoImageOrAnEmptyWidgetGivesTheWidget) {
-    const ViewRect widget = PixelRect(100, 100, 300, 300);
+    const ViewRect widget = ViewRectOfPixels(100, 100, 300, 300);
     const ViewRect none = PlaceViewImage(widget, 1, 0, 200, 2.0, 0.1, 0.1, kW, kH);
     EXPECT_DOUBLE_EQ(none.x1, widget.x1);
     EXPECT_DOUBLE_EQ(none.y2, widget.y2);

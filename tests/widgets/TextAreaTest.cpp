@@ -7,6 +7,7 @@
 #include "framework/input/KeyCodes.h"
 #include "tests/support/HeadlessCore.h"
 #include "tests/support/TestClock.h"
+#include "tests/widgets/Utf8Samples.h"
 #include "tests/widgets/WidgetTestSupport.h"
 #include "ui/GLScrollBarV.h"
 #include "ui/GLWindow.h"
@@ -26,9 +27,6 @@ namespace {
 
 using Log = std::vector<std::string>;
 using Starts = std::vector<int32_t>;
-
-const std::string kEuro = "\xE2\x82\xAC"; // three bytes
-const std::string kE = "\xC3\xA9";        // two bytes
 
 // A window over the whole screen without frame or title, so that a child's
 // fractions are its pixels over the screen's size; the area in it is 800 x

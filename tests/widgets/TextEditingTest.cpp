@@ -3,6 +3,7 @@
 // typing, inserting, erasing and copying that the text input and the text
 // area both take.
 #include "widgets/TextEditing.h"
+#include "tests/widgets/Utf8Samples.h"
 
 #include <gtest/gtest.h>
 
@@ -56,9 +57,6 @@ TEST(TextEditingTest, TheCaretIsAlwaysInViewWhereverItGoes) {
     }
 }
 
-const std::string kEuroSign = "\xE2\x82\xAC"; // three bytes
-const std::string kEAcute = "\xC3\xA9";       // two bytes
-
 TEST(TextEditingTest, ATypedByteGoesInWholeOrGivesWay) {
     struct Case {
         const char* what;
@@ -77,13 +75,12 @@ TEST(TextEditingTest, ATypedByteGoesInWholeOrGivesWay) {
         {"a lead byte with room for its whole character", "a", 1, 4, 0xE2, "a\xE2", 2, true},
         {"a lead byte without it", "a", 1, 3, 0xE2, "a", 1, false},
         {"a continuation after its lead", "a\xE2", 2, 4, 0x82, "a\xE2\x82", 3, true},
-        {"the last byte completes the character", "a\xE2\x82", 3, 4, 0xAC, "a" + kEuroSign, 4,
-         true},
+        {"the last byte completes the character", "a\xE2\x82", 3, 4, 0xAC, "a" + kEuro, 4, true},
         {"a stray continuation stays out", "ab", 1, 10, 0x82, "ab", 1, false},
-        {"nor after a whole character", kEAcute, 2, 10, 0xA9, kEAcute, 2, false},
+        {"nor after a whole character", kE, 2, 10, 0xA9, kE, 2, false},
         {"an unfinished character gives way", "x\xE2\x82y", 3, 10, 'z', "xzy", 2, true},
         {"also when the next does not fit after it", "x\xE2\x82", 3, 4, 0xF0, "x", 1, true},
-        {"a character before the caret stays", kEAcute, 2, 10, 'a', kEAcute + "a", 3, true},
+        {"a character before the caret stays", kE, 2, 10, 'a', kE + "a", 3, true},
     };
     for (const Case& c : cases) {
         std::string text = c.text;
@@ -108,8 +105,8 @@ TEST(TextEditingTest, InsertedTextKeepsToTheRoomAndToWholeCharacters) {
         {"all of it fits", "ad", 1, 10, "bc", "abcd", 2},
         {"line breaks and tabs are bytes like others", "ab", 2, 10, "\n\tc", "ab\n\tc", 3},
         {"cut to the room left", "12", 2, 5, "abcde", "12abc", 3},
-        {"a character that does not fit whole stays out", "ab", 0, 5, "x" + kEuroSign, "xab", 1},
-        {"one that fits exactly goes in", "ab", 1, 6, "x" + kEuroSign, "ax" + kEuroSign + "b", 4},
+        {"a character that does not fit whole stays out", "ab", 0, 5, "x" + kEuro, "xab", 1},
+        {"one that fits exactly goes in", "ab", 1, 6, "x" + kEuro, "ax" + kEuro + "b", 4},
         {"no room", "abc", 1, 3, "x", "abc", 0},
         {"a text already longer than the limit", "abcd", 1, 3, "x", "abcd", 0},
         {"nothing to insert", "ab", 1, 10, "", "ab", 0},
@@ -162,7 +159,7 @@ TEST(TextEditingTest, TypingReplacesTheSelectionAndErasingCollapsesIt) {
     EXPECT_EQ(text, "a\xC3"
                     "d");
     EXPECT_TRUE(TypeIntoLine(line, {}, 0xA9));
-    EXPECT_EQ(text, "a" + kEAcute + "d");
+    EXPECT_EQ(text, "a" + kE + "d");
     EXPECT_EQ(cursor, 3);
     EXPECT_EQ(anchor, 3);
     EXPECT_EQ(end, 3);
@@ -170,7 +167,7 @@ TEST(TextEditingTest, TypingReplacesTheSelectionAndErasingCollapsesIt) {
     anchor = 0;
     end = 1;
     EXPECT_TRUE(TypeIntoLine(line, {3, false, false}, 0xE2));
-    EXPECT_EQ(text, kEAcute + "d");
+    EXPECT_EQ(text, kE + "d");
     EXPECT_EQ(cursor, 0);
     // Erasing a range puts the caret and both ends at its start, wherever
     // they were.

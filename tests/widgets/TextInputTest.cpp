@@ -6,6 +6,7 @@
 #include "framework/input/KeyCodes.h"
 #include "tests/support/HeadlessCore.h"
 #include "tests/support/TestClock.h"
+#include "tests/widgets/Utf8Samples.h"
 #include "tests/widgets/WidgetTestSupport.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
@@ -24,10 +25,6 @@
 namespace {
 
 using Log = std::vector<std::string>;
-
-const std::string kE = "\xC3\xA9";                // é
-const std::string kEuro = "\xE2\x82\xAC";         // €
-const std::string kSeedling = "\xF0\x9F\x8C\xB1"; // a seedling
 
 class TextInputTest : public HeadlessCoreTest {
 protected:

@@ -1,6 +1,7 @@
 // Character boundaries in byte strings: whole UTF-8 sequences step and cut
 // together, every malformed byte stands alone.
 #include "framework/Utf8Text.h"
+#include "tests/widgets/Utf8Samples.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,6 @@
 #include <vector>
 
 namespace {
-
-const std::string kE = "\xC3\xA9";                // é, two bytes
-const std::string kEuro = "\xE2\x82\xAC";         // €, three bytes
-const std::string kSeedling = "\xF0\x9F\x8C\xB1"; // a seedling, four bytes
 
 // Every boundary of the text walked forward and back.
 std::vector<size_t> Forward(const std::string& text) {

@@ -33,7 +33,7 @@ namespace {
 
 class CoreTest : public ::testing::Test, public CoreFixtureBase {};
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> TextLines(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < text.size()) {
@@ -187,7 +187,7 @@ TEST_F(CoreTest, ConstructionOpensTheLogAndTheInfoLog) {
 
     core->Print("(II) hello %d %s\n", 7, "%s");
     std::fflush(core->infoLog);
-    const std::vector<std::string> lines = Lines(ReadFileBytes(LaunchConfig::GetInfoLogFile()));
+    const std::vector<std::string> lines = TextLines(ReadFileBytes(LaunchConfig::GetInfoLogFile()));
     ASSERT_EQ(lines.size(), 3u);
     const std::regex stamped(R"(\[ {0,7}\d+\.\d{9}\] (.*))");
     std::smatch m;
@@ -209,7 +209,7 @@ TEST_F(CoreTest, EveryInfoLogLineCarriesItsStamp) {
                 "0:1(10): error: one\n0:2(3): error: two\n");
     core->Print("Core.Done()\n");
     std::fflush(core->infoLog);
-    const std::vector<std::string> lines = Lines(ReadFileBytes(LaunchConfig::GetInfoLogFile()));
+    const std::vector<std::string> lines = TextLines(ReadFileBytes(LaunchConfig::GetInfoLogFile()));
     ASSERT_EQ(lines.size(), 6u);
     const std::regex stamped(R"(\[ {0,7}\d+\.\d{9}\] (.*))");
     std::vector<std::string> texts;
