@@ -272,14 +272,14 @@ protected:
         ASSERT_TRUE(window.Click(CentreX(kAddPhoto), CentreY(kAddPhoto)));
         ASSERT_TRUE(WaitForTitleStrip(kAttachWindow)) << "the attach window did not open";
     }
-    // A double click on the name of table row row: the pointer stays put
-    // between the two clicks, which keeps them within the double-click time.
-    void DoubleClickRow(const XdoWindow& window, int row) {
-        ASSERT_TRUE(window.MoveTo(kNameColumnX, TableRowY(row)));
-        for (int click = 0; click < 2; ++click) {
-            ASSERT_TRUE(window.Press());
-            ASSERT_TRUE(window.Release());
-        }
+    // Table row row opened as from the keyboard: a click on its name
+    // selects it, Return opens it. A double click would do the same, but
+    // under a loaded sanitizer run one slow frame between its two presses
+    // can stretch it past the double-click time; the table's own tests
+    // cover the double click.
+    void OpenRow(const XdoWindow& window, int row) {
+        ASSERT_TRUE(window.Click(kNameColumnX, TableRowY(row)));
+        ASSERT_TRUE(window.Key("Return"));
     }
     // The path typed over what the browser's location field shows, and
     // Return.
@@ -523,9 +523,9 @@ TEST_F(PhotoWindowEndToEndTest, ADoubleClickIntoAFolderPicksNoFileForOpen) {
 }
 
 // Names as the folder lists them: the folder "Grow 2024 " beside "Grow 2024",
-// in it the file "pic.jpg " beside "pic.jpg". Double clicks pick the ones
-// ending in a space; the photo links the file picked, and the browser opened
-// again lists the folder that file came from.
+// in it the file "pic.jpg " beside "pic.jpg". Rows opened by a click and
+// Return pick the ones ending in a space; the photo links the file picked,
+// and the browser opened again lists the folder that file came from.
 TEST_F(PhotoWindowEndToEndTest, NamesEndingInASpaceAreAttachedAsListed) {
     const fs::path browse = data / "browse";
     const fs::path spaced = browse / "Grow 2024 ";
@@ -545,17 +545,17 @@ TEST_F(PhotoWindowEndToEndTest, NamesEndingInASpaceAreAttachedAsListed) {
     ASSERT_NO_FATAL_FAILURE(EnterLocation(window, browse));
     // "Grow 2024", then "Grow 2024 ".
     ASSERT_TRUE(WaitForListing(2)) << "the two folders were not listed";
-    ASSERT_NO_FATAL_FAILURE(DoubleClickRow(window, 1));
+    ASSERT_NO_FATAL_FAILURE(OpenRow(window, 1));
     // "notes.txt", "pic.jpg", "pic.jpg " (the other folder holds one file).
     ASSERT_TRUE(WaitForListing(3)) << "the folder ending in a space was not entered";
-    ASSERT_NO_FATAL_FAILURE(DoubleClickRow(window, 2));
+    ASSERT_NO_FATAL_FAILURE(OpenRow(window, 2));
     const std::string photos = "SELECT PhotoDate, FilePath FROM PlantPhotos ORDER BY PhotoDate";
     ASSERT_TRUE(WaitForRows(photos, {{"2023-07-14", (spaced / "pic.jpg ").string()}}));
 
     // Opened again, the browser lists that folder, not the one beside it.
     ASSERT_NO_FATAL_FAILURE(OpenAttachWindow(window));
     ASSERT_TRUE(WaitForListing(3)) << "the browser did not open in the picked file's folder";
-    ASSERT_NO_FATAL_FAILURE(DoubleClickRow(window, 1));
+    ASSERT_NO_FATAL_FAILURE(OpenRow(window, 1));
     EXPECT_TRUE(WaitForRows(photos, {{"2022-03-01", (spaced / "pic.jpg").string()},
                                      {"2023-07-14", (spaced / "pic.jpg ").string()}}));
     EndWithF10(program);
