@@ -4,7 +4,7 @@
 #   scripts/measure-typing.sh <kelvara binary> [runs] [characters]
 # On a virtual X display of its own it makes two grow logs, of 10 and of
 # 10,000 plants in 100 strains. Each run (3 by default) starts the program
-# afresh on a copy of each, pinned to the cores of MEASURE_CORES (6,7 by
+# afresh on a copy of each, pinned to the cores of MEASURE_CORES (0,1 by
 # default) with LP_NUM_THREADS set to their number, selects "Plant 0" with a
 # real click in the tree, clicks into its Name and types the characters (40
 # by default) with real keys, 15 ms apart, then waits until the grow log
@@ -20,7 +20,7 @@ fi
 binary="$(realpath "$1")"
 runs="${2:-3}"
 chars="${3:-40}"
-cores="${MEASURE_CORES:-6,7}"
+cores="${MEASURE_CORES:-0,1}"
 work="$(mktemp -d)"
 # shellcheck source=scripts/measure-common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/measure-common.sh"
