@@ -2,6 +2,7 @@
 
 #include "app/ChildPlacement.h"
 #include "app/CompanionWindows.h"
+#include "app/GrowLogLists.h"
 #include "app/MainWindowLayout.h"
 #include "app/PhotoFiles.h"
 #include "app/PlantTree.h"
@@ -445,13 +446,13 @@ void GLRhizodesk::Reload() {
         return;
     }
     reloadPending = false;
-    // What stopped writes may have gone: the lock, the damage, the lock of
-    // another connection. The grow log is read afresh, not from pages this
-    // connection kept.
     // Another file put in the grow log's place is the grow log now.
     if (CanWrite() && database.FileReplaced()) {
         OnReplaced();
     }
+    // What stopped writes may have gone: the lock, the damage, the lock of
+    // another connection. The grow log is read afresh, not from pages this
+    // connection kept.
     if (!CanWrite() && !Reopen()) {
         return;
     }
@@ -463,17 +464,14 @@ void GLRhizodesk::Reload() {
     }
     // A record deleted elsewhere is shown no longer: the views are as with
     // no selection (what was typed into it is named as the grid goes).
-    if (plantSelected && std::none_of(plants.begin(), plants.end(), [this](const Plant& plant) {
-            return plant.UUID == selectedPlant.UUID;
-        })) {
+    if (plantSelected &&
+        FindPlantIndex(plants, selectedPlant.UUID, selectedPlant) == plants.size()) {
         plantSelected = false;
         selectedPlant = Plant{};
         selectedHarvest = HarvestRecord{};
         harvestExists = false;
     }
-    if (strainSelected &&
-        std::none_of(strains.begin(), strains.end(),
-                     [this](const Strain& strain) { return strain.ID == selectedStrain.ID; })) {
+    if (strainSelected && FindStrainIndex(strains, selectedStrain.ID) == strains.size()) {
         strainSelected = false;
         selectedStrain = Strain{};
         strainSummary = StrainSummary{};

@@ -2,6 +2,7 @@
 
 #include "store/PlantRecords.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -33,3 +34,15 @@ size_t ReplaceStrain(std::vector<Strain>& strains, size_t at, Strain stored);
 // strain to were listed already (named a strain that did not exist): they
 // now join the renamed strain's group.
 bool RenamePlantsStrain(std::vector<Plant>& plants, const std::string& from, const std::string& to);
+
+// Rows of one kind in the store's order of a plant's dated rows: by date
+// (compared byte by byte), equal dates by ID, oldest or newest first; stable.
+template <typename Record>
+void SortByDateThenId(std::vector<Record>& rows, std::string Record::*date, bool newestFirst) {
+    std::stable_sort(
+        rows.begin(), rows.end(), [date, newestFirst](const Record& a, const Record& b) {
+            const Record& first = newestFirst ? b : a;
+            const Record& second = newestFirst ? a : b;
+            return first.*date != second.*date ? first.*date < second.*date : first.ID < second.ID;
+        });
+}

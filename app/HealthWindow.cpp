@@ -1,6 +1,7 @@
 #include "app/HealthWindow.h"
 
 #include "app/CompanionWindows.h"
+#include "app/GrowLogLists.h"
 #include "app/RhizodeskText.h"
 #include "store/PlantDates.h"
 #include "store/PlantStore.h"
@@ -171,12 +172,7 @@ void HealthWindow::Refresh() {
 
 void HealthWindow::ShowObservations() {
     // Newest first, as the store lists them.
-    std::stable_sort(observations_.begin(), observations_.end(),
-                     [](const HealthObservation& a, const HealthObservation& b) {
-                         return a.ObservationDate != b.ObservationDate
-                                    ? a.ObservationDate > b.ObservationDate
-                                    : a.ID > b.ID;
-                     });
+    SortByDateThenId(observations_, &HealthObservation::ObservationDate, true);
     if (!model_) {
         return;
     }
@@ -294,10 +290,12 @@ void HealthWindow::ClearCells(int row1, int column1, int row2, int column2) {
     bool stored = false;
     for (int row = std::max(row1, 0); row <= row2 && row < static_cast<int>(observations_.size());
          ++row) {
-        for (int column = std::max(column1, 0); column <= std::min(column2, 4); ++column) {
+        // Only the treatment and the notes may be emptied.
+        for (int column = std::max(column1, static_cast<int>(kHealthTreatmentColumn));
+             column <= std::min(column2, static_cast<int>(kHealthNotesColumn)); ++column) {
             const std::vector<std::string> cells = HealthObservationRow(observations_[row]);
             const std::string& old = cells[static_cast<size_t>(column)];
-            if (column <= kHealthSeverityColumn || old.empty()) {
+            if (old.empty()) {
                 continue;
             }
             const std::string& header = model_->headers[static_cast<size_t>(column)];

@@ -115,7 +115,7 @@ public:
             if (write && Store(store, edit.base, stored, names, failed, why)) {
                 typed.clear();
                 AddValues(names, edit.changed, typed);
-                why = "Changed elsewhere meanwhile.";
+                why = kChangedElsewhere;
             }
             if (!typed.empty()) {
                 lines.push_back(NotStoredAtExitText(names_.record(edit.base), typed, why));

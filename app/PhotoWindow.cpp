@@ -1,6 +1,7 @@
 #include "app/PhotoWindow.h"
 
 #include "app/CompanionWindows.h"
+#include "app/GrowLogLists.h"
 #include "app/PhotoFiles.h"
 #include "app/PhotoWindowLayout.h"
 #include "app/RhizodeskText.h"
@@ -374,9 +375,7 @@ void PhotoWindow::ShowStoredEdit() {
 
 bool PhotoWindow::ShowPhotos(int64_t photoId) {
     // Newest first, as the store lists them.
-    std::stable_sort(photos_.begin(), photos_.end(), [](const PlantPhoto& a, const PlantPhoto& b) {
-        return a.PhotoDate != b.PhotoDate ? a.PhotoDate > b.PhotoDate : a.ID > b.ID;
-    });
+    SortByDateThenId(photos_, &PlantPhoto::PhotoDate, true);
     if (!model_) {
         return false;
     }

@@ -1130,7 +1130,6 @@ void PlantPropertyGrid::StoreBeforeExit(std::vector<std::string>& lines) {
         lines.push_back(NotStoredAtExitText(RecordText(), notStored, why));
     }
     if ((tried || retried) && !lastLost_.empty()) {
-        lines.push_back(
-            NotStoredAtExitText(RecordText(), lastLost_, "Changed elsewhere meanwhile."));
+        lines.push_back(NotStoredAtExitText(RecordText(), lastLost_, kChangedElsewhere));
     }
 }

@@ -15,6 +15,8 @@ inline constexpr const char* kStrainNameTaken = "Could not save strain. Names mu
 inline constexpr const char* kStrainInUse = "Cannot delete a strain while plants use it.";
 inline constexpr const char* kCouldNotReadDatabase = "Could not read plant database.";
 inline constexpr const char* kCouldNotReadStrainSummary = "Could not read strain summary.";
+// Why a typed value was not stored, at exit: the file's own won.
+inline constexpr const char* kChangedElsewhere = "Changed elsewhere meanwhile.";
 
 // The category the main window logs its failures under: the grow log's,
 // not one the Log would guess from words of a path or an engine's message.

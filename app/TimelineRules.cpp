@@ -1,16 +1,12 @@
 #include "app/TimelineRules.h"
 
+#include "app/GrowLogLists.h"
 #include "store/PlantEnums.h"
 
 #include <algorithm>
 
 void SortEventsOldestFirst(std::vector<PlantEvent>& events) {
-    std::stable_sort(events.begin(), events.end(), [](const PlantEvent& a, const PlantEvent& b) {
-        if (a.EventDate != b.EventDate) {
-            return a.EventDate < b.EventDate;
-        }
-        return a.ID < b.ID;
-    });
+    SortByDateThenId(events, &PlantEvent::EventDate, false);
 }
 
 const std::array<TimelineChoice, kTimelineChoiceCount>& TimelineChoices() {

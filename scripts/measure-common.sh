@@ -64,6 +64,17 @@ make_template() {
   rm -rf "$1/logs"
 }
 
+# The SQL of 100 strains and plants 0..$1-1 spread over them, all in Veg.
+plants_sql() {
+  for s in $(seq 0 99); do
+    echo "INSERT INTO Strains(Name) VALUES('Strain $s');"
+  done
+  for p in $(seq 0 $(($1 - 1))); do
+    echo "INSERT INTO Plants(UUID,Name,Strain,Stage,SeedDate)" \
+         "VALUES('plant-$p','Plant $p','Strain $((p % 100))','Veg','2024-05-1$((p % 10))');"
+  done
+}
+
 start_program() {
   LP_NUM_THREADS="$threads" KELVARA_DATA_DIR="$1" taskset -c "$cores" "$binary" \
     >"$work/run.log" 2>&1 &

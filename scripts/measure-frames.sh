@@ -40,13 +40,7 @@ database="$template/rhizodesk/plants.sqlite"
 make_template "$template"
 {
   echo "BEGIN;"
-  for s in $(seq 0 99); do
-    echo "INSERT INTO Strains(Name) VALUES('Strain $s');"
-  done
-  for p in $(seq 0 999); do
-    echo "INSERT INTO Plants(UUID,Name,Strain,Stage,SeedDate)" \
-         "VALUES('plant-$p','Plant $p','Strain $((p % 100))','Veg','2024-05-1$((p % 10))');"
-  done
+  plants_sql 1000
   for e in $(seq 0 29); do
     echo "INSERT INTO PlantEvents(PlantUUID,EventDate,EventType,Details)" \
          "VALUES('plant-0','2024-06-$((10 + e % 20))','Note','Event $e');"

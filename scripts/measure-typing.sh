@@ -33,13 +33,7 @@ for size in 10 10000; do
   cp -a "$template/." "$work/log-$size/"
   {
     echo "BEGIN;"
-    for s in $(seq 0 99); do
-      echo "INSERT INTO Strains(Name) VALUES('Strain $s');"
-    done
-    for p in $(seq 0 $((size - 1))); do
-      echo "INSERT INTO Plants(UUID,Name,Strain,Stage,SeedDate)" \
-           "VALUES('plant-$p','Plant $p','Strain $((p % 100))','Veg','2024-05-1$((p % 10))');"
-    done
+    plants_sql "$size"
     echo "COMMIT;"
   } | sqlite3 "$work/log-$size/rhizodesk/plants.sqlite"
 done

@@ -246,9 +246,6 @@ bool ReadKeyedRow(PlantDatabase& db, const char* sql, Record& record,
     return get.Bind(keys...) && ReadOneRow(get, record, read);
 }
 
-// The read-compare-write of the Save...Changes operations: in one
-// transaction readCurrent fills the stored row, the grower's changes are
-// merged into it and write stores the merge.
 // A read of the stored row that failed found no row (rather than failing
 // itself) when no statement failed.
 template <typename Record, typename ReadCurrent>
@@ -262,6 +259,9 @@ bool ReadStoredRow(PlantDatabase& db, Record& current, ReadCurrent readCurrent, 
     return false;
 }
 
+// The read-compare-write of the Save...Changes operations: in one
+// transaction readCurrent fills the stored row, the grower's changes are
+// merged into it and write stores the merge.
 template <typename Record, typename ReadCurrent, typename Write>
 bool SaveMerged(PlantDatabase& db, const Record& base, Record& record,
                 std::span<const RecordField<Record>> fields, std::vector<std::string>& notStored,
@@ -968,11 +968,8 @@ bool PlantStore::FlipToFlower(const Plant& base, Plant& plant, PlantEvent& event
     // The records change only once both rows are committed.
     PlantEvent added = event;
     added.PlantUUID = flipped.UUID;
-    {
-        StoreStatement insert(db, kInsertEvent);
-        if (!UpdatePlant(flipped) || !InsertEvent(insert, added) || !transaction.Commit()) {
-            return false;
-        }
+    if (!UpdatePlant(flipped) || !AddEvent(added) || !transaction.Commit()) {
+        return false;
     }
     event = std::move(added);
     plant = std::move(flipped);

@@ -187,6 +187,11 @@ bool GLChildWindow::OnFocusPath() const {
 }
 
 bool GLChildWindow::ShowsFocus() const {
+    // Drawn by every widget each frame: only the path's holder or an open
+    // popup can hold the keys, so the rest skip the walk for popups.
+    if (!HasFocus() && !HoldsOpenPopup()) {
+        return false;
+    }
     const Vextra* shell = CoreShell();
     return shell != nullptr && shell->KeyHolder() == this;
 }

@@ -35,7 +35,7 @@ PointerRouting::ShellPointer PointerRouting::Measure() const {
     at.px = shell_.pointer.pixelX;
     at.up = std::max(at.h - shell_.pointer.pixelY, 0.0);
     const double band = std::clamp(shell_.statusPanelHeightPx, 44.0, 256.0);
-    const double grab = std::clamp(8.0, 2.0, 128.0);
+    constexpr double grab = 8.0;
     if (shell_.statusPanelResizable && shell_.statusPanelShown && at.px <= at.w) {
         at.inPanel = at.up <= band;
         at.onPanelEdge = at.inPanel && std::fabs(at.up - band) <= grab;

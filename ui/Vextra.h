@@ -190,7 +190,6 @@ public:
     // Who holds the keyboard focus (FocusPath): key routing, the focus mark
     // (GLChildWindow::ShowsFocus), HasFocus of widgets and windows and
     // FindFocusedWindow read it; the focus road (FocusRoad) alone writes it.
-    using FocusPath = ::FocusPath;
     const FocusPath& Focus() const { return focusRoad_.Path(); }
     // The one road of the keyboard focus (FocusRoad::Move): the path becomes
     // the child's in the window (the window's own when child is null; both

@@ -126,7 +126,7 @@ void WindowCommands::ResetPanZoom() {
 }
 
 bool WindowCommands::ToggleDebugOverlay() {
-    const Vextra::FocusPath& focus = shell_.Focus();
+    const FocusPath& focus = shell_.Focus();
     GLWindow* target = focus.window;
     if (GLChildWindow* widget = focus.Holder(); widget != nullptr && target != nullptr) {
         widget->debug_overlay = !widget->debug_overlay;

@@ -553,11 +553,7 @@ void GLTable::BeginEdit(int row, int column) {
     editing = true;
     editCellRow = row;
     editCellColumn = column;
-    editBuffer = model->CellText(row, column);
-    editCaret = static_cast<int32_t>(editBuffer.size());
-    editAnchor = editCaret;
-    editSelectionEnd = editCaret;
-    editScrollCells = 0;
+    SetEditText(model->CellText(row, column));
 }
 
 void GLTable::EndEdit() {

@@ -6,16 +6,17 @@
 
 // Stores plants spread over strains in the main window's open grow log, in
 // one transaction: plant p in strain p % strains, stages in turn, seed and
-// clone dates spread over nine months.
-inline void AddPlantsInStrains(GLRhizodesk& window, long plants, int strains) {
+// clone dates spread over nine months. From first on, a grow log that holds
+// plants 0..first-1 (and so the strains) grows to plants.
+inline void AddPlantsInStrains(GLRhizodesk& window, long plants, int strains, long first = 0) {
     PlantStore& store = *window.plantStore;
     window.database.Exec("BEGIN;");
-    for (int s = 0; s < strains; ++s) {
+    for (int s = 0; first == 0 && s < strains; ++s) {
         Strain strain;
         strain.Name = "Strain " + std::to_string(s);
         store.AddStrain(strain);
     }
-    for (long p = 0; p < plants; ++p) {
+    for (long p = first; p < plants; ++p) {
         Plant plant;
         plant.Name = "Plant " + std::to_string(p);
         plant.Strain = "Strain " + std::to_string(p % strains);

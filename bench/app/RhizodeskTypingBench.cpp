@@ -42,7 +42,7 @@ public:
     }
     GLRhizodesk& Window(long plants) {
         if (plants > size_) {
-            AddPlantsFrom(size_, plants);
+            AddPlantsInStrains(*window_, plants, kStrains, size_);
             size_ = plants;
             window_->Reload();
             window_->SelectPlant(window_->plants.front().UUID);
@@ -56,24 +56,6 @@ public:
     Vextra& Shell() { return core_.Shell(); }
 
 private:
-    // Plants from..to-1, spread over the strains as AddPlantsInStrains does.
-    void AddPlantsFrom(long from, long to) {
-        if (from == 0) {
-            AddPlantsInStrains(*window_, to, kStrains);
-            return;
-        }
-        PlantStore& store = *window_->plantStore;
-        window_->database.Exec("BEGIN;");
-        for (long p = from; p < to; ++p) {
-            Plant plant;
-            plant.Name = "Plant " + std::to_string(p);
-            plant.Strain = "Strain " + std::to_string(p % kStrains);
-            plant.Stage = static_cast<PlantStage>(p % kPlantStageCount);
-            store.AddPlant(plant);
-        }
-        window_->database.Exec("COMMIT;");
-    }
-
     HeadlessCore core_;
     GLRhizodesk* window_ = nullptr;
     long size_ = 0;
@@ -103,7 +85,11 @@ void BM_TypeIntoName(benchmark::State& state) {
         benchmark::DoNotOptimize(window.plantTree->selected);
     }
     state.counters["plants"] = static_cast<double>(window.plants.size());
-    state.counters["stored"] = window.selectedPlant.Name.back() == 'x' ? 1.0 : 0.0;
+    Plant stored;
+    stored.Load(*window.plantStore, window.selectedPlant.UUID);
+    if (stored.Name != window.selectedPlant.Name) {
+        state.SkipWithError("the file does not hold the name typed");
+    }
 }
 
 // The baseline: the same save of the one plant, read, compared and written

@@ -1,6 +1,7 @@
 #include "app/PlantTree.h"
 #include "app/GrowLogLists.h"
 #include "app/RhizodeskText.h"
+#include "tests/app/TreeDump.h"
 
 #include <gtest/gtest.h>
 
@@ -244,38 +245,6 @@ TEST(RhizodeskTextTest, NamesCaptionsAndCounts) {
     EXPECT_EQ(DatabaseErrorText("disk I/O error"), "Plant database error: disk I/O error");
 }
 
-namespace {
-
-void DumpInto(const std::vector<std::unique_ptr<GLTreeView::Node>>& nodes, int depth, bool anyOrder,
-              std::vector<std::string>& lines) {
-    std::vector<std::vector<std::string>> blocks;
-    for (const auto& node : nodes) {
-        std::vector<std::string> block = {std::string(static_cast<size_t>(depth) * 2, ' ') +
-                                          node->label + " [" + node->key + "] " +
-                                          (node->useOwnColor ? std::to_string(node->color.g) : "") +
-                                          (node->selectable ? "" : " heading")};
-        DumpInto(node->children, depth + 1, node->key == "propagation", block);
-        blocks.push_back(std::move(block));
-    }
-    // The mothers' groups follow no order.
-    if (anyOrder) {
-        std::sort(blocks.begin(), blocks.end());
-    }
-    for (const auto& block : blocks) {
-        lines.insert(lines.end(), block.begin(), block.end());
-    }
-}
-
-// The tree as text, one line a node: depth, label, key, colour and whether
-// it takes the selection.
-std::vector<std::string> Dump(const GLTreeView& tree) {
-    std::vector<std::string> lines;
-    DumpInto(tree.roots, 0, false, lines);
-    return lines;
-}
-
-} // namespace
-
 // Which change of a plant needs a new label, a new colour or another place.
 TEST(PlantTreeTest, WhatAPlantsChangeDoesToItsNode) {
     const std::vector<Strain> strains = {{1, "Amnesia", "", 9, ""}, {2, "Kush", "", 8, ""}};
@@ -392,7 +361,7 @@ TEST(PlantTreeTest, OneNodeFollowsAChangeAsAFreshTreeShowsIt) {
         ASSERT_TRUE(FollowPlantInTree(tree, before, plants, now, strains, c.filter)) << c.what;
         GLTreeView fresh(44013);
         FillPlantTree(fresh, GroupPlants(plants, strains, c.filter));
-        EXPECT_EQ(Dump(tree), Dump(fresh)) << c.what;
+        EXPECT_EQ(DumpTree(tree), DumpTree(fresh)) << c.what;
         EXPECT_EQ(tree.GetVisibleRowCount(), fresh.GetVisibleRowCount()) << c.what;
         GLTreeView::Node* node = FindTreeNode(tree, std::string("plant:") + c.uuid);
         if (shown != nullptr && node != nullptr) {
@@ -431,7 +400,7 @@ TEST(PlantTreeTest, ARenamedStrainsGroupTakesItsNameAndPlace) {
     ASSERT_TRUE(FollowStrainInTree(tree, before, strains, now));
     GLTreeView fresh(44013);
     FillPlantTree(fresh, GroupPlants(plants, strains, PlantFilter()));
-    EXPECT_EQ(Dump(tree), Dump(fresh));
+    EXPECT_EQ(DumpTree(tree), DumpTree(fresh));
 }
 
 TEST(GrowLogListsTest, TheStoresCaseBlindOrder) {

@@ -11,6 +11,7 @@
 #include "store/PlantEnums.h"
 #include "tests/app/GrowLogFixture.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/app/TreeDump.h"
 #include "tests/store/StoreTest.h"
 #include "ui/KeyRouting.h"
 #include "ui/Notify.h"
@@ -973,29 +974,6 @@ TEST_F(RhizodeskEditingTest, AClickOnTheSelectedPlantShowsItsCurrentValues) {
     EXPECT_EQ(HighlightedKey(), key);
 }
 
-namespace {
-
-// Every node of the tree in order: depth, label, key and colour.
-std::vector<std::string> TreeLines(const GLTreeView& tree) {
-    std::vector<std::string> lines;
-    std::vector<std::pair<const GLTreeView::Node*, size_t>> stack;
-    for (auto it = tree.roots.rbegin(); it != tree.roots.rend(); ++it) {
-        stack.push_back({it->get(), 0});
-    }
-    while (!stack.empty()) {
-        const auto [node, depth] = stack.back();
-        stack.pop_back();
-        lines.push_back(std::string(depth, ' ') + node->label + " [" + node->key + "] " +
-                        std::to_string(node->color.r) + std::to_string(node->color.g));
-        for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) {
-            stack.push_back({it->get(), depth + 1});
-        }
-    }
-    return lines;
-}
-
-} // namespace
-
 // What the grower types and chooses for the selected plant changes its one
 // node and its entry in the lists as stored: the tree then reads as one
 // filled afresh, with the same node selected; what another program changed
@@ -1031,7 +1009,7 @@ TEST_F(RhizodeskEditingTest, TypingChangesThePlantsOneNodeAndItsListEntry) {
     };
     // The tree as a fresh fill of the window's lists would show it.
     const auto expectFreshTree = [&](const char* after) {
-        const std::vector<std::string> followed = TreeLines(tree);
+        const std::vector<std::string> followed = DumpTree(tree);
         std::vector<Plant> plants;
         ASSERT_TRUE(store.ListPlants(plants));
         ASSERT_EQ(plants.size(), window->plants.size()) << after;
@@ -1039,7 +1017,7 @@ TEST_F(RhizodeskEditingTest, TypingChangesThePlantsOneNodeAndItsListEntry) {
             EXPECT_EQ(plants[i].UUID, window->plants[i].UUID) << after << ": the store's order";
         }
         window->RebuildTree();
-        EXPECT_EQ(followed, TreeLines(tree)) << after;
+        EXPECT_EQ(followed, DumpTree(tree)) << after;
         node = tree.selected;
     };
 
@@ -1119,7 +1097,7 @@ TEST_F(RhizodeskEditingTest, ARenamedStrainsGroupMovesToItsPlace) {
     EXPECT_EQ(group->parent->children[1].get(), group) << "after Kush";
     EXPECT_EQ(window->strains[1].Name, "ZAmnesia");
     EXPECT_EQ(window->plants[0].Strain, "ZAmnesia");
-    const std::vector<std::string> followed = TreeLines(tree);
+    const std::vector<std::string> followed = DumpTree(tree);
     window->RebuildTree();
-    EXPECT_EQ(followed, TreeLines(tree));
+    EXPECT_EQ(followed, DumpTree(tree));
 }

@@ -1,5 +1,7 @@
 #include "tests/support/OwnXServer.h"
 
+#include "tests/support/TempDir.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,20 +17,6 @@
 namespace {
 
 constexpr auto kStartTimeout = std::chrono::seconds(30);
-
-// The whole of a small file, for the server's own account of a failed start.
-std::string ReadSmallFile(const std::string& path) {
-    std::string text;
-    if (FILE* file = std::fopen(path.c_str(), "r")) {
-        char buffer[4096];
-        size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-            text.append(buffer, n);
-        }
-        std::fclose(file);
-    }
-    return text;
-}
 
 } // namespace
 
@@ -88,7 +76,7 @@ OwnXServer::OwnXServer() {
     }
     close(ready[0]);
     if (number.find('\n') == std::string::npos) {
-        error_ = "Xvfb did not start: " + ReadSmallFile(log);
+        error_ = "Xvfb did not start: " + ReadFileBytes(log);
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
