@@ -49,6 +49,17 @@ int SmallestReadableSize(int size) {
     return std::min(size, std::max(kReadableFloorPx, (2 * size + 2) / 3));
 }
 
+int ShrinkFloorSize(int size) {
+    return std::min(size, kReadableFloorPx);
+}
+
+int GroupFontSize(int size, const std::vector<int>& fitted) {
+    for (const int s : fitted) {
+        size = std::min(size, s);
+    }
+    return size;
+}
+
 int FitInkHeight(int size, int smallest, double heightPx, const std::function<int(int)>& inkReach) {
     return LargestFittingSize(size, std::min(smallest, size),
                               [&](int s) { return 2.0 * inkReach(s) <= heightPx; });
@@ -60,7 +71,7 @@ int ReadableFontSize(int size, size_t cells, double widthPx, double heightPx,
     if (cells == 0) {
         return size;
     }
-    const int smallest = SmallestReadableSize(size);
+    const int smallest = ShrinkFloorSize(size);
     int fitted = FitFontSize(size, smallest, cells, widthPx, cellWidthPx);
     // A box's height comes from normalised coordinates: a whole number of
     // pixels may arrive a hair below itself.
@@ -70,10 +81,14 @@ int ReadableFontSize(int size, size_t cells, double widthPx, double heightPx,
     return fitted;
 }
 
+FontCells CellsOf(TTF& font) {
+    return {[&font](int s) { return font.GetCellWidth(s); },
+            [&font](int s) { return font.GetCellHeight(s); }};
+}
+
 int ReadableFontSize(TTF& font, int size, size_t cells, double widthPx, double heightPx) {
-    return ReadableFontSize(
-        size, cells, widthPx, heightPx, [&](int s) { return font.GetCellWidth(s); },
-        [&](int s) { return font.GetCellHeight(s); });
+    const FontCells metrics = CellsOf(font);
+    return ReadableFontSize(size, cells, widthPx, heightPx, metrics.width, metrics.height);
 }
 
 int BoxTextSize(TTF& font, int size, double heightPx) {
@@ -246,10 +261,60 @@ std::string ElideHeadFirst(const std::string& text, size_t headBytes, size_t max
         }
         return text.substr(0, kept) + "...";
     }
+    if (headChars <= maxCells) {
+        return head; // the name whole, its strain dropped
+    }
     if (headChars <= 4) {
         return ElideMiddle(text, maxCells); // too short a name to carry a mark
     }
-    return ElideApart(head, shared, std::min(maxCells, headChars - 1));
+    return ElideApart(head, shared, maxCells);
+}
+
+std::string ElideKeepingFirstWord(const std::string& text, SharedEnds shared, size_t maxCells) {
+    const std::vector<size_t> starts = Utf8CharStarts(text);
+    const size_t n = starts.size() - 1;
+    if (n <= maxCells) {
+        return text;
+    }
+    size_t word = 0;
+    while (word < n && text[starts[word]] != ' ') {
+        ++word;
+    }
+    // Room for the first word, the mark and a character after it.
+    if (maxCells < 4 || word + 1 > maxCells - 3) {
+        return ElideApart(text, shared, maxCells);
+    }
+    const size_t kept = maxCells - 3;
+    // The characters each end keeps to pass what it shares with the
+    // neighbours (more than the text has: that end tells nothing).
+    const size_t needHead = shared.head + 1;
+    const size_t needTail = shared.tail + 1;
+    const auto tells = [&](size_t head) {
+        return (shared.head == 0 && shared.tail == 0) || (needHead <= n && head >= needHead) ||
+               (needTail <= n && kept - head >= needTail);
+    };
+    std::vector<size_t> heads{std::clamp((kept + 1) / 2, word, kept - 1)};
+    // Else the end that shares less, then the other.
+    const bool headFirst = needHead <= needTail;
+    for (const bool byHead : {headFirst, !headFirst}) {
+        if (byHead && needHead <= n && std::max(word, needHead) <= kept - 1) {
+            heads.push_back(std::max(word, needHead));
+        } else if (!byHead && needTail <= n && needTail < kept && kept - needTail >= word) {
+            heads.push_back(kept - needTail);
+        }
+    }
+    for (size_t head : heads) {
+        if (!tells(head)) {
+            continue;
+        }
+        // No blank right before the mark where the next character can
+        // take its place.
+        if (text[starts[head - 1]] == ' ' && head + 1 <= kept - 1 && tells(head + 1)) {
+            ++head;
+        }
+        return text.substr(0, starts[head]) + "..." + text.substr(starts[n - (kept - head)]);
+    }
+    return ElideApart(text, shared, maxCells);
 }
 
 std::string MarkCutLine(const std::string& line, size_t first, size_t cells) {
@@ -334,19 +399,26 @@ bool ElideToWidth(const std::string& text, double widthPx, int cellPx, std::stri
     return true;
 }
 
-ReadableLine FitReadableLine(TTF& font, int size, const std::string& text, double widthPx,
-                             double heightPx, size_t headBytes, int largest, SharedEnds shared) {
+ReadableLine FitReadableLine(const FontCells& font, int size, const std::string& text,
+                             double widthPx, double heightPx, size_t headBytes, int largest,
+                             SharedEnds shared) {
     // Counted once: every cell of every table is fitted in every frame.
     const size_t chars = Utf8CharCount(text);
     ReadableLine line;
-    line.size = ReadableFontSize(font, size, chars, widthPx, heightPx);
+    line.size = ReadableFontSize(size, chars, widthPx, heightPx, font.width, font.height);
     if (largest > 0) {
         line.size = std::min(line.size, largest);
     }
-    const size_t cells = CellsInWidth(widthPx, font.GetCellWidth(line.size));
+    const size_t cells = CellsInWidth(widthPx, font.width(line.size));
     line.shortened = chars > cells;
     if (line.shortened) {
         line.text = ElideHeadFirst(text, headBytes, cells, shared);
     }
     return line;
+}
+
+ReadableLine FitReadableLine(TTF& font, int size, const std::string& text, double widthPx,
+                             double heightPx, size_t headBytes, int largest, SharedEnds shared) {
+    return FitReadableLine(CellsOf(font), size, text, widthPx, heightPx, headBytes, largest,
+                           shared);
 }

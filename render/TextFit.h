@@ -19,33 +19,60 @@ int FitFontSize(int size, int smallest, size_t cells, double widthPx,
 // measured); `smallest` when it holds at none.
 int LargestFittingSize(int size, int smallest, const std::function<bool(int)>& fits);
 
-// The smallest size any text is drawn at where it has to shrink.
-inline constexpr int kReadableFloorPx = 11;
+// The smallest size any text is drawn at where it has to shrink: a text
+// that does not fit its box at its own size is drawn smaller, down to this,
+// before it is cut.
+inline constexpr int kReadableFloorPx = 10;
+
+// A date is never cut: where its box is too narrow for it at the floor, it
+// is drawn smaller still, down to this.
+inline constexpr int kSmallestDatePx = 8;
 
 // How far apart the lines of a text of several lines are, in cell heights
 // of its size: a little more than a cell, so that the lines read apart.
 // Every widget that stacks lines uses this one step.
 inline constexpr double kTextLineStep = 1.15;
 
-// The smallest size a text that does not fit is drawn at: two thirds of the
-// size, not below kReadableFloorPx (nor above the size itself).
+// The size a layout plans a text's room for, so that a row of texts keeps
+// them near their size: two thirds of the size, not below kReadableFloorPx
+// (nor above the size itself). Where the room is less, the text still
+// shrinks to the floor before it is cut.
 int SmallestReadableSize(int size);
+
+// The smallest size a text of that size is drawn at before it is cut:
+// kReadableFloorPx, never above the size itself.
+int ShrinkFloorSize(int size);
+
+// The size texts of one kind drawn side by side share (a grid's captions,
+// a tree's labels, a row of buttons): the largest at which the tightest of
+// them fits, that is the least of the sizes each fits at on its own
+// (fitted, each at most size); size for none.
+int GroupFontSize(int size, const std::vector<int>& fitted);
 
 // The largest size from size down to smallest at which a line's ink, twice
 // inkReach of the size (TTF::GetInkReach), is at most heightPx high;
 // smallest when it is at none.
 int FitInkHeight(int size, int smallest, double heightPx, const std::function<int(int)>& inkReach);
 
+// A font's cell width and height in pixels at a size: what the fitting
+// rules measure, so that they run without a window.
+struct FontCells {
+    std::function<int(int)> width;
+    std::function<int(int)> height;
+};
+
 // The size a read-only text of `cells` cells is drawn at in a box of
 // widthPx x heightPx pixels: `size` where it fits, else the largest size
-// down to SmallestReadableSize(size) whose cells fit the width and whose
-// cell height fits the height; the smallest when none does (the text is
-// cut only then).
+// down to ShrinkFloorSize(size) whose cells fit the width and whose cell
+// height fits the height; the floor when none does (the text is cut only
+// then).
 int ReadableFontSize(int size, size_t cells, double widthPx, double heightPx,
                      const std::function<int(int)>& cellWidthPx,
                      const std::function<int(int)>& cellHeightPx);
 
 class TTF;
+// The cells of the font.
+FontCells CellsOf(TTF& font);
 // ReadableFontSize with the cells of the font.
 int ReadableFontSize(TTF& font, int size, size_t cells, double widthPx, double heightPx);
 // The size a text of a fixed size is drawn at in a box whose inside (within
@@ -90,16 +117,23 @@ std::string ElideApart(const std::string& text, SharedEnds shared, size_t maxCel
 // get the room first, in at most maxCells characters: itself when it is no
 // longer; else, with room for the head, " - ", the strain's first
 // character and "...", the head whole and as much of the strain as fits
-// before "..."; else, the strain dropped with its " - ", the head's
-// ElideApart (with shared, the head's own ends) alone, one cell shorter
-// than the head at most, so that the cut shows inside it. So a cut never
-// follows the name straight, and a name never reads as the start of a
-// longer one ("Bulk Archived 1..." beside "Bulk Archived 10"). A head of
-// four characters or fewer is too short to carry a mark: then the whole
-// text's ElideMiddle. ElideApart of the whole text when headBytes is 0 or
-// not inside the text (shared then is the text's).
+// before "..."; else, where the head fits, the head whole alone, the strain
+// dropped with its " - "; else the head's ElideApart (with shared, the
+// head's own ends). So the name is cut only where it does not fit by
+// itself, and a cut never follows the name straight ("Bulk Archived 1..."
+// would read as the start of "Bulk Archived 10"). A head of four
+// characters or fewer is too short to carry a mark: then the whole text's
+// ElideMiddle. ElideApart of the whole text when headBytes is 0 or not
+// inside the text (shared then is the text's).
 std::string ElideHeadFirst(const std::string& text, size_t headBytes, size_t maxCells,
                            SharedEnds shared = {});
+
+// A label in at most maxCells characters that keeps its first word (up to
+// its first space) whole before the "...", and what tells it from the
+// neighbours it shares its ends with (ElideApart's telling ends): "Plant
+// M...sh A" rather than "Pla...sh A". Where the first word and a
+// character beyond the mark leave no room, ElideApart.
+std::string ElideKeepingFirstWord(const std::string& text, SharedEnds shared, size_t maxCells);
 
 // The part of a line that a box of `cells` cells shows from its character
 // first on (a field scrolled by first): "..." in place of the part's first
@@ -135,7 +169,13 @@ struct ReadableLine {
 // ends the text shares with its neighbours, so that it still reads apart
 // from them. With largest above 0, it is drawn no larger than that (what
 // its box's height holds, BoxTextSize), and shortened to the cells that fit
-// at that size.
+// at that size. The rule every caption, date, button and header follows:
+// the size asked for where the text fits, else smaller, down to the floor
+// (kReadableFloorPx), and cut only below it.
+ReadableLine FitReadableLine(const FontCells& font, int size, const std::string& text,
+                             double widthPx, double heightPx, size_t headBytes = 0, int largest = 0,
+                             SharedEnds shared = {});
+// The same with the font's cells.
 ReadableLine FitReadableLine(TTF& font, int size, const std::string& text, double widthPx,
                              double heightPx, size_t headBytes = 0, int largest = 0,
                              SharedEnds shared = {});

@@ -100,7 +100,7 @@ WrappedText WrapToFit(const std::string& text, int size, double widthPx, double 
                static_cast<double>(LongestLineLength(lines)) * std::max(cellWidthPx(s), 1) <= room;
     };
     WrappedText out;
-    out.size = LargestFittingSize(size, SmallestReadableSize(size), fits);
+    out.size = LargestFittingSize(size, ShrinkFloorSize(size), fits);
     out.lines = WrapLines(text, cellsAcross(out.size));
     if (out.lines.size() > lineLimit(out.size)) {
         out.lines.resize(lineLimit(out.size));

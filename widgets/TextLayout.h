@@ -46,7 +46,7 @@ struct WrappedText {
 
 // WrapLines at as many cells as the width holds at a size (at least 4), and
 // lines kTextLineStep cells apart: at `size` when the lines fit, else at the largest
-// size down to two thirds of it (SmallestReadableSize) at which they fit the
+// size down to the 10 px floor (ShrinkFloorSize) at which they fit the
 // height (and maxLines, when above 0) and the width; at that smallest size,
 // cut to the lines that fit (at least one), when none does.
 WrappedText WrapToFit(const std::string& text, int size, double widthPx, double heightPx,

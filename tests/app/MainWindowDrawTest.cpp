@@ -53,11 +53,11 @@ TEST_F(MainWindowDrawTest, TheStatusLineShowsTheGrowLogsFolder) {
         {"/home/grower/Kelvara-data/rhizodesk/plants.sqlite",
          counts + "/home/grower/Kelvara-data/rhizodesk/plants.sqlite", 18},
         {folders + folders + "/Kelvara-data/rhizodesk/plants.sqlite",
-         "/Kelvara-data/rhizodesk/plants.sqlite", SmallestReadableSize(18)},
+         "/Kelvara-data/rhizodesk/plants.sqlite", ShrinkFloorSize(18)},
         // A data folder's name too long for the line: cut inside, not left
         // out with the room left empty.
         {"/g/" + std::string(119, 'k') + "/rhizodesk/plants.sqlite", "kkkk/rhizodesk/plants.sqlite",
-         SmallestReadableSize(18)},
+         ShrinkFloorSize(18)},
     };
     double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
     for (const Case& c : cases) {
@@ -384,25 +384,26 @@ TEST_F(MainWindowDrawTest, TheMotherListShowsNameAndStrainWhereTheyFitWhole) {
     }
 }
 
-// Where the Mother Plant list shortens "<name> - <strain>", a cut never
-// follows a name straight ("Bulk Archived 1..." would read as the start of
-// "Bulk Archived 10" beside it): the strain keeps its first character
-// before "...", or it goes with its " - " and the name shows the cut inside
-// itself, also a name that fills the room.
-TEST_F(MainWindowDrawTest, TheMotherListNeverCutsStraightAfterAName) {
+// Where the Mother Plant list shortens "<name> - <strain>" (too long for its
+// row even at the 10 px floor), a name is cut only where it does not fit by
+// itself: one that fits shows whole, its strain cut after " - B" or dropped
+// with its " - ", and a cut never follows a name straight ("Bulk Archived
+// 1..." would read as the start of "Bulk Archived 10" beside it).
+TEST_F(MainWindowDrawTest, TheMotherListCutsANameOnlyWhereItDoesNotFit) {
     AddStrain("Big Batch", 8);
     const Plant keeper = AddSelectedPlant("Keeper", "Big Batch");
-    // Names sized by the list's room at the smallest size its items shrink
-    // to: two twins with room for "..." but not for " - B..." beside them,
-    // one as long as the room, and one with room for " - B..." exactly.
+    // Names sized by the list's room at the floor: two twins with room for
+    // themselves but not for " - B..." beside them, one as long as the
+    // room, one with room for " - B..." exactly and one longer than the room.
     const GLDropdown& list = *window->properties->motherDropdown;
-    const int smallest = std::min(SmallestReadableSize(list.NominalFontSize()), list.BoxFontSize());
+    const int smallest = std::min(ShrinkFloorSize(list.NominalFontSize()), list.BoxFontSize());
     const size_t cells = ListItemCells(list, smallest);
     ASSERT_GE(cells, 14u);
-    const std::string words = "Bulk Archived Plants Of The Spring Lot In Tent Four";
+    const std::string words = "Bulk Archived Plants Of The Spring Lot In Tent Four Five Six";
     const auto stem = [&](size_t n) { return words.substr(0, n); };
     const std::vector<std::string> names = {stem(cells - 7) + " 1", stem(cells - 7) + " 10",
-                                            "Mother " + stem(cells - 7), stem(cells - 9) + " 2"};
+                                            "Mother " + stem(cells - 7), stem(cells - 9) + " 2",
+                                            stem(cells + 3) + " 3"};
     for (const std::string& name : names) {
         Plant plant;
         plant.Name = name;
@@ -419,16 +420,14 @@ TEST_F(MainWindowDrawTest, TheMotherListNeverCutsStraightAfterAName) {
         const auto item = std::find(items.begin(), items.end(), name + " - Big Batch");
         ASSERT_NE(item, items.end()) << name;
         shown.push_back(ShownListItem(px, mothers, static_cast<int>(item - items.begin())));
-        const std::string& line = shown.back();
-        EXPECT_NE(line.find("..."), std::string::npos) << name << " shows no cut: " << line;
-        EXPECT_EQ(line.find(name + "..."), std::string::npos) << line;
-        const size_t dash = line.find(" - ");
-        if (dash != std::string::npos) {
-            EXPECT_EQ(line.substr(dash), " - B...") << line;
-        }
+        EXPECT_EQ(shown.back().find(name + "..."), std::string::npos) << shown.back();
+    }
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(shown[i], names[i]) << "a name that fits is cut";
     }
     EXPECT_EQ(shown[3], names[3] + " - B...");
-    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_NE(shown[4].find("..."), std::string::npos) << shown[4];
+    EXPECT_EQ(shown[4].find(" - "), std::string::npos) << shown[4];
 }
 
 // Tab from Name walks the grid's editors in the order the grower reads

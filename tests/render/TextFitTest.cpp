@@ -27,11 +27,61 @@ struct FitCase {
 
 } // namespace
 
-TEST(TextFitTest, SmallestReadableSizeIsTwoThirdsAndNotBelowEleven) {
-    const int cases[][2] = {{18, 12}, {22, 15}, {30, 20}, {16, 11}, {14, 11}, {11, 11}, {9, 9}};
+// A layout plans for two thirds of a size; a text shrinks to 10 px.
+TEST(TextFitTest, SmallestReadableSizeIsTwoThirdsAndTheFloorTenPixels) {
+    const int cases[][3] = {{18, 12, 10}, {22, 15, 10}, {30, 20, 10}, {16, 11, 10},
+                            {14, 10, 10}, {10, 10, 10}, {9, 9, 9},    {8, 8, 8}};
     for (const auto& c : cases) {
         EXPECT_EQ(SmallestReadableSize(c[0]), c[1]) << c[0];
+        EXPECT_EQ(ShrinkFloorSize(c[0]), c[2]) << c[0];
     }
+}
+
+// The rule of every caption, date, button and header: a text keeps its size
+// where it fits its box, is drawn smaller where it does not, down to 10 px,
+// and is cut with "..." only below that.
+TEST(TextFitTest, FitReadableLineShrinksToTheFloorBeforeItCuts) {
+    struct Case {
+        const char* what;
+        double widthPx, heightPx;
+        std::string text;
+        int size;
+        int largest;
+        int drawnSize;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"fits: its own size", 300.0, 40.0, "Transplant Date", 22, 0, 22, "Transplant Date"},
+        {"a little too wide: a size smaller", 150.0, 40.0, "Transplant Date", 22, 0, 18,
+         "Transplant Date"},
+        {"far too wide: far smaller, still whole", 90.0, 40.0, "Transplant Date", 22, 0, 11,
+         "Transplant Date"},
+        {"too wide at 10 px: cut there", 89.0, 40.0, "Transplant Date", 22, 0, 10,
+         "Transp... Date"},
+        {"a date in a narrow field: smaller, whole", 70.0, 30.0, "2026-05-03", 18, 0, 13,
+         "2026-05-03"},
+        {"too low: the largest size whose cell fits", 300.0, 20.0, "Seed Date", 22, 0, 17,
+         "Seed Date"},
+        {"far too low: the floor, never cut for it", 300.0, 5.0, "Seed Date", 22, 0, 10,
+         "Seed Date"},
+        {"no larger than its box holds", 300.0, 40.0, "Seed Date", 22, 14, 14, "Seed Date"},
+        {"a size below the floor stays", 10.0, 40.0, "abc", 9, 0, 9, "ab"},
+        {"empty text", 0.0, 0.0, "", 22, 0, 22, ""},
+    };
+    const FontCells font{CellWidth, CellHeight};
+    for (const Case& c : cases) {
+        const ReadableLine line =
+            FitReadableLine(font, c.size, c.text, c.widthPx, c.heightPx, 0, c.largest);
+        EXPECT_EQ(line.size, c.drawnSize) << c.what;
+        EXPECT_EQ(line.shortened ? line.text : c.text, c.shown) << c.what;
+    }
+}
+
+// Texts of one kind side by side take the size of the tightest of them.
+TEST(TextFitTest, GroupFontSizeIsTheTightestMembersSize) {
+    EXPECT_EQ(GroupFontSize(22, {18, 14, 20}), 14);
+    EXPECT_EQ(GroupFontSize(22, {}), 22);
+    EXPECT_EQ(GroupFontSize(12, {18}), 12);
 }
 
 TEST(TextFitTest, ReadableFontSizeShrinksOnlyWhatDoesNotFit) {
@@ -39,11 +89,11 @@ TEST(TextFitTest, ReadableFontSizeShrinksOnlyWhatDoesNotFit) {
         {"fits: the size asked for", 18, 10, 200.0, 40.0, 18},
         {"exactly fits", 18, 20, 200.0, 40.0, 18},
         {"too wide: the largest size that fits", 18, 20, 180.0, 40.0, 16},
-        {"far too wide: two thirds", 18, 20, 50.0, 40.0, 12},
-        {"small size: not below 11", 12, 20, 10.0, 40.0, 11},
-        {"below 11: never grown", 9, 20, 10.0, 40.0, 9},
+        {"far too wide: the 10 px floor", 18, 20, 50.0, 40.0, 10},
+        {"small size: not below 10", 12, 20, 10.0, 40.0, 10},
+        {"below 10: never grown", 9, 20, 10.0, 40.0, 9},
         {"too low: the largest size whose cell fits", 18, 5, 200.0, 18.0, 15},
-        {"far too low: two thirds", 18, 5, 200.0, 5.0, 12},
+        {"far too low: the floor", 18, 5, 200.0, 5.0, 10},
         {"empty text", 18, 0, 0.0, 0.0, 18},
     };
     for (const FitCase& c : cases) {
@@ -133,21 +183,27 @@ TEST(TextFitTest, ElideHeadFirstGivesTheNameTheRoomFirst) {
         {shortName + " - Strain 100", shortName.size(), 34, shortName + " - Str...", {}},
         {shortName + " - Strain 100", shortName.size(), 32, shortName + " - S...", {}},
         // No room for the strain's start: it goes with its " - ", and the
-        // name shows the cut inside itself.
-        {shortName + " - Strain 100", shortName.size(), 30, "Plant 1 Nor...n Lights B", {}},
+        // name shows whole where it fits, else the cut inside itself.
+        {shortName + " - Strain 100", shortName.size(), 30, shortName, {}},
+        {shortName + " - Strain 100", shortName.size(), 25, shortName, {}},
         {shortName + " - Strain 100", shortName.size(), 20, "Plant 1 N...Lights B", {}},
         {longName + " - Strain 100", longName.size(), 30, "Plant 1 Northe... batch tent A", {}},
         // The strain's cut keeps no blank before its mark.
         {bulk, 15, 25, "Bulk Archived 1 - Big...", {}},
         {bulk, 15, 23, "Bulk Archived 1 - Bi...", {}},
         {bulk, 15, 22, "Bulk Archived 1 - B...", {}},
-        // A name that fills the room still shows the cut, and keeps the end
-        // that tells it from "Bulk Archived 10".
-        {bulk, 15, 21, "Bulk A...ved 1", {15, 1}},
-        {bulk, 15, 15, "Bulk A...ved 1", {15, 1}},
+        // A name that fits is never cut: it shows whole without its strain;
+        // one that does not keeps the end that tells it from "Bulk
+        // Archived 10".
+        {bulk, 15, 21, "Bulk Archived 1", {15, 1}},
+        {bulk, 15, 15, "Bulk Archived 1", {15, 1}},
+        {bulk, 15, 14, "Bulk A...ved 1", {15, 1}},
         {bulk, 15, 11, "Bulk...ed 1", {15, 1}},
-        // Too short a name to carry a mark: the whole text's middle goes.
-        {"Bo - Big Batch", 2, 8, "Bo ...ch", {}},
+        // A short name alone, where its strain's start has no room.
+        {"Bo - Big Batch", 2, 8, "Bo", {}},
+        // Too short a name to carry a mark, with no room for itself either:
+        // the whole text's start.
+        {"Bobo - Big Batch", 4, 3, "Bob", {}},
         // No head: the middle goes, as ever.
         {shortName + " - Strain 100", 0, 20, "Plant 1 N...rain 100", {}},
         {"None", 4, 3, "Non", {}},
@@ -189,17 +245,20 @@ TEST(TextFitTest, SharedWithNeighboursFindsTheLongestSharedStartAndEnd) {
     EXPECT_EQ(SharedWithNeighbours({"alone"})[0].head, 0u);
 }
 
+// A text, what it shares with its neighbours, the cells it has, and what
+// it reads as there.
+struct ElideCase {
+    const char* text;
+    SharedEnds shared;
+    size_t cells;
+    const char* expected;
+};
+
 // Two names that share their start and their end ("gg1-" and ".jpg") keep
 // what tells them apart where they are cut; names whose ends already differ
 // lose their middle as ever.
 TEST(TextFitTest, ElideApartKeepsWhatTellsATextFromItsNeighbours) {
-    struct Case {
-        const char* text;
-        SharedEnds shared;
-        size_t cells;
-        const char* expected;
-    };
-    const Case cases[] = {
+    const ElideCase cases[] = {
         {"gg1-veg.jpg", {4, 4}, 11, "gg1-veg.jpg"},
         {"gg1-veg.jpg", {4, 4}, 9, "gg1-v...g"},
         {"gg1-week1.jpg", {4, 4}, 9, "gg1-w...g"},
@@ -218,8 +277,32 @@ TEST(TextFitTest, ElideApartKeepsWhatTellsATextFromItsNeighbours) {
         // Too few cells for any of it.
         {"gg1-veg.jpg", {4, 4}, 4, "g..."},
     };
-    for (const Case& c : cases) {
+    for (const ElideCase& c : cases) {
         EXPECT_EQ(ElideApart(c.text, c.shared, c.cells), c.expected) << c.text << " in " << c.cells;
+    }
+}
+
+// A tree's label cut at the floor keeps its first word whole and what tells
+// it from its neighbours.
+TEST(TextFitTest, ElideKeepingFirstWordKeepsTheWordAndWhatTellsItApart) {
+    const ElideCase cases[] = {
+        {"Plant Mother Kush A", {5, 0}, 19, "Plant Mother Kush A"},
+        // Beside "Plants Seedling Kush B": their first words and last
+        // characters differ.
+        {"Plant Mother Kush A", {5, 0}, 15, "Plant M...ush A"},
+        {"Plants Seedling Kush B", {5, 0}, 15, "Plants...Kush B"},
+        {"Plant Mother Kush A", {5, 0}, 9, "Plant...A"},
+        {"Northern Lights Keeper Long", {}, 15, "Northern...Long"},
+        // Beside "Bulk Archived 10", which it starts: its end tells it.
+        {"Bulk Archived 1", {15, 1}, 12, "Bulk A...d 1"},
+        // A first word with no room beside the mark, or a single word: as
+        // any other cut.
+        {"Supercalifragilistic plant", {}, 10, "Supe...ant"},
+        {"Unassigned", {}, 8, "Una...ed"},
+    };
+    for (const ElideCase& c : cases) {
+        EXPECT_EQ(ElideKeepingFirstWord(c.text, c.shared, c.cells), c.expected)
+            << c.text << " in " << c.cells;
     }
 }
 

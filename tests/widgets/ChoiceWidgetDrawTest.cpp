@@ -477,10 +477,10 @@ TEST_F(GridDropdownDrawTest, TheValueStopsShortOfItsArrowAndEndsInItsOwnEnd) {
         EXPECT_LT(inkEnd, kRight - 2.0 * a) << item << " runs under the arrow";
         // What it shows: itself where a readable size fits the room's width,
         // no larger than the box's height holds within its outline, else
-        // its start and end in the cells that fit at two thirds of 22 px.
+        // its start and end in the cells that fit at the 10 px floor.
         const int size = std::min(ReadableFontSize(font, 22, item.size(), roomPx, 1e9),
                                   BoxTextSize(font, 22, kBottom - kTop - dd.borderWidth));
-        EXPECT_GE(size, SmallestReadableSize(22)) << item;
+        EXPECT_GE(size, ShrinkFloorSize(22)) << item;
         const std::string shown =
             ElideMiddle(item, static_cast<size_t>(roomPx / font.GetCellWidth(size)));
         EXPECT_TRUE(drawn == DrawBox(shown)) << item << " is not shown as " << shown;

@@ -123,7 +123,7 @@ TEST_F(TableDrawTest, ATextTooLongForItsCellEvenSmallerKeepsItsEnd) {
     const double room = 112.0 - table.cellInsetPx;
     const std::string text = std::string(40, 'H') + "X";
     const int fitted = ReadableFontSize(font, table.GetFontSize(), text.size(), room, 32.0);
-    ASSERT_EQ(fitted, SmallestReadableSize(18));
+    ASSERT_EQ(fitted, ShrinkFloorSize(18));
     const auto light = [](const RGBA& p) { return p.r > 180 && p.g > 180 && p.b > 180; };
     const auto inkEnd = [&](const std::vector<uint8_t>& px, int top, int bottom) {
         return InkOf(px, 16, top, 130, bottom, light).right;
@@ -347,12 +347,14 @@ protected:
 
 } // namespace
 
-// A harvest's details, longer than their column holds even at two thirds of
-// 22 px, keep their start and their end ("Quality 10.0/10") around "...";
+// A harvest's details, longer than their column holds even at the 10 px
+// floor, keep their start and their end ("Quality 10.0/10") around "...";
 // every other text of the timeline is whole.
 TEST_F(TimelineTableDrawTest, AHarvestsDetailsKeepTheirEnd) {
     model->rows = {{"2024-04-15", "Stage", ""},
-                   {"2024-06-20", "Harvest", "Wet 0.0 g | Dry 10.0 g | Seeds 3 | Quality 10.0/10"}};
+                   {"2024-06-20", "Harvest",
+                    "Wet 0.0 g | Dry 10.0 g | Seeds 3 | Cure jars, three weeks, burped daily | "
+                    "Quality 10.0/10"}};
     const auto drawn = DrawTable();
     TTF& font = *R().font;
     // The cells' edges, with the table's rectangle stored by the draw.
@@ -365,7 +367,7 @@ TEST_F(TimelineTableDrawTest, AHarvestsDetailsKeepTheirEnd) {
     const auto light = [](const RGBA& p) { return p.r > 160 && p.g > 160 && p.b > 160; };
     // What each cell must show: itself where a readable size fits its room
     // (short of a button's arrow), else its start and end in the cells that
-    // fit at two thirds of 22 px.
+    // fit at the floor.
     const auto rows = model->rows;
     for (size_t r = 0; r < rows.size(); ++r) {
         for (size_t c = 0; c < 3; ++c) {
@@ -373,7 +375,7 @@ TEST_F(TimelineTableDrawTest, AHarvestsDetailsKeepTheirEnd) {
             const double arrowPx = c < 2 ? 1.05 * 14.0 : 0.0;
             const double roomPx = Px(edges[c + 1]) - Px(edges[c]) - arrowPx - table.cellInsetPx;
             const int size = ReadableFontSize(font, 22, text.size(), roomPx, rowPx);
-            EXPECT_GE(size, SmallestReadableSize(22)) << text;
+            EXPECT_GE(size, ShrinkFloorSize(22)) << text;
             std::string& shown = model->rows[r][c];
             shown = ElideMiddle(text, static_cast<size_t>(roomPx / font.GetCellWidth(size)));
             if (text.empty()) {
@@ -399,9 +401,9 @@ TEST_F(TimelineTableDrawTest, AHarvestsDetailsKeepTheirEnd) {
 }
 
 // The Type column dragged to its narrowest (the Type|Details border far
-// left): it keeps room for a character and "..." at the smallest size, so
-// "Note" reads whole and "Defoliated" as "D...", never cut mid-word at the
-// column's edge.
+// left): it keeps room for a character and "..." at two thirds of its size,
+// so at the 10 px floor, which its longest text takes, "Note" reads whole
+// and "Defoliated" around "...", never cut mid-word at the column's edge.
 TEST_F(TimelineTableDrawTest, TheNarrowestTypeColumnShowsItsTextIsCut) {
     model->rows = {{"2024-04-15", "Note", ""}, {"2024-04-16", "Defoliated", ""}};
     table.SetColumnFractions({0.19, 0.0, 0.81});
@@ -414,9 +416,13 @@ TEST_F(TimelineTableDrawTest, TheNarrowestTypeColumnShowsItsTextIsCut) {
     const auto middle = [&](int row) {
         return table.y1 - table.GetHeaderHeight() - (row + 0.5) * table.GetRowHeight();
     };
-    const int smallest = SmallestReadableSize(22);
+    const int smallest = kReadableFloorPx;
+    const double roomPx = Px(edges[2]) - Px(edges[1]) - 1.05 * 14.0 - table.cellInsetPx;
+    const std::string cut =
+        ElideMiddle("Defoliated", static_cast<size_t>(roomPx / R().font->GetCellWidth(smallest)));
+    ASSERT_NE(cut.find("..."), std::string::npos);
     EXPECT_TRUE(ShowsText(MatchTextAt(drawn, "Note", smallest, pen, middle(0), light, light)))
         << "Note is not drawn whole";
-    EXPECT_TRUE(ShowsText(MatchTextAt(drawn, "D...", smallest, pen, middle(1), light, light)))
-        << "Defoliated is not drawn as D...";
+    EXPECT_TRUE(ShowsText(MatchTextAt(drawn, cut, smallest, pen, middle(1), light, light)))
+        << "Defoliated is not drawn as " << cut;
 }

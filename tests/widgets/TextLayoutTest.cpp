@@ -72,7 +72,7 @@ TEST(TextLayoutTest, TheLongestLineCountsCharacters) {
 }
 
 // With made-up cells of 3/5 x 6/5 of the size: at 20 px 12 x 24, lines 27.6
-// px apart; the smallest size for 20 is 14 (8 x 16).
+// px apart; the floor is 10 px (6 x 12).
 TEST(TextLayoutTest, AWrappedTextIsDrawnSmallerBeforeItsLinesAreCut) {
     const auto cellWidth = [](int s) { return s * 3 / 5; };
     const auto cellHeight = [](int s) { return s + s / 5; };
@@ -101,15 +101,10 @@ TEST(TextLayoutTest, AWrappedTextIsDrawnSmallerBeforeItsLinesAreCut) {
          0,
          14,
          {"one two three four five", "six"}},
-        {"not even then: cut at the smallest",
-         six.c_str(),
-         200,
-         20,
-         0,
-         14,
-         {"one two three four five"}},
+        {"one line only: smaller still", six.c_str(), 200, 20, 0, 13, {six}},
+        {"not even at the floor: cut there", six.c_str(), 100, 20, 0, 10, {"one two three"}},
         {"one line allowed", "one two three four", 200, 200, 1, 19, {"one two three four"}},
-        {"a word wider than the box", "abcdefghij", 30, 200, 0, 14, {"abcd", "efgh", "ij"}},
+        {"a word wider than the box", "abcdefghij", 30, 200, 0, 13, {"abcd", "efgh", "ij"}},
     };
     for (const Case& c : cases) {
         const WrappedText wrapped =
@@ -182,14 +177,14 @@ TEST(TextLayoutTest, ButtonCaptionSizeFromTheHeightThenShrunkToFit) {
     // Too narrow: the size goes down until 0.92 x (200 - 8) >= 11 x size / 2.
     EXPECT_EQ(Fit(button, 200, 50).size, 24);
     EXPECT_EQ(Fit(button, 100, 50).size, 15);
-    // Not below 11 px: there the caption loses its middle to "..." in the
+    // Not below 10 px: there the caption loses its middle to "..." in the
     // cells that fit 0.92 x (60 - 8).
-    EXPECT_EQ(Fit(button, 60, 50).size, 11);
+    EXPECT_EQ(Fit(button, 60, 50).size, 10);
     EXPECT_EQ(Fit(button, 60, 50).lines, (Lines{"012...89A"}));
     // Room for no mark: its first cells.
-    EXPECT_EQ(Fit(button, 20, 50).size, 11);
+    EXPECT_EQ(Fit(button, 20, 50).size, 10);
     EXPECT_EQ(Fit(button, 20, 50).lines, (Lines{"01"}));
-    // A size below 11 px is not made smaller.
+    // A size below 10 px is not made smaller.
     button.fontSize = 9;
     button.scaleFontWithHeight = false;
     EXPECT_EQ(Fit(button, 20, 50).size, 9);

@@ -513,7 +513,7 @@ void GridValueDrawTest::ExpectValuesWholeOrShortened() {
         const int size =
             BoxTextSize(font, ReadableFontSize(font, 22, value->text.size(), widthPx, heightPx),
                         heightPx - value->borderWidth);
-        EXPECT_GE(size, SmallestReadableSize(22)) << value->text;
+        EXPECT_GE(size, ShrinkFloorSize(22)) << value->text;
         const auto cells = static_cast<size_t>(widthPx / font.GetCellWidth(size));
         shown.push_back({value, ElideMiddle(value->text, cells), size});
     }

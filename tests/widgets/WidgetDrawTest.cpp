@@ -506,7 +506,7 @@ TEST_F(WidgetDrawTest, TextThatFitsItsBoxDrawsTheSamePixelsWithoutAClip) {
     input.drawBorder = false;
     input.SetText("Mg_|", false);
     const double top = Y(60);
-    const double bottom = Y(140);
+    double bottom = Y(140);
     const auto draw = [&](GLChildWindow& widget, bool outerClip, uint64_t& marks) {
         Clear();
         const uint64_t before = R().clipsCut;
@@ -546,10 +546,11 @@ TEST_F(WidgetDrawTest, TextThatFitsItsBoxDrawsTheSamePixelsWithoutAClip) {
     const auto shortened = draw(label, false, marks);
     EXPECT_EQ(shortened, draw(label, true, clippedMarks));
     EXPECT_EQ(marks, 0u);
-    // Too tall a caption, even at two thirds of its size, is cut at the box
-    // as before.
+    // Too tall a caption, even at the 10 px floor (a box 10 px high), is cut
+    // at the box as before.
     label.text = "M";
     label.fontSize = 180;
+    bottom = Y(70);
     const auto cut = draw(label, false, marks);
     EXPECT_EQ(cut, draw(label, true, clippedMarks));
     EXPECT_EQ(marks, 1u);
