@@ -712,11 +712,11 @@ void GLRhizodesk::FitTimelineToWidth() {
     const auto cellsPx = [&](size_t cells, int size) {
         return static_cast<double>(cells) * font.GetCellWidth(size);
     };
-    // The date whole at the picker's size within its padding, short of its
-    // arrow; the heading and the type list keep a character and "..." at
-    // their smallest (a pixel spare each side).
+    // The date whole at the size the picker's height gives, within its
+    // padding, short of its arrow; the heading and the type list keep a
+    // character and "..." at their smallest (a pixel spare each side).
     const double pickerNeed = GLDatePicker::WidthPxForText(
-        cellsPx(TodayDate().size(), eventDatePicker->EffectiveFontSize()) +
+        cellsPx(TodayDate().size(), eventDatePicker->HeightFontSize()) +
         eventDatePicker->textPadding);
     // The heading's size follows its height (as the label draws it).
     const double headingPx =

@@ -1,6 +1,7 @@
 #include "widgets/GLDatePicker.h"
 
 #include "framework/FrameDemand.h"
+#include "framework/Utf8Text.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/KeyCodes.h"
 #include "framework/input/Mouse.h"
@@ -278,6 +279,20 @@ double GLDatePicker::WidthPxForText(double textPx) {
     // The text keeps clear of twice the arrow's width (a share of the box,
     // or its least).
     return std::max(textPx / (1.0 - 2.0 * kArrowShare), textPx + 2.0 * kArrowLeastPx);
+}
+
+int GLDatePicker::FitTextToWidth(int size) const {
+    Rend* rend = CoreRenderer();
+    const double screenW = CurrentScreenPixels().width;
+    if (rend == nullptr || rend->font == nullptr || !(x2 > x1)) {
+        return size;
+    }
+    const size_t shown = Utf8CharCount(prefix + GetDisplayText() + suffix);
+    const size_t cells = std::max<size_t>(shown, std::string("YYYY-MM-DD").size());
+    const double roomPx = (x2 - x1 - TextEndReserve()) * screenW / 2.0 - textPadding;
+    TTF& font = *rend->font;
+    return FitFontSize(size, kSmallestDatePx, cells, roomPx,
+                       [&font](int s) { return font.GetCellWidth(s); });
 }
 
 double GLDatePicker::TextEndReserve() const {

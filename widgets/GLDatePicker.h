@@ -46,6 +46,11 @@ public:
     // The least width in pixels of a picker whose text, short of the
     // arrow, has textPx (its padding included).
     static double WidthPxForText(double textPx);
+    // A date is never cut: where its ten characters ("YYYY-MM-DD", or the
+    // text when longer) do not fit the room short of the arrow at size, it
+    // is drawn smaller, down to the floor and below it to kSmallestDatePx
+    // if it must.
+    int FitTextToWidth(int size) const override;
     // Escape closes the open calendar; every other key is the field's.
     bool EventKeyDown(int key, bool shift, bool ctrl, bool alt) override;
     // The calendar is open: the keys go to it first, and those it does not

@@ -177,6 +177,10 @@ std::string GLTextInput::GetDisplayText() const {
 }
 
 int GLTextInput::EffectiveFontSize() const {
+    return FitTextToWidth(HeightFontSize());
+}
+
+int GLTextInput::HeightFontSize() const {
     const double boxPx = CurrentScreenPixels().height * (y1 - y2) * 0.5;
     if (fontSize <= 0) {
         return static_cast<int>(std::clamp(std::floor(boxPx * 0.62), 8.0, 220.0));
@@ -189,6 +193,10 @@ int GLTextInput::EffectiveFontSize() const {
     // Inside the outline (half of it lies within the box).
     const double insidePx = boxPx - (drawBorder ? borderWidth : 0.0);
     return BoxTextSize(*rend->font, size, insidePx);
+}
+
+int GLTextInput::FitTextToWidth(int size) const {
+    return size;
 }
 
 double GLTextInput::CharAdvance(int size) const {

@@ -96,10 +96,17 @@ public:
     void ClampState();
     // The text as shown: maskChar once per byte in password mode.
     std::string GetDisplayText() const;
+    // The size the text is drawn at: HeightFontSize, fitted to the box's
+    // width (FitTextToWidth).
+    int EffectiveFontSize() const;
     // 62 % of the box height in pixels when fontSize is 0 or less; else
     // fontSize, drawn smaller where the line's ink would reach past the
-    // box's outline (BoxTextSize, down to 11 px); 8..220.
-    int EffectiveFontSize() const;
+    // box's outline (BoxTextSize, down to 10 px); 8..220.
+    int HeightFontSize() const;
+    // The size the shown text is drawn at in the box's width, from size
+    // (what the height gives): size here, where a long text scrolls; a
+    // date picker draws its date smaller rather than cut.
+    virtual int FitTextToWidth(int size) const;
     // The advance of one byte at the size, in normalised device coordinates.
     double CharAdvance(int size) const;
     // The room at the box's right end that the text keeps clear of (normalised

@@ -319,19 +319,21 @@ TEST_F(CalendarDrawTest, TheCalendarAboveTheFieldWithTheFieldsDateFilled) {
               0);
 }
 
-// A field that holds its date only where the arrow is ends it in "..."
-// short of the arrow: no digit is drawn under it ("2026-12-17" lost its
-// last digit under the arrow, with no "...").
-TEST_F(CalendarDrawTest, ANarrowFieldCutsItsDateShortOfTheArrow) {
+// A field that holds its date only where the arrow is draws it smaller,
+// whole and short of the arrow: no digit is drawn under it ("2026-12-17"
+// lost its last digit under the arrow, then read "2026-1..." there).
+TEST_F(CalendarDrawTest, ANarrowFieldDrawsItsDateSmallerShortOfTheArrow) {
     picker->fontSize = 18;
     picker->SetDateText("2026-12-17", false);
-    const int size = picker->EffectiveFontSize();
+    const int size = picker->HeightFontSize();
     const int cell = R().font->GetCellWidth(size);
     // As wide as the date and its padding, and 4 px more.
     const double widthPx = 10.0 * cell + picker->textPadding + 4.0;
     PlaceInClientRect(*window, picker, PX(40), PY(420), PX(40 + widthPx), PY(452));
-    ASSERT_EQ(picker->EffectiveFontSize(), size);
     const auto px = DrawWindow();
+    ASSERT_EQ(picker->HeightFontSize(), size);
+    const int drawn = picker->EffectiveFontSize();
+    EXPECT_LT(drawn, size);
     // The arrow from twice its width (7 % of the box, at least 7 px) to
     // once its width left of the box's right edge.
     const double arrowLeft = 40.0 + widthPx - 2.0 * std::max(0.07 * widthPx, 7.0);
@@ -339,19 +341,16 @@ TEST_F(CalendarDrawTest, ANarrowFieldCutsItsDateShortOfTheArrow) {
     EXPECT_EQ(
         Count(px, static_cast<int>(arrowLeft), 422, static_cast<int>(40 + widthPx), 450, light), 0)
         << "text under the arrow";
-    // The cells the field shows: the date cut with "..." that ends short
-    // of the arrow.
-    size_t shown = 0;
-    for (size_t cells = 4; cells <= 10 && shown == 0; ++cells) {
-        if (ShowsText(MatchTextAt(px, MarkCutLine(picker->text, 0, cells), size,
-                                  picker->x1 + picker->textPadding / kW, PY(436), light,
-                                  InkOver({0, 0, 0, 255}, {255, 255, 255, 255})))) {
-            shown = cells;
-        }
-    }
-    ASSERT_GT(shown, 0u) << "the date is not shown, whole or cut";
-    EXPECT_LT(shown, 10u) << "the date is shown whole, not cut with ...";
-    EXPECT_LE(40.0 + picker->textPadding / 2.0 + static_cast<double>(shown * cell), arrowLeft);
+    // Ink past half way from the field's fill to its text's colour.
+    const GLColor& colour = *picker->textColor;
+    const auto channel = [](float v) { return static_cast<uint8_t>(std::lround(v * 255.0f)); };
+    const auto ink = InkOver(MostCommonColour(px, 44, 424, static_cast<int>(arrowLeft), 448),
+                             {channel(colour.r), channel(colour.g), channel(colour.b), 255});
+    const TextMatch match =
+        MatchTextAt(px, picker->text, drawn, picker->x1 + picker->textPadding / kW, PY(436), ink,
+                    InkOver({0, 0, 0, 255}, {255, 255, 255, 255}));
+    EXPECT_TRUE(ShowsText(match)) << "the date is not whole at " << drawn << " px";
+    EXPECT_LE(match.ink.right, arrowLeft);
 }
 
 // At a large font the calendar's title, centred between the header's
