@@ -7,6 +7,7 @@
 #include "render/TTF.h"
 #include "render/TextFit.h"
 #include "render/Theme.h"
+#include "widgets/GLDatePicker.h"
 #include "widgets/GLDropdown.h"
 #include "widgets/GLLabel.h"
 #include "widgets/GLSpinBox.h"
@@ -28,6 +29,9 @@ constexpr double kEditorBorderPx = 4.0;
 // edge and ends this far left of its share's end.
 constexpr double kCaptionLeftInset = 0.01;
 constexpr double kCaptionRightInset = 0.005;
+// An editor keeps this far (of the grid's width) from its caption and from
+// its pair's right edge.
+constexpr double kEditorInset = 0.01;
 
 // Red, green and blue of the colour; its alpha stays as the widget's Init
 // set it.
@@ -113,6 +117,17 @@ std::vector<double> FillStack(const std::vector<StackItem>& stack, double room) 
     return out;
 }
 
+// A row's caption and editor across the grid: in its column pair (all of
+// the grid for a wide row), the caption up to share of the pair.
+void PlaceAcross(PropertyGridPlacement& p, int column, int columns, double share, bool wide) {
+    const double pairWidth = 1.0 / columns;
+    const double v = static_cast<double>(column) / columns;
+    p.labelX1 = v + kCaptionLeftInset;
+    p.labelX2 = share * pairWidth + v - kCaptionRightInset;
+    p.editorX1 = share * pairWidth + v + kEditorInset;
+    p.editorX2 = (wide ? 1.0 : pairWidth + v) - kEditorInset;
+}
+
 // Appends an entry (the gap before it first, when the stack has entries;
 // a gap's least height is itself where the rows have minimums).
 void Push(std::vector<StackItem>& stack, StackItem item, double gap, bool minimums) {
@@ -130,7 +145,6 @@ std::vector<PropertyGridPlacement> PlacePropertyRows(const std::vector<PropertyR
                                                      double labelFraction, double gap,
                                                      double heightPx) {
     const int columns = columnPairs >= 2 ? 2 : 1;
-    const double pairWidth = 1.0 / columns;
     gap = std::max(gap, 0.0);
     const bool minimums = heightPx > 0.0;
     const size_t n = rows.size();
@@ -142,11 +156,7 @@ std::vector<PropertyGridPlacement> PlacePropertyRows(const std::vector<PropertyR
         return StackItem{{i}, std::max(row.height, kMinRowHeightPx), least, floor};
     };
     const auto placeX = [&](PropertyGridPlacement& p, int column, bool wide) {
-        const double v = static_cast<double>(column) / columns;
-        p.labelX1 = v + kCaptionLeftInset;
-        p.labelX2 = labelFraction * pairWidth + v - kCaptionRightInset;
-        p.editorX1 = labelFraction * pairWidth + v + 0.01;
-        p.editorX2 = (wide ? 1.0 : pairWidth + v) - 0.01;
+        PlaceAcross(p, column, columns, labelFraction, wide);
     };
 
     // The stacks of the upper part (one column's rows, or the lines), and
@@ -230,7 +240,7 @@ std::vector<PropertyGridPlacement> PlacePropertyRows(const std::vector<double>& 
 }
 
 double CaptionFraction(double labelFraction, int columnPairs, size_t cells, double cellWidthPx,
-                       double paddingPx, double gridWidthPx) {
+                       double paddingPx, double gridWidthPx, double maxFraction) {
     if (!(gridWidthPx > 0.0) || cells == 0) {
         return labelFraction;
     }
@@ -238,7 +248,30 @@ double CaptionFraction(double labelFraction, int columnPairs, size_t cells, doub
     const double textPx = static_cast<double>(cells) * std::max(cellWidthPx, 0.0) + paddingPx;
     const double needed =
         (textPx / gridWidthPx + kCaptionLeftInset + kCaptionRightInset) / pairWidth;
-    return std::max(labelFraction, std::min(needed, kMaxCaptionFraction));
+    return std::max(labelFraction, std::min(needed, maxFraction));
+}
+
+double EditorFraction(int columnPairs, double editorPx, double gridWidthPx) {
+    const double pairWidth = columnPairs >= 2 ? 0.5 : 1.0;
+    if (!(gridWidthPx > 0.0)) {
+        return 1.0;
+    }
+    return 1.0 - (editorPx / gridWidthPx + 2.0 * kEditorInset) / pairWidth;
+}
+
+RowShare FitRowShare(double common, double captionShare, int editorPx, bool date,
+                     const std::function<double(int)>& valueShare) {
+    if (valueShare(editorPx) >= common) {
+        return {common, editorPx};
+    }
+    const int least = date ? std::min(editorPx, kSmallestDatePx) : editorPx;
+    for (int px = editorPx; px >= least; --px) {
+        if (valueShare(px) >= captionShare) {
+            return {std::min(common, valueShare(px)), px};
+        }
+    }
+    // A date takes the caption's room; any other value is cut.
+    return {std::min(common, date ? valueShare(least) : captionShare), least};
 }
 
 // A click that meets no editor (between rows, on a caption or a read-only
@@ -448,20 +481,27 @@ void GLPropertyGrid::Layout() {
     for (const PropertyGridRow* row : placed) {
         sizes.push_back(RowSize(*row));
     }
-    const std::vector<PropertyGridPlacement> places = PlacePropertyRows(
-        sizes, columnPairs, columnMajor, CaptionShare(placed), rowGap, rowsPx > 0.0 ? rowsPx : 0.0);
-    const int captionSize = CaptionSize(placed, places, contentPx, inset);
+    std::vector<PropertyGridPlacement> places = PlacePropertyRows(
+        sizes, columnPairs, columnMajor, labelFraction, rowGap, rowsPx > 0.0 ? rowsPx : 0.0);
+    const TextFit fit = FitTexts(placed, places, contentPx, inset);
+    const int columns = columnPairs >= 2 ? 2 : 1;
     for (size_t i = 0; i < placed.size(); ++i) {
-        const PropertyGridPlacement& p = places[i];
+        PropertyGridPlacement& p = places[i];
+        const int column = columns == 2 && p.labelX1 >= 0.5 ? 1 : 0;
+        const double share = i < fit.rows.size() ? fit.rows[i].share : labelFraction;
+        PlaceAcross(p, column, columns, share, placed[i]->wide && columns == 2);
         GLLabel* label = placed[i]->label;
         GLChildWindow* editor = placed[i]->editor;
-        label->fontSize = captionSize;
+        label->fontSize = fit.captionFontSize;
         label->sx1 = p.labelX1;
         label->sx2 = p.labelX2;
         editor->sx1 = p.editorX1;
         editor->sx2 = p.editorX2;
         label->sy1 = editor->sy1 = inset + p.y1 * (1.0 - 2.0 * inset);
         label->sy2 = editor->sy2 = inset + p.y2 * (1.0 - 2.0 * inset);
+    }
+    if (fit.editorPx > 0) {
+        SizeEditors(placed, fit);
     }
     // A read-only row (a label for its editor) takes no keys: no Tab stop.
     std::vector<GLChildWindow*> order;
@@ -473,63 +513,226 @@ void GLPropertyGrid::Layout() {
     SetTabOrder(order);
 }
 
-int GLPropertyGrid::CaptionSize(const std::vector<const PropertyGridRow*>& placed,
-                                const std::vector<PropertyGridPlacement>& places, double contentPx,
-                                double inset) {
+namespace {
+
+// What a row's editor shows that must read whole where the room allows:
+// a date picker's date (ten characters at least), a read-only value, a
+// choice's item; empty for a text field or a notes box, which scroll.
+std::string ValueOf(const GLChildWindow* editor) {
+    if (const auto* picker = dynamic_cast<const GLDatePicker*>(editor)) {
+        return picker->text.size() > 10 ? picker->text : std::string("YYYY-MM-DD");
+    }
+    if (const auto* value = dynamic_cast<const GLLabel*>(editor)) {
+        return value->text;
+    }
+    if (const auto* list = dynamic_cast<const GLDropdown*>(editor)) {
+        const std::string* item = list->GetItem(list->selectedIndex);
+        return item != nullptr ? *item : std::string();
+    }
+    return {};
+}
+
+// A date, which is never cut: a picker's, or a read-only value that is one.
+bool IsDate(const GLChildWindow* editor) {
+    if (dynamic_cast<const GLDatePicker*>(editor) != nullptr) {
+        return true;
+    }
+    const auto* value = dynamic_cast<const GLLabel*>(editor);
+    return value != nullptr && GLDatePicker::IsValidDate(value->text);
+}
+
+// The pixels an editor needs beside its value of cells at a size's cell
+// width: a picker its padding and arrow, a choice its padding and arrow, a
+// read-only value its padding.
+double EditorPxFor(const GLChildWindow* editor, size_t cells, int cellPx) {
+    const double textPx = static_cast<double>(cells) * cellPx;
+    if (const auto* picker = dynamic_cast<const GLDatePicker*>(editor)) {
+        return GLDatePicker::WidthPxForText(textPx + picker->textPadding) + 1.0;
+    }
+    if (const auto* list = dynamic_cast<const GLDropdown*>(editor)) {
+        // The arrow takes twice its width (at least 10 px) at the right end.
+        const double room = textPx + list->textPadding + 1.0;
+        return std::max(room + 20.0, room / 0.9);
+    }
+    if (const auto* value = dynamic_cast<const GLLabel*>(editor)) {
+        return textPx + value->padding + 1.0;
+    }
+    return 0.0;
+}
+
+} // namespace
+
+GLPropertyGrid::TextFit GLPropertyGrid::FitTexts(const std::vector<const PropertyGridRow*>& placed,
+                                                 const std::vector<PropertyGridPlacement>& places,
+                                                 double contentPx, double inset) {
     Rend* rend = CoreRenderer();
     if (rend == nullptr || rend->font == nullptr || !(x2 > x1)) {
-        return labelTextSize;
+        return {labelTextSize, 0, std::vector<RowShare>(placed.size(), {labelFraction, 0})};
     }
     TTF& font = *rend->font;
     double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
     GetContentRect(left, top, right, bottom);
     const int size = ScaledFontPx(labelTextSize, 8, 256);
-    CaptionInputs inputs{&font,
-                         font.GetCellWidth(size),
-                         font.GetCellHeight(size),
-                         CurrentScreenPixels().width,
-                         right - left,
-                         contentPx,
-                         inset,
-                         labelTextSize,
-                         GetBaseUiScale() * GetUiZoom(),
-                         places,
-                         {}};
-    inputs.captions.reserve(placed.size());
+    FitInputs inputs{&font,
+                     font.GetCellWidth(size),
+                     font.GetCellHeight(size),
+                     CurrentScreenPixels().width,
+                     CurrentScreenPixels().height,
+                     right - left,
+                     contentPx,
+                     inset,
+                     labelTextSize,
+                     editorTextSize,
+                     labelFraction,
+                     GetBaseUiScale() * GetUiZoom(),
+                     places,
+                     {}};
+    inputs.rows.reserve(placed.size());
     for (const PropertyGridRow* row : placed) {
         const GLLabel& label = *row->label;
-        inputs.captions.push_back({label.text, label.wordWrap, label.padding, label.maxLines,
-                                   label.vAlign, label.drawBorder, label.borderWidth});
+        inputs.rows.push_back({label.text, label.wordWrap, label.padding, label.maxLines,
+                               label.vAlign, label.drawBorder, label.borderWidth,
+                               ValueOf(row->editor)});
     }
-    if (captionSize_ >= 0 && inputs == captionInputs_) {
-        return captionSize_;
+    if (hasFit_ && inputs == fitInputs_) {
+        return fitted_;
     }
-    // Each caption in its box as the panel will place it, fitted as the
-    // label fits it there, from the common size so far: fitted from a
-    // larger size, a caption stops shrinking at two thirds of that and
-    // would still shrink once drawn from the smaller common one.
-    int common = size;
-    for (bool settled = false; !settled;) {
-        settled = true;
-        for (size_t i = 0; i < placed.size(); ++i) {
-            const PropertyGridPlacement& p = places[i];
-            int fitted = common;
-            placed[i]->label->FitLines(font, (p.labelX2 - p.labelX1) * (right - left),
-                                       (p.y2 - p.y1) * (1.0 - 2.0 * inset) * contentPx, fitted);
-            if (fitted < common) {
-                common = fitted;
-                settled = false;
-            }
+    const double rowsPx = (1.0 - 2.0 * inset) * contentPx;
+    const double common = CommonCaptionShare(placed, font);
+    const int editorPx = EditorSize(placed, places, rowsPx, font);
+    const int captionPx = CaptionPx(placed, places, common, rowsPx, font);
+    TextFit fit;
+    fit.captionFontSize = FontSizeFor(captionPx, labelTextSize);
+    fit.editorPx = editorPx;
+    fit.rows = RowShares(placed, common, captionPx, editorPx, font);
+    fitInputs_ = std::move(inputs);
+    fitted_ = fit;
+    hasFit_ = true;
+    return fit;
+}
+
+double GLPropertyGrid::CommonCaptionShare(const std::vector<const PropertyGridRow*>& placed,
+                                          TTF& font) const {
+    size_t cells = 0;
+    double padding = 0.0;
+    for (const PropertyGridRow* row : placed) {
+        cells = std::max(cells, Utf8CharCount(row->label->text));
+        padding = std::max(padding, row->label->padding);
+    }
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    GetContentRect(left, top, right, bottom);
+    const double widthPx = (right - left) * CurrentScreenPixels().width / 2.0;
+    // Half the pair, or what the longest caption needs at the floor (with a
+    // pixel to spare, so that rounding never cuts its last cell).
+    padding += 1.0;
+    const double atFloor =
+        CaptionFraction(labelFraction, columnPairs, cells, font.GetCellWidth(kReadableFloorPx),
+                        padding, widthPx, kWidestCaptionFraction);
+    return CaptionFraction(labelFraction, columnPairs, cells,
+                           font.GetCellWidth(ScaledFontPx(labelTextSize, 8, 256)), padding, widthPx,
+                           std::max(kMaxCaptionFraction, atFloor));
+}
+
+int GLPropertyGrid::EditorSize(const std::vector<const PropertyGridRow*>& placed,
+                               const std::vector<PropertyGridPlacement>& places, double rowsPx,
+                               TTF& font) const {
+    const int size = ScaledFontPx(editorTextSize, 8, 220);
+    const int floor = ShrinkFloorSize(size);
+    std::vector<int> fitted;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const double boxPx = (places[i].y2 - places[i].y1) * rowsPx;
+        if (const auto* area = dynamic_cast<const GLTextArea*>(placed[i]->editor)) {
+            // Two rows where the box holds two at the floor, else one.
+            const int rows = std::clamp(area->RowsInHeight(floor, boxPx), 1, 2);
+            fitted.push_back(LargestFittingSize(
+                size, floor, [&](int s) { return area->RowsInHeight(s, boxPx) >= rows; }));
+        } else {
+            fitted.push_back(BoxTextSize(font, size, boxPx - kEditorBorderPx));
         }
     }
-    // The fontSize the label scales to that size.
-    int fontSize = labelTextSize;
-    while (fontSize > 1 && ScaledFontPx(fontSize, 8, 256) > common) {
+    return GroupFontSize(size, fitted);
+}
+
+int GLPropertyGrid::CaptionPx(const std::vector<const PropertyGridRow*>& placed,
+                              const std::vector<PropertyGridPlacement>& places, double share,
+                              double rowsPx, TTF& font) const {
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    GetContentRect(left, top, right, bottom);
+    const int size = ScaledFontPx(labelTextSize, 8, 256);
+    const int columns = columnPairs >= 2 ? 2 : 1;
+    std::vector<int> fitted;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        // The caption's box as the common share places it.
+        PropertyGridPlacement p = places[i];
+        PlaceAcross(p, columns == 2 && p.labelX1 >= 0.5 ? 1 : 0, columns, share, false);
+        int s = size;
+        placed[i]->label->FitLines(font, (p.labelX2 - p.labelX1) * (right - left),
+                                   (p.y2 - p.y1) * rowsPx, s);
+        fitted.push_back(s);
+    }
+    return GroupFontSize(size, fitted);
+}
+
+std::vector<RowShare> GLPropertyGrid::RowShares(const std::vector<const PropertyGridRow*>& placed,
+                                                double common, int captionPx, int editorPx,
+                                                TTF& font) const {
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    GetContentRect(left, top, right, bottom);
+    const double gridPx = (right - left) * CurrentScreenPixels().width / 2.0;
+    const int pairs = columnPairs >= 2 ? 2 : 1;
+    std::vector<RowShare> shares;
+    shares.reserve(placed.size());
+    for (const PropertyGridRow* row : placed) {
+        const GLChildWindow* editor = row->editor;
+        const std::string value = ValueOf(editor);
+        // A wide row's editor spans both pairs: its caption keeps the share.
+        if (value.empty() || (row->wide && pairs == 2)) {
+            shares.push_back({common, editorPx});
+            continue;
+        }
+        const size_t cells = Utf8CharCount(value);
+        const auto valueShare = [&](int px) {
+            return EditorFraction(pairs, EditorPxFor(editor, cells, font.GetCellWidth(px)), gridPx);
+        };
+        // A pixel to spare, so that rounding never cuts the caption's last
+        // cell.
+        const double captionShare =
+            CaptionFraction(0.0, pairs, Utf8CharCount(row->label->text),
+                            font.GetCellWidth(captionPx), row->label->padding + 1.0, gridPx, 1.0);
+        shares.push_back(FitRowShare(common, captionShare, editorPx, IsDate(editor), valueShare));
+    }
+    return shares;
+}
+
+int GLPropertyGrid::FontSizeFor(int px, int largest) {
+    int fontSize = std::max(largest, 1);
+    while (fontSize > 1 && ScaledFontPx(fontSize, 8, 256) > px) {
         --fontSize;
     }
-    captionInputs_ = std::move(inputs);
-    captionSize_ = fontSize;
     return fontSize;
+}
+
+void GLPropertyGrid::SizeEditors(const std::vector<const PropertyGridRow*>& placed,
+                                 const TextFit& fit) const {
+    // The drawn size of each class: the text fields and notes take pixels,
+    // the labels, lists and toggles a fontSize the zoom scales. A picker
+    // draws its date smaller by itself where its box is narrow.
+    const int scaled = FontSizeFor(fit.editorPx, editorTextSize);
+    for (size_t i = 0; i < placed.size(); ++i) {
+        GLChildWindow* editor = placed[i]->editor;
+        if (auto* input = dynamic_cast<GLTextInput*>(editor)) {
+            input->fontSize = fit.editorPx;
+        } else if (auto* area = dynamic_cast<GLTextArea*>(editor)) {
+            area->fontSize = fit.editorPx;
+        } else if (auto* value = dynamic_cast<GLLabel*>(editor)) {
+            const int px = i < fit.rows.size() ? fit.rows[i].valuePx : fit.editorPx;
+            value->fontSize = px < fit.editorPx ? FontSizeFor(px, editorTextSize) : scaled;
+        } else if (auto* list = dynamic_cast<GLDropdown*>(editor)) {
+            list->fontSize = scaled;
+        } else if (auto* toggle = dynamic_cast<GLToggleButton*>(editor)) {
+            toggle->fontSize = scaled;
+        }
+    }
 }
 
 PropertyRowSize GLPropertyGrid::RowSize(const PropertyGridRow& row) const {
@@ -557,26 +760,6 @@ PropertyRowSize GLPropertyGrid::RowSize(const PropertyGridRow& row) const {
     size.minimum = need(SmallestReadableSize(caption), SmallestReadableSize(editor));
     size.floor = need(std::min(caption, kReadableFloorPx), std::min(editor, kReadableFloorPx));
     return size;
-}
-
-double GLPropertyGrid::CaptionShare(const std::vector<const PropertyGridRow*>& placed) const {
-    Rend* rend = CoreRenderer();
-    if (rend == nullptr || rend->font == nullptr || !(x2 > x1)) {
-        return labelFraction;
-    }
-    // The size a caption is drawn at before it has to shrink.
-    const int size = ScaledFontPx(labelTextSize, 8, 256);
-    size_t cells = 0;
-    double padding = 0.0;
-    for (const PropertyGridRow* row : placed) {
-        cells = std::max(cells, Utf8CharCount(row->label->text));
-        padding = std::max(padding, row->label->padding);
-    }
-    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
-    GetContentRect(left, top, right, bottom);
-    const double widthPx = (right - left) * CurrentScreenPixels().width / 2.0;
-    return CaptionFraction(labelFraction, columnPairs, cells, rend->font->GetCellWidth(size),
-                           padding, widthPx);
 }
 
 void GLPropertyGrid::StyleRowLabel(GLLabel* label) const {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +39,7 @@ struct PropertyGridPlacement {
 // What the placement takes of a row: its height in pixels (raised to 24),
 // which acts as its share of the grid's height, the pixels its texts need
 // within their boxes' outlines at their smallest readable size (minimum)
-// and at the 11 px floor (floor), and whether it is wide (PropertyGridRow).
+// and at the 10 px floor (floor), and whether it is wide (PropertyGridRow).
 struct PropertyRowSize {
     double height = 24.0;
     double minimum = 0.0;
@@ -75,17 +76,40 @@ std::vector<size_t> PropertyReadingOrder(const std::vector<PropertyGridPlacement
                                          bool columnMajor);
 
 // The most of a column pair a caption widened to its text takes: its editor
-// keeps at least the other half.
+// keeps at least the other half, unless the longest caption needs more even
+// at the 10 px floor; then up to kWidestCaptionFraction.
 inline constexpr double kMaxCaptionFraction = 0.5;
+inline constexpr double kWidestCaptionFraction = 0.75;
 
 // The caption's share of a column pair in a grid gridWidthPx wide (columnPairs
 // as PlacePropertyRows takes it) at which a caption of `cells` character
 // cells, each cellWidthPx wide, fits its box with the label's paddingPx:
 // labelFraction when it fits there, else the share it needs, at most
-// kMaxCaptionFraction (and never below labelFraction). labelFraction for an
+// maxFraction (and never below labelFraction). labelFraction for an
 // unknown width (0 or less).
 double CaptionFraction(double labelFraction, int columnPairs, size_t cells, double cellWidthPx,
-                       double paddingPx, double gridWidthPx);
+                       double paddingPx, double gridWidthPx,
+                       double maxFraction = kMaxCaptionFraction);
+
+// The caption share of a column pair (columnPairs as PlacePropertyRows
+// takes it) that leaves an editor editorPx wide, in a grid gridWidthPx
+// wide.
+double EditorFraction(int columnPairs, double editorPx, double gridWidthPx);
+
+// A row's caption share, and the size its value is drawn at, where the
+// value of its editor (a date, a read-only value, a choice) needs room:
+// common, at editorPx, where the value fits there; else the share that
+// leaves the value its room (valueShare of a size) while the caption keeps
+// its own (captionShare); a date, which is never cut, takes a smaller size
+// first, down to kSmallestDatePx, and then the caption's room, the caption
+// cut. Any other value is cut at editorPx where the caption needs the room.
+// The share is never above common.
+struct RowShare {
+    double share = 0.0;
+    int valuePx = 0;
+};
+RowShare FitRowShare(double common, double captionShare, int editorPx, bool date,
+                     const std::function<double(int)>& valueShare);
 
 // A panel of property rows, each a caption on the left and an editor on the
 // right, in one or two column pairs. The grid gives every row a common look
@@ -149,9 +173,10 @@ public:
     void Clear();
     // Places every row (labelFraction clamped into 0.18..0.55 and stored;
     // the captions get the wider share their longest text needs at the
-    // caption size, CaptionFraction, once the grid has been drawn), gives
-    // every caption one size (CaptionSize) and sets the Tab order to the
-    // editors in row order.
+    // caption size, CaptionFraction, once the grid has been drawn, and a
+    // date, a read-only value or a choice less where it needs the room,
+    // FitRowShare), gives every caption one size and every editor one size
+    // (FitTexts) and sets the Tab order to the editors in row order.
     void Layout();
     // The editor look of its class (label, spin box, text input or date
     // picker, text area, drop-down list, toggle button); only red, green
@@ -179,45 +204,79 @@ private:
     // The row as the placement takes it, its minimum and floor from the
     // font's ink at the caption and editor sizes.
     PropertyRowSize RowSize(const PropertyGridRow& row) const;
-    // The caption share the placed rows' longest caption needs at the
-    // caption size in the grid as last drawn (CaptionFraction).
-    double CaptionShare(const std::vector<const PropertyGridRow*>& placed) const;
-    // One size for every caption, so that they do not read at several
-    // sizes side by side: labelTextSize where each fits its box, else the
-    // smallest of the sizes each is drawn at in its place (as a label fits
-    // a line: smaller in its width and cells' height, then within its
-    // box's height), as a fontSize the label draws at that size.
-    int CaptionSize(const std::vector<const PropertyGridRow*>& placed,
-                    const std::vector<PropertyGridPlacement>& places, double contentPx,
-                    double inset);
+    // The sizes of the grid's texts in the rows as placed (places, each
+    // row's boxes from the common caption share): one for every caption (a
+    // label's fontSize), so that they do not read at several sizes side by
+    // side, one for every editor (pixels), both the largest at which the
+    // tightest of them fits, and each row's caption share.
+    struct TextFit {
+        int captionFontSize = 0;
+        int editorPx = 0;
+        std::vector<RowShare> rows;
+    };
+    TextFit FitTexts(const std::vector<const PropertyGridRow*>& placed,
+                     const std::vector<PropertyGridPlacement>& places, double contentPx,
+                     double inset);
+    // The caption share of a pair common to the rows: what the longest
+    // caption needs at the caption size, at most half the pair, or what it
+    // needs at the floor where that is more (up to kWidestCaptionFraction).
+    double CommonCaptionShare(const std::vector<const PropertyGridRow*>& placed, TTF& font) const;
+    // The editors' size: editorTextSize, else the largest at which every
+    // editor's line stays inside its outline and every notes box shows two
+    // rows (or all it can at the floor).
+    int EditorSize(const std::vector<const PropertyGridRow*>& placed,
+                   const std::vector<PropertyGridPlacement>& places, double rowsPx,
+                   TTF& font) const;
+    // The captions' size in boxes of the share: labelTextSize where each
+    // fits, else the least of the sizes each is drawn at there (as a label
+    // fits a line), in pixels.
+    int CaptionPx(const std::vector<const PropertyGridRow*>& placed,
+                  const std::vector<PropertyGridPlacement>& places, double share, double rowsPx,
+                  TTF& font) const;
+    // Each row's caption share and value size (FitRowShare) for captions
+    // of captionPx and editors of editorPx.
+    std::vector<RowShare> RowShares(const std::vector<const PropertyGridRow*>& placed,
+                                    double common, int captionPx, int editorPx, TTF& font) const;
+    // The fontSize a label (a drop-down, a toggle) of the UI zoom draws at
+    // no more than px.
+    static int FontSizeFor(int px, int largest);
+    // Every editor at the grid's editor size, a date drawn smaller where
+    // its row fitted it smaller.
+    void SizeEditors(const std::vector<const PropertyGridRow*>& placed, const TextFit& fit) const;
 
-    // What a caption's fitting reads of its label.
-    struct CaptionLook {
-        std::string text;
+    // What a caption's fitting reads of its label, and what a value's room
+    // reads of its editor.
+    struct RowLook {
+        std::string caption;
         bool wordWrap = false;
         double padding = 0.0;
         int32_t maxLines = 0;
         int32_t vAlign = 0;
         bool drawBorder = false;
         double borderWidth = 0.0;
-        bool operator==(const CaptionLook&) const = default;
+        std::string value;
+        bool operator==(const RowLook&) const = default;
     };
-    // All that CaptionSize reads: fitting every caption again and again is
-    // left to the frames where one of these has changed.
-    struct CaptionInputs {
+    // All that FitTexts reads: fitting every text again and again is left
+    // to the frames where one of these has changed.
+    struct FitInputs {
         const TTF* font = nullptr;
         int cellWidth = 0;
         int cellHeight = 0;
         double screenWidth = 0.0;
+        double screenHeight = 0.0;
         double contentWidth = 0.0;
         double contentPx = 0.0;
         double inset = 0.0;
         int32_t labelTextSize = 0;
+        int32_t editorTextSize = 0;
+        double labelFraction = 0.0;
         double uiScale = 0.0; // the base scale times the zoom
         std::vector<PropertyGridPlacement> places;
-        std::vector<CaptionLook> captions;
-        bool operator==(const CaptionInputs&) const = default;
+        std::vector<RowLook> rows;
+        bool operator==(const FitInputs&) const = default;
     };
-    CaptionInputs captionInputs_;
-    int captionSize_ = -1; // none fitted yet
+    FitInputs fitInputs_;
+    TextFit fitted_;
+    bool hasFit_ = false;
 };

@@ -703,17 +703,21 @@ double GLTextArea::CharAdvance(int s) const {
 }
 
 GLTextArea::RowBand GLTextArea::Band(int s) const {
+    // A box not laid out yet keeps the spaced rows.
+    return BandIn(s, x1 < x2 ? y1 - y2 : 0.0);
+}
+
+GLTextArea::RowBand GLTextArea::BandIn(int s, double box) const {
     const double height = CurrentScreenPixels().height;
     const double step = 2.0 * TextLinePixels(s) / height * SpacingFactor(lineSpacing);
     const RowBand spaced{textPadding / height, std::max(step, 10.0 / height)};
     const Rend* rend = CoreRenderer();
-    if (!closeUpRows || !(x1 < x2) || !(y1 > y2) || rend == nullptr || rend->font == nullptr) {
+    if (!closeUpRows || !(box > 0.0) || rend == nullptr || rend->font == nullptr) {
         return spaced;
     }
     // One row more where the box is only a little short of it: the inset
     // narrows to the outline and the rows close up, each no lower than its
     // ink with a pixel spare above and below.
-    const double box = y1 - y2;
     const int rows = CellsThatFit(box - 2.0 * spaced.inset, spaced.step) + 1;
     const double inset = std::min(spaced.inset, std::max(borderWidth, 1.0) / height);
     const double close = (box - 2.0 * inset) / rows;
@@ -735,6 +739,12 @@ int GLTextArea::ColumnsPerRow(int s) const {
     }
     const double inner = (x2 - x1) - 2.0 * textPadding / CurrentScreenPixels().width;
     return CellsThatFit(inner, CharAdvance(s));
+}
+
+int GLTextArea::RowsInHeight(int s, double heightPx) const {
+    const double box = 2.0 * heightPx / CurrentScreenPixels().height;
+    const RowBand band = BandIn(s, box);
+    return box > 0.0 ? CellsThatFit(box - 2.0 * band.inset, band.step) : 0;
 }
 
 int GLTextArea::VisibleRows(int s) const {

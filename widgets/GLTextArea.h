@@ -166,6 +166,8 @@ public:
     double RowsInset(int s) const;
     int ColumnsPerRow(int s) const;
     int VisibleRows(int s) const;
+    // The rows a box heightPx pixels high (as wide as this one) shows at s.
+    int RowsInHeight(int s, double heightPx) const;
     int TotalRows(int s) const;
     // The row (clamped to the rows): its line, start column and length.
     TextRow RowInfo(int row, int s) const;
@@ -310,6 +312,8 @@ private:
         double step = 0.0;
     };
     RowBand Band(int s) const;
+    // The same for a box of that height (normalised).
+    RowBand BandIn(int s, double box) const;
     // What the view last followed: the caret and the layout it stood in.
     struct FollowKey {
         int32_t cursor = -1;

@@ -1908,7 +1908,7 @@ TEST_F(GrowLogEditingEndToEndTest, ASplitterDragLeavesTheFocusInTheField) {
     // The grid moved right with the bar; one mark, as high as Name's.
     ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
         const std::optional<PixelRect> mark = OneFocusMark(*screen, shot);
-        return shot.CountDifferent(*before, name, 24) > name.Area() / 4 && mark &&
+        return shot.CountDifferent(*before, name, 24) > name.Area() / 5 && mark &&
                mark->left > name.left + 60 && std::abs(mark->top - name.top) <= 8 &&
                std::abs(mark->bottom - name.bottom) <= 8;
     })) << "the drag did not move the grid, or Name does not show the focus alone";

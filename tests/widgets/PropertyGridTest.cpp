@@ -142,6 +142,43 @@ TEST(PropertyCaptionShare, ACaptionTooLongForItsShareWidensItUpToHalfThePair) {
     EXPECT_NEAR(CaptionFraction(0.55, 2, 18, 16.0, 8.0, 1000.0), 0.55, 1e-12);
     // Before the grid has a width nothing is known.
     EXPECT_NEAR(CaptionFraction(0.35, 2, 18, 16.0, 8.0, 0.0), 0.35, 1e-12);
+    // The widest caption's need at the floor may take up to three quarters.
+    EXPECT_NEAR(CaptionFraction(0.35, 2, 18, 16.0, 8.0, 1000.0, kWidestCaptionFraction),
+                (296.0 / 1000 + 0.015) / 0.5, 1e-12);
+    EXPECT_NEAR(CaptionFraction(0.35, 2, 30, 16.0, 8.0, 1000.0, kWidestCaptionFraction),
+                kWidestCaptionFraction, 1e-12);
+}
+
+// A row whose value needs more than the grid's common caption share leaves
+// it: the caption keeps its own room and the value takes the rest; a date
+// is drawn smaller first (down to 8 px) and only then takes the caption's
+// room; any other value is cut at the editors' size.
+TEST(PropertyCaptionShare, ARowsValueTakesTheRoomItsCaptionLeaves) {
+    // A value that leaves the caption 0.8 of the pair less 0.04 a pixel of
+    // its size: 0.4 at 10 px, 0.44 at 9, 0.48 at 8.
+    const auto valueShare = [](int px) { return 0.8 - 0.04 * px; };
+    struct Case {
+        double common;
+        double captionShare;
+        bool date;
+        double share;
+        int valuePx;
+    };
+    const Case cases[] = {
+        {0.4, 0.3, false, 0.4, 10},   // the value fits the common share
+        {0.5, 0.3, false, 0.4, 10},   // the caption gives what it can spare
+        {0.5, 0.45, false, 0.45, 10}, // a choice is cut where the caption needs it
+        {0.5, 0.3, true, 0.4, 10},    // a date that fits beside its caption
+        {0.5, 0.45, true, 0.48, 8},   // ...drawn smaller where it must
+        {0.46, 0.45, true, 0.46, 8},  // never above the common share
+        {0.74, 0.6, true, 0.48, 8},   // the caption cut: the date keeps its room
+    };
+    for (const Case& c : cases) {
+        const RowShare row = FitRowShare(c.common, c.captionShare, 10, c.date, valueShare);
+        EXPECT_NEAR(row.share, c.share, 1e-12)
+            << c.common << " " << c.captionShare << " " << c.date;
+        EXPECT_EQ(row.valuePx, c.valuePx) << c.common << " " << c.captionShare << " " << c.date;
+    }
 }
 
 class PropertyGridTest : public HeadlessCoreTest {
