@@ -2,6 +2,7 @@
 
 #include "framework/Clock.h"
 #include "framework/FrameDemand.h"
+#include "framework/Utf8Text.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/KeyCodes.h"
 #include "framework/input/Mouse.h"
@@ -732,20 +733,56 @@ void GLTreeView::DrawRows(double left, double top, double right, double h, int f
     sendGuides();
 }
 
+int GLTreeView::LabelSize(double left, double right, double rowHeight) const {
+    Rend* rend = CoreRenderer();
+    const int size = GetFontPx(rowHeight);
+    if (rend == nullptr || rend->font == nullptr) {
+        return size;
+    }
+    // Every row the tree lists, shown or scrolled out, so that scrolling
+    // never changes the size: the longest label at each depth is the
+    // tightest there.
+    std::vector<size_t> longest;
+    for (const VisibleRow& row : GetVisibleRows()) {
+        const auto depth = static_cast<size_t>(std::max(row.depth, 0));
+        if (depth >= longest.size()) {
+            longest.resize(depth + 1, 0);
+        }
+        longest[depth] = std::max(longest[depth], Utf8CharCount(row.node->label));
+    }
+    const double rowPx = rowHeight * CurrentScreenPixels().height / 2.0;
+    std::vector<int> fitted;
+    for (size_t depth = 0; depth < longest.size(); ++depth) {
+        const double roomPx = LabelRoomPx(left, right, static_cast<int>(depth));
+        fitted.push_back(ReadableFontSize(*rend->font, size, longest[depth], roomPx, rowPx));
+    }
+    return GroupFontSize(size, fitted);
+}
+
+double GLTreeView::LabelX(double left, int depth) const {
+    return left + (leftInsetPx + depth * indentPx + expanderPx + textGapPx) * 2.0 /
+                      CurrentScreenPixels().width;
+}
+
+double GLTreeView::LabelRoomPx(double left, double right, int depth) const {
+    return (right - LabelX(left, depth)) * CurrentScreenPixels().width / 2.0 -
+           (drawBorder ? borderWidth : 0.0);
+}
+
 void GLTreeView::DrawLabels(double left, double top, double right, double h, int first,
                             int last) const {
     Rend* rend = CoreRenderer();
     TTF& font = *rend->font;
-    const ScreenPixels screen = CurrentScreenPixels();
-    const int size = GetFontPx(h);
-    const double rowPx = h * screen.height / 2.0;
+    // Every label at one size: the largest at which the tightest fits. A
+    // label too long even at the floor keeps its first word and what tells
+    // it from the others around "...": two names that differ at their ends
+    // stay apart.
+    const int size = LabelSize(left, right, h);
+    const int cell = std::max(font.GetCellWidth(size), 1);
     const std::vector<VisibleRow>& rows = GetVisibleRows();
-    // Every label of a size in one draw. A label too long for the room left
-    // of the border is drawn smaller, then loses its middle, as a cell does:
-    // two names that differ at their ends stay apart.
     const auto count = static_cast<size_t>(std::max(last - first, 0));
     // What the shown labels share at their ends, worked out only when one
-    // of them is shortened, so that it keeps what tells it from the others.
+    // of them is shortened.
     std::vector<SharedEnds> ends;
     const auto endsOf = [&](int i) {
         if (ends.empty()) {
@@ -759,22 +796,15 @@ void GLTreeView::DrawLabels(double left, double top, double right, double h, int
         return ends[static_cast<size_t>(i - first)];
     };
     std::vector<TextRun> runs;
-    std::vector<int> sizes;
     std::vector<std::string> shortened;
     runs.reserve(count);
-    sizes.reserve(count);
     shortened.reserve(count);
     for (int i = first; i < last; ++i) {
         const VisibleRow& row = rows[static_cast<size_t>(i)];
         const Node& node = *row.node;
-        const GLColor* base = nullptr;
-        if (row.node == selected) {
-            base = selectedTextColor.get();
-        } else if (node.useOwnColor) {
-            base = &node.color;
-        } else {
-            base = textColor.get();
-        }
+        const GLColor* base = row.node == selected ? selectedTextColor.get()
+                              : node.useOwnColor   ? &node.color
+                                                   : textColor.get();
         if (base == nullptr) {
             continue;
         }
@@ -782,36 +812,18 @@ void GLTreeView::DrawLabels(double left, double top, double right, double h, int
         if (!Paintable(&color) || node.label.empty()) {
             continue;
         }
-        const double x = left + (leftInsetPx + row.depth * indentPx + expanderPx + textGapPx) *
-                                    2.0 / screen.width;
+        const double x = LabelX(left, row.depth);
         const double y = top - (i - scrollIndex) * h - h / 2.0;
-        const double roomPx = (right - x) * screen.width / 2.0 - (drawBorder ? borderWidth : 0.0);
-        ReadableLine line = FitReadableLine(font, size, node.label, roomPx, rowPx);
-        if (line.shortened) {
-            line = FitReadableLine(font, size, node.label, roomPx, rowPx, 0, 0, endsOf(i));
-        }
+        const double cells = std::floor(std::max(LabelRoomPx(left, right, row.depth), 0.0) / cell);
         std::string_view text = node.label;
-        if (line.shortened) {
-            shortened.push_back(std::move(line.text));
+        if (static_cast<double>(Utf8CharCount(node.label)) > cells) {
+            shortened.push_back(
+                ElideKeepingFirstWord(node.label, endsOf(i), static_cast<size_t>(cells)));
             text = shortened.back();
         }
         runs.push_back({text, ToFloat(x), ToFloat(y), color});
-        sizes.push_back(line.size);
     }
-    std::vector<int> drawn;
-    for (size_t i = 0; i < runs.size(); ++i) {
-        if (std::find(drawn.begin(), drawn.end(), sizes[i]) != drawn.end()) {
-            continue;
-        }
-        drawn.push_back(sizes[i]);
-        std::vector<TextRun> ofSize;
-        for (size_t j = i; j < runs.size(); ++j) {
-            if (sizes[j] == sizes[i]) {
-                ofSize.push_back(runs[j]);
-            }
-        }
-        font.DrawTextRuns(ofSize, sizes[i]);
-    }
+    font.DrawTextRuns(runs, size);
 }
 
 void GLTreeView::DrawRelative(double offsetX, double offsetY) {

@@ -189,6 +189,11 @@ public:
     // The label's pixel size for rows rowHeight high (normalised): fontSize
     // when positive (zoomed when scaleFontWithZoom), else 68 % of the row.
     int GetFontPx(double rowHeight) const;
+    // The one size of every label in a tree from left to right with rows
+    // rowHeight high: the largest, from GetFontPx down to the floor, at
+    // which the tightest label listed (shown or scrolled out) fits its room
+    // (GroupFontSize).
+    int LabelSize(double left, double right, double rowHeight) const;
 
     // The bar (not owned, may be null) follows the rows from now on.
     void SetVerticalScrollBar(GLScrollBarV* bar);
@@ -267,10 +272,14 @@ private:
     // The shown rows first..last-1: fills, guides and expanders; labels.
     void DrawRows(double left, double top, double right, double rowHeight, int first,
                   int last) const;
-    // Each label in the room its row leaves it, smaller and then shortened
-    // around "..." where it is too long (FitReadableLine).
+    // Each label in the room its row leaves it, at LabelSize, shortened
+    // around "..." where it is too long even there (ElideKeepingFirstWord).
     void DrawLabels(double left, double top, double right, double rowHeight, int first,
                     int last) const;
+    // Where a label of that depth starts, and the pixels it has up to the
+    // border, in a tree from left to right.
+    double LabelX(double left, int depth) const;
+    double LabelRoomPx(double left, double right, int depth) const;
     // The row when its node is selectable, else the nearest such row from it
     // in the direction step (+1 down, -1 up), else in the other; -1 when
     // none is.

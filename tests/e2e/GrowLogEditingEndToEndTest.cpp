@@ -859,15 +859,15 @@ TEST_F(GrowLogEditingEndToEndTest, PressesActOnWhatIsUnderThePointer) {
         return "SELECT Details FROM PlantEvents WHERE PlantUUID = '" + plant + "' ORDER BY ID";
     };
     // The plant not highlighted: its row's text in the Veg colour (the long
-    // name drawn smaller, its descenders a band of their own a few pixels
-    // below the rest).
+    // name drawn smaller, its thin strokes and descenders bands of their
+    // own a few pixels apart, far less than a row).
     const PixelRect tree = screen->Tree();
     const auto chooseTheOtherPlant = [&] {
         std::vector<PixelRect> plants;
         ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
             plants.clear();
             for (const PixelRect& band : screen->TreeBands(shot, GrowLogScreen::kVegText, 1)) {
-                if (!plants.empty() && band.top - plants.back().bottom < 4) {
+                if (!plants.empty() && band.top - plants.back().bottom < 10) {
                     plants.back().bottom = band.bottom;
                 } else {
                     plants.push_back(band);

@@ -239,7 +239,17 @@ std::vector<PixelRect> GrowLogScreen::TreeBands(const XScreenshot& shot, const R
 }
 
 std::vector<PixelRect> GrowLogScreen::TreeHighlights(const XScreenshot& shot) const {
-    return TreeBands(shot, kTreeSelection, Tree().Inset(8).Width() / 2);
+    // A long label's text may leave less than half of a row of pixels in
+    // the fill: the bands a few pixels apart are one row.
+    std::vector<PixelRect> rows;
+    for (const PixelRect& band : TreeBands(shot, kTreeSelection, Tree().Inset(8).Width() / 2)) {
+        if (!rows.empty() && band.top - rows.back().bottom <= 3) {
+            rows.back().bottom = band.bottom;
+        } else {
+            rows.push_back(band);
+        }
+    }
+    return rows;
 }
 
 bool GrowLogScreen::StatusTextShown(const XScreenshot& shot) const {

@@ -118,7 +118,8 @@ public:
     // colour, or the highlighted row's fill.
     std::vector<PixelRect> TreeBands(const XScreenshot& shot, const Rgb& colour,
                                      int minPixels) const;
-    // The tree's highlighted rows (their fill across most of the tree).
+    // The tree's highlighted rows (their fill across most of the tree, a
+    // row that its text crosses counted once).
     std::vector<PixelRect> TreeHighlights(const XScreenshot& shot) const;
     // The status bar holds text: pixels of it stand out from its fill (the
     // colour most of the bar shows).
