@@ -10,6 +10,7 @@
 #include "app/TimelineRules.h"
 #include "framework/FrameDemand.h"
 #include "framework/LaunchConfig.h"
+#include "framework/Utf8Text.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/KeyCodes.h"
 #include "render/GLColor.h"
@@ -19,6 +20,7 @@
 #include "render/Theme.h"
 #include "store/PlantDates.h"
 #include "ui/GLPanel.h"
+#include "widgets/ButtonRow.h"
 #include "widgets/GLButton.h"
 #include "widgets/GLDatePicker.h"
 #include "widgets/GLDropdown.h"
@@ -345,11 +347,14 @@ void GLRhizodesk::BuildTreePane(GLPanel& left) {
 
 void GLRhizodesk::BuildTimelinePane(GLPanel& bottom) {
     // The heading ends short of the date picker, so that a narrow pane
-    // shrinks and cuts it in its own place rather than under the picker.
+    // shrinks it in its own place rather than under the picker; where its
+    // line is too long even at the floor, it takes two.
     GLLabel* heading = AddToPanel<GLLabel>(bottom, 0, 44022, {0.025, 0.03, 0.265, 0.16});
     timelineHeading = heading;
     heading->text = "PLANT TIMELINE";
     heading->fontSize = 15;
+    heading->wordWrap = true;
+    heading->padding = 4.0;
     if (heading->textColor) {
         *heading->textColor = kHeadingColor;
     }
@@ -652,6 +657,22 @@ void GLRhizodesk::Report(const std::string& text, const char* logPrefix) {
 void GLRhizodesk::FitToWidth() {
     FitToolbarToWidth();
     FitTimelineToWidth();
+    FitButtonRows();
+}
+
+void GLRhizodesk::FitButtonRows() {
+    if (toolbarPanel == nullptr || timelinePanel == nullptr) {
+        return;
+    }
+    const int toolbarBefore = newPlantButton != nullptr ? newPlantButton->rowFontSize : 0;
+    const int timelineBefore = addEventButton != nullptr ? addEventButton->rowFontSize : 0;
+    const int toolbar =
+        FitButtonRow(*toolbarPanel, {newPlantButton, newCloneButton, newStrainButton, deleteButton,
+                                     duplicateButton, refreshButton, photosButton});
+    const int timeline = FitButtonRow(*timelinePanel, {addEventButton, deleteEventButton});
+    if (toolbar != toolbarBefore || timeline != timelineBefore) {
+        Redraws().Request();
+    }
 }
 
 void GLRhizodesk::FitToolbarToWidth() {
@@ -690,6 +711,62 @@ void GLRhizodesk::FitToolbarToWidth() {
     Redraws().Request();
 }
 
+namespace {
+
+// What the timeline row's children need across, each choice asking less
+// than the one before (LayOutTimelineRow).
+std::vector<TimelineRowNeeds> TimelineRowChoices(TTF& font, const GLLabel& heading,
+                                                 const GLDatePicker& picker, const GLDropdown& list,
+                                                 const GLButton& add, const GLButton& remove) {
+    const auto cellsPx = [&](size_t cells, int size) {
+        return static_cast<double>(cells) * font.GetCellWidth(size);
+    };
+    // The heading whole on its line at the floor, or on two, its longest
+    // word a line (as the label wraps it, within its padding each side).
+    const std::string& title = heading.text;
+    size_t longestWord = 0;
+    for (size_t start = 0; start <= title.size();) {
+        const size_t end = std::min(title.find(' ', start), title.size());
+        longestWord = std::max(longestWord, Utf8CharCount(title.substr(start, end - start)));
+        start = end + 1;
+    }
+    const double headingLine = cellsPx(Utf8CharCount(title), kReadableFloorPx) + heading.padding;
+    const double headingWrapped = cellsPx(longestWord, kReadableFloorPx) + 2.0 * heading.padding;
+    // The date whole short of the picker's arrow at a size.
+    const auto pickerNeed = [&](int size) {
+        return GLDatePicker::WidthPxForText(cellsPx(TodayDate().size(), size) + picker.textPadding);
+    };
+    // The smallest the list draws an item at, the floor (never above what
+    // its box holds): a character and "...".
+    const int listSmallest = std::min(ShrinkFloorSize(list.NominalFontSize()), list.BoxFontSize());
+    const double listLeast = cellsPx(4, listSmallest) + 2.0 * list.textPadding + kDropdownArrowPx;
+    const FontCells cells = CellsOf(font);
+    const auto buttonNeed = [&](const GLButton& button) {
+        return ButtonCaptionRoom(button, kReadableFloorPx, cells.width, cells.height).widthPx;
+    };
+    // The date at the size its height gives, then smaller down to the
+    // floor; then the heading on two lines; then the date smaller still.
+    const int pickerSize = picker.HeightFontSize();
+    const double addNeed = buttonNeed(add);
+    const double removeNeed = buttonNeed(remove);
+    std::vector<TimelineRowNeeds> choices;
+    const auto choose = [&](double headingNeed, int size) {
+        const TimelineRowNeeds needs{headingNeed, pickerNeed(size), listLeast, addNeed, removeNeed};
+        if (choices.empty() || !(choices.back() == needs)) {
+            choices.push_back(needs);
+        }
+    };
+    for (int size = pickerSize; size >= std::min(pickerSize, kReadableFloorPx); --size) {
+        choose(headingLine, size);
+    }
+    for (int size = std::min(pickerSize, kReadableFloorPx); size >= kSmallestDatePx; --size) {
+        choose(headingWrapped, size);
+    }
+    return choices;
+}
+
+} // namespace
+
 void GLRhizodesk::FitTimelineToWidth() {
     Rend* rend = CoreRenderer();
     if (timelinePanel == nullptr || timelineTable == nullptr || eventDatePicker == nullptr ||
@@ -712,26 +789,9 @@ void GLRhizodesk::FitTimelineToWidth() {
     const auto cellsPx = [&](size_t cells, int size) {
         return static_cast<double>(cells) * font.GetCellWidth(size);
     };
-    // The date whole at the size the picker's height gives, within its
-    // padding, short of its arrow; the heading and the type list keep a
-    // character and "..." at their smallest (a pixel spare each side).
-    const double pickerNeed = GLDatePicker::WidthPxForText(
-        cellsPx(TodayDate().size(), eventDatePicker->HeightFontSize()) +
-        eventDatePicker->textPadding);
-    // The heading's size follows its height (as the label draws it).
-    const double headingPx =
-        (timelineHeading->y1 - timelineHeading->y2) * CurrentScreenPixels().height / 2.0;
-    const int headingSize =
-        ScaledFontPx(timelineHeading->BaseFontSize(headingPx, rend->fontBaseSize), 8, 256);
-    const double headingLeast =
-        cellsPx(4, SmallestReadableSize(headingSize)) + timelineHeading->padding + 2.0;
-    // The smallest the list draws an item at (never above what its box
-    // holds).
-    const int listSmallest = std::min(SmallestReadableSize(eventTypeDropdown->NominalFontSize()),
-                                      eventTypeDropdown->BoxFontSize());
-    const double listLeast =
-        cellsPx(4, listSmallest) + 2.0 * eventTypeDropdown->textPadding + kDropdownArrowPx;
-    const TimelineRowPlaces row = LayOutTimelineRow(widthPx, pickerNeed, headingLeast, listLeast);
+    const TimelineRowPlaces row = LayOutTimelineRow(
+        widthPx, TimelineRowChoices(font, *timelineHeading, *eventDatePicker, *eventTypeDropdown,
+                                    *addEventButton, *deleteEventButton));
     Place(*timelineHeading, row.heading);
     Place(*eventDatePicker, row.datePicker);
     Place(*eventTypeDropdown, row.typeList);

@@ -152,10 +152,12 @@ public:
     // height changed, its row of controls placed so that the event date reads
     // whole (LayOutTimelineRow) and the table's columns so that the dates
     // and the type names do (FitColumnFractions; widths of the grower's own
-    // kept).
+    // kept). Then each row of buttons (the toolbar's, the timeline's)
+    // shares one caption size (FitButtonRow).
     void FitToWidth();
     void FitToolbarToWidth();
     void FitTimelineToWidth();
+    void FitButtonRows();
 
     // --- Plant tree and filters ---
     void RebuildTree();

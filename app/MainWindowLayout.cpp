@@ -3,39 +3,69 @@
 #include <algorithm>
 #include <cmath>
 
-TimelineRowPlaces LayOutTimelineRow(double widthPx, double datePickerNeedPx, double headingMinPx,
-                                    double listMinPx) {
-    const double w = std::max(widthPx, 1.0);
-    constexpr double kGap = 0.01;
-    double heading = 0.24;
-    double picker = 0.15;
-    double list = 0.23;
-    double button = 0.15;
-    // A pixel spare on each side of the date.
-    double extra = std::max((std::ceil(datePickerNeedPx) + 2.0) / w - picker, 0.0);
-    const auto give = [&](double& width, double leastPx) {
-        const double given = std::clamp(width - leastPx / w, 0.0, extra);
-        width -= given;
-        extra -= given;
-    };
-    picker += extra;
-    give(heading, headingMinPx);
-    give(list, listMinPx);
-    const double perButton = std::min(extra / 2.0, button);
-    button -= perButton;
+namespace {
 
-    TimelineRowPlaces places;
-    double x = 0.025;
-    const auto next = [&](double width, double top, double bottom) {
-        const ChildPlacement at{std::min(x, 0.985), top, std::min(x + width, 0.985), bottom};
-        x += width + kGap;
-        return at;
+// A pixel spare on each side of what a button or a field needs.
+double WithSpare(double needPx, double w) {
+    return (std::ceil(needPx) + 2.0) / w;
+}
+
+} // namespace
+
+TimelineRowPlaces LayOutTimelineRow(double widthPx, const std::vector<TimelineRowNeeds>& needs) {
+    const double w = std::max(widthPx, 1.0);
+    const std::vector<ToolbarSpan> given = {
+        {0.025, 0.265}, {0.275, 0.425}, {0.435, 0.665}, {0.675, 0.825}, {0.835, 0.985}};
+    constexpr double kGap = 0.01;
+    std::vector<ToolbarSpan> spans;
+    std::vector<double> last(given.size(), 0.0);
+    for (const TimelineRowNeeds& n : needs) {
+        last = {n.heading, n.datePicker, n.typeList, n.addButton, n.deleteButton};
+        std::vector<double> width;
+        std::vector<double> need;
+        double missing = 0.0;
+        for (size_t i = 0; i < given.size(); ++i) {
+            need.push_back(WithSpare(last[i], w));
+            width.push_back(std::max(given[i].x2 - given[i].x1, need.back()));
+            missing += width.back() - (given[i].x2 - given[i].x1);
+        }
+        // What the short ones take: from the heading first, then the list,
+        // then the two buttons alike, none below its own need.
+        const auto give = [&](size_t i, double most) {
+            const double part = std::clamp(std::min(width[i] - need[i], most), 0.0, missing);
+            width[i] -= part;
+            missing -= part;
+        };
+        give(0, missing);
+        give(2, missing);
+        const double half = missing / 2.0;
+        give(3, half);
+        give(4, half);
+        give(3, missing);
+        give(4, missing);
+        if (missing <= 1e-12) {
+            double x = given.front().x1;
+            for (const double span : width) {
+                spans.push_back({x, x + span});
+                x += span + kGap;
+            }
+            break;
+        }
+    }
+    // None fits with the row's gaps: laid out as a toolbar that is short of
+    // room.
+    if (spans.empty()) {
+        spans = LayOutToolbar(widthPx, last, given);
+    }
+    const auto band = [&](size_t i, double top, double bottom) {
+        return ChildPlacement{spans[i].x1, top, spans[i].x2, bottom};
     };
-    places.heading = next(heading, 0.03, 0.16);
-    places.datePicker = next(picker, 0.045, 0.145);
-    places.typeList = next(list, 0.045, 0.145);
-    places.addButton = next(button, 0.045, 0.145);
-    places.deleteButton = next(button, 0.045, 0.145);
+    TimelineRowPlaces places;
+    places.heading = band(0, 0.03, 0.16);
+    places.datePicker = band(1, 0.045, 0.145);
+    places.typeList = band(2, 0.045, 0.145);
+    places.addButton = band(3, 0.045, 0.145);
+    places.deleteButton = band(4, 0.045, 0.145);
     return places;
 }
 
@@ -45,11 +75,10 @@ std::vector<ToolbarSpan> LayOutToolbar(double widthPx, const std::vector<double>
     if (given.empty() || needPx.size() != given.size()) {
         return given;
     }
-    // A pixel spare on each side of a caption's room.
     std::vector<double> need;
     bool holds = true;
     for (size_t i = 0; i < given.size(); ++i) {
-        need.push_back((std::ceil(needPx[i]) + 2.0) / w);
+        need.push_back(WithSpare(needPx[i], w));
         holds = holds && given[i].x2 - given[i].x1 >= need.back();
     }
     if (holds) {

@@ -10,16 +10,24 @@ struct TimelineRowPlaces {
     ChildPlacement heading, datePicker, typeList, addButton, deleteButton;
 };
 
+// What each child of the timeline pane's row needs across, in pixels.
+struct TimelineRowNeeds {
+    double heading = 0.0, datePicker = 0.0, typeList = 0.0, addButton = 0.0, deleteButton = 0.0;
+    bool operator==(const TimelineRowNeeds&) const = default;
+};
+
 // The timeline pane's row above its table in a pane widthPx wide: the
 // heading (0.025, 0.03, 0.265, 0.16) beside the date picker (0.275, 0.045,
 // 0.425, 0.145), the type list (0.435 to 0.665), "Add Event" (0.675 to 0.825)
-// and "Delete Event" (0.835 to 0.985) on the same band. Where the picker is
-// narrower than its date needs (datePickerNeedPx), it is made as wide as
-// that, the room taken from the heading first (down to headingMinPx), then
-// from the type list (down to listMinPx), then from the two buttons alike;
-// the others move along, 0.01 apart. Nothing passes 0.985.
-TimelineRowPlaces LayOutTimelineRow(double widthPx, double datePickerNeedPx, double headingMinPx,
-                                    double listMinPx);
+// and "Delete Event" (0.835 to 0.985) on the same band. A child narrower
+// than it needs (a pixel spare each side) is made as wide as that, the room
+// taken from the heading first, then from the type list, then from the two
+// buttons alike, none below its own need; the others move along, 0.01
+// apart. The first of needs (each asking less than the one before: the
+// date smaller, the heading on two lines) for which that room is there is
+// laid out; where it is for none, the last is laid out as LayOutToolbar
+// lays out a toolbar short of room.
+TimelineRowPlaces LayOutTimelineRow(double widthPx, const std::vector<TimelineRowNeeds>& needs);
 
 // Where a toolbar button lies across the toolbar (fractions of its width).
 struct ToolbarSpan {

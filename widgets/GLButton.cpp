@@ -52,6 +52,9 @@ CaptionFit FitButtonCaption(const GLButton& button, double widthPx, double heigh
         size = button.fontSize;
     }
     size = ScaledFontPx(size, 8, 256);
+    if (button.rowFontSize > 0) {
+        size = std::min(size, static_cast<int>(button.rowFontSize));
+    }
 
     CaptionFit fit;
     if (button.wordWrap) {
@@ -70,7 +73,7 @@ CaptionFit FitButtonCaption(const GLButton& button, double widthPx, double heigh
     const size_t longest = LongestLineLength(fit.lines);
     const double N = static_cast<double>(std::max<size_t>(longest, 1));
     const double n = static_cast<double>(std::max<size_t>(fit.lines.size(), 1));
-    // Smaller, but never below what reads (11 px): a caption that fits no
+    // Smaller, but never below what reads (10 px): a caption that fits no
     // readable size is cut there, around "...", rather than drawn too small
     // to read or cut at its face.
     const int smallest = std::min(size, kReadableFloorPx);

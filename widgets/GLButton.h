@@ -89,6 +89,9 @@ public:
     bool wordWrap = false;
     int32_t maxLines = 0;
     int32_t textAlign = 0; // 0 centred, 1 left
+    // The size the caption's row of buttons shares (FitButtonRow): drawn
+    // no larger than this; 0 or less: no limit.
+    int32_t rowFontSize = 0;
     bool useFaceHoverColor = false;
     bool bevel = false;
     int32_t bevelStyle = 0;      // 0 raised, 1 sunken, 2 bar, 3 corner triangles, 4 double outline
@@ -120,11 +123,12 @@ struct CaptionFit {
 };
 
 // The caption of the button in a face widthPx x heightPx pixels: the size
-// from the height (or the button's font size), the UI zoom applied; the
+// from the height (or the button's font size), the UI zoom applied, no
+// larger than its row's (rowFontSize); the
 // lines, wrapped to the width when the button wraps words and cut to its
 // line limit (or to as many as fit); then the size lowered until the longest
 // line fits 0.92 of the width less the padding and the lines 0.9 of the
-// height, down to 11 px (kReadableFloorPx; never above the size), where a
+// height, down to 10 px (kReadableFloorPx; never above the size), where a
 // line still too long loses its middle to "..." (ElideMiddle in the cells of
 // that width). Left-aligned when the button says so or a line is
 // longer than 16 characters.

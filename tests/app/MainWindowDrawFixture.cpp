@@ -29,23 +29,26 @@ std::unique_ptr<KelvaraApp> StartKelvaraApp(Core& core, Rend& rend, Vextra& shel
     return app;
 }
 
-void MainWindowDrawTest::SetUp() {
-    ScreenDrawFixture::SetUp();
-    if (HasFatalFailure()) {
+template <class Screen>
+void MainWindowDrawFixtureOf<Screen>::SetUp() {
+    Screen::SetUp();
+    if (this->HasFatalFailure()) {
         return;
     }
-    app = StartKelvaraApp(C(), R(), AddShell());
+    app = StartKelvaraApp(C(), R(), this->AddShell());
     ASSERT_NE(app, nullptr);
     window = app->MainWindow();
 }
 
-void MainWindowDrawTest::TearDown() {
+template <class Screen>
+void MainWindowDrawFixtureOf<Screen>::TearDown() {
     window = nullptr;
-    ScreenDrawFixture::TearDown();
+    Screen::TearDown();
     app.reset();
 }
 
-void MainWindowDrawTest::AddStrain(const std::string& name, int floweringWeeks) {
+template <class Screen>
+void MainWindowDrawFixtureOf<Screen>::AddStrain(const std::string& name, int floweringWeeks) {
     Strain strain;
     strain.Name = name;
     strain.FloweringWeeks = floweringWeeks;
@@ -53,13 +56,15 @@ void MainWindowDrawTest::AddStrain(const std::string& name, int floweringWeeks) 
     window->Reload();
 }
 
-Plant MainWindowDrawTest::AddPlant(Plant plant) {
+template <class Screen>
+Plant MainWindowDrawFixtureOf<Screen>::AddPlant(Plant plant) {
     EXPECT_TRUE(plant.Save(*window->plantStore));
     window->Reload();
     return plant;
 }
 
-std::vector<uint8_t> MainWindowDrawTest::DrawFrame() {
+template <class Screen>
+std::vector<uint8_t> MainWindowDrawFixtureOf<Screen>::DrawFrame() {
     app->Update(0.0);
     window->MouseProcessing();
     Clear();
@@ -67,7 +72,9 @@ std::vector<uint8_t> MainWindowDrawTest::DrawFrame() {
     return Read();
 }
 
-Plant MainWindowDrawTest::AddSelectedPlant(const std::string& name, const std::string& strain) {
+template <class Screen>
+Plant MainWindowDrawFixtureOf<Screen>::AddSelectedPlant(const std::string& name,
+                                                        const std::string& strain) {
     Plant plant;
     plant.Name = name;
     plant.Strain = strain;
@@ -77,12 +84,15 @@ Plant MainWindowDrawTest::AddSelectedPlant(const std::string& name, const std::s
     return plant;
 }
 
-MainWindowDrawTest::Box MainWindowDrawTest::BoxOf(const GLChildWindow& widget) {
+template <class Screen>
+typename MainWindowDrawFixtureOf<Screen>::Box
+MainWindowDrawFixtureOf<Screen>::BoxOf(const GLChildWindow& widget) {
     return {static_cast<int>(std::ceil(Px(widget.x1))), static_cast<int>(std::ceil(Py(widget.y1))),
             static_cast<int>(std::ceil(Px(widget.x2))), static_cast<int>(std::ceil(Py(widget.y2)))};
 }
 
-GLLabel* MainWindowDrawTest::ValueLabel(const std::string& caption) const {
+template <class Screen>
+GLLabel* MainWindowDrawFixtureOf<Screen>::ValueLabel(const std::string& caption) const {
     for (const PropertyGridRow& row : window->propertyGrid->rows) {
         if (row.label != nullptr && row.label->text == caption) {
             return dynamic_cast<GLLabel*>(row.editor);
@@ -91,9 +101,9 @@ GLLabel* MainWindowDrawTest::ValueLabel(const std::string& caption) const {
     return nullptr;
 }
 
-std::function<bool(const RGBA&)> MainWindowDrawTest::TextInkOver(const std::vector<uint8_t>& px,
-                                                                 const GLChildWindow& widget,
-                                                                 const GLColor& colour) const {
+template <class Screen>
+std::function<bool(const RGBA&)> MainWindowDrawFixtureOf<Screen>::TextInkOver(
+    const std::vector<uint8_t>& px, const GLChildWindow& widget, const GLColor& colour) const {
     const Box box = BoxOf(widget);
     const auto channel = [](float v) { return static_cast<uint8_t>(std::lround(v * 255.0f)); };
     const RGBA pen{channel(colour.r), channel(colour.g), channel(colour.b), 255};
@@ -103,9 +113,11 @@ std::function<bool(const RGBA&)> MainWindowDrawTest::TextInkOver(const std::vect
     return InkOver(under, pen);
 }
 
-int MainWindowDrawTest::ShownWholeAt(const std::vector<uint8_t>& px, const GLChildWindow& widget,
-                                     const std::string& text, int size, const GLColor& colour,
-                                     double paddingPx) {
+template <class Screen>
+int MainWindowDrawFixtureOf<Screen>::ShownWholeAt(const std::vector<uint8_t>& px,
+                                                  const GLChildWindow& widget,
+                                                  const std::string& text, int size,
+                                                  const GLColor& colour, double paddingPx) {
     const Box box = BoxOf(widget);
     const auto ink = TextInkOver(px, widget, colour);
     const auto fontInk = InkOver({0, 0, 0, 255}, {255, 255, 255, 255});
@@ -134,19 +146,24 @@ int MainWindowDrawTest::ShownWholeAt(const std::vector<uint8_t>& px, const GLChi
     return 0;
 }
 
-int MainWindowDrawTest::ShownWholeAt(const std::vector<uint8_t>& px, const GLLabel& label) {
+template <class Screen>
+int MainWindowDrawFixtureOf<Screen>::ShownWholeAt(const std::vector<uint8_t>& px,
+                                                  const GLLabel& label) {
     return ShownWholeAt(px, label, label.text, label.fontSize, *label.textColor, label.padding);
 }
 
-size_t MainWindowDrawTest::ListItemCells(const GLDropdown& list, int size) {
+template <class Screen>
+size_t MainWindowDrawFixtureOf<Screen>::ListItemCells(const GLDropdown& list, int size) {
     double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
     list.GetListRect(l, t, r, b);
     const double roomPx = (r - l) * kFrameW / 2.0 - list.textPadding;
     return static_cast<size_t>(std::floor(roomPx / R().font->GetCellWidth(size)));
 }
 
-std::string MainWindowDrawTest::ShownListItem(const std::vector<uint8_t>& px,
-                                              const GLDropdown& list, int index, int* size) {
+template <class Screen>
+std::string MainWindowDrawFixtureOf<Screen>::ShownListItem(const std::vector<uint8_t>& px,
+                                                           const GLDropdown& list, int index,
+                                                           int* size) {
     double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
     list.GetListRect(l, t, r, b);
     const double rowH = list.y1 - list.y2;
@@ -157,7 +174,7 @@ std::string MainWindowDrawTest::ShownListItem(const std::vector<uint8_t>& px,
     const int x2 = static_cast<int>(std::floor(Px(r)));
     const auto channel = [](float v) { return static_cast<uint8_t>(std::lround(v * 255.0f)); };
     const GLColor& colour = *list.textColor;
-    const auto ink = InkOver(At(px, x2 - 6, (y1 + y2) / 2),
+    const auto ink = InkOver(this->At(px, x2 - 6, (y1 + y2) / 2),
                              {channel(colour.r), channel(colour.g), channel(colour.b), 255});
     const Ink drawn = InkOf(px, x1 + 3, y1 + 3, x2 - 3, y2 - 3, ink);
     if (!drawn.Any()) {
@@ -182,3 +199,7 @@ std::string MainWindowDrawTest::ShownListItem(const std::vector<uint8_t>& px,
     }
     return shown;
 }
+
+template class MainWindowDrawFixtureOf<ScreenDrawFixture>;
+template class MainWindowDrawFixtureOf<ScreenDrawFixtureOf<960, 1000>>;
+template class MainWindowDrawFixtureOf<SmallScreenDrawFixture>;

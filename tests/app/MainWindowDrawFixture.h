@@ -22,11 +22,28 @@ class Vextra;
 // Init fails or it opens no grow log.
 std::unique_ptr<KelvaraApp> StartKelvaraApp(Core& core, Rend& rend, Vextra& shell);
 
-// The main window as the application shows it on the program's 1600 x 1000
-// screen, over a grow log in the fixture's data folder, drawn frame by frame
-// and read back from the framebuffer.
-class MainWindowDrawTest : public ScreenDrawFixture {
+// The main window as the application shows it on a Screen (a
+// ScreenDrawFixtureOf), over a grow log in the fixture's data folder, drawn
+// frame by frame and read back from the framebuffer.
+template <class Screen>
+class MainWindowDrawFixtureOf : public Screen {
 protected:
+    using Screen::C;
+    using Screen::Clear;
+    using Screen::InkOf;
+    using Screen::InkOver;
+    using Screen::kFrameW;
+    using Screen::LineShownAt;
+    using Screen::MatchTextAt;
+    using Screen::MostCommonColour;
+    using Screen::Px;
+    using Screen::Py;
+    using Screen::R;
+    using Screen::Read;
+    using Screen::ShowsText;
+    using typename Screen::Ink;
+    using typename Screen::TextMatch;
+
     void SetUp() override;
     void TearDown() override;
 
@@ -79,3 +96,6 @@ protected:
     std::unique_ptr<KelvaraApp> app;
     GLRhizodesk* window = nullptr;
 };
+
+// On the program's 1600 x 1000 screen.
+using MainWindowDrawTest = MainWindowDrawFixtureOf<ScreenDrawFixture>;

@@ -7,29 +7,58 @@
 
 // A pane 1000 px wide: a need of n pixels takes (n + 2) / 1000. The picker
 // grows to hold its date; the heading gives the room first, then the list,
-// then the two buttons.
+// then the two buttons, none below its own need.
 TEST(MainWindowLayout, TheTimelineRowGivesTheDatePickerWhatItsDateNeeds) {
-    TimelineRowPlaces row = LayOutTimelineRow(1000, 148, 50, 70);
+    // Needs of 148 px for the date, 50 for the heading, 70 for the list and
+    // 98 for each button (each with its two spare pixels).
+    const auto needs = [](double date) { return TimelineRowNeeds{48, date, 68, 96, 96}; };
+    TimelineRowPlaces row = LayOutTimelineRow(1000, {needs(148)});
     ExpectPlace(row.heading, {0.025, 0.03, 0.265, 0.16}, "heading");
     ExpectPlace(row.datePicker, {0.275, 0.045, 0.425, 0.145}, "picker");
     ExpectPlace(row.typeList, {0.435, 0.045, 0.665, 0.145}, "list");
     ExpectPlace(row.addButton, {0.675, 0.045, 0.825, 0.145}, "add");
     ExpectPlace(row.deleteButton, {0.835, 0.045, 0.985, 0.145}, "delete");
     // 0.2 for the date: 0.05 from the heading.
-    row = LayOutTimelineRow(1000, 198, 50, 70);
+    row = LayOutTimelineRow(1000, {needs(198)});
     ExpectPlace(row.heading, {0.025, 0.03, 0.215, 0.16}, "a narrower heading");
     ExpectPlace(row.datePicker, {0.225, 0.045, 0.425, 0.145}, "a wider picker");
     ExpectPlace(row.typeList, {0.435, 0.045, 0.665, 0.145}, "the list as it was");
     // 0.4: the heading down to 0.05, then the list down to 0.07.
-    row = LayOutTimelineRow(1000, 398, 50, 70);
+    row = LayOutTimelineRow(1000, {needs(398)});
     ExpectPlace(row.heading, {0.025, 0.03, 0.075, 0.16}, "the heading at its least");
     ExpectPlace(row.datePicker, {0.085, 0.045, 0.485, 0.145}, "the picker");
     ExpectPlace(row.typeList, {0.495, 0.045, 0.665, 0.145}, "the list narrower");
-    // 0.65: then the buttons alike; nothing passes the pane's right margin.
-    row = LayOutTimelineRow(1000, 648, 50, 70);
-    ExpectPlace(row.typeList, {0.745, 0.045, 0.815, 0.145}, "the list at its least");
-    EXPECT_NEAR(row.addButton.x2 - row.addButton.x1, 0.075, 1e-12);
+    // 0.6: then the buttons alike, 0.1 each; nothing passes the pane's
+    // right margin.
+    row = LayOutTimelineRow(1000, {needs(598)});
+    ExpectPlace(row.typeList, {0.695, 0.045, 0.765, 0.145}, "the list at its least");
+    EXPECT_NEAR(row.addButton.x2 - row.addButton.x1, 0.1, 1e-12);
+    EXPECT_NEAR(row.deleteButton.x2 - row.deleteButton.x1, 0.1, 1e-12);
     EXPECT_NEAR(row.deleteButton.x2, 0.985, 1e-12);
+}
+
+// A button narrower than its caption needs takes the room as the picker
+// does; where a choice leaves no room, the next one (a smaller date, the
+// heading on two lines) is laid out; where none does, the last, in
+// proportion to its needs.
+TEST(MainWindowLayout, TheTimelineRowTakesTheFirstChoiceThatHolds) {
+    TimelineRowPlaces row = LayOutTimelineRow(1000, {{48, 148, 68, 96, 198}});
+    ExpectPlace(row.heading, {0.025, 0.03, 0.215, 0.16}, "the heading gives");
+    EXPECT_NEAR(row.deleteButton.x2 - row.deleteButton.x1, 0.2, 1e-12);
+    EXPECT_NEAR(row.deleteButton.x2, 0.985, 1e-12);
+    // 460 px: 0.92 less the gaps, 423 px, for the needs of 450 and then of
+    // 420 (with their spares).
+    const std::vector<TimelineRowNeeds> choices = {{120, 100, 58, 78, 84}, {72, 98, 58, 78, 84}};
+    row = LayOutTimelineRow(460, choices);
+    EXPECT_NEAR((row.heading.x2 - row.heading.x1) * 460, 74, 1e-9) << "the second choice";
+    EXPECT_NEAR((row.datePicker.x2 - row.datePicker.x1) * 460, 100, 1e-9);
+    EXPECT_NEAR((row.deleteButton.x2 - row.deleteButton.x1) * 460, 86, 1e-9);
+    EXPECT_LE(row.deleteButton.x2, 0.985 + 1e-12);
+    // 300 px holds neither: the last, 2 px apart, in proportion.
+    row = LayOutTimelineRow(300, choices);
+    EXPECT_NEAR((row.heading.x2 - row.heading.x1) / (row.addButton.x2 - row.addButton.x1),
+                74.0 / 80.0, 1e-9);
+    EXPECT_NEAR(row.deleteButton.x2, 1.0 - 2.0 / 300.0, 1e-12);
 }
 
 // A toolbar 1000 px wide of three buttons 0.02 apart: the given spans where

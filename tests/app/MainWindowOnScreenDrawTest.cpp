@@ -1,11 +1,12 @@
-// The main window on the program's 1600 x 1000 screen and on the smallest
-// screen it allows, 720 x 900, drawn as the program draws it and read back
-// from the framebuffer (the test font): its captions keep the 11 px floor
-// and end in "..." where they are cut (on the program's own screen none is),
-// the timeline's heading stays clear of the date picker, and the dates read
-// whole.
+// The main window on the program's 1600 x 1000 screen, on half a wide
+// screen (960 x 1000) and on the smallest screen it allows (720 x 900),
+// drawn as the program draws it and read back from the framebuffer (the
+// test font): every caption, date, button and heading reads whole, the
+// texts of one kind in one pane at one size, none below the 10 px floor
+// but a date where its row has no more room.
 #include "app/GLRhizodesk.h"
 #include "app/KelvaraApp.h"
+#include "app/PlantPropertyGrid.h"
 #include "render/TTF.h"
 #include "render/TextFit.h"
 #include "store/PlantRecords.h"
@@ -16,210 +17,417 @@
 #include "widgets/GLButton.h"
 #include "widgets/GLDatePicker.h"
 #include "widgets/GLLabel.h"
+#include "widgets/GLPropertyGrid.h"
 #include "widgets/GLSplitter.h"
 #include "widgets/GLTable.h"
+#include "widgets/GLTextInput.h"
+#include "widgets/GLTreeView.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-template <class Screen>
-class MainWindowOnScreenDrawTest : public Screen {
-protected:
-    using Screen::Clear;
-    using Screen::InkOf;
-    using Screen::InkOver;
-    using Screen::kFrameW;
-    using Screen::MatchTextAt;
-    using Screen::Px;
-    using Screen::Py;
-    using Screen::R;
-    using Screen::Read;
-    using Screen::ShowsText;
-    using typename Screen::Ink;
-    using typename Screen::TextMatch;
+// The rows whose caption a date must cut on the smallest screen: a column
+// pair there is some 215 px, and "Transplant Date" (129 px at the floor)
+// beside its picker (95 px with its date at 8 px), or "Estimated Harvest"
+// (145 px) beside its date (79 px), need more.
+std::set<std::string> CutByTheirDate(int frameW) {
+    if (frameW > 720) {
+        return {};
+    }
+    return {"Transplant Date", "Estimated Harvest"};
+}
 
-    void SetUp() override {
-        Screen::SetUp();
-        if (this->HasFatalFailure()) {
-            return;
-        }
-        app = StartKelvaraApp(this->C(), R(), this->AddShell());
-        ASSERT_NE(app, nullptr);
-        window = app->MainWindow();
+template <class Screen>
+class MainWindowOnScreenDrawTest : public MainWindowDrawFixtureOf<Screen> {
+protected:
+    using Base = MainWindowDrawFixtureOf<Screen>;
+    using Base::DrawFrame;
+    using Base::InkOf;
+    using Base::InkOver;
+    using Base::kFrameW;
+    using Base::MatchTextAt;
+    using Base::Px;
+    using Base::Py;
+    using Base::R;
+    using Base::ShownWholeAt;
+    using Base::ShowsText;
+    using typename Base::Ink;
+    using typename Base::TextMatch;
+
+    static std::function<bool(const RGBA&)> FontInk() {
+        return InkOver({0, 0, 0, 255}, {255, 255, 255, 255});
     }
-    void TearDown() override {
-        window = nullptr;
-        Screen::TearDown();
-        app.reset();
-    }
-    // A frame as the program runs it, read back.
-    std::vector<uint8_t> DrawFrame() {
-        app->Update(0.0);
-        window->MouseProcessing();
-        Clear();
-        window->Draw(0.0, 0.0);
-        return Read();
+    static RGBA Channels(const GLColor& colour) {
+        const auto channel = [](float v) { return static_cast<uint8_t>(std::lround(v * 255.0f)); };
+        return {channel(colour.r), channel(colour.g), channel(colour.b), 255};
     }
     // Ink in a colour over the fill most of the box has.
     std::function<bool(const RGBA&)> InkIn(const std::vector<uint8_t>& px, int left, int top,
                                            int right, int bottom, const GLColor& colour) {
-        const auto channel = [](float v) { return static_cast<uint8_t>(std::lround(v * 255.0f)); };
-        return InkOver(this->MostCommonColour(px, left, top, right, bottom),
-                       {channel(colour.r), channel(colour.g), channel(colour.b), 255});
+        return InkOver(this->MostCommonColour(px, left, top, right, bottom), Channels(colour));
     }
-    // What a button's face shows of its caption as the font draws it: the
-    // caption whole or around "..." in the cells of its face's share, at
-    // a size from size down to 11 px, inside the face; empty when none.
-    std::string ShownCaption(const std::vector<uint8_t>& px, const GLButton& button, int size) {
+
+    // A grow log as a grower keeps it: strains, plants whose names share
+    // their start and their end, one (selected) with every date, its
+    // harvest and the optional rows, and an event.
+    void SeedGrowLog() {
+        Strain strain;
+        strain.Name = "Amnesia Haze Autoflower";
+        strain.FloweringWeeks = 9;
+        ASSERT_TRUE(window()->plantStore->AddStrain(strain));
+        for (const char* name : {"Big Batch", "Northern Lights"}) {
+            strain.Name = name;
+            ASSERT_TRUE(window()->plantStore->AddStrain(strain));
+        }
+        Plant plant;
+        plant.Name = "Plant Mother Kush A";
+        plant.Strain = "Amnesia Haze Autoflower";
+        plant.Stage = PlantStage::Flower;
+        plant.Sex = PlantSex::Female;
+        plant.Tent = "Tent 2";
+        plant.PotSize = "11 L";
+        plant.Medium = "Soil";
+        plant.SeedDate = "2026-01-05";
+        plant.CloneDate = "2026-01-20";
+        plant.TransplantDate = "2026-02-02";
+        plant.FlipDate = "2026-03-01";
+        plant.FlipHeightCm = 42.5;
+        plant.FinalHeightCm = 96.0;
+        plant.Notes = "Topped twice, LST from week 3.";
+        ASSERT_TRUE(plant.Save(*window()->plantStore));
+        HarvestRecord harvest;
+        harvest.HarvestDate = "2026-05-03";
+        harvest.DryWeightG = 96.5;
+        harvest.QualityRating = 8.5;
+        harvest.SeedYield = 12;
+        harvest.Notes = "Dense, sticky buds; cured 3 weeks in jars.";
+        ASSERT_TRUE(window()->plantStore->SaveHarvest(plant, harvest));
+        // Back in flower, so that the grid shows its flower day and
+        // estimated harvest beside the harvest's rows.
+        plant.Stage = PlantStage::Flower;
+        ASSERT_TRUE(plant.Save(*window()->plantStore));
+        selected = plant;
+        const std::vector<std::pair<std::string, std::string>> others = {
+            {"Plants Seedling Kush B", "Amnesia Haze Autoflower"},
+            {"Bulk Archived 1", "Big Batch"},
+            {"Bulk Archived 10", "Big Batch"},
+            {"Northern Lights Keeper Long", "Northern Lights"}};
+        for (const auto& [name, strainName] : others) {
+            Plant other;
+            other.Name = name;
+            other.Strain = strainName;
+            ASSERT_TRUE(other.Save(*window()->plantStore));
+        }
+        Plant undated;
+        undated.Name = "Loose Seedling";
+        ASSERT_TRUE(undated.Save(*window()->plantStore));
+        undatedPlant = undated;
+        PlantEvent event;
+        event.PlantUUID = plant.UUID;
+        event.EventDate = "2026-02-02";
+        event.EventType = PlantEventType::Transplant;
+        event.Details = "Into 11 L";
+        ASSERT_TRUE(event.Save(*window()->plantStore));
+        window()->Reload();
+        ASSERT_TRUE(window()->SelectPlant(plant.UUID));
+        DrawFrame();
+    }
+    GLRhizodesk* window() { return this->Base::window; }
+
+    // The size at which a button's face shows its caption whole, from size
+    // down to the floor; 0 when it shows it at none.
+    int CaptionShownAt(const std::vector<uint8_t>& px, const GLButton& button, int size) {
         const int left = static_cast<int>(std::ceil(Px(button.x1))) + 4;
         const int right = static_cast<int>(std::floor(Px(button.x2))) - 4;
         const int top = static_cast<int>(std::ceil(Py(button.y1))) + 4;
         const int bottom = static_cast<int>(std::floor(Py(button.y2))) - 4;
         const auto ink = InkIn(px, left, top, right, bottom, *button.textColor);
         const Ink drawn = InkOf(px, left, top, right, bottom, ink);
-        if (!drawn.Any()) {
-            return {};
-        }
-        const double facePx = Px(button.x2) - Px(button.x1) - button.textPadding;
         TTF& font = *R().font;
-        for (int s = size; s >= kReadableFloorPx; --s) {
-            const auto cells = static_cast<size_t>(0.92 * facePx / font.GetCellWidth(s));
-            const std::string line = ElideMiddle(button.caption, cells);
-            // Centred on the face, as the button draws it.
-            const double pen = (button.x1 + button.x2) / 2.0 -
-                               static_cast<double>(line.size()) * font.GetCellWidth(s) / kFrameW;
-            const TextMatch match = MatchTextAt(px, line, s, pen, (button.y1 + button.y2) / 2.0,
-                                                ink, InkOver({0, 0, 0, 255}, {255, 255, 255, 255}));
-            if (ShowsText(match) && match.ink.right >= drawn.right - 1) {
-                return line;
+        for (int s = size; s >= kReadableFloorPx && drawn.Any(); --s) {
+            const double pen =
+                (button.x1 + button.x2) / 2.0 -
+                static_cast<double>(button.caption.size()) * font.GetCellWidth(s) / kFrameW;
+            const TextMatch match = MatchTextAt(px, button.caption, s, pen,
+                                                (button.y1 + button.y2) / 2.0, ink, FontInk());
+            // Dark glyphs over the orange face lose a few more edge pixels
+            // than ShowsText allows a short caption; another size or a cut
+            // differs in far more.
+            const bool shown =
+                ShowsText(match) || match.differing * 25 <= match.ink.Width() * match.ink.Height();
+            if (shown && match.ink.left <= drawn.left + 1 && match.ink.right >= drawn.right - 1) {
+                return s;
+            }
+        }
+        return 0;
+    }
+
+    // The lines at the size at which the heading shows its text whole,
+    // placed as a label places them in its box (one line, or a word a
+    // line); empty when it shows it at none.
+    std::vector<std::string> HeadingLines(const std::vector<uint8_t>& px, const GLLabel& heading,
+                                          int& shownSize) {
+        const int left = static_cast<int>(std::ceil(Px(heading.x1)));
+        const int right = static_cast<int>(std::floor(Px(heading.x2)));
+        const int top = static_cast<int>(std::ceil(Py(heading.y1)));
+        const int bottom = static_cast<int>(std::floor(Py(heading.y2)));
+        const auto ink = InkIn(px, left, top, right, bottom, *heading.textColor);
+        const Ink drawn = InkOf(px, left, top, right, bottom, ink);
+        const std::string& text = heading.text;
+        const size_t space = text.find(' ');
+        const std::vector<std::vector<std::string>> layouts = {
+            {text}, {text.substr(0, space), text.substr(space + 1)}};
+        for (int s = 2 * heading.fontSize; s >= kReadableFloorPx && drawn.Any(); --s) {
+            for (const std::vector<std::string>& lines : layouts) {
+                const LabelTextPlacement place =
+                    PlaceLabelText(heading.x1, heading.y1, heading.x2, heading.y2, lines.size(),
+                                   heading.hAlign, heading.vAlign, heading.padding,
+                                   R().font->GetCellHeight(s), kFrameW, Screen::kFrameH);
+                bool all = true;
+                int inkRight = -1;
+                for (size_t i = 0; i < lines.size() && all; ++i) {
+                    const TextMatch match = MatchTextAt(
+                        px, lines[i], s, place.x,
+                        place.firstY - static_cast<double>(i) * place.lineStep, ink, FontInk());
+                    all = ShowsText(match);
+                    inkRight = std::max(inkRight, match.ink.right);
+                }
+                if (all && inkRight >= drawn.right - 1) {
+                    shownSize = s;
+                    return lines;
+                }
             }
         }
         return {};
     }
 
-    // The picker's date, whole at its size.
-    bool PickerShowsDate(const std::vector<uint8_t>& px) {
-        const GLDatePicker& picker = *window->eventDatePicker;
-        const int top = static_cast<int>(std::ceil(Py(picker.y1))) + 3;
-        const int bottom = static_cast<int>(std::floor(Py(picker.y2))) - 3;
-        const auto ink = InkIn(px, static_cast<int>(Px(picker.x1)) + 3, top,
-                               static_cast<int>(Px(picker.x2)) - 3, bottom, *picker.textColor);
-        return ShowsText(MatchTextAt(
-            px, picker.text, picker.EffectiveFontSize(), picker.x1 + picker.textPadding / kFrameW,
-            (picker.y1 + picker.y2) / 2.0, ink, InkOver({0, 0, 0, 255}, {255, 255, 255, 255})));
+    void ExpectTheGridWhole() {
+        this->SeedGrowLog();
+        const auto px = this->DrawFrame();
+        const GLPropertyGrid& grid = *window()->propertyGrid;
+        const std::set<std::string> cut = CutByTheirDate(Screen::kFrameW);
+        std::set<int> captionSizes;
+        for (const PropertyGridRow& row : grid.rows) {
+            const GLLabel& caption = *row.label;
+            const int size = this->ShownWholeAt(px, caption, caption.text, grid.labelTextSize,
+                                                *caption.textColor, caption.padding);
+            if (cut.count(caption.text) > 0) {
+                EXPECT_EQ(size, 0) << caption.text << " reads whole where its date needs the room";
+            } else {
+                EXPECT_GE(size, kReadableFloorPx) << caption.text << " is not drawn whole";
+                captionSizes.insert(size);
+            }
+            // A date whole, at 8 px or more.
+            if (const auto* picker = dynamic_cast<const GLDatePicker*>(row.editor)) {
+                EXPECT_GE(this->ShownWholeAt(px, *picker, picker->text, picker->fontSize,
+                                             *picker->textColor, picker->textPadding),
+                          kSmallestDatePx)
+                    << caption.text << "'s date " << picker->text << " is not whole";
+            }
+        }
+        EXPECT_EQ(captionSizes.size(), 1u) << "the captions read at several sizes";
+        const GLLabel* estimate = this->ValueLabel("Estimated Harvest");
+        ASSERT_NE(estimate, nullptr);
+        EXPECT_GE(this->ShownWholeAt(px, *estimate), kSmallestDatePx) << estimate->text;
+
+        // Pot Size in the left column and Medium in the right, at one size.
+        const PlantPropertyGrid& properties = *window()->properties;
+        const GLTextInput& pot = *properties.propertyEditors.at("PotSize");
+        const GLTextInput& medium = *properties.propertyEditors.at("Medium");
+        const int potSize =
+            this->ShownWholeAt(px, pot, pot.text, pot.fontSize, *pot.textColor, pot.textPadding);
+        EXPECT_GE(potSize, kReadableFloorPx);
+        EXPECT_EQ(this->ShownWholeAt(px, medium, medium.text, medium.fontSize, *medium.textColor,
+                                     medium.textPadding),
+                  potSize);
+
+        // A plant without dates: each picker shows its placeholder whole.
+        ASSERT_TRUE(window()->SelectPlant(this->undatedPlant.UUID));
+        this->DrawFrame();
+        const auto empty = this->DrawFrame();
+        for (const PropertyGridRow& row : grid.rows) {
+            if (const auto* picker = dynamic_cast<const GLDatePicker*>(row.editor)) {
+                ASSERT_TRUE(picker->text.empty()) << row.label->text;
+                EXPECT_GE(this->ShownWholeAt(empty, *picker, "YYYY-MM-DD", picker->fontSize,
+                                             *picker->placeholderColor, picker->textPadding),
+                          kSmallestDatePx)
+                    << row.label->text << "'s placeholder is not whole";
+            }
+        }
     }
 
-    std::unique_ptr<KelvaraApp> app;
-    GLRhizodesk* window = nullptr;
+    void ExpectTheTreeAtOneSize() {
+        this->SeedGrowLog();
+        const auto px = this->DrawFrame();
+        const GLTreeView& tree = *window()->plantTree;
+        const double h = tree.GetRowHeight();
+        const auto& rows = tree.GetVisibleRows();
+        std::set<int> sizes;
+        std::vector<std::vector<uint8_t>> bulk;
+        for (int i = tree.scrollIndex; i < static_cast<int>(rows.size()); ++i) {
+            const GLTreeView::VisibleRow& row = rows[static_cast<size_t>(i)];
+            const std::string& label = row.node->label;
+            const double top = tree.y1 - (i - tree.scrollIndex) * h;
+            if (top - h < tree.y2) {
+                break;
+            }
+            const GLColor& colour = row.node == tree.selected ? *tree.selectedTextColor
+                                    : row.node->useOwnColor   ? row.node->color
+                                                              : *tree.textColor;
+            // The row's middle, clear of the tree's outline above the first.
+            const int rowTop = static_cast<int>(std::ceil(Py(top - 0.1 * h)));
+            const int rowBottom = static_cast<int>(std::floor(Py(top - 0.9 * h)));
+            const int right = static_cast<int>(Px(tree.x2)) - 3;
+            const double pen = tree.x1 + (tree.leftInsetPx + row.depth * tree.indentPx +
+                                          tree.expanderPx + tree.textGapPx) *
+                                             2.0 / kFrameW;
+            // Over the row's fill, the colour most of it has.
+            const auto ink =
+                InkIn(px, static_cast<int>(Px(pen)), rowTop + 2, right, rowBottom - 2, colour);
+            const Ink drawn =
+                InkOf(px, static_cast<int>(Px(pen)) - 2, rowTop, right, rowBottom, ink);
+            ASSERT_TRUE(drawn.Any()) << label;
+            const std::string first = label.substr(0, label.find(' '));
+            int size = 0;
+            for (int s = tree.GetFontPx(h); s >= kReadableFloorPx && size == 0; --s) {
+                if (ShowsText(MatchTextAt(px, first, s, pen, top - h / 2.0, ink, FontInk()))) {
+                    size = s;
+                }
+            }
+            ASSERT_GT(size, 0) << label << " does not show its first word whole";
+            sizes.insert(size);
+            const TextMatch whole =
+                MatchTextAt(px, label, size, pen, top - h / 2.0, ink, FontInk());
+            if (!ShowsText(whole) || whole.ink.right < drawn.right - 1) {
+                EXPECT_EQ(size, kReadableFloorPx) << label << " is cut above the floor";
+            }
+            if (label.rfind("Bulk Archived", 0) == 0) {
+                bulk.emplace_back();
+                for (int y = rowTop; y < rowBottom; ++y) {
+                    for (int x = drawn.left; x <= right; ++x) {
+                        bulk.back().push_back(ink(this->At(px, x, y)) ? 1 : 0);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(sizes.size(), 1u) << "the tree's labels read at several sizes";
+        ASSERT_EQ(bulk.size(), 2u);
+        EXPECT_NE(bulk[0], bulk[1]) << "the two Bulk Archived plants read the same";
+    }
+
+    void ExpectTheButtonsAndHeadingWhole() {
+        this->SeedGrowLog();
+        const auto px = this->DrawFrame();
+        GLRhizodesk& window = *this->window();
+        const auto rowSizes = [&](const std::vector<GLButton*>& buttons) {
+            std::set<int> sizes;
+            for (const GLButton* button : buttons) {
+                ASSERT_NE(button, nullptr);
+                const int size = this->CaptionShownAt(px, *button, 24);
+                EXPECT_GE(size, kReadableFloorPx) << button->caption << " is not drawn whole";
+                sizes.insert(size);
+            }
+            EXPECT_EQ(sizes.size(), 1u)
+                << buttons.front()->caption << "'s row reads at several sizes";
+        };
+        rowSizes({window.newPlantButton, window.newCloneButton, window.newStrainButton,
+                  window.deleteButton, window.duplicateButton, window.refreshButton,
+                  window.photosButton});
+        rowSizes({window.addEventButton, window.deleteEventButton});
+
+        const GLLabel& heading = *window.timelineHeading;
+        int headingSize = 0;
+        const std::vector<std::string> lines = this->HeadingLines(px, heading, headingSize);
+        EXPECT_FALSE(lines.empty()) << "the heading is not whole";
+        EXPECT_GE(headingSize, kReadableFloorPx);
+        const GLDatePicker& picker = *window.eventDatePicker;
+        EXPECT_LE(heading.x2, picker.x1) << "the heading runs under the picker";
+        EXPECT_GE(this->ShownWholeAt(px, picker, picker.text, picker.fontSize, *picker.textColor,
+                                     picker.textPadding),
+                  kSmallestDatePx)
+            << picker.text << " is not whole in the picker";
+
+        // The table's headers and its first row's date.
+        const GLTable& table = *window.timelineTable;
+        std::vector<double> edges;
+        double content = 0.0;
+        table.GetColumnEdges(edges, content);
+        const auto shownIn = [&](const std::string& text, int column, double top, double bottom,
+                                 const GLColor& colour) {
+            const int x1 = static_cast<int>(Px(edges[static_cast<size_t>(column)])) + 3;
+            const int x2 = static_cast<int>(Px(edges[static_cast<size_t>(column) + 1])) - 3;
+            const auto ink = this->InkIn(px, x1, static_cast<int>(std::ceil(Py(top))) + 2, x2,
+                                         static_cast<int>(std::floor(Py(bottom))) - 1, colour);
+            for (int s = table.fontSize; s >= kReadableFloorPx; --s) {
+                if (ShowsText(MatchTextAt(px, text, s,
+                                          edges[static_cast<size_t>(column)] +
+                                              table.cellInsetPx / kFrameW,
+                                          (top + bottom) / 2.0, ink, FontInk()))) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        const double headerBottom = table.y1 - table.GetHeaderHeight();
+        for (int c = 0; c < 3; ++c) {
+            const std::string title = c == 0 ? "Date" : c == 1 ? "Type" : "Details";
+            EXPECT_TRUE(shownIn(title, c, table.y1, headerBottom, *table.headerTextColor)) << title;
+        }
+        EXPECT_TRUE(shownIn("2026-02-02", 0, headerBottom, headerBottom - table.GetRowHeight(),
+                            *table.textColor))
+            << "the timeline's date is not whole";
+    }
+
+    Plant selected;
+    Plant undatedPlant;
 };
 
-using Screens = ::testing::Types<ScreenDrawFixture, SmallScreenDrawFixture>;
+using Screens =
+    ::testing::Types<ScreenDrawFixture, ScreenDrawFixtureOf<960, 1000>, SmallScreenDrawFixture>;
 TYPED_TEST_SUITE(MainWindowOnScreenDrawTest, Screens);
 
 } // namespace
 
-// Every toolbar and timeline button shows its caption at 11 px or more,
-// whole or around "..." inside its face ("Delete Event" read "elete Even",
-// "New Strain" about 10 px), and whole on the program's own screen, where
-// "Delete Event" read "Dele...vent" though a smaller size held it whole;
-// the heading "PLANT TIMELINE" ends left of the date picker; the picker's
-// date and the timeline's dates read whole.
-TYPED_TEST(MainWindowOnScreenDrawTest, CaptionsKeepTheFloorAndTheDatesReadWhole) {
-    using Screen = TypeParam;
-    const auto Px = [](double x) { return Screen::Px(x); };
-    const auto Py = [](double y) { return Screen::Py(y); };
-    constexpr int kFrameW = Screen::kFrameW;
-    GLRhizodesk* window = this->window;
-    Plant plant;
-    plant.Name = "Plant 1";
-    ASSERT_TRUE(plant.Save(*window->plantStore));
-    window->Reload();
-    ASSERT_TRUE(window->SelectPlant(plant.UUID));
-    PlantEvent event;
-    event.PlantUUID = plant.UUID;
-    event.EventDate = "2024-03-05";
-    event.EventType = PlantEventType::Transplant;
-    event.Details = "Into the 11 l pot";
-    ASSERT_TRUE(event.Save(*window->plantStore));
-    ASSERT_TRUE(window->SelectPlant(plant.UUID));
-    this->DrawFrame();
-    const auto px = this->DrawFrame();
+// Every caption of the plant's grid reads whole (it read "Trans...Date",
+// "Seed ...unt)" on half a screen, nearly all of them cut on the smallest),
+// all at one size, none below the floor; every date reads whole ("2026-..."
+// on half a screen), "YYYY-MM-DD" too where a plant has none; the short
+// values of both columns read at one size (the left column's were smaller).
+TYPED_TEST(MainWindowOnScreenDrawTest, TheGridsCaptionsAndDatesReadWholeAtOneSize) {
+    this->ExpectTheGridWhole();
+}
 
-    for (const GLButton* button :
-         {window->newPlantButton, window->newCloneButton, window->newStrainButton,
-          window->deleteButton, window->duplicateButton, window->refreshButton,
-          window->photosButton, window->addEventButton, window->deleteEventButton}) {
-        ASSERT_NE(button, nullptr);
-        const std::string shown = this->ShownCaption(px, *button, 22);
-        EXPECT_FALSE(shown.empty()) << button->caption << " is not drawn whole or around ...";
-        if (kFrameW >= 1600) {
-            EXPECT_EQ(shown, button->caption);
-        } else if (shown != button->caption) {
-            EXPECT_NE(shown.find("..."), std::string::npos) << button->caption;
-        }
-    }
+// The tree's labels read at one size ("Plants" and the strains stood
+// larger than the plants beside them): each row shows its first word whole
+// at that size; a label drawn cut is cut only at the floor; "Bulk Archived
+// 1" and "Bulk Archived 10" read apart.
+TYPED_TEST(MainWindowOnScreenDrawTest, TheTreesLabelsReadAtOneSize) {
+    this->ExpectTheTreeAtOneSize();
+}
 
-    // The heading's ink ends clear of the picker's box (not cut at its
-    // edge), and it shows a cut as "...".
-    const GLLabel& heading = *window->timelineHeading;
-    const int top = static_cast<int>(std::ceil(Py(heading.y1)));
-    const int bottom = static_cast<int>(std::floor(Py(heading.y2)));
-    const GLDatePicker& picker = *window->eventDatePicker;
-    const int pickerLeft = static_cast<int>(Px(picker.x1)) - 2; // less its outline
-    const auto headingInk =
-        this->InkIn(px, static_cast<int>(Px(heading.x1)), top, static_cast<int>(Px(heading.x2)),
-                    bottom, *heading.textColor);
-    const auto ink =
-        this->InkOf(px, static_cast<int>(Px(heading.x1)), top, pickerLeft, bottom, headingInk);
-    ASSERT_TRUE(ink.Any());
-    EXPECT_LT(ink.right, pickerLeft - 2) << "the heading runs under the picker";
-    bool headingShown = false;
-    for (int s = 2 * heading.fontSize; s >= kReadableFloorPx && !headingShown; --s) {
-        const double roomPx = Px(heading.x2) - Px(heading.x1) - heading.padding;
-        const std::string line = ElideMiddle(
-            heading.text, static_cast<size_t>(roomPx / this->R().font->GetCellWidth(s)));
-        headingShown =
-            line.size() >= 4 && this->ShowsText(this->MatchTextAt(
-                                    px, line, s, heading.x1 + heading.padding / kFrameW,
-                                    (heading.y1 + heading.y2) / 2.0, headingInk,
-                                    Screen::InkOver({0, 0, 0, 255}, {255, 255, 255, 255})));
-    }
-    EXPECT_TRUE(headingShown) << "the heading is neither whole nor around ...";
-
-    EXPECT_TRUE(this->PickerShowsDate(px)) << picker.text << " is not whole in the picker";
-
-    // The table's first row: its date whole at a readable size.
-    const GLTable& table = *window->timelineTable;
-    std::vector<double> edges;
-    double content = 0.0;
-    table.GetColumnEdges(edges, content);
-    const double rowTop = table.y1 - table.GetHeaderHeight();
-    const double middle = rowTop - table.GetRowHeight() / 2.0;
-    const auto cellInk = this->InkIn(
-        px, static_cast<int>(Px(edges[0])) + 3, static_cast<int>(std::ceil(Py(rowTop))) + 2,
-        static_cast<int>(Px(edges[1])) - 3,
-        static_cast<int>(std::floor(Py(rowTop - table.GetRowHeight()))) - 1, *table.textColor);
-    bool dateShown = false;
-    for (int s = table.fontSize; s >= kReadableFloorPx && !dateShown; --s) {
-        dateShown = this->ShowsText(
-            this->MatchTextAt(px, "2024-03-05", s, edges[0] + table.cellInsetPx / kFrameW, middle,
-                              cellInk, Screen::InkOver({0, 0, 0, 255}, {255, 255, 255, 255})));
-    }
-    EXPECT_TRUE(dateShown) << "the timeline's date is not whole";
+// The toolbar's buttons and the timeline's two read whole, each row at one
+// size ("Delete Event" smaller than "Add Event", "Ad...nt" on the smallest
+// screen); the heading "PLANT TIMELINE" reads whole (on two lines where its
+// line does not fit), clear of the picker; the picker's date, the table's
+// headers and its first date read whole.
+TYPED_TEST(MainWindowOnScreenDrawTest, TheButtonsAndTheTimelinesHeadingReadWhole) {
+    this->ExpectTheButtonsAndHeadingWhole();
 }
 
 // The picker's date shrinks with a low timeline pane and grows back as the
-// pane is made taller (the right splitter dragged up), its width the same:
-// the picker follows, its date whole at the size it is drawn at, where it
-// kept the width it had for the smaller date and cut it.
+// pane is made taller (the right splitter dragged up), where the row has
+// the room: the picker follows, its date whole at the size it is drawn at,
+// where it kept the width it had for the smaller date and cut it.
 TYPED_TEST(MainWindowOnScreenDrawTest, ThePickerFollowsItsDateWhenThePaneGrowsTaller) {
-    GLRhizodesk* window = this->window;
+    GLRhizodesk* window = this->window();
     GLSplitter& splitter = *window->rightSplitter;
     const GLDatePicker& picker = *window->eventDatePicker;
     splitter.SetSplitRatio(splitter.maxRatio, true);
@@ -231,13 +439,17 @@ TYPED_TEST(MainWindowOnScreenDrawTest, ThePickerFollowsItsDateWhenThePaneGrowsTa
     const auto px = this->DrawFrame();
 
     const int size = picker.EffectiveFontSize();
-    if (TypeParam::kFrameH <= 900) {
+    if (TypeParam::kFrameW >= 1600) {
         // Where the date's size does not change, this shows nothing.
         EXPECT_GT(size, lowSize);
     }
+    EXPECT_GE(size, lowSize);
     const double widthPx = TypeParam::Px(picker.x2) - TypeParam::Px(picker.x1);
     EXPECT_GE(widthPx,
               static_cast<double>(picker.text.size()) * this->R().font->GetCellWidth(size) +
                   picker.textPadding);
-    EXPECT_TRUE(this->PickerShowsDate(px)) << picker.text << " is not whole in the picker";
+    EXPECT_GE(this->ShownWholeAt(px, picker, picker.text, picker.fontSize, *picker.textColor,
+                                 picker.textPadding),
+              kSmallestDatePx)
+        << picker.text << " is not whole in the picker";
 }
