@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +26,7 @@
 #include <sqlite3.h>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -142,6 +145,79 @@ private:
     PixelRect top_;
     PixelRect bottom_;
 };
+
+// The ink of the grid's captions in a column pair of the grid (inside the
+// grid's outline), top to bottom: the bands of pixel rows with the light
+// grey of the captions' text over the dark fill (its thin strokes blended
+// into it included, not the outlines' blue) left of the first editor
+// outline on their row (or the focus colour), each with its ink's left and
+// right ends.
+std::vector<PixelRect> CaptionInks(const XScreenshot& shot, const PixelRect& pair) {
+    const auto ink = [](const Rgb& c) { return std::max({c.r, c.g, c.b}) > 110 && c.b - c.r < 35; };
+    std::vector<PixelRect> bands;
+    int lastInkRow = -10;
+    for (int y = pair.top; y < pair.bottom; ++y) {
+        int left = -1;
+        int right = -1;
+        for (int x = pair.left; x < pair.right; ++x) {
+            if (shot.ColourNear(x, y, kEditorOutline, 30) ||
+                shot.ColourNear(x, y, kFocusMark, 40)) {
+                break;
+            }
+            if (ink(shot.At(x, y))) {
+                left = left < 0 ? x : left;
+                right = x + 1;
+            }
+        }
+        if (left < 0) {
+            continue;
+        }
+        // A line's rows, a gap of a row or two inside it at most.
+        if (y - lastInkRow <= 3 && !bands.empty()) {
+            PixelRect& band = bands.back();
+            band = {std::min(band.left, left), band.top, std::max(band.right, right), y + 1};
+        } else {
+            bands.push_back({left, y, right, y + 1});
+        }
+        lastInkRow = y;
+    }
+    // Specks where boxes' corners meet are no captions.
+    std::erase_if(bands, [](const PixelRect& band) { return band.Height() < 4; });
+    return bands;
+}
+
+// Whether captions of a monospaced font, drawn at one size, read whole:
+// their ink widths grow with their characters' counts by one cell width
+// each (a least-squares line through them), none a cell short of the line
+// (the cut ones lose characters to "..."), the cell at least the 10 px
+// floor's 8 px. Why not, in why.
+bool WholeAtOneSize(const std::vector<std::string>& texts, const std::vector<PixelRect>& inks,
+                    std::string& why) {
+    if (texts.size() != inks.size() || texts.size() < 2) {
+        why = std::to_string(inks.size()) + " captions for " + std::to_string(texts.size());
+        return false;
+    }
+    double sn = 0.0, sw = 0.0, snn = 0.0, snw = 0.0;
+    const auto count = static_cast<double>(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const auto n = static_cast<double>(texts[i].size());
+        const auto w = static_cast<double>(inks[i].Width());
+        sn += n;
+        sw += w;
+        snn += n * n;
+        snw += n * w;
+    }
+    const double cell = (count * snw - sn * sw) / (count * snn - sn * sn);
+    const double offset = (sw - cell * sn) / count;
+    why = "cell " + std::to_string(cell) + ":";
+    bool whole = cell >= 7.5;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const double off = inks[i].Width() - (cell * static_cast<double>(texts[i].size()) + offset);
+        why += " " + texts[i] + " " + std::to_string(static_cast<int>(std::lround(off)));
+        whole = whole && std::abs(off) <= std::max(3.0, cell / 2.0);
+    }
+    return whole;
+}
 
 // The centre of item index of the list that opens below a drop-down box:
 // its rows are as high as the box.
@@ -1940,5 +2016,61 @@ TEST_F(GrowLogEditingEndToEndTest, TheFirstTabAfterTheStartMarksNewPlant) {
     EXPECT_EQ(Query("SELECT COUNT(*) FROM Plants"), (Rows{{"0"}}));
     ASSERT_TRUE(window.Key("space"));
     EXPECT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Plant 1"}}));
+    EndWithF10(program);
+}
+
+// The window made half a wide screen's size and the smallest allowed by the
+// window manager's request (xdotool windowsize), then the program's own
+// again: a new plant's grid shows every caption whole at one size at each
+// ("Final...(cm)", "Trans...Date" at 960 x 1000, nearly all cut at 720 x
+// 900), but for the one a date must cut where a column pair is too narrow
+// for both (Transplant Date beside its "YYYY-MM-DD" at 720 x 900).
+TEST_F(GrowLogEditingEndToEndTest, TheGridsCaptionsReadWholeAtEveryWindowSize) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const XdoWindow& window = screen->Window();
+    ASSERT_NO_FATAL_FAILURE(NewPlantWithItsGrid(RightPane(*screen)));
+    const std::vector<std::vector<std::string>> columns = {
+        {"Name", "Stage", "Mother Plant", "Pot Size", "Seed Date", "Final Height (cm)",
+         "Transplant Date", "Notes", "Dry Weight (g)", "Seed Yield (count)"},
+        {"Strain", "Sex", "Tent", "Medium", "Flip Height (cm)", "Clone Date", "Flip Date",
+         "Harvest Date", "Quality (0-10)", "Harvest Notes"}};
+    for (const auto& [width, height] : {std::pair{960, 1000}, {720, 900}, {1600, 1000}}) {
+        ASSERT_TRUE(window.Resize(width, height));
+        const std::optional<GrowLogScreen> sized = GrowLogScreen::WaitForWindow(program);
+        ASSERT_TRUE(sized && sized->Width() == width && sized->Height() == height);
+        const PixelRect grid = RightPane(*sized).Grid();
+        std::string why;
+        EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            if (shot.Width() != width || shot.Height() != height) {
+                return false;
+            }
+            std::vector<std::string> texts;
+            std::vector<PixelRect> inks;
+            for (size_t c = 0; c < columns.size(); ++c) {
+                const int half = grid.left + grid.Width() / 2;
+                // Inside the grid's 4 px outline.
+                const PixelRect pair =
+                    c == 0 ? PixelRect{grid.left + 6, grid.top + 6, half, grid.bottom - 6}
+                           : PixelRect{half, grid.top + 6, grid.right - 6, grid.bottom - 6};
+                const std::vector<PixelRect> found = CaptionInks(shot, pair);
+                if (found.size() != columns[c].size()) {
+                    why = "column " + std::to_string(c) + " shows " + std::to_string(found.size()) +
+                          " captions";
+                    return false;
+                }
+                for (size_t i = 0; i < found.size(); ++i) {
+                    // Cut by its date where a pair is too narrow for both.
+                    if (width <= 720 && columns[c][i] == "Transplant Date") {
+                        continue;
+                    }
+                    texts.push_back(columns[c][i]);
+                    inks.push_back(found[i]);
+                }
+            }
+            return WholeAtOneSize(texts, inks, why);
+        })) << width
+            << " x " << height << ": " << why;
+    }
     EndWithF10(program);
 }
