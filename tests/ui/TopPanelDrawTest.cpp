@@ -149,6 +149,7 @@ TEST_F(TopPanelDrawTest, TaskButtonsShowTheirWindowsAndTheHoveredOneLightsUp) {
     GLWindow* hidden = shell->CreateWindow<GLWindow>(3, 3u);
     hidden->title = "Hidden";
     hidden->iconified = true;
+    DrawPanel(); // the first sample, so the layout counts the fixture's processors
     const TopPanelLayout layout = shell->LayoutGlobalStatusBar(false);
     const TaskButton* logs = FindButton(layout, kLogsWindowId);
     const TaskButton* one = FindButton(layout, 1);
@@ -185,6 +186,7 @@ TEST_F(TopPanelDrawTest, TheTaskButtonOfTheFocusedFieldsWindowShowsItFocused) {
     GLChildWindow* field = owned.get();
     panel->AddChild(0, std::move(owned), true);
     field->TakeFocus(false);
+    DrawPanel(); // the first sample, so the layout counts the fixture's processors
     const TopPanelLayout layout = shell->LayoutGlobalStatusBar(false);
     const TaskButton* one = FindButton(layout, 1);
     const TaskButton* two = FindButton(layout, 2);
