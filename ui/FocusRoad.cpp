@@ -54,22 +54,19 @@ void FocusRoad::Move(GLWindow* window, GLChildWindow* child, bool raise) {
     if (child != nullptr && window == nullptr) {
         window = child->parent;
     }
-    FocusPath next = FocusPath::To(window, child);
     FocusPath old = path_;
-    if (!(next == old)) {
-        Redraws().Request();
-    }
     // While the widgets that leave hear of it, only those on both paths
-    // stay on it.
-    FocusPath staying{next.window, {}};
-    for (size_t i = 0; i < old.widgets.size() && i < next.widgets.size() &&
-                       old.window == next.window && old.widgets[i] == next.widgets[i];
+    // stay on it; the target waits in moving_, where a deletion reaches it.
+    moving_ = FocusPath::To(window, child);
+    FocusPath staying{moving_.window, {}};
+    for (size_t i = 0; i < old.widgets.size() && i < moving_.widgets.size() &&
+                       old.window == moving_.window && old.widgets[i] == moving_.widgets[i];
          ++i) {
         staying.widgets.push_back(old.widgets[i]);
     }
     path_ = staying;
     for (auto it = old.widgets.rbegin(); it != old.widgets.rend(); ++it) {
-        if (next.Contains(*it)) {
+        if (moving_.Contains(*it)) {
             continue;
         }
         (*it)->ClosePopup();
@@ -79,9 +76,16 @@ void FocusRoad::Move(GLWindow* window, GLChildWindow* child, bool raise) {
             return;
         }
     }
+    // What the leavers' listeners did (a reload that hid or removed the
+    // target) is judged now, before anyone hears that they gained it.
+    const FocusPath next = Settled(moving_);
+    moving_ = FocusPath{};
+    if (!(next == old)) {
+        Redraws().Request();
+    }
     path_ = next;
-    if (raise && window != nullptr) {
-        shell_.RaiseWindow(window->id);
+    if (raise && next.window != nullptr) {
+        shell_.RaiseWindow(next.window->id);
     }
     for (GLChildWindow* widget : next.widgets) {
         if (old.Contains(widget)) {
@@ -92,6 +96,46 @@ void FocusRoad::Move(GLWindow* window, GLChildWindow* child, bool raise) {
             return;
         }
     }
+}
+
+bool FocusRoad::Rests(const FocusPath& path) {
+    if (path.window == nullptr) {
+        // Nobody, or a widget of no window of the shell (a panel of its
+        // own), which stands alone.
+        return true;
+    }
+    return IsWindowShown(path.window) &&
+           (path.widgets.empty() || (path.IntactPart() == path.widgets.size() && path.Shown()));
+}
+
+FocusPath FocusRoad::Settled(FocusPath wanted) {
+    // Each step goes outwards (to what a container hands the focus back
+    // to, or to the window), so a few are always enough.
+    for (int step = 0; step < 8 && wanted.Holder() != nullptr && !Rests(wanted); ++step) {
+        // Built again from the parents as they are now: a widget moved
+        // elsewhere in its window is found there.
+        const FocusPath now = FocusPath::To(wanted.window, wanted.Holder());
+        if (Rests(now)) {
+            return now;
+        }
+        wanted = FocusPath::To(wanted.window, ReturnTarget(wanted));
+    }
+    return Rests(wanted) ? wanted : FocusPath{wanted.window, {}};
+}
+
+GLChildWindow* FocusRoad::ReturnTarget(const FocusPath& path) {
+    // The first widget of the path that is gone from where it lay, or is
+    // not shown; the container before it names where the focus goes back.
+    size_t first = path.IntactPart();
+    for (size_t i = 0; i < first; ++i) {
+        if (!(path.widgets[i]->visible && path.widgets[i]->active)) {
+            first = i;
+        }
+    }
+    if (first == 0 || first >= path.widgets.size()) {
+        return nullptr;
+    }
+    return path.widgets[first - 1]->FocusReturnFor(*path.widgets[first]);
 }
 
 void FocusRoad::FocusWindow(GLWindow& window, bool raise) {
@@ -120,11 +164,17 @@ void FocusRoad::ForgetDeleted(const GLChildWindow& widget) {
     if (path_.Contains(&widget)) {
         path_.widgets.clear();
     }
+    // The target of a move in flight ends before what is gone.
+    const auto at = std::find(moving_.widgets.begin(), moving_.widgets.end(), &widget);
+    moving_.widgets.erase(at, moving_.widgets.end());
 }
 
 void FocusRoad::ForgetDeleted(const GLWindow& window) {
     if (path_.window == &window) {
         path_ = FocusPath{};
+    }
+    if (moving_.window == &window) {
+        moving_ = FocusPath{};
     }
 }
 
@@ -133,12 +183,10 @@ void FocusRoad::HandBack(const GLChildWindow& hidden) {
     if (at == path_.widgets.end()) {
         return;
     }
-    GLChildWindow* back =
-        at != path_.widgets.begin() ? (*std::prev(at))->FocusReturnFor(hidden) : nullptr;
-    if (back != nullptr && !(back->visible && back->active)) {
-        back = nullptr;
-    }
-    Move(path_.window, back, false);
+    // The path up to the hidden widget: where it hands the focus back is
+    // the rule of a widget no longer shown (Settled).
+    const FocusPath upToHidden{path_.window, {path_.widgets.begin(), std::next(at)}};
+    Move(path_.window, ReturnTarget(upToHidden), false);
 }
 
 void FocusRoad::LeaveHiddenWindow(const GLWindow& window) {

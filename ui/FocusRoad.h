@@ -27,10 +27,12 @@ public:
     // child is null; both null: nobody holds it). The widgets that leave
     // it have their popup closed and hear EventFocusLost, holder first,
     // while neither they nor the new ones hold it; then the path is the
-    // new one (raise: the window raised) and the widgets that join it hear
-    // EventFocusGained, outermost first. A widget on both paths hears
-    // nothing. When a listener moves the focus itself, that move stands
-    // and this one ends there.
+    // new one as it rests after what they did (Settled: a target that a
+    // listener hid or removed hands the focus back), the window raised
+    // with raise, and the widgets that join it hear EventFocusGained,
+    // outermost first. A widget on both paths hears nothing. When a
+    // listener moves the focus itself, that move stands and this one ends
+    // there.
     void Move(GLWindow* window, GLChildWindow* child, bool raise);
     // The window takes the focus where it stands: a shown path already in
     // it stays (a press on its frame or edge keeps the field being typed
@@ -70,9 +72,27 @@ public:
     // Every window is gone: nobody holds the focus, and nobody is told.
     void Clear();
 
+    // Where the focus may rest, the one rule of it, which every move meets
+    // once the widgets that left the path have been told: on a shown,
+    // active widget of a shown window, lying where its path says; or on
+    // the window itself. (Nobody holds it, or a widget of no window of the
+    // shell stands alone, only where no window is named.)
+    static bool Rests(const FocusPath& path);
+    // Where a path that does not rest leads: the holder where it lies now
+    // if it rests there, else where HandBack sends the focus from the
+    // first widget of the path that is gone or not shown, and so on
+    // outwards; the window itself at the end.
+    static FocusPath Settled(FocusPath wanted);
+    // What the container of the path's first widget that is gone or not
+    // shown hands the focus back to (GLChildWindow::FocusReturnFor); null
+    // for the window.
+    static GLChildWindow* ReturnTarget(const FocusPath& path);
+
 private:
     Vextra& shell_;
     FocusPath path_;
+    // The target of the move in flight while the leavers hear of it.
+    FocusPath moving_;
     // Counts moves, so that one sees a listener's move within it.
     uint64_t moves_ = 0;
 };

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,21 @@ protected:
         ChooseInTree("strain:" + std::to_string(strain.ID));
         NextFrame();
         kush = strain;
+    }
+
+    // The widgets of the main window that draw the focus mark (ShowsFocus).
+    std::vector<const GLChildWindow*> Marked() const {
+        std::vector<const GLChildWindow*> marked;
+        std::function<void(GLChildWindow*)> walk = [&](GLChildWindow* widget) {
+            if (widget->ShowsFocus()) {
+                marked.push_back(widget);
+            }
+            widget->ForEachChild(walk);
+        };
+        for (const auto& [key, child] : window->children) {
+            walk(child.get());
+        }
+        return marked;
     }
 
     Plant first;
@@ -524,4 +540,33 @@ TEST_F(MainWindowFocusTest, APressBesideThePanesKeepsTheFieldsKeys) {
     EXPECT_TRUE(tent->HasFocus());
     Text("B");
     EXPECT_EQ(Grid().GetPropertyText("Tent"), "AB");
+}
+
+// The inline date editor shown over an event's Date cell; Dry Weight
+// clicked and typed into; then the editor clicked again. Leaving Dry Weight
+// stores the harvest, whose reload hides the editor the click was giving
+// the focus to: the table it lay over takes the keys instead, alone shows
+// the focus, and Tab leads on from it.
+TEST_F(MainWindowFocusTest, AnEditorThatTheLeftFieldsReloadHidHandsTheKeysToItsTable) {
+    TwoPlantsTheFirstClicked();
+    AddEvent(first, "2024-01-01", PlantEventType::Note, "a");
+    window->LoadTimeline();
+    GLDatePicker* editor = window->inlineDateEditor;
+    GLTable* table = window->timelineTable;
+    ClickCell(0, 0);
+    ASSERT_TRUE(editor->visible);
+    ASSERT_TRUE(editor->HasFocus());
+    ClickInto(*Grid().dryWeightInput);
+    Text("12");
+    NextFrame();
+    ClickBox(*editor);
+    NextFrame();
+    EXPECT_EQ(QueryText(Db(), "SELECT DryWeightG FROM HarvestRecords"), "12.0");
+    EXPECT_FALSE(editor->visible) << "the harvest's reload hides the editor";
+    EXPECT_FALSE(editor->OnFocusPath());
+    EXPECT_TRUE(table->HasFocus());
+    EXPECT_EQ(Marked(), std::vector<const GLChildWindow*>{table});
+    Key(kKeyTab);
+    EXPECT_TRUE(window->eventDatePicker->HasFocus()) << "Tab leads on from the table";
+    EXPECT_EQ(Marked(), std::vector<const GLChildWindow*>{window->eventDatePicker});
 }

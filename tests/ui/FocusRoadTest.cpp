@@ -539,3 +539,51 @@ TEST_F(FocusRoadTest, APopupClosesWhenTheFocusLeavesItOrItIsHidden) {
     Shell().HideWindow(*window);
     EXPECT_FALSE(list->popupOpen);
 }
+
+// The widget being left stores what was typed, and the reload that follows
+// hides or removes the widget the focus goes to (an editor over a table's
+// cell): the move cannot end on it. The focus goes where hiding it hands
+// the focus back, the host it lies over or else the window, and the widget
+// hears nothing.
+TEST_F(FocusRoadTest, ATargetALossListenerHidOrRemovedHandsTheFocusBack) {
+    GLWindow* window = AddWindow(1);
+    auto* panel = window->CreateChild<GLPanel>(0, 10u);
+    auto* host = AddTo<FocusTracer>(*panel, 0, "host", &heard);
+    auto* field = window->CreateChild<FocusTracer>(1, "field", &heard);
+    FocusTracer* editor = nullptr;
+    struct Case {
+        const char* what;
+        std::function<void()> whenLost;
+        Heard told;
+        GLChildWindow* holder;
+    };
+    const Case cases[] = {
+        {"hidden", [&] { editor->SetVisible(false); }, {"field lost", "host gained"}, host},
+        {"switched off", [&] { editor->visible = false; }, {"field lost", "host gained"}, host},
+        {"made inactive", [&] { editor->active = false; }, {"field lost", "host gained"}, host},
+        {"removed", [&] { panel->RemoveChild(1); }, {"field lost"}, nullptr},
+        {"hidden with its host",
+         [&] {
+             host->visible = false;
+             editor->SetVisible(false);
+         },
+         {"field lost"},
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host->visible = true;
+        editor = AddTo<FocusTracer>(*panel, 1, "editor", &heard);
+        panel->SetOverlayHost(1, 0);
+        field->TakeFocus(false);
+        field->whenLost = c.whenLost;
+        Take();
+        editor->TakeFocus(false);
+        field->whenLost = nullptr;
+        EXPECT_EQ(Take(), c.told);
+        EXPECT_EQ(Shell().Focus().Holder(), c.holder);
+        EXPECT_TRUE(FocusRoad::Rests(Shell().Focus()));
+        EXPECT_EQ(Shell().FindFocusedWindow(), window);
+        Graveyard::Flush();
+    }
+}
