@@ -54,31 +54,41 @@ void FocusRoad::Move(GLWindow* window, GLChildWindow* child, bool raise) {
     if (child != nullptr && window == nullptr) {
         window = child->parent;
     }
-    FocusPath old = path_;
-    // While the widgets that leave hear of it, only those on both paths
-    // stay on it; the target waits in moving_, where a deletion reaches it.
+    const FocusPath old = path_;
+    // The target waits in moving_, where a deletion reaches it.
     moving_ = FocusPath::To(window, child);
-    FocusPath staying{moving_.window, {}};
-    for (size_t i = 0; i < old.widgets.size() && i < moving_.widgets.size() &&
-                       old.window == moving_.window && old.widgets[i] == moving_.widgets[i];
-         ++i) {
-        staying.widgets.push_back(old.widgets[i]);
-    }
-    path_ = staying;
-    for (auto it = old.widgets.rbegin(); it != old.widgets.rend(); ++it) {
-        if (moving_.Contains(*it)) {
-            continue;
+    std::vector<GLChildWindow*> told;
+    // Each round tells the widgets that leave, holder first, while the
+    // path holds only what the old path shares with the target; then what
+    // their listeners did (a reload that hid or removed the target) is
+    // judged, and a settled target further out leaves more of the old
+    // path, whose widgets are told in the next round.
+    for (int round = 0; round < 8; ++round) {
+        path_ = FocusPath{moving_.window, {}};
+        for (size_t i = 0; i < old.widgets.size() && i < moving_.widgets.size() &&
+                           old.window == moving_.window && old.widgets[i] == moving_.widgets[i];
+             ++i) {
+            path_.widgets.push_back(old.widgets[i]);
         }
-        (*it)->ClosePopup();
-        (*it)->EventFocusLost();
-        // A listener of the loss moved the focus on: its move stands.
-        if (moves_ != move) {
-            return;
+        for (auto it = old.widgets.rbegin(); it != old.widgets.rend(); ++it) {
+            if (moving_.Contains(*it) || std::find(told.begin(), told.end(), *it) != told.end()) {
+                continue;
+            }
+            told.push_back(*it);
+            (*it)->ClosePopup();
+            (*it)->EventFocusLost();
+            // A listener of the loss moved the focus on: its move stands.
+            if (moves_ != move) {
+                return;
+            }
         }
+        FocusPath settled = Settled(moving_);
+        if (settled == moving_) {
+            break;
+        }
+        moving_ = std::move(settled);
     }
-    // What the leavers' listeners did (a reload that hid or removed the
-    // target) is judged now, before anyone hears that they gained it.
-    const FocusPath next = Settled(moving_);
+    const FocusPath next = std::move(moving_);
     moving_ = FocusPath{};
     if (!(next == old)) {
         Redraws().Request();
@@ -88,7 +98,9 @@ void FocusRoad::Move(GLWindow* window, GLChildWindow* child, bool raise) {
         shell_.RaiseWindow(next.window->id);
     }
     for (GLChildWindow* widget : next.widgets) {
-        if (old.Contains(widget)) {
+        // A widget told it lost the focus hears it has it again when the
+        // focus came back to it.
+        if (old.Contains(widget) && std::find(told.begin(), told.end(), widget) == told.end()) {
             continue;
         }
         widget->EventFocusGained();
@@ -105,7 +117,8 @@ bool FocusRoad::Rests(const FocusPath& path) {
         return true;
     }
     return IsWindowShown(path.window) &&
-           (path.widgets.empty() || (path.IntactPart() == path.widgets.size() && path.Shown()));
+           (path.widgets.empty() || (path.IntactPart() == path.widgets.size() && path.Shown() &&
+                                     path.Holder()->TakesKeys()));
 }
 
 FocusPath FocusRoad::Settled(FocusPath wanted) {

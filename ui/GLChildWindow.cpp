@@ -126,7 +126,7 @@ void GLChildWindow::EventMouseClick(int button, double, double) {
 
     Vextra* shell = CoreShell();
     if (button == 0 && shell != nullptr && !shell->pointerOnWindowEdge) {
-        if (focusOnClick) {
+        if (TakesKeys()) {
             TakeFocus(true);
         } else if (parent != nullptr) {
             shell->RaiseWindow(parent->id);
@@ -194,6 +194,10 @@ bool GLChildWindow::ShowsFocus() const {
     }
     const Vextra* shell = CoreShell();
     return shell != nullptr && shell->KeyHolder() == this;
+}
+
+bool GLChildWindow::TakesKeys() const {
+    return true;
 }
 
 bool GLChildWindow::HoldsOpenPopup() const {

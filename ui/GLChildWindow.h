@@ -69,6 +69,12 @@ public:
     // focus road (FocusRoad) only.
     virtual void EventFocusGained();
     virtual void EventFocusLost();
+    // The widget takes keys of its own, and so may hold the focus (the
+    // focus road's rule, FocusRoad::Rests) and takes it on a left click:
+    // every widget, but for what only holds or shows others (panels,
+    // splitters, labels, scroll bars), which answer false; a press on them
+    // leaves the focus where it is.
+    virtual bool TakesKeys() const;
     // Children of the focused window that answer true get keys before
     // anyone else.
     virtual bool CapturesKey(int key, bool shift, bool ctrl, bool alt);
@@ -170,9 +176,6 @@ public:
     double grabBorderPx = 8.0;
     double lastClickTime = -1.0;
     int32_t lastClickButton = -1;
-    // A left click gives the widget the keyboard focus; off, the click only
-    // raises its window and the focus stays where it was.
-    bool focusOnClick = true;
 };
 
 // The children of a window or container by key (ascending key is draw order).

@@ -570,3 +570,48 @@ TEST_F(MainWindowFocusTest, AnEditorThatTheLeftFieldsReloadHidHandsTheKeysToItsT
     EXPECT_TRUE(window->eventDatePicker->HasFocus()) << "Tab leads on from the table";
     EXPECT_EQ(Marked(), std::vector<const GLChildWindow*>{window->eventDatePicker});
 }
+
+// Tent clicked and typed into, then a press on what takes no keys: the
+// right pane's empty margin, the timeline pane's background, its heading,
+// the gap between two grid rows, the tree pane's background, the main
+// splitter's bar. Each leaves the keys with Tent, which alone shows the
+// focus, and the letters typed next land in it.
+TEST_F(MainWindowFocusTest, APressOnWhatTakesNoKeysLeavesTheKeysWhereTheyAre) {
+    TwoPlantsTheFirstClicked();
+    GLTextInput* tent = dynamic_cast<GLTextInput*>(Grid().propertyEditors.at("Tent"));
+    ClickInto(*tent);
+    Text("f");
+    NextFrame();
+    GLPanel* timelinePane = window->timelinePanel;
+    const GLLabel* heading = window->timelineHeading;
+    std::vector<GLChildWindow*> panes;
+    window->mainSplitter->ForEachChild([&panes](GLChildWindow* pane) { panes.push_back(pane); });
+    ASSERT_EQ(panes.size(), 2u);
+    const GLChildWindow* medium = Grid().propertyEditors.at("Medium");
+    struct Case {
+        const char* where;
+        double x, y;
+    };
+    const Case cases[] = {
+        {"the right pane's margin", X(530), Y(300)},
+        {"the right pane's margin further in", X(548), Y(300)},
+        {"the timeline pane's background", timelinePane->x1 + 4.0 * kPxX,
+         timelinePane->y2 + 4.0 * kPxY},
+        {"the timeline's heading", (heading->x1 + heading->x2) / 2.0,
+         (heading->y1 + heading->y2) / 2.0},
+        {"between two grid rows", (medium->x1 + medium->x2) / 2.0, medium->y1 + 1.5 * kPxY},
+        {"the tree pane's background", panes[0]->x1 + 4.0 * kPxX, panes[0]->y2 + 4.0 * kPxY},
+        {"the main splitter's bar", (panes[0]->x2 + panes[1]->x1) / 2.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        ClickInto(*tent);
+        const std::string typed = tent->text + "2";
+        Click(c.x, c.y);
+        NextFrame();
+        EXPECT_TRUE(tent->HasFocus());
+        EXPECT_EQ(Marked(), std::vector<const GLChildWindow*>{tent});
+        Text("2");
+        EXPECT_EQ(tent->text, typed);
+    }
+}

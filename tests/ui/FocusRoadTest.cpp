@@ -34,9 +34,11 @@ public:
             whenLost();
         }
     }
+    bool TakesKeys() const override { return takesKeys; }
 
     std::string name;
     std::function<void()> whenLost;
+    bool takesKeys = true;
 
 private:
     Heard* heard_;
@@ -89,8 +91,8 @@ TEST_F(FocusRoadTest, AClickTellsTheWidgetThatLostTheFocusThenTheOneThatGotIt) {
     EXPECT_EQ(Take(), (Heard{"b lost"}));
     EXPECT_TRUE(left->HoldsFocusItself());
 
-    // A widget that keeps the focus where it was on a click.
-    b->focusOnClick = false;
+    // A widget that takes no keys keeps the focus where it was on a click.
+    b->takesKeys = false;
     click(-0.5, 0.4);
     EXPECT_EQ(Take(), (Heard{"a gained"}));
     click(0.5, 0.4);
@@ -443,13 +445,8 @@ TEST_F(FocusRoadTest, AMoveTellsTheWidgetsThatLeftThePathAndThoseThatJoinedIt) {
     EXPECT_EQ(Take(), (Heard{"a lost", "a2 gained"}));
     b->TakeFocus(false);
     EXPECT_EQ(Take(), (Heard{"a2 lost", "p1 lost", "p2 gained", "b gained"}));
-    // The panel holding the focus itself stays on the path.
-    p2->TakeFocus(false);
-    EXPECT_EQ(Take(), (Heard{"b lost"}));
-    EXPECT_TRUE(p2->HasFocus() && p2->OnFocusPath());
-    EXPECT_FALSE(b->OnFocusPath());
     Shell().MoveFocus(window, nullptr, false);
-    EXPECT_EQ(Take(), (Heard{"p2 lost"}));
+    EXPECT_EQ(Take(), (Heard{"b lost", "p2 lost"}));
     EXPECT_TRUE(window->HoldsFocusItself());
 }
 
@@ -585,5 +582,53 @@ TEST_F(FocusRoadTest, ATargetALossListenerHidOrRemovedHandsTheFocusBack) {
         EXPECT_TRUE(FocusRoad::Rests(Shell().Focus()));
         EXPECT_EQ(Shell().FindFocusedWindow(), window);
         Graveyard::Flush();
+    }
+}
+
+// Only a widget that takes keys holds the focus: a press on one that takes
+// none (a panel's background, a label, a scroll bar) leaves it where it
+// is, and a move sent to one settles on the window itself, where the first
+// Tab enters the Tab order.
+TEST_F(FocusRoadTest, OnlyAWidgetThatTakesKeysHoldsTheFocus) {
+    KeyTaker::taken.clear();
+    GLWindow* window = AddWindow(1);
+    auto* panel = window->CreateChild<TracingPanel>(0, "panel", &heard);
+    panel->sy2 = 0.5;
+    auto* field = AddTo<KeyTaker>(*panel, 0, "field", &heard);
+    field->sx2 = field->sy2 = 0.5;
+    auto* still = AddTo<KeyTaker>(*panel, 1, "still", &heard);
+    still->sx1 = 0.5;
+    still->sy2 = 0.5;
+    still->takesKeys = false;
+    panel->SetTabOrder({field});
+    field->TakeFocus(false);
+    Take();
+    Pass();
+    // The widget that takes no keys, and the panel's own background below
+    // the children.
+    const double backgroundY = (still->y2 + panel->y2) / 2.0;
+    for (const double y : {(still->y1 + still->y2) / 2.0, backgroundY}) {
+        clock.AdvanceSeconds(1.0);
+        Click((still->x1 + still->x2) / 2.0, y);
+        EXPECT_EQ(Take(), Heard{});
+        EXPECT_TRUE(field->HasFocus());
+    }
+    RouteKeyDown(&Shell(), MakeKeyChord('k', 14, 0, false), nullptr);
+    EXPECT_EQ(KeyTaker::taken, (std::vector<std::string>{"field key 107"}));
+
+    struct Case {
+        const char* to;
+        GLChildWindow* target;
+    };
+    const Case cases[] = {{"the panel", panel}, {"the widget taking none", still}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        field->TakeFocus(false);
+        Take();
+        c.target->TakeFocus(false);
+        EXPECT_EQ(Take(), (Heard{"field lost", "panel lost"}));
+        EXPECT_TRUE(window->HoldsFocusItself());
+        RouteKeyDown(&Shell(), MakeKeyChord(9, 43, 0, false), nullptr);
+        EXPECT_TRUE(field->HasFocus()) << "the first Tab enters the Tab order";
     }
 }
