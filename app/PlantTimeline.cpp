@@ -137,6 +137,9 @@ void PlantTimeline::Attach(const TimelineWidgets& widgets) {
         editor->onChanged.push_back([this](const std::string& text) { OnInlineDateChanged(text); });
         editor->onSubmitted.push_back([this, editor](const std::string&) { FinishDate(editor); });
         editor->onLeft.push_back([this, editor](const std::string&) { LeaveDate(editor); });
+        // Escape gives the keys back to the table (its leaving judged what
+        // was typed) and the editor goes, as the type list's box does.
+        editor->onCancelled.push_back([this](const std::string&) { HideDateEditor(); });
     }
     if (GLDropdown* list = widgets_.inlineTypeEditor) {
         list->onSelectionChanged.push_back([this](int index) { OnInlineTypeChosen(index); });

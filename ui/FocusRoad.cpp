@@ -8,6 +8,7 @@
 #include "ui/WindowDrag.h"
 
 #include <algorithm>
+#include <iterator>
 #include <list>
 #include <utility>
 #include <vector>
@@ -138,17 +139,21 @@ FocusPath FocusRoad::Settled(FocusPath wanted) {
 
 GLChildWindow* FocusRoad::ReturnTarget(const FocusPath& path) {
     // The first widget of the path that is gone from where it lay, or is
-    // not shown; the container before it names where the focus goes back.
+    // not shown.
     size_t first = path.IntactPart();
     for (size_t i = 0; i < first; ++i) {
         if (!(path.widgets[i]->visible && path.widgets[i]->active)) {
             first = i;
         }
     }
-    if (first == 0 || first >= path.widgets.size()) {
+    return ReturnFrom(path, first);
+}
+
+GLChildWindow* FocusRoad::ReturnFrom(const FocusPath& path, size_t index) {
+    if (index == 0 || index >= path.widgets.size()) {
         return nullptr;
     }
-    return path.widgets[first - 1]->FocusReturnFor(*path.widgets[first]);
+    return path.widgets[index - 1]->FocusReturnFor(*path.widgets[index]);
 }
 
 void FocusRoad::FocusWindow(GLWindow& window, bool raise) {
@@ -193,13 +198,17 @@ void FocusRoad::ForgetDeleted(const GLWindow& window) {
 
 void FocusRoad::HandBack(const GLChildWindow& hidden) {
     const auto at = std::find(path_.widgets.begin(), path_.widgets.end(), &hidden);
-    if (at == path_.widgets.end()) {
-        return;
+    if (at != path_.widgets.end()) {
+        Move(path_.window,
+             ReturnFrom(path_, static_cast<size_t>(std::distance(path_.widgets.begin(), at))),
+             false);
     }
-    // The path up to the hidden widget: where it hands the focus back is
-    // the rule of a widget no longer shown (Settled).
-    const FocusPath upToHidden{path_.window, {path_.widgets.begin(), std::next(at)}};
-    Move(path_.window, ReturnTarget(upToHidden), false);
+}
+
+void FocusRoad::Release(const GLChildWindow& holder) {
+    if (path_.Holder() == &holder) {
+        Move(path_.window, ReturnFrom(path_, path_.widgets.size() - 1), false);
+    }
 }
 
 void FocusRoad::LeaveHiddenWindow(const GLWindow& window) {

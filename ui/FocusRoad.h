@@ -2,6 +2,7 @@
 
 #include "ui/FocusPath.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class GLChildWindow;
@@ -53,6 +54,10 @@ public:
     // what its container names (GLChildWindow::FocusReturnFor: the table an
     // editor lies over), else to its window.
     void HandBack(const GLChildWindow& hidden);
+    // The holder lets the focus go (Escape in a field): it goes where
+    // hiding the holder would send it, so that Escape in an editor over a
+    // table's cell gives the keys back to the table.
+    void Release(const GLChildWindow& holder);
     // A window was hidden: when the path lies in it, the front-most other
     // shown window takes the focus, so that the keys go where the screen
     // shows them.
@@ -87,6 +92,10 @@ public:
     // shown hands the focus back to (GLChildWindow::FocusReturnFor); null
     // for the window.
     static GLChildWindow* ReturnTarget(const FocusPath& path);
+    // What the container of the path's widget at index hands the focus
+    // back to; null for the window (also for the first widget, which lies
+    // in no container).
+    static GLChildWindow* ReturnFrom(const FocusPath& path, size_t index);
 
 private:
     Vextra& shell_;

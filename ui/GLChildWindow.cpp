@@ -144,10 +144,9 @@ void GLChildWindow::TakeFocus(bool raise) {
 }
 
 void GLChildWindow::ReleaseFocus() {
-    // Its window keeps the focus. A listener of the loss may give the
-    // focus back: that stands.
-    if (Vextra* shell = CoreShell(); shell != nullptr && shell->Focus().Holder() == this) {
-        shell->MoveFocus(shell->Focus().window, nullptr, false);
+    // A listener of the loss may give the focus back: that stands.
+    if (Vextra* shell = CoreShell()) {
+        shell->ReleaseFocus(*this);
     }
 }
 

@@ -143,7 +143,8 @@ public:
     bool ShowsFocus() const;
     // The focus road (Vextra::MoveFocus) from the widget's side: it takes
     // the focus in its window (raising the window with raise), or lets it
-    // go (Escape in a field) so that its window holds it. Nothing without
+    // go (Escape in a field) to what its container names (FocusReturnFor:
+    // the table an editor lies over), else to its window. Nothing without
     // a shell.
     void TakeFocus(bool raise);
     void ReleaseFocus();

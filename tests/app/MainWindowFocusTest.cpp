@@ -615,3 +615,35 @@ TEST_F(MainWindowFocusTest, APressOnWhatTakesNoKeysLeavesTheKeysWhereTheyAre) {
         EXPECT_EQ(tent->text, typed);
     }
 }
+
+// A Date cell clicked, then Escape: the inline date editor goes as the type
+// list's box does, and hands the keys back to the table it lay over, which
+// alone shows the focus; Down then moves the table's row. With its
+// calendar open, the first Escape closes only the calendar.
+TEST_F(MainWindowFocusTest, EscapeInTheInlineDateEditorHandsTheKeysToItsTable) {
+    TwoPlantsTheFirstClicked();
+    AddEvent(first, "2024-01-01", PlantEventType::Note, "a");
+    AddEvent(first, "2024-01-02", PlantEventType::Note, "b");
+    window->LoadTimeline();
+    GLDatePicker* editor = window->inlineDateEditor;
+    GLTable* table = window->timelineTable;
+    ClickCell(0, 0);
+    ASSERT_TRUE(editor->HasFocus());
+    Key(kKeyEscape);
+    EXPECT_FALSE(editor->visible);
+    EXPECT_TRUE(table->HasFocus());
+    EXPECT_EQ(Marked(), std::vector<const GLChildWindow*>{table});
+    Key(kKeyDown);
+    EXPECT_EQ(table->CurrentRow(), 1);
+    EXPECT_TRUE(table->HasFocus());
+
+    ClickCell(1, 0);
+    ASSERT_TRUE(editor->HasFocus());
+    editor->OpenPopup();
+    Key(kKeyEscape);
+    EXPECT_FALSE(editor->HoldsOpenPopup());
+    EXPECT_TRUE(editor->HasFocus()) << "the first Escape closes the calendar alone";
+    Key(kKeyEscape);
+    EXPECT_TRUE(table->HasFocus());
+    EXPECT_EQ(Marked(), std::vector<const GLChildWindow*>{table});
+}

@@ -360,10 +360,10 @@ TEST_F(FocusRoadTest, ALossListenerThatGivesTheFocusBackKeepsIt) {
     EXPECT_EQ(Shell().Focus().Holder(), a);
 }
 
-// A hidden widget that held the focus hands it back through the road: to
-// the widget its panel lays it over (an editor over a table's cell), else
-// to its window; it is told it lost it.
-TEST_F(FocusRoadTest, HidingTheHolderHandsTheFocusBack) {
+// A hidden widget that held the focus, or one that lets it go (Escape),
+// hands it back through the road: to the widget its panel lays it over (an
+// editor over a table's cell), else to its window; it is told it lost it.
+TEST_F(FocusRoadTest, HidingOrReleasingTheHolderHandsTheFocusBack) {
     GLWindow* window = AddWindow(1);
     auto* panel = window->CreateChild<GLPanel>(0, 10u);
     auto* host = AddTo<FocusTracer>(*panel, 0, "host", &heard);
@@ -375,6 +375,13 @@ TEST_F(FocusRoadTest, HidingTheHolderHandsTheFocusBack) {
     overlay->SetVisible(false);
     EXPECT_EQ(Take(), (Heard{"overlay lost", "host gained"}));
     EXPECT_TRUE(host->HasFocus());
+    // Let go (Escape in a field), the overlay hands the focus back alike.
+    overlay->SetVisible(true);
+    overlay->TakeFocus(false);
+    Take();
+    overlay->ReleaseFocus();
+    EXPECT_EQ(Take(), (Heard{"overlay lost", "host gained"}));
+    overlay->SetVisible(false);
 
     plain->TakeFocus(false);
     Take();
