@@ -15,21 +15,14 @@
 
 namespace {
 
-// The first widget at or below widget, visible and active all the way down,
-// that holds an open popup.
-GLChildWindow* FindOpenPopup(GLChildWindow* widget) {
-    if (widget == nullptr || !widget->visible || !widget->active) {
-        return nullptr;
+// The widget is target or holds it, at any depth.
+bool LiesIn(const GLChildWindow* target, const GLChildWindow& widget) {
+    if (&widget == target) {
+        return true;
     }
-    if (widget->HoldsOpenPopup()) {
-        return widget;
-    }
-    GLChildWindow* found = nullptr;
-    widget->ForEachChild([&found](GLChildWindow* child) {
-        if (found == nullptr) {
-            found = FindOpenPopup(child);
-        }
-    });
+    bool found = false;
+    widget.ForEachChildConst(
+        [&](GLChildWindow* child) { found = found || LiesIn(target, *child); });
     return found;
 }
 
@@ -167,18 +160,28 @@ void FocusRoad::FocusWindow(GLWindow& window, bool raise) {
 }
 
 void FocusRoad::ForgetIn(const GLChildWindow& removed) {
+    // A popup of what is going closes with it, quietly.
+    if (popup_ != nullptr && LiesIn(popup_, removed)) {
+        popup_ = nullptr;
+    }
     if (path_.Contains(&removed)) {
         Move(path_.window, nullptr, false);
     }
 }
 
 void FocusRoad::ForgetIn(const GLWindow& removed) {
+    if (popup_ != nullptr && popup_->parent == &removed) {
+        popup_ = nullptr;
+    }
     if (path_.window == &removed) {
         Move(nullptr, nullptr, false);
     }
 }
 
 void FocusRoad::ForgetDeleted(const GLChildWindow& widget) {
+    if (popup_ == &widget) {
+        popup_ = nullptr;
+    }
     if (path_.Contains(&widget)) {
         path_.widgets.clear();
     }
@@ -188,6 +191,9 @@ void FocusRoad::ForgetDeleted(const GLChildWindow& widget) {
 }
 
 void FocusRoad::ForgetDeleted(const GLWindow& window) {
+    if (popup_ != nullptr && popup_->parent == &window) {
+        popup_ = nullptr;
+    }
     if (path_.window == &window) {
         path_ = FocusPath{};
     }
@@ -226,18 +232,26 @@ void FocusRoad::LeaveHiddenWindow(const GLWindow& window) {
 }
 
 GLChildWindow* FocusRoad::OpenPopup() const {
-    for (const uint32_t windowId : shell_.WindowList()) {
-        const GLWindow* window = shell_.GetWindow(windowId);
-        if (!IsWindowShown(window)) {
-            continue;
-        }
-        for (const auto& [key, widget] : window->children) {
-            if (GLChildWindow* popup = FindOpenPopup(widget.get())) {
-                return popup;
-            }
-        }
+    if (popup_ == nullptr) {
+        return nullptr;
     }
-    return nullptr;
+    const FocusPath at = FocusPath::To(popup_->parent, popup_);
+    const bool shown =
+        IsWindowShown(at.window) && at.IntactPart() == at.widgets.size() && at.Shown();
+    return shown ? popup_ : nullptr;
+}
+
+void FocusRoad::ShowPopup(GLChildWindow& widget) {
+    if (popup_ != nullptr && popup_ != &widget) {
+        popup_->ClosePopup();
+    }
+    popup_ = &widget;
+}
+
+void FocusRoad::PopupClosed(const GLChildWindow& widget) {
+    if (popup_ == &widget) {
+        popup_ = nullptr;
+    }
 }
 
 GLChildWindow* FocusRoad::KeyHolder() const {
@@ -268,4 +282,5 @@ bool FocusRoad::EnterTabOrder(GLWindow& window, bool reverse) {
 
 void FocusRoad::Clear() {
     path_ = FocusPath{};
+    popup_ = nullptr;
 }

@@ -10,7 +10,8 @@ class GLWindow;
 class Vextra;
 
 // The one road of the keyboard focus: the shell's focus path (FocusPath),
-// the only record of who holds the focus, and every move of it. A move
+// the only record of who holds the focus, and every move of it; beside it
+// the one open popup, which takes the keys before the path. A move
 // compares the path before with the path after and tells exactly the
 // widgets that left it (their popup closed first) and then those that
 // joined it; a widget or window removed while anywhere on the path is taken
@@ -62,9 +63,17 @@ public:
     // shown window takes the focus, so that the keys go where the screen
     // shows them.
     void LeaveHiddenWindow(const GLWindow& window);
-    // An open list or calendar (GLChildWindow::HoldsOpenPopup) of a shown
-    // window, front window first; null when none is open.
+    // The one open popup (a list or calendar drawn over the others): the
+    // widget whose popup is open while it is shown in a shown window; null
+    // when none is open or its widget is not shown.
     GLChildWindow* OpenPopup() const;
+    // The widget whose popup is open, shown or not; null for none.
+    GLChildWindow* PopupHolder() const { return popup_; }
+    // The widget's popup is the open one from now: the one open before
+    // closes first (its ClosePopup, which tells its listeners).
+    void ShowPopup(GLChildWindow& widget);
+    // The widget's popup closed.
+    void PopupClosed(const GLChildWindow& widget);
     // The widget the keys reach first, which alone shows the focus: an open
     // popup, else the holder of a shown path; null for none.
     GLChildWindow* KeyHolder() const;
@@ -102,6 +111,8 @@ private:
     FocusPath path_;
     // The target of the move in flight while the leavers hear of it.
     FocusPath moving_;
+    // The widget whose popup is open, the one record of it.
+    GLChildWindow* popup_ = nullptr;
     // Counts moves, so that one sees a listener's move within it.
     uint64_t moves_ = 0;
 };

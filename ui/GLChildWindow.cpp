@@ -188,7 +188,7 @@ bool GLChildWindow::OnFocusPath() const {
 bool GLChildWindow::ShowsFocus() const {
     // Drawn by every widget each frame: only the path's holder or an open
     // popup can hold the keys, so the rest skip the walk for popups.
-    if (!HasFocus() && !HoldsOpenPopup()) {
+    if (!HasFocus() && !PopupOpen()) {
         return false;
     }
     const Vextra* shell = CoreShell();
@@ -199,11 +199,27 @@ bool GLChildWindow::TakesKeys() const {
     return true;
 }
 
-bool GLChildWindow::HoldsOpenPopup() const {
-    return false;
+bool GLChildWindow::PopupOpen() const {
+    const Vextra* shell = CoreShell();
+    return shell != nullptr && shell->PopupHolder() == this;
 }
 
-void GLChildWindow::ClosePopup() {}
+void GLChildWindow::SetPopupOpen(bool open) {
+    Vextra* shell = CoreShell();
+    if (shell == nullptr || open == PopupOpen()) {
+        return;
+    }
+    Redraws().Request();
+    if (open) {
+        shell->ShowPopup(*this);
+    } else {
+        shell->PopupClosed(*this);
+    }
+}
+
+void GLChildWindow::ClosePopup() {
+    SetPopupOpen(false);
+}
 
 void GLChildWindow::EventFocusGained() {}
 

@@ -78,13 +78,17 @@ public:
     // Children of the focused window that answer true get keys before
     // anyone else.
     virtual bool CapturesKey(int key, bool shift, bool ctrl, bool alt);
-    // An open list or calendar is drawn over the others: while it is open
-    // the keys go to the widget first, and those it does not use reach no
-    // widget behind it (Vextra::OpenPopup). False here.
-    virtual bool HoldsOpenPopup() const;
+    // The widget's list or calendar is the one open popup the shell keeps
+    // (Vextra::OpenPopup), drawn over the others: while it is open the keys
+    // go to the widget first, and those it does not use reach no widget
+    // behind it. Read by the widget and its owner alike; false without a
+    // shell.
+    bool PopupOpen() const;
     // Closes the open list or calendar, telling the widget's listeners as a
-    // close by the user would; nothing here. The focus road calls it for a
-    // widget the focus leaves, hiding for a widget hidden (ClosePopups).
+    // close by the user would; here it only closes (SetPopupOpen). The
+    // focus road calls it for a widget the focus leaves, hiding for a
+    // widget hidden (ClosePopups), the shell for the popup that another
+    // one opening replaces.
     virtual void ClosePopup();
     // EventKeyDown when visible and active; containers pass keys on.
     virtual bool DispatchKeyDown(int key, bool shift, bool ctrl, bool alt);
@@ -159,6 +163,13 @@ public:
     // that holds it (or the focus lies in), is hidden: null for the window.
     virtual GLChildWindow* FocusReturnFor(const GLChildWindow& child) const;
 
+protected:
+    // The widget's popup opens, as the shell's one open popup (one open
+    // before closes: its ClosePopup), or closes; a draw asked for. Nothing
+    // without a shell.
+    void SetPopupOpen(bool open);
+
+public:
     uint32_t id = 0;
     bool active = true;
     bool visible = true;

@@ -221,6 +221,14 @@ GLChildWindow* Vextra::OpenPopup() const {
     return focusRoad_.OpenPopup();
 }
 
+void Vextra::ShowPopup(GLChildWindow& widget) {
+    focusRoad_.ShowPopup(widget);
+}
+
+void Vextra::PopupClosed(const GLChildWindow& widget) {
+    focusRoad_.PopupClosed(widget);
+}
+
 GLChildWindow* Vextra::KeyHolder() const {
     return focusRoad_.KeyHolder();
 }

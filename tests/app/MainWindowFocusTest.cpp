@@ -110,7 +110,7 @@ TEST_F(MainWindowFocusTest, TheKeysGoToAnOpenCalendarNotToTheTreeBehindIt) {
     GLDatePicker* seed = DateField("SeedDate");
     ASSERT_NE(seed, nullptr);
     ClickArrow(*seed);
-    ASSERT_TRUE(seed->popupOpen);
+    ASSERT_TRUE(seed->PopupOpen());
     EXPECT_FALSE(seed->HasFocus()) << "the arrow does not move the focus into the field";
     EXPECT_TRUE(tree->HasFocus());
     EXPECT_EQ(KeyHolder(), seed);
@@ -124,12 +124,12 @@ TEST_F(MainWindowFocusTest, TheKeysGoToAnOpenCalendarNotToTheTreeBehindIt) {
     // (A record moved under the calendar would have rebuilt the grid.)
     ASSERT_EQ(HighlightedKey(), "plant:" + first.UUID);
     EXPECT_EQ(Grid().GetPropertyText("Name"), "Plant 1");
-    EXPECT_TRUE(seed->popupOpen);
+    EXPECT_TRUE(seed->PopupOpen());
     EXPECT_EQ(seed->text, "");
     EXPECT_EQ(QueryText(Db(), "SELECT SeedDate FROM Plants WHERE Name = 'Plant 1'"), "");
 
     Key(kKeyEscape);
-    EXPECT_FALSE(seed->popupOpen);
+    EXPECT_FALSE(seed->PopupOpen());
     EXPECT_EQ(KeyHolder(), tree);
     EXPECT_TRUE(tree->ShowsFocus());
     Key(kKeyDown);
@@ -157,7 +157,7 @@ TEST_F(MainWindowFocusTest, AnOpenTypeListTakesTheKeysOverTheTableItLiesOver) {
         Click(r - 4.0 * kPxX, (t + b) / 2.0);
     };
     clickButton();
-    ASSERT_TRUE(types->open);
+    ASSERT_TRUE(types->PopupOpen());
     ASSERT_TRUE(table->HasFocus());
     EXPECT_FALSE(types->HasFocus());
     EXPECT_EQ(KeyHolder(), types);
@@ -165,13 +165,13 @@ TEST_F(MainWindowFocusTest, AnOpenTypeListTakesTheKeysOverTheTableItLiesOver) {
     EXPECT_FALSE(table->ShowsFocus());
     EXPECT_FALSE(window->plantTree->ShowsFocus());
     Key(kKeyEscape);
-    EXPECT_FALSE(types->open);
+    EXPECT_FALSE(types->PopupOpen());
     EXPECT_EQ(KeyHolder(), table);
     EXPECT_TRUE(table->ShowsFocus());
 
     // The box over the cell is the list's: a click on it opens it again.
     ClickBox(*types);
-    ASSERT_TRUE(types->open);
+    ASSERT_TRUE(types->PopupOpen());
     EXPECT_EQ(KeyHolder(), types);
     Key(kKeyDown);
     EXPECT_EQ(QueryText(Db(), "SELECT EventType FROM PlantEvents WHERE ID = " +
@@ -233,7 +233,7 @@ TEST_F(MainWindowFocusTest, AListLeftByTabCloses) {
     TwoPlantsTheFirstClicked();
     GLDropdown* stage = Grid().stageDropdown;
     ClickBox(*stage);
-    ASSERT_TRUE(stage->open);
+    ASSERT_TRUE(stage->PopupOpen());
     ASSERT_TRUE(stage->HasFocus());
     double l = 0, t = 0, r = 0, b = 0;
     stage->GetListRect(l, t, r, b);
@@ -244,8 +244,8 @@ TEST_F(MainWindowFocusTest, AListLeftByTabCloses) {
     // Below Stage, in the order the grid reads: the Mother Plant list.
     Key(kKeyTab);
     GLDropdown* mother = Grid().motherDropdown;
-    EXPECT_FALSE(stage->open);
-    EXPECT_FALSE(stage->HoldsOpenPopup());
+    EXPECT_FALSE(stage->PopupOpen());
+    EXPECT_FALSE(stage->PopupOpen());
     EXPECT_TRUE(mother->HasFocus());
     EXPECT_EQ(KeyHolder(), mother);
     Key(kKeyDown);
@@ -422,9 +422,9 @@ TEST_F(MainWindowFocusTest, TabClosesAnOpenCalendarAndMovesOnFromItsField) {
     auto* next = dynamic_cast<GLTextInput*>(*(at + 1));
     ASSERT_NE(next, nullptr);
     ClickArrow(*seed);
-    ASSERT_TRUE(seed->popupOpen);
+    ASSERT_TRUE(seed->PopupOpen());
     Key(kKeyTab);
-    EXPECT_FALSE(seed->popupOpen);
+    EXPECT_FALSE(seed->PopupOpen());
     EXPECT_TRUE(next->HasFocus());
     EXPECT_EQ(KeyHolder(), next);
     EXPECT_FALSE(seed->ShowsFocus());
@@ -433,9 +433,9 @@ TEST_F(MainWindowFocusTest, TabClosesAnOpenCalendarAndMovesOnFromItsField) {
     EXPECT_EQ(seed->text, "");
 
     ClickArrow(*seed);
-    ASSERT_TRUE(seed->popupOpen);
+    ASSERT_TRUE(seed->PopupOpen());
     Key(kKeyTab, 1, kShiftMask);
-    EXPECT_FALSE(seed->popupOpen);
+    EXPECT_FALSE(seed->PopupOpen());
     EXPECT_TRUE((*(at - 1))->HasFocus());
     NextFrame();
     EXPECT_EQ(QueryText(Db(), "SELECT SeedDate FROM Plants WHERE Name = 'Plant 1'"), "");
@@ -641,9 +641,57 @@ TEST_F(MainWindowFocusTest, EscapeInTheInlineDateEditorHandsTheKeysToItsTable) {
     ASSERT_TRUE(editor->HasFocus());
     editor->OpenPopup();
     Key(kKeyEscape);
-    EXPECT_FALSE(editor->HoldsOpenPopup());
+    EXPECT_FALSE(editor->PopupOpen());
     EXPECT_TRUE(editor->HasFocus()) << "the first Escape closes the calendar alone";
     Key(kKeyEscape);
     EXPECT_TRUE(table->HasFocus());
     EXPECT_EQ(Marked(), std::vector<const GLChildWindow*>{table});
+}
+
+// The Date cell's button opens the inline editor's calendar and the table
+// draws the button's arrow pointing up; however the calendar closes (by
+// Escape, a picked day, a press elsewhere, Tab), the arrow points down
+// again.
+TEST_F(MainWindowFocusTest, TheDateButtonsArrowFollowsTheCalendarHoweverItCloses) {
+    TwoPlantsTheFirstClicked();
+    AddEvent(first, "2024-01-10", PlantEventType::Note, "a");
+    window->LoadTimeline();
+    GLTable* table = window->timelineTable;
+    GLDatePicker* editor = window->inlineDateEditor;
+    const auto openByTheButton = [&] {
+        NextFrame();
+        double l = 0, t = 0, r = 0, b = 0;
+        ASSERT_TRUE(table->GetCellRect(0, 0, l, t, r, b));
+        Click(r - 4.0 * kPxX, (t + b) / 2.0);
+        NextFrame();
+        ASSERT_TRUE(editor->PopupOpen());
+        ASSERT_EQ(table->openButtonRow(0), 0);
+    };
+    struct Case {
+        const char* how;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"Escape", [&] { Key(kKeyEscape); }},
+        {"a picked day",
+         [&] {
+             int row = 0, column = 0;
+             GLDatePicker::CellOfDay(2024, 1, 12, row, column);
+             double l = 0, t = 0, r = 0, b = 0;
+             editor->GetPopupRect(l, t, r, b);
+             const double cellH = (t - b) / 8.0;
+             Click(l + (column + 0.5) * (r - l) / 7.0, t - (row + 2.5) * cellH);
+         }},
+        {"a press elsewhere", [&] { ClickTreeRow("plant:" + first.UUID); }},
+        {"Tab", [&] { Key(kKeyTab); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        openByTheButton();
+        c.close();
+        NextFrame();
+        EXPECT_FALSE(editor->PopupOpen());
+        EXPECT_EQ(table->openButtonRow(0), -1);
+    }
+    EXPECT_EQ(QueryText(Db(), "SELECT EventDate FROM PlantEvents"), "2024-01-12");
 }

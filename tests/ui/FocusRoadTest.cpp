@@ -202,11 +202,16 @@ public:
         taken.push_back(name + " char " + std::to_string(c));
         return true;
     }
-    bool HoldsOpenPopup() const override { return popupOpen; }
-    void ClosePopup() override { popupOpen = false; }
+    // Its popup opens, as the shell's one open popup.
+    void Open() { SetPopupOpen(true); }
+    void ClosePopup() override {
+        closes += PopupOpen() ? 1 : 0;
+        FocusTracer::ClosePopup();
+    }
 
     bool usesKeys = true;
-    bool popupOpen = false;
+    // Its open popup was closed.
+    int closes = 0;
     static std::vector<std::string> taken;
 };
 std::vector<std::string> KeyTaker::taken;
@@ -268,7 +273,7 @@ TEST_F(FocusRoadTest, AnOpenPopupTakesTheKeysBeforeTheHolderBehindIt) {
     auto* holder = window->CreateChild<KeyTaker>(0, "holder", &heard);
     auto* list = window->CreateChild<KeyTaker>(1, "list", &heard);
     holder->TakeFocus(false);
-    list->popupOpen = true;
+    list->Open();
     list->usesKeys = false;
     EXPECT_EQ(Shell().OpenPopup(), list);
     EXPECT_EQ(Shell().KeyHolder(), list);
@@ -531,17 +536,17 @@ TEST_F(FocusRoadTest, APopupClosesWhenTheFocusLeavesItOrItIsHidden) {
     auto* list = AddTo<KeyTaker>(*panel, 0, "list", &heard);
     auto* field = AddTo<KeyTaker>(*panel, 1, "field", &heard);
     list->TakeFocus(false);
-    list->popupOpen = true;
+    list->Open();
     field->TakeFocus(false);
-    EXPECT_FALSE(list->popupOpen);
+    EXPECT_FALSE(list->PopupOpen());
 
-    list->popupOpen = true; // open without the focus (an arrow's click)
+    list->Open(); // open without the focus (an arrow's click)
     panel->SetVisible(false);
-    EXPECT_FALSE(list->popupOpen);
+    EXPECT_FALSE(list->PopupOpen());
     panel->SetVisible(true);
-    list->popupOpen = true;
+    list->Open();
     Shell().HideWindow(*window);
-    EXPECT_FALSE(list->popupOpen);
+    EXPECT_FALSE(list->PopupOpen());
 }
 
 // The widget being left stores what was typed, and the reload that follows
@@ -638,4 +643,36 @@ TEST_F(FocusRoadTest, OnlyAWidgetThatTakesKeysHoldsTheFocus) {
         RouteKeyDown(&Shell(), MakeKeyChord(9, 43, 0, false), nullptr);
         EXPECT_TRUE(field->HasFocus()) << "the first Tab enters the Tab order";
     }
+}
+
+// The shell keeps the one open popup: opening another closes the first as
+// its own close would, a popup whose widget is not shown takes no keys,
+// and one whose widget is removed goes with it.
+TEST_F(FocusRoadTest, OnePopupIsOpenAtATime) {
+    GLWindow* window = AddWindow(1);
+    auto* a = window->CreateChild<KeyTaker>(0, "a", &heard);
+    auto* panel = window->CreateChild<GLPanel>(1, 10u);
+    auto* b = AddTo<KeyTaker>(*panel, 0, "b", &heard);
+    a->Open();
+    EXPECT_EQ(Shell().OpenPopup(), a);
+    b->Open();
+    EXPECT_EQ(a->closes, 1);
+    EXPECT_FALSE(a->PopupOpen());
+    EXPECT_TRUE(b->PopupOpen());
+    EXPECT_EQ(Shell().OpenPopup(), b);
+    EXPECT_EQ(Shell().KeyHolder(), b);
+
+    panel->visible = false;
+    EXPECT_EQ(Shell().OpenPopup(), nullptr);
+    EXPECT_EQ(Shell().KeyHolder(), nullptr);
+    panel->visible = true;
+    EXPECT_EQ(Shell().OpenPopup(), b);
+
+    panel->RemoveChild(0);
+    EXPECT_EQ(Shell().PopupHolder(), nullptr);
+    EXPECT_EQ(Shell().OpenPopup(), nullptr);
+    Graveyard::Flush();
+    a->Open();
+    window->children.clear();
+    EXPECT_EQ(Shell().PopupHolder(), nullptr);
 }
