@@ -89,8 +89,10 @@ public:
     // Where the focus may rest, the one rule of it, which every move meets
     // once the widgets that left the path have been told: on a shown,
     // active widget that takes keys (GLChildWindow::TakesKeys) in a shown
-    // window, lying where its path says; or on the window itself. (Nobody holds it, or a widget of
-    // no window of the shell stands alone, only where no window is named.)
+    // window, lying where its path says; or on the window itself, no
+    // widget of it holding the focus. Where no window is named, nobody
+    // holds it, or a widget of no window of the shell (a panel standing
+    // alone) does.
     static bool Rests(const FocusPath& path);
     // Where a path that does not rest leads: the holder where it lies now
     // if it rests there, else where HandBack sends the focus from the

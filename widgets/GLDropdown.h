@@ -28,8 +28,8 @@ class GLScrollBarV;
 // End, Page Up/Down, Up, Down) and through SetSelectedIndex; only these call
 // onSelectionChanged, and only when it really changed. Opening and closing
 // call onOpenChanged; whether the list is open is the shell's one open
-// popup (PopupOpen), so that opening it closes any other. Saves "selected_index" and "scroll_index"
-// unless saveSelection is off.
+// popup (PopupOpen), so that opening it closes any other. Saves
+// "selected_index" and "scroll_index" unless saveSelection is off.
 class GLDropdown : public GLChildWindow {
 public:
     GLDropdown();

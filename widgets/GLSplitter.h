@@ -64,11 +64,11 @@ public:
     // focus stays where it is, since the splitter takes no keys.
     // Clicks on the panes reach them through MouseProcessing.
     void EventMouseClick(int button, double x, double y) override;
+    // It takes no keys: a press on its bar leaves the focus where it is.
+    bool TakesKeys() const override;
     // The splitter's own EventKeyDown (when active and visible), then the
     // first pane's DispatchKeyDown, then the second's: true at the first
     // taker. The panes are asked even while the splitter is hidden.
-    // It takes no keys: a press on its bar leaves the focus where it is.
-    bool TakesKeys() const override;
     bool DispatchKeyDown(int key, bool shift, bool ctrl, bool alt) override;
     bool DispatchChar(unsigned char c) override;
     void ForEachChild(const ChildVisitor& visit) override;

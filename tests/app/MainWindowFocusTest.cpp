@@ -52,6 +52,14 @@ protected:
     void ClickBox(const GLChildWindow& widget) {
         Click((widget.x1 + widget.x2) / 2.0, (widget.y1 + widget.y2) / 2.0);
     }
+    // A click on the button at the right end of a timeline cell (the Date
+    // cell's calendar, the Type cell's list).
+    void ClickCellButton(int row, int column) {
+        NextFrame();
+        double l = 0, t = 0, r = 0, b = 0;
+        ASSERT_TRUE(window->timelineTable->GetCellRect(row, column, l, t, r, b));
+        Click(r - 4.0 * kPxX, (t + b) / 2.0);
+    }
     // The captions of the grid's Tab stops, in their order.
     Names TabCaptions() const {
         Names captions;
@@ -150,13 +158,7 @@ TEST_F(MainWindowFocusTest, AnOpenTypeListTakesTheKeysOverTheTableItLiesOver) {
     GLTable* table = window->timelineTable;
     GLDropdown* types = window->inlineTypeEditor;
     // The list's button at the right end of row 0's Type cell.
-    const auto clickButton = [&] {
-        NextFrame();
-        double l = 0, t = 0, r = 0, b = 0;
-        ASSERT_TRUE(table->GetCellRect(0, 1, l, t, r, b));
-        Click(r - 4.0 * kPxX, (t + b) / 2.0);
-    };
-    clickButton();
+    ClickCellButton(0, 1);
     ASSERT_TRUE(types->PopupOpen());
     ASSERT_TRUE(table->HasFocus());
     EXPECT_FALSE(types->HasFocus());
@@ -244,7 +246,6 @@ TEST_F(MainWindowFocusTest, AListLeftByTabCloses) {
     // Below Stage, in the order the grid reads: the Mother Plant list.
     Key(kKeyTab);
     GLDropdown* mother = Grid().motherDropdown;
-    EXPECT_FALSE(stage->PopupOpen());
     EXPECT_FALSE(stage->PopupOpen());
     EXPECT_TRUE(mother->HasFocus());
     EXPECT_EQ(KeyHolder(), mother);
@@ -659,10 +660,7 @@ TEST_F(MainWindowFocusTest, TheDateButtonsArrowFollowsTheCalendarHoweverItCloses
     GLTable* table = window->timelineTable;
     GLDatePicker* editor = window->inlineDateEditor;
     const auto openByTheButton = [&] {
-        NextFrame();
-        double l = 0, t = 0, r = 0, b = 0;
-        ASSERT_TRUE(table->GetCellRect(0, 0, l, t, r, b));
-        Click(r - 4.0 * kPxX, (t + b) / 2.0);
+        ClickCellButton(0, 0);
         NextFrame();
         ASSERT_TRUE(editor->PopupOpen());
         ASSERT_EQ(table->openButtonRow(0), 0);

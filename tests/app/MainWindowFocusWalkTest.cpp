@@ -57,32 +57,12 @@ protected:
         NextFrame();
     }
 
-    // Every widget of the shown windows that draws the focus mark.
-    std::vector<const GLChildWindow*> Marked() {
-        std::vector<const GLChildWindow*> marked;
-        std::function<void(GLChildWindow*)> walk = [&](GLChildWindow* widget) {
-            if (widget->ShowsFocus()) {
-                marked.push_back(widget);
-            }
-            widget->ForEachChild(walk);
-        };
-        for (const auto& [id, shown] : HeadlessCore::Shell().windows) {
-            if (shown->visible && shown->active && !shown->iconified) {
-                for (const auto& [key, child] : shown->children) {
-                    walk(child.get());
-                }
-            }
-        }
-        return marked;
-    }
-    // The widgets of the shown windows, shown and laid out, at any depth.
+    // The widgets of the shown windows, shown all the way down.
     std::vector<const GLChildWindow*> ShownWidgets() {
         std::vector<const GLChildWindow*> shown;
         std::function<void(GLChildWindow*)> walk = [&](GLChildWindow* widget) {
             if (widget->visible && widget->active) {
-                if (widget->x1 < widget->x2 && widget->y1 > widget->y2) {
-                    shown.push_back(widget);
-                }
+                shown.push_back(widget);
                 widget->ForEachChild(walk);
             }
         };
@@ -94,6 +74,16 @@ protected:
             }
         }
         return shown;
+    }
+    // Those that draw the focus mark.
+    std::vector<const GLChildWindow*> Marked() {
+        std::vector<const GLChildWindow*> marked;
+        for (const GLChildWindow* widget : ShownWidgets()) {
+            if (widget->ShowsFocus()) {
+                marked.push_back(widget);
+            }
+        }
+        return marked;
     }
     // The widget lies in the Tab order of a panel of the main window.
     bool IsMainTabStop(const GLChildWindow* widget) const {
@@ -201,7 +191,13 @@ protected:
         double x = unit();
         double y = unit();
         double l = 0, t = 0, r = 0, b = 0;
-        const std::vector<const GLChildWindow*> shown = ShownWidgets();
+        // The shown widgets that are laid out.
+        std::vector<const GLChildWindow*> shown;
+        for (const GLChildWindow* widget : ShownWidgets()) {
+            if (widget->x1 < widget->x2 && widget->y1 > widget->y2) {
+                shown.push_back(widget);
+            }
+        }
         switch (Pick(random, 4)) {
             case 1:
                 if (!shown.empty()) {

@@ -214,6 +214,17 @@ protected:
             return shot.CountNear(header, GrowLogScreen::kTableHeaderFill, 8) * 2 > header.Area();
         })) << "no timeline";
     }
+    // A click on the timeline's Date cell shows the date field over it,
+    // which alone shows the focus.
+    void ShowTheDateField(const PixelRect& cell);
+    // Add Event clicked count times, each event waited for in the grow log.
+    void AddEvents(const RightPane& pane, int count) {
+        const PixelRect add = pane.AddEventButton();
+        for (int i = 1; i <= count; ++i) {
+            ASSERT_TRUE(screen->Window().Click(CentreX(add), CentreY(add)));
+            ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM PlantEvents", {{std::to_string(i)}}));
+        }
+    }
     // "New Plant", then its grid's rows on screen.
     void NewPlantWithItsGrid(const RightPane& pane) {
         ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
@@ -1249,6 +1260,13 @@ bool FocusAround(const GrowLogScreen& screen, const XScreenshot& shot, const Pix
     return mark && MarksAround(*mark, box);
 }
 
+void GrowLogEditingEndToEndTest::ShowTheDateField(const PixelRect& cell) {
+    ASSERT_TRUE(ClickShowingItsEditor(cell, 3)) << "no date field over the cell";
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return FocusAround(*screen, shot, cell);
+    })) << "the date field does not show the focus";
+}
+
 } // namespace
 
 // The faults of the focus, met as a grower meets them: keys under an open
@@ -1964,14 +1982,9 @@ TEST_F(GrowLogEditingEndToEndTest, AnEditorHiddenAsTheFocusReachesItHandsTheKeys
     const RightPane pane(*screen);
     const XdoWindow& window = screen->Window();
     ASSERT_NO_FATAL_FAILURE(NewPlantWithItsTimeline(pane));
-    const PixelRect add = pane.AddEventButton();
-    ASSERT_TRUE(window.Click(CentreX(add), CentreY(add)));
-    ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM PlantEvents", {{"1"}}));
+    ASSERT_NO_FATAL_FAILURE(AddEvents(pane, 1));
     const PixelRect date = pane.DateCell(0);
-    ASSERT_TRUE(ClickShowingItsEditor(date, 3)) << "no date field over the cell";
-    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        return FocusAround(*screen, shot, date);
-    })) << "the date field does not show the focus";
+    ASSERT_NO_FATAL_FAILURE(ShowTheDateField(date));
     const PixelRect dryWeight = GridEditor(pane, kDryWeight, kPlantRows);
     ASSERT_TRUE(window.Click(CentreX(dryWeight), CentreY(dryWeight)));
     ASSERT_TRUE(window.Type("12"));
@@ -1998,16 +2011,8 @@ TEST_F(GrowLogEditingEndToEndTest, EscapeInTheDateCellsFieldHandsTheKeysToTheTab
     const RightPane pane(*screen);
     const XdoWindow& window = screen->Window();
     ASSERT_NO_FATAL_FAILURE(NewPlantWithItsTimeline(pane));
-    const PixelRect add = pane.AddEventButton();
-    for (int i = 1; i <= 2; ++i) {
-        ASSERT_TRUE(window.Click(CentreX(add), CentreY(add)));
-        ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM PlantEvents", {{std::to_string(i)}}));
-    }
-    const PixelRect first = pane.DateCell(0);
-    ASSERT_TRUE(ClickShowingItsEditor(first, 3)) << "no date field over the cell";
-    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        return FocusAround(*screen, shot, first);
-    })) << "the date field does not show the focus";
+    ASSERT_NO_FATAL_FAILURE(AddEvents(pane, 2));
+    ASSERT_NO_FATAL_FAILURE(ShowTheDateField(pane.DateCell(0)));
     ASSERT_TRUE(window.Key("Escape"));
     ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
         return FocusAround(*screen, shot, pane.Table());
