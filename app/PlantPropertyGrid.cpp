@@ -271,7 +271,7 @@ void PlantPropertyGrid::ListenToField(GLTextInput* field, const std::string& lab
     field->onChanged.push_back([this, field, label, picker](const std::string&) {
         const GridField* row = FieldOf(field);
         // A day picked from the calendar is a whole date: done with.
-        if (row != nullptr && picker != nullptr && picker->popupOpen) {
+        if (row != nullptr && picker != nullptr && picker->PopupOpen()) {
             field->FinishTyping();
         }
         // A number or a harvest date waits until the grower is done with it.

@@ -177,7 +177,7 @@ void GLDatePicker::SetDateText(const std::string& value, bool notify) {
 }
 
 void GLDatePicker::OpenPopup() {
-    popupOpen = true;
+    SetPopupOpen(true);
     keepOpen = true;
 }
 
@@ -235,7 +235,7 @@ bool GLDatePicker::HitTest(double x, double y) {
     if (BaseHitTest(x, y)) {
         return true;
     }
-    if (!popupOpen) {
+    if (!PopupOpen()) {
         return false;
     }
     double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
@@ -267,7 +267,7 @@ void GLDatePicker::ClickCalendar(double x, double y) {
         SetDateText(FormatDate(viewYear, viewMonth, day), true);
         // A picked day is a whole date: done with.
         FinishTyping();
-        popupOpen = false;
+        SetPopupOpen(false);
     }
 }
 
@@ -300,24 +300,12 @@ double GLDatePicker::TextEndReserve() const {
     return 2.0 * ArrowWidth(x2 - x1);
 }
 
-bool GLDatePicker::HoldsOpenPopup() const {
-    return popupOpen;
-}
-
 bool GLDatePicker::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
-    if (popupOpen && key == kKeyEscape && active && visible && !alt) {
-        popupOpen = false;
-        Redraws().Request();
+    if (PopupOpen() && key == kKeyEscape && active && visible && !alt) {
+        SetPopupOpen(false);
         return true;
     }
     return GLTextInput::EventKeyDown(key, shift, ctrl, alt);
-}
-
-void GLDatePicker::ClosePopup() {
-    if (popupOpen) {
-        popupOpen = false;
-        Redraws().Request();
-    }
 }
 
 void GLDatePicker::EventMouseClick(int button, double x, double y) {
@@ -327,11 +315,11 @@ void GLDatePicker::EventMouseClick(int button, double x, double y) {
     }
     if (BaseHitTest(x, y) && OnArrowButton(x)) {
         ViewFieldMonth();
-        popupOpen = !popupOpen;
+        SetPopupOpen(!PopupOpen());
         keepOpen = true;
         return;
     }
-    if (popupOpen) {
+    if (PopupOpen()) {
         double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
         GetPopupRect(left, top, right, bottom);
         if (left <= x && x <= right && bottom <= y && y <= top) {
@@ -339,7 +327,7 @@ void GLDatePicker::EventMouseClick(int button, double x, double y) {
             return;
         }
     }
-    popupOpen = false;
+    SetPopupOpen(false);
     GLTextInput::EventMouseClick(button, x, y);
 }
 
@@ -362,8 +350,8 @@ void GLDatePicker::MouseProcessing(PointerPass& pass) {
     }
     // A press away from the field and the calendar closes it, whoever takes
     // the press.
-    if (popupOpen && pass.Pressed(MouseButtonLeft) && !HitTest(pass.x, pass.y)) {
-        popupOpen = false;
+    if (PopupOpen() && pass.Pressed(MouseButtonLeft) && !HitTest(pass.x, pass.y)) {
+        SetPopupOpen(false);
     }
     GLTextInput::MouseProcessing(pass);
 }
@@ -379,7 +367,7 @@ void GLDatePicker::Draw(double dx1, double dy1, double dx2, double dy2, double o
     const double h = ArrowWidth(dx2 - dx1);
     const double v = std::max(0.22 * (dy1 - dy2), 8.0 / screen.height);
     // Up while the calendar is open, down while it is closed.
-    FillUpDownArrow(dx2 + offsetX - 1.5 * h, (dy1 + dy2) / 2.0 + offsetY, h, v, popupOpen,
+    FillUpDownArrow(dx2 + offsetX - 1.5 * h, (dy1 + dy2) / 2.0 + offsetY, h, v, PopupOpen(),
                     kCalendarArrowColor);
     rend->EndDraw();
 }
@@ -426,7 +414,7 @@ void GLDatePicker::DrawOverlay(double dx1, double dy1, double dx2, double dy2, d
                                double offsetY) {
     const WidgetDrawPass pass(*this, dx1, dy1, dx2, dy2);
     Rend* rend = CoreRenderer();
-    if (!popupOpen || rend == nullptr) {
+    if (!PopupOpen() || rend == nullptr) {
         return;
     }
     // The overlay pass runs with no clip open: the stencil state is left as
