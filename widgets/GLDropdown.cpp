@@ -403,6 +403,16 @@ void GLDropdown::DrawOutline(double left, double top, double right, double botto
     OutlineEditor(*this, left, top, right, bottom, borderColor.get(), nullptr, borderWidth);
 }
 
+double GLDropdown::ArrowWidth(double boxWidth) {
+    return std::max(kArrowShare * boxWidth, 2.0 * kArrowLeastPx / CurrentScreenPixels().width);
+}
+
+double GLDropdown::WidthPxForText(double textPx) {
+    // The text keeps clear of twice the arrow's width (a share of the box,
+    // or its least).
+    return std::max(textPx / (1.0 - 2.0 * kArrowShare), textPx + 2.0 * kArrowLeastPx);
+}
+
 int GLDropdown::NominalFontSize() const {
     const Rend* rend = CoreRenderer();
     const double boxPx = (y1 - y2) * 0.5 * CurrentScreenPixels().height;
@@ -420,7 +430,10 @@ int GLDropdown::NominalFontSize() const {
 int GLDropdown::BoxFontSize() const {
     Rend* rend = CoreRenderer();
     const double boxPx = (y1 - y2) * 0.5 * CurrentScreenPixels().height;
-    const int size = NominalFontSize();
+    int size = NominalFontSize();
+    if (largestFontPx > 0) {
+        size = std::min(size, static_cast<int>(largestFontPx));
+    }
     if (fontSize <= 0 || rend == nullptr || rend->font == nullptr || !(boxPx > 0.0)) {
         return size;
     }
@@ -445,7 +458,7 @@ void GLDropdown::Draw(double dx1, double dy1, double dx2, double dy2, double off
     FillBox(left, top, right, bottom,
             PopupOpen() || boxHovered ? boxActiveColor.get() : boxColor.get());
     // The arrow spans from 2a to a left of the right edge.
-    const double a = std::max(10.0 / screen.width, 0.05 * (right - left));
+    const double a = ArrowWidth(right - left);
     if (arrowColor != nullptr) {
         // Pointing down while closed, up while open.
         const double b = std::max(8.0 / screen.height, 0.22 * (top - bottom));

@@ -135,8 +135,12 @@ public:
     // scaleFontWithHeight).
     int NominalFontSize() const;
     // The same, a fixed size drawn smaller where the line's ink would reach
-    // past the box's outline (BoxTextSize): the largest an item is drawn.
+    // past the box's outline (BoxTextSize), no larger than largestFontPx:
+    // the largest an item is drawn.
     int BoxFontSize() const;
+    // The least width in pixels of a box whose item, short of the arrow,
+    // has textPx (its padding included).
+    static double WidthPxForText(double textPx);
 
     int32_t selectedIndex = -1;
     int32_t hoveredIndex = -1;
@@ -166,6 +170,9 @@ public:
     int32_t fontSize = 0;
     // A fixed fontSize follows the box height.
     bool scaleFontWithHeight = true;
+    // Items are drawn no larger than this (pixels), so that a list reads no
+    // larger than the texts beside it; 0 or less: no limit.
+    int32_t largestFontPx = 0;
     GLScrollBarV* scrollBar = nullptr;
     Listeners<int> onSelectionChanged;
     Listeners<bool> onOpenChanged;
@@ -200,6 +207,11 @@ private:
     // count is not the one it was worked out for.
     const std::vector<SharedEnds>& ItemEnds() const;
     bool InListRect(double x, double y) const;
+    // The arrow's width in a box that wide (normalised device coordinates):
+    // a share of it, at least kArrowLeastPx pixels.
+    static double ArrowWidth(double boxWidth);
+    static constexpr double kArrowShare = 0.05;
+    static constexpr double kArrowLeastPx = 5.0;
 
     mutable std::vector<SharedEnds> itemEnds_;
 };

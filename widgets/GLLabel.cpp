@@ -117,7 +117,7 @@ std::vector<std::string> GLLabel::FitLines(TTF& font, double width, double heigh
         // Drawn smaller, wrapped again at each size tried, before lines are
         // cut.
         WrappedText wrapped = WrapToFit(
-            text, size, width * screen.width / 2.0 - 2.0 * padding, heightPx - 2.0 * padding,
+            text, size, width * screen.width / 2.0 - LineInsetPx(), heightPx - 2.0 * padding,
             maxLines, [&](int s) { return font.GetCellWidth(s); },
             [&](int s) { return font.GetCellHeight(s); });
         size = wrapped.size;
@@ -131,7 +131,7 @@ std::vector<std::string> GLLabel::FitLines(TTF& font, double width, double heigh
             widest = std::max(widest, Utf8CharCount(line));
         }
         const double n = static_cast<double>(lines.size());
-        const double widthPx = width * screen.width / 2.0 - padding;
+        const double widthPx = width * screen.width / 2.0 - LineInsetPx();
         const double lineRoomPx = (vAlign == 1 || vAlign == 2 ? heightPx - padding : heightPx) /
                                   (1.0 + kTextLineStep * std::max(n - 1.0, 0.0));
         size = ReadableFontSize(font, size, widest, widthPx, lineRoomPx);
@@ -159,6 +159,18 @@ std::vector<std::string> GLLabel::FitLines(TTF& font, double width, double heigh
         lines.resize(limit);
     }
     return lines;
+}
+
+double GLLabel::LineInsetPx() const {
+    if (wordWrap) {
+        return 2.0 * padding;
+    }
+    if (hAlign == 1) {
+        return padding;
+    }
+    // PlaceLabelText starts the line half the padding in; the line may run
+    // up to the outline.
+    return padding / 2.0 + (drawBorder ? borderWidth / 2.0 : 0.0);
 }
 
 void GLLabel::DrawLines(TTF& font, const std::vector<std::string>& lines, int size, double left,

@@ -70,6 +70,11 @@ public:
     // lines, one too wide even at the smallest readable size shortened
     // around "..."; no more lines than the box holds.
     std::vector<std::string> FitLines(TTF& font, double width, double heightPx, int& size) const;
+    // The pixels of the box's width a line does not take: for a wrapped
+    // text the padding each side; else half the padding where the line
+    // starts (or ends, right-aligned) and the inner half of the outline
+    // at its other end, or the padding for a centred line.
+    double LineInsetPx() const;
     // The lines in textColor at size, placed by PlaceLabelText in the box,
     // clipped to it only when one would pass it.
     void DrawLines(TTF& font, const std::vector<std::string>& lines, int size, double left,

@@ -151,6 +151,36 @@ TEST(TextLayoutTest, LabelPlacementForEachAlignment) {
     EXPECT_NEAR(three.firstY - three.lineStep, (t + b) / 2, 1e-12);
 }
 
+// A line's room is the box less what the label draws beside it: half the
+// padding where the line starts and the outline's inner half at its other
+// end, the padding each side for wrapped lines, as much as centring leaves.
+// The whole padding was kept from a line that starts half of it in, and
+// cut captions a few pixels short of their box.
+TEST(TextLayoutTest, ALineTakesItsBoxButWhereThePaddingAndTheOutlineLie) {
+    struct Case {
+        bool wordWrap, drawBorder;
+        int hAlign;
+        double inset;
+    };
+    const Case cases[] = {
+        {false, false, 0, 4.0}, // a caption: half its padding
+        {false, false, 2, 4.0}, // right-aligned the same
+        {false, true, 0, 6.0},  // a value in its box: and half the 4 px outline
+        {false, false, 1, 8.0}, // centred: half the padding each side
+        {true, false, 0, 16.0}, // wrapped: the padding each side
+    };
+    for (const Case& c : cases) {
+        GLLabel label(1);
+        label.padding = 8.0;
+        label.borderWidth = 4.0;
+        label.wordWrap = c.wordWrap;
+        label.drawBorder = c.drawBorder;
+        label.hAlign = c.hAlign;
+        EXPECT_DOUBLE_EQ(label.LineInsetPx(), c.inset)
+            << c.wordWrap << " " << c.drawBorder << " " << c.hAlign;
+    }
+}
+
 // Cells half as wide as the size and as high as the size.
 int HalfWidth(int size) {
     return size / 2;
