@@ -259,19 +259,26 @@ double EditorFraction(int columnPairs, double editorPx, double gridWidthPx) {
     return 1.0 - (editorPx / gridWidthPx + 2.0 * kEditorInset) / pairWidth;
 }
 
-RowShare FitRowShare(double common, double captionShare, int editorPx, bool date,
-                     const std::function<double(int)>& valueShare) {
-    if (valueShare(editorPx) >= common) {
-        return {common, editorPx};
-    }
-    const int least = date ? std::min(editorPx, kSmallestDatePx) : editorPx;
-    for (int px = editorPx; px >= least; --px) {
-        if (valueShare(px) >= captionShare) {
-            return {std::min(common, valueShare(px)), px};
+RowShare FitRowShare(double common, int editorPx, const RowNeeds& row) {
+    const double want = std::max(common, row.caption);
+    // The value whole beside the whole caption: a date smaller where it must.
+    const int smallest = row.date ? std::min(editorPx, kSmallestDatePx) : editorPx;
+    for (int px = editorPx; px >= smallest; --px) {
+        const double room = row.valueShare(px);
+        if (room >= row.caption) {
+            return {std::max(std::min(want, room), 0.0), px};
         }
     }
-    // A date takes the caption's room; any other value is cut.
-    return {std::min(common, date ? valueShare(least) : captionShare), least};
+    if (!row.date) {
+        return {std::max(std::min(row.caption, row.valueLeast), 0.0), editorPx};
+    }
+    // The caption is cut at any size of the date: no smaller a date for
+    // nothing, unless the caption would keep less than its least.
+    int px = std::min(editorPx, kReadableFloorPx);
+    while (px > smallest && row.valueShare(px) < row.captionLeast) {
+        --px;
+    }
+    return {std::max(row.valueShare(px), 0.0), px};
 }
 
 // A click that meets no editor (between rows, on a caption or a read-only
@@ -338,7 +345,7 @@ GLChildWindow* GLPropertyGrid::InsertRow(size_t index, const std::string& labelT
         area->closeUpRows = true;
     }
     const auto at = static_cast<std::ptrdiff_t>(std::min(index, rows.size()));
-    rows.insert(rows.begin() + at, {label, raw, std::max(heightPx, kMinRowHeightPx)});
+    rows.insert(rows.begin() + at, {label, raw, std::max(heightPx, kMinRowHeightPx), false, {}});
     Layout();
     if (!refocusCaption_.empty() && labelText == refocusCaption_ && raw->TakesKeys()) {
         refocusCaption_.clear();
@@ -455,11 +462,86 @@ std::vector<size_t> PropertyReadingOrder(const std::vector<PropertyGridPlacement
     return order;
 }
 
+namespace {
+
+// The fewest characters an editor's value is given room for: a short
+// value or an empty field still shows a few, and a cut value a character
+// and "...".
+constexpr size_t kLeastValueCells = 4;
+
+// What a row's editor shows that must read whole where the room allows:
+// a date picker's date (ten characters at least), a read-only value, a
+// choice's item, a text field's text (its placeholder when empty); empty
+// for a notes box, which wraps, and the others.
+std::string ValueOf(const GLChildWindow* editor) {
+    if (const auto* picker = dynamic_cast<const GLDatePicker*>(editor)) {
+        return picker->text.size() > 10 ? picker->text : std::string("YYYY-MM-DD");
+    }
+    if (const auto* input = dynamic_cast<const GLTextInput*>(editor)) {
+        return input->text.empty() ? input->placeholder : input->GetDisplayText();
+    }
+    if (const auto* value = dynamic_cast<const GLLabel*>(editor)) {
+        return value->text;
+    }
+    if (const auto* list = dynamic_cast<const GLDropdown*>(editor)) {
+        const std::string* item = list->GetItem(list->selectedIndex);
+        return item != nullptr ? *item : std::string();
+    }
+    return {};
+}
+
+// A date, which is never cut: a picker's, or a read-only value that is one.
+bool IsDate(const GLChildWindow* editor) {
+    if (dynamic_cast<const GLDatePicker*>(editor) != nullptr) {
+        return true;
+    }
+    const auto* value = dynamic_cast<const GLLabel*>(editor);
+    return value != nullptr && GLDatePicker::IsValidDate(value->text);
+}
+
+// The pixels an editor needs across for a value of cells at a size's cell
+// width, a pixel to spare: a picker its padding and arrow, a choice its
+// padding and arrow, a read-only value what its line does not take, a text
+// field or a notes box its padding, anything else its outline.
+double EditorPxFor(const GLChildWindow* editor, size_t cells, int cellPx) {
+    const double textPx = static_cast<double>(cells) * cellPx;
+    if (const auto* picker = dynamic_cast<const GLDatePicker*>(editor)) {
+        return GLDatePicker::WidthPxForText(textPx + picker->textPadding) + 1.0;
+    }
+    if (const auto* input = dynamic_cast<const GLTextInput*>(editor)) {
+        return textPx + input->textPadding + 1.0;
+    }
+    if (const auto* area = dynamic_cast<const GLTextArea*>(editor)) {
+        return textPx + area->textPadding + 1.0;
+    }
+    if (const auto* list = dynamic_cast<const GLDropdown*>(editor)) {
+        return GLDropdown::WidthPxForText(textPx + list->textPadding) + 1.0;
+    }
+    if (const auto* value = dynamic_cast<const GLLabel*>(editor)) {
+        return textPx + value->LineInsetPx() + 1.0;
+    }
+    return textPx + 2.0 * kEditorBorderPx + 1.0;
+}
+
+// The grid's content width in pixels.
+double ContentWidthPx(const GLPanel& grid) {
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    grid.GetContentRect(left, top, right, bottom);
+    return (right - left) * CurrentScreenPixels().width / 2.0;
+}
+
+} // namespace
+
 void GLPropertyGrid::Layout() {
     labelFraction = ClampRange(labelFraction, 0.18, 0.55);
     std::vector<const PropertyGridRow*> placed;
-    for (const PropertyGridRow& row : rows) {
+    for (PropertyGridRow& row : rows) {
         if (row.label != nullptr && row.editor != nullptr) {
+            // A field being typed into keeps the value its box was fitted to.
+            if (!(dynamic_cast<const GLTextInput*>(row.editor) != nullptr &&
+                  row.editor->HasFocus())) {
+                row.shownValue = ValueOf(row.editor);
+            }
             placed.push_back(&row);
         }
     }
@@ -509,55 +591,6 @@ void GLPropertyGrid::Layout() {
     SetTabOrder(order);
 }
 
-namespace {
-
-// What a row's editor shows that must read whole where the room allows:
-// a date picker's date (ten characters at least), a read-only value, a
-// choice's item; empty for a text field or a notes box, which scroll.
-std::string ValueOf(const GLChildWindow* editor) {
-    if (const auto* picker = dynamic_cast<const GLDatePicker*>(editor)) {
-        return picker->text.size() > 10 ? picker->text : std::string("YYYY-MM-DD");
-    }
-    if (const auto* value = dynamic_cast<const GLLabel*>(editor)) {
-        return value->text;
-    }
-    if (const auto* list = dynamic_cast<const GLDropdown*>(editor)) {
-        const std::string* item = list->GetItem(list->selectedIndex);
-        return item != nullptr ? *item : std::string();
-    }
-    return {};
-}
-
-// A date, which is never cut: a picker's, or a read-only value that is one.
-bool IsDate(const GLChildWindow* editor) {
-    if (dynamic_cast<const GLDatePicker*>(editor) != nullptr) {
-        return true;
-    }
-    const auto* value = dynamic_cast<const GLLabel*>(editor);
-    return value != nullptr && GLDatePicker::IsValidDate(value->text);
-}
-
-// The pixels an editor needs beside its value of cells at a size's cell
-// width: a picker its padding and arrow, a choice its padding and arrow, a
-// read-only value its padding.
-double EditorPxFor(const GLChildWindow* editor, size_t cells, int cellPx) {
-    const double textPx = static_cast<double>(cells) * cellPx;
-    if (const auto* picker = dynamic_cast<const GLDatePicker*>(editor)) {
-        return GLDatePicker::WidthPxForText(textPx + picker->textPadding) + 1.0;
-    }
-    if (const auto* list = dynamic_cast<const GLDropdown*>(editor)) {
-        // The arrow takes twice its width (at least 10 px) at the right end.
-        const double room = textPx + list->textPadding + 1.0;
-        return std::max(room + 20.0, room / 0.9);
-    }
-    if (const auto* value = dynamic_cast<const GLLabel*>(editor)) {
-        return textPx + value->padding + 1.0;
-    }
-    return 0.0;
-}
-
-} // namespace
-
 GLPropertyGrid::TextFit GLPropertyGrid::FitTexts(const std::vector<const PropertyGridRow*>& placed,
                                                  const std::vector<PropertyGridPlacement>& places,
                                                  double contentPx, double inset) {
@@ -566,15 +599,13 @@ GLPropertyGrid::TextFit GLPropertyGrid::FitTexts(const std::vector<const Propert
         return {labelTextSize, 0, std::vector<RowShare>(placed.size(), {labelFraction, 0})};
     }
     TTF& font = *rend->font;
-    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
-    GetContentRect(left, top, right, bottom);
     const int size = ScaledFontPx(labelTextSize, 8, 256);
     FitInputs inputs{&font,
                      font.GetCellWidth(size),
                      font.GetCellHeight(size),
                      CurrentScreenPixels().width,
                      CurrentScreenPixels().height,
-                     right - left,
+                     ContentWidthPx(*this),
                      contentPx,
                      inset,
                      labelTextSize,
@@ -587,8 +618,7 @@ GLPropertyGrid::TextFit GLPropertyGrid::FitTexts(const std::vector<const Propert
     for (const PropertyGridRow* row : placed) {
         const GLLabel& label = *row->label;
         inputs.rows.push_back({label.text, label.wordWrap, label.padding, label.maxLines,
-                               label.vAlign, label.drawBorder, label.borderWidth,
-                               ValueOf(row->editor)});
+                               label.vAlign, label.drawBorder, label.borderWidth, row->shownValue});
     }
     if (hasFit_ && inputs == fitInputs_) {
         return fitted_;
@@ -596,7 +626,7 @@ GLPropertyGrid::TextFit GLPropertyGrid::FitTexts(const std::vector<const Propert
     const double rowsPx = (1.0 - 2.0 * inset) * contentPx;
     const double common = CommonCaptionShare(placed, font);
     const int editorPx = EditorSize(placed, places, rowsPx, font);
-    const int captionPx = CaptionPx(placed, places, common, rowsPx, font);
+    const int captionPx = CaptionPx(placed, places, common, editorPx, rowsPx, font);
     TextFit fit;
     fit.captionFontSize = FontSizeFor(captionPx, labelTextSize);
     fit.editorPx = editorPx;
@@ -610,23 +640,15 @@ GLPropertyGrid::TextFit GLPropertyGrid::FitTexts(const std::vector<const Propert
 double GLPropertyGrid::CommonCaptionShare(const std::vector<const PropertyGridRow*>& placed,
                                           TTF& font) const {
     size_t cells = 0;
-    double padding = 0.0;
+    double inset = 0.0;
     for (const PropertyGridRow* row : placed) {
         cells = std::max(cells, Utf8CharCount(row->label->text));
-        padding = std::max(padding, row->label->padding);
+        inset = std::max(inset, row->label->LineInsetPx());
     }
-    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
-    GetContentRect(left, top, right, bottom);
-    const double widthPx = (right - left) * CurrentScreenPixels().width / 2.0;
-    // Half the pair, or what the longest caption needs at the floor (with a
-    // pixel to spare, so that rounding never cuts its last cell).
-    padding += 1.0;
-    const double atFloor =
-        CaptionFraction(labelFraction, columnPairs, cells, font.GetCellWidth(kReadableFloorPx),
-                        padding, widthPx, kWidestCaptionFraction);
+    // A pixel to spare, so that rounding never cuts the last cell.
     return CaptionFraction(labelFraction, columnPairs, cells,
-                           font.GetCellWidth(ScaledFontPx(labelTextSize, 8, 256)), padding, widthPx,
-                           std::max(kMaxCaptionFraction, atFloor));
+                           font.GetCellWidth(ScaledFontPx(labelTextSize, 8, 256)), inset + 1.0,
+                           ContentWidthPx(*this));
 }
 
 int GLPropertyGrid::EditorSize(const std::vector<const PropertyGridRow*>& placed,
@@ -650,52 +672,75 @@ int GLPropertyGrid::EditorSize(const std::vector<const PropertyGridRow*>& placed
 }
 
 int GLPropertyGrid::CaptionPx(const std::vector<const PropertyGridRow*>& placed,
-                              const std::vector<PropertyGridPlacement>& places, double share,
-                              double rowsPx, TTF& font) const {
+                              const std::vector<PropertyGridPlacement>& places, double common,
+                              int editorPx, double rowsPx, TTF& font) const {
     double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
     GetContentRect(left, top, right, bottom);
+    // A pixel to spare, as the rows' shares keep it.
+    const double spare = 2.0 / CurrentScreenPixels().width;
     const int size = ScaledFontPx(labelTextSize, 8, 256);
     const int columns = columnPairs >= 2 ? 2 : 1;
     std::vector<int> fitted;
     for (size_t i = 0; i < placed.size(); ++i) {
-        // The caption's box as the common share places it.
+        // The caption's widest box: the common share, wider only for a
+        // caption too long for it even at the floor; no wider than keeps
+        // its value whole where that is whole beside the caption at the
+        // floor.
+        const PropertyGridRow& row = *placed[i];
+        const RowNeeds needs = NeedsOf(row, ShrinkFloorSize(size), editorPx, font);
+        const double value = needs.valueShare(editorPx);
+        const double widest = needs.caption <= common ? common : 1.0;
+        double share =
+            value >= needs.caption ? std::min(value, widest) : std::max(common, needs.caption);
+        if (row.wide && columns == 2) {
+            share = common;
+        }
         PropertyGridPlacement p = places[i];
         PlaceAcross(p, columns == 2 && p.labelX1 >= 0.5 ? 1 : 0, columns, share, false);
         int s = size;
-        placed[i]->label->FitLines(font, (p.labelX2 - p.labelX1) * (right - left),
-                                   (p.y2 - p.y1) * rowsPx, s);
+        row.label->FitLines(font, (p.labelX2 - p.labelX1) * (right - left) - spare,
+                            (p.y2 - p.y1) * rowsPx, s);
         fitted.push_back(s);
     }
     return GroupFontSize(size, fitted);
 }
 
+RowNeeds GLPropertyGrid::NeedsOf(const PropertyGridRow& row, int captionPx, int editorPx,
+                                 TTF& font) const {
+    const double gridPx = ContentWidthPx(*this);
+    const int pairs = columnPairs >= 2 ? 2 : 1;
+    const GLChildWindow* editor = row.editor;
+    const size_t cells = std::max(Utf8CharCount(row.shownValue), kLeastValueCells);
+    const auto valueShare = [editor, pairs, gridPx, &font](size_t n, int px) {
+        return EditorFraction(pairs, EditorPxFor(editor, n, font.GetCellWidth(px)), gridPx);
+    };
+    // A pixel to spare, so that rounding never cuts the caption's last cell.
+    const size_t captionCells = Utf8CharCount(row.label->text);
+    const double inset = row.label->LineInsetPx() + 1.0;
+    const int cellPx = font.GetCellWidth(captionPx);
+    RowNeeds needs;
+    needs.caption = CaptionFraction(0.0, pairs, captionCells, cellPx, inset, gridPx, 1.0);
+    needs.captionLeast = CaptionFraction(0.0, pairs, std::min(captionCells, kLeastValueCells),
+                                         cellPx, inset, gridPx, 1.0);
+    needs.valueShare = [valueShare, cells](int px) { return valueShare(cells, px); };
+    needs.valueLeast = valueShare(kLeastValueCells, editorPx);
+    needs.date = IsDate(editor);
+    return needs;
+}
+
 std::vector<RowShare> GLPropertyGrid::RowShares(const std::vector<const PropertyGridRow*>& placed,
                                                 double common, int captionPx, int editorPx,
                                                 TTF& font) const {
-    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
-    GetContentRect(left, top, right, bottom);
-    const double gridPx = (right - left) * CurrentScreenPixels().width / 2.0;
     const int pairs = columnPairs >= 2 ? 2 : 1;
     std::vector<RowShare> shares;
     shares.reserve(placed.size());
     for (const PropertyGridRow* row : placed) {
-        const GLChildWindow* editor = row->editor;
-        const std::string value = ValueOf(editor);
         // A wide row's editor spans both pairs: its caption keeps the share.
-        if (value.empty() || (row->wide && pairs == 2)) {
+        if (row->wide && pairs == 2) {
             shares.push_back({common, editorPx});
             continue;
         }
-        const size_t cells = Utf8CharCount(value);
-        const auto valueShare = [&](int px) {
-            return EditorFraction(pairs, EditorPxFor(editor, cells, font.GetCellWidth(px)), gridPx);
-        };
-        // A pixel to spare, so that rounding never cuts the caption's last
-        // cell.
-        const double captionShare =
-            CaptionFraction(0.0, pairs, Utf8CharCount(row->label->text),
-                            font.GetCellWidth(captionPx), row->label->padding + 1.0, gridPx, 1.0);
-        shares.push_back(FitRowShare(common, captionShare, editorPx, IsDate(editor), valueShare));
+        shares.push_back(FitRowShare(common, editorPx, NeedsOf(*row, captionPx, editorPx, font)));
     }
     return shares;
 }

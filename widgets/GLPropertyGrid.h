@@ -25,6 +25,10 @@ struct PropertyGridRow {
     // Spans both column pairs of a two-pair grid, below their rows, for a
     // value too long for one pair.
     bool wide = false;
+    // What the editor showed when the row was last fitted (Layout): a text
+    // field keeps it while it has the keys, so that its box stays put while
+    // the grower types.
+    std::string shownValue;
 };
 
 // Where a row's caption and editor go, as fractions of the grid's content
@@ -75,18 +79,16 @@ std::vector<size_t> PropertyReadingOrder(const std::vector<PropertyGridPlacement
                                          const std::vector<PropertyRowSize>& rows,
                                          bool columnMajor);
 
-// The most of a column pair a caption widened to its text takes: its editor
-// keeps at least the other half, unless the longest caption needs more even
-// at the 10 px floor; then up to kWidestCaptionFraction.
+// The most of a column pair the captions' common share takes: the editors
+// keep at least the other half.
 inline constexpr double kMaxCaptionFraction = 0.5;
-inline constexpr double kWidestCaptionFraction = 0.75;
 
 // The caption's share of a column pair in a grid gridWidthPx wide (columnPairs
 // as PlacePropertyRows takes it) at which a caption of `cells` character
-// cells, each cellWidthPx wide, fits its box with the label's paddingPx:
-// labelFraction when it fits there, else the share it needs, at most
-// maxFraction (and never below labelFraction). labelFraction for an
-// unknown width (0 or less).
+// cells, each cellWidthPx wide, fits its box with paddingPx beside it
+// (GLLabel::LineInsetPx and a pixel to spare): labelFraction when it fits
+// there, else the share it needs, at most maxFraction (and never below
+// labelFraction). labelFraction for an unknown width (0 or less).
 double CaptionFraction(double labelFraction, int columnPairs, size_t cells, double cellWidthPx,
                        double paddingPx, double gridWidthPx,
                        double maxFraction = kMaxCaptionFraction);
@@ -96,20 +98,36 @@ double CaptionFraction(double labelFraction, int columnPairs, size_t cells, doub
 // wide.
 double EditorFraction(int columnPairs, double editorPx, double gridWidthPx);
 
-// A row's caption share, and the size its value is drawn at, where the
-// value of its editor (a date, a read-only value, a choice) needs room:
-// common, at editorPx, where the value fits there; else the share that
-// leaves the value its room (valueShare of a size) while the caption keeps
-// its own (captionShare); a date, which is never cut, takes a smaller size
-// first, down to kSmallestDatePx, and then the caption's room, the caption
-// cut. Any other value is cut at editorPx where the caption needs the room.
-// The share is never above common.
+// What one row asks of its column pair, in caption shares: its caption
+// whole at the grid's caption size (caption) and cut to its least, a
+// character and "..." (captionLeast); the share that leaves its editor's
+// value whole at a size (valueShare: a date, a read-only value, a choice's
+// item, a text field's text, at least a few characters), and what leaves a
+// value that may be cut its least (valueLeast); whether the value is a
+// date, which is never cut.
+struct RowNeeds {
+    double caption = 0.0;
+    double captionLeast = 0.0;
+    std::function<double(int)> valueShare;
+    double valueLeast = 0.0;
+    bool date = false;
+};
+
+// A row's caption share and the size its value is drawn at, the editors'
+// size editorPx and the captions' common share given: the common share, or
+// the caption's own where it needs more, as far as the value stays whole
+// beside it; where the value needs more, the caption's spare room (never
+// more than that share). Where both cannot be whole, a date is drawn
+// smaller first, down to kSmallestDatePx, where that keeps its caption
+// whole; else the date stays at the floor (kReadableFloorPx, or editorPx
+// below it) and the caption is cut, the date shrinking further only where
+// the caption would lose even its least. Any other value is cut, down to
+// its least, where its caption needs the room. Never below 0.
 struct RowShare {
     double share = 0.0;
     int valuePx = 0;
 };
-RowShare FitRowShare(double common, double captionShare, int editorPx, bool date,
-                     const std::function<double(int)>& valueShare);
+RowShare FitRowShare(double common, int editorPx, const RowNeeds& row);
 
 // A panel of property rows, each a caption on the left and an editor on the
 // right, in one or two column pairs. The grid gives every row a common look
@@ -172,11 +190,12 @@ public:
     // a change in that row keeps the grower there).
     void Clear();
     // Places every row (labelFraction clamped into 0.18..0.55 and stored;
-    // the captions get the wider share their longest text needs at the
-    // caption size, CaptionFraction, once the grid has been drawn, and a
-    // date, a read-only value or a choice less where it needs the room,
-    // FitRowShare), gives every caption one size and every editor one size
-    // (FitTexts) and sets the Tab order to the editors in row order.
+    // once the grid has been drawn, the captions get the wider share their
+    // longest text needs at the caption size, CaptionFraction, up to half a
+    // pair, a row more where its own caption needs it and less where its
+    // value does, FitRowShare), gives every caption one size and every
+    // editor one size (FitTexts) and sets the Tab order to the editors in
+    // row order.
     void Layout();
     // The editor look of its class (label, spin box, text input or date
     // picker, text area, drop-down list, toggle button); only red, green
@@ -218,8 +237,7 @@ private:
                      const std::vector<PropertyGridPlacement>& places, double contentPx,
                      double inset);
     // The caption share of a pair common to the rows: what the longest
-    // caption needs at the caption size, at most half the pair, or what it
-    // needs at the floor where that is more (up to kWidestCaptionFraction).
+    // caption needs at the caption size, at most half the pair.
     double CommonCaptionShare(const std::vector<const PropertyGridRow*>& placed, TTF& font) const;
     // The editors' size: editorTextSize, else the largest at which every
     // editor's line stays inside its outline and every notes box shows two
@@ -227,12 +245,17 @@ private:
     int EditorSize(const std::vector<const PropertyGridRow*>& placed,
                    const std::vector<PropertyGridPlacement>& places, double rowsPx,
                    TTF& font) const;
-    // The captions' size in boxes of the share: labelTextSize where each
-    // fits, else the least of the sizes each is drawn at there (as a label
-    // fits a line), in pixels.
+    // The captions' size: labelTextSize where each fits, else the least of
+    // the sizes each is drawn at (as a label fits a line) in the widest box
+    // its row gives it (the common share, more only for a caption too long
+    // for it at the floor) without cutting a value (at editorPx) that is
+    // whole beside the caption at the floor, in pixels.
     int CaptionPx(const std::vector<const PropertyGridRow*>& placed,
-                  const std::vector<PropertyGridPlacement>& places, double share, double rowsPx,
-                  TTF& font) const;
+                  const std::vector<PropertyGridPlacement>& places, double common, int editorPx,
+                  double rowsPx, TTF& font) const;
+    // What the row asks of its pair (RowNeeds) for captions of captionPx
+    // and editors of editorPx.
+    RowNeeds NeedsOf(const PropertyGridRow& row, int captionPx, int editorPx, TTF& font) const;
     // Each row's caption share and value size (FitRowShare) for captions
     // of captionPx and editors of editorPx.
     std::vector<RowShare> RowShares(const std::vector<const PropertyGridRow*>& placed,

@@ -34,15 +34,26 @@
 
 namespace {
 
-// The rows whose caption a date must cut on the smallest screen: a column
-// pair there is some 215 px, and "Transplant Date" (129 px at the floor)
-// beside its picker (95 px with its date at 8 px), or "Estimated Harvest"
-// (145 px) beside its date (79 px), need more.
+// The rows whose caption their date cuts on the smallest screen. A column
+// pair there is 215 px, and every character takes its cell, 8 px at 10 px:
+// "Transplant Date" takes 120 px and its picker 106 px for its date at
+// 10 px (96 px at 8 px), "Estimated Harvest" 136 px beside its date's
+// 87 px (77 px), with the captions' insets and the editors' 15 px more.
 std::set<std::string> CutByTheirDate(int frameW) {
     if (frameW > 720) {
         return {};
     }
     return {"Transplant Date", "Estimated Harvest"};
+}
+
+// The read-only values too long to be whole beside their whole caption on
+// the smallest screen: "Current Age" (88 px) beside "346 days (seed)"
+// (120 px at the floor).
+std::set<std::string> CutBesideTheirCaption(int frameW) {
+    if (frameW > 720) {
+        return {};
+    }
+    return {"Current Age"};
 }
 
 template <class Screen>
@@ -92,9 +103,9 @@ protected:
         plant.Strain = "Amnesia Haze Autoflower";
         plant.Stage = PlantStage::Flower;
         plant.Sex = PlantSex::Female;
-        plant.Tent = "Tent 2";
-        plant.PotSize = "11 L";
-        plant.Medium = "Soil";
+        plant.Tent = "Tent North 120";
+        plant.PotSize = "25 L fabric pot";
+        plant.Medium = "Coco + perlite";
         plant.SeedDate = "2026-01-05";
         plant.CloneDate = "2026-01-20";
         plant.TransplantDate = "2026-02-02";
@@ -209,11 +220,26 @@ protected:
         return {};
     }
 
+    // The size a date is drawn whole at (kSmallestDatePx at the least),
+    // beside its caption: at the floor or more, or below it only where
+    // that shows its caption whole.
+    void ExpectTheDateWhole(const std::vector<uint8_t>& px, const GLChildWindow& editor,
+                            const std::string& text, int size, const GLColor& colour,
+                            double padding, const std::string& caption, bool captionWhole) {
+        const int drawn = this->ShownWholeAt(px, editor, text, size, colour, padding);
+        EXPECT_GE(drawn, kSmallestDatePx) << caption << "'s date " << text << " is not whole";
+        if (!captionWhole) {
+            EXPECT_GE(drawn, kReadableFloorPx)
+                << caption << "'s date " << text << " is drawn small, its caption cut anyway";
+        }
+    }
+
     void ExpectTheGridWhole() {
         this->SeedGrowLog();
         const auto px = this->DrawFrame();
         const GLPropertyGrid& grid = *window()->propertyGrid;
         const std::set<std::string> cut = CutByTheirDate(Screen::kFrameW);
+        const std::set<std::string> valueCut = CutBesideTheirCaption(Screen::kFrameW);
         std::set<int> captionSizes;
         for (const PropertyGridRow& row : grid.rows) {
             const GLLabel& caption = *row.label;
@@ -225,29 +251,35 @@ protected:
                 EXPECT_GE(size, kReadableFloorPx) << caption.text << " is not drawn whole";
                 captionSizes.insert(size);
             }
-            // A date whole, at 8 px or more.
             if (const auto* picker = dynamic_cast<const GLDatePicker*>(row.editor)) {
-                EXPECT_GE(this->ShownWholeAt(px, *picker, picker->text, picker->fontSize,
-                                             *picker->textColor, picker->textPadding),
-                          kSmallestDatePx)
-                    << caption.text << "'s date " << picker->text << " is not whole";
+                ExpectTheDateWhole(px, *picker, picker->text, picker->fontSize, *picker->textColor,
+                                   picker->textPadding, caption.text, size > 0);
+            } else if (const auto* value = dynamic_cast<const GLLabel*>(row.editor)) {
+                const int shown = this->ShownWholeAt(px, *value);
+                if (GLDatePicker::IsValidDate(value->text)) {
+                    ExpectTheDateWhole(px, *value, value->text, value->fontSize, *value->textColor,
+                                       value->padding, caption.text, size > 0);
+                } else if (valueCut.count(caption.text) == 0) {
+                    EXPECT_GE(shown, kReadableFloorPx) << caption.text << "'s " << value->text;
+                }
             }
         }
         EXPECT_EQ(captionSizes.size(), 1u) << "the captions read at several sizes";
-        const GLLabel* estimate = this->ValueLabel("Estimated Harvest");
-        ASSERT_NE(estimate, nullptr);
-        EXPECT_GE(this->ShownWholeAt(px, *estimate), kSmallestDatePx) << estimate->text;
 
-        // Pot Size in the left column and Medium in the right, at one size.
+        // The plant's own texts whole, Name's too beside its short caption
+        // (it read "P..." on the smallest screen), at one size in both
+        // columns.
         const PlantPropertyGrid& properties = *window()->properties;
-        const GLTextInput& pot = *properties.propertyEditors.at("PotSize");
-        const GLTextInput& medium = *properties.propertyEditors.at("Medium");
-        const int potSize =
-            this->ShownWholeAt(px, pot, pot.text, pot.fontSize, *pot.textColor, pot.textPadding);
-        EXPECT_GE(potSize, kReadableFloorPx);
-        EXPECT_EQ(this->ShownWholeAt(px, medium, medium.text, medium.fontSize, *medium.textColor,
-                                     medium.textPadding),
-                  potSize);
+        std::set<int> fieldSizes;
+        for (const char* key : {"Name", "PotSize", "Tent", "Medium"}) {
+            const GLTextInput& field = *properties.propertyEditors.at(key);
+            const int size = this->ShownWholeAt(px, field, field.text, field.fontSize,
+                                                *field.textColor, field.textPadding);
+            EXPECT_GE(size, kReadableFloorPx) << key << " does not show " << field.text;
+            fieldSizes.insert(size);
+        }
+        EXPECT_EQ(fieldSizes.size(), 1u) << "the fields read at several sizes";
+        ExpectAFieldKeepsItsBoxWhileTyped();
 
         // A plant without dates: each picker shows its placeholder whole.
         ASSERT_TRUE(window()->SelectPlant(this->undatedPlant.UUID));
@@ -262,6 +294,27 @@ protected:
                     << row.label->text << "'s placeholder is not whole";
             }
         }
+    }
+
+    // Name, fitted to the text it showed, keeps its box while the grower
+    // types a longer one into it, and is fitted again once left.
+    void ExpectAFieldKeepsItsBoxWhileTyped() {
+        GLTextInput& name = *window()->properties->propertyEditors.at("Name");
+        const double x1 = name.x1;
+        const double x2 = name.x2;
+        name.TakeFocus(false);
+        for (const char c : std::string(" Keeper of the Tent")) {
+            name.InsertChar(static_cast<unsigned char>(c), true);
+            this->DrawFrame();
+            ASSERT_EQ(name.x1, x1) << "Name's box moved as " << name.text << " was typed";
+            ASSERT_EQ(name.x2, x2) << "Name's box moved as " << name.text << " was typed";
+        }
+        window()->properties->propertyEditors.at("Tent")->TakeFocus(false);
+        this->DrawFrame();
+        this->DrawFrame();
+        // Leaving it may have stored the plant and built the grid again.
+        const GLTextInput& left = *window()->properties->propertyEditors.at("Name");
+        EXPECT_LT(left.x1, x1) << "Name was not fitted to its longer text once left";
     }
 
     void ExpectTheTreeAtOneSize() {

@@ -2052,8 +2052,9 @@ TEST_F(GrowLogEditingEndToEndTest, TheFirstTabAfterTheStartMarksNewPlant) {
 // window manager's request (xdotool windowsize), then the program's own
 // again: a new plant's grid shows every caption whole at one size at each
 // ("Final...(cm)", "Trans...Date" at 960 x 1000, nearly all cut at 720 x
-// 900), but for the one a date must cut where a column pair is too narrow
-// for both (Transplant Date beside its "YYYY-MM-DD" at 720 x 900).
+// 900), but for the one its date cuts where a column pair is too narrow
+// for both: at 720 x 900 the pair is 215 px, "Transplant Date" at the floor
+// 120 px of cells and its "YYYY-MM-DD" 96 px even at 8 px.
 TEST_F(GrowLogEditingEndToEndTest, TheGridsCaptionsReadWholeAtEveryWindowSize) {
     Program program(data.Path());
     ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
@@ -2089,7 +2090,7 @@ TEST_F(GrowLogEditingEndToEndTest, TheGridsCaptionsReadWholeAtEveryWindowSize) {
                     return false;
                 }
                 for (size_t i = 0; i < found.size(); ++i) {
-                    // Cut by its date where a pair is too narrow for both.
+                    // Cut by its date where the pair is too narrow for both.
                     if (width <= 720 && columns[c][i] == "Transplant Date") {
                         continue;
                     }

@@ -2,6 +2,7 @@
 // orders, child keys and widget ids across Clear, the editors each row kind
 // makes, the Tab order and the editor looks, on the headless core.
 #include "framework/input/KeyCodes.h"
+#include "render/TextFit.h"
 #include "tests/support/HeadlessCore.h"
 #include "widgets/GLButton.h"
 #include "widgets/GLDatePicker.h"
@@ -142,43 +143,51 @@ TEST(PropertyCaptionShare, ACaptionTooLongForItsShareWidensItUpToHalfThePair) {
     EXPECT_NEAR(CaptionFraction(0.55, 2, 18, 16.0, 8.0, 1000.0), 0.55, 1e-12);
     // Before the grid has a width nothing is known.
     EXPECT_NEAR(CaptionFraction(0.35, 2, 18, 16.0, 8.0, 0.0), 0.35, 1e-12);
-    // The widest caption's need at the floor may take up to three quarters.
-    EXPECT_NEAR(CaptionFraction(0.35, 2, 18, 16.0, 8.0, 1000.0, kWidestCaptionFraction),
-                (296.0 / 1000 + 0.015) / 0.5, 1e-12);
-    EXPECT_NEAR(CaptionFraction(0.35, 2, 30, 16.0, 8.0, 1000.0, kWidestCaptionFraction),
-                kWidestCaptionFraction, 1e-12);
+    // A row's own caption may ask for more than half.
+    EXPECT_NEAR(CaptionFraction(0.0, 2, 18, 16.0, 8.0, 1000.0, 1.0), (296.0 / 1000 + 0.015) / 0.5,
+                1e-12);
 }
 
-// A row whose value needs more than the grid's common caption share leaves
-// it: the caption keeps its own room and the value takes the rest; a date
-// is drawn smaller first (down to 8 px) and only then takes the caption's
-// room; any other value is cut at the editors' size.
-TEST(PropertyCaptionShare, ARowsValueTakesTheRoomItsCaptionLeaves) {
+// A row keeps the grid's common caption share where its caption and value
+// fit there; its own long caption widens its share and its value's need
+// narrows it, never at another row's cost. Where both cannot be whole, a
+// date is drawn smaller only where that keeps its caption whole (at 8 px it
+// stood with its caption cut anyway); any other value is cut, down to its
+// least.
+TEST(PropertyCaptionShare, ARowsCaptionAndValueShareItsPair) {
     // A value that leaves the caption 0.8 of the pair less 0.04 a pixel of
     // its size: 0.4 at 10 px, 0.44 at 9, 0.48 at 8.
     const auto valueShare = [](int px) { return 0.8 - 0.04 * px; };
     struct Case {
-        double common;
-        double captionShare;
+        const char* what;
+        double common, caption, captionLeast, valueLeast;
         bool date;
         double share;
         int valuePx;
     };
     const Case cases[] = {
-        {0.4, 0.3, false, 0.4, 10},   // the value fits the common share
-        {0.5, 0.3, false, 0.4, 10},   // the caption gives what it can spare
-        {0.5, 0.45, false, 0.45, 10}, // a choice is cut where the caption needs it
-        {0.5, 0.3, true, 0.4, 10},    // a date that fits beside its caption
-        {0.5, 0.45, true, 0.48, 8},   // ...drawn smaller where it must
-        {0.46, 0.45, true, 0.46, 8},  // never above the common share
-        {0.74, 0.6, true, 0.48, 8},   // the caption cut: the date keeps its room
+        {"both fit the common share", 0.4, 0.3, 0.1, 0.7, false, 0.4, 10},
+        {"the value takes the caption's spare room", 0.5, 0.3, 0.1, 0.7, false, 0.4, 10},
+        {"a long caption widens its own share", 0.3, 0.35, 0.1, 0.7, false, 0.35, 10},
+        {"a choice is cut for its caption", 0.3, 0.45, 0.1, 0.7, false, 0.45, 10},
+        {"...down to its least", 0.3, 0.45, 0.1, 0.42, false, 0.42, 10},
+        {"a date that fits beside its caption", 0.5, 0.3, 0.1, 0.7, true, 0.4, 10},
+        {"a date smaller to keep its caption whole", 0.5, 0.45, 0.1, 0.7, true, 0.48, 8},
+        {"...never above the common share", 0.46, 0.45, 0.1, 0.7, true, 0.46, 8},
+        {"a caption cut at any size: the date at the floor", 0.5, 0.6, 0.1, 0.7, true, 0.4, 10},
+        {"...smaller only where the caption keeps its least", 0.5, 0.6, 0.45, 0.7, true, 0.48, 8},
     };
     for (const Case& c : cases) {
-        const RowShare row = FitRowShare(c.common, c.captionShare, 10, c.date, valueShare);
-        EXPECT_NEAR(row.share, c.share, 1e-12)
-            << c.common << " " << c.captionShare << " " << c.date;
-        EXPECT_EQ(row.valuePx, c.valuePx) << c.common << " " << c.captionShare << " " << c.date;
+        const RowShare row = FitRowShare(
+            c.common, 10, {c.caption, c.captionLeast, valueShare, c.valueLeast, c.date});
+        EXPECT_NEAR(row.share, c.share, 1e-12) << c.what;
+        EXPECT_EQ(row.valuePx, c.valuePx) << c.what;
     }
+    // A pair too narrow even for the date at its smallest: the caption gets
+    // nothing.
+    const RowShare narrow = FitRowShare(0.5, 10, {0.3, 0.1, [](int) { return -0.1; }, 0.0, true});
+    EXPECT_EQ(narrow.share, 0.0);
+    EXPECT_EQ(narrow.valuePx, kSmallestDatePx);
 }
 
 class PropertyGridTest : public HeadlessCoreTest {
