@@ -61,10 +61,6 @@ T* AddToPanel(GLPanel& panel, int key, uint32_t id, const ChildPlacement& at) {
 const GLColor kHeadingColor(0.55f, 0.95f, 0.68f, 1.0f);
 // The timeline's Date, Type and Details columns where their texts fit.
 const std::vector<double> kTimelineFractions = {0.19, 0.2, 0.61};
-// A drop-down box's arrow at its narrowest (twice its 10 px unit) and a few
-// pixels spare.
-constexpr double kDropdownArrowPx = 24.0;
-
 struct ToolbarEntry {
     uint32_t id;
     const char* caption;
@@ -714,15 +710,21 @@ void GLRhizodesk::FitToolbarToWidth() {
 namespace {
 
 // What the timeline row's children need across, each choice asking less
-// than the one before (LayOutTimelineRow).
-std::vector<TimelineRowNeeds> TimelineRowChoices(TTF& font, const GLLabel& heading,
-                                                 const GLDatePicker& picker, const GLDropdown& list,
-                                                 const GLButton& add, const GLButton& remove) {
+// than the one before (LayOutTimelineRow), and the size each draws the
+// event date at.
+struct TimelineRowChoices {
+    std::vector<TimelineRowNeeds> needs;
+    std::vector<int> datePx;
+};
+
+TimelineRowChoices ChooseTimelineRow(TTF& font, const GLLabel& heading, const GLDatePicker& picker,
+                                     const GLDropdown& list, const GLButton& add,
+                                     const GLButton& remove) {
     const auto cellsPx = [&](size_t cells, int size) {
         return static_cast<double>(cells) * font.GetCellWidth(size);
     };
     // The heading whole on its line at the floor, or on two, its longest
-    // word a line (as the label wraps it, within its padding each side).
+    // word a line (as the label wraps it).
     const std::string& title = heading.text;
     size_t longestWord = 0;
     for (size_t start = 0; start <= title.size();) {
@@ -730,37 +732,49 @@ std::vector<TimelineRowNeeds> TimelineRowChoices(TTF& font, const GLLabel& headi
         longestWord = std::max(longestWord, Utf8CharCount(title.substr(start, end - start)));
         start = end + 1;
     }
-    const double headingLine = cellsPx(Utf8CharCount(title), kReadableFloorPx) + heading.padding;
-    const double headingWrapped = cellsPx(longestWord, kReadableFloorPx) + 2.0 * heading.padding;
+    const double headingLine =
+        cellsPx(Utf8CharCount(title), kReadableFloorPx) + heading.LineInsetPx();
+    const double headingWrapped = cellsPx(longestWord, kReadableFloorPx) + heading.LineInsetPx();
     // The date whole short of the picker's arrow at a size.
     const auto pickerNeed = [&](int size) {
         return GLDatePicker::WidthPxForText(cellsPx(TodayDate().size(), size) + picker.textPadding);
     };
-    // The smallest the list draws an item at, the floor (never above what
-    // its box holds): a character and "...".
-    const int listSmallest = std::min(ShrinkFloorSize(list.NominalFontSize()), list.BoxFontSize());
-    const double listLeast = cellsPx(4, listSmallest) + 2.0 * list.textPadding + kDropdownArrowPx;
+    // The list's item at its smallest, the floor (never above what its box
+    // holds, nor above the date beside it): a character and "...".
+    const int listFloor = std::min(ShrinkFloorSize(list.NominalFontSize()), list.BoxFontSize());
+    const auto listLeast = [&](int dateSize) {
+        return GLDropdown::WidthPxForText(cellsPx(4, std::min(listFloor, dateSize)) +
+                                          list.textPadding);
+    };
     const FontCells cells = CellsOf(font);
     const auto buttonNeed = [&](const GLButton& button) {
         return ButtonCaptionRoom(button, kReadableFloorPx, cells.width, cells.height).widthPx;
     };
-    // The date at the size its height gives, then smaller down to the
-    // floor; then the heading on two lines; then the date smaller still.
     const int pickerSize = picker.HeightFontSize();
+    const int floor = std::min(pickerSize, kReadableFloorPx);
     const double addNeed = buttonNeed(add);
     const double removeNeed = buttonNeed(remove);
-    std::vector<TimelineRowNeeds> choices;
-    const auto choose = [&](double headingNeed, int size) {
-        const TimelineRowNeeds needs{headingNeed, pickerNeed(size), listLeast, addNeed, removeNeed};
-        if (choices.empty() || !(choices.back() == needs)) {
-            choices.push_back(needs);
+    TimelineRowChoices choices;
+    const auto choose = [&](double headingNeed, int size, bool tight) {
+        const TimelineRowNeeds needs{headingNeed, pickerNeed(size), listLeast(size),
+                                     addNeed,     removeNeed,       tight};
+        if (choices.needs.empty() || !(choices.needs.back() == needs)) {
+            choices.needs.push_back(needs);
+            choices.datePx.push_back(size);
         }
     };
-    for (int size = pickerSize; size >= std::min(pickerSize, kReadableFloorPx); --size) {
-        choose(headingLine, size);
+    // The date at the size its height gives, then smaller down to the
+    // floor; then the heading on two lines; then all that again with the
+    // row's gaps closed up; only then the date smaller still.
+    for (const bool tight : {false, true}) {
+        for (int size = pickerSize; size >= floor; --size) {
+            choose(headingLine, size, tight);
+        }
+        choose(headingWrapped, floor, tight);
     }
-    for (int size = std::min(pickerSize, kReadableFloorPx); size >= kSmallestDatePx; --size) {
-        choose(headingWrapped, size);
+    for (int size = floor - 1; size >= kSmallestDatePx; --size) {
+        choose(headingWrapped, size, false);
+        choose(headingWrapped, size, true);
     }
     return choices;
 }
@@ -789,9 +803,15 @@ void GLRhizodesk::FitTimelineToWidth() {
     const auto cellsPx = [&](size_t cells, int size) {
         return static_cast<double>(cells) * font.GetCellWidth(size);
     };
-    const TimelineRowPlaces row = LayOutTimelineRow(
-        widthPx, TimelineRowChoices(font, *timelineHeading, *eventDatePicker, *eventTypeDropdown,
-                                    *addEventButton, *deleteEventButton));
+    // The list's own size counts, not the one the last date beside it left.
+    eventTypeDropdown->largestFontPx = 0;
+    const TimelineRowChoices choices =
+        ChooseTimelineRow(font, *timelineHeading, *eventDatePicker, *eventTypeDropdown,
+                          *addEventButton, *deleteEventButton);
+    const TimelineRowPlaces row = LayOutTimelineRow(widthPx, choices.needs);
+    // The type list reads no larger than the date beside it.
+    eventTypeDropdown->largestFontPx =
+        row.choice < choices.datePx.size() ? choices.datePx[row.choice] : 0;
     Place(*timelineHeading, row.heading);
     Place(*eventDatePicker, row.datePicker);
     Place(*eventTypeDropdown, row.typeList);

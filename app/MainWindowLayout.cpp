@@ -10,57 +10,82 @@ double WithSpare(double needPx, double w) {
     return (std::ceil(needPx) + 2.0) / w;
 }
 
+// The timeline row's children as given (fractions of the row).
+const std::vector<ToolbarSpan> kTimelineRow = {
+    {0.025, 0.265}, {0.275, 0.425}, {0.435, 0.665}, {0.675, 0.825}, {0.835, 0.985}};
+
+// The children's spans with the row's own gaps, each as wide as given or
+// its need, a short one taking the room from the heading first, then the
+// list, then the two buttons alike, none below its own need; none where
+// that room is not there.
+std::vector<ToolbarSpan> WithTheRowsGaps(const std::vector<double>& needPx, double w) {
+    constexpr double kGap = 0.01;
+    std::vector<double> width;
+    std::vector<double> need;
+    double missing = 0.0;
+    for (size_t i = 0; i < kTimelineRow.size(); ++i) {
+        const double given = kTimelineRow[i].x2 - kTimelineRow[i].x1;
+        need.push_back(WithSpare(needPx[i], w));
+        width.push_back(std::max(given, need.back()));
+        missing += width.back() - given;
+    }
+    const auto give = [&](size_t i, double most) {
+        const double part = std::clamp(std::min(width[i] - need[i], most), 0.0, missing);
+        width[i] -= part;
+        missing -= part;
+    };
+    give(0, missing);
+    give(2, missing);
+    const double half = missing / 2.0;
+    give(3, half);
+    give(4, half);
+    give(3, missing);
+    give(4, missing);
+    std::vector<ToolbarSpan> spans;
+    if (missing > 1e-12) {
+        return spans;
+    }
+    double x = kTimelineRow.front().x1;
+    for (const double span : width) {
+        spans.push_back({x, x + span});
+        x += span + kGap;
+    }
+    return spans;
+}
+
 } // namespace
 
 TimelineRowPlaces LayOutTimelineRow(double widthPx, const std::vector<TimelineRowNeeds>& needs) {
     const double w = std::max(widthPx, 1.0);
-    const std::vector<ToolbarSpan> given = {
-        {0.025, 0.265}, {0.275, 0.425}, {0.435, 0.665}, {0.675, 0.825}, {0.835, 0.985}};
-    constexpr double kGap = 0.01;
     std::vector<ToolbarSpan> spans;
-    std::vector<double> last(given.size(), 0.0);
-    for (const TimelineRowNeeds& n : needs) {
+    std::vector<double> last(kTimelineRow.size(), 0.0);
+    TimelineRowPlaces places;
+    for (size_t i = 0; i < needs.size() && spans.empty(); ++i) {
+        const TimelineRowNeeds& n = needs[i];
         last = {n.heading, n.datePicker, n.typeList, n.addButton, n.deleteButton};
-        std::vector<double> width;
-        std::vector<double> need;
-        double missing = 0.0;
-        for (size_t i = 0; i < given.size(); ++i) {
-            need.push_back(WithSpare(last[i], w));
-            width.push_back(std::max(given[i].x2 - given[i].x1, need.back()));
-            missing += width.back() - (given[i].x2 - given[i].x1);
+        places.choice = i;
+        if (!n.tight) {
+            spans = WithTheRowsGaps(last, w);
+            continue;
         }
-        // What the short ones take: from the heading first, then the list,
-        // then the two buttons alike, none below its own need.
-        const auto give = [&](size_t i, double most) {
-            const double part = std::clamp(std::min(width[i] - need[i], most), 0.0, missing);
-            width[i] -= part;
-            missing -= part;
-        };
-        give(0, missing);
-        give(2, missing);
-        const double half = missing / 2.0;
-        give(3, half);
-        give(4, half);
-        give(3, missing);
-        give(4, missing);
-        if (missing <= 1e-12) {
-            double x = given.front().x1;
-            for (const double span : width) {
-                spans.push_back({x, x + span});
-                x += span + kGap;
-            }
-            break;
+        // Closed up as a toolbar short of room is, 2 px apart and from the
+        // row's ends, where all fit that way.
+        double needed = 0.0;
+        for (const double need : last) {
+            needed += WithSpare(need, w);
+        }
+        const double gapsAndEnds = 2.0 * static_cast<double>(last.size() + 1) / w;
+        if (needed <= 1.0 - gapsAndEnds) {
+            spans = LayOutToolbar(widthPx, last, kTimelineRow);
         }
     }
-    // None fits with the row's gaps: laid out as a toolbar that is short of
-    // room.
+    // None fits: the last laid out as a toolbar that is short of room.
     if (spans.empty()) {
-        spans = LayOutToolbar(widthPx, last, given);
+        spans = LayOutToolbar(widthPx, last, kTimelineRow);
     }
     const auto band = [&](size_t i, double top, double bottom) {
         return ChildPlacement{spans[i].x1, top, spans[i].x2, bottom};
     };
-    TimelineRowPlaces places;
     places.heading = band(0, 0.03, 0.16);
     places.datePicker = band(1, 0.045, 0.145);
     places.typeList = band(2, 0.045, 0.145);

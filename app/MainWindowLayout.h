@@ -2,17 +2,22 @@
 
 #include "app/ChildPlacement.h"
 
+#include <cstddef>
 #include <vector>
 
 // The children of the timeline pane's row above its table (ChildPlacement:
 // fractions of the pane's content rectangle).
 struct TimelineRowPlaces {
     ChildPlacement heading, datePicker, typeList, addButton, deleteButton;
+    // The needs laid out (their index).
+    size_t choice = 0;
 };
 
-// What each child of the timeline pane's row needs across, in pixels.
+// What each child of the timeline pane's row needs across, in pixels, and
+// whether the row may close up its gaps for it (tight).
 struct TimelineRowNeeds {
     double heading = 0.0, datePicker = 0.0, typeList = 0.0, addButton = 0.0, deleteButton = 0.0;
+    bool tight = false;
     bool operator==(const TimelineRowNeeds&) const = default;
 };
 
@@ -23,10 +28,11 @@ struct TimelineRowNeeds {
 // than it needs (a pixel spare each side) is made as wide as that, the room
 // taken from the heading first, then from the type list, then from the two
 // buttons alike, none below its own need; the others move along, 0.01
-// apart. The first of needs (each asking less than the one before: the
-// date smaller, the heading on two lines) for which that room is there is
-// laid out; where it is for none, the last is laid out as LayOutToolbar
-// lays out a toolbar short of room.
+// apart; tight needs are laid out instead as LayOutToolbar lays out a
+// toolbar short of room, 2 px apart. The first of needs (each asking less
+// than the one before: the date smaller, the heading on two lines, the
+// gaps closed up) for which that room is there is laid out; where it is
+// for none, the last is laid out as LayOutToolbar lays it out.
 TimelineRowPlaces LayOutTimelineRow(double widthPx, const std::vector<TimelineRowNeeds>& needs);
 
 // Where a toolbar button lies across the toolbar (fractions of its width).

@@ -54,11 +54,34 @@ TEST(MainWindowLayout, TheTimelineRowTakesTheFirstChoiceThatHolds) {
     EXPECT_NEAR((row.datePicker.x2 - row.datePicker.x1) * 460, 100, 1e-9);
     EXPECT_NEAR((row.deleteButton.x2 - row.deleteButton.x1) * 460, 86, 1e-9);
     EXPECT_LE(row.deleteButton.x2, 0.985 + 1e-12);
+    EXPECT_EQ(row.choice, 1u);
     // 300 px holds neither: the last, 2 px apart, in proportion.
     row = LayOutTimelineRow(300, choices);
     EXPECT_NEAR((row.heading.x2 - row.heading.x1) / (row.addButton.x2 - row.addButton.x1),
                 74.0 / 80.0, 1e-9);
     EXPECT_NEAR(row.deleteButton.x2, 1.0 - 2.0 / 300.0, 1e-12);
+}
+
+// The row closes up its gaps for a choice that may, before it takes one
+// that asks less by a smaller date: at 449 px (the smallest window's) the
+// date at the floor needs 423 px with its spares, which the row's gaps
+// leave no room for but 2 px gaps do; the date at 8 px is not laid out
+// (it was, beside "Note" at 16 px).
+TEST(MainWindowLayout, TheTimelineRowClosesUpForTheDateBeforeItShrinksIt) {
+    const TimelineRowNeeds floor{72, 100, 48, 84, 110};
+    TimelineRowNeeds tight = floor;
+    tight.tight = true;
+    const TimelineRowNeeds smaller{72, 90, 48, 84, 110, true};
+    TimelineRowPlaces row = LayOutTimelineRow(449, {floor, tight, smaller});
+    EXPECT_EQ(row.choice, 1u);
+    EXPECT_NEAR((row.datePicker.x2 - row.datePicker.x1) * 449, 102, 3.0) << "the date at the floor";
+    EXPECT_NEAR(row.heading.x1, 2.0 / 449, 1e-12);
+    EXPECT_NEAR(row.datePicker.x1 - row.heading.x2, 2.0 / 449, 1e-12);
+    EXPECT_LE(row.deleteButton.x2, 1.0 - 2.0 / 449 + 1e-12);
+    // Wide enough for the row's own gaps: laid out with them.
+    row = LayOutTimelineRow(600, {floor, tight, smaller});
+    EXPECT_EQ(row.choice, 0u);
+    EXPECT_NEAR(row.heading.x1, 0.025, 1e-12);
 }
 
 // A toolbar 1000 px wide of three buttons 0.02 apart: the given spans where

@@ -16,6 +16,7 @@
 #include "ui/GLPanel.h"
 #include "widgets/GLButton.h"
 #include "widgets/GLDatePicker.h"
+#include "widgets/GLDropdown.h"
 #include "widgets/GLLabel.h"
 #include "widgets/GLPropertyGrid.h"
 #include "widgets/GLSplitter.h"
@@ -403,10 +404,18 @@ protected:
         EXPECT_GE(headingSize, kReadableFloorPx);
         const GLDatePicker& picker = *window.eventDatePicker;
         EXPECT_LE(heading.x2, picker.x1) << "the heading runs under the picker";
-        EXPECT_GE(this->ShownWholeAt(px, picker, picker.text, picker.fontSize, *picker.textColor,
-                                     picker.textPadding),
-                  kSmallestDatePx)
-            << picker.text << " is not whole in the picker";
+        // The date at the floor at least (8 px on the smallest screen,
+        // beside "Note" at 16 px), the type list no larger beside it.
+        const int dateSize = this->ShownWholeAt(px, picker, picker.text, picker.fontSize,
+                                                *picker.textColor, picker.textPadding);
+        EXPECT_GE(dateSize, kReadableFloorPx) << picker.text << " is not whole in the picker";
+        const GLDropdown& list = *window.eventTypeDropdown;
+        const std::string* type = list.GetItem(list.selectedIndex);
+        ASSERT_NE(type, nullptr);
+        const int typeSize = this->ShownWholeAt(px, list, *type, 2 * list.fontSize, *list.textColor,
+                                                list.textPadding);
+        EXPECT_GE(typeSize, kReadableFloorPx) << *type << " is not whole in the type list";
+        EXPECT_LE(typeSize, dateSize) << *type << " reads larger than the date beside it";
 
         // The table's headers and its first row's date.
         const GLTable& table = *window.timelineTable;
