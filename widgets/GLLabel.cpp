@@ -168,9 +168,9 @@ double GLLabel::LineInsetPx() const {
     if (hAlign == 1) {
         return padding;
     }
-    // PlaceLabelText starts the line half the padding in; the line may run
-    // up to the outline.
-    return padding / 2.0 + (drawBorder ? borderWidth / 2.0 : 0.0);
+    // PlaceLabelText starts the line half the padding in; the line keeps
+    // as clear of the outline's inner half as that is wide.
+    return padding / 2.0 + (drawBorder ? borderWidth : 0.0);
 }
 
 void GLLabel::DrawLines(TTF& font, const std::vector<std::string>& lines, int size, double left,

@@ -72,8 +72,8 @@ public:
     std::vector<std::string> FitLines(TTF& font, double width, double heightPx, int& size) const;
     // The pixels of the box's width a line does not take: for a wrapped
     // text the padding each side; else half the padding where the line
-    // starts (or ends, right-aligned) and the inner half of the outline
-    // at its other end, or the padding for a centred line.
+    // starts (or ends, right-aligned) and, at its other end, the outline's
+    // inner half and as much again, or the padding for a centred line.
     double LineInsetPx() const;
     // The lines in textColor at size, placed by PlaceLabelText in the box,
     // clipped to it only when one would pass it.

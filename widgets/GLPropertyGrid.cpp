@@ -261,8 +261,8 @@ double EditorFraction(int columnPairs, double editorPx, double gridWidthPx) {
 
 RowShare FitRowShare(double common, int editorPx, const RowNeeds& row) {
     const double want = std::max(common, row.caption);
-    // The value whole beside the whole caption: a date smaller where it must.
-    const int smallest = row.date ? std::min(editorPx, kSmallestDatePx) : editorPx;
+    // The value whole beside the whole caption, smaller where it must.
+    const int smallest = std::min(editorPx, row.smallestPx);
     for (int px = editorPx; px >= smallest; --px) {
         const double room = row.valueShare(px);
         if (room >= row.caption) {
@@ -464,9 +464,8 @@ std::vector<size_t> PropertyReadingOrder(const std::vector<PropertyGridPlacement
 
 namespace {
 
-// The fewest characters an editor's value is given room for: a short
-// value or an empty field still shows a few, and a cut value a character
-// and "...".
+// The fewest characters a field one types into is given room for, and a
+// cut value keeps: a character and "...".
 constexpr size_t kLeastValueCells = 4;
 
 // What a row's editor shows that must read whole where the room allows:
@@ -710,7 +709,12 @@ RowNeeds GLPropertyGrid::NeedsOf(const PropertyGridRow& row, int captionPx, int 
     const double gridPx = ContentWidthPx(*this);
     const int pairs = columnPairs >= 2 ? 2 : 1;
     const GLChildWindow* editor = row.editor;
-    const size_t cells = std::max(Utf8CharCount(row.shownValue), kLeastValueCells);
+    // What is typed into keeps room for a few characters; a value shown
+    // needs its own.
+    const bool typed = dynamic_cast<const GLTextInput*>(editor) != nullptr ||
+                       dynamic_cast<const GLTextArea*>(editor) != nullptr;
+    const size_t cells =
+        std::max(Utf8CharCount(row.shownValue), typed ? kLeastValueCells : size_t{1});
     const auto valueShare = [editor, pairs, gridPx, &font](size_t n, int px) {
         return EditorFraction(pairs, EditorPxFor(editor, n, font.GetCellWidth(px)), gridPx);
     };
@@ -723,8 +727,10 @@ RowNeeds GLPropertyGrid::NeedsOf(const PropertyGridRow& row, int captionPx, int 
     needs.captionLeast = CaptionFraction(0.0, pairs, std::min(captionCells, kLeastValueCells),
                                          cellPx, inset, gridPx, 1.0);
     needs.valueShare = [valueShare, cells](int px) { return valueShare(cells, px); };
-    needs.valueLeast = valueShare(kLeastValueCells, editorPx);
     needs.date = IsDate(editor);
+    needs.smallestPx = needs.date ? kSmallestDatePx : typed ? editorPx : kReadableFloorPx;
+    needs.valueLeast =
+        valueShare(std::min(cells, kLeastValueCells), std::min(editorPx, needs.smallestPx));
     return needs;
 }
 

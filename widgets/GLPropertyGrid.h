@@ -102,13 +102,17 @@ double EditorFraction(int columnPairs, double editorPx, double gridWidthPx);
 // whole at the grid's caption size (caption) and cut to its least, a
 // character and "..." (captionLeast); the share that leaves its editor's
 // value whole at a size (valueShare: a date, a read-only value, a choice's
-// item, a text field's text, at least a few characters), and what leaves a
-// value that may be cut its least (valueLeast); whether the value is a
-// date, which is never cut.
+// item, a text field's text, room for a few characters at least), the
+// smallest size the value may be drawn at so that its caption stays whole
+// (smallestPx: a field's is the editors' size, a read-only value or a
+// choice shrinks to the floor, a date below it), and what leaves a value
+// that may be cut its least at that size (valueLeast); whether the value
+// is a date, which is never cut.
 struct RowNeeds {
     double caption = 0.0;
     double captionLeast = 0.0;
     std::function<double(int)> valueShare;
+    int smallestPx = 0;
     double valueLeast = 0.0;
     bool date = false;
 };
@@ -117,12 +121,12 @@ struct RowNeeds {
 // size editorPx and the captions' common share given: the common share, or
 // the caption's own where it needs more, as far as the value stays whole
 // beside it; where the value needs more, the caption's spare room (never
-// more than that share). Where both cannot be whole, a date is drawn
-// smaller first, down to kSmallestDatePx, where that keeps its caption
-// whole; else the date stays at the floor (kReadableFloorPx, or editorPx
-// below it) and the caption is cut, the date shrinking further only where
-// the caption would lose even its least. Any other value is cut, down to
-// its least, where its caption needs the room. Never below 0.
+// more than that share). Where both cannot be whole, the value is drawn
+// smaller, down to its smallestPx, where that keeps the caption whole;
+// else a date stays at the floor (kReadableFloorPx, or editorPx below it)
+// and the caption is cut, the date shrinking further only where the
+// caption would lose even its least, and any other value is cut, down to
+// its least. Never below 0.
 struct RowShare {
     double share = 0.0;
     int valuePx = 0;

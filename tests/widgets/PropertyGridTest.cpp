@@ -151,41 +151,54 @@ TEST(PropertyCaptionShare, ACaptionTooLongForItsShareWidensItUpToHalfThePair) {
 // A row keeps the grid's common caption share where its caption and value
 // fit there; its own long caption widens its share and its value's need
 // narrows it, never at another row's cost. Where both cannot be whole, a
-// date is drawn smaller only where that keeps its caption whole (at 8 px it
-// stood with its caption cut anyway); any other value is cut, down to its
-// least.
+// value is drawn smaller only where that keeps its caption whole (a date
+// stood at 8 px with its caption cut anyway); else a date keeps the floor
+// and any other value is cut, down to its least.
 TEST(PropertyCaptionShare, ARowsCaptionAndValueShareItsPair) {
     // A value that leaves the caption 0.8 of the pair less 0.04 a pixel of
-    // its size: 0.4 at 10 px, 0.44 at 9, 0.48 at 8.
+    // its size: 0.32 at 12 px, 0.36 at 11, 0.4 at 10, 0.44 at 9, 0.48 at 8.
     const auto valueShare = [](int px) { return 0.8 - 0.04 * px; };
+    // What may shrink to keep its caption whole: a field not at all, a
+    // read-only value or a choice to the floor, a date below it.
+    enum Kind { kField, kValue, kDate };
     struct Case {
         const char* what;
+        int editorPx;
         double common, caption, captionLeast, valueLeast;
-        bool date;
+        Kind kind;
         double share;
         int valuePx;
     };
     const Case cases[] = {
-        {"both fit the common share", 0.4, 0.3, 0.1, 0.7, false, 0.4, 10},
-        {"the value takes the caption's spare room", 0.5, 0.3, 0.1, 0.7, false, 0.4, 10},
-        {"a long caption widens its own share", 0.3, 0.35, 0.1, 0.7, false, 0.35, 10},
-        {"a choice is cut for its caption", 0.3, 0.45, 0.1, 0.7, false, 0.45, 10},
-        {"...down to its least", 0.3, 0.45, 0.1, 0.42, false, 0.42, 10},
-        {"a date that fits beside its caption", 0.5, 0.3, 0.1, 0.7, true, 0.4, 10},
-        {"a date smaller to keep its caption whole", 0.5, 0.45, 0.1, 0.7, true, 0.48, 8},
-        {"...never above the common share", 0.46, 0.45, 0.1, 0.7, true, 0.46, 8},
-        {"a caption cut at any size: the date at the floor", 0.5, 0.6, 0.1, 0.7, true, 0.4, 10},
-        {"...smaller only where the caption keeps its least", 0.5, 0.6, 0.45, 0.7, true, 0.48, 8},
+        {"both fit the common share", 10, 0.4, 0.3, 0.1, 0.7, kValue, 0.4, 10},
+        {"the value takes the caption's spare room", 10, 0.5, 0.3, 0.1, 0.7, kValue, 0.4, 10},
+        {"a long caption widens its own share", 10, 0.3, 0.35, 0.1, 0.7, kField, 0.35, 10},
+        {"a value drawn smaller for its caption", 12, 0.3, 0.38, 0.1, 0.7, kValue, 0.38, 10},
+        {"a field is cut for its caption", 12, 0.3, 0.38, 0.1, 0.7, kField, 0.38, 12},
+        {"...down to its least", 12, 0.3, 0.38, 0.1, 0.34, kField, 0.34, 12},
+        {"a choice cut below the floor", 10, 0.3, 0.45, 0.1, 0.7, kValue, 0.45, 10},
+        {"a date that fits beside its caption", 10, 0.5, 0.3, 0.1, 0.7, kDate, 0.4, 10},
+        {"a date smaller to keep its caption whole", 10, 0.5, 0.45, 0.1, 0.7, kDate, 0.48, 8},
+        {"...never above the common share", 10, 0.46, 0.45, 0.1, 0.7, kDate, 0.46, 8},
+        {"a caption cut at any size: the date at the floor", 10, 0.5, 0.6, 0.1, 0.7, kDate, 0.4,
+         10},
+        {"...smaller only where the caption keeps its least", 10, 0.5, 0.6, 0.45, 0.7, kDate, 0.48,
+         8},
     };
     for (const Case& c : cases) {
+        const int smallest = c.kind == kDate    ? kSmallestDatePx
+                             : c.kind == kValue ? kReadableFloorPx
+                                                : c.editorPx;
         const RowShare row = FitRowShare(
-            c.common, 10, {c.caption, c.captionLeast, valueShare, c.valueLeast, c.date});
+            c.common, c.editorPx,
+            {c.caption, c.captionLeast, valueShare, smallest, c.valueLeast, c.kind == kDate});
         EXPECT_NEAR(row.share, c.share, 1e-12) << c.what;
         EXPECT_EQ(row.valuePx, c.valuePx) << c.what;
     }
     // A pair too narrow even for the date at its smallest: the caption gets
     // nothing.
-    const RowShare narrow = FitRowShare(0.5, 10, {0.3, 0.1, [](int) { return -0.1; }, 0.0, true});
+    const RowShare narrow =
+        FitRowShare(0.5, 10, {0.3, 0.1, [](int) { return -0.1; }, kSmallestDatePx, 0.0, true});
     EXPECT_EQ(narrow.share, 0.0);
     EXPECT_EQ(narrow.valuePx, kSmallestDatePx);
 }

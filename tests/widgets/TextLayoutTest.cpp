@@ -165,7 +165,7 @@ TEST(TextLayoutTest, ALineTakesItsBoxButWhereThePaddingAndTheOutlineLie) {
     const Case cases[] = {
         {false, false, 0, 4.0}, // a caption: half its padding
         {false, false, 2, 4.0}, // right-aligned the same
-        {false, true, 0, 6.0},  // a value in its box: and half the 4 px outline
+        {false, true, 0, 8.0},  // a value in its box: clear of its 4 px outline
         {false, false, 1, 8.0}, // centred: half the padding each side
         {true, false, 0, 16.0}, // wrapped: the padding each side
     };

@@ -434,16 +434,17 @@ protected:
             value->visible = row.value != nullptr;
         }
     }
-    // Every shown value is drawn whole, or, where not even two thirds of its
-    // size fit, as its start and end around "..." (ElideMiddle): in both
-    // cases ending clear of its box's border.
+    // Every shown value is drawn whole, at the size the grid gives it or
+    // smaller down to the floor, or, where not even the floor fits, as its
+    // start and end around "..." (ElideMiddle): in both cases ending clear
+    // of its box's border.
     void ExpectValuesWholeOrShortened();
 };
 
 } // namespace
 
-// "Stages" and "Later Stages" are longer than their boxes hold even at two
-// thirds of the grid's 22 px: they keep their start and their end. A plant's
+// "Stages" fits its box drawn smaller; "Later Stages" is longer than its
+// box holds even at the floor: it keeps its start and its end. A plant's
 // derived values fit, all but the reminder to set the strain's flowering
 // weeks, which keeps its start and end too.
 TEST_F(GridValueDrawTest, EveryValueIsWholeOrKeepsItsStartAndEnd) {
@@ -485,60 +486,42 @@ TEST_F(GridValueDrawTest, EveryValueIsWholeOrKeepsItsStartAndEnd) {
 }
 
 void GridValueDrawTest::ExpectValuesWholeOrShortened() {
-    const auto draw = [&] {
-        Clear();
-        grid.Draw(Nx(561), Ny(109), Nx(1542), Ny(486), 0.0, 0.0);
-        return Read();
-    };
-    const auto drawn = draw();
+    Clear();
+    grid.Draw(Nx(561), Ny(109), Nx(1542), Ny(486), 0.0, 0.0);
+    const auto drawn = Read();
     TTF& font = *R().font;
-    // What each value must show, and at what size: itself where it fits at
-    // two thirds of its size or more, else its start and end in the cells
-    // that fit there.
-    struct Shown {
-        GLLabel* value;
-        std::string text;
-        int size;
-    };
-    std::vector<Shown> shown;
     for (const PropertyGridRow& row : grid.rows) {
         auto* value = dynamic_cast<GLLabel*>(row.editor);
         if (value == nullptr || !value->visible) {
             continue;
         }
+        // What the value must show, and at what size: itself where it fits
+        // at the floor or more, else its start and end in the cells that
+        // fit there, no larger than the box's height holds within its
+        // outline.
         const double boxPx = Px(value->x2) - Px(value->x1);
-        const double widthPx = boxPx - value->padding;
-        // No larger than the box's height holds within its outline.
+        const double widthPx = boxPx - value->LineInsetPx();
         const double heightPx = Py(value->y2) - Py(value->y1);
-        const int size =
-            BoxTextSize(font, ReadableFontSize(font, 22, value->text.size(), widthPx, heightPx),
-                        heightPx - value->borderWidth);
-        EXPECT_GE(size, ShrinkFloorSize(22)) << value->text;
+        const int size = BoxTextSize(
+            font, ReadableFontSize(font, value->fontSize, value->text.size(), widthPx, heightPx),
+            heightPx - value->borderWidth);
+        EXPECT_GE(size, kReadableFloorPx) << value->text;
         const auto cells = static_cast<size_t>(widthPx / font.GetCellWidth(size));
-        shown.push_back({value, ElideMiddle(value->text, cells), size});
-    }
-    for (Shown& s : shown) {
-        s.text.swap(s.value->text);
-    }
-    const auto expected = draw();
-    for (const auto& [value, text, size] : shown) {
+        const std::string shown = ElideMiddle(value->text, cells);
         const int left = static_cast<int>(std::floor(Px(value->x1)));
         const int right = static_cast<int>(std::ceil(Px(value->x2)));
         const int top = static_cast<int>(std::floor(Py(value->y1)));
         const int bottom = static_cast<int>(std::ceil(Py(value->y2)));
-        int differing = 0;
-        for (int y = top; y < bottom; ++y) {
-            for (int x = left; x < right; ++x) {
-                differing += At(drawn, x, y) == At(expected, x, y) ? 0 : 1;
-            }
-        }
-        const Ink ink = InkOf(drawn, left, top, right, bottom, Bright);
-        EXPECT_EQ(differing, 0) << text << " is not shown as " << value->text;
-        EXPECT_LT(ink.right, right - 1 - static_cast<int>(std::ceil(value->borderWidth)))
-            << text << " runs into its box's edge";
+        const auto ink = [](const RGBA& p) { return Bright(p); };
+        EXPECT_TRUE(ShowsText(MatchTextAt(drawn, shown, size, value->x1 + value->padding / kFrameW,
+                                          (value->y1 + value->y2) / 2.0, ink, ink)))
+            << value->text << " is not shown as " << shown << " at " << size << " px";
+        const Ink drawnInk = InkOf(drawn, left, top, right, bottom, Bright);
+        EXPECT_LT(drawnInk.right, right - 1 - static_cast<int>(std::ceil(value->borderWidth)))
+            << value->text << " runs into its box's edge";
         // As wide as the font alone draws what it must show at that size:
         // a value that fits is neither shortened nor drawn smaller.
-        EXPECT_NEAR(ink.Width(), TextInk(value->text, size, Bright).Width(), 1)
-            << text << " is not " << value->text << " at " << size << " px";
+        EXPECT_NEAR(drawnInk.Width(), TextInk(shown, size, Bright).Width(), 1)
+            << value->text << " is not " << shown << " at " << size << " px";
     }
 }
