@@ -23,7 +23,7 @@ namespace {
     "CloneDate,TransplantDate,FlipDate,HarvestDate,Notes FROM Plants p"
 
 constexpr const char* kListPlants =
-    KELVARA_SELECT_PLANT " ORDER BY Strain COLLATE NOCASE,Name COLLATE NOCASE;";
+    KELVARA_SELECT_PLANT " ORDER BY Strain COLLATE NOCASE,Name COLLATE NOCASE,ID;";
 constexpr const char* kFindPlant = KELVARA_SELECT_PLANT " WHERE p.UUID=?;";
 #undef KELVARA_SELECT_PLANT
 
@@ -301,7 +301,7 @@ bool PlantStore::EnsureStrain(const std::string& name) {
 bool PlantStore::ListStrains(std::vector<Strain>& strains) {
     strains.clear();
     StoreStatement list(*database_, "SELECT ID,Name,Breeder,FloweringWeeks,Notes FROM "
-                                    "Strains ORDER BY Name COLLATE NOCASE;");
+                                    "Strains ORDER BY Name COLLATE NOCASE,ID;");
     return list.Ok() && ReadRows(list, strains, ReadStrain);
 }
 

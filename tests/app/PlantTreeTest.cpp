@@ -149,8 +149,10 @@ TEST(PlantTreeTest, GroupsByStrainWithUnassignedAndPropagation) {
     EXPECT_EQ(layout.motherGroups[0].label, "Mother");
     EXPECT_EQ(layout.motherGroups[0].key, "source:m1");
     EXPECT_EQ(GroupNames(layout.motherGroups[0]), (std::vector<std::string>{"Clone A", "Clone B"}));
+    // Mothers that are not listed come after those that are, by key.
+    EXPECT_EQ(layout.motherGroups[1].key, "source:");
     EXPECT_EQ(layout.motherGroups[1].label, "Unassigned source");
-    EXPECT_EQ(layout.motherGroups[2].key, "source:");
+    EXPECT_EQ(layout.motherGroups[2].key, "source:gone");
     EXPECT_EQ(layout.motherGroups[2].label, "Unassigned source");
 
     // A mother filtered out still names her clones' group.
@@ -316,6 +318,7 @@ TEST(PlantTreeTest, OneNodeFollowsAChangeAsAFreshTreeShowsIt) {
     const std::vector<Plant> listed = {
         MakePlant("p1", "Alpha", PlantStage::Veg, "Amnesia"),
         MakePlant("p2", "Bravo", PlantStage::Flower, "Amnesia"),
+        MakePlant("c0", "Bud", PlantStage::Clone, "Amnesia", "p3"),
         MakePlant("p3", "Charlie", PlantStage::Veg, "Amnesia"),
         MakePlant("c1", "Clone", PlantStage::Clone, "Amnesia", "p2"),
         MakePlant("p4", "Delta", PlantStage::Seed, "Kush"),
@@ -329,6 +332,11 @@ TEST(PlantTreeTest, OneNodeFollowsAChangeAsAFreshTreeShowsIt) {
         {"renamed in place", "p3", [](Plant& p) { p.Name = "Charlie 2"; }, PlantFilter()},
         {"renamed past its neighbours", "p1", [](Plant& p) { p.Name = "Zulu"; }, PlantFilter()},
         {"a mother renamed", "p2", [](Plant& p) { p.Name = "Big Mother"; }, PlantFilter()},
+        {"a mother renamed past the other", "p2", [](Plant& p) { p.Name = "Zora"; }, PlantFilter()},
+        {"a clone renamed past the other mother's", "c0", [](Plant& p) { p.Name = "Zed"; },
+         PlantFilter()},
+        {"a clone to another strain", "c0", [](Plant& p) { p.Strain = "Kush"; }, PlantFilter()},
+        {"a clone to the other mother", "c0", [](Plant& p) { p.MotherUUID = "p2"; }, PlantFilter()},
         {"recoloured", "p1", [](Plant& p) { p.Stage = PlantStage::Harvested; }, PlantFilter()},
         {"to another strain", "p1", [](Plant& p) { p.Strain = "Kush"; }, PlantFilter()},
         {"to no strain", "p4", [](Plant& p) { p.Strain.clear(); }, PlantFilter()},
