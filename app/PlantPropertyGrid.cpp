@@ -226,6 +226,7 @@ void PlantPropertyGrid::BuildProperties() {
         LeaveBeforeRebuild(editor);
     }
     StoreUnsaved();
+    harvestChanged_ = false;
     heldBy_ = nullptr;
     storedStrain_ = records_.selectedStrain;
     storedPlant_ = records_.selectedPlant;
@@ -282,6 +283,7 @@ void PlantPropertyGrid::ListenToField(GLTextInput* field, const std::string& lab
             return;
         }
         typedInto_ = field;
+        NoteHarvestChange(row);
         SaveChange(label, false);
         typedInto_ = nullptr;
         // A change made while nobody types into the field is done with.
@@ -300,6 +302,13 @@ void PlantPropertyGrid::ListenToField(GLTextInput* field, const std::string& lab
     });
 }
 
+void PlantPropertyGrid::NoteHarvestChange(const GridField* field) {
+    if (field != nullptr &&
+        (field->kind == Kind::HarvestNumber || field->kind == Kind::HarvestDate)) {
+        harvestChanged_ = true;
+    }
+}
+
 void PlantPropertyGrid::FinishField(GLTextInput* editor, bool left) {
     fullSaid_.erase(editor);
     GridField* field = FieldOf(editor);
@@ -316,6 +325,7 @@ void PlantPropertyGrid::FinishField(GLTextInput* editor, bool left) {
     if (field->WaitsUntilDone() && field->Takes(editor->text) == GridField::Take::LeadingNumber) {
         // Stored first: the field then shows what was kept of the text,
         // and says so, unless the save failed (which the line says).
+        NoteHarvestChange(field);
         SaveChange(label, false);
         if (!unsaved_.Any()) {
             JudgeField(editor);
@@ -328,6 +338,7 @@ void PlantPropertyGrid::FinishField(GLTextInput* editor, bool left) {
     // Leaving a field tries again what a save could not store; a number or
     // a harvest date is stored now.
     if (store) {
+        NoteHarvestChange(field);
         SaveChange(label, false);
     } else if (left && unsaved_.Any()) {
         SaveProperties(false);
@@ -422,6 +433,7 @@ GLTextArea* PlantPropertyGrid::AddNotesRow(const std::string& label, uint32_t id
     GLTextArea* area = owned.get();
     owned->onChanged.push_back([this, label, area](const std::string&) {
         typedInto_ = area;
+        harvestChanged_ = harvestChanged_ || (area == harvestNotesArea && area != nullptr);
         SaveChange(label, false);
         typedInto_ = nullptr;
     });
@@ -859,6 +871,7 @@ void PlantPropertyGrid::StoreUnsaved() {
     }
     if (stored && left.harvest) {
         // The harvest fields still show what was typed for this plant.
+        harvestChanged_ = true;
         stored = records_.plantSelected && records_.selectedPlant.UUID == left.harvestPlant &&
                  SaveHarvest(lost);
     }
@@ -954,6 +967,7 @@ bool PlantPropertyGrid::SaveHarvest(std::vector<TypedValue>& lost) {
     }
     AddTypedValues(names, true, lost);
     unsaved_.harvest = false;
+    harvestChanged_ = false;
     records_.selectedHarvest = harvest;
     records_.harvestExists = true;
     // The store marked the plant harvested: the editors show it, so the
@@ -1035,7 +1049,10 @@ void PlantPropertyGrid::SaveProperties(bool reload) {
     bool stored = StoreSelected(lost);
     if (stored && records_.plantSelected) {
         ShowDerivedRows();
-        stored = SaveHarvest(lost);
+        // Only a harvest field the grower typed into or chose stores the
+        // harvest: a rename of a plant that carries a harvest date (a
+        // duplicate of a harvested one) logs none.
+        stored = !harvestChanged_ || SaveHarvest(lost);
         // A stored harvest marks the plant harvested.
         storedPlant_ = records_.selectedPlant;
     }

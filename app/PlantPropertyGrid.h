@@ -196,6 +196,9 @@ private:
     // finish it (FinishField).
     void ListenToField(GLTextInput* field, const std::string& label,
                        const GLDatePicker* picker = nullptr);
+    // A change of a harvest field (Harvest Date, Dry Weight, Quality, Seed
+    // Yield) is to be stored with the harvest record.
+    void NoteHarvestChange(const GridField* field);
     // The grower is done with a field typed into: it is judged once
     // (JudgeField) and the derived rows follow. Left (not Return), values a
     // save could not store are tried again too, and while writes are off
@@ -248,6 +251,9 @@ private:
     // The Strain and Mother Plant lists the grower chose from since the
     // plant was last stored: the others keep the plant's value.
     std::unordered_set<const GLDropdown*> chosenLists_;
+    // A harvest field (those above, or Harvest Notes) was typed into or
+    // chosen since the harvest was last stored: the next save stores it.
+    bool harvestChanged_ = false;
     // The fields that have said they are full since the grower began
     // typing into them.
     std::unordered_set<const GLTextInput*> fullSaid_;

@@ -658,6 +658,54 @@ TEST_F(PlantPropertyGridTest, HarvestRowsStoreTheRecordWhenItChanges) {
     EXPECT_EQ(selectedHarvest.QualityRating, 10.0);
 }
 
+// A duplicate of a harvested plant carries its stage and harvest date but
+// no harvest record: what the grower types into its other rows stores no
+// harvest and no Harvest event; a harvest field typed into does.
+TEST_F(PlantPropertyGridTest, OnlyAHarvestFieldStoresTheHarvest) {
+    Plant source = AddPlant("P");
+    HarvestRecord harvest;
+    harvest.DryWeightG = 12.0;
+    ASSERT_TRUE(store.SaveHarvest(source, harvest));
+    Plant copy;
+    ASSERT_TRUE(store.DuplicatePlant(source, copy));
+    ReloadLists();
+    Show(copy);
+    const std::string events = "SELECT COUNT(*) FROM PlantEvents WHERE PlantUUID = '" + copy.UUID +
+                               "' AND EventType = 'Harvest'";
+    const std::string records =
+        "SELECT COUNT(*) FROM HarvestRecords WHERE PlantUUID = '" + copy.UUID + "'";
+    Type("Name", "P copyZ");
+    Type("Tent", "North");
+    Choose(properties.sexDropdown, "Female");
+    properties.notesArea->SetText("plant notes", true);
+    EXPECT_EQ(Sql("SELECT Name || '|' || Tent || '|' || Sex || '|' || Stage || '|' || "
+                  "HarvestDate FROM Plants WHERE UUID = '" +
+                  copy.UUID + "'"),
+              "P copyZ|North|Female|Harvested|" + TodayDate());
+    EXPECT_EQ(QueryInt(database.Handle(), records), 0);
+    EXPECT_EQ(QueryInt(database.Handle(), events), 0);
+
+    properties.dryWeightInput->SetText("3", true);
+    EXPECT_EQ(QueryInt(database.Handle(), records), 1);
+    EXPECT_EQ(QueryInt(database.Handle(), events), 1);
+    EXPECT_EQ(Sql("SELECT DryWeightG || '|' || HarvestDate FROM HarvestRecords WHERE PlantUUID "
+                  "= '" +
+                  copy.UUID + "'"),
+              "3.0|" + TodayDate());
+    // A rename after it rewrites neither the harvest nor its event.
+    const std::string event =
+        Sql("SELECT ID || '|' || Details FROM PlantEvents WHERE PlantUUID = '" + copy.UUID +
+            "' AND EventType = 'Harvest'");
+    RefuseWrites("UPDATE", "HarvestRecords");
+    statusTexts.clear();
+    Type("Name", "P copyZZ");
+    EXPECT_EQ(Sql("SELECT Name FROM Plants WHERE UUID = '" + copy.UUID + "'"), "P copyZZ");
+    EXPECT_TRUE(statusTexts.empty());
+    EXPECT_EQ(Sql("SELECT ID || '|' || Details FROM PlantEvents WHERE PlantUUID = '" + copy.UUID +
+                  "' AND EventType = 'Harvest'"),
+              event);
+}
+
 TEST_F(PlantPropertyGridTest, AHarvestSaveKeepsTheCureOutcome) {
     Plant plant = AddPlant("P");
     HarvestRecord harvest;
