@@ -636,7 +636,15 @@ void GLRhizodesk::ReportError(const std::string& text) {
 
 void GLRhizodesk::ReportNotice(const std::string& text) {
     failureReported = true;
+    ShowWholeStatusText(text);
+}
+
+void GLRhizodesk::ShowWholeStatusText(const std::string& text) {
     SetStatusText(text);
+    // A report reads as one text: a "|" in a value it names (a harvest's
+    // "Wet 0.0 g | Dry 0.0 g") is no column gap. Only the counts are laid
+    // out in columns.
+    ClearStatusSegments();
 }
 
 void GLRhizodesk::Report(const std::string& text, const char* logPrefix) {
@@ -646,7 +654,7 @@ void GLRhizodesk::Report(const std::string& text, const char* logPrefix) {
         CorePrintIn(kStoreLogCategory, "%s%s\n", logPrefix, text.c_str());
         loggedFailure = text;
     }
-    SetStatusText(text);
+    ShowWholeStatusText(text);
 }
 
 void GLRhizodesk::FitToWidth() {

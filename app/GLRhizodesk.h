@@ -330,6 +330,8 @@ private:
 
     // Shows the failure and logs it under the prefix.
     void Report(const std::string& text, const char* logPrefix);
+    // The status text drawn as one text, not in columns at its "|".
+    void ShowWholeStatusText(const std::string& text);
     // The commands that write, the grid and the timeline as the gate says
     // (CanWrite); Refresh stays on.
     void ShowWriteState();

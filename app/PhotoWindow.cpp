@@ -528,6 +528,11 @@ void PhotoWindow::ClearCells(int row1, int column1, int row2, int column2) {
     if (store_ == nullptr) {
         return;
     }
+    // A clear is stored for one cell only: one key never empties many.
+    if (row1 != row2 || column1 != column2) {
+        SetStatus(MultiCellClearText("Remove Photo removes a photo's link"));
+        return;
+    }
     ClearingOutcome outcome;
     bool stored = false;
     for (int row = std::max(row1, 0); row <= row2 && row < static_cast<int>(photos_.size());

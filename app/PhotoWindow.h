@@ -66,9 +66,10 @@ public:
     // store does not take is kept (the cell shows it), said on the status
     // line, tried again whenever the rows are read again and named at exit.
     void UpdateCell(int row, int column, const std::string& text);
-    // Delete, BackSpace or Cut on the table's cells: the block's dates and
-    // captions are emptied (the status line names each photo and the text
-    // it held); a photo's file is never emptied, which the line says once.
+    // Delete, BackSpace or Cut on the table's cells: one date or caption is
+    // emptied (the status line names the photo and the text it held); a
+    // photo's file is never emptied, and a block of more than one cell
+    // empties nothing, which the line says.
     void ClearCells(int row1, int column1, int row2, int column2);
     // The program ends: a cell being typed into is committed, and every
     // edit the store did not take is tried once more (when write is set);

@@ -415,6 +415,12 @@ void PlantTimeline::ClearCells(int row1, int column1, int row2, int column2) {
     if (records_.store == nullptr) {
         return;
     }
+    // One key must not empty many stored texts (Ctrl+A, Delete): a clear
+    // is stored for one cell only.
+    if (row1 != row2 || column1 != column2) {
+        SetStatus(MultiCellClearText("Delete Event removes an event"));
+        return;
+    }
     ClearingOutcome outcome;
     bool stored = false;
     const int current = CurrentRow();

@@ -73,10 +73,10 @@ public:
     // text says so), 1 the type, 2 the details. An empty date or type is
     // refused with a word, the stored one shown again.
     void UpdateEventCell(int row, int column, const std::string& text);
-    // Delete, BackSpace or Cut on the table's cells: the details of the
-    // block's events are emptied (the status line names each event and the
-    // text it held); an event's date and type are never emptied, which the
-    // line says once.
+    // Delete, BackSpace or Cut on the table's cells: one Details cell is
+    // emptied (the status line names the event and the text it held); an
+    // event's date and type are never emptied, and a block of more than one
+    // cell empties nothing, which the line says.
     void ClearCells(int row1, int column1, int row2, int column2);
     // The program ends: each event edit that could not be stored is tried
     // once more; what still is not stored goes into lines, one an event

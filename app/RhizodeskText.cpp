@@ -123,6 +123,10 @@ std::string NotClearedText(const std::string& whose, const std::vector<std::stri
     return text + " cannot be empty (" + hint + ").";
 }
 
+std::string MultiCellClearText(const std::string& hint) {
+    return "Not cleared: select one cell to clear it; " + hint + ".";
+}
+
 std::string NotStoredAtExitText(const std::string& record, const std::vector<TypedValue>& fields,
                                 const std::string& why) {
     return "Not stored at exit: " + record + ": " + TypedValuesText(fields) + "." +

@@ -109,6 +109,11 @@ std::string ClearingText(const ClearingOutcome& outcome);
 std::string NotClearedText(const std::string& whose, const std::vector<std::string>& columns,
                            const std::string& hint);
 
+// Delete, BackSpace or Cut on more than one cell, which clear nothing: "Not
+// cleared: select one cell to clear it; " + hint + "." (the hint names how
+// a row goes: "Delete Event removes an event").
+std::string MultiCellClearText(const std::string& hint);
+
 // A save that found its record deleted elsewhere (record "plant",
 // "strain", "timeline event", "photo"): "This plant was deleted elsewhere;
 // what you typed was not stored: Name \"Mango X\"." ("This plant was

@@ -1150,3 +1150,35 @@ TEST_F(RhizodeskEditingTest, AFollowedTreeEqualsTheOneRefreshFills) {
     Choose(Grid().motherDropdown, "M2 - A");
     expectRefreshed("a clone given the other mother");
 }
+
+// Ctrl+A and Delete on the timeline store nothing and say so once; one
+// Details cell cleared is named with its old text whole, drawn as one text
+// (its "|" no column gap), while the counts keep their columns.
+TEST_F(RhizodeskEditingTest, OnlyOneCellIsClearedAndItsOldTextReadsWhole) {
+    Plant plant = MakePlant("Bud");
+    AddEvent(plant, "2024-01-01", PlantEventType::Note, "first | note");
+    HarvestRecord harvest;
+    harvest.HarvestDate = "2024-02-01";
+    harvest.DryWeightG = 12.0;
+    ASSERT_TRUE(store.SaveHarvest(plant, harvest));
+    window->Reload();
+    ChooseInTree("plant:" + plant.UUID);
+    EXPECT_FALSE(window->statusSegments.empty()) << "the counts in columns";
+    GLTable* table = window->timelineTable;
+    table->TakeFocus(false);
+    table->SelectCell(0, 1);
+    ASSERT_TRUE(table->EventKeyDown('a', false, true, false));
+    ASSERT_TRUE(table->EventKeyDown(kKeyDelete, false, false, false));
+    EXPECT_EQ(window->statusText,
+              "Not cleared: select one cell to clear it; Delete Event removes an event.");
+    EXPECT_EQ(QueryRows(Db(), "SELECT Details FROM PlantEvents ORDER BY EventDate"),
+              (Rows{{"first | note"}, {"Wet 0.0 g | Dry 12.0 g"}}));
+    NextFrame();
+    table->SelectCell(1, 2);
+    ASSERT_TRUE(table->EventKeyDown(kKeyBackspace, false, false, false));
+    EXPECT_EQ(window->statusText,
+              "Cleared the Details of the 2024-02-01 Harvest: \"Wet 0.0 g | Dry 12.0 g\".");
+    EXPECT_TRUE(window->statusSegments.empty()) << "one text, no columns";
+    EXPECT_EQ(QueryRows(Db(), "SELECT Details FROM PlantEvents ORDER BY EventDate"),
+              (Rows{{"first | note"}, {""}}));
+}

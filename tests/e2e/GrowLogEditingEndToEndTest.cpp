@@ -1651,6 +1651,9 @@ TEST_F(GrowLogEditingEndToEndTest, DeleteOnACellEmptiesOnlyWhatAnEventMayLackAnd
     ASSERT_TRUE(ClickShowingItsEditor(type, 2)) << "nothing shown over the Type cell";
     ASSERT_TRUE(window.Key("Escape"));
     ASSERT_TRUE(window.Key("Delete"));
+    // Every cell: one key empties no stored text, and says so.
+    ASSERT_TRUE(window.Key("ctrl+a"));
+    ASSERT_TRUE(window.Key("Delete"));
     const PixelRect details = pane.DetailsCell(0);
     ASSERT_TRUE(window.Click(CentreX(details), CentreY(details)));
     ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
@@ -1674,6 +1677,10 @@ TEST_F(GrowLogEditingEndToEndTest, DeleteOnACellEmptiesOnlyWhatAnEventMayLackAnd
               1u);
     EXPECT_EQ(
         LogLinesWith("Cleared the Details of the " + TodayDate() + " Note: \"New timeline note\".")
+            .size(),
+        1u);
+    EXPECT_EQ(
+        LogLinesWith("Not cleared: select one cell to clear it; Delete Event removes an event.")
             .size(),
         1u);
 }
