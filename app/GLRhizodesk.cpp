@@ -450,12 +450,27 @@ void GLRhizodesk::Reload() {
     if (CanWrite() && database.FileReplaced()) {
         OnReplaced();
     }
+    // What was typed against the file that went is never stored into the
+    // one now at the path: it is named below and dropped.
+    const GoneFile gone = goneFile;
+    std::vector<TypedValue> dropped;
+    if (gone != GoneFile::None) {
+        if (properties) {
+            properties->DropTyped(dropped);
+        }
+        if (timeline) {
+            timeline->DropUnstored(dropped);
+        }
+        photoWindow.DropUnstored(dropped);
+    }
     // What stopped writes may have gone: the lock, the damage, the lock of
     // another connection. The grow log is read afresh, not from pages this
     // connection kept.
     if (!CanWrite() && !Reopen()) {
+        SayDropped(gone, dropped);
         return;
     }
+    goneFile = GoneFile::None;
     // Reopen answers only once the gate has acted: a store is open here.
     if (!plantStore->ListPlants(plants) || !plantStore->ListStrains(strains)) {
         // The engine's reason, before another call replaces it.
@@ -489,6 +504,42 @@ void GLRhizodesk::Reload() {
     }
     UpdatePhotosCaption();
     UpdateStatus();
+    SayDropped(gone, dropped);
+}
+
+void GLRhizodesk::SayDropped(GoneFile gone, const std::vector<TypedValue>& dropped) {
+    if (gone == GoneFile::None) {
+        return;
+    }
+    const bool removed = gone == GoneFile::Removed;
+    std::string text = TypedBeforeReplacedText(removed, dropped);
+    if (removed && CanWrite()) {
+        text = StartedEmptyGrowLogText(database.Path()) + (text.empty() ? "" : " " + text);
+    }
+    if (text.empty()) {
+        return;
+    }
+    // The window may not be seen: standard error and the log keep it.
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+    BeginAction();
+    Report(text, "(WW) ");
+}
+
+void GLRhizodesk::RetryWaitingSaves() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextLockRetry || handlerDepth > 0 || !CanWrite()) {
+        return;
+    }
+    nextLockRetry = now + std::chrono::milliseconds(250);
+    if (properties && properties->WaitsForLock()) {
+        BeginAction();
+        properties->RetryWaiting();
+    }
+    if (timeline && timeline->WaitsForLock()) {
+        BeginAction();
+        timeline->RetryWaiting();
+    }
 }
 
 bool GLRhizodesk::Reopen() {
@@ -520,7 +571,10 @@ void GLRhizodesk::TurnWritesOff(const std::string& text) {
 }
 
 void GLRhizodesk::OnReplaced() {
-    TurnWritesOff(GrowLogReplacedText(database.Path()));
+    const bool removed = database.FileRemoved();
+    goneFile = removed ? GoneFile::Removed : GoneFile::Replaced;
+    TurnWritesOff(removed ? GrowLogRemovedText(database.Path())
+                          : GrowLogReplacedText(database.Path()));
     // The failing save's own text would hide why.
     damageReported = true;
 }

@@ -13,6 +13,7 @@
 #include "store/PlantStore.h"
 #include "ui/GLWindow.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -114,6 +115,10 @@ public:
     // go off with GrowLogReplacedText, which stands for the action, until
     // Refresh opens the file now at the path.
     void OnReplaced();
+    // Run once a frame: what a key's save could not store for another
+    // program's lock is tried again, without waiting, every 250 ms or so,
+    // until it is stored (no further key needed).
+    void RetryWaitingSaves();
     // The same for a failure that leaves the window without its grow log:
     // an "<Error> " line.
     void ReportError(const std::string& text);
@@ -318,6 +323,13 @@ public:
     int handlerDepth = 0;
     // The exit has said what it waits for.
     bool exitWaitSaid = false;
+    // The file this window opened was replaced or removed under it (heard
+    // by OnReplaced): what was typed against it is dropped at the reload
+    // that opens the file now at the path, and named.
+    enum class GoneFile { None, Replaced, Removed };
+    GoneFile goneFile = GoneFile::None;
+    // When RetryWaitingSaves tries next.
+    std::chrono::steady_clock::time_point nextLockRetry{};
 
 private:
     struct HandlerScope {
@@ -330,6 +342,10 @@ private:
 
     // Shows the failure and logs it under the prefix.
     void Report(const std::string& text, const char* logPrefix);
+    // What a reload dropped as typed against a file that went, named on the
+    // status line, standard error and in the log (and, for a removed one,
+    // that an empty grow log starts at the path).
+    void SayDropped(GoneFile gone, const std::vector<TypedValue>& dropped);
     // The status text drawn as one text, not in columns at its "|".
     void ShowWholeStatusText(const std::string& text);
     // The commands that write, the grid and the timeline as the gate says

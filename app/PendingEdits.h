@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/RhizodeskText.h"
+#include "store/PlantDatabase.h"
 #include "store/PlantStore.h"
 #include "store/RecordField.h"
 
@@ -8,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <span>
+#include <sqlite3.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,6 +104,20 @@ public:
         }
     }
 
+    // The grow log these edits were made against is no longer the file at
+    // its path: each is dropped, never stored into another file, and what
+    // it held typed goes into typed.
+    void DropAll(std::vector<TypedValue>& typed) {
+        for (const auto& [id, edit] : edits_) {
+            const std::vector<TypedValue> values = Typed(edit);
+            typed.insert(typed.end(), values.begin(), values.end());
+        }
+        edits_.clear();
+    }
+    // Whether a kept edit waits for another program's lock (the store's
+    // reason was SQLITE_BUSY): the frame loop tries it again.
+    bool WaitsForLock() const { return waitsForLock_ && !edits_.empty(); }
+
     // The program ends: every kept edit is tried once more (when write is
     // set), and what still is not stored, or was kept by the file instead,
     // goes into lines (NotStoredAtExitText), one a row. None is kept after.
@@ -134,6 +150,7 @@ private:
         if ((store.*save_)(base, record, names, &rowGone)) {
             return true;
         }
+        waitsForLock_ = store.Database().EngineCode() == SQLITE_BUSY;
         failure = rowGone ? DeletedElsewhereText(names_.kind, {}) : StoreFailureText(failed, store);
         if (gone != nullptr) {
             *gone = rowGone;
@@ -157,4 +174,5 @@ private:
     std::span<const RecordField<Record>> fields_;
     Names names_;
     std::map<int64_t, Edit> edits_;
+    bool waitsForLock_ = false;
 };

@@ -78,6 +78,9 @@ public:
     // A cell is being typed into, or an edit waits to be stored again:
     // StoreBeforeExit may have to write.
     bool HoldsUnstored() const;
+    // The grow log was replaced or removed: the kept edits are dropped, what
+    // they held typed into typed.
+    void DropUnstored(std::vector<TypedValue>& typed) { unsaved_.DropAll(typed); }
     // "Fullscreen" / "Windowed": the preview over the whole window, or back.
     void ToggleFullscreen();
     // The table's row handler: that row's photo in the preview.

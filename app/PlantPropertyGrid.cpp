@@ -22,6 +22,8 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <optional>
+#include <sqlite3.h>
 #include <type_traits>
 #include <utility>
 
@@ -260,7 +262,14 @@ void PlantPropertyGrid::SaveChange(const std::string& label, bool reload) {
     if (populatingProperties) {
         return;
     }
-    SaveProperties(reload);
+    {
+        // The grower's key: another program's lock is not waited for.
+        std::optional<PlantDatabase::KeystrokeScope> quick;
+        if (records_.store != nullptr) {
+            quick.emplace(records_.store->Database());
+        }
+        SaveProperties(reload);
+    }
     if (unsaved_.Any() &&
         std::find(unsaved_.labels.begin(), unsaved_.labels.end(), label) == unsaved_.labels.end()) {
         unsaved_.labels.push_back(label);
@@ -831,6 +840,8 @@ bool PlantPropertyGrid::StoreTyped(const Strain& typed, const Strain& shown,
 
 void PlantPropertyGrid::NoteRefusal(const std::string& record, bool emptyName, bool gone) {
     unsaved_.goneRecord = gone ? record : std::string();
+    unsaved_.waitsForLock =
+        !gone && !emptyName && records_.store->Database().EngineCode() == SQLITE_BUSY;
     unsaved_.failure = gone ? DeletedElsewhereText(record, {})
                             : NamedSaveFailureText(record, emptyName, *records_.store);
 }
@@ -958,11 +969,17 @@ bool PlantPropertyGrid::SaveHarvest(std::vector<TypedValue>& lost) {
     HarvestRecord harvest = shown;
     ApplyHarvestEntry(harvest, plant, entry);
     std::vector<std::string> names;
-    if (!records_.store->SaveHarvestChanges(plant, shown, harvest, names)) {
+    bool gone = false;
+    if (!records_.store->SaveHarvestChanges(plant, shown, harvest, names, &gone)) {
         unsaved_.harvest = true;
         unsaved_.harvestPlant = plant.UUID;
-        unsaved_.failure = StoreFailureText(kHarvestFailed, *records_.store);
-        SetStatus(unsaved_.failure);
+        unsaved_.waitsForLock = records_.store->Database().EngineCode() == SQLITE_BUSY;
+        std::vector<TypedValue> typed;
+        AddTypedValues(ChangedFieldNames(harvest, shown, HarvestFields()), true, typed);
+        // Every refusal says why: the record gone, the lock, the store's.
+        unsaved_.failure = gone ? DeletedElsewhereText("harvest record", typed)
+                                : StoreFailureText(kHarvestFailed, *records_.store);
+        SetStatus(unsaved_.waitsForLock ? WaitingForLockText(typed) : unsaved_.failure);
         return false;
     }
     AddTypedValues(names, true, lost);
@@ -1090,13 +1107,41 @@ void PlantPropertyGrid::SaveProperties(bool reload) {
 }
 
 void PlantPropertyGrid::SayRefusal(const std::vector<std::string>& changed) {
-    if (unsaved_.goneRecord.empty()) {
+    if (unsaved_.goneRecord.empty() && !unsaved_.waitsForLock) {
         SetStatus(unsaved_.failure);
         return;
     }
     std::vector<TypedValue> typed;
     AddTypedValues(changed, false, typed);
-    SetStatus(DeletedElsewhereText(unsaved_.goneRecord, typed));
+    SetStatus(unsaved_.waitsForLock ? WaitingForLockText(typed)
+                                    : DeletedElsewhereText(unsaved_.goneRecord, typed));
+}
+
+void PlantPropertyGrid::RetryWaiting() {
+    if (!WaitsForLock() || records_.store == nullptr || !actions_.CanWrite()) {
+        return;
+    }
+    PlantDatabase::KeystrokeScope quick(records_.store->Database());
+    SaveProperties(false);
+}
+
+void PlantPropertyGrid::DropTyped(std::vector<TypedValue>& typed) {
+    std::vector<TypedValue> values = UnsavedValues();
+    for (GridField& field : fields_) {
+        if (!field.editor->Typed()) {
+            continue;
+        }
+        const std::string label = LabelOf(field.editor);
+        if (std::none_of(values.begin(), values.end(),
+                         [&](const TypedValue& value) { return value.label == label; })) {
+            AddTypedValue(field.editor, label, values);
+        }
+        // Left as it is: the rows' rebuild stores nothing of it.
+        field.editor->FinishTyping();
+    }
+    typed.insert(typed.end(), values.begin(), values.end());
+    unsaved_ = Unsaved{};
+    harvestChanged_ = false;
 }
 
 std::string PlantPropertyGrid::RecordText() const {

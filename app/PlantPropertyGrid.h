@@ -76,6 +76,16 @@ public:
     // A field is being typed into, or a save could not store what was
     // typed: StoreBeforeExit may have to write.
     bool HoldsUnstored() const;
+    // The grow log was replaced or removed under the program: what was
+    // typed against it and is not stored (a failed save's values, a field
+    // still being typed into) goes into typed and is dropped, so that no
+    // later save or rebuild stores it into the file now at the path.
+    void DropTyped(std::vector<TypedValue>& typed);
+    // A save of the grower's key met another program's lock: what it
+    // could not store waits, shown as typed, and RetryWaiting (run from
+    // the frame loop) tries it again, without waiting, until it is stored.
+    bool WaitsForLock() const { return unsaved_.Any() && unsaved_.waitsForLock; }
+    void RetryWaiting();
 
     // The editors of the current rows: valid until the next BuildProperties.
     std::unordered_map<std::string, GLTextInput*> propertyEditors;
@@ -109,6 +119,8 @@ private:
         std::string harvestPlant;
         // "plant" or "strain" when the record is gone, deleted elsewhere.
         std::string goneRecord;
+        // The store met another program's lock (SQLITE_BUSY).
+        bool waitsForLock = false;
         bool Any() const { return strain || plant || harvest; }
     };
 

@@ -463,10 +463,31 @@ void PlantTimeline::ClearCells(int row1, int column1, int row2, int column2) {
     }
 }
 
+void PlantTimeline::RetryWaiting() {
+    if (!WaitsForLock() || records_.store == nullptr || !actions_.CanWrite()) {
+        return;
+    }
+    PlantDatabase::KeystrokeScope quick(records_.store->Database());
+    std::vector<TypedValue> lost;
+    unsaved_.Retry(*records_.store, kSaveFailed, lost);
+    if (!unsaved_.Empty()) {
+        return;
+    }
+    // Stored: the rows read the file again, unless a cell is being typed
+    // into (its next key stores it as shown).
+    if (widgets_.table == nullptr || !widgets_.table->editing) {
+        LoadTimeline();
+    }
+    UpdateStatus();
+    ReportChangedElsewhere(lost);
+}
+
 void PlantTimeline::OnDetailsEdited(int row, int column, const std::string& text) {
     if (column != 2 || row < 0 || records_.store == nullptr || !IsEventRow(row)) {
         return;
     }
+    // The grower's key: another program's lock is not waited for.
+    PlantDatabase::KeystrokeScope quick(records_.store->Database());
     std::vector<TypedValue> lost;
     if (!SaveEventEdit(
             row, [&](PlantEvent& event) { event.Details = text; }, kAutosaveFailed, lost)) {

@@ -48,6 +48,16 @@ std::string GrowLogReplacedText(const std::string& path) {
            "one it had open; Refresh opens the new one.";
 }
 
+std::string GrowLogRemovedText(const std::string& path) {
+    return "The grow log '" + path +
+           "' was removed while Kelvara ran, so nothing more is stored in the one it had open; "
+           "Refresh starts an empty grow log at that path.";
+}
+
+std::string StartedEmptyGrowLogText(const std::string& path) {
+    return "Started an empty grow log at '" + path + "'.";
+}
+
 std::string ExitWaitText(int waitMs) {
     const int tenths = (waitMs + 50) / 100;
     return "Kelvara is ending: waiting up to " + std::to_string(tenths / 10) + "." +
@@ -86,6 +96,18 @@ std::string TypedValuesText(const std::vector<TypedValue>& fields) {
 }
 
 } // namespace
+
+std::string TypedBeforeReplacedText(bool removed, const std::vector<TypedValue>& fields) {
+    if (fields.empty()) {
+        return {};
+    }
+    return std::string("Not stored, typed before the grow log was ") +
+           (removed ? "removed: " : "replaced: ") + TypedValuesText(fields);
+}
+
+std::string WaitingForLockText(const std::vector<TypedValue>& fields) {
+    return "Another program holds the grow log; waiting to store: " + TypedValuesText(fields) + ".";
+}
 
 std::string ChangedElsewhereText(const std::vector<TypedValue>& fields) {
     return "Changed elsewhere meanwhile, so not stored: " + TypedValuesText(fields) + ".";

@@ -48,6 +48,10 @@ std::string NamedSaveFailureText(const std::string& record, bool emptyName,
 // new one."
 std::string GrowLogReplacedText(const std::string& path);
 
+// The same for a grow log that was removed, not replaced: "The grow log
+// '<path>' was removed while Kelvara ran, so nothing more is stored in the
+// one it had open; Refresh starts an empty grow log at that path."
+std::string GrowLogRemovedText(const std::string& path);
 // What the exit says while it waits to store what was typed: "Kelvara is
 // ending: waiting up to 2.5 s for another program to let go of the grow
 // log, to store what you typed."
@@ -77,6 +81,19 @@ struct TypedValue {
 // changed them elsewhere meanwhile (the grow log's values show instead):
 // "Changed elsewhere meanwhile, so not stored: Name \"base-1G\", Tent \"x\"."
 std::string ChangedElsewhereText(const std::vector<TypedValue>& fields);
+
+// What Refresh says as it opens the file now at the path: what was typed
+// against the one it had open is named and dropped ("Not stored, typed
+// before the grow log was replaced: Name \"Plant 2XQ\""; "removed" for a
+// removed one), and for a removed one that it starts an empty grow log
+// there ("Started an empty grow log at '<path>'."). Empty when there is
+// nothing to say.
+std::string TypedBeforeReplacedText(bool removed, const std::vector<TypedValue>& fields);
+std::string StartedEmptyGrowLogText(const std::string& path);
+// A save of the grower's key that met another program's lock: "Another
+// program holds the grow log; waiting to store: Name \"Plant 1X\"." It is
+// tried again from the frame loop until it is stored.
+std::string WaitingForLockText(const std::vector<TypedValue>& fields);
 
 // A cell emptied by Delete, BackSpace or Cut: its column, the record it is
 // of ("the 2026-12-17 Note") and the text it held.
