@@ -1949,3 +1949,121 @@ TEST_F(GrowLogEditingEndToEndTest, TheFirstTabAfterTheStartMarksNewPlant) {
     EXPECT_TRUE(WaitForRows("SELECT Name FROM Plants", {{"Plant 1"}}));
     EndWithF10(program);
 }
+
+// The sqlite3 shell's BEGIN EXCLUSIVE held while "X" is typed into the
+// Name: the key is on the screen at once (no 2.5 s freeze), the status line
+// says the save waits, and once the lock goes the file holds it with no
+// further key.
+TEST_F(GrowLogEditingEndToEndTest, AKeyTypedUnderAnotherProgramsLockIsDrawnAndStoredLater) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const RightPane pane(*screen);
+    ASSERT_NO_FATAL_FAILURE(NewPlantWithItsGrid(pane));
+    const XdoWindow& window = screen->Window();
+    OtherConnection other(GrowLogDatabasePath(data.Path()).string(), 10000);
+    const PixelRect name = GridEditor(pane, kName, kPlantRows);
+    ASSERT_TRUE(window.Click(CentreX(name), CentreY(name)));
+    ASSERT_TRUE(window.Key("End"));
+    const std::optional<XScreenshot> before = screen->Shot();
+    ASSERT_TRUE(before);
+    db.reset(); // the test's reader would wait for the lock too
+    other.Lock();
+    const auto typed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(window.Type("X"));
+    const PixelRect box = name.Inset(3);
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.CountDifferent(*before, box, 40) > 20;
+    })) << "the typed key was not drawn";
+    const auto drawn = std::chrono::steady_clock::now();
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(drawn - typed).count(), 1500)
+        << "the window waited for the lock";
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    other.Release();
+    ASSERT_TRUE(WaitForRows(kPlantColumns, NewPlantRow("Plant 1X", "", "")))
+        << "not stored once the lock went";
+    EndWithF10(program);
+    EXPECT_EQ(Query(kPlantColumns), NewPlantRow("Plant 1X", "", ""));
+    EXPECT_EQ(
+        LogLinesWith("Another program holds the grow log; waiting to store: Name \"Plant 1X\".")
+            .size(),
+        1u);
+}
+
+// Another program puts a backup in the grow log's place after "X" was
+// stored; "Q" typed then is refused, and Refresh names it once and shows
+// the new file's plant: the new file never takes the Q.
+TEST_F(GrowLogEditingEndToEndTest, WhatWasTypedAgainstAReplacedGrowLogNeverReachesTheNewOne) {
+    TempDir output;
+    Launch launch;
+    launch.errorFile = (output / "stderr.txt").string();
+    Program program(data.Path(), launch);
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    std::vector<PixelRect> rows;
+    ASSERT_NO_FATAL_FAILURE(TwoNewPlants(rows));
+    const RightPane pane(*screen);
+    const XdoWindow& window = screen->Window();
+    const PixelRect name = GridEditor(pane, kName, kPlantRows);
+    ASSERT_TRUE(window.Click(CentreX(name), CentreY(name)));
+    ASSERT_TRUE(window.Key("End"));
+    ASSERT_TRUE(window.Type("X"));
+    ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants ORDER BY ID", {{"Plant 1"}, {"Plant 2X"}}));
+    db.reset();
+    const std::filesystem::path path = GrowLogDatabasePath(data.Path());
+    const std::filesystem::path backup = path.parent_path() / "new.sqlite";
+    std::filesystem::copy_file(path, backup);
+    {
+        OtherConnection restore(backup.string(), 10000);
+        restore.Exec("UPDATE Plants SET Name='Plant 2', Notes='restored backup' WHERE ID=2;");
+    }
+    std::filesystem::rename(backup, path);
+    ASSERT_TRUE(window.Type("Q"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kRefresh));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // A key after the Refresh goes to the new file's plant as it shows it.
+    ASSERT_TRUE(window.Click(CentreX(name), CentreY(name)));
+    ASSERT_TRUE(window.Key("End"));
+    ASSERT_TRUE(window.Type("Z"));
+    ASSERT_TRUE(WaitForRows("SELECT Name, Notes FROM Plants ORDER BY ID",
+                            {{"Plant 1", ""}, {"Plant 2Z", "restored backup"}}));
+    EndWithF10(program);
+    EXPECT_EQ(Query(kPlantColumns + std::string(" ORDER BY ID")),
+              (Rows{NewPlantRow("Plant 1", "", "")[0],
+                    {"Plant 2Z", "", "", "Veg", "Unknown", "", "", "", "", "0.0", "0.0", "", "", "",
+                     "", "restored backup"}}));
+    const std::string said =
+        "Not stored, typed before the grow log was replaced: Name \"Plant 2XQ\"";
+    EXPECT_NE(ReadFileBytes(output / "stderr.txt").find(said), std::string::npos)
+        << ReadFileBytes(output / "stderr.txt");
+    EXPECT_EQ(LogLinesWith(said).size(), 1u);
+}
+
+// A harvested plant duplicated: its copy renamed stores no harvest record
+// and no Harvest event; every column of the copy's row is as typed.
+TEST_F(GrowLogEditingEndToEndTest, RenamingADuplicateOfAHarvestedPlantLogsNoHarvest) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const RightPane pane(*screen);
+    ASSERT_NO_FATAL_FAILURE(NewPlantWithItsGrid(pane));
+    const XdoWindow& window = screen->Window();
+    const PixelRect dry = GridEditor(pane, kDryWeight, kPlantRows);
+    ASSERT_TRUE(window.Click(CentreX(dry), CentreY(dry)));
+    ASSERT_TRUE(window.Type("12"));
+    ASSERT_TRUE(window.Key("Return"));
+    ASSERT_TRUE(WaitForRows("SELECT DryWeightG FROM HarvestRecords", {{"12.0"}}));
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kDuplicate));
+    ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM Plants", {{"2"}}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const PixelRect name = GridEditor(pane, kName, kPlantRows);
+    ASSERT_TRUE(window.Click(CentreX(name), CentreY(name)));
+    ASSERT_TRUE(window.Key("End"));
+    ASSERT_TRUE(window.Type("Z"));
+    ASSERT_TRUE(
+        WaitForRows("SELECT Name FROM Plants ORDER BY ID", {{"Plant 1"}, {"Plant 1 copyZ"}}));
+    EndWithF10(program);
+    EXPECT_EQ(Query(kPlantColumns + std::string(" WHERE ID=2")),
+              (Rows{{"Plant 1 copyZ", "", "", "Harvested", "Unknown", "", "", "", "", "0.0", "0.0",
+                     "", "", "", TodayDate(), ""}}));
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM HarvestRecords"), (Rows{{"1"}}));
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM PlantEvents WHERE EventType='Harvest'"), (Rows{{"1"}}));
+}
