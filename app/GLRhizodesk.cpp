@@ -123,6 +123,7 @@ bool GLRhizodesk::Init() {
     statusBarOn = true;
     SizeStatusTextFromBar(*this);
     photoWindow.pickerFolder = LaunchConfig::GetPicturesDir();
+    photoWindow.openFile = [this] { return openFile; };
     const bool opened = OpenDatabase();
     BuildUI();
     // Refresh stays on to open it again.
@@ -454,15 +455,13 @@ void GLRhizodesk::Reload() {
     // one now at the path: it is named below and dropped.
     const GoneFile gone = goneFile;
     std::vector<TypedValue> dropped;
-    if (gone != GoneFile::None) {
-        if (properties) {
-            properties->DropTyped(dropped);
-        }
-        if (timeline) {
-            timeline->DropUnstored(dropped);
-        }
-        photoWindow.DropUnstored(dropped);
+    if (properties) {
+        properties->DropOtherFiles(dropped);
     }
+    if (timeline) {
+        timeline->DropOtherFiles(dropped);
+    }
+    photoWindow.DropOtherFiles(dropped);
     // What stopped writes may have gone: the lock, the damage, the lock of
     // another connection. The grow log is read afresh, not from pages this
     // connection kept.
@@ -573,6 +572,9 @@ void GLRhizodesk::TurnWritesOff(const std::string& text) {
 void GLRhizodesk::OnReplaced() {
     const bool removed = database.FileRemoved();
     goneFile = removed ? GoneFile::Removed : GoneFile::Replaced;
+    // Another grow log is at the path from now on: what was typed against
+    // the one that went is never stored into it.
+    ++openFile;
     TurnWritesOff(removed ? GrowLogRemovedText(database.Path())
                           : GrowLogReplacedText(database.Path()));
     // The failing save's own text would hide why.
@@ -1090,16 +1092,17 @@ GrowLogActions GLRhizodesk::Actions() {
     GrowLogActions actions;
     actions.setStatus = [this](const std::string& text) { ReportFailure(text); };
     actions.updateStatus = [this] { UpdateStatus(); };
-    actions.saved = [this](const std::string& notice) {
+    actions.saved = [this] {
         BeginAction();
         if (plantSelected) {
             photoWindow.FollowRename(selectedPlant);
             healthWindow.FollowRename(selectedPlant);
         }
-        if (notice.empty()) {
+        const std::string held = properties ? properties->StatusText() : std::string();
+        if (held.empty()) {
             UpdateStatus();
         } else {
-            ReportFailure(notice);
+            ReportFailure(held);
         }
     };
     // The grid's and the timeline's listeners are not Handlers, so their
@@ -1110,6 +1113,7 @@ GrowLogActions GLRhizodesk::Actions() {
     actions.strainStored = [this](const Strain& before, size_t at) { FollowStrain(before, at); };
     actions.loadTimeline = [this] { LoadTimeline(); };
     actions.canWrite = [this] { return CanWrite(); };
+    actions.openFile = [this] { return openFile; };
     return actions;
 }
 

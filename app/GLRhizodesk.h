@@ -328,6 +328,9 @@ public:
     // that opens the file now at the path, and named.
     enum class GoneFile { None, Replaced, Removed };
     GoneFile goneFile = GoneFile::None;
+    // Which grow log the window has open: one more each time the file at
+    // its path turns out to be another (GrowLogActions::openFile).
+    uint64_t openFile = 0;
     // When RetryWaitingSaves tries next.
     std::chrono::steady_clock::time_point nextLockRetry{};
 

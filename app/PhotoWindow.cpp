@@ -98,7 +98,8 @@ std::string PhotoRecordText(const PlantPhoto& photo) {
 PhotoWindow::PhotoWindow(std::function<void(const std::string&)> setStatus,
                          std::function<void()> photosChanged)
     : unsaved_(&PlantStore::SavePhotoChanges, PhotoFields(),
-               {"photo", &PhotoRecordText, &PhotoValue}),
+               {"photo", &PhotoRecordText, &PhotoValue},
+               [this] { return openFile ? openFile() : 0; }),
       setStatus_(std::move(setStatus)), photosChanged_(std::move(photosChanged)) {}
 
 void PhotoWindow::SetStatus(const std::string& text) const {

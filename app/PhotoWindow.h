@@ -78,9 +78,9 @@ public:
     // A cell is being typed into, or an edit waits to be stored again:
     // StoreBeforeExit may have to write.
     bool HoldsUnstored() const;
-    // The grow log was replaced or removed: the kept edits are dropped, what
-    // they held typed into typed.
-    void DropUnstored(std::vector<TypedValue>& typed) { unsaved_.DropAll(typed); }
+    // The grow log was replaced or removed: the kept edits typed against it
+    // are dropped, what they held typed into typed.
+    void DropOtherFiles(std::vector<TypedValue>& typed) { unsaved_.DropOtherFiles(typed); }
     // "Fullscreen" / "Windowed": the preview over the whole window, or back.
     void ToggleFullscreen();
     // The table's row handler: that row's photo in the preview.
@@ -115,6 +115,9 @@ public:
     std::string pickerFolder;
     bool fullscreen = false;
     bool addPending = false;
+    // Which grow log is open (GrowLogActions::openFile): an edit is stored
+    // only into the one it was made against. Unset, always 0.
+    std::function<uint64_t()> openFile;
 
 private:
     void Build(GLWindow& window);

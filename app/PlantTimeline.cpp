@@ -104,7 +104,8 @@ PlantTimeline::PlantTimeline(const GrowLogRecords& records, GrowLogActions actio
                 [](const PlantEvent& event) {
                     return std::string(kEventRecord) + " of " + event.EventDate;
                 },
-                &EventValue}) {}
+                &EventValue},
+               [this] { return actions_.OpenFile(); }) {}
 
 void PlantTimeline::Attach(const TimelineWidgets& widgets) {
     widgets_ = widgets;

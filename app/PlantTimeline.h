@@ -84,9 +84,9 @@ public:
     void StoreBeforeExit(std::vector<std::string>& lines);
     // An event edit waits to be stored again.
     bool HoldsUnstored() const { return !unsaved_.Empty(); }
-    // The grow log was replaced or removed: the kept edits are dropped, what
-    // they held typed into typed (PendingEdits::DropAll).
-    void DropUnstored(std::vector<TypedValue>& typed) { unsaved_.DropAll(typed); }
+    // The grow log was replaced or removed: the kept edits typed against it
+    // are dropped, what they held typed into typed.
+    void DropOtherFiles(std::vector<TypedValue>& typed) { unsaved_.DropOtherFiles(typed); }
     // A kept edit waits for another program's lock: tried again, without
     // waiting, from the frame loop until it is stored.
     bool WaitsForLock() const { return unsaved_.WaitsForLock(); }

@@ -857,9 +857,9 @@ protected:
 // Another program stores the field being typed into: the field shows the
 // file's value with the caret at its end, so the keys that follow edit that
 // value, never a mix of both texts, also where it is shorter than the caret's
-// place was. The line naming what was typed stays while the grower types on
-// in the field, each key stored; once the field is left, the next save's
-// counts replace it.
+// place was. The line names what was typed and not stored until the grower
+// moves on: the next key, stored, or the field left, gives the counts back,
+// since nothing is then left unstored.
 TEST_F(PropertyGridStatusTest, AFieldChangedElsewhereWhileTypedGoesOnFromTheFilesValue) {
     const Plant plant = AddPlant("P");
     Show(plant);
@@ -876,21 +876,26 @@ TEST_F(PropertyGridStatusTest, AFieldChangedElsewhereWhileTypedGoesOnFromTheFile
     Keys(tent, " corner");
     EXPECT_EQ(Sql("SELECT Tent FROM Plants"), "Tent B (outside) corner");
     EXPECT_EQ(tent->text, "Tent B (outside) corner");
-    EXPECT_EQ(LastStatus(), said) << "the line went while the grower typed on";
+    EXPECT_EQ(LastStatus(), "counts") << "the line names a text the next keys replaced";
 
     // A shorter value than the caret's place: the keys go on at its end.
     GLTextInput* medium = Field("Medium");
     medium->TakeFocus(false);
     EXPECT_FALSE(tent->HasFocus());
     Keys(medium, "Coco coir");
-    EXPECT_EQ(LastStatus(), "counts") << "left, the line gives way to the next save";
+    EXPECT_EQ(LastStatus(), "counts");
     ExecSql(database.Handle(), "UPDATE Plants SET Medium='peat';");
     Keys(medium, " ");
     EXPECT_EQ(medium->text, "peat");
     EXPECT_EQ(medium->cursor, 4);
+    EXPECT_EQ(LastStatus(), "Changed elsewhere meanwhile, so not stored: Medium \"Coco coir \".");
+    // Left with no further key: the line names it no more.
+    medium->ReleaseFocus();
+    EXPECT_EQ(LastStatus(), "counts") << "the line names a text after its field was left";
+    medium->TakeFocus(false);
+    medium->MoveCursorToEnd();
     Keys(medium, "DE");
     EXPECT_EQ(Sql("SELECT Tent || '|' || Medium FROM Plants"), "Tent B (outside) corner|peatDE");
-    EXPECT_EQ(LastStatus(), "Changed elsewhere meanwhile, so not stored: Medium \"Coco coir \".");
 
     // The notes: their text too, the caret at its end.
     GLTextArea* notes = typing->notesArea;

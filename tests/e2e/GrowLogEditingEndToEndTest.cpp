@@ -1545,9 +1545,10 @@ constexpr const char* kEventColumns =
 // Another program commits to the field being typed (a second connection to
 // the file): the field shows what it committed, the caret at the end, and
 // the keys typed next edit that, never a mix of the two texts. The status
-// line naming what was not stored stays while the grower types on. In the
-// timeline's Details cell the editor stays open, so the keys typed there
-// next are stored too. Every column is checked afterwards.
+// line names what was not stored until the next key is stored, then gives
+// the counts back. In the timeline's Details cell the editor stays open, so
+// the keys typed there next are stored too. Every column is checked
+// afterwards.
 TEST_F(GrowLogEditingEndToEndTest, KeysTypedAfterAChangeElsewhereEditTheFilesValue) {
     Program program(data.Path());
     ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
@@ -1586,8 +1587,9 @@ TEST_F(GrowLogEditingEndToEndTest, KeysTypedAfterAChangeElsewhereEditTheFilesVal
         << testing::PrintToString(Query("SELECT Tent FROM Plants"));
     const std::optional<XScreenshot> typedOn = settledBar();
     ASSERT_TRUE(typedOn);
-    EXPECT_EQ(typedOn->CountDifferent(*said, bar, 24), 0)
-        << "the line went while the grower typed on";
+    EXPECT_GT(typedOn->CountDifferent(*said, bar, 24), 40)
+        << "the line still names a text the next keys replaced";
+    EXPECT_EQ(typedOn->CountDifferent(*counts, bar, 24), 0) << "the counts did not come back";
     ASSERT_TRUE(window.Key("Tab"));
 
     // The timeline's Details cell, being typed into.
