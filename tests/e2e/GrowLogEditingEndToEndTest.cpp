@@ -1952,9 +1952,10 @@ TEST_F(GrowLogEditingEndToEndTest, TheFirstTabAfterTheStartMarksNewPlant) {
     EndWithF10(program);
 }
 
-// The sqlite3 shell's BEGIN EXCLUSIVE held while "X" is typed into the
-// Name: the key is on the screen at once (no 2.5 s freeze), the status line
-// says the save waits, and once the lock goes the file holds it with no
+// The sqlite3 shell's BEGIN EXCLUSIVE held while "X" and "Y" are typed
+// into the Name: each key is on the screen at once (no 2.5 s freeze, also
+// not for the key after one whose save met the lock), the status line says
+// the save waits, and once the lock goes the file holds both with no
 // further key.
 TEST_F(GrowLogEditingEndToEndTest, AKeyTypedUnderAnotherProgramsLockIsDrawnAndStoredLater) {
     Program program(data.Path());
@@ -1979,21 +1980,37 @@ TEST_F(GrowLogEditingEndToEndTest, AKeyTypedUnderAnotherProgramsLockIsDrawnAndSt
     const auto drawn = std::chrono::steady_clock::now();
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(drawn - typed).count(), 1500)
         << "the window waited for the lock";
+    // The next key too: no key waits for the save of the one before.
+    const std::optional<XScreenshot> afterX = screen->Shot();
+    ASSERT_TRUE(afterX);
+    const auto typedY = std::chrono::steady_clock::now();
+    ASSERT_TRUE(window.Type("Y"));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.CountDifferent(*afterX, box, 40) > 20;
+    })) << "the second key was not drawn";
+    const auto drawnY = std::chrono::steady_clock::now();
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(drawnY - typedY).count(), 1500)
+        << "the second key waited for the first one's save";
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     other.Release();
-    ASSERT_TRUE(WaitForRows(kPlantColumns, NewPlantRow("Plant 1X", "", "")))
+    ASSERT_TRUE(WaitForRows(kPlantColumns, NewPlantRow("Plant 1XY", "", "")))
         << "not stored once the lock went";
     EndWithF10(program);
-    EXPECT_EQ(Query(kPlantColumns), NewPlantRow("Plant 1X", "", ""));
-    EXPECT_EQ(
-        LogLinesWith("Another program holds the grow log; waiting to store: Name \"Plant 1X\".")
-            .size(),
-        1u);
+    EXPECT_EQ(Query(kPlantColumns), NewPlantRow("Plant 1XY", "", ""));
+    for (const char* typedName : {"Plant 1X", "Plant 1XY"}) {
+        EXPECT_EQ(LogLinesWith(std::string("Another program holds the grow log; waiting to store: "
+                                           "Name \"") +
+                               typedName + "\".")
+                      .size(),
+                  1u)
+            << typedName;
+    }
 }
 
 // Another program puts a backup in the grow log's place after "X" was
-// stored; "Q" typed then is refused, and Refresh names it once and shows
-// the new file's plant: the new file never takes the Q.
+// stored: a copy of it whose plant has other notes. "Q" typed then is
+// refused, and Refresh names it once and shows the new file's plant: the
+// new file never takes the Q, and the next key edits its name as shown.
 TEST_F(GrowLogEditingEndToEndTest, WhatWasTypedAgainstAReplacedGrowLogNeverReachesTheNewOne) {
     TempDir output;
     Launch launch;
@@ -2015,7 +2032,7 @@ TEST_F(GrowLogEditingEndToEndTest, WhatWasTypedAgainstAReplacedGrowLogNeverReach
     std::filesystem::copy_file(path, backup);
     {
         OtherConnection restore(backup.string(), 10000);
-        restore.Exec("UPDATE Plants SET Name='Plant 2', Notes='restored backup' WHERE ID=2;");
+        restore.Exec("UPDATE Plants SET Notes='restored backup' WHERE ID=2;");
     }
     std::filesystem::rename(backup, path);
     ASSERT_TRUE(window.Type("Q"));
@@ -2027,12 +2044,12 @@ TEST_F(GrowLogEditingEndToEndTest, WhatWasTypedAgainstAReplacedGrowLogNeverReach
     ASSERT_TRUE(window.Key("End"));
     ASSERT_TRUE(window.Type("Z"));
     ASSERT_TRUE(WaitForRows("SELECT Name, Notes FROM Plants ORDER BY ID",
-                            {{"Plant 1", ""}, {"Plant 2Z", "restored backup"}}));
+                            {{"Plant 1", ""}, {"Plant 2XZ", "restored backup"}}));
     EndWithF10(program);
     EXPECT_EQ(Query(kPlantColumns + std::string(" ORDER BY ID")),
               (Rows{NewPlantRow("Plant 1", "", "")[0],
-                    {"Plant 2Z", "", "", "Veg", "Unknown", "", "", "", "", "0.0", "0.0", "", "", "",
-                     "", "restored backup"}}));
+                    {"Plant 2XZ", "", "", "Veg", "Unknown", "", "", "", "", "0.0", "0.0", "", "",
+                     "", "", "restored backup"}}));
     const std::string said =
         "Not stored, typed before the grow log was replaced: Name \"Plant 2XQ\"";
     EXPECT_NE(ReadFileBytes(output / "stderr.txt").find(said), std::string::npos)
