@@ -124,6 +124,7 @@ bool GLRhizodesk::Init() {
     SizeStatusTextFromBar(*this);
     photoWindow.pickerFolder = LaunchConfig::GetPicturesDir();
     photoWindow.openFile = [this] { return openFile; };
+    photoWindow.saved = [this] { ShowDraftsStatus(); };
     const bool opened = OpenDatabase();
     BuildUI();
     // Refresh stays on to open it again.
@@ -680,6 +681,22 @@ void GLRhizodesk::UpdateStatus() {
     SetStatusText(PlantCountsText(plants, database.Path()));
 }
 
+void GLRhizodesk::ShowDraftsStatus() {
+    BeginAction();
+    std::string held = properties ? properties->StatusText() : std::string();
+    if (held.empty() && timeline) {
+        held = timeline->RefusedText();
+    }
+    if (held.empty()) {
+        held = photoWindow.RefusedText();
+    }
+    if (held.empty()) {
+        UpdateStatus();
+    } else {
+        ReportFailure(held);
+    }
+}
+
 void GLRhizodesk::ReportFailure(const std::string& text) {
     if (!damageReported) {
         Report(text, "(WW) ");
@@ -1098,12 +1115,7 @@ GrowLogActions GLRhizodesk::Actions() {
             photoWindow.FollowRename(selectedPlant);
             healthWindow.FollowRename(selectedPlant);
         }
-        const std::string held = properties ? properties->StatusText() : std::string();
-        if (held.empty()) {
-            UpdateStatus();
-        } else {
-            ReportFailure(held);
-        }
+        ShowDraftsStatus();
     };
     // The grid's and the timeline's listeners are not Handlers, so their
     // reloads are always put off to the next frame.

@@ -34,9 +34,9 @@ struct GrowLogActions {
     // The status line of plant counts.
     std::function<void()> updateStatus;
     // A save stored a draft, or the grower moved on from a field whose typed
-    // text the file kept out: the status line as the drafts now give it
-    // (what they hold unstored, and why; else the counts), over any text
-    // that stood.
+    // text the file kept out: the status line as the drafts of the window
+    // now give it (what they hold unstored, and why; else the counts), over
+    // any text that stood.
     std::function<void()> saved;
     // The whole window again: lists, tree, grid, timeline. It may run
     // later, so that no widget is freed inside its own handler.

@@ -115,7 +115,8 @@ public:
         return std::any_of(edits_.begin(), edits_.end(),
                            [](const auto& kept) { return kept.second.locked; });
     }
-    // The first refused draft, null when none is.
+    // The first refused draft, null when none is; with an id, the draft of
+    // id when it is refused, else the first.
     const Edit* Refused() const {
         for (const auto& [id, edit] : edits_) {
             if (edit.Refused()) {
@@ -123,6 +124,10 @@ public:
             }
         }
         return nullptr;
+    }
+    const Edit* Refused(int64_t id) const {
+        const Edit* edit = Find(id);
+        return edit != nullptr && edit->Refused() ? edit : Refused();
     }
 
     // The grower's text of the named field into the draft of shown: written

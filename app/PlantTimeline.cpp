@@ -393,6 +393,7 @@ void PlantTimeline::UpdateEventCell(int row, int column, const std::string& text
     }
     keptEventId_ = 0;
     std::vector<TypedValue> lost;
+    const int64_t id = events_[static_cast<size_t>(row)].ID;
     const bool saved = SaveEventEdit(
         row,
         [&](PlantEvent& event) {
@@ -407,8 +408,7 @@ void PlantTimeline::UpdateEventCell(int row, int column, const std::string& text
         kSaveFailed, lost);
     if (saved) {
         ShowEvents();
-        UpdateStatus();
-        ReportChangedElsewhere(lost);
+        ShowDraftsStatus(id, lost);
     }
 }
 
@@ -471,7 +471,7 @@ void PlantTimeline::RetryWaiting() {
     PlantDatabase::KeystrokeScope quick(records_.store->Database());
     std::vector<TypedValue> lost;
     unsaved_.Retry(*records_.store, kSaveFailed, lost);
-    if (!unsaved_.Empty()) {
+    if (unsaved_.WaitsForLock()) {
         return;
     }
     // Stored: the rows read the file again, unless a cell is being typed
@@ -479,8 +479,7 @@ void PlantTimeline::RetryWaiting() {
     if (widgets_.table == nullptr || !widgets_.table->editing) {
         LoadTimeline();
     }
-    UpdateStatus();
-    ReportChangedElsewhere(lost);
+    ShowDraftsStatus(0, lost);
 }
 
 void PlantTimeline::OnDetailsEdited(int row, int column, const std::string& text) {
@@ -490,6 +489,7 @@ void PlantTimeline::OnDetailsEdited(int row, int column, const std::string& text
     // The grower's key: another program's lock is not waited for.
     PlantDatabase::KeystrokeScope quick(records_.store->Database());
     std::vector<TypedValue> lost;
+    const int64_t id = events_[static_cast<size_t>(row)].ID;
     if (!SaveEventEdit(
             row, [&](PlantEvent& event) { event.Details = text; }, kAutosaveFailed, lost)) {
         return;
@@ -512,24 +512,39 @@ void PlantTimeline::OnDetailsEdited(int row, int column, const std::string& text
         table->editCellColumn == 2) {
         table->SetEditText(stored.Details);
     }
-    // Typing on stores each key and says nothing: the line stays.
-    ReportChangedElsewhere(lost);
+    ShowDraftsStatus(id, lost);
 }
 
 bool PlantTimeline::SaveEventEdit(int row, const std::function<void(PlantEvent&)>& edit,
                                   const char* failed, std::vector<TypedValue>& lost) {
     PendingEdits<PlantEvent>::Refusal refusal;
+    const int64_t id = events_[static_cast<size_t>(row)].ID;
     if (!unsaved_.Save(*records_.store, events_[static_cast<size_t>(row)], edit, failed, lost,
                        refusal)) {
-        SetStatus(refusal.text);
+        ShowDraftsStatus(id, lost);
         return false;
     }
     return true;
 }
 
-void PlantTimeline::ReportChangedElsewhere(const std::vector<TypedValue>& lost) const {
-    if (!lost.empty()) {
+std::string PlantTimeline::RefusalText(const PendingEdits<PlantEvent>::Edit& edit) const {
+    return edit.locked ? WaitingForLockText(unsaved_.Typed(edit)) : unsaved_.RefusalOf(edit).text;
+}
+
+std::string PlantTimeline::RefusedText() const {
+    const auto* edit = unsaved_.Refused();
+    return edit != nullptr ? RefusalText(*edit) : std::string();
+}
+
+void PlantTimeline::ShowDraftsStatus(int64_t id, const std::vector<TypedValue>& lost) const {
+    if (const auto* edit = unsaved_.Refused(id)) {
+        SetStatus(RefusalText(*edit));
+    } else if (!lost.empty()) {
         SetStatus(ChangedElsewhereText(lost));
+    } else if (actions_.saved) {
+        actions_.saved();
+    } else {
+        UpdateStatus();
     }
 }
 
@@ -748,9 +763,12 @@ void PlantTimeline::OnInlineDetailsChanged(const std::string& text) {
         widgets_.model->SetCell(row, 2, text);
     }
     std::vector<TypedValue> lost;
-    if (SaveEventEdit(
-            row, [&](PlantEvent& event) { event.Details = text; }, kAutosaveFailed, lost) &&
-        !lost.empty()) {
+    const int64_t id = events_[static_cast<size_t>(row)].ID;
+    if (!SaveEventEdit(
+            row, [&](PlantEvent& event) { event.Details = text; }, kAutosaveFailed, lost)) {
+        return;
+    }
+    if (!lost.empty()) {
         // The editor and its cell show what the file holds.
         const std::string& stored = events_[static_cast<size_t>(row)].Details;
         if (widgets_.model != nullptr) {
@@ -758,8 +776,8 @@ void PlantTimeline::OnInlineDetailsChanged(const std::string& text) {
         }
         widgets_.inlineDetailsEditor->SetText(stored, false);
         widgets_.inlineDetailsEditor->MoveCursorToEnd();
-        ReportChangedElsewhere(lost);
     }
+    ShowDraftsStatus(id, lost);
 }
 
 void PlantTimeline::PlaceInlineEditors() {

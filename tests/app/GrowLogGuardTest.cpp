@@ -570,6 +570,82 @@ TEST_F(GrowLogGuardTest, EachRefusedStrainSaveNamesItsOwnReason) {
     EXPECT_EQ(window->statusText, "Could not save plant. A plant needs a name.");
 }
 
+// Each refusal of a harvest's save names its own reason, as the plant's
+// and the strain's do: another program's lock, which it waits for and is
+// stored once the lock goes; the harvest record deleted elsewhere.
+TEST_F(GrowLogGuardTest, EachRefusedHarvestSaveNamesItsOwnReason) {
+    const Plant plant = MakePlant("Mango");
+    GLRhizodesk* window = OpenWindow(1);
+    sqlite3_busy_timeout(window->database.Handle(), 100);
+    Choose(window, "plant:" + plant.UUID);
+    const auto typeAndLeave = [](GLTextInput* field, const std::string& text) {
+        field->TakeFocus(false);
+        field->SetText(text, true);
+        field->ReleaseFocus();
+    };
+    OtherConnection locker(databasePath);
+    locker.Lock();
+    typeAndLeave(window->properties->dryWeightInput, "12");
+    EXPECT_EQ(window->statusText,
+              "Another program holds the grow log; waiting to store: Dry Weight (g) \"12\".");
+    locker.Release();
+    window->nextLockRetry = {};
+    window->RetryWaitingSaves();
+    EXPECT_EQ(Stored("SELECT DryWeightG FROM HarvestRecords"), "12.0");
+    EXPECT_THAT(window->statusText, testing::StartsWith("Plants 1 | "));
+
+    ExecSql(database.Handle(), "DELETE FROM HarvestRecords;");
+    typeAndLeave(window->properties->qualityInput, "8");
+    EXPECT_EQ(window->statusText, "This harvest record was deleted elsewhere; what you typed was "
+                                  "not stored: Quality (0-10) \"8\".");
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM HarvestRecords"), "0");
+}
+
+// A timeline or photo edit the store refused is named on the line while it
+// is kept, also after another part's save, and once it is stored the line
+// names it no more.
+TEST_F(GrowLogGuardTest, ARefusedEditIsSaidUntilItIsStored) {
+    const Plant plant = MakePlant("Mango");
+    AddEvent(plant, "2024-01-01", PlantEventType::Note, "early");
+    PlantPhoto photo;
+    photo.PlantUUID = plant.UUID;
+    photo.PhotoDate = "2024-05-01";
+    photo.FilePath = "/nowhere/bud.jpg";
+    ASSERT_TRUE(photo.Save(store));
+    GLRhizodesk* window = OpenWindow(1);
+    sqlite3_busy_timeout(window->database.Handle(), 100);
+    Choose(window, "plant:" + plant.UUID);
+    window->OpenPhotos();
+    ASSERT_EQ(window->photoWindow.Photos().size(), 1u);
+    OtherConnection locker(databasePath);
+    locker.Lock();
+    window->photoWindow.UpdateCell(0, 1, "first bud");
+    const std::string photoKept = "Could not save photo. (database is locked) Not stored: Caption.";
+    EXPECT_EQ(window->statusText, photoKept);
+    locker.Release();
+    // The photo's next edit stores the caption with it.
+    window->photoWindow.UpdateCell(0, 0, "2024-05-02");
+    EXPECT_EQ(Stored("SELECT PhotoDate || '|' || Caption FROM PlantPhotos"),
+              "2024-05-02|first bud");
+    EXPECT_THAT(window->statusText, testing::StartsWith("Plants 1 | "));
+
+    locker.Lock();
+    window->photoWindow.UpdateCell(0, 1, "second bud");
+    window->timeline->UpdateEventCell(0, 2, "later");
+    EXPECT_EQ(window->statusText,
+              "Another program holds the grow log; waiting to store: Details \"later\".");
+    locker.Release();
+    // The frame loop stores the event; the caption is still kept.
+    window->nextLockRetry = {};
+    window->RetryWaitingSaves();
+    EXPECT_EQ(Stored("SELECT Details FROM PlantEvents"), "later");
+    EXPECT_EQ(window->statusText, photoKept);
+    window->photoWindow.UpdateCell(0, 0, "2024-05-03");
+    EXPECT_EQ(Stored("SELECT PhotoDate || '|' || Caption FROM PlantPhotos"),
+              "2024-05-03|second bud");
+    EXPECT_THAT(window->statusText, testing::StartsWith("Plants 1 | "));
+}
+
 // A grow log replaced by another file while the program runs: the save
 // that the engine refuses says so, and that Refresh opens the new one;
 // writes are off until it does. The Refresh shows the new file; what was

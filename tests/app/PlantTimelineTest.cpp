@@ -773,8 +773,9 @@ TEST_F(PlantTimelineTest, AnEditRefusedUntilTheExitIsNamedThere) {
 
 // Another program changes the details being typed into their cell: the cell
 // editor stays open with the file's details, the caret at their end, so the
-// keys that follow edit those, each stored; the line naming what was typed
-// stays while the grower types on. Escape then keeps the file's details.
+// keys that follow edit those, each stored; the line names what was typed
+// until the next key is stored, which gives the counts back. Escape then
+// keeps the file's details.
 TEST_F(PlantTimelineTest, DetailsChangedElsewhereWhileTypedGoOnFromTheFilesText) {
     const PlantEvent event = AddEvent(plant, "2024-01-01", PlantEventType::Note, "a note");
     timeline.LoadTimeline();
@@ -796,9 +797,10 @@ TEST_F(PlantTimelineTest, DetailsChangedElsewhereWhileTypedGoOnFromTheFilesText)
     EXPECT_EQ(table->editBuffer, "theirs");
     EXPECT_EQ(table->editCaret, 6);
     EXPECT_EQ(model->CellText(0, 1), "Topped");
+    const int updates = statusUpdates;
     keys(" ok");
     EXPECT_EQ(Stored(event.ID).Details, "theirs ok");
-    EXPECT_EQ(LastStatus(), said);
+    EXPECT_EQ(statusUpdates, updates + 3) << "the line names a text the next keys replaced";
     ASSERT_TRUE(table->EventKeyDown(kKeyReturn, false, false, false));
     EXPECT_EQ(Stored(event.ID).Details, "theirs ok");
     EXPECT_EQ(Stored(event.ID).EventType, PlantEventType::Topped);
