@@ -218,30 +218,26 @@ bool SameField(std::span<const RecordField<Record>> fields, const std::string& n
 
 } // namespace
 
+template <typename Record>
+typename PendingEdits<Record>::Names PlantPropertyGrid::NamedRecord(const std::string& kind) {
+    return {kind, [kind](const Record& record) { return kind + " \"" + record.Name + "\""; },
+            [this](const std::string& name, const Record&) { return ShownValue(name, false); },
+            [kind](const Record& record, const PlantStore& store) {
+                return record.Name.empty() ? NamedSaveFailureText(kind, true, store)
+                                           : std::string();
+            },
+            // A name another strain has is named as such.
+            [kind](const std::string&, const PlantStore& store) {
+                return NamedSaveFailureText(kind, false, store);
+            }};
+}
+
 PlantPropertyGrid::PlantPropertyGrid(const GrowLogRecords& records, GrowLogActions actions)
     : records_(records), actions_(std::move(actions)),
-      strainDrafts_(
-          &PlantStore::SaveStrainChanges, StrainFields(),
-          {"strain", [](const Strain& strain) { return "strain \"" + strain.Name + "\""; },
-           [this](const std::string& name, const Strain&) { return ShownValue(name, false); },
-           [](const Strain& strain, const PlantStore& store) {
-               return strain.Name.empty() ? NamedSaveFailureText("strain", true, store)
-                                          : std::string();
-           },
-           // A name another strain has is named as such.
-           [](const std::string&, const PlantStore& store) {
-               return NamedSaveFailureText("strain", false, store);
-           }},
-          [this] { return actions_.OpenFile(); }),
-      plantDrafts_(
-          &PlantStore::SavePlantChanges, PlantFields(),
-          {"plant", [](const Plant& plant) { return "plant \"" + plant.Name + "\""; },
-           [this](const std::string& name, const Plant&) { return ShownValue(name, false); },
-           [](const Plant& plant, const PlantStore& store) {
-               return plant.Name.empty() ? NamedSaveFailureText("plant", true, store)
-                                         : std::string();
-           }},
-          [this] { return actions_.OpenFile(); }),
+      strainDrafts_(&PlantStore::SaveStrainChanges, StrainFields(), NamedRecord<Strain>("strain"),
+                    [this] { return actions_.OpenFile(); }),
+      plantDrafts_(&PlantStore::SavePlantChanges, PlantFields(), NamedRecord<Plant>("plant"),
+                   [this] { return actions_.OpenFile(); }),
       harvestDrafts_(
           [this](PlantStore& store, const HarvestRecord& base, HarvestRecord& harvest,
                  std::vector<std::string>& notStored, bool* gone) {

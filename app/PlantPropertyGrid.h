@@ -124,6 +124,10 @@ private:
         std::set<std::string> waiting;
     };
 
+    // How a strain's or a plant's draft names what it holds, and why a save
+    // of it was refused (an empty name, a strain name in use, the store's).
+    template <typename Record>
+    typename PendingEdits<Record>::Names NamedRecord(const std::string& kind);
     void SetStatus(const std::string& text) const;
     // The grower's change: the drafts stored at once, without waiting for
     // another program's lock (SaveProperties).

@@ -1967,30 +1967,24 @@ TEST_F(GrowLogEditingEndToEndTest, AKeyTypedUnderAnotherProgramsLockIsDrawnAndSt
     const PixelRect name = GridEditor(pane, kName, kPlantRows);
     ASSERT_TRUE(window.Click(CentreX(name), CentreY(name)));
     ASSERT_TRUE(window.Key("End"));
-    const std::optional<XScreenshot> before = screen->Shot();
-    ASSERT_TRUE(before);
     db.reset(); // the test's reader would wait for the lock too
     other.Lock();
-    const auto typed = std::chrono::steady_clock::now();
-    ASSERT_TRUE(window.Type("X"));
     const PixelRect box = name.Inset(3);
-    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        return shot.CountDifferent(*before, box, 40) > 20;
-    })) << "the typed key was not drawn";
-    const auto drawn = std::chrono::steady_clock::now();
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(drawn - typed).count(), 1500)
-        << "the window waited for the lock";
-    // The next key too: no key waits for the save of the one before.
-    const std::optional<XScreenshot> afterX = screen->Shot();
-    ASSERT_TRUE(afterX);
-    const auto typedY = std::chrono::steady_clock::now();
-    ASSERT_TRUE(window.Type("Y"));
-    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        return shot.CountDifferent(*afterX, box, 40) > 20;
-    })) << "the second key was not drawn";
-    const auto drawnY = std::chrono::steady_clock::now();
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(drawnY - typedY).count(), 1500)
-        << "the second key waited for the first one's save";
+    // The second key too: no key waits for the save of the one before.
+    for (const char* key : {"X", "Y"}) {
+        const std::optional<XScreenshot> before = screen->Shot();
+        ASSERT_TRUE(before);
+        const auto typed = std::chrono::steady_clock::now();
+        ASSERT_TRUE(window.Type(key));
+        ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            return shot.CountDifferent(*before, box, 40) > 20;
+        })) << key
+            << " was not drawn";
+        const auto drawn = std::chrono::steady_clock::now();
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(drawn - typed).count(),
+                  1500)
+            << "the window waited for the lock before it drew " << key;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     other.Release();
     ASSERT_TRUE(WaitForRows(kPlantColumns, NewPlantRow("Plant 1XY", "", "")))
