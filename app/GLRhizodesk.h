@@ -101,8 +101,9 @@ public:
     void UpdateStatus();
     // A part stored a draft: the line as the drafts now give it, over what
     // stood: the grid's (what it holds unstored and why, or what the file
-    // kept instead of what was typed), else a refused timeline or photo
-    // edit's reason, else the counts (UpdateStatus).
+    // kept instead of what was typed), else the reason of a refused
+    // timeline or photo edit that a later try may store, else the counts
+    // (UpdateStatus).
     void ShowDraftsStatus();
     // Shows a failure text that stands until the next action and logs it
     // whole as one "(WW) " line under the store's category (once while the

@@ -115,8 +115,7 @@ public:
         return std::any_of(edits_.begin(), edits_.end(),
                            [](const auto& kept) { return kept.second.locked; });
     }
-    // The first refused draft, null when none is; with an id, the draft of
-    // id when it is refused, else the first.
+    // The first refused draft, null when none is.
     const Edit* Refused() const {
         for (const auto& [id, edit] : edits_) {
             if (edit.Refused()) {
@@ -125,9 +124,20 @@ public:
         }
         return nullptr;
     }
-    const Edit* Refused(int64_t id) const {
+    // The first refused draft whose row is still there, which a later try
+    // may store; one of a row deleted elsewhere was said at its save and is
+    // named at exit. With an id, the draft of id first, when it is refused.
+    const Edit* RefusedStorable() const {
+        for (const auto& [id, edit] : edits_) {
+            if (edit.Refused() && !edit.gone) {
+                return &edit;
+            }
+        }
+        return nullptr;
+    }
+    const Edit* RefusedStorable(int64_t id) const {
         const Edit* edit = Find(id);
-        return edit != nullptr && edit->Refused() ? edit : Refused();
+        return edit != nullptr && edit->Refused() ? edit : RefusedStorable();
     }
 
     // The grower's text of the named field into the draft of shown: written

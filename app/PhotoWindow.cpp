@@ -507,7 +507,7 @@ void PhotoWindow::UpdateCell(int row, int column, const std::string& text) {
 }
 
 void PhotoWindow::ShowDraftsStatus(int64_t id, const std::vector<TypedValue>& lost) {
-    if (const auto* edit = unsaved_.Refused(id)) {
+    if (const auto* edit = unsaved_.RefusedStorable(id)) {
         SetStatus(RefusalText(*edit));
     } else if (!lost.empty()) {
         SetStatus(ChangedElsewhereText(lost));
@@ -529,7 +529,7 @@ bool PhotoWindow::SaveField(int row, int column, const std::string& text,
 }
 
 std::string PhotoWindow::RefusedText() const {
-    const auto* edit = unsaved_.Refused();
+    const auto* edit = unsaved_.RefusedStorable();
     return edit != nullptr ? RefusalText(*edit) : std::string();
 }
 

@@ -78,7 +78,8 @@ public:
     // A cell is being typed into, or an edit waits to be stored again:
     // StoreBeforeExit may have to write.
     bool HoldsUnstored() const;
-    // Why a kept edit was not stored (RefusalText), empty while none is.
+    // Why a kept edit of a photo still listed was not stored (RefusalText),
+    // empty while none is.
     std::string RefusedText() const;
     // The grow log was replaced or removed: the kept edits typed against it
     // are dropped, what they held typed into typed.
@@ -171,9 +172,9 @@ private:
     // with what was typed, or the store's reason and the columns not stored.
     std::string RefusalText(const PendingEdits<PlantPhoto>::Edit& edit) const;
     // The status line after a save of the photo of id, as the kept edits
-    // now give it: its refusal or another's while one is kept, else what
-    // the file kept instead of what was typed (lost); with neither, the
-    // owner's line (saved).
+    // now give it: its refusal, or that of another a later try may store,
+    // else what the file kept instead of what was typed (lost); with
+    // neither, the owner's line (saved).
     void ShowDraftsStatus(int64_t id, const std::vector<TypedValue>& lost);
 
     PlantStore* store_ = nullptr;

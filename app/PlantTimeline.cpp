@@ -532,12 +532,12 @@ std::string PlantTimeline::RefusalText(const PendingEdits<PlantEvent>::Edit& edi
 }
 
 std::string PlantTimeline::RefusedText() const {
-    const auto* edit = unsaved_.Refused();
+    const auto* edit = unsaved_.RefusedStorable();
     return edit != nullptr ? RefusalText(*edit) : std::string();
 }
 
 void PlantTimeline::ShowDraftsStatus(int64_t id, const std::vector<TypedValue>& lost) const {
-    if (const auto* edit = unsaved_.Refused(id)) {
+    if (const auto* edit = unsaved_.RefusedStorable(id)) {
         SetStatus(RefusalText(*edit));
     } else if (!lost.empty()) {
         SetStatus(ChangedElsewhereText(lost));

@@ -84,7 +84,8 @@ public:
     void StoreBeforeExit(std::vector<std::string>& lines);
     // An event edit waits to be stored again.
     bool HoldsUnstored() const { return !unsaved_.Empty(); }
-    // Why a kept edit was not stored (RefusalText), empty while none is.
+    // Why a kept edit of an event still there was not stored (RefusalText),
+    // empty while none is.
     std::string RefusedText() const;
     // The grow log was replaced or removed: the kept edits typed against it
     // are dropped, what they held typed into typed.
@@ -162,9 +163,10 @@ private:
     // store's reason.
     std::string RefusalText(const PendingEdits<PlantEvent>::Edit& edit) const;
     // The status line after a save of the event of id, as the kept edits
-    // now give it: its refusal or another's while one is kept, else what
-    // the file kept instead of what was typed (lost); with neither, the
-    // window's line as the other drafts give it (saved), else the counts.
+    // now give it: its refusal, or that of another a later try may store,
+    // else what the file kept instead of what was typed (lost); with
+    // neither, the window's line as the other drafts give it (saved), else
+    // the counts.
     void ShowDraftsStatus(int64_t id, const std::vector<TypedValue>& lost) const;
 
     GrowLogRecords records_;

@@ -603,7 +603,7 @@ TEST_F(GrowLogGuardTest, EachRefusedHarvestSaveNamesItsOwnReason) {
 
 // A timeline or photo edit the store refused is named on the line while it
 // is kept, also after another part's save, and once it is stored the line
-// names it no more.
+// names it no more; one whose row was deleted elsewhere only at its save.
 TEST_F(GrowLogGuardTest, ARefusedEditIsSaidUntilItIsStored) {
     const Plant plant = MakePlant("Mango");
     AddEvent(plant, "2024-01-01", PlantEventType::Note, "early");
@@ -643,6 +643,16 @@ TEST_F(GrowLogGuardTest, ARefusedEditIsSaidUntilItIsStored) {
     window->photoWindow.UpdateCell(0, 0, "2024-05-03");
     EXPECT_EQ(Stored("SELECT PhotoDate || '|' || Caption FROM PlantPhotos"),
               "2024-05-03|second bud");
+    EXPECT_THAT(window->statusText, testing::StartsWith("Plants 1 | "));
+
+    // A photo deleted elsewhere is said at its save and named at exit; no
+    // later try stores it, so other saves give the counts.
+    ExecSql(database.Handle(), "DELETE FROM PlantPhotos;");
+    window->photoWindow.UpdateCell(0, 1, "gone");
+    EXPECT_EQ(window->statusText, "This photo was deleted elsewhere; what you typed was not "
+                                  "stored: Caption \"gone\".");
+    window->timeline->UpdateEventCell(0, 2, "later still");
+    EXPECT_EQ(Stored("SELECT Details FROM PlantEvents"), "later still");
     EXPECT_THAT(window->statusText, testing::StartsWith("Plants 1 | "));
 }
 
