@@ -55,6 +55,93 @@ constexpr const char* kFindHealth = KELVARA_SELECT_HEALTH " WHERE ID=? AND Plant
 #undef KELVARA_SELECT_PHOTO
 #undef KELVARA_SELECT_HEALTH
 
+// The parts of a record's statements that its columns give: what the
+// SELECT reads (every column, in record order), what the INSERT writes (all
+// but the row id) and what the UPDATE sets (the links and fields; the keys
+// find the row). Each operation adds its WHERE or ORDER BY.
+struct RecordSql {
+    std::string select; // "SELECT <columns> FROM <table>"
+    std::string insert; // "INSERT INTO <table>(<columns>) VALUES(<values>);"
+    std::string update; // "UPDATE <table> SET <column>=<value>,..."
+};
+
+bool Inserted(ColumnRole role) {
+    return role != ColumnRole::RowId;
+}
+
+bool Updated(ColumnRole role) {
+    return role == ColumnRole::Link || role == ColumnRole::Field;
+}
+
+void AppendListed(std::string& list, const std::string& item) {
+    if (!list.empty()) {
+        list += ',';
+    }
+    list += item;
+}
+
+// Built at the first use and kept: a key typed into a field must not pay
+// for building the text again.
+template <typename Record>
+const RecordSql& SqlOf() {
+    static const RecordSql sql = [] {
+        const RecordTable<Record> table = TableOf<Record>();
+        std::string read;
+        std::string columns;
+        std::string values;
+        std::string set;
+        for (const RecordField<Record>& column : table.columns) {
+            AppendListed(read, column.readSql);
+            if (Inserted(column.role)) {
+                AppendListed(columns, column.column);
+                AppendListed(values, column.writeSql);
+            }
+            if (Updated(column.role)) {
+                AppendListed(set, std::string(column.column) + "=" + column.writeSql);
+            }
+        }
+        const std::string name = table.name;
+        return RecordSql{"SELECT " + read + " FROM " + name,
+                         "INSERT INTO " + name + "(" + columns + ") VALUES(" + values + ");",
+                         "UPDATE " + name + " SET " + set};
+    }();
+    return sql;
+}
+
+// Binds the record's columns that the statement writes (those of its
+// INSERT, or of its UPDATE's SET) from parameter 1 on, in the order SqlOf
+// lists them, and then the values of its WHERE.
+template <typename Record, typename... Keys>
+bool BindWritten(StoreStatement& statement, bool (*written)(ColumnRole), const Record& record,
+                 const Keys&... keys) {
+    int position = 1;
+    for (const RecordField<Record>& column : TableOf<Record>().columns) {
+        if (written(column.role)) {
+            column.bind(statement, position++, record);
+        }
+    }
+    return statement.BindFrom(position, keys...);
+}
+
+template <typename Record>
+bool BindInsert(StoreStatement& statement, const Record& record) {
+    return BindWritten(statement, Inserted, record);
+}
+
+template <typename Record, typename... Keys>
+bool BindUpdate(StoreStatement& statement, const Record& record, const Keys&... keys) {
+    return BindWritten(statement, Updated, record, keys...);
+}
+
+// Fills the record from a row of its SELECT.
+template <typename Record>
+void ReadRecord(const StoreStatement& row, Record& record) {
+    int column = 0;
+    for (const RecordField<Record>& field : TableOf<Record>().columns) {
+        field.read(row, column++, record);
+    }
+}
+
 constexpr const char* kInsertEvent =
     "INSERT INTO PlantEvents(PlantUUID,EventDate,EventType,Details) VALUES(?,?,?,?);";
 
@@ -71,14 +158,6 @@ constexpr const char* kUpdateHarvestMirror =
     "WHERE ID=? AND PlantUUID=? AND EventType='Harvest' AND NOT EXISTS("
     "SELECT 1 FROM HarvestRecords h WHERE h.TimelineEventID=PlantEvents.ID AND h.ID<>?) "
     "AND NOT EXISTS(SELECT 1 FROM PlantCareEntries c WHERE c.TimelineEventID=PlantEvents.ID);";
-
-void ReadStrain(const StoreStatement& row, Strain& strain) {
-    strain.ID = row.Int64(0);
-    strain.Name = row.Text(1);
-    strain.Breeder = row.Text(2);
-    strain.FloweringWeeks = row.Int32(3);
-    strain.Notes = row.Text(4);
-}
 
 void ReadPlant(const StoreStatement& row, Plant& plant) {
     plant.ID = row.Int64(0);
@@ -300,25 +379,23 @@ bool PlantStore::EnsureStrain(const std::string& name) {
 
 bool PlantStore::ListStrains(std::vector<Strain>& strains) {
     strains.clear();
-    StoreStatement list(*database_, "SELECT ID,Name,Breeder,FloweringWeeks,Notes FROM "
-                                    "Strains ORDER BY Name COLLATE NOCASE,ID;");
-    return list.Ok() && ReadRows(list, strains, ReadStrain);
+    static const std::string sql = SqlOf<Strain>().select + " ORDER BY Name COLLATE NOCASE,ID;";
+    StoreStatement list(*database_, sql.c_str());
+    return list.Ok() && ReadRows(list, strains, ReadRecord<Strain>);
 }
 
 bool PlantStore::GetStrain(int64_t id, Strain& strain) {
-    StoreStatement get(*database_,
-                       "SELECT ID,Name,Breeder,FloweringWeeks,Notes FROM Strains WHERE ID=?;");
-    return get.Bind(id) && ReadOneRow(get, strain, ReadStrain);
+    static const std::string sql = SqlOf<Strain>().select + " WHERE ID=?;";
+    StoreStatement get(*database_, sql.c_str());
+    return get.Bind(id) && ReadOneRow(get, strain, ReadRecord<Strain>);
 }
 
 bool PlantStore::AddStrain(Strain& strain) {
     if (strain.Name.empty()) {
         return false;
     }
-    StoreStatement insert(
-        *database_, "INSERT INTO Strains(Name,Breeder,FloweringWeeks,Notes) VALUES(?,?,?,?);");
-    return insert.Bind(strain.Name, strain.Breeder, strain.FloweringWeeks, strain.Notes) &&
-           insert.RunInsert(strain.ID);
+    StoreStatement insert(*database_, SqlOf<Strain>().insert.c_str());
+    return BindInsert(insert, strain) && insert.RunInsert(strain.ID);
 }
 
 bool PlantStore::UpdateStrain(const Strain& strain) {
@@ -326,30 +403,24 @@ bool PlantStore::UpdateStrain(const Strain& strain) {
         return false;
     }
     PlantDatabase& db = *database_;
-    std::string storedName;
-    {
-        StoreStatement read(db, "SELECT Name FROM Strains WHERE ID=?;");
-        if (!read.Bind(strain.ID) || read.Step() != SQLITE_ROW) {
-            return false;
-        }
-        storedName = read.Text(0);
+    Strain stored;
+    if (!GetStrain(strain.ID, stored)) {
+        return false;
     }
     StoreTransaction transaction(db);
     if (!transaction.Begin()) {
         return false;
     }
     {
-        StoreStatement update(
-            db, "UPDATE Strains SET Name=?,Breeder=?,FloweringWeeks=?,Notes=? WHERE ID=?;");
-        if (!update.Bind(strain.Name, strain.Breeder, strain.FloweringWeeks, strain.Notes,
-                         strain.ID) ||
-            !update.RunChangingRow()) {
+        static const std::string sql = SqlOf<Strain>().update + " WHERE ID=?;";
+        StoreStatement update(db, sql.c_str());
+        if (!BindUpdate(update, strain, strain.ID) || !update.RunChangingRow()) {
             return false;
         }
     }
-    if (storedName != strain.Name) {
+    if (stored.Name != strain.Name) {
         StoreStatement rename(db, "UPDATE Plants SET Strain=? WHERE Strain=?;");
-        if (!rename.Bind(strain.Name, storedName) || !rename.Run()) {
+        if (!rename.Bind(strain.Name, stored.Name) || !rename.Run()) {
             return false;
         }
     }
