@@ -33,10 +33,6 @@ constexpr const char* kFindPlant = KELVARA_SELECT_PLANT " WHERE p.UUID=?;";
 #define KELVARA_SELECT_CARE                                                                        \
     "SELECT ID,COALESCE(TimelineEventID,0),PlantUUID,CareDate,Action,Product,"                     \
     "AmountMl,EC,PH,RunoffMl,Notes FROM PlantCareEntries"
-#define KELVARA_SELECT_PHOTO "SELECT ID,UUID,PlantUUID,PhotoDate,FilePath,Caption FROM PlantPhotos"
-#define KELVARA_SELECT_HEALTH                                                                      \
-    "SELECT ID,PlantUUID,ObservationDate,Issue,Severity,Treatment,Notes "                          \
-    "FROM PlantHealthObservations"
 
 constexpr const char* kListEvents =
     KELVARA_SELECT_EVENT " WHERE PlantUUID=? ORDER BY EventDate DESC,ID DESC;";
@@ -44,16 +40,8 @@ constexpr const char* kFindEvent = KELVARA_SELECT_EVENT " WHERE ID=? AND PlantUU
 constexpr const char* kListCare =
     KELVARA_SELECT_CARE " WHERE PlantUUID=? ORDER BY CareDate DESC,ID DESC;";
 constexpr const char* kFindCare = KELVARA_SELECT_CARE " WHERE ID=? AND PlantUUID=?;";
-constexpr const char* kListPhotos =
-    KELVARA_SELECT_PHOTO " WHERE PlantUUID=? ORDER BY PhotoDate DESC,ID DESC;";
-constexpr const char* kFindPhoto = KELVARA_SELECT_PHOTO " WHERE UUID=? AND PlantUUID=?;";
-constexpr const char* kListHealth =
-    KELVARA_SELECT_HEALTH " WHERE PlantUUID=? ORDER BY ObservationDate DESC,ID DESC;";
-constexpr const char* kFindHealth = KELVARA_SELECT_HEALTH " WHERE ID=? AND PlantUUID=?;";
 #undef KELVARA_SELECT_EVENT
 #undef KELVARA_SELECT_CARE
-#undef KELVARA_SELECT_PHOTO
-#undef KELVARA_SELECT_HEALTH
 
 // The parts of a record's statements that its columns give: what the
 // SELECT reads (every column, in record order), what the INSERT writes (all
@@ -213,33 +201,6 @@ void ReadHarvest(const StoreStatement& row, HarvestRecord& harvest) {
     harvest.SeedYield = row.Int32(7);
     harvest.CureOutcome = row.Text(8);
     harvest.Notes = row.Text(9);
-}
-
-void ReadPhoto(const StoreStatement& row, PlantPhoto& photo) {
-    photo.ID = row.Int64(0);
-    photo.UUID = row.Text(1);
-    photo.PlantUUID = row.Text(2);
-    photo.PhotoDate = row.Text(3);
-    photo.FilePath = row.Text(4);
-    photo.Caption = row.Text(5);
-}
-
-void ReadHealthObservation(const StoreStatement& row, HealthObservation& observation) {
-    observation.ID = row.Int64(0);
-    observation.PlantUUID = row.Text(1);
-    observation.ObservationDate = row.Text(2);
-    observation.Issue = row.Text(3);
-    observation.Severity = row.Int32(4);
-    observation.Treatment = row.Text(5);
-    observation.Notes = row.Text(6);
-}
-
-void ReadJournalEntry(const StoreStatement& row, JournalEntry& entry) {
-    entry.ID = row.Int64(0);
-    entry.PlantUUID = row.Text(1);
-    entry.EntryDate = row.Text(2);
-    entry.Type = ParseJournalType(row.Text(3));
-    entry.Details = row.Text(4);
 }
 
 // Appends one record per row. A step that fails part-way empties the list
@@ -842,7 +803,9 @@ bool PlantStore::DeleteHarvest(const std::string& plantUuid) {
 // --- Photo links ---
 
 bool PlantStore::ListPhotos(const std::string& plantUuid, std::vector<PlantPhoto>& photos) {
-    return ListOfPlant(*database_, kListPhotos, plantUuid, photos, ReadPhoto);
+    static const std::string sql =
+        SqlOf<PlantPhoto>().select + " WHERE PlantUUID=? ORDER BY PhotoDate DESC,ID DESC;";
+    return ListOfPlant(*database_, sql.c_str(), plantUuid, photos, ReadRecord<PlantPhoto>);
 }
 
 bool PlantStore::AddPhoto(PlantPhoto& photo) {
@@ -852,23 +815,17 @@ bool PlantStore::AddPhoto(PlantPhoto& photo) {
     if (photo.UUID.empty()) {
         photo.UUID = NewUuid();
     }
-    StoreStatement insert(
-        *database_,
-        "INSERT INTO PlantPhotos(UUID,PlantUUID,PhotoDate,FilePath,Caption) VALUES(?,?,?,?,?);");
-    return insert.Bind(photo.UUID, photo.PlantUUID, photo.PhotoDate, photo.FilePath,
-                       photo.Caption) &&
-           insert.RunInsert(photo.ID);
+    StoreStatement insert(*database_, SqlOf<PlantPhoto>().insert.c_str());
+    return BindInsert(insert, photo) && insert.RunInsert(photo.ID);
 }
 
 bool PlantStore::UpdatePhoto(const PlantPhoto& photo) {
     if (photo.ID == 0 || photo.UUID.empty() || photo.PlantUUID.empty() || photo.FilePath.empty()) {
         return false;
     }
-    StoreStatement update(*database_, "UPDATE PlantPhotos SET PhotoDate=?,FilePath=?,"
-                                      "Caption=? WHERE UUID=? AND PlantUUID=?;");
-    return update.Bind(photo.PhotoDate, photo.FilePath, photo.Caption, photo.UUID,
-                       photo.PlantUUID) &&
-           update.RunChangingRow();
+    static const std::string sql = SqlOf<PlantPhoto>().update + " WHERE UUID=? AND PlantUUID=?;";
+    StoreStatement update(*database_, sql.c_str());
+    return BindUpdate(update, photo, photo.UUID, photo.PlantUUID) && update.RunChangingRow();
 }
 
 bool PlantStore::DeletePhoto(const std::string& uuid) {
@@ -883,7 +840,10 @@ bool PlantStore::DeletePhoto(const std::string& uuid) {
 
 bool PlantStore::ListHealthObservations(const std::string& plantUuid,
                                         std::vector<HealthObservation>& observations) {
-    return ListOfPlant(*database_, kListHealth, plantUuid, observations, ReadHealthObservation);
+    static const std::string sql = SqlOf<HealthObservation>().select +
+                                   " WHERE PlantUUID=? ORDER BY ObservationDate DESC,ID DESC;";
+    return ListOfPlant(*database_, sql.c_str(), plantUuid, observations,
+                       ReadRecord<HealthObservation>);
 }
 
 bool PlantStore::AddHealthObservation(HealthObservation& observation) {
@@ -891,25 +851,21 @@ bool PlantStore::AddHealthObservation(HealthObservation& observation) {
         return false;
     }
     observation.Severity = ClampSeverity(observation.Severity);
-    StoreStatement insert(*database_,
-                          "INSERT INTO PlantHealthObservations(PlantUUID,ObservationDate,Issue,"
-                          "Severity,Treatment,Notes) VALUES(?,?,?,?,?,?);");
-    return insert.Bind(observation.PlantUUID, observation.ObservationDate, observation.Issue,
-                       observation.Severity, observation.Treatment, observation.Notes) &&
-           insert.RunInsert(observation.ID);
+    StoreStatement insert(*database_, SqlOf<HealthObservation>().insert.c_str());
+    return BindInsert(insert, observation) && insert.RunInsert(observation.ID);
 }
 
 bool PlantStore::UpdateHealthObservation(const HealthObservation& observation) {
     if (observation.ID == 0 || observation.PlantUUID.empty() || observation.Issue.empty()) {
         return false;
     }
-    StoreStatement update(*database_,
-                          "UPDATE PlantHealthObservations SET ObservationDate=?,Issue=?,"
-                          "Severity=?,Treatment=?,Notes=? WHERE ID=? AND PlantUUID=?;");
-    return update.Bind(observation.ObservationDate, observation.Issue,
-                       ClampSeverity(observation.Severity), observation.Treatment,
-                       observation.Notes, observation.ID, observation.PlantUUID) &&
-           update.RunChangingRow();
+    // The stored severity is clamped; the caller's record keeps its own.
+    HealthObservation stored = observation;
+    stored.Severity = ClampSeverity(observation.Severity);
+    static const std::string sql =
+        SqlOf<HealthObservation>().update + " WHERE ID=? AND PlantUUID=?;";
+    StoreStatement update(*database_, sql.c_str());
+    return BindUpdate(update, stored, stored.ID, stored.PlantUUID) && update.RunChangingRow();
 }
 
 bool PlantStore::DeleteHealthObservation(int64_t id) {
@@ -965,8 +921,10 @@ bool PlantStore::SavePhotoChanges(const PlantPhoto& base, PlantPhoto& photo,
     return SaveMerged(
         *database_, base, photo, PhotoFields(), notStored, rowGone,
         [&](PlantPhoto& current) {
-            return ReadKeyedRow(*database_, kFindPhoto, current, ReadPhoto, photo.UUID,
-                                photo.PlantUUID);
+            static const std::string sql =
+                SqlOf<PlantPhoto>().select + " WHERE UUID=? AND PlantUUID=?;";
+            return ReadKeyedRow(*database_, sql.c_str(), current, ReadRecord<PlantPhoto>,
+                                photo.UUID, photo.PlantUUID);
         },
         [&](const PlantPhoto& merged) { return UpdatePhoto(merged); });
 }
@@ -976,7 +934,9 @@ bool PlantStore::SaveHealthChanges(const HealthObservation& base, HealthObservat
     return SaveMerged(
         *database_, base, observation, HealthFields(), notStored, rowGone,
         [&](HealthObservation& current) {
-            return ReadKeyedRow(*database_, kFindHealth, current, ReadHealthObservation,
+            static const std::string sql =
+                SqlOf<HealthObservation>().select + " WHERE ID=? AND PlantUUID=?;";
+            return ReadKeyedRow(*database_, sql.c_str(), current, ReadRecord<HealthObservation>,
                                 observation.ID, observation.PlantUUID);
         },
         [&](HealthObservation& merged) {
@@ -1051,34 +1011,26 @@ bool PlantStore::FlipToFlower(const Plant& base, Plant& plant, PlantEvent& event
 
 bool PlantStore::ListJournalEntries(const std::string& plantUuid,
                                     std::vector<JournalEntry>& entries) {
-    return ListOfPlant(*database_,
-                       "SELECT ID,PlantUUID,EntryDate,Type,Details FROM PlantJournalEntries "
-                       "WHERE PlantUUID=? ORDER BY EntryDate DESC,ID DESC;",
-                       plantUuid, entries, ReadJournalEntry);
+    static const std::string sql =
+        SqlOf<JournalEntry>().select + " WHERE PlantUUID=? ORDER BY EntryDate DESC,ID DESC;";
+    return ListOfPlant(*database_, sql.c_str(), plantUuid, entries, ReadRecord<JournalEntry>);
 }
 
 bool PlantStore::AddJournalEntry(JournalEntry& entry) {
     if (entry.PlantUUID.empty()) {
         return false;
     }
-    StoreStatement insert(
-        *database_,
-        "INSERT INTO PlantJournalEntries(PlantUUID,EntryDate,Type,Details) VALUES(?,?,?,?);");
-    return insert.Bind(entry.PlantUUID, entry.EntryDate, JournalTypeName(entry.Type),
-                       entry.Details) &&
-           insert.RunInsert(entry.ID);
+    StoreStatement insert(*database_, SqlOf<JournalEntry>().insert.c_str());
+    return BindInsert(insert, entry) && insert.RunInsert(entry.ID);
 }
 
 bool PlantStore::UpdateJournalEntry(const JournalEntry& entry) {
     if (entry.ID == 0 || entry.PlantUUID.empty()) {
         return false;
     }
-    StoreStatement update(*database_,
-                          "UPDATE PlantJournalEntries SET EntryDate=?,Type=?,Details=? WHERE ID=? "
-                          "AND PlantUUID=?;");
-    return update.Bind(entry.EntryDate, JournalTypeName(entry.Type), entry.Details, entry.ID,
-                       entry.PlantUUID) &&
-           update.RunChangingRow();
+    static const std::string sql = SqlOf<JournalEntry>().update + " WHERE ID=? AND PlantUUID=?;";
+    StoreStatement update(*database_, sql.c_str());
+    return BindUpdate(update, entry, entry.ID, entry.PlantUUID) && update.RunChangingRow();
 }
 
 bool PlantStore::DeleteJournalEntry(int64_t id) {
