@@ -29,18 +29,13 @@ constexpr const char* kFindPlant = KELVARA_SELECT_PLANT " WHERE p.UUID=?;";
 
 // Each table's columns in the order its Read function takes them; the list
 // and the keyed read share them so the two cannot drift apart.
-#define KELVARA_SELECT_EVENT "SELECT ID,PlantUUID,EventDate,EventType,Details FROM PlantEvents"
 #define KELVARA_SELECT_CARE                                                                        \
     "SELECT ID,COALESCE(TimelineEventID,0),PlantUUID,CareDate,Action,Product,"                     \
     "AmountMl,EC,PH,RunoffMl,Notes FROM PlantCareEntries"
 
-constexpr const char* kListEvents =
-    KELVARA_SELECT_EVENT " WHERE PlantUUID=? ORDER BY EventDate DESC,ID DESC;";
-constexpr const char* kFindEvent = KELVARA_SELECT_EVENT " WHERE ID=? AND PlantUUID=?;";
 constexpr const char* kListCare =
     KELVARA_SELECT_CARE " WHERE PlantUUID=? ORDER BY CareDate DESC,ID DESC;";
 constexpr const char* kFindCare = KELVARA_SELECT_CARE " WHERE ID=? AND PlantUUID=?;";
-#undef KELVARA_SELECT_EVENT
 #undef KELVARA_SELECT_CARE
 
 // The parts of a record's statements that its columns give: what the
@@ -130,20 +125,16 @@ void ReadRecord(const StoreStatement& row, Record& record) {
     }
 }
 
-constexpr const char* kInsertEvent =
-    "INSERT INTO PlantEvents(PlantUUID,EventDate,EventType,Details) VALUES(?,?,?,?);";
-
 // A mirror is rewritten only while it still is one: same plant, an event of
 // the owner's kind, linked from no other entry. Otherwise its id may have
-// gone to an unrelated event, which must not be overwritten.
-constexpr const char* kUpdateCareMirror =
-    "UPDATE PlantEvents SET EventDate=?,EventType=?,Details=? "
-    "WHERE ID=? AND PlantUUID=? AND EventType IN ('Feed','Water') AND NOT EXISTS("
+// gone to an unrelated event, which must not be overwritten. Each follows
+// the event UPDATE's SET, with the event's ID and plant and the owner's ID.
+constexpr const char* kWhereCareMirror =
+    " WHERE ID=? AND PlantUUID=? AND EventType IN ('Feed','Water') AND NOT EXISTS("
     "SELECT 1 FROM PlantCareEntries c WHERE c.TimelineEventID=PlantEvents.ID AND c.ID<>?) "
     "AND NOT EXISTS(SELECT 1 FROM HarvestRecords h WHERE h.TimelineEventID=PlantEvents.ID);";
-constexpr const char* kUpdateHarvestMirror =
-    "UPDATE PlantEvents SET EventDate=?,EventType=?,Details=? "
-    "WHERE ID=? AND PlantUUID=? AND EventType='Harvest' AND NOT EXISTS("
+constexpr const char* kWhereHarvestMirror =
+    " WHERE ID=? AND PlantUUID=? AND EventType='Harvest' AND NOT EXISTS("
     "SELECT 1 FROM HarvestRecords h WHERE h.TimelineEventID=PlantEvents.ID AND h.ID<>?) "
     "AND NOT EXISTS(SELECT 1 FROM PlantCareEntries c WHERE c.TimelineEventID=PlantEvents.ID);";
 
@@ -166,14 +157,6 @@ void ReadPlant(const StoreStatement& row, Plant& plant) {
     plant.FlipDate = row.Text(15);
     plant.HarvestDate = row.Text(16);
     plant.Notes = row.Text(17);
-}
-
-void ReadEvent(const StoreStatement& row, PlantEvent& event) {
-    event.ID = row.Int64(0);
-    event.PlantUUID = row.Text(1);
-    event.EventDate = row.Text(2);
-    event.EventType = ParseEventType(row.Text(3));
-    event.Details = row.Text(4);
 }
 
 void ReadCareEntry(const StoreStatement& row, CareEntry& entry) {
@@ -251,6 +234,19 @@ std::string Fixed(double value, int decimals) {
 
 int32_t ClampSeverity(int32_t severity) {
     return std::clamp(severity, 1, 5);
+}
+
+// The timeline event that mirrors a care entry: "Feed" for a feeding,
+// "Water" for any other action, under the entry's link.
+PlantEvent MirrorOf(const CareEntry& entry) {
+    return {entry.TimelineEventID, entry.PlantUUID, entry.CareDate,
+            entry.Action == CareAction::Feed ? PlantEventType::Feed : PlantEventType::Water,
+            PlantStore::CareDetailsText(entry)};
+}
+
+PlantEvent MirrorOf(const HarvestRecord& harvest) {
+    return {harvest.TimelineEventID, harvest.PlantUUID, harvest.HarvestDate,
+            PlantEventType::Harvest, PlantStore::HarvestDetailsText(harvest)};
 }
 
 // Deletes a care entry or harvest by its keyed DELETE, then its mirror event
@@ -532,11 +528,13 @@ bool PlantStore::DuplicatePlant(const Plant& source, Plant& copy) {
 // --- Timeline events ---
 
 bool PlantStore::ListEvents(const std::string& plantUuid, std::vector<PlantEvent>& events) {
-    return ListOfPlant(*database_, kListEvents, plantUuid, events, ReadEvent);
+    static const std::string sql =
+        SqlOf<PlantEvent>().select + " WHERE PlantUUID=? ORDER BY EventDate DESC,ID DESC;";
+    return ListOfPlant(*database_, sql.c_str(), plantUuid, events, ReadRecord<PlantEvent>);
 }
 
 bool PlantStore::AddEvent(PlantEvent& event) {
-    StoreStatement insert(*database_, kInsertEvent);
+    StoreStatement insert(*database_, SqlOf<PlantEvent>().insert.c_str());
     return InsertEvent(insert, event);
 }
 
@@ -546,7 +544,7 @@ bool PlantStore::AddEvents(std::span<PlantEvent> events) {
     if (!transaction.Begin()) {
         return false;
     }
-    StoreStatement insert(db, kInsertEvent);
+    StoreStatement insert(db, SqlOf<PlantEvent>().insert.c_str());
     for (PlantEvent& event : events) {
         insert.Reset();
         if (!InsertEvent(insert, event)) {
@@ -557,22 +555,16 @@ bool PlantStore::AddEvents(std::span<PlantEvent> events) {
 }
 
 bool PlantStore::InsertEvent(StoreStatement& insert, PlantEvent& event) {
-    return !event.PlantUUID.empty() &&
-           insert.Bind(event.PlantUUID, event.EventDate, EventTypeName(event.EventType),
-                       event.Details) &&
-           insert.RunInsert(event.ID);
+    return !event.PlantUUID.empty() && BindInsert(insert, event) && insert.RunInsert(event.ID);
 }
 
 bool PlantStore::UpdateEvent(const PlantEvent& event) {
     if (event.ID == 0 || event.PlantUUID.empty()) {
         return false;
     }
-    StoreStatement update(*database_, "UPDATE PlantEvents SET "
-                                      "EventDate=?,EventType=?,Details=? WHERE ID=? AND "
-                                      "PlantUUID=?;");
-    return update.Bind(event.EventDate, EventTypeName(event.EventType), event.Details, event.ID,
-                       event.PlantUUID) &&
-           update.RunChangingRow();
+    static const std::string sql = SqlOf<PlantEvent>().update + " WHERE ID=? AND PlantUUID=?;";
+    StoreStatement update(*database_, sql.c_str());
+    return BindUpdate(update, event, event.ID, event.PlantUUID) && update.RunChangingRow();
 }
 
 bool PlantStore::DeleteEvent(int64_t id) {
@@ -583,21 +575,19 @@ bool PlantStore::DeleteEvent(int64_t id) {
     return remove.Bind(id) && remove.RunChangingRow();
 }
 
-bool PlantStore::WriteMirrorEvent(const char* updateSql, int64_t ownerId, int64_t& eventId,
-                                  const std::string& plantUuid, const std::string& date,
-                                  const char* type, const std::string& details) {
+bool PlantStore::WriteMirrorEvent(const char* updateSql, int64_t ownerId, PlantEvent& mirror) {
     PlantDatabase& db = *database_;
-    if (eventId != 0) {
+    if (mirror.ID != 0) {
         StoreStatement update(db, updateSql);
-        if (!update.Bind(date, type, details, eventId, plantUuid, ownerId) || !update.Run()) {
+        if (!BindUpdate(update, mirror, mirror.ID, mirror.PlantUUID, ownerId) || !update.Run()) {
             return false;
         }
         if (sqlite3_changes(db.Handle()) > 0) {
             return true;
         }
     }
-    StoreStatement insert(db, kInsertEvent);
-    return insert.Bind(plantUuid, date, type, details) && insert.RunInsert(eventId);
+    StoreStatement insert(db, SqlOf<PlantEvent>().insert.c_str());
+    return InsertEvent(insert, mirror);
 }
 
 // --- Care entries ---
@@ -637,19 +627,19 @@ bool PlantStore::AddCareEntries(std::span<CareEntry> entries) {
     if (!transaction.Begin()) {
         return false;
     }
-    StoreStatement mirror(db, kInsertEvent);
+    StoreStatement insertMirror(db, SqlOf<PlantEvent>().insert.c_str());
     StoreStatement insert(db, "INSERT INTO PlantCareEntries(TimelineEventID,PlantUUID,CareDate,"
                               "Action,Product,AmountMl,EC,PH,RunoffMl,Notes) "
                               "VALUES(?,?,?,?,?,?,?,?,?,?);");
-    // The mirror's event type is the action's own name, "Feed" or "Water".
     for (CareEntry& entry : entries) {
-        mirror.Reset();
+        insertMirror.Reset();
         insert.Reset();
-        if (entry.PlantUUID.empty() ||
-            !mirror.Bind(entry.PlantUUID, entry.CareDate, CareActionName(entry.Action),
-                         CareDetailsText(entry)) ||
-            !mirror.RunInsert(entry.TimelineEventID) ||
-            !insert.Bind(entry.TimelineEventID, entry.PlantUUID, entry.CareDate,
+        PlantEvent mirror = MirrorOf(entry);
+        if (entry.PlantUUID.empty() || !InsertEvent(insertMirror, mirror)) {
+            return false;
+        }
+        entry.TimelineEventID = mirror.ID;
+        if (!insert.Bind(entry.TimelineEventID, entry.PlantUUID, entry.CareDate,
                          CareActionName(entry.Action), entry.Product, entry.AmountMl, entry.EC,
                          entry.PH, entry.RunoffMl, entry.Notes) ||
             !insert.RunInsert(entry.ID)) {
@@ -665,11 +655,12 @@ bool PlantStore::UpdateCareEntry(CareEntry& entry) {
     }
     PlantDatabase& db = *database_;
     StoreTransaction transaction(db);
-    if (!transaction.Begin() ||
-        !WriteMirrorEvent(kUpdateCareMirror, entry.ID, entry.TimelineEventID, entry.PlantUUID,
-                          entry.CareDate, CareActionName(entry.Action), CareDetailsText(entry))) {
+    static const std::string mirrorSql = SqlOf<PlantEvent>().update + kWhereCareMirror;
+    PlantEvent mirror = MirrorOf(entry);
+    if (!transaction.Begin() || !WriteMirrorEvent(mirrorSql.c_str(), entry.ID, mirror)) {
         return false;
     }
+    entry.TimelineEventID = mirror.ID;
     StoreStatement update(db, "UPDATE PlantCareEntries SET TimelineEventID=?,CareDate=?,Action=?,"
                               "Product=?,AmountMl=?,EC=?,PH=?,RunoffMl=?,Notes=? "
                               "WHERE ID=? AND PlantUUID=?;");
@@ -750,12 +741,12 @@ bool PlantStore::SaveHarvest(Plant& plant, HarvestRecord& harvest) {
     }
     PlantDatabase& db = *database_;
     StoreTransaction transaction(db);
-    if (!transaction.Begin() ||
-        !WriteMirrorEvent(kUpdateHarvestMirror, harvest.ID, harvest.TimelineEventID,
-                          harvest.PlantUUID, harvest.HarvestDate, "Harvest",
-                          HarvestDetailsText(harvest))) {
+    static const std::string mirrorSql = SqlOf<PlantEvent>().update + kWhereHarvestMirror;
+    PlantEvent mirror = MirrorOf(harvest);
+    if (!transaction.Begin() || !WriteMirrorEvent(mirrorSql.c_str(), harvest.ID, mirror)) {
         return false;
     }
+    harvest.TimelineEventID = mirror.ID;
     if (harvest.ID != 0) {
         StoreStatement update(db, "UPDATE HarvestRecords SET TimelineEventID=?,HarvestDate=?,"
                                   "WetWeightG=?,DryWeightG=?,QualityRating=?,SeedYield=?,"
@@ -899,7 +890,9 @@ bool PlantStore::SaveEventChanges(const PlantEvent& base, PlantEvent& event,
     return SaveMerged(
         *database_, base, event, EventFields(), notStored, rowGone,
         [&](PlantEvent& current) {
-            return ReadKeyedRow(*database_, kFindEvent, current, ReadEvent, event.ID,
+            static const std::string sql =
+                SqlOf<PlantEvent>().select + " WHERE ID=? AND PlantUUID=?;";
+            return ReadKeyedRow(*database_, sql.c_str(), current, ReadRecord<PlantEvent>, event.ID,
                                 event.PlantUUID);
         },
         [&](const PlantEvent& merged) { return UpdateEvent(merged); });
