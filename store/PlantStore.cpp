@@ -27,17 +27,6 @@ constexpr const char* kListPlants =
 constexpr const char* kFindPlant = KELVARA_SELECT_PLANT " WHERE p.UUID=?;";
 #undef KELVARA_SELECT_PLANT
 
-// Each table's columns in the order its Read function takes them; the list
-// and the keyed read share them so the two cannot drift apart.
-#define KELVARA_SELECT_CARE                                                                        \
-    "SELECT ID,COALESCE(TimelineEventID,0),PlantUUID,CareDate,Action,Product,"                     \
-    "AmountMl,EC,PH,RunoffMl,Notes FROM PlantCareEntries"
-
-constexpr const char* kListCare =
-    KELVARA_SELECT_CARE " WHERE PlantUUID=? ORDER BY CareDate DESC,ID DESC;";
-constexpr const char* kFindCare = KELVARA_SELECT_CARE " WHERE ID=? AND PlantUUID=?;";
-#undef KELVARA_SELECT_CARE
-
 // The parts of a record's statements that its columns give: what the
 // SELECT reads (every column, in record order), what the INSERT writes (all
 // but the row id) and what the UPDATE sets (the links and fields; the keys
@@ -157,33 +146,6 @@ void ReadPlant(const StoreStatement& row, Plant& plant) {
     plant.FlipDate = row.Text(15);
     plant.HarvestDate = row.Text(16);
     plant.Notes = row.Text(17);
-}
-
-void ReadCareEntry(const StoreStatement& row, CareEntry& entry) {
-    entry.ID = row.Int64(0);
-    entry.TimelineEventID = row.Int64(1);
-    entry.PlantUUID = row.Text(2);
-    entry.CareDate = row.Text(3);
-    entry.Action = ParseCareAction(row.Text(4));
-    entry.Product = row.Text(5);
-    entry.AmountMl = row.Double(6);
-    entry.EC = row.Double(7);
-    entry.PH = row.Double(8);
-    entry.RunoffMl = row.Double(9);
-    entry.Notes = row.Text(10);
-}
-
-void ReadHarvest(const StoreStatement& row, HarvestRecord& harvest) {
-    harvest.ID = row.Int64(0);
-    harvest.TimelineEventID = row.Int64(1);
-    harvest.PlantUUID = row.Text(2);
-    harvest.HarvestDate = row.Text(3);
-    harvest.WetWeightG = row.Double(4);
-    harvest.DryWeightG = row.Double(5);
-    harvest.QualityRating = row.Double(6);
-    harvest.SeedYield = row.Int32(7);
-    harvest.CureOutcome = row.Text(8);
-    harvest.Notes = row.Text(9);
 }
 
 // Appends one record per row. A step that fails part-way empties the list
@@ -614,7 +576,9 @@ std::string PlantStore::CareDetailsText(const CareEntry& entry) {
 }
 
 bool PlantStore::ListCareEntries(const std::string& plantUuid, std::vector<CareEntry>& entries) {
-    return ListOfPlant(*database_, kListCare, plantUuid, entries, ReadCareEntry);
+    static const std::string sql =
+        SqlOf<CareEntry>().select + " WHERE PlantUUID=? ORDER BY CareDate DESC,ID DESC;";
+    return ListOfPlant(*database_, sql.c_str(), plantUuid, entries, ReadRecord<CareEntry>);
 }
 
 bool PlantStore::AddCareEntry(CareEntry& entry) {
@@ -628,9 +592,7 @@ bool PlantStore::AddCareEntries(std::span<CareEntry> entries) {
         return false;
     }
     StoreStatement insertMirror(db, SqlOf<PlantEvent>().insert.c_str());
-    StoreStatement insert(db, "INSERT INTO PlantCareEntries(TimelineEventID,PlantUUID,CareDate,"
-                              "Action,Product,AmountMl,EC,PH,RunoffMl,Notes) "
-                              "VALUES(?,?,?,?,?,?,?,?,?,?);");
+    StoreStatement insert(db, SqlOf<CareEntry>().insert.c_str());
     for (CareEntry& entry : entries) {
         insertMirror.Reset();
         insert.Reset();
@@ -639,10 +601,7 @@ bool PlantStore::AddCareEntries(std::span<CareEntry> entries) {
             return false;
         }
         entry.TimelineEventID = mirror.ID;
-        if (!insert.Bind(entry.TimelineEventID, entry.PlantUUID, entry.CareDate,
-                         CareActionName(entry.Action), entry.Product, entry.AmountMl, entry.EC,
-                         entry.PH, entry.RunoffMl, entry.Notes) ||
-            !insert.RunInsert(entry.ID)) {
+        if (!BindInsert(insert, entry) || !insert.RunInsert(entry.ID)) {
             return false;
         }
     }
@@ -661,13 +620,10 @@ bool PlantStore::UpdateCareEntry(CareEntry& entry) {
         return false;
     }
     entry.TimelineEventID = mirror.ID;
-    StoreStatement update(db, "UPDATE PlantCareEntries SET TimelineEventID=?,CareDate=?,Action=?,"
-                              "Product=?,AmountMl=?,EC=?,PH=?,RunoffMl=?,Notes=? "
-                              "WHERE ID=? AND PlantUUID=?;");
-    return update.Bind(entry.TimelineEventID, entry.CareDate, CareActionName(entry.Action),
-                       entry.Product, entry.AmountMl, entry.EC, entry.PH, entry.RunoffMl,
-                       entry.Notes, entry.ID, entry.PlantUUID) &&
-           update.RunChangingRow() && transaction.Commit();
+    static const std::string sql = SqlOf<CareEntry>().update + " WHERE ID=? AND PlantUUID=?;";
+    StoreStatement update(db, sql.c_str());
+    return BindUpdate(update, entry, entry.ID, entry.PlantUUID) && update.RunChangingRow() &&
+           transaction.Commit();
 }
 
 bool PlantStore::DeleteCareEntry(int64_t id) {
@@ -675,16 +631,13 @@ bool PlantStore::DeleteCareEntry(int64_t id) {
         return false;
     }
     PlantDatabase& db = *database_;
-    int64_t eventId = 0;
-    {
-        StoreStatement link(db,
-                            "SELECT COALESCE(TimelineEventID,0) FROM PlantCareEntries WHERE ID=?;");
-        if (!link.Bind(id) || link.Step() != SQLITE_ROW) {
-            return false;
-        }
-        eventId = link.Int64(0);
+    static const std::string sql = SqlOf<CareEntry>().select + " WHERE ID=?;";
+    CareEntry stored;
+    if (!ReadKeyedRow(db, sql.c_str(), stored, ReadRecord<CareEntry>, id)) {
+        return false;
     }
-    return DeleteWithMirror(db, "DELETE FROM PlantCareEntries WHERE ID=?;", id, eventId);
+    return DeleteWithMirror(db, "DELETE FROM PlantCareEntries WHERE ID=?;", id,
+                            stored.TimelineEventID);
 }
 
 // --- Harvests ---
@@ -715,16 +668,14 @@ bool PlantStore::GetHarvest(const std::string& plantUuid, HarvestRecord& harvest
 bool PlantStore::LookUpHarvest(const std::string& plantUuid, HarvestRecord& harvest, bool& found) {
     harvest = HarvestRecord{};
     found = false;
-    StoreStatement get(*database_,
-                       "SELECT ID,COALESCE(TimelineEventID,0),PlantUUID,HarvestDate,WetWeightG,"
-                       "DryWeightG,QualityRating,SeedYield,CureOutcome,Notes FROM HarvestRecords "
-                       "WHERE PlantUUID=?;");
+    static const std::string sql = SqlOf<HarvestRecord>().select + " WHERE PlantUUID=?;";
+    StoreStatement get(*database_, sql.c_str());
     if (!get.Bind(plantUuid)) {
         return false;
     }
     const int rc = get.Step();
     if (rc == SQLITE_ROW) {
-        ReadHarvest(get, harvest);
+        ReadRecord(get, harvest);
         found = true;
         return true;
     }
@@ -748,23 +699,16 @@ bool PlantStore::SaveHarvest(Plant& plant, HarvestRecord& harvest) {
     }
     harvest.TimelineEventID = mirror.ID;
     if (harvest.ID != 0) {
-        StoreStatement update(db, "UPDATE HarvestRecords SET TimelineEventID=?,HarvestDate=?,"
-                                  "WetWeightG=?,DryWeightG=?,QualityRating=?,SeedYield=?,"
-                                  "CureOutcome=?,Notes=? WHERE ID=? AND PlantUUID=?;");
-        if (!update.Bind(harvest.TimelineEventID, harvest.HarvestDate, harvest.WetWeightG,
-                         harvest.DryWeightG, harvest.QualityRating, harvest.SeedYield,
-                         harvest.CureOutcome, harvest.Notes, harvest.ID, harvest.PlantUUID) ||
+        static const std::string sql =
+            SqlOf<HarvestRecord>().update + " WHERE ID=? AND PlantUUID=?;";
+        StoreStatement update(db, sql.c_str());
+        if (!BindUpdate(update, harvest, harvest.ID, harvest.PlantUUID) ||
             !update.RunChangingRow()) {
             return false;
         }
     } else {
-        StoreStatement insert(db, "INSERT INTO HarvestRecords(TimelineEventID,PlantUUID,"
-                                  "HarvestDate,WetWeightG,DryWeightG,QualityRating,SeedYield,"
-                                  "CureOutcome,Notes) VALUES(?,?,?,?,?,?,?,?,?);");
-        if (!insert.Bind(harvest.TimelineEventID, harvest.PlantUUID, harvest.HarvestDate,
-                         harvest.WetWeightG, harvest.DryWeightG, harvest.QualityRating,
-                         harvest.SeedYield, harvest.CureOutcome, harvest.Notes) ||
-            !insert.RunInsert(harvest.ID)) {
+        StoreStatement insert(db, SqlOf<HarvestRecord>().insert.c_str());
+        if (!BindInsert(insert, harvest) || !insert.RunInsert(harvest.ID)) {
             return false;
         }
     }
@@ -903,7 +847,9 @@ bool PlantStore::SaveCareChanges(const CareEntry& base, CareEntry& entry,
     return SaveMerged(
         *database_, base, entry, CareFields(), notStored, rowGone,
         [&](CareEntry& current) {
-            return ReadKeyedRow(*database_, kFindCare, current, ReadCareEntry, entry.ID,
+            static const std::string sql =
+                SqlOf<CareEntry>().select + " WHERE ID=? AND PlantUUID=?;";
+            return ReadKeyedRow(*database_, sql.c_str(), current, ReadRecord<CareEntry>, entry.ID,
                                 entry.PlantUUID);
         },
         [&](CareEntry& merged) { return UpdateCareEntry(merged); });
