@@ -15,18 +15,6 @@
 
 namespace {
 
-// The plant columns in record order; the mother's row id reads as her UUID.
-#define KELVARA_SELECT_PLANT                                                                       \
-    "SELECT ID,UUID,Name,Strain,"                                                                  \
-    "COALESCE((SELECT UUID FROM Plants m WHERE m.ID=p.MotherPlantID),''),"                         \
-    "Stage,Sex,Tent,PotSize,Medium,SeedDate,FlipHeightCm,FinalHeightCm,"                           \
-    "CloneDate,TransplantDate,FlipDate,HarvestDate,Notes FROM Plants p"
-
-constexpr const char* kListPlants =
-    KELVARA_SELECT_PLANT " ORDER BY Strain COLLATE NOCASE,Name COLLATE NOCASE,ID;";
-constexpr const char* kFindPlant = KELVARA_SELECT_PLANT " WHERE p.UUID=?;";
-#undef KELVARA_SELECT_PLANT
-
 // The parts of a record's statements that its columns give: what the
 // SELECT reads (every column, in record order), what the INSERT writes (all
 // but the row id) and what the UPDATE sets (the links and fields; the keys
@@ -105,6 +93,12 @@ bool BindUpdate(StoreStatement& statement, const Record& record, const Keys&... 
     return BindWritten(statement, Updated, record, keys...);
 }
 
+// The plant of a UUID, for the find and the walk up a mother chain.
+const char* FindPlantSql() {
+    static const std::string sql = SqlOf<Plant>().select + " WHERE UUID=?;";
+    return sql.c_str();
+}
+
 // Fills the record from a row of its SELECT.
 template <typename Record>
 void ReadRecord(const StoreStatement& row, Record& record) {
@@ -126,27 +120,6 @@ constexpr const char* kWhereHarvestMirror =
     " WHERE ID=? AND PlantUUID=? AND EventType='Harvest' AND NOT EXISTS("
     "SELECT 1 FROM HarvestRecords h WHERE h.TimelineEventID=PlantEvents.ID AND h.ID<>?) "
     "AND NOT EXISTS(SELECT 1 FROM PlantCareEntries c WHERE c.TimelineEventID=PlantEvents.ID);";
-
-void ReadPlant(const StoreStatement& row, Plant& plant) {
-    plant.ID = row.Int64(0);
-    plant.UUID = row.Text(1);
-    plant.Name = row.Text(2);
-    plant.Strain = row.Text(3);
-    plant.MotherUUID = row.Text(4);
-    plant.Stage = ParseStage(row.Text(5));
-    plant.Sex = ParseSex(row.Text(6));
-    plant.Tent = row.Text(7);
-    plant.PotSize = row.Text(8);
-    plant.Medium = row.Text(9);
-    plant.SeedDate = row.Text(10);
-    plant.FlipHeightCm = row.Double(11);
-    plant.FinalHeightCm = row.Double(12);
-    plant.CloneDate = row.Text(13);
-    plant.TransplantDate = row.Text(14);
-    plant.FlipDate = row.Text(15);
-    plant.HarvestDate = row.Text(16);
-    plant.Notes = row.Text(17);
-}
 
 // Appends one record per row. A step that fails part-way empties the list
 // and answers false, so a cut list is never taken for the whole one.
@@ -404,32 +377,34 @@ bool PlantStore::ValidateMother(const Plant& plant) {
         return false;
     }
     // Walk up the stored chain one keyed lookup at a time.
-    StoreStatement motherOf(*database_, "SELECT COALESCE((SELECT m.UUID FROM Plants m WHERE "
-                                        "m.ID=p.MotherPlantID),'') FROM Plants p WHERE p.UUID=?;");
+    StoreStatement find(*database_, FindPlantSql());
     std::unordered_set<std::string> visited;
+    Plant stored;
     std::string current = plant.MotherUUID;
     while (!current.empty()) {
         if (current == plant.UUID || !visited.insert(current).second) {
             return false;
         }
-        motherOf.Reset();
-        if (!motherOf.Bind(current) || motherOf.Step() != SQLITE_ROW) {
+        find.Reset();
+        if (!find.Bind(current) || !ReadOneRow(find, stored, ReadRecord<Plant>)) {
             return false; // not stored, or the lookup failed
         }
-        current = motherOf.Text(0);
+        current = stored.MotherUUID;
     }
     return true;
 }
 
 bool PlantStore::ListPlants(std::vector<Plant>& plants) {
     plants.clear();
-    StoreStatement list(*database_, kListPlants);
-    return list.Ok() && ReadRows(list, plants, ReadPlant);
+    static const std::string sql =
+        SqlOf<Plant>().select + " ORDER BY Strain COLLATE NOCASE,Name COLLATE NOCASE,ID;";
+    StoreStatement list(*database_, sql.c_str());
+    return list.Ok() && ReadRows(list, plants, ReadRecord<Plant>);
 }
 
 bool PlantStore::FindPlant(const std::string& uuid, Plant& plant) {
-    StoreStatement find(*database_, kFindPlant);
-    return find.Bind(uuid) && ReadOneRow(find, plant, ReadPlant);
+    StoreStatement find(*database_, FindPlantSql());
+    return find.Bind(uuid) && ReadOneRow(find, plant, ReadRecord<Plant>);
 }
 
 bool PlantStore::AddPlant(Plant& plant) {
@@ -442,17 +417,8 @@ bool PlantStore::AddPlant(Plant& plant) {
     if (!ValidateMother(plant)) {
         return false;
     }
-    StoreStatement insert(
-        *database_,
-        "INSERT INTO Plants(UUID,Name,Strain,MotherPlantID,Stage,Sex,Tent,PotSize,Medium,SeedDate,"
-        "FlipHeightCm,FinalHeightCm,CloneDate,TransplantDate,FlipDate,HarvestDate,Notes) "
-        "VALUES(?,?,?,(SELECT ID FROM Plants WHERE UUID=?),?,?,?,?,?,?,?,?,?,?,?,?,?);");
-    return insert.Bind(plant.UUID, plant.Name, plant.Strain, plant.MotherUUID,
-                       StageName(plant.Stage), SexName(plant.Sex), plant.Tent, plant.PotSize,
-                       plant.Medium, plant.SeedDate, plant.FlipHeightCm, plant.FinalHeightCm,
-                       plant.CloneDate, plant.TransplantDate, plant.FlipDate, plant.HarvestDate,
-                       plant.Notes) &&
-           insert.RunInsert(plant.ID);
+    StoreStatement insert(*database_, SqlOf<Plant>().insert.c_str());
+    return BindInsert(insert, plant) && insert.RunInsert(plant.ID);
 }
 
 bool PlantStore::UpdatePlant(const Plant& plant) {
@@ -460,17 +426,10 @@ bool PlantStore::UpdatePlant(const Plant& plant) {
         !ValidateMother(plant)) {
         return false;
     }
-    StoreStatement update(
-        *database_,
-        "UPDATE Plants SET Name=?,Strain=?,MotherPlantID=(SELECT ID FROM Plants WHERE UUID=?),"
-        "Stage=?,Sex=?,Tent=?,PotSize=?,Medium=?,SeedDate=?,FlipHeightCm=?,FinalHeightCm=?,"
-        "CloneDate=?,TransplantDate=?,FlipDate=?,HarvestDate=?,Notes=? WHERE UUID=?;");
-    return update.Bind(plant.Name, plant.Strain, plant.MotherUUID, StageName(plant.Stage),
-                       SexName(plant.Sex), plant.Tent, plant.PotSize, plant.Medium, plant.SeedDate,
-                       plant.FlipHeightCm, plant.FinalHeightCm, plant.CloneDate,
-                       plant.TransplantDate, plant.FlipDate, plant.HarvestDate, plant.Notes,
-                       plant.UUID) &&
-           update.RunChangingRow();
+    // Run on every key typed into the grid: the text is built once.
+    static const std::string sql = SqlOf<Plant>().update + " WHERE UUID=?;";
+    StoreStatement update(*database_, sql.c_str());
+    return BindUpdate(update, plant, plant.UUID) && update.RunChangingRow();
 }
 
 bool PlantStore::DeletePlant(const std::string& uuid) {
