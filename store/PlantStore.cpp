@@ -108,28 +108,14 @@ void ReadRecord(const StoreStatement& row, Record& record) {
     }
 }
 
-// A mirror is rewritten only while it still is one: same plant, an event of
-// the owner's kind, linked from no other entry. Otherwise its id may have
-// gone to an unrelated event, which must not be overwritten. Each follows
-// the event UPDATE's SET, with the event's ID and plant and the owner's ID.
-constexpr const char* kWhereCareMirror =
-    " WHERE ID=? AND PlantUUID=? AND EventType IN ('Feed','Water') AND NOT EXISTS("
-    "SELECT 1 FROM PlantCareEntries c WHERE c.TimelineEventID=PlantEvents.ID AND c.ID<>?) "
-    "AND NOT EXISTS(SELECT 1 FROM HarvestRecords h WHERE h.TimelineEventID=PlantEvents.ID);";
-constexpr const char* kWhereHarvestMirror =
-    " WHERE ID=? AND PlantUUID=? AND EventType='Harvest' AND NOT EXISTS("
-    "SELECT 1 FROM HarvestRecords h WHERE h.TimelineEventID=PlantEvents.ID AND h.ID<>?) "
-    "AND NOT EXISTS(SELECT 1 FROM PlantCareEntries c WHERE c.TimelineEventID=PlantEvents.ID);";
-
 // Appends one record per row. A step that fails part-way empties the list
 // and answers false, so a cut list is never taken for the whole one.
 template <typename Record>
-bool ReadRows(StoreStatement& statement, std::vector<Record>& rows,
-              void (*read)(const StoreStatement&, Record&)) {
+bool ReadRows(StoreStatement& statement, std::vector<Record>& rows) {
     for (;;) {
         const int rc = statement.Step();
         if (rc == SQLITE_ROW) {
-            read(statement, rows.emplace_back());
+            ReadRecord(statement, rows.emplace_back());
         } else if (rc == SQLITE_DONE) {
             return true;
         } else {
@@ -142,20 +128,19 @@ bool ReadRows(StoreStatement& statement, std::vector<Record>& rows,
 // Runs a list query whose only parameter is the plant's UUID.
 template <typename Record>
 bool ListOfPlant(PlantDatabase& db, const char* sql, const std::string& plantUuid,
-                 std::vector<Record>& rows, void (*read)(const StoreStatement&, Record&)) {
+                 std::vector<Record>& rows) {
     rows.clear();
     StoreStatement statement(db, sql);
-    return statement.Bind(plantUuid) && ReadRows(statement, rows, read);
+    return statement.Bind(plantUuid) && ReadRows(statement, rows);
 }
 
 // Reads the one row of a keyed query into record; false when it is missing.
 template <typename Record>
-bool ReadOneRow(StoreStatement& statement, Record& record,
-                void (*read)(const StoreStatement&, Record&)) {
+bool ReadOneRow(StoreStatement& statement, Record& record) {
     if (statement.Step() != SQLITE_ROW) {
         return false;
     }
-    read(statement, record);
+    ReadRecord(statement, record);
     return true;
 }
 
@@ -184,6 +169,19 @@ PlantEvent MirrorOf(const HarvestRecord& harvest) {
             PlantEventType::Harvest, PlantStore::HarvestDetailsText(harvest)};
 }
 
+// A mirror is rewritten only while it still is one: same plant, an event of
+// the owner's kind, linked from no other entry. Otherwise its id may have
+// gone to an unrelated event, which must not be overwritten. Each follows
+// the event UPDATE's SET, with the event's ID and plant and the owner's ID.
+constexpr const char* kWhereCareMirror =
+    " WHERE ID=? AND PlantUUID=? AND EventType IN ('Feed','Water') AND NOT EXISTS("
+    "SELECT 1 FROM PlantCareEntries c WHERE c.TimelineEventID=PlantEvents.ID AND c.ID<>?) "
+    "AND NOT EXISTS(SELECT 1 FROM HarvestRecords h WHERE h.TimelineEventID=PlantEvents.ID);";
+constexpr const char* kWhereHarvestMirror =
+    " WHERE ID=? AND PlantUUID=? AND EventType='Harvest' AND NOT EXISTS("
+    "SELECT 1 FROM HarvestRecords h WHERE h.TimelineEventID=PlantEvents.ID AND h.ID<>?) "
+    "AND NOT EXISTS(SELECT 1 FROM PlantCareEntries c WHERE c.TimelineEventID=PlantEvents.ID);";
+
 // Deletes a care entry or harvest by its keyed DELETE, then its mirror event
 // (none when eventId is 0), in one transaction; false, nothing deleted, when
 // no row has that key or a statement fails.
@@ -211,10 +209,9 @@ bool DeleteWithMirror(PlantDatabase& db, const char* deleteSql, const Key& key, 
 // Reads the one row of a query keyed by the values into record; false when
 // it is missing or the query fails.
 template <typename Record, typename... Keys>
-bool ReadKeyedRow(PlantDatabase& db, const char* sql, Record& record,
-                  void (*read)(const StoreStatement&, Record&), const Keys&... keys) {
+bool ReadKeyedRow(PlantDatabase& db, const char* sql, Record& record, const Keys&... keys) {
     StoreStatement get(db, sql);
-    return get.Bind(keys...) && ReadOneRow(get, record, read);
+    return get.Bind(keys...) && ReadOneRow(get, record);
 }
 
 // A read of the stored row that failed found no row (rather than failing
@@ -273,13 +270,13 @@ bool PlantStore::ListStrains(std::vector<Strain>& strains) {
     strains.clear();
     static const std::string sql = SqlOf<Strain>().select + " ORDER BY Name COLLATE NOCASE,ID;";
     StoreStatement list(*database_, sql.c_str());
-    return list.Ok() && ReadRows(list, strains, ReadRecord<Strain>);
+    return list.Ok() && ReadRows(list, strains);
 }
 
 bool PlantStore::GetStrain(int64_t id, Strain& strain) {
     static const std::string sql = SqlOf<Strain>().select + " WHERE ID=?;";
     StoreStatement get(*database_, sql.c_str());
-    return get.Bind(id) && ReadOneRow(get, strain, ReadRecord<Strain>);
+    return get.Bind(id) && ReadOneRow(get, strain);
 }
 
 bool PlantStore::AddStrain(Strain& strain) {
@@ -386,7 +383,7 @@ bool PlantStore::ValidateMother(const Plant& plant) {
             return false;
         }
         find.Reset();
-        if (!find.Bind(current) || !ReadOneRow(find, stored, ReadRecord<Plant>)) {
+        if (!find.Bind(current) || !ReadOneRow(find, stored)) {
             return false; // not stored, or the lookup failed
         }
         current = stored.MotherUUID;
@@ -399,12 +396,12 @@ bool PlantStore::ListPlants(std::vector<Plant>& plants) {
     static const std::string sql =
         SqlOf<Plant>().select + " ORDER BY Strain COLLATE NOCASE,Name COLLATE NOCASE,ID;";
     StoreStatement list(*database_, sql.c_str());
-    return list.Ok() && ReadRows(list, plants, ReadRecord<Plant>);
+    return list.Ok() && ReadRows(list, plants);
 }
 
 bool PlantStore::FindPlant(const std::string& uuid, Plant& plant) {
     StoreStatement find(*database_, FindPlantSql());
-    return find.Bind(uuid) && ReadOneRow(find, plant, ReadRecord<Plant>);
+    return find.Bind(uuid) && ReadOneRow(find, plant);
 }
 
 bool PlantStore::AddPlant(Plant& plant) {
@@ -451,7 +448,7 @@ bool PlantStore::DuplicatePlant(const Plant& source, Plant& copy) {
 bool PlantStore::ListEvents(const std::string& plantUuid, std::vector<PlantEvent>& events) {
     static const std::string sql =
         SqlOf<PlantEvent>().select + " WHERE PlantUUID=? ORDER BY EventDate DESC,ID DESC;";
-    return ListOfPlant(*database_, sql.c_str(), plantUuid, events, ReadRecord<PlantEvent>);
+    return ListOfPlant(*database_, sql.c_str(), plantUuid, events);
 }
 
 bool PlantStore::AddEvent(PlantEvent& event) {
@@ -537,7 +534,7 @@ std::string PlantStore::CareDetailsText(const CareEntry& entry) {
 bool PlantStore::ListCareEntries(const std::string& plantUuid, std::vector<CareEntry>& entries) {
     static const std::string sql =
         SqlOf<CareEntry>().select + " WHERE PlantUUID=? ORDER BY CareDate DESC,ID DESC;";
-    return ListOfPlant(*database_, sql.c_str(), plantUuid, entries, ReadRecord<CareEntry>);
+    return ListOfPlant(*database_, sql.c_str(), plantUuid, entries);
 }
 
 bool PlantStore::AddCareEntry(CareEntry& entry) {
@@ -592,7 +589,7 @@ bool PlantStore::DeleteCareEntry(int64_t id) {
     PlantDatabase& db = *database_;
     static const std::string sql = SqlOf<CareEntry>().select + " WHERE ID=?;";
     CareEntry stored;
-    if (!ReadKeyedRow(db, sql.c_str(), stored, ReadRecord<CareEntry>, id)) {
+    if (!ReadKeyedRow(db, sql.c_str(), stored, id)) {
         return false;
     }
     return DeleteWithMirror(db, "DELETE FROM PlantCareEntries WHERE ID=?;", id,
@@ -699,7 +696,7 @@ bool PlantStore::DeleteHarvest(const std::string& plantUuid) {
 bool PlantStore::ListPhotos(const std::string& plantUuid, std::vector<PlantPhoto>& photos) {
     static const std::string sql =
         SqlOf<PlantPhoto>().select + " WHERE PlantUUID=? ORDER BY PhotoDate DESC,ID DESC;";
-    return ListOfPlant(*database_, sql.c_str(), plantUuid, photos, ReadRecord<PlantPhoto>);
+    return ListOfPlant(*database_, sql.c_str(), plantUuid, photos);
 }
 
 bool PlantStore::AddPhoto(PlantPhoto& photo) {
@@ -736,8 +733,7 @@ bool PlantStore::ListHealthObservations(const std::string& plantUuid,
                                         std::vector<HealthObservation>& observations) {
     static const std::string sql = SqlOf<HealthObservation>().select +
                                    " WHERE PlantUUID=? ORDER BY ObservationDate DESC,ID DESC;";
-    return ListOfPlant(*database_, sql.c_str(), plantUuid, observations,
-                       ReadRecord<HealthObservation>);
+    return ListOfPlant(*database_, sql.c_str(), plantUuid, observations);
 }
 
 bool PlantStore::AddHealthObservation(HealthObservation& observation) {
@@ -795,8 +791,7 @@ bool PlantStore::SaveEventChanges(const PlantEvent& base, PlantEvent& event,
         [&](PlantEvent& current) {
             static const std::string sql =
                 SqlOf<PlantEvent>().select + " WHERE ID=? AND PlantUUID=?;";
-            return ReadKeyedRow(*database_, sql.c_str(), current, ReadRecord<PlantEvent>, event.ID,
-                                event.PlantUUID);
+            return ReadKeyedRow(*database_, sql.c_str(), current, event.ID, event.PlantUUID);
         },
         [&](const PlantEvent& merged) { return UpdateEvent(merged); });
 }
@@ -808,8 +803,7 @@ bool PlantStore::SaveCareChanges(const CareEntry& base, CareEntry& entry,
         [&](CareEntry& current) {
             static const std::string sql =
                 SqlOf<CareEntry>().select + " WHERE ID=? AND PlantUUID=?;";
-            return ReadKeyedRow(*database_, sql.c_str(), current, ReadRecord<CareEntry>, entry.ID,
-                                entry.PlantUUID);
+            return ReadKeyedRow(*database_, sql.c_str(), current, entry.ID, entry.PlantUUID);
         },
         [&](CareEntry& merged) { return UpdateCareEntry(merged); });
 }
@@ -821,8 +815,7 @@ bool PlantStore::SavePhotoChanges(const PlantPhoto& base, PlantPhoto& photo,
         [&](PlantPhoto& current) {
             static const std::string sql =
                 SqlOf<PlantPhoto>().select + " WHERE UUID=? AND PlantUUID=?;";
-            return ReadKeyedRow(*database_, sql.c_str(), current, ReadRecord<PlantPhoto>,
-                                photo.UUID, photo.PlantUUID);
+            return ReadKeyedRow(*database_, sql.c_str(), current, photo.UUID, photo.PlantUUID);
         },
         [&](const PlantPhoto& merged) { return UpdatePhoto(merged); });
 }
@@ -834,8 +827,8 @@ bool PlantStore::SaveHealthChanges(const HealthObservation& base, HealthObservat
         [&](HealthObservation& current) {
             static const std::string sql =
                 SqlOf<HealthObservation>().select + " WHERE ID=? AND PlantUUID=?;";
-            return ReadKeyedRow(*database_, sql.c_str(), current, ReadRecord<HealthObservation>,
-                                observation.ID, observation.PlantUUID);
+            return ReadKeyedRow(*database_, sql.c_str(), current, observation.ID,
+                                observation.PlantUUID);
         },
         [&](HealthObservation& merged) {
             merged.Severity = ClampSeverity(merged.Severity);
@@ -911,7 +904,7 @@ bool PlantStore::ListJournalEntries(const std::string& plantUuid,
                                     std::vector<JournalEntry>& entries) {
     static const std::string sql =
         SqlOf<JournalEntry>().select + " WHERE PlantUUID=? ORDER BY EntryDate DESC,ID DESC;";
-    return ListOfPlant(*database_, sql.c_str(), plantUuid, entries, ReadRecord<JournalEntry>);
+    return ListOfPlant(*database_, sql.c_str(), plantUuid, entries);
 }
 
 bool PlantStore::AddJournalEntry(JournalEntry& entry) {
