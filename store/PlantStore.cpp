@@ -93,12 +93,6 @@ bool BindUpdate(StoreStatement& statement, const Record& record, const Keys&... 
     return BindWritten(statement, Updated, record, keys...);
 }
 
-// The plant of a UUID, for the find and the walk up a mother chain.
-const char* FindPlantSql() {
-    static const std::string sql = SqlOf<Plant>().select + " WHERE UUID=?;";
-    return sql.c_str();
-}
-
 // Fills the record from a row of its SELECT.
 template <typename Record>
 void ReadRecord(const StoreStatement& row, Record& record) {
@@ -373,20 +367,23 @@ bool PlantStore::ValidateMother(const Plant& plant) {
     if (plant.UUID.empty() || plant.MotherUUID == plant.UUID) {
         return false;
     }
-    // Walk up the stored chain one keyed lookup at a time.
-    StoreStatement find(*database_, FindPlantSql());
+    // Walk up the stored chain one keyed lookup at a time, reading only the
+    // mother, as the plant's SELECT reads her: this runs on every key typed.
+    static const std::string sql = "SELECT " +
+                                   std::string(ColumnNamed<Plant>("MotherUUID")->readSql) +
+                                   " FROM Plants WHERE UUID=?;";
+    StoreStatement motherOf(*database_, sql.c_str());
     std::unordered_set<std::string> visited;
-    Plant stored;
     std::string current = plant.MotherUUID;
     while (!current.empty()) {
         if (current == plant.UUID || !visited.insert(current).second) {
             return false;
         }
-        find.Reset();
-        if (!find.Bind(current) || !ReadOneRow(find, stored)) {
+        motherOf.Reset();
+        if (!motherOf.Bind(current) || motherOf.Step() != SQLITE_ROW) {
             return false; // not stored, or the lookup failed
         }
-        current = stored.MotherUUID;
+        current = motherOf.Text(0);
     }
     return true;
 }
@@ -400,7 +397,8 @@ bool PlantStore::ListPlants(std::vector<Plant>& plants) {
 }
 
 bool PlantStore::FindPlant(const std::string& uuid, Plant& plant) {
-    StoreStatement find(*database_, FindPlantSql());
+    static const std::string sql = SqlOf<Plant>().select + " WHERE UUID=?;";
+    StoreStatement find(*database_, sql.c_str());
     return find.Bind(uuid) && ReadOneRow(find, plant);
 }
 

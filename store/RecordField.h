@@ -4,6 +4,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class StoreStatement;
@@ -66,6 +67,18 @@ template <>
 RecordTable<HealthObservation> TableOf<HealthObservation>();
 template <>
 RecordTable<JournalEntry> TableOf<JournalEntry>();
+
+// The column of that name (its member's) in the record's table; null when
+// the table has none.
+template <typename Record>
+const RecordField<Record>* ColumnNamed(std::string_view name) {
+    for (const RecordField<Record>& column : TableOf<Record>().columns) {
+        if (name == column.name) {
+            return &column;
+        }
+    }
+    return nullptr;
+}
 
 // The record to store when the grower changed base (the record as the
 // program read it) into changed while the file came to hold current:
