@@ -118,6 +118,17 @@ bool OneOf(bool listed, const std::vector<Record>& rows, int64_t id, Record& rec
     return true;
 }
 
+// The read of a kind that is listed by plant: the record's row among them.
+template <typename Record>
+std::function<bool(const Record&, Record&)>
+ListedOfPlant(PlantStore& store,
+              bool (PlantStore::*list)(const std::string&, std::vector<Record>&)) {
+    return [&store, list](const Record& record, Record& out) {
+        std::vector<Record> rows;
+        return OneOf((store.*list)(record.PlantUUID, rows), rows, record.ID, out);
+    };
+}
+
 // Every member set, each to a value no other member has (numbers with
 // fractions where they are measurements), and changed to another such value
 // before the update: a column bound to another's parameter, read from
@@ -126,6 +137,24 @@ TEST_F(ColumnsTest, EveryMemberOfEveryKindComesBackAsWritten) {
     const Plant mother = MakePlant("mother", "Alpha");
     const Plant otherMother = MakePlant("other mother", "Alpha");
     Plant plant = MakePlant("plant", "Alpha");
+    const Plant secondPlant{0,
+                            "",
+                            "name-2",
+                            "strain-2",
+                            otherMother.UUID,
+                            PlantStage::Cure,
+                            PlantSex::Male,
+                            "tent-2",
+                            "pot-2",
+                            "medium-2",
+                            "seed-2",
+                            12.75,
+                            3.5,
+                            "clone-2",
+                            "transplant-2",
+                            "flip-2",
+                            "harvest-2",
+                            "notes-2"};
 
     ExpectKeptWhole<Plant>({
         {0, "uuid-p1", "name-1", "strain-1", mother.UUID, PlantStage::Flower,
@@ -138,28 +167,14 @@ TEST_F(ColumnsTest, EveryMemberOfEveryKindComesBackAsWritten) {
                        "flip-1",   "harvest-1",     "notes-1"};
         },
         [&](Plant& p) {
-            p = {p.ID,
-                 p.UUID,
-                 "name-2",
-                 "strain-2",
-                 otherMother.UUID,
-                 PlantStage::Cure,
-                 PlantSex::Male,
-                 "tent-2",
-                 "pot-2",
-                 "medium-2",
-                 "seed-2",
-                 12.75,
-                 3.5,
-                 "clone-2",
-                 "transplant-2",
-                 "flip-2",
-                 "harvest-2",
-                 "notes-2"};
+            const Plant keys = p;
+            p = secondPlant;
+            p.ID = keys.ID;
+            p.UUID = keys.UUID;
         },
-        [&](Plant& p) { return store.AddPlant(p); },
+        std::bind_front(&PlantStore::AddPlant, &store),
         [&](const Plant& p, Plant& out) { return store.FindPlant(p.UUID, out); },
-        [&](Plant& p) { return store.UpdatePlant(p); },
+        std::bind_front(&PlantStore::UpdatePlant, &store),
     });
     ExpectKeptWhole<Plant>({
         {0, "uuid-p2", "listed", "strain-3", mother.UUID, PlantStage::Dry, PlantSex::Female,
@@ -172,12 +187,12 @@ TEST_F(ColumnsTest, EveryMemberOfEveryKindComesBackAsWritten) {
                        "flip-3",   "harvest-3", "notes-3"};
         },
         [&](Plant& p) { p.Notes = "notes-4"; },
-        [&](Plant& p) { return store.AddPlant(p); },
+        std::bind_front(&PlantStore::AddPlant, &store),
         [&](const Plant& p, Plant& out) {
             std::vector<Plant> plants;
             return OneOf(store.ListPlants(plants), plants, p.ID, out);
         },
-        [&](Plant& p) { return store.UpdatePlant(p); },
+        std::bind_front(&PlantStore::UpdatePlant, &store),
     });
     ExpectKeptWhole<Strain>({
         {0, "strain-name-1", "breeder-1", 9, "strain-notes-1"},
@@ -187,13 +202,13 @@ TEST_F(ColumnsTest, EveryMemberOfEveryKindComesBackAsWritten) {
         [](Strain& s) {
             s = {s.ID, "strain-name-2", "breeder-2", 11, "strain-notes-2"};
         },
-        [&](Strain& s) { return store.AddStrain(s); },
+        std::bind_front(&PlantStore::AddStrain, &store),
         [&](const Strain& s, Strain& out) {
             std::vector<Strain> strains;
             return store.GetStrain(s.ID, out) &&
                    OneOf(store.ListStrains(strains), strains, s.ID, out);
         },
-        [&](Strain& s) { return store.UpdateStrain(s); },
+        std::bind_front(&PlantStore::UpdateStrain, &store),
     });
     ExpectKeptWhole<PlantEvent>({
         {0, plant.UUID, "event-date-1", PlantEventType::Defoliated, "details-1"},
@@ -203,12 +218,9 @@ TEST_F(ColumnsTest, EveryMemberOfEveryKindComesBackAsWritten) {
         [](PlantEvent& e) {
             e = {e.ID, e.PlantUUID, "event-date-2", PlantEventType::Transplant, "details-2"};
         },
-        [&](PlantEvent& e) { return store.AddEvent(e); },
-        [&](const PlantEvent& e, PlantEvent& out) {
-            std::vector<PlantEvent> events;
-            return OneOf(store.ListEvents(e.PlantUUID, events), events, e.ID, out);
-        },
-        [&](PlantEvent& e) { return store.UpdateEvent(e); },
+        std::bind_front(&PlantStore::AddEvent, &store),
+        ListedOfPlant(store, &PlantStore::ListEvents),
+        std::bind_front(&PlantStore::UpdateEvent, &store),
     });
     ExpectKeptWhole<CareEntry>({
         {0, 0, plant.UUID, "care-date-1", CareAction::Feed, "product-1", 250.5, 1.25, 6.125, 30.75,
@@ -234,12 +246,9 @@ TEST_F(ColumnsTest, EveryMemberOfEveryKindComesBackAsWritten) {
                  10.5,
                  "care-notes-2"};
         },
-        [&](CareEntry& c) { return store.AddCareEntry(c); },
-        [&](const CareEntry& c, CareEntry& out) {
-            std::vector<CareEntry> entries;
-            return OneOf(store.ListCareEntries(c.PlantUUID, entries), entries, c.ID, out);
-        },
-        [&](CareEntry& c) { return store.UpdateCareEntry(c); },
+        std::bind_front(&PlantStore::AddCareEntry, &store),
+        ListedOfPlant(store, &PlantStore::ListCareEntries),
+        std::bind_front(&PlantStore::UpdateCareEntry, &store),
     });
     ExpectKeptWhole<HarvestRecord>({
         {0, 0, plant.UUID, "harvest-date-1", 450.5, 98.25, 8.5, 12, "cure-1", "harvest-notes-1"},
@@ -269,12 +278,9 @@ TEST_F(ColumnsTest, EveryMemberOfEveryKindComesBackAsWritten) {
         [](PlantPhoto& p) {
             p = {p.ID, p.UUID, p.PlantUUID, "photo-date-2", "photo-path-2", "caption-2"};
         },
-        [&](PlantPhoto& p) { return store.AddPhoto(p); },
-        [&](const PlantPhoto& p, PlantPhoto& out) {
-            std::vector<PlantPhoto> photos;
-            return OneOf(store.ListPhotos(p.PlantUUID, photos), photos, p.ID, out);
-        },
-        [&](PlantPhoto& p) { return store.UpdatePhoto(p); },
+        std::bind_front(&PlantStore::AddPhoto, &store),
+        ListedOfPlant(store, &PlantStore::ListPhotos),
+        std::bind_front(&PlantStore::UpdatePhoto, &store),
     });
     ExpectKeptWhole<HealthObservation>({
         {0, plant.UUID, "observed-1", "issue-1", 4, "treatment-1", "health-notes-1"},
@@ -285,13 +291,9 @@ TEST_F(ColumnsTest, EveryMemberOfEveryKindComesBackAsWritten) {
         [](HealthObservation& h) {
             h = {h.ID, h.PlantUUID, "observed-2", "issue-2", 2, "treatment-2", "health-notes-2"};
         },
-        [&](HealthObservation& h) { return store.AddHealthObservation(h); },
-        [&](const HealthObservation& h, HealthObservation& out) {
-            std::vector<HealthObservation> observations;
-            return OneOf(store.ListHealthObservations(h.PlantUUID, observations), observations,
-                         h.ID, out);
-        },
-        [&](HealthObservation& h) { return store.UpdateHealthObservation(h); },
+        std::bind_front(&PlantStore::AddHealthObservation, &store),
+        ListedOfPlant(store, &PlantStore::ListHealthObservations),
+        std::bind_front(&PlantStore::UpdateHealthObservation, &store),
     });
     ExpectKeptWhole<JournalEntry>({
         {0, plant.UUID, "entry-date-1", JournalEntryType::Pruning, "journal-1"},
@@ -301,12 +303,9 @@ TEST_F(ColumnsTest, EveryMemberOfEveryKindComesBackAsWritten) {
         [](JournalEntry& j) {
             j = {j.ID, j.PlantUUID, "entry-date-2", JournalEntryType::Milestone, "journal-2"};
         },
-        [&](JournalEntry& j) { return store.AddJournalEntry(j); },
-        [&](const JournalEntry& j, JournalEntry& out) {
-            std::vector<JournalEntry> entries;
-            return OneOf(store.ListJournalEntries(j.PlantUUID, entries), entries, j.ID, out);
-        },
-        [&](JournalEntry& j) { return store.UpdateJournalEntry(j); },
+        std::bind_front(&PlantStore::AddJournalEntry, &store),
+        ListedOfPlant(store, &PlantStore::ListJournalEntries),
+        std::bind_front(&PlantStore::UpdateJournalEntry, &store),
     });
 }
 
