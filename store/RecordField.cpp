@@ -72,6 +72,7 @@ void Take(const StoreStatement& row, int column, JournalEntryType& value) {
     value = ParseJournalType(row.Text(column));
 }
 
+// The type a member's value is bound and read as.
 template <typename Value>
 constexpr const char* SqlTypeOf() {
     if constexpr (std::is_floating_point_v<Value>) {
@@ -83,7 +84,8 @@ constexpr const char* SqlTypeOf() {
     }
 }
 
-// The column of that member, named name.
+// The column of that member, named name (its member's name), with its
+// place in the table and statements.
 template <auto Member>
 constexpr RecordField<MemberRecord<Member>> Column(const char* name, ColumnRole role,
                                                    const char* column, const char* readSql,
@@ -100,8 +102,8 @@ constexpr RecordField<MemberRecord<Member>> Column(const char* name, ColumnRole 
             [](StoreStatement& statement, int position, const Record& record) {
                 statement.BindFrom(position, Bound(record.*Member));
             },
-            [](const StoreStatement& row, int column, Record& record) {
-                Take(row, column, record.*Member);
+            [](const StoreStatement& row, int index, Record& record) {
+                Take(row, index, record.*Member);
             }};
 }
 
@@ -130,8 +132,7 @@ constexpr RecordField<MemberRecord<Member>> MirrorLink() {
                           "COALESCE(TimelineEventID,0)", "?");
 }
 
-// How many columns stand before the fields; false when a field stands
-// among them, as the edited fields must be the table's last columns.
+// How many columns (the row id, keys and links) stand before the first field.
 template <typename Record, size_t N>
 constexpr size_t KeyCount(const std::array<RecordField<Record>, N>& columns) {
     size_t keys = 0;
@@ -140,6 +141,8 @@ constexpr size_t KeyCount(const std::array<RecordField<Record>, N>& columns) {
     }
     return keys;
 }
+// Whether every column from the first field on is a field: the edited
+// fields are handed out as the table's last columns.
 template <typename Record, size_t N>
 constexpr bool FieldsLast(const std::array<RecordField<Record>, N>& columns) {
     for (size_t i = KeyCount(columns); i < N; ++i) {
@@ -155,8 +158,8 @@ constexpr std::array kPlantColumns = {
     Key<&Plant::UUID>("UUID"),
     Field<&Plant::Name>("Name"),
     Field<&Plant::Strain>("Strain"),
-    // The record holds the mother by UUID, the table by row id; a UUID
-    // that names no plant writes NULL.
+    // The record holds the mother by UUID, the table by row id; the empty
+    // UUID writes NULL, no mother.
     Column<&Plant::MotherUUID>(
         "MotherUUID", ColumnRole::Field, "MotherPlantID",
         "COALESCE((SELECT m.UUID FROM Plants m WHERE m.ID=Plants.MotherPlantID),'')",

@@ -16,9 +16,9 @@ class StoreStatement;
 // grower edits.
 enum class ColumnRole { RowId, Key, Link, Field };
 
-// One column of a record: its name (the record's member, which is its
-// column's name too), how two records' values of it are compared and
-// copied, and how the store reads and writes it.
+// One column of a record: its name (its member's, as a field the grower
+// changed is named to the grower), how two records' values of it are
+// compared and copied, and how the store reads and writes it.
 template <typename Record>
 struct RecordField {
     const char* name;
