@@ -218,11 +218,9 @@ private:
     // Runs a prepared (or reset) event INSERT for event; needs its PlantUUID.
     static bool InsertEvent(StoreStatement& insert, PlantEvent& event);
     // Writes the mirror event of an entry inside the caller's transaction:
-    // rewrites eventId when it still is this entry's mirror, else inserts a
-    // new one and sets eventId.
-    bool WriteMirrorEvent(const char* updateSql, int64_t ownerId, int64_t& eventId,
-                          const std::string& plantUuid, const std::string& date, const char* type,
-                          const std::string& details);
+    // rewrites the event of mirror.ID when it still is this entry's mirror,
+    // else inserts mirror as a new one and sets mirror.ID.
+    bool WriteMirrorEvent(const char* updateSql, int64_t ownerId, PlantEvent& mirror);
 
     PlantDatabase* database_;
 };
