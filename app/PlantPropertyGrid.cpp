@@ -343,7 +343,7 @@ void PlantPropertyGrid::ListenToField(GLTextInput* field, const std::string& lab
             return;
         }
         // A day picked from the calendar is a whole date: done with.
-        if (picker != nullptr && picker->popupOpen) {
+        if (picker != nullptr && picker->PopupOpen()) {
             field->FinishTyping();
         }
         MoveOnFromKept();

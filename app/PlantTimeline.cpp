@@ -133,15 +133,18 @@ void PlantTimeline::Attach(const TimelineWidgets& widgets) {
             [this](int row, int column) { ToggleInlineDateEditor(row, column); });
         table->onCellButtonB.push_back(
             [this](int row, int column) { ToggleInlineTypeEditor(row, column); });
+        table->openButtonRow = [this](int column) { return OpenButtonRow(column); };
     }
     if (GLDatePicker* editor = widgets_.inlineDateEditor) {
         editor->onChanged.push_back([this](const std::string& text) { OnInlineDateChanged(text); });
         editor->onSubmitted.push_back([this, editor](const std::string&) { FinishDate(editor); });
         editor->onLeft.push_back([this, editor](const std::string&) { LeaveDate(editor); });
+        // Escape gives the keys back to the table (its leaving judged what
+        // was typed) and the editor goes, as the type list's box does.
+        editor->onCancelled.push_back([this](const std::string&) { HideDateEditor(); });
     }
     if (GLDropdown* list = widgets_.inlineTypeEditor) {
         list->onSelectionChanged.push_back([this](int index) { OnInlineTypeChosen(index); });
-        list->onOpenChanged.push_back([this](bool open) { OnInlineTypeOpenChanged(open); });
     }
     if (widgets_.inlineDetailsEditor != nullptr) {
         widgets_.inlineDetailsEditor->onChanged.push_back(
@@ -217,8 +220,6 @@ void PlantTimeline::ShowEvents() {
             {shown.EventDate, EventTypeName(shown.EventType), shown.Details});
     }
     if (GLTable* table = widgets_.table) {
-        table->buttonColumnAOpenRow = -1;
-        table->buttonColumnBOpenRow = -1;
         // The rows are new: a highlight left on one of them would show
         // another event than the one Delete Event takes.
         const int kept = keptEventId_ != 0 ? RowOfEvent(keptEventId_) : -1;
@@ -618,9 +619,6 @@ void PlantTimeline::ShowInlineDateEditor(int row, int column) {
         return;
     }
     HideDateEditor();
-    if (widgets_.table != nullptr) {
-        widgets_.table->buttonColumnAOpenRow = -1;
-    }
 }
 
 void PlantTimeline::ToggleInlineDateEditor(int row, int column) {
@@ -628,18 +626,12 @@ void PlantTimeline::ToggleInlineDateEditor(int row, int column) {
     if (row < 0 || column != 0 || editor == nullptr || !IsEventRow(row)) {
         return;
     }
-    if (editor->visible && dateEditorRow == row && editor->popupOpen) {
+    if (editor->visible && dateEditorRow == row && editor->PopupOpen()) {
         editor->ClosePopup();
-        if (widgets_.table != nullptr) {
-            widgets_.table->buttonColumnAOpenRow = -1;
-        }
         return;
     }
     PutDateEditorOn(row);
     editor->OpenPopup();
-    if (widgets_.table != nullptr) {
-        widgets_.table->buttonColumnAOpenRow = row;
-    }
 }
 
 void PlantTimeline::ShowInlineTypeEditor(int row, int column) {
@@ -665,9 +657,6 @@ void PlantTimeline::ShowInlineTypeEditor(int row, int column) {
         return;
     }
     HideTypeEditor();
-    if (widgets_.table != nullptr) {
-        widgets_.table->buttonColumnBOpenRow = -1;
-    }
 }
 
 bool PlantTimeline::DismissTypeEditor() {
@@ -676,9 +665,6 @@ bool PlantTimeline::DismissTypeEditor() {
         return false;
     }
     HideTypeEditor();
-    if (widgets_.table != nullptr) {
-        widgets_.table->buttonColumnBOpenRow = -1;
-    }
     return true;
 }
 
@@ -687,18 +673,12 @@ void PlantTimeline::ToggleInlineTypeEditor(int row, int column) {
     if (row < 0 || column != 1 || editor == nullptr || !IsEventRow(row)) {
         return;
     }
-    if (editor->visible && typeEditorRow == row && editor->open) {
+    if (editor->visible && typeEditorRow == row && editor->PopupOpen()) {
         editor->ClosePopup();
-        if (widgets_.table != nullptr) {
-            widgets_.table->buttonColumnBOpenRow = -1;
-        }
         return;
     }
     ShowInlineTypeEditor(row, 1);
     editor->SetOpen(true, false);
-    if (widgets_.table != nullptr) {
-        widgets_.table->buttonColumnBOpenRow = row;
-    }
 }
 
 void PlantTimeline::ShowInlineDetailsEditor(int row, int column) {
@@ -739,10 +719,17 @@ void PlantTimeline::OnInlineTypeChosen(int index) {
     }
 }
 
-void PlantTimeline::OnInlineTypeOpenChanged(bool open) {
-    if (widgets_.table != nullptr) {
-        widgets_.table->buttonColumnBOpenRow = open ? typeEditorRow : -1;
+int PlantTimeline::OpenButtonRow(int column) const {
+    const GLChildWindow* editor = nullptr;
+    if (column == 0) {
+        editor = widgets_.inlineDateEditor;
+    } else if (column == 1) {
+        editor = widgets_.inlineTypeEditor;
     }
+    if (editor == nullptr || !editor->visible || !editor->PopupOpen()) {
+        return -1;
+    }
+    return column == 0 ? dateEditorRow : typeEditorRow;
 }
 
 void PlantTimeline::OnInlineDetailsCancelled() {

@@ -116,10 +116,12 @@ public:
     void OnCellClicked(int row, int column);
     void OnInlineDateChanged(const std::string& text);
     void OnInlineTypeChosen(int index);
-    void OnInlineTypeOpenChanged(bool open);
     void OnInlineDetailsChanged(const std::string& text);
     void OnInlineDetailsCancelled();
 
+    // The row whose Date (column 0) or Type (1) button has its editor's
+    // popup open, for the table's arrows; -1 for none.
+    int OpenButtonRow(int column) const;
     // The table's active row when set, else its selected row; -1 for none.
     int CurrentRow() const;
     bool IsEventRow(int row) const;

@@ -23,14 +23,34 @@ cleanup() {
 trap cleanup EXIT
 
 # Xvfb picks a free display and writes its number once it accepts clients.
-mkfifo "$work/display"
-setsid Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-xvfb=$!
+# -noreset: by default it resets whenever its last client leaves, and a
+# client that connects during the reset is refused; SDL then finds no X
+# display and the program no window. A server that cannot take the number
+# it picked (one just stopped may still hold it) or that does not answer
+# is started again, a few times, before this script gives up.
+attempts=4
 display=""
-read -r -t 30 display <"$work/display" || true
+for attempt in $(seq "$attempts"); do
+  rm -f "$work/display"
+  mkfifo "$work/display"
+  setsid Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$work/display" \
+    >"$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  display=""
+  read -r -t 30 display <"$work/display" || true
+  if [ -n "$display" ] && timeout 10 xdpyinfo -display ":$display" >/dev/null 2>&1; then
+    break
+  fi
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  xvfb=""
+  display=""
+  if [ "$attempt" -lt "$attempts" ]; then
+    sleep 0.5
+  fi
+done
 if [ -z "$display" ]; then
-  echo "error: the virtual X display (Xvfb) did not start:" >&2
+  echo "error: the virtual X display (Xvfb) did not start in $attempts attempts; the last said:" >&2
   cat "$work/xvfb.log" >&2
   exit 1
 fi

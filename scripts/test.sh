@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks formatting and the layering of the
-# libraries, builds with AddressSanitizer and UndefinedBehaviorSanitizer
-# (checking that no library needs a symbol from above it) and runs every test
+# Installs what is missing, checks formatting, the layering of the
+# libraries and the length of the functions of ui/ and widgets/, builds with
+# AddressSanitizer and UndefinedBehaviorSanitizer (checking that no library
+# needs a symbol from above it) and runs every test
 # (under xvfb-run, since the rendering, window and end-to-end tests need a
 # display), runs the job system's tests under ThreadSanitizer, then builds
 # the optimised configuration (the tests compiled for the optimiser's
@@ -69,6 +70,9 @@ phase "format check"
 
 phase "layering check"
 "$ROOT/scripts/check-layering.sh"
+
+phase "function length check"
+"$ROOT/scripts/check-function-length.sh"
 
 # As the tests' own settings in CMakeLists.txt: thread-local storage is not
 # scanned, since glibc's dynamically loaded TLS blocks crash the checker.

@@ -49,6 +49,28 @@ bool FocusPath::Contains(const GLChildWindow* widget) const {
     return std::find(widgets.begin(), widgets.end(), widget) != widgets.end();
 }
 
+size_t FocusPath::IntactPart() const {
+    if (window == nullptr) {
+        return widgets.size();
+    }
+    size_t intact = 0;
+    for (; intact < widgets.size(); ++intact) {
+        bool found = false;
+        const auto match = [&](GLChildWindow* child) { found = found || child == widgets[intact]; };
+        if (intact == 0) {
+            for (const auto& [key, widget] : window->children) {
+                match(widget.get());
+            }
+        } else {
+            widgets[intact - 1]->ForEachChild(match);
+        }
+        if (!found) {
+            break;
+        }
+    }
+    return intact;
+}
+
 bool FocusPath::Shown() const {
     // A widget in no window of the shell (a panel of its own) counts alone.
     return (window == nullptr ? !widgets.empty() : IsWindowShown(window)) &&

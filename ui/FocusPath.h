@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 class GLChildWindow;
@@ -24,6 +25,10 @@ struct FocusPath {
     // or nobody does.
     GLChildWindow* Holder() const { return widgets.empty() ? nullptr : widgets.back(); }
     bool Contains(const GLChildWindow* widget) const;
+    // The number of widgets from the window's child down that still lie
+    // where the path has them (each a child of the one before it, the first
+    // one of the window): all of them while nothing was removed or moved.
+    size_t IntactPart() const;
     // The window and every widget of the path are visible and active (and
     // the window not iconified): the holder may take keys.
     bool Shown() const;

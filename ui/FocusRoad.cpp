@@ -8,27 +8,21 @@
 #include "ui/WindowDrag.h"
 
 #include <algorithm>
+#include <iterator>
 #include <list>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// The first widget at or below widget, visible and active all the way down,
-// that holds an open popup.
-GLChildWindow* FindOpenPopup(GLChildWindow* widget) {
-    if (widget == nullptr || !widget->visible || !widget->active) {
-        return nullptr;
+// The widget is target or holds it, at any depth.
+bool LiesIn(const GLChildWindow* target, const GLChildWindow& widget) {
+    if (&widget == target) {
+        return true;
     }
-    if (widget->HoldsOpenPopup()) {
-        return widget;
-    }
-    GLChildWindow* found = nullptr;
-    widget->ForEachChild([&found](GLChildWindow* child) {
-        if (found == nullptr) {
-            found = FindOpenPopup(child);
-        }
-    });
+    bool found = false;
+    widget.ForEachChildConst(
+        [&](GLChildWindow* child) { found = found || LiesIn(target, *child); });
     return found;
 }
 
@@ -54,37 +48,53 @@ void FocusRoad::Move(GLWindow* window, GLChildWindow* child, bool raise) {
     if (child != nullptr && window == nullptr) {
         window = child->parent;
     }
-    FocusPath next = FocusPath::To(window, child);
-    FocusPath old = path_;
+    const FocusPath old = path_;
+    // The target waits in moving_, where a deletion reaches it.
+    moving_ = FocusPath::To(window, child);
+    std::vector<GLChildWindow*> told;
+    // Each round tells the widgets that leave, holder first, while the
+    // path holds only what the old path shares with the target; then what
+    // their listeners did (a reload that hid or removed the target) is
+    // judged, and a settled target further out leaves more of the old
+    // path, whose widgets are told in the next round.
+    for (int round = 0; round < 8; ++round) {
+        path_ = FocusPath{moving_.window, {}};
+        for (size_t i = 0; i < old.widgets.size() && i < moving_.widgets.size() &&
+                           old.window == moving_.window && old.widgets[i] == moving_.widgets[i];
+             ++i) {
+            path_.widgets.push_back(old.widgets[i]);
+        }
+        for (auto it = old.widgets.rbegin(); it != old.widgets.rend(); ++it) {
+            if (moving_.Contains(*it) || std::find(told.begin(), told.end(), *it) != told.end()) {
+                continue;
+            }
+            told.push_back(*it);
+            (*it)->ClosePopup();
+            (*it)->EventFocusLost();
+            // A listener of the loss moved the focus on: its move stands.
+            if (moves_ != move) {
+                return;
+            }
+        }
+        FocusPath settled = Settled(moving_);
+        if (settled == moving_) {
+            break;
+        }
+        moving_ = std::move(settled);
+    }
+    const FocusPath next = std::move(moving_);
+    moving_ = FocusPath{};
     if (!(next == old)) {
         Redraws().Request();
     }
-    // While the widgets that leave hear of it, only those on both paths
-    // stay on it.
-    FocusPath staying{next.window, {}};
-    for (size_t i = 0; i < old.widgets.size() && i < next.widgets.size() &&
-                       old.window == next.window && old.widgets[i] == next.widgets[i];
-         ++i) {
-        staying.widgets.push_back(old.widgets[i]);
-    }
-    path_ = staying;
-    for (auto it = old.widgets.rbegin(); it != old.widgets.rend(); ++it) {
-        if (next.Contains(*it)) {
-            continue;
-        }
-        (*it)->ClosePopup();
-        (*it)->EventFocusLost();
-        // A listener of the loss moved the focus on: its move stands.
-        if (moves_ != move) {
-            return;
-        }
-    }
     path_ = next;
-    if (raise && window != nullptr) {
-        shell_.RaiseWindow(window->id);
+    if (raise && next.window != nullptr) {
+        shell_.RaiseWindow(next.window->id);
     }
     for (GLChildWindow* widget : next.widgets) {
-        if (old.Contains(widget)) {
+        // A widget told it lost the focus hears it has it again when the
+        // focus came back to it.
+        if (old.Contains(widget) && std::find(told.begin(), told.end(), widget) == told.end()) {
             continue;
         }
         widget->EventFocusGained();
@@ -92,6 +102,51 @@ void FocusRoad::Move(GLWindow* window, GLChildWindow* child, bool raise) {
             return;
         }
     }
+}
+
+bool FocusRoad::Rests(const FocusPath& path) {
+    if (path.window == nullptr) {
+        // Nobody, or a widget of no window of the shell (a panel of its
+        // own), which stands alone.
+        return true;
+    }
+    return IsWindowShown(path.window) &&
+           (path.widgets.empty() || (path.IntactPart() == path.widgets.size() && path.Shown() &&
+                                     path.Holder()->TakesKeys()));
+}
+
+FocusPath FocusRoad::Settled(FocusPath wanted) {
+    // Each step goes outwards (to what a container hands the focus back
+    // to, or to the window), so a few are always enough.
+    for (int step = 0; step < 8 && wanted.Holder() != nullptr && !Rests(wanted); ++step) {
+        // Built again from the parents as they are now: a widget moved
+        // elsewhere in its window is found there.
+        const FocusPath now = FocusPath::To(wanted.window, wanted.Holder());
+        if (Rests(now)) {
+            return now;
+        }
+        wanted = FocusPath::To(wanted.window, ReturnTarget(wanted));
+    }
+    return Rests(wanted) ? wanted : FocusPath{wanted.window, {}};
+}
+
+GLChildWindow* FocusRoad::ReturnTarget(const FocusPath& path) {
+    // The first widget of the path that is gone from where it lay, or is
+    // not shown.
+    size_t first = path.IntactPart();
+    for (size_t i = 0; i < first; ++i) {
+        if (!(path.widgets[i]->visible && path.widgets[i]->active)) {
+            first = i;
+        }
+    }
+    return ReturnFrom(path, first);
+}
+
+GLChildWindow* FocusRoad::ReturnFrom(const FocusPath& path, size_t index) {
+    if (index == 0 || index >= path.widgets.size()) {
+        return nullptr;
+    }
+    return path.widgets[index - 1]->FocusReturnFor(*path.widgets[index]);
 }
 
 void FocusRoad::FocusWindow(GLWindow& window, bool raise) {
@@ -105,40 +160,61 @@ void FocusRoad::FocusWindow(GLWindow& window, bool raise) {
 }
 
 void FocusRoad::ForgetIn(const GLChildWindow& removed) {
+    // A popup of what is going closes with it, quietly.
+    if (popup_ != nullptr && LiesIn(popup_, removed)) {
+        popup_ = nullptr;
+    }
     if (path_.Contains(&removed)) {
         Move(path_.window, nullptr, false);
     }
 }
 
 void FocusRoad::ForgetIn(const GLWindow& removed) {
+    if (popup_ != nullptr && popup_->parent == &removed) {
+        popup_ = nullptr;
+    }
     if (path_.window == &removed) {
         Move(nullptr, nullptr, false);
     }
 }
 
 void FocusRoad::ForgetDeleted(const GLChildWindow& widget) {
+    if (popup_ == &widget) {
+        popup_ = nullptr;
+    }
     if (path_.Contains(&widget)) {
         path_.widgets.clear();
     }
+    // The target of a move in flight ends before what is gone.
+    const auto at = std::find(moving_.widgets.begin(), moving_.widgets.end(), &widget);
+    moving_.widgets.erase(at, moving_.widgets.end());
 }
 
 void FocusRoad::ForgetDeleted(const GLWindow& window) {
+    if (popup_ != nullptr && popup_->parent == &window) {
+        popup_ = nullptr;
+    }
     if (path_.window == &window) {
         path_ = FocusPath{};
+    }
+    if (moving_.window == &window) {
+        moving_ = FocusPath{};
     }
 }
 
 void FocusRoad::HandBack(const GLChildWindow& hidden) {
     const auto at = std::find(path_.widgets.begin(), path_.widgets.end(), &hidden);
-    if (at == path_.widgets.end()) {
-        return;
+    if (at != path_.widgets.end()) {
+        Move(path_.window,
+             ReturnFrom(path_, static_cast<size_t>(std::distance(path_.widgets.begin(), at))),
+             false);
     }
-    GLChildWindow* back =
-        at != path_.widgets.begin() ? (*std::prev(at))->FocusReturnFor(hidden) : nullptr;
-    if (back != nullptr && !(back->visible && back->active)) {
-        back = nullptr;
+}
+
+void FocusRoad::Release(const GLChildWindow& holder) {
+    if (path_.Holder() == &holder) {
+        Move(path_.window, ReturnFrom(path_, path_.widgets.size() - 1), false);
     }
-    Move(path_.window, back, false);
 }
 
 void FocusRoad::LeaveHiddenWindow(const GLWindow& window) {
@@ -156,18 +232,26 @@ void FocusRoad::LeaveHiddenWindow(const GLWindow& window) {
 }
 
 GLChildWindow* FocusRoad::OpenPopup() const {
-    for (const uint32_t windowId : shell_.WindowList()) {
-        const GLWindow* window = shell_.GetWindow(windowId);
-        if (!IsWindowShown(window)) {
-            continue;
-        }
-        for (const auto& [key, widget] : window->children) {
-            if (GLChildWindow* popup = FindOpenPopup(widget.get())) {
-                return popup;
-            }
-        }
+    if (popup_ == nullptr) {
+        return nullptr;
     }
-    return nullptr;
+    const FocusPath at = FocusPath::To(popup_->parent, popup_);
+    const bool shown =
+        IsWindowShown(at.window) && at.IntactPart() == at.widgets.size() && at.Shown();
+    return shown ? popup_ : nullptr;
+}
+
+void FocusRoad::ShowPopup(GLChildWindow& widget) {
+    if (popup_ != nullptr && popup_ != &widget) {
+        popup_->ClosePopup();
+    }
+    popup_ = &widget;
+}
+
+void FocusRoad::PopupClosed(const GLChildWindow& widget) {
+    if (popup_ == &widget) {
+        popup_ = nullptr;
+    }
 }
 
 GLChildWindow* FocusRoad::KeyHolder() const {
@@ -198,4 +282,5 @@ bool FocusRoad::EnterTabOrder(GLWindow& window, bool reverse) {
 
 void FocusRoad::Clear() {
     path_ = FocusPath{};
+    popup_ = nullptr;
 }

@@ -126,7 +126,7 @@ void GLChildWindow::EventMouseClick(int button, double, double) {
 
     Vextra* shell = CoreShell();
     if (button == 0 && shell != nullptr && !shell->pointerOnWindowEdge) {
-        if (focusOnClick) {
+        if (TakesKeys()) {
             TakeFocus(true);
         } else if (parent != nullptr) {
             shell->RaiseWindow(parent->id);
@@ -144,10 +144,9 @@ void GLChildWindow::TakeFocus(bool raise) {
 }
 
 void GLChildWindow::ReleaseFocus() {
-    // Its window keeps the focus. A listener of the loss may give the
-    // focus back: that stands.
-    if (Vextra* shell = CoreShell(); shell != nullptr && shell->Focus().Holder() == this) {
-        shell->MoveFocus(shell->Focus().window, nullptr, false);
+    // A listener of the loss may give the focus back: that stands.
+    if (Vextra* shell = CoreShell()) {
+        shell->ReleaseFocus(*this);
     }
 }
 
@@ -189,18 +188,38 @@ bool GLChildWindow::OnFocusPath() const {
 bool GLChildWindow::ShowsFocus() const {
     // Drawn by every widget each frame: only the path's holder or an open
     // popup can hold the keys, so the rest skip the walk for popups.
-    if (!HasFocus() && !HoldsOpenPopup()) {
+    if (!HasFocus() && !PopupOpen()) {
         return false;
     }
     const Vextra* shell = CoreShell();
     return shell != nullptr && shell->KeyHolder() == this;
 }
 
-bool GLChildWindow::HoldsOpenPopup() const {
-    return false;
+bool GLChildWindow::TakesKeys() const {
+    return true;
 }
 
-void GLChildWindow::ClosePopup() {}
+bool GLChildWindow::PopupOpen() const {
+    const Vextra* shell = CoreShell();
+    return shell != nullptr && shell->PopupHolder() == this;
+}
+
+void GLChildWindow::SetPopupOpen(bool open) {
+    Vextra* shell = CoreShell();
+    if (shell == nullptr || open == PopupOpen()) {
+        return;
+    }
+    Redraws().Request();
+    if (open) {
+        shell->ShowPopup(*this);
+    } else {
+        shell->PopupClosed(*this);
+    }
+}
+
+void GLChildWindow::ClosePopup() {
+    SetPopupOpen(false);
+}
 
 void GLChildWindow::EventFocusGained() {}
 

@@ -69,16 +69,26 @@ public:
     // focus road (FocusRoad) only.
     virtual void EventFocusGained();
     virtual void EventFocusLost();
+    // The widget takes keys of its own, and so may hold the focus (the
+    // focus road's rule, FocusRoad::Rests) and takes it on a left click:
+    // every widget, but for what only holds or shows others (panels,
+    // splitters, labels, scroll bars), which answer false; a press on them
+    // leaves the focus where it is.
+    virtual bool TakesKeys() const;
     // Children of the focused window that answer true get keys before
     // anyone else.
     virtual bool CapturesKey(int key, bool shift, bool ctrl, bool alt);
-    // An open list or calendar is drawn over the others: while it is open
-    // the keys go to the widget first, and those it does not use reach no
-    // widget behind it (Vextra::OpenPopup). False here.
-    virtual bool HoldsOpenPopup() const;
+    // The widget's list or calendar is the one open popup the shell keeps
+    // (Vextra::OpenPopup), drawn over the others: while it is open the keys
+    // go to the widget first, and those it does not use reach no widget
+    // behind it. Read by the widget and its owner alike; false without a
+    // shell.
+    bool PopupOpen() const;
     // Closes the open list or calendar, telling the widget's listeners as a
-    // close by the user would; nothing here. The focus road calls it for a
-    // widget the focus leaves, hiding for a widget hidden (ClosePopups).
+    // close by the user would; here it only closes (SetPopupOpen). The
+    // focus road calls it for a widget the focus leaves, hiding for a
+    // widget hidden (ClosePopups), the shell for the popup that another
+    // one opening replaces.
     virtual void ClosePopup();
     // EventKeyDown when visible and active; containers pass keys on.
     virtual bool DispatchKeyDown(int key, bool shift, bool ctrl, bool alt);
@@ -137,7 +147,8 @@ public:
     bool ShowsFocus() const;
     // The focus road (Vextra::MoveFocus) from the widget's side: it takes
     // the focus in its window (raising the window with raise), or lets it
-    // go (Escape in a field) so that its window holds it. Nothing without
+    // go (Escape in a field) to what its container names (FocusReturnFor:
+    // the table an editor lies over), else to its window. Nothing without
     // a shell.
     void TakeFocus(bool raise);
     void ReleaseFocus();
@@ -152,6 +163,13 @@ public:
     // that holds it (or the focus lies in), is hidden: null for the window.
     virtual GLChildWindow* FocusReturnFor(const GLChildWindow& child) const;
 
+protected:
+    // The widget's popup opens, as the shell's one open popup (one open
+    // before closes: its ClosePopup), or closes; a draw asked for. Nothing
+    // without a shell.
+    void SetPopupOpen(bool open);
+
+public:
     uint32_t id = 0;
     bool active = true;
     bool visible = true;
@@ -170,9 +188,6 @@ public:
     double grabBorderPx = 8.0;
     double lastClickTime = -1.0;
     int32_t lastClickButton = -1;
-    // A left click gives the widget the keyboard focus; off, the click only
-    // raises its window and the focus stays where it was.
-    bool focusOnClick = true;
 };
 
 // The children of a window or container by key (ascending key is draw order).

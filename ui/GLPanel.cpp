@@ -589,6 +589,10 @@ void GLPanel::EventMouseOut() {
     }
 }
 
+bool GLPanel::TakesKeys() const {
+    return false;
+}
+
 void GLPanel::EventMouseClick(int button, double x, double y) {
     if (button != 0 || !BaseHitTest(x, y)) {
         return;

@@ -39,10 +39,13 @@ public:
     void DrawRelative(double offsetX, double offsetY) override;
     // Ends a drag unless the left button is down; out to every hovered child.
     void EventMouseOut() override;
-    // A left click on the panel's own background (no child under it): focus,
-    // raising the window, double clicks. Children get their clicks through
-    // MouseProcessing.
+    // A left click on the panel's own background (no child under it):
+    // raising the window, double clicks; the focus stays where it is.
+    // Children get their clicks through MouseProcessing.
     void EventMouseClick(int button, double x, double y) override;
+    // A panel only holds others: a press on its background or margin
+    // leaves the keys where they are.
+    bool TakesKeys() const override;
     bool EventKeyDown(int key, bool shift, bool ctrl, bool alt) override;
     // Nothing while the panel is hidden or inactive; else the panel's own
     // EventKeyDown, then each child in key order until one takes it.

@@ -100,6 +100,10 @@ void GLScrollBar::Draw(double bx1, double by1, double bx2, double by2, double of
     rend->EndDraw();
 }
 
+bool GLScrollBar::TakesKeys() const {
+    return false;
+}
+
 void GLScrollBar::DrawRelative(double offsetX, double offsetY) {
     if (!visible) {
         return;

@@ -31,6 +31,9 @@ public:
     // Placed by the fractions always inside the parent window's frame, the
     // left edge half an outline width further in.
     void DrawRelative(double offsetX, double offsetY) override;
+    // A bar takes no keys: a press on it moves the view, not the focus,
+    // so that the keys stay with the list or field being read.
+    bool TakesKeys() const override;
 
     // Position into 0..1 (not finite or negative: 0), step into 0..1, thumb
     // fraction into 0.02..1.

@@ -50,7 +50,6 @@ void GLScrollBarH::MouseProcessing(PointerPass& pass) {
     // The drag is measured against the whole bar, not its track.
     if (p.press && screen.Contains(p.x, p.y)) {
         pass.Consume();
-        TakeFocus(false);
         if (thumbHovered) {
             dragging = true;
             grabOffset = p.x - thumb.x1;

@@ -53,7 +53,6 @@ void GLScrollBarV::MouseProcessing(PointerPass& pass) {
 
     if (p.press && screen.Contains(p.x, p.y)) {
         pass.Consume();
-        TakeFocus(false);
         if (thumbHovered) {
             dragging = true;
             grabOffset = p.y - thumb.y2;

@@ -343,6 +343,11 @@ void GLWindow::DrawStatusBar(double ox, double oy) {
         return;
     }
 
+    DrawStatusColumns(font, L, R, style, screenW, screenH);
+}
+
+void GLWindow::DrawStatusColumns(TTF& font, double L, double R, const StatusTextStyle& style,
+                                 double screenW, double screenH) {
     const double p = style.margin;
     const double lx = L + p;
     const double rx = R - p;

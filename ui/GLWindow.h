@@ -258,6 +258,10 @@ private:
                           const StatusTextStyle& style);
     void DrawPlainStatusText(double L, double T, double R, double B, const StatusTextStyle& style,
                              double screenW);
+    // The status segments in their left, centre and right columns between
+    // L and R, every column at the one size the tightest of them needs.
+    void DrawStatusColumns(TTF& font, double L, double R, const StatusTextStyle& style,
+                           double screenW, double screenH);
     // The style of a status text of one or more lines in a column width wide
     // (device units): its size ReadableFontSize of the style's in the bar,
     // its lines as far apart as that size's cells.

@@ -61,7 +61,7 @@ bool OfferKeyToPopup(Vextra& shell, GLChildWindow* popup, int key, bool shift, b
     }
     if (IsTab(key, ctrl, alt)) {
         popup->ClosePopup();
-        if (!shell.Focus().Contains(popup) && popup->focusOnClick) {
+        if (!shell.Focus().Contains(popup) && popup->TakesKeys()) {
             popup->TakeFocus(false);
         }
     }

@@ -204,6 +204,10 @@ void Vextra::HandFocusBack(const GLChildWindow& hidden) {
     focusRoad_.HandBack(hidden);
 }
 
+void Vextra::ReleaseFocus(const GLChildWindow& holder) {
+    focusRoad_.Release(holder);
+}
+
 void Vextra::HideWindow(GLWindow& window) {
     window.visible = false;
     for (const auto& [key, child] : window.children) {
@@ -215,6 +219,14 @@ void Vextra::HideWindow(GLWindow& window) {
 
 GLChildWindow* Vextra::OpenPopup() const {
     return focusRoad_.OpenPopup();
+}
+
+void Vextra::ShowPopup(GLChildWindow& widget) {
+    focusRoad_.ShowPopup(widget);
+}
+
+void Vextra::PopupClosed(const GLChildWindow& widget) {
+    focusRoad_.PopupClosed(widget);
 }
 
 GLChildWindow* Vextra::KeyHolder() const {

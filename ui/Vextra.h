@@ -216,16 +216,25 @@ public:
     // what its container names (GLChildWindow::FocusReturnFor: the table an
     // editor lies over), else to its window.
     void HandFocusBack(const GLChildWindow& hidden);
+    // The holder lets the focus go (FocusRoad::Release).
+    void ReleaseFocus(const GLChildWindow& holder);
     // Hides the window (a close, a browser done with): its popups close,
     // the pointer's hover goes from its widgets, and when it held the
     // focus, the front-most other shown window is activated, so that the
     // keys go where the screen shows them.
     void HideWindow(GLWindow& window);
-    // An open list or calendar (GLChildWindow::HoldsOpenPopup) of a shown
-    // window, front window first; null when none is open. While one is
-    // open the keys go to it first, and those it does not use reach no
-    // widget behind it.
+    // The one open popup, a list or calendar drawn over the others
+    // (FocusRoad::OpenPopup): the widget whose popup is open, while it is
+    // shown in a shown window; null for none. While one is open the keys
+    // go to it first, and those it does not use reach no widget behind it.
     GLChildWindow* OpenPopup() const;
+    // The widget whose popup is open, shown or not; what
+    // GLChildWindow::PopupOpen asks.
+    GLChildWindow* PopupHolder() const { return focusRoad_.PopupHolder(); }
+    // The widget's popup is the open one (the one open before closes), or
+    // it closed: GLChildWindow::SetPopupOpen.
+    void ShowPopup(GLChildWindow& widget);
+    void PopupClosed(const GLChildWindow& widget);
     // The widget the keys reach first, which alone shows the focus: an open
     // popup, else the holder of a shown focus path; null for none.
     GLChildWindow* KeyHolder() const;

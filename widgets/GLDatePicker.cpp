@@ -176,7 +176,7 @@ void GLDatePicker::SetDateText(const std::string& value, bool notify) {
 }
 
 void GLDatePicker::OpenPopup() {
-    popupOpen = true;
+    SetPopupOpen(true);
     keepOpen = true;
 }
 
@@ -234,7 +234,7 @@ bool GLDatePicker::HitTest(double x, double y) {
     if (BaseHitTest(x, y)) {
         return true;
     }
-    if (!popupOpen) {
+    if (!PopupOpen()) {
         return false;
     }
     double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
@@ -266,7 +266,7 @@ void GLDatePicker::ClickCalendar(double x, double y) {
         SetDateText(FormatDate(viewYear, viewMonth, day), true);
         // A picked day is a whole date: done with.
         FinishTyping();
-        popupOpen = false;
+        SetPopupOpen(false);
     }
 }
 
@@ -285,24 +285,12 @@ double GLDatePicker::TextEndReserve() const {
     return 2.0 * ArrowWidth(x2 - x1);
 }
 
-bool GLDatePicker::HoldsOpenPopup() const {
-    return popupOpen;
-}
-
 bool GLDatePicker::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
-    if (popupOpen && key == kKeyEscape && active && visible && !alt) {
-        popupOpen = false;
-        Redraws().Request();
+    if (PopupOpen() && key == kKeyEscape && active && visible && !alt) {
+        SetPopupOpen(false);
         return true;
     }
     return GLTextInput::EventKeyDown(key, shift, ctrl, alt);
-}
-
-void GLDatePicker::ClosePopup() {
-    if (popupOpen) {
-        popupOpen = false;
-        Redraws().Request();
-    }
 }
 
 void GLDatePicker::EventMouseClick(int button, double x, double y) {
@@ -312,11 +300,11 @@ void GLDatePicker::EventMouseClick(int button, double x, double y) {
     }
     if (BaseHitTest(x, y) && OnArrowButton(x)) {
         ViewFieldMonth();
-        popupOpen = !popupOpen;
+        SetPopupOpen(!PopupOpen());
         keepOpen = true;
         return;
     }
-    if (popupOpen) {
+    if (PopupOpen()) {
         double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
         GetPopupRect(left, top, right, bottom);
         if (left <= x && x <= right && bottom <= y && y <= top) {
@@ -324,7 +312,7 @@ void GLDatePicker::EventMouseClick(int button, double x, double y) {
             return;
         }
     }
-    popupOpen = false;
+    SetPopupOpen(false);
     GLTextInput::EventMouseClick(button, x, y);
 }
 
@@ -347,8 +335,8 @@ void GLDatePicker::MouseProcessing(PointerPass& pass) {
     }
     // A press away from the field and the calendar closes it, whoever takes
     // the press.
-    if (popupOpen && pass.Pressed(MouseButtonLeft) && !HitTest(pass.x, pass.y)) {
-        popupOpen = false;
+    if (PopupOpen() && pass.Pressed(MouseButtonLeft) && !HitTest(pass.x, pass.y)) {
+        SetPopupOpen(false);
     }
     GLTextInput::MouseProcessing(pass);
 }
@@ -364,7 +352,7 @@ void GLDatePicker::Draw(double dx1, double dy1, double dx2, double dy2, double o
     const double h = ArrowWidth(dx2 - dx1);
     const double v = std::max(0.22 * (dy1 - dy2), 8.0 / screen.height);
     // Up while the calendar is open, down while it is closed.
-    FillUpDownArrow(dx2 + offsetX - 1.5 * h, (dy1 + dy2) / 2.0 + offsetY, h, v, popupOpen,
+    FillUpDownArrow(dx2 + offsetX - 1.5 * h, (dy1 + dy2) / 2.0 + offsetY, h, v, PopupOpen(),
                     kCalendarArrowColor);
     rend->EndDraw();
 }
@@ -411,7 +399,7 @@ void GLDatePicker::DrawOverlay(double dx1, double dy1, double dx2, double dy2, d
                                double offsetY) {
     const WidgetDrawPass pass(*this, dx1, dy1, dx2, dy2);
     Rend* rend = CoreRenderer();
-    if (!popupOpen || rend == nullptr) {
+    if (!PopupOpen() || rend == nullptr) {
         return;
     }
     // The overlay pass runs with no clip open: the stencil state is left as

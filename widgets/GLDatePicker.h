@@ -12,8 +12,9 @@ struct PointerPass;
 // window's bottom edge leaves no room), drawn in the window's overlay pass
 // over every other widget. The user may still type a date; choosing a day
 // writes it into the field and calls onChanged once. Text that is no valid
-// date stays as typed. The owner may open the calendar itself (OpenPopup)
-// and read or clear popupOpen. The saved state is the text field's.
+// date stays as typed. The owner may open the calendar itself (OpenPopup),
+// ask whether it is open (PopupOpen, the shell's one open popup) and close
+// it (ClosePopup). The saved state is the text field's.
 //
 // The date rules are pure static functions, for every caller that checks or
 // writes such dates without a widget.
@@ -26,7 +27,7 @@ public:
     // The text field, then the arrow (pointing up while the calendar is
     // open).
     void Draw(double x1, double y1, double x2, double y2, double offsetX, double offsetY) override;
-    // The calendar while popupOpen: header with the month, the year and the
+    // The calendar while it is open: header with the month, the year and the
     // month arrows, weekday names, the days, the field's own date filled.
     void DrawOverlay(double x1, double y1, double x2, double y2, double offsetX,
                      double offsetY) override;
@@ -48,12 +49,6 @@ public:
     static double WidthPxForText(double textPx);
     // Escape closes the open calendar; every other key is the field's.
     bool EventKeyDown(int key, bool shift, bool ctrl, bool alt) override;
-    // The calendar is open: the keys go to it first, and those it does not
-    // use reach no widget behind it.
-    bool HoldsOpenPopup() const override;
-    // The calendar closes (the focus leaving the field, the field hidden, a
-    // Tab it has no use for).
-    void ClosePopup() override;
     // While a click the picker took is held, the pointer stays claimed and
     // the text's own mouse handling waits for the button to go up.
     using GLTextInput::MouseProcessing;
@@ -110,8 +105,6 @@ public:
     // x lies on the arrow button at the field's right end.
     bool OnArrowButton(double x) const;
 
-    // The calendar is shown; the owner may read and clear it.
-    bool popupOpen = false;
     // The month shown (0 until first set).
     int32_t viewYear = 0;
     int32_t viewMonth = 0;

@@ -138,28 +138,24 @@ void GLDropdown::Clear() {
     selectedIndex = -1;
     hoveredIndex = -1;
     scrollIndex = 0;
-    open = false;
+    SetPopupOpen(false);
     SyncScrollBar();
 }
 
 void GLDropdown::SetOpen(bool shouldOpen, bool notify) {
-    if (open == shouldOpen) {
+    if (PopupOpen() == shouldOpen) {
         return;
     }
-    Redraws().Request();
-    open = shouldOpen;
+    SetPopupOpen(shouldOpen);
     hoveredIndex = -1;
-    if (notify) {
-        NotifyListeners("GLDropdown::onOpenChanged", onOpenChanged, open);
+    if (notify && PopupOpen() == shouldOpen) {
+        NotifyListeners("GLDropdown::onOpenChanged", onOpenChanged, shouldOpen);
     }
     SyncScrollBar();
 }
 
 void GLDropdown::Toggle() {
-    open = !open;
-    hoveredIndex = -1;
-    NotifyListeners("GLDropdown::onOpenChanged", onOpenChanged, open);
-    SyncScrollBar();
+    SetOpen(!PopupOpen(), true);
 }
 
 void GLDropdown::SetSelectedIndex(int index, bool notify) {
@@ -187,11 +183,11 @@ void GLDropdown::SyncScrollBar() {
     const int count = GetItemCount();
     const int rows = ShownRows();
     scrollBar->SyncRows(count, rows, scrollIndex);
-    scrollBar->visible = open && rows < count;
+    scrollBar->visible = PopupOpen() && rows < count;
 }
 
 void GLDropdown::FollowScrollBar() {
-    if (scrollBar != nullptr && open && scrollBar->IsOperated()) {
+    if (scrollBar != nullptr && PopupOpen() && scrollBar->IsOperated()) {
         scrollIndex = scrollBar->FirstRowFor(GetItemCount(), ShownRows());
     }
 }
@@ -219,7 +215,7 @@ bool GLDropdown::InListRect(double x, double y) const {
 }
 
 int GLDropdown::ItemAt(double x, double y) const {
-    if (!open || GetItemCount() == 0 || !InListRect(x, y)) {
+    if (!PopupOpen() || GetItemCount() == 0 || !InListRect(x, y)) {
         return -1;
     }
     double ox = 0.0, oy = 0.0;
@@ -240,7 +236,7 @@ bool GLDropdown::ScrollBarHit(double x, double y) const {
 }
 
 bool GLDropdown::HitTest(double x, double y) {
-    return BaseHitTest(x, y) || (open && GetItemCount() > 0 && InListRect(x, y));
+    return BaseHitTest(x, y) || (PopupOpen() && GetItemCount() > 0 && InListRect(x, y));
 }
 
 void GLDropdown::ScrollBy(int rows) {
@@ -258,7 +254,7 @@ void GLDropdown::EventMouseOut() {
 
 void GLDropdown::EventMouseClick(int button, double x, double y) {
     if (button == MouseButtonWheelUp || button == MouseButtonWheelDown) {
-        if (open) {
+        if (PopupOpen()) {
             ScrollBy(button == MouseButtonWheelUp ? -wheelStep : wheelStep);
         }
         return;
@@ -274,7 +270,7 @@ void GLDropdown::EventMouseClick(int button, double x, double y) {
             selectedIndex = target;
             NotifyListeners("GLDropdown::onSelectionChanged", onSelectionChanged, target);
         }
-        if (closeOnSelect && open) {
+        if (closeOnSelect && PopupOpen()) {
             Toggle();
         }
     } else {
@@ -300,10 +296,10 @@ void GLDropdown::MouseProcessing(PointerPass& pass) {
     const double y = pass.y;
     boxHovered = BaseHitTest(x, y);
     const bool barHit = ScrollBarHit(x, y);
-    hoveredIndex = open ? ItemAt(x, y) : -1;
+    hoveredIndex = PopupOpen() ? ItemAt(x, y) : -1;
     hovered = boxHovered || barHit || hoveredIndex >= 0 || scrollBarCaptured;
     for (const int wheel : {MouseButtonWheelUp, MouseButtonWheelDown}) {
-        if (pass.Pressed(wheel) && (boxHovered || hoveredIndex >= 0 || barHit || open)) {
+        if (pass.Pressed(wheel) && (boxHovered || hoveredIndex >= 0 || barHit || PopupOpen())) {
             ScrollBy(wheel == MouseButtonWheelUp ? -wheelStep : wheelStep);
         }
     }
@@ -314,7 +310,7 @@ void GLDropdown::MouseProcessing(PointerPass& pass) {
         }
         return;
     }
-    if (!pass.Pressed(MouseButtonLeft) || !open) {
+    if (!pass.Pressed(MouseButtonLeft) || !PopupOpen()) {
         return;
     }
     if (hoveredIndex >= 0) {
@@ -340,10 +336,6 @@ void GLDropdown::KeepSelectionInView(bool down) {
     scrollIndex = std::clamp(static_cast<int>(scrollIndex), 0, GetMaxScroll());
 }
 
-bool GLDropdown::HoldsOpenPopup() const {
-    return open && GetItemCount() > 0;
-}
-
 void GLDropdown::ClosePopup() {
     SetOpen(false, true);
 }
@@ -361,14 +353,14 @@ bool GLDropdown::EventKeyDown(int key, bool /*shift*/, bool ctrl, bool alt) {
     switch (key) {
         case kKeyReturn:
         case kKeyKeypadEnter:
-            if (!open) {
+            if (!PopupOpen()) {
                 SetOpen(true, true);
             } else if (closeOnSelect) {
                 SetOpen(false, true);
             }
             break;
         case kKeyEscape:
-            if (!open) {
+            if (!PopupOpen()) {
                 return false;
             }
             SetOpen(false, true);
@@ -390,7 +382,7 @@ bool GLDropdown::EventKeyDown(int key, bool /*shift*/, bool ctrl, bool alt) {
         case kKeyDown:
         case kKeyUp:
             // On a closed list the key only opens it.
-            if (!open) {
+            if (!PopupOpen()) {
                 SetOpen(true, true);
             } else {
                 SetSelectedIndex(selectedIndex + (key == kKeyDown ? 1 : -1), true);
@@ -450,13 +442,14 @@ void GLDropdown::Draw(double dx1, double dy1, double dx2, double dy2, double off
     Rend* rend = pass.Renderer();
     const auto [left, top, right, bottom] = pass.Box();
     const ScreenPixels screen = CurrentScreenPixels();
-    FillBox(left, top, right, bottom, open || boxHovered ? boxActiveColor.get() : boxColor.get());
+    FillBox(left, top, right, bottom,
+            PopupOpen() || boxHovered ? boxActiveColor.get() : boxColor.get());
     // The arrow spans from 2a to a left of the right edge.
     const double a = std::max(10.0 / screen.width, 0.05 * (right - left));
     if (arrowColor != nullptr) {
         // Pointing down while closed, up while open.
         const double b = std::max(8.0 / screen.height, 0.22 * (top - bottom));
-        FillUpDownArrow(right - 1.5 * a, (top + bottom) / 2.0, a, b, open, *arrowColor);
+        FillUpDownArrow(right - 1.5 * a, (top + bottom) / 2.0, a, b, PopupOpen(), *arrowColor);
     }
     DrawOutline(left, top, right, bottom);
     if (rend->font != nullptr && Paintable(textColor)) {
@@ -512,7 +505,7 @@ void GLDropdown::DrawOverlay(double dx1, double dy1, double dx2, double dy2, dou
                              double offsetY) {
     const WidgetDrawPass pass(*this, dx1, dy1, dx2, dy2);
     Rend* rend = CoreRenderer();
-    if (!open || GetItemCount() == 0 || !pass.Shown() || rend == nullptr) {
+    if (!PopupOpen() || GetItemCount() == 0 || !pass.Shown() || rend == nullptr) {
         return;
     }
     ClampIndices();

@@ -27,8 +27,9 @@ class GLScrollBarV;
 // indices. The selection moves by picking, by keys (Return, Escape, Home,
 // End, Page Up/Down, Up, Down) and through SetSelectedIndex; only these call
 // onSelectionChanged, and only when it really changed. Opening and closing
-// call onOpenChanged. Saves "selected_index" and "scroll_index" unless
-// saveSelection is off.
+// call onOpenChanged; whether the list is open is the shell's one open
+// popup (PopupOpen), so that opening it closes any other. Saves
+// "selected_index" and "scroll_index" unless saveSelection is off.
 class GLDropdown : public GLChildWindow {
 public:
     GLDropdown();
@@ -54,10 +55,8 @@ public:
     // keys reach the list first (ShowsFocus: it holds the focus, or its
     // open list does).
     bool EventKeyDown(int key, bool shift, bool ctrl, bool alt) override;
-    // The list is open (and holds items): the keys go to it first.
-    bool HoldsOpenPopup() const override;
     // The list closes, onOpenChanged hearing it (the focus leaving the box,
-    // the box hidden).
+    // the box hidden, another popup opening).
     void ClosePopup() override;
     // 16 with saveSelection, else 0 (no state at all).
     unsigned GetStateFlags() const override;
@@ -145,7 +144,6 @@ public:
     int32_t scrollIndex = 0;
     int32_t visibleRows = 6;
     int32_t wheelStep = 1;
-    bool open = false;
     // Picking an item, or Enter on the open list, closes it.
     bool closeOnSelect = true;
     // Take part in saved widget state.

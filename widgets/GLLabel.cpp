@@ -43,9 +43,11 @@ LabelTextPlacement PlaceLabelText(double left, double top, double right, double 
     return place;
 }
 
+GLLabel::GLLabel() = default;
+
 // A label takes no keys: a click on it leaves the focus where it was.
-GLLabel::GLLabel() {
-    focusOnClick = false;
+bool GLLabel::TakesKeys() const {
+    return false;
 }
 
 GLLabel::GLLabel(uint32_t widgetId) : GLLabel() {

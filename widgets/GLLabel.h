@@ -48,6 +48,7 @@ public:
     GLLabel();
     explicit GLLabel(uint32_t widgetId);
     ~GLLabel() override;
+    bool TakesKeys() const override;
 
     // The base Init, then the three colours, then the text "Label".
     bool Init() override;

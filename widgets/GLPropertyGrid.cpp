@@ -242,15 +242,11 @@ double CaptionFraction(double labelFraction, int columnPairs, size_t cells, doub
 }
 
 // A click that meets no editor (between rows, on a caption or a read-only
-// value) leaves the keyboard focus where it was: the grid itself takes no
-// keys.
-GLPropertyGrid::GLPropertyGrid() {
-    focusOnClick = false;
-}
+// value) leaves the keyboard focus where it was: the grid, a panel, takes
+// no keys itself.
+GLPropertyGrid::GLPropertyGrid() = default;
 
-GLPropertyGrid::GLPropertyGrid(uint32_t widgetId) : GLPanel(widgetId) {
-    focusOnClick = false;
-}
+GLPropertyGrid::GLPropertyGrid(uint32_t widgetId) : GLPanel(widgetId) {}
 
 GLPropertyGrid::~GLPropertyGrid() = default;
 
@@ -311,7 +307,7 @@ GLChildWindow* GLPropertyGrid::InsertRow(size_t index, const std::string& labelT
     const auto at = static_cast<std::ptrdiff_t>(std::min(index, rows.size()));
     rows.insert(rows.begin() + at, {label, raw, std::max(heightPx, kMinRowHeightPx)});
     Layout();
-    if (!refocusCaption_.empty() && labelText == refocusCaption_ && raw->focusOnClick) {
+    if (!refocusCaption_.empty() && labelText == refocusCaption_ && raw->TakesKeys()) {
         refocusCaption_.clear();
         raw->TakeFocus(false);
     }

@@ -39,10 +39,7 @@ SplitterLayout SplitRect(double x1, double y1, double x2, double y2, int orienta
     return out;
 }
 
-GLSplitter::GLSplitter() {
-    // It takes no keys: a press on its bar leaves the focus where it is.
-    focusOnClick = false;
-}
+GLSplitter::GLSplitter() = default;
 
 GLSplitter::GLSplitter(uint32_t widgetId) : GLSplitter() {
     id = widgetId;
@@ -261,6 +258,10 @@ void GLSplitter::EventMouseClick(int button, double x, double y) {
     if (layout.barX1 + ox <= x && x <= layout.barX2 + ox && bottom <= y && y <= top) {
         GLChildWindow::EventMouseClick(button, x, y);
     }
+}
+
+bool GLSplitter::TakesKeys() const {
+    return false;
 }
 
 bool GLSplitter::DispatchKeyDown(int key, bool shift, bool ctrl, bool alt) {

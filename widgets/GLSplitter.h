@@ -61,10 +61,11 @@ public:
     // is held; out to each hovered pane.
     void EventMouseOut() override;
     // A left click on the bar: raising the window and double clicks; the
-    // focus stays where it is (focusOnClick is off), since the splitter
-    // takes no keys.
+    // focus stays where it is, since the splitter takes no keys.
     // Clicks on the panes reach them through MouseProcessing.
     void EventMouseClick(int button, double x, double y) override;
+    // It takes no keys: a press on its bar leaves the focus where it is.
+    bool TakesKeys() const override;
     // The splitter's own EventKeyDown (when active and visible), then the
     // first pane's DispatchKeyDown, then the second's: true at the first
     // taker. The panes are asked even while the splitter is hidden.

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -317,9 +318,11 @@ public:
     double minColumnWidthPx = 56.0;
     bool alwaysShowScrollBars = false;
     int32_t buttonColumnA = -1;
-    int32_t buttonColumnAOpenRow = -1;
     int32_t buttonColumnB = -1;
-    int32_t buttonColumnBOpenRow = -1;
+    // The row whose cell button in that column has its popup open (its
+    // arrow points up), -1 for none: the owner answers from the popup's
+    // own state, asked at every draw, so that no copy outlives the popup.
+    std::function<int(int column)> openButtonRow;
     int32_t clickEditColumn = -1;
     bool hasCellSelection = false;
     int32_t selStartRow = -1;

@@ -414,8 +414,7 @@ void GLTable::PlaceCellArrow(CellText& cell, int row, int c, double middle,
     const double cx = g.Edge(c + 1) - 0.55 * s;
     const double half = 0.5 * s;
     const double t = std::max(0.22 * g.rowHeight, 2.5 * g.pxY);
-    const bool open =
-        (buttonA && row == buttonColumnAOpenRow) || (buttonB && row == buttonColumnBOpenRow);
+    const bool open = openButtonRow && row >= 0 && openButtonRow(c) == row;
     const double baseY = open ? middle - 0.35 * t : middle + 0.35 * t;
     const double apexY = open ? middle + 0.55 * t : middle - 0.55 * t;
     cell.arrow = true;

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,14 @@ protected:
     void ClickBox(const GLChildWindow& widget) {
         Click((widget.x1 + widget.x2) / 2.0, (widget.y1 + widget.y2) / 2.0);
     }
+    // A click on the button at the right end of a timeline cell (the Date
+    // cell's calendar, the Type cell's list).
+    void ClickCellButton(int row, int column) {
+        NextFrame();
+        double l = 0, t = 0, r = 0, b = 0;
+        ASSERT_TRUE(window->timelineTable->GetCellRect(row, column, l, t, r, b));
+        Click(r - 4.0 * kPxX, (t + b) / 2.0);
+    }
     // The captions of the grid's Tab stops, in their order.
     Names TabCaptions() const {
         Names captions;
@@ -76,6 +85,21 @@ protected:
         kush = strain;
     }
 
+    // The widgets of the main window that draw the focus mark (ShowsFocus).
+    std::vector<const GLChildWindow*> Marked() const {
+        std::vector<const GLChildWindow*> marked;
+        std::function<void(GLChildWindow*)> walk = [&](GLChildWindow* widget) {
+            if (widget->ShowsFocus()) {
+                marked.push_back(widget);
+            }
+            widget->ForEachChild(walk);
+        };
+        for (const auto& [key, child] : window->children) {
+            walk(child.get());
+        }
+        return marked;
+    }
+
     Plant first;
     Plant second;
     Strain kush;
@@ -94,7 +118,7 @@ TEST_F(MainWindowFocusTest, TheKeysGoToAnOpenCalendarNotToTheTreeBehindIt) {
     GLDatePicker* seed = DateField("SeedDate");
     ASSERT_NE(seed, nullptr);
     ClickArrow(*seed);
-    ASSERT_TRUE(seed->popupOpen);
+    ASSERT_TRUE(seed->PopupOpen());
     EXPECT_FALSE(seed->HasFocus()) << "the arrow does not move the focus into the field";
     EXPECT_TRUE(tree->HasFocus());
     EXPECT_EQ(KeyHolder(), seed);
@@ -108,12 +132,12 @@ TEST_F(MainWindowFocusTest, TheKeysGoToAnOpenCalendarNotToTheTreeBehindIt) {
     // (A record moved under the calendar would have rebuilt the grid.)
     ASSERT_EQ(HighlightedKey(), "plant:" + first.UUID);
     EXPECT_EQ(Grid().GetPropertyText("Name"), "Plant 1");
-    EXPECT_TRUE(seed->popupOpen);
+    EXPECT_TRUE(seed->PopupOpen());
     EXPECT_EQ(seed->text, "");
     EXPECT_EQ(QueryText(Db(), "SELECT SeedDate FROM Plants WHERE Name = 'Plant 1'"), "");
 
     Key(kKeyEscape);
-    EXPECT_FALSE(seed->popupOpen);
+    EXPECT_FALSE(seed->PopupOpen());
     EXPECT_EQ(KeyHolder(), tree);
     EXPECT_TRUE(tree->ShowsFocus());
     Key(kKeyDown);
@@ -134,14 +158,8 @@ TEST_F(MainWindowFocusTest, AnOpenTypeListTakesTheKeysOverTheTableItLiesOver) {
     GLTable* table = window->timelineTable;
     GLDropdown* types = window->inlineTypeEditor;
     // The list's button at the right end of row 0's Type cell.
-    const auto clickButton = [&] {
-        NextFrame();
-        double l = 0, t = 0, r = 0, b = 0;
-        ASSERT_TRUE(table->GetCellRect(0, 1, l, t, r, b));
-        Click(r - 4.0 * kPxX, (t + b) / 2.0);
-    };
-    clickButton();
-    ASSERT_TRUE(types->open);
+    ClickCellButton(0, 1);
+    ASSERT_TRUE(types->PopupOpen());
     ASSERT_TRUE(table->HasFocus());
     EXPECT_FALSE(types->HasFocus());
     EXPECT_EQ(KeyHolder(), types);
@@ -149,13 +167,13 @@ TEST_F(MainWindowFocusTest, AnOpenTypeListTakesTheKeysOverTheTableItLiesOver) {
     EXPECT_FALSE(table->ShowsFocus());
     EXPECT_FALSE(window->plantTree->ShowsFocus());
     Key(kKeyEscape);
-    EXPECT_FALSE(types->open);
+    EXPECT_FALSE(types->PopupOpen());
     EXPECT_EQ(KeyHolder(), table);
     EXPECT_TRUE(table->ShowsFocus());
 
     // The box over the cell is the list's: a click on it opens it again.
     ClickBox(*types);
-    ASSERT_TRUE(types->open);
+    ASSERT_TRUE(types->PopupOpen());
     EXPECT_EQ(KeyHolder(), types);
     Key(kKeyDown);
     EXPECT_EQ(QueryText(Db(), "SELECT EventType FROM PlantEvents WHERE ID = " +
@@ -217,7 +235,7 @@ TEST_F(MainWindowFocusTest, AListLeftByTabCloses) {
     TwoPlantsTheFirstClicked();
     GLDropdown* stage = Grid().stageDropdown;
     ClickBox(*stage);
-    ASSERT_TRUE(stage->open);
+    ASSERT_TRUE(stage->PopupOpen());
     ASSERT_TRUE(stage->HasFocus());
     double l = 0, t = 0, r = 0, b = 0;
     stage->GetListRect(l, t, r, b);
@@ -228,8 +246,7 @@ TEST_F(MainWindowFocusTest, AListLeftByTabCloses) {
     // Below Stage, in the order the grid reads: the Mother Plant list.
     Key(kKeyTab);
     GLDropdown* mother = Grid().motherDropdown;
-    EXPECT_FALSE(stage->open);
-    EXPECT_FALSE(stage->HoldsOpenPopup());
+    EXPECT_FALSE(stage->PopupOpen());
     EXPECT_TRUE(mother->HasFocus());
     EXPECT_EQ(KeyHolder(), mother);
     Key(kKeyDown);
@@ -406,9 +423,9 @@ TEST_F(MainWindowFocusTest, TabClosesAnOpenCalendarAndMovesOnFromItsField) {
     auto* next = dynamic_cast<GLTextInput*>(*(at + 1));
     ASSERT_NE(next, nullptr);
     ClickArrow(*seed);
-    ASSERT_TRUE(seed->popupOpen);
+    ASSERT_TRUE(seed->PopupOpen());
     Key(kKeyTab);
-    EXPECT_FALSE(seed->popupOpen);
+    EXPECT_FALSE(seed->PopupOpen());
     EXPECT_TRUE(next->HasFocus());
     EXPECT_EQ(KeyHolder(), next);
     EXPECT_FALSE(seed->ShowsFocus());
@@ -417,9 +434,9 @@ TEST_F(MainWindowFocusTest, TabClosesAnOpenCalendarAndMovesOnFromItsField) {
     EXPECT_EQ(seed->text, "");
 
     ClickArrow(*seed);
-    ASSERT_TRUE(seed->popupOpen);
+    ASSERT_TRUE(seed->PopupOpen());
     Key(kKeyTab, 1, kShiftMask);
-    EXPECT_FALSE(seed->popupOpen);
+    EXPECT_FALSE(seed->PopupOpen());
     EXPECT_TRUE((*(at - 1))->HasFocus());
     NextFrame();
     EXPECT_EQ(QueryText(Db(), "SELECT SeedDate FROM Plants WHERE Name = 'Plant 1'"), "");
@@ -524,4 +541,155 @@ TEST_F(MainWindowFocusTest, APressBesideThePanesKeepsTheFieldsKeys) {
     EXPECT_TRUE(tent->HasFocus());
     Text("B");
     EXPECT_EQ(Grid().GetPropertyText("Tent"), "AB");
+}
+
+// The inline date editor shown over an event's Date cell; Dry Weight
+// clicked and typed into; then the editor clicked again. Leaving Dry Weight
+// stores the harvest, whose reload hides the editor the click was giving
+// the focus to: the table it lay over takes the keys instead, alone shows
+// the focus, and Tab leads on from it.
+TEST_F(MainWindowFocusTest, AnEditorThatTheLeftFieldsReloadHidHandsTheKeysToItsTable) {
+    TwoPlantsTheFirstClicked();
+    AddEvent(first, "2024-01-01", PlantEventType::Note, "a");
+    window->LoadTimeline();
+    GLDatePicker* editor = window->inlineDateEditor;
+    GLTable* table = window->timelineTable;
+    ClickCell(0, 0);
+    ASSERT_TRUE(editor->visible);
+    ASSERT_TRUE(editor->HasFocus());
+    ClickInto(*Grid().dryWeightInput);
+    Text("12");
+    NextFrame();
+    ClickBox(*editor);
+    NextFrame();
+    EXPECT_EQ(QueryText(Db(), "SELECT DryWeightG FROM HarvestRecords"), "12.0");
+    EXPECT_FALSE(editor->visible) << "the harvest's reload hides the editor";
+    EXPECT_FALSE(editor->OnFocusPath());
+    EXPECT_TRUE(table->HasFocus());
+    EXPECT_EQ(Marked(), std::vector<const GLChildWindow*>{table});
+    Key(kKeyTab);
+    EXPECT_TRUE(window->eventDatePicker->HasFocus()) << "Tab leads on from the table";
+    EXPECT_EQ(Marked(), std::vector<const GLChildWindow*>{window->eventDatePicker});
+}
+
+// Tent clicked and typed into, then a press on what takes no keys: the
+// right pane's empty margin, the timeline pane's background, its heading,
+// the gap between two grid rows, the tree pane's background, the main
+// splitter's bar. Each leaves the keys with Tent, which alone shows the
+// focus, and the letters typed next land in it.
+TEST_F(MainWindowFocusTest, APressOnWhatTakesNoKeysLeavesTheKeysWhereTheyAre) {
+    TwoPlantsTheFirstClicked();
+    GLTextInput* tent = dynamic_cast<GLTextInput*>(Grid().propertyEditors.at("Tent"));
+    ClickInto(*tent);
+    Text("f");
+    NextFrame();
+    GLPanel* timelinePane = window->timelinePanel;
+    const GLLabel* heading = window->timelineHeading;
+    std::vector<GLChildWindow*> panes;
+    window->mainSplitter->ForEachChild([&panes](GLChildWindow* pane) { panes.push_back(pane); });
+    ASSERT_EQ(panes.size(), 2u);
+    const GLChildWindow* medium = Grid().propertyEditors.at("Medium");
+    struct Case {
+        const char* where;
+        double x, y;
+    };
+    const Case cases[] = {
+        {"the right pane's margin", X(530), Y(300)},
+        {"the right pane's margin further in", X(548), Y(300)},
+        {"the timeline pane's background", timelinePane->x1 + 4.0 * kPxX,
+         timelinePane->y2 + 4.0 * kPxY},
+        {"the timeline's heading", (heading->x1 + heading->x2) / 2.0,
+         (heading->y1 + heading->y2) / 2.0},
+        {"between two grid rows", (medium->x1 + medium->x2) / 2.0, medium->y1 + 1.5 * kPxY},
+        {"the tree pane's background", panes[0]->x1 + 4.0 * kPxX, panes[0]->y2 + 4.0 * kPxY},
+        {"the main splitter's bar", (panes[0]->x2 + panes[1]->x1) / 2.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        ClickInto(*tent);
+        const std::string typed = tent->text + "2";
+        Click(c.x, c.y);
+        NextFrame();
+        EXPECT_TRUE(tent->HasFocus());
+        EXPECT_EQ(Marked(), std::vector<const GLChildWindow*>{tent});
+        Text("2");
+        EXPECT_EQ(tent->text, typed);
+    }
+}
+
+// A Date cell clicked, then Escape: the inline date editor goes as the type
+// list's box does, and hands the keys back to the table it lay over, which
+// alone shows the focus; Down then moves the table's row. With its
+// calendar open, the first Escape closes only the calendar.
+TEST_F(MainWindowFocusTest, EscapeInTheInlineDateEditorHandsTheKeysToItsTable) {
+    TwoPlantsTheFirstClicked();
+    AddEvent(first, "2024-01-01", PlantEventType::Note, "a");
+    AddEvent(first, "2024-01-02", PlantEventType::Note, "b");
+    window->LoadTimeline();
+    GLDatePicker* editor = window->inlineDateEditor;
+    GLTable* table = window->timelineTable;
+    ClickCell(0, 0);
+    ASSERT_TRUE(editor->HasFocus());
+    Key(kKeyEscape);
+    EXPECT_FALSE(editor->visible);
+    EXPECT_TRUE(table->HasFocus());
+    EXPECT_EQ(Marked(), std::vector<const GLChildWindow*>{table});
+    Key(kKeyDown);
+    EXPECT_EQ(table->CurrentRow(), 1);
+    EXPECT_TRUE(table->HasFocus());
+
+    ClickCell(1, 0);
+    ASSERT_TRUE(editor->HasFocus());
+    editor->OpenPopup();
+    Key(kKeyEscape);
+    EXPECT_FALSE(editor->PopupOpen());
+    EXPECT_TRUE(editor->HasFocus()) << "the first Escape closes the calendar alone";
+    Key(kKeyEscape);
+    EXPECT_TRUE(table->HasFocus());
+    EXPECT_EQ(Marked(), std::vector<const GLChildWindow*>{table});
+}
+
+// The Date cell's button opens the inline editor's calendar and the table
+// draws the button's arrow pointing up; however the calendar closes (by
+// Escape, a picked day, a press elsewhere, Tab), the arrow points down
+// again.
+TEST_F(MainWindowFocusTest, TheDateButtonsArrowFollowsTheCalendarHoweverItCloses) {
+    TwoPlantsTheFirstClicked();
+    AddEvent(first, "2024-01-10", PlantEventType::Note, "a");
+    window->LoadTimeline();
+    GLTable* table = window->timelineTable;
+    GLDatePicker* editor = window->inlineDateEditor;
+    const auto openByTheButton = [&] {
+        ClickCellButton(0, 0);
+        NextFrame();
+        ASSERT_TRUE(editor->PopupOpen());
+        ASSERT_EQ(table->openButtonRow(0), 0);
+    };
+    struct Case {
+        const char* how;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"Escape", [&] { Key(kKeyEscape); }},
+        {"a picked day",
+         [&] {
+             int row = 0, column = 0;
+             GLDatePicker::CellOfDay(2024, 1, 12, row, column);
+             double l = 0, t = 0, r = 0, b = 0;
+             editor->GetPopupRect(l, t, r, b);
+             const double cellH = (t - b) / 8.0;
+             Click(l + (column + 0.5) * (r - l) / 7.0, t - (row + 2.5) * cellH);
+         }},
+        {"a press elsewhere", [&] { ClickTreeRow("plant:" + first.UUID); }},
+        {"Tab", [&] { Key(kKeyTab); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        openByTheButton();
+        c.close();
+        NextFrame();
+        EXPECT_FALSE(editor->PopupOpen());
+        EXPECT_EQ(table->openButtonRow(0), -1);
+    }
+    EXPECT_EQ(QueryText(Db(), "SELECT EventDate FROM PlantEvents"), "2024-01-12");
 }

@@ -147,8 +147,11 @@ TEST_F(PlantTimelineTest, ListsEventsOldestFirstAndClearsTheViewOnLoad) {
     AddEvent(plant, "2024-03-02", PlantEventType::Note, "third");
     const Plant other = AddPlant("Other");
     AddEvent(other, "2024-01-01", PlantEventType::Note, "not ours");
+    timeline.LoadTimeline();
+    Layout();
+    timeline.ToggleInlineDateEditor(1, 0);
+    ASSERT_EQ(table->openButtonRow(0), 1);
     table->selectedRow = 2;
-    table->buttonColumnAOpenRow = 1;
     timeline.LoadTimeline();
     EXPECT_EQ(Column(0), (Names{"2024-03-01", "2024-03-02", "2024-03-02"}));
     EXPECT_EQ(Column(1), (Names{"Water", "Topped", "Note"}));
@@ -156,7 +159,7 @@ TEST_F(PlantTimelineTest, ListsEventsOldestFirstAndClearsTheViewOnLoad) {
     EXPECT_EQ(timeline.Events().front().ID, early.ID);
     EXPECT_EQ(table->selectedRow, -1);
     EXPECT_EQ(table->activeRow, -1);
-    EXPECT_EQ(table->buttonColumnAOpenRow, -1);
+    EXPECT_EQ(table->openButtonRow(0), -1);
 
     // Nothing selected: an empty timeline.
     plantSelected = false;
@@ -489,7 +492,7 @@ TEST_F(PlantTimelineTest, TheInlineDatePickerOpensOverItsCell) {
 
     ClickCell(0, 0, 0.3);
     EXPECT_TRUE(editor->visible);
-    EXPECT_FALSE(editor->popupOpen);
+    EXPECT_FALSE(editor->PopupOpen());
     EXPECT_EQ(timeline.dateEditorRow, 0);
     EXPECT_EQ(editor->text, "2024-01-01");
     EXPECT_EQ(picker->text, "2024-01-01") << "the event-date field follows the current row";
@@ -503,14 +506,14 @@ TEST_F(PlantTimelineTest, TheInlineDatePickerOpensOverItsCell) {
 
     // The cell's button opens the calendar; again on the same row closes it.
     timeline.ToggleInlineDateEditor(0, 0);
-    EXPECT_TRUE(editor->popupOpen);
-    EXPECT_EQ(table->buttonColumnAOpenRow, 0);
+    EXPECT_TRUE(editor->PopupOpen());
+    EXPECT_EQ(table->openButtonRow(0), 0);
     timeline.ToggleInlineDateEditor(0, 0);
-    EXPECT_FALSE(editor->popupOpen);
-    EXPECT_EQ(table->buttonColumnAOpenRow, -1);
+    EXPECT_FALSE(editor->PopupOpen());
+    EXPECT_EQ(table->openButtonRow(0), -1);
     timeline.ToggleInlineDateEditor(1, 0);
     EXPECT_EQ(timeline.dateEditorRow, 1);
-    EXPECT_EQ(table->buttonColumnAOpenRow, 1);
+    EXPECT_EQ(table->openButtonRow(0), 1);
     timeline.ToggleInlineDateEditor(0, 0);
     EXPECT_EQ(timeline.dateEditorRow, 0);
 
@@ -643,18 +646,18 @@ TEST_F(PlantTimelineTest, TheInlineTypeListChoosesTheType) {
     EXPECT_EQ(Stored(event.ID).EventType, PlantEventType::Topped) << "showing stores nothing";
 
     timeline.ToggleInlineTypeEditor(0, 1);
-    EXPECT_TRUE(editor->open);
-    EXPECT_EQ(table->buttonColumnBOpenRow, 0);
+    EXPECT_TRUE(editor->PopupOpen());
+    EXPECT_EQ(table->openButtonRow(1), 0);
     timeline.ToggleInlineTypeEditor(0, 1);
-    EXPECT_FALSE(editor->open);
-    EXPECT_EQ(table->buttonColumnBOpenRow, -1);
+    EXPECT_FALSE(editor->PopupOpen());
+    EXPECT_EQ(table->openButtonRow(1), -1);
     editor->SetOpen(true, true);
-    EXPECT_EQ(table->buttonColumnBOpenRow, 0);
+    EXPECT_EQ(table->openButtonRow(1), 0);
 
     editor->SetSelectedIndex(4, true); // "Feed"
     EXPECT_EQ(Stored(event.ID).EventType, PlantEventType::Feed);
     EXPECT_FALSE(editor->visible);
-    EXPECT_FALSE(editor->open);
+    EXPECT_FALSE(editor->PopupOpen());
     EXPECT_EQ(model->CellText(0, 1), "Feed");
 }
 
@@ -684,14 +687,16 @@ TEST_F(PlantTimelineTest, EditorsScrolledOutOfViewAreHidden) {
     timeline.ShowInlineDateEditor(0, 0);
     timeline.ShowInlineTypeEditor(0, 1);
     timeline.ShowInlineDetailsEditor(0, 2);
-    timeline.Widgets().inlineDateEditor->popupOpen = true;
+    timeline.Widgets().inlineDateEditor->OpenPopup();
+    // One popup is open at a time: the list opening closes the calendar.
     timeline.Widgets().inlineTypeEditor->SetOpen(true, false);
+    EXPECT_FALSE(timeline.Widgets().inlineDateEditor->PopupOpen());
     table->scrollIndex = 5;
     Layout();
     EXPECT_FALSE(timeline.Widgets().inlineDateEditor->visible);
-    EXPECT_FALSE(timeline.Widgets().inlineDateEditor->popupOpen);
+    EXPECT_FALSE(timeline.Widgets().inlineDateEditor->PopupOpen());
     EXPECT_FALSE(timeline.Widgets().inlineTypeEditor->visible);
-    EXPECT_FALSE(timeline.Widgets().inlineTypeEditor->open);
+    EXPECT_FALSE(timeline.Widgets().inlineTypeEditor->PopupOpen());
     EXPECT_FALSE(timeline.Widgets().inlineDetailsEditor->visible);
 }
 

@@ -683,9 +683,9 @@ TEST_F(RhizodeskEditingTest, TheTypeListShownByAClickTakesTheNextClicks) {
     NextFrame();
     GLDropdown* typeEditor = window->inlineTypeEditor;
     ASSERT_TRUE(typeEditor->visible);
-    ASSERT_FALSE(typeEditor->open);
+    ASSERT_FALSE(typeEditor->PopupOpen());
     Click((typeEditor->x1 + typeEditor->x2) / 2.0, (typeEditor->y1 + typeEditor->y2) / 2.0);
-    ASSERT_TRUE(typeEditor->open) << "the click went to the table under the list";
+    ASSERT_TRUE(typeEditor->PopupOpen()) << "the click went to the table under the list";
     NextFrame();
     double l = 0, t = 0, r = 0, b = 0;
     typeEditor->GetListRect(l, t, r, b);
@@ -716,18 +716,18 @@ TEST_F(RhizodeskEditingTest, EscapeTakesTheTypeListAwayFromItsCell) {
         ASSERT_TRUE(typeEditor->visible);
         if (open) {
             Click((typeEditor->x1 + typeEditor->x2) / 2.0, (typeEditor->y1 + typeEditor->y2) / 2.0);
-            ASSERT_TRUE(typeEditor->open);
+            ASSERT_TRUE(typeEditor->PopupOpen());
             Key(kKeyEscape);
             NextFrame();
-            EXPECT_FALSE(typeEditor->open);
+            EXPECT_FALSE(typeEditor->PopupOpen());
             EXPECT_TRUE(typeEditor->visible);
         }
         Key(kKeyEscape);
         NextFrame();
         EXPECT_FALSE(typeEditor->visible);
-        EXPECT_FALSE(typeEditor->open);
+        EXPECT_FALSE(typeEditor->PopupOpen());
         EXPECT_EQ(Timeline().typeEditorRow, -1);
-        EXPECT_EQ(window->timelineTable->buttonColumnBOpenRow, -1);
+        EXPECT_EQ(window->timelineTable->openButtonRow(1), -1);
     }
     EXPECT_EQ(QueryText(Db(), "SELECT EventType FROM PlantEvents"), "Note");
 }

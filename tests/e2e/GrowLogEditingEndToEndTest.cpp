@@ -64,6 +64,7 @@ public:
         const PixelRect right =
             PixelRect{left, splitter.top, splitter.right, splitter.bottom}.Inset(kPanelMarginPx);
         const PixelRect stack = FractionRect(right, 0.01, 0.01, 0.99, 0.99);
+        stack_ = stack;
         const int split = stack.top + static_cast<int>(0.48 * (stack.Height() - kSplitterBarPx));
         top_ = PixelRect{stack.left, stack.top, stack.right, split}.Inset(kPanelMarginPx);
         bottom_ = PixelRect{stack.left, split + kSplitterBarPx, stack.right, stack.bottom}.Inset(
@@ -113,6 +114,15 @@ public:
         }
         return best;
     }
+    // The stack of the grid's pane over the timeline's, inside the right
+    // pane's margin; the bar between the two.
+    PixelRect Stack() const { return stack_; }
+    PixelRect StackBar() const {
+        return {stack_.left, top_.bottom + kPanelMarginPx, stack_.right,
+                bottom_.top - kPanelMarginPx};
+    }
+    // The timeline's heading, left of the event-date field.
+    PixelRect Heading() const { return FractionRect(bottom_, 0.025, 0.045, 0.265, 0.145); }
     PixelRect EventDateField() const { return FractionRect(bottom_, 0.275, 0.045, 0.425, 0.145); }
     PixelRect EventTypeList() const { return FractionRect(bottom_, 0.435, 0.045, 0.665, 0.145); }
     PixelRect AddEventButton() const { return FractionRect(bottom_, 0.675, 0.045, 0.825, 0.145); }
@@ -139,6 +149,7 @@ private:
         return {column.left, column.top + 26 * index, column.right, column.top + 26 * (index + 1)};
     }
 
+    PixelRect stack_;
     PixelRect top_;
     PixelRect bottom_;
 };
@@ -202,6 +213,17 @@ protected:
         ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
             return shot.CountNear(header, GrowLogScreen::kTableHeaderFill, 8) * 2 > header.Area();
         })) << "no timeline";
+    }
+    // A click on the timeline's Date cell shows the date field over it,
+    // which alone shows the focus.
+    void ShowTheDateField(const PixelRect& cell);
+    // Add Event clicked count times, each event waited for in the grow log.
+    void AddEvents(const RightPane& pane, int count) {
+        const PixelRect add = pane.AddEventButton();
+        for (int i = 1; i <= count; ++i) {
+            ASSERT_TRUE(screen->Window().Click(CentreX(add), CentreY(add)));
+            ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM PlantEvents", {{std::to_string(i)}}));
+        }
     }
     // "New Plant", then its grid's rows on screen.
     void NewPlantWithItsGrid(const RightPane& pane) {
@@ -1238,6 +1260,13 @@ bool FocusAround(const GrowLogScreen& screen, const XScreenshot& shot, const Pix
     return mark && MarksAround(*mark, box);
 }
 
+void GrowLogEditingEndToEndTest::ShowTheDateField(const PixelRect& cell) {
+    ASSERT_TRUE(ClickShowingItsEditor(cell, 3)) << "no date field over the cell";
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return FocusAround(*screen, shot, cell);
+    })) << "the date field does not show the focus";
+}
+
 } // namespace
 
 // The faults of the focus, met as a grower meets them: keys under an open
@@ -2079,4 +2108,108 @@ TEST_F(GrowLogEditingEndToEndTest, RenamingADuplicateOfAHarvestedPlantLogsNoHarv
                      "", "", "", TodayDate(), ""}}));
     EXPECT_EQ(Query("SELECT COUNT(*) FROM HarvestRecords"), (Rows{{"1"}}));
     EXPECT_EQ(Query("SELECT COUNT(*) FROM PlantEvents WHERE EventType='Harvest'"), (Rows{{"1"}}));
+}
+
+// A press where the inline date editor lay, while Dry Weight was being
+// typed into: leaving Dry Weight stores the harvest, whose reload hides the
+// editor the press was giving the keys to. The keys go to the table it lay
+// over, which alone shows the focus; Tab moves it on to the event date.
+TEST_F(GrowLogEditingEndToEndTest, AnEditorHiddenAsTheFocusReachesItHandsTheKeysToItsTable) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const RightPane pane(*screen);
+    const XdoWindow& window = screen->Window();
+    ASSERT_NO_FATAL_FAILURE(NewPlantWithItsTimeline(pane));
+    ASSERT_NO_FATAL_FAILURE(AddEvents(pane, 1));
+    const PixelRect date = pane.DateCell(0);
+    ASSERT_NO_FATAL_FAILURE(ShowTheDateField(date));
+    const PixelRect dryWeight = GridEditor(pane, kDryWeight, kPlantRows);
+    ASSERT_TRUE(window.Click(CentreX(dryWeight), CentreY(dryWeight)));
+    ASSERT_TRUE(window.Type("12"));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return FocusAround(*screen, shot, dryWeight);
+    })) << "Dry Weight does not show the focus";
+    ASSERT_TRUE(window.Click(date.left + date.Width() * 3 / 10, CentreY(date)));
+    ASSERT_TRUE(WaitForRows("SELECT CAST(DryWeightG AS INTEGER) FROM HarvestRecords", {{"12"}}));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return FocusAround(*screen, shot, pane.Table());
+    })) << "the table does not show the focus alone";
+    ASSERT_TRUE(window.Key("Tab"));
+    EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return FocusAround(*screen, shot, pane.EventDateField());
+    })) << "Tab from the table did not mark the event date";
+    EndWithF10(program);
+}
+
+// Escape in the date field over a Date cell hands the keys back to the
+// table, which alone shows the focus; Down then makes the next row current.
+TEST_F(GrowLogEditingEndToEndTest, EscapeInTheDateCellsFieldHandsTheKeysToTheTable) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const RightPane pane(*screen);
+    const XdoWindow& window = screen->Window();
+    ASSERT_NO_FATAL_FAILURE(NewPlantWithItsTimeline(pane));
+    ASSERT_NO_FATAL_FAILURE(AddEvents(pane, 2));
+    ASSERT_NO_FATAL_FAILURE(ShowTheDateField(pane.DateCell(0)));
+    ASSERT_TRUE(window.Key("Escape"));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return FocusAround(*screen, shot, pane.Table());
+    })) << "the table does not show the focus alone";
+    // The current row's Date cell shows the date field the timeline lays
+    // over it (its fill a few steps off the table's own).
+    constexpr Rgb kDateFieldFill{26, 31, 46};
+    const auto current = [&](const XScreenshot& shot, int row) {
+        const PixelRect cell = pane.DateCell(row).Inset(4);
+        return shot.CountNear(cell, kDateFieldFill, 1) * 3 > cell.Area();
+    };
+    ASSERT_TRUE(window.Key("Down"));
+    EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return current(shot, 1) && !current(shot, 0) && FocusAround(*screen, shot, pane.Table());
+    })) << "Down did not move the table's current row";
+    EndWithF10(program);
+}
+
+// Name typed into, then a press on what takes no keys: the right pane's
+// margin, the grid's pane beside the grid, the timeline's pane beside the
+// table, its heading, the bar between the two panes. After each Name alone
+// shows the focus, and the letter typed next lands in it.
+TEST_F(GrowLogEditingEndToEndTest, APressOnWhatTakesNoKeysLeavesTheKeysInTheField) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const RightPane pane(*screen);
+    const XdoWindow& window = screen->Window();
+    ASSERT_NO_FATAL_FAILURE(NewPlantWithItsGrid(pane));
+    const PixelRect name = GridEditor(pane, kName, kPlantRows);
+    ASSERT_TRUE(window.Click(CentreX(name), CentreY(name)));
+    ASSERT_TRUE(window.Key("End"));
+    struct Case {
+        const char* where;
+        int x, y;
+    };
+    const PixelRect stack = pane.Stack();
+    const PixelRect grid = pane.Grid();
+    const PixelRect table = pane.Table();
+    const Case cases[] = {
+        {"the right pane's margin", stack.left - 3, CentreY(grid)},
+        {"the grid's pane", grid.left - 6, CentreY(grid)},
+        {"the timeline's pane", table.left - 6, CentreY(table)},
+        {"the timeline's heading", CentreX(pane.Heading()), CentreY(pane.Heading())},
+        {"the bar between the panes", CentreX(stack), CentreY(pane.StackBar())},
+    };
+    std::string typed = "Plant 1";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        const std::optional<XScreenshot> before = screen->Shot();
+        ASSERT_TRUE(before);
+        ASSERT_TRUE(window.Click(c.x, c.y));
+        ASSERT_TRUE(window.Type("k"));
+        typed += "k";
+        ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants", {{typed}}))
+            << testing::PrintToString(Query("SELECT Name FROM Plants"));
+        EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            return FocusAround(*screen, shot, name) &&
+                   shot.CountDifferent(*before, name.Inset(3), 24) > 0;
+        })) << "Name does not show the focus alone, or not the letter";
+    }
+    EndWithF10(program);
 }

@@ -313,10 +313,14 @@ TEST_F(EndToEndTest, CtrlCOnAVirtualDisplayEndsTheProgramCleanly) {
         window = RunCommand("DISPLAY=:" + display +
                             " xdotool search --name '^Kelvara$' 2>/dev/null | head -n 1");
         if (window.empty()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            // Ends the wait at once when the script (with the program) has
+            // ended.
+            script.WaitForExit(std::chrono::milliseconds(100));
         }
     }
-    ASSERT_FALSE(window.empty()) << "no window named Kelvara on the virtual display";
+    ASSERT_FALSE(window.empty()) << "no window named Kelvara on the virtual display; the script "
+                                 << (script.Exited() ? "ended" : "runs") << " and said:\n"
+                                 << ReadFileBytes(output);
 
     script.SignalGroup(SIGINT);
     EXPECT_EQ(script.WaitForExit(), 0) << ReadFileBytes(output);
@@ -326,4 +330,65 @@ TEST_F(EndToEndTest, CtrlCOnAVirtualDisplayEndsTheProgramCleanly) {
     EXPECT_NE(lines.back().find("Core.~Core()"), std::string::npos) << lines.back();
     // The virtual display was stopped, after the program.
     EXPECT_FALSE(fs::exists("/tmp/.X" + display + "-lock"));
+}
+
+// scripts/run-on-virtual-display.sh starts its X server again when one
+// cannot take the display number it picked (as right after another server
+// stopped) or does not answer, a few times, and gives up saying so. An Xvfb
+// of the test's own on the PATH stands in for the first starts.
+TEST_F(EndToEndTest, AVirtualDisplayThatDoesNotStartIsStartedAgain) {
+    const std::string real = RunCommand("command -v Xvfb");
+    ASSERT_FALSE(real.empty());
+    const fs::path bin = data / "bin";
+    fs::create_directories(bin);
+    const fs::path starts = data / "xvfb-starts";
+    struct Case {
+        const char* what;
+        // The stand-in's start with that number (1, 2, ...), before it runs
+        // the real server.
+        const char* failing;
+        int exitCode;
+        int serverStarts;
+    };
+    const Case cases[] = {
+        {"a number already held",
+         "[ \"$n\" -le 2 ] && { echo '_XSERVTransMakeAllCOTSServerListeners: server already "
+         "running' >&2; exit 1; }",
+         0, 3},
+        {"a server that names its number and never answers",
+         "[ \"$n\" -le 1 ] && { echo 5999 >&3; exec sleep 60; }", 0, 2},
+        {"a server that never starts",
+         "echo '_XSERVTransSocketUNIXCreateListener: ...SocketCreateListener() failed' >&2; "
+         "exit 1",
+         1, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(starts);
+        WriteFileBytes(bin / "Xvfb", "#!/bin/sh\nn=$(($(cat '" + starts.string() +
+                                         "' 2>/dev/null || echo 0) + 1))\necho \"$n\" > '" +
+                                         starts.string() + "'\n" + c.failing + "\nexec " +
+                                         real.substr(0, real.find('\n')) + " \"$@\"\n");
+        fs::permissions(bin / "Xvfb", fs::perms::owner_all);
+        const fs::path output = data / "run-output.txt";
+        Launch launch;
+        launch.command = {"/bin/bash", KELVARA_RUN_ON_VIRTUAL_DISPLAY, "/usr/bin/xdpyinfo"};
+        launch.withoutDisplay = true;
+        launch.ownProcessGroup = true;
+        launch.outputFile = output.string();
+        launch.extraEnv = {"PATH=" + bin.string() + ":" + std::getenv("PATH")};
+        Program script(data.Path(), launch);
+        ASSERT_TRUE(script.Started());
+        EXPECT_EQ(script.WaitForExit(), c.exitCode) << ReadFileBytes(output);
+        EXPECT_EQ(ReadFileBytes(starts), std::to_string(c.serverStarts) + "\n");
+        const std::string said = ReadFileBytes(output);
+        if (c.exitCode == 0) {
+            // xdpyinfo's report of the display the script named.
+            EXPECT_THAT(said, ::testing::HasSubstr("runs on the virtual X display"));
+            EXPECT_THAT(said, ::testing::HasSubstr("screen #0:"));
+        } else {
+            EXPECT_THAT(said, ::testing::HasSubstr("did not start in 4 attempts"));
+            EXPECT_THAT(said, ::testing::HasSubstr("SocketCreateListener() failed"));
+        }
+    }
 }

@@ -1,12 +1,21 @@
 #include "tests/e2e/KelvaraProgram.h"
 
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sstream>
+#include <string>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -19,7 +28,7 @@ Launch WithEnvironment(std::vector<std::string> extraEnv) {
 Program::Program(const std::filesystem::path& dataDir, std::vector<std::string> extraEnv)
     : Program(dataDir, WithEnvironment(std::move(extraEnv))) {}
 
-Program::Program(const std::filesystem::path& dataDir, const Launch& launch) {
+Program::Program(const std::filesystem::path& dataDir, const Launch& launch) : dataDir_(dataDir) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry(*e);
@@ -88,7 +97,20 @@ Program::Program(const std::filesystem::path& dataDir, const Launch& launch) {
         posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
     }
     if (!launch.errorFile.empty()) {
-        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, launch.errorFile.c_str(),
+        errorPath_ = launch.errorFile;
+    } else if (!launch.outputFile.empty()) {
+        errorPath_ = launch.outputFile;
+    } else {
+        char own[] = "/tmp/kelvara-stderr-XXXXXX";
+        const int fd = mkstemp(own);
+        if (fd >= 0) {
+            close(fd);
+            errorPath_ = own;
+            ownErrorFile_ = true;
+        }
+    }
+    if (!launch.errorFile.empty() || ownErrorFile_) {
+        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errorPath_.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
     if (posix_spawn(&pid_, argv[0], &files, &attr, argv.data(), envp.data()) != 0) {
@@ -108,6 +130,51 @@ Program::~Program() {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
+    if (::testing::Test::HasFailure()) {
+        std::fprintf(stderr,
+                     "--- the program's standard error:\n%s\n--- the last lines of its log:\n%s\n"
+                     "---\n",
+                     StandardError().c_str(), LogTail(40).c_str());
+    }
+    if (ownErrorFile_) {
+        unlink(errorPath_.c_str());
+    }
+}
+
+std::string Program::StandardError() const {
+    std::error_code error;
+    return !errorPath_.empty() && std::filesystem::exists(errorPath_, error)
+               ? ReadFileBytes(errorPath_)
+               : "(none kept)";
+}
+
+std::string Program::LogTail(size_t lines) const {
+    // The log files are named by their start time: the newest sorts last.
+    std::filesystem::path newest;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir_ / "logs", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("vextra-", 0) == 0 && entry.path().extension() == ".log" &&
+            (newest.empty() || entry.path() > newest)) {
+            newest = entry.path();
+        }
+    }
+    if (newest.empty()) {
+        return "(no log in " + (dataDir_ / "logs").string() + ")";
+    }
+    std::vector<std::string> kept;
+    std::istringstream text(ReadFileBytes(newest));
+    for (std::string line; std::getline(text, line);) {
+        kept.push_back(line);
+        if (kept.size() > lines) {
+            kept.erase(kept.begin());
+        }
+    }
+    std::string tail = newest.filename().string() + ":";
+    for (const std::string& line : kept) {
+        tail += "\n" + line;
+    }
+    return tail;
 }
 
 // Once the program has been reaped its id is -1, which kill would take as
@@ -143,5 +210,26 @@ int Program::WaitForExit(std::chrono::milliseconds timeout) {
 }
 
 std::optional<XdoWindow> Program::WaitForWindow() const {
-    return XdoWindow::FindByPid(pid_, "^Kelvara$", kStartTimeout);
+    // Looked for in short slices: a program that has ended (a failed
+    // start, no display) ends the wait at once, not after the timeout.
+    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    while (true) {
+        if (std::optional<XdoWindow> window =
+                XdoWindow::FindByPid(pid_, "^Kelvara$", std::chrono::milliseconds(250))) {
+            return window;
+        }
+        if (HasEnded() || std::chrono::steady_clock::now() >= deadline) {
+            return std::nullopt;
+        }
+    }
+}
+
+bool Program::HasEnded() const {
+    if (pid_ <= 0) {
+        return true;
+    }
+    // Asked without reaping it, which WaitForExit does.
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid_;
 }

@@ -33,7 +33,9 @@ Launch WithEnvironment(std::vector<std::string> extraEnv);
 
 // The real program (KELVARA_EXECUTABLE) with its data in a folder of the
 // test (KELVARA_DATA_DIR), started on the test's display; killed with
-// whatever its process group holds when the object goes.
+// whatever its process group holds when the object goes. When the test has
+// failed by then, what the program wrote to its standard error and the last
+// lines of its log are printed, so that the failure says what it did.
 class Program {
 public:
     explicit Program(const std::filesystem::path& dataDir, std::vector<std::string> extraEnv = {});
@@ -53,10 +55,23 @@ public:
     bool Exited() const { return exited_; }
 
     // The window named "Kelvara" of this process, mapped once the loading
-    // screen has ended; nothing when none appears in time.
+    // screen has ended; nothing when none appears in time or the program
+    // ends first.
     std::optional<XdoWindow> WaitForWindow() const;
+    // The program has ended (or was never started), reaped or not.
+    bool HasEnded() const;
+
+    // Its standard error so far (with its standard output where the launch
+    // joined them), and the last lines of its newest log file.
+    std::string StandardError() const;
+    std::string LogTail(size_t lines) const;
 
 private:
+    std::filesystem::path dataDir_;
+    // Where its standard error goes: the launch's file, else one of the
+    // object's own, removed with it.
+    std::string errorPath_;
+    bool ownErrorFile_ = false;
     pid_t pid_ = -1;
     // The process group of its own, or -1.
     pid_t group_ = -1;

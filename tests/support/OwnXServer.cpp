@@ -13,14 +13,32 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace {
 
 constexpr auto kStartTimeout = std::chrono::seconds(30);
+constexpr int kAttempts = 4;
 
 } // namespace
 
 OwnXServer::OwnXServer() {
+    // A server that cannot take the number it picked (one just stopped may
+    // still hold it) is started again, a few times.
+    for (int attempt = 1; attempt <= kAttempts && display_.empty(); ++attempt) {
+        if (attempt > 1) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+        Start();
+    }
+    if (display_.empty()) {
+        error_ += " (" + std::to_string(kAttempts) + " attempts)";
+    } else {
+        error_.clear();
+    }
+}
+
+void OwnXServer::Start() {
     // The server writes its display number to this pipe (-displayfd) once it
     // takes clients; it picks a number no other server holds.
     int ready[2];

@@ -12,7 +12,8 @@
 // if this process dies first.
 class OwnXServer {
 public:
-    // Starts the server and waits until it takes clients.
+    // Starts the server and waits until it takes clients; one that does
+    // not start is started again, up to four times.
     OwnXServer();
     ~OwnXServer();
     OwnXServer(const OwnXServer&) = delete;
@@ -24,6 +25,9 @@ public:
     const std::string& Error() const { return error_; }
 
 private:
+    // One start: the display, or else the error, is set.
+    void Start();
+
     pid_t pid_ = -1;
     std::string display_;
     std::string error_;

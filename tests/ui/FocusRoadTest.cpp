@@ -34,9 +34,11 @@ public:
             whenLost();
         }
     }
+    bool TakesKeys() const override { return takesKeys; }
 
     std::string name;
     std::function<void()> whenLost;
+    bool takesKeys = true;
 
 private:
     Heard* heard_;
@@ -89,8 +91,8 @@ TEST_F(FocusRoadTest, AClickTellsTheWidgetThatLostTheFocusThenTheOneThatGotIt) {
     EXPECT_EQ(Take(), (Heard{"b lost"}));
     EXPECT_TRUE(left->HoldsFocusItself());
 
-    // A widget that keeps the focus where it was on a click.
-    b->focusOnClick = false;
+    // A widget that takes no keys keeps the focus where it was on a click.
+    b->takesKeys = false;
     click(-0.5, 0.4);
     EXPECT_EQ(Take(), (Heard{"a gained"}));
     click(0.5, 0.4);
@@ -200,11 +202,16 @@ public:
         taken.push_back(name + " char " + std::to_string(c));
         return true;
     }
-    bool HoldsOpenPopup() const override { return popupOpen; }
-    void ClosePopup() override { popupOpen = false; }
+    // Its popup opens, as the shell's one open popup.
+    void Open() { SetPopupOpen(true); }
+    void ClosePopup() override {
+        closes += PopupOpen() ? 1 : 0;
+        FocusTracer::ClosePopup();
+    }
 
     bool usesKeys = true;
-    bool popupOpen = false;
+    // Its open popup was closed.
+    int closes = 0;
     static std::vector<std::string> taken;
 };
 std::vector<std::string> KeyTaker::taken;
@@ -266,7 +273,7 @@ TEST_F(FocusRoadTest, AnOpenPopupTakesTheKeysBeforeTheHolderBehindIt) {
     auto* holder = window->CreateChild<KeyTaker>(0, "holder", &heard);
     auto* list = window->CreateChild<KeyTaker>(1, "list", &heard);
     holder->TakeFocus(false);
-    list->popupOpen = true;
+    list->Open();
     list->usesKeys = false;
     EXPECT_EQ(Shell().OpenPopup(), list);
     EXPECT_EQ(Shell().KeyHolder(), list);
@@ -358,10 +365,10 @@ TEST_F(FocusRoadTest, ALossListenerThatGivesTheFocusBackKeepsIt) {
     EXPECT_EQ(Shell().Focus().Holder(), a);
 }
 
-// A hidden widget that held the focus hands it back through the road: to
-// the widget its panel lays it over (an editor over a table's cell), else
-// to its window; it is told it lost it.
-TEST_F(FocusRoadTest, HidingTheHolderHandsTheFocusBack) {
+// A hidden widget that held the focus, or one that lets it go (Escape),
+// hands it back through the road: to the widget its panel lays it over (an
+// editor over a table's cell), else to its window; it is told it lost it.
+TEST_F(FocusRoadTest, HidingOrReleasingTheHolderHandsTheFocusBack) {
     GLWindow* window = AddWindow(1);
     auto* panel = window->CreateChild<GLPanel>(0, 10u);
     auto* host = AddTo<FocusTracer>(*panel, 0, "host", &heard);
@@ -373,6 +380,13 @@ TEST_F(FocusRoadTest, HidingTheHolderHandsTheFocusBack) {
     overlay->SetVisible(false);
     EXPECT_EQ(Take(), (Heard{"overlay lost", "host gained"}));
     EXPECT_TRUE(host->HasFocus());
+    // Let go (Escape in a field), the overlay hands the focus back alike.
+    overlay->SetVisible(true);
+    overlay->TakeFocus(false);
+    Take();
+    overlay->ReleaseFocus();
+    EXPECT_EQ(Take(), (Heard{"overlay lost", "host gained"}));
+    overlay->SetVisible(false);
 
     plain->TakeFocus(false);
     Take();
@@ -443,13 +457,8 @@ TEST_F(FocusRoadTest, AMoveTellsTheWidgetsThatLeftThePathAndThoseThatJoinedIt) {
     EXPECT_EQ(Take(), (Heard{"a lost", "a2 gained"}));
     b->TakeFocus(false);
     EXPECT_EQ(Take(), (Heard{"a2 lost", "p1 lost", "p2 gained", "b gained"}));
-    // The panel holding the focus itself stays on the path.
-    p2->TakeFocus(false);
-    EXPECT_EQ(Take(), (Heard{"b lost"}));
-    EXPECT_TRUE(p2->HasFocus() && p2->OnFocusPath());
-    EXPECT_FALSE(b->OnFocusPath());
     Shell().MoveFocus(window, nullptr, false);
-    EXPECT_EQ(Take(), (Heard{"p2 lost"}));
+    EXPECT_EQ(Take(), (Heard{"b lost", "p2 lost"}));
     EXPECT_TRUE(window->HoldsFocusItself());
 }
 
@@ -527,15 +536,143 @@ TEST_F(FocusRoadTest, APopupClosesWhenTheFocusLeavesItOrItIsHidden) {
     auto* list = AddTo<KeyTaker>(*panel, 0, "list", &heard);
     auto* field = AddTo<KeyTaker>(*panel, 1, "field", &heard);
     list->TakeFocus(false);
-    list->popupOpen = true;
+    list->Open();
     field->TakeFocus(false);
-    EXPECT_FALSE(list->popupOpen);
+    EXPECT_FALSE(list->PopupOpen());
 
-    list->popupOpen = true; // open without the focus (an arrow's click)
+    list->Open(); // open without the focus (an arrow's click)
     panel->SetVisible(false);
-    EXPECT_FALSE(list->popupOpen);
+    EXPECT_FALSE(list->PopupOpen());
     panel->SetVisible(true);
-    list->popupOpen = true;
+    list->Open();
     Shell().HideWindow(*window);
-    EXPECT_FALSE(list->popupOpen);
+    EXPECT_FALSE(list->PopupOpen());
+}
+
+// The widget being left stores what was typed, and the reload that follows
+// hides or removes the widget the focus goes to (an editor over a table's
+// cell): the move cannot end on it. The focus goes where hiding it hands
+// the focus back, the host it lies over or else the window, and the widget
+// hears nothing.
+TEST_F(FocusRoadTest, ATargetALossListenerHidOrRemovedHandsTheFocusBack) {
+    GLWindow* window = AddWindow(1);
+    auto* panel = window->CreateChild<GLPanel>(0, 10u);
+    auto* host = AddTo<FocusTracer>(*panel, 0, "host", &heard);
+    auto* field = window->CreateChild<FocusTracer>(1, "field", &heard);
+    FocusTracer* editor = nullptr;
+    struct Case {
+        const char* what;
+        std::function<void()> whenLost;
+        Heard told;
+        GLChildWindow* holder;
+    };
+    const Case cases[] = {
+        {"hidden", [&] { editor->SetVisible(false); }, {"field lost", "host gained"}, host},
+        {"switched off", [&] { editor->visible = false; }, {"field lost", "host gained"}, host},
+        {"made inactive", [&] { editor->active = false; }, {"field lost", "host gained"}, host},
+        {"removed", [&] { panel->RemoveChild(1); }, {"field lost"}, nullptr},
+        {"hidden with its host",
+         [&] {
+             host->visible = false;
+             editor->SetVisible(false);
+         },
+         {"field lost"},
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host->visible = true;
+        editor = AddTo<FocusTracer>(*panel, 1, "editor", &heard);
+        panel->SetOverlayHost(1, 0);
+        field->TakeFocus(false);
+        field->whenLost = c.whenLost;
+        Take();
+        editor->TakeFocus(false);
+        field->whenLost = nullptr;
+        EXPECT_EQ(Take(), c.told);
+        EXPECT_EQ(Shell().Focus().Holder(), c.holder);
+        EXPECT_TRUE(FocusRoad::Rests(Shell().Focus()));
+        EXPECT_EQ(Shell().FindFocusedWindow(), window);
+        Graveyard::Flush();
+    }
+}
+
+// Only a widget that takes keys holds the focus: a press on one that takes
+// none (a panel's background, a label, a scroll bar) leaves it where it
+// is, and a move sent to one settles on the window itself, where the first
+// Tab enters the Tab order.
+TEST_F(FocusRoadTest, OnlyAWidgetThatTakesKeysHoldsTheFocus) {
+    KeyTaker::taken.clear();
+    GLWindow* window = AddWindow(1);
+    auto* panel = window->CreateChild<TracingPanel>(0, "panel", &heard);
+    panel->sy2 = 0.5;
+    auto* field = AddTo<KeyTaker>(*panel, 0, "field", &heard);
+    field->sx2 = field->sy2 = 0.5;
+    auto* still = AddTo<KeyTaker>(*panel, 1, "still", &heard);
+    still->sx1 = 0.5;
+    still->sy2 = 0.5;
+    still->takesKeys = false;
+    panel->SetTabOrder({field});
+    field->TakeFocus(false);
+    Take();
+    Pass();
+    // The widget that takes no keys, and the panel's own background below
+    // the children.
+    const double backgroundY = (still->y2 + panel->y2) / 2.0;
+    for (const double y : {(still->y1 + still->y2) / 2.0, backgroundY}) {
+        clock.AdvanceSeconds(1.0);
+        Click((still->x1 + still->x2) / 2.0, y);
+        EXPECT_EQ(Take(), Heard{});
+        EXPECT_TRUE(field->HasFocus());
+    }
+    RouteKeyDown(&Shell(), MakeKeyChord('k', 14, 0, false), nullptr);
+    EXPECT_EQ(KeyTaker::taken, (std::vector<std::string>{"field key 107"}));
+
+    struct Case {
+        const char* to;
+        GLChildWindow* target;
+    };
+    const Case cases[] = {{"the panel", panel}, {"the widget taking none", still}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        field->TakeFocus(false);
+        Take();
+        c.target->TakeFocus(false);
+        EXPECT_EQ(Take(), (Heard{"field lost", "panel lost"}));
+        EXPECT_TRUE(window->HoldsFocusItself());
+        RouteKeyDown(&Shell(), MakeKeyChord(9, 43, 0, false), nullptr);
+        EXPECT_TRUE(field->HasFocus()) << "the first Tab enters the Tab order";
+    }
+}
+
+// The shell keeps the one open popup: opening another closes the first as
+// its own close would, a popup whose widget is not shown takes no keys,
+// and one whose widget is removed goes with it.
+TEST_F(FocusRoadTest, OnePopupIsOpenAtATime) {
+    GLWindow* window = AddWindow(1);
+    auto* a = window->CreateChild<KeyTaker>(0, "a", &heard);
+    auto* panel = window->CreateChild<GLPanel>(1, 10u);
+    auto* b = AddTo<KeyTaker>(*panel, 0, "b", &heard);
+    a->Open();
+    EXPECT_EQ(Shell().OpenPopup(), a);
+    b->Open();
+    EXPECT_EQ(a->closes, 1);
+    EXPECT_FALSE(a->PopupOpen());
+    EXPECT_TRUE(b->PopupOpen());
+    EXPECT_EQ(Shell().OpenPopup(), b);
+    EXPECT_EQ(Shell().KeyHolder(), b);
+
+    panel->visible = false;
+    EXPECT_EQ(Shell().OpenPopup(), nullptr);
+    EXPECT_EQ(Shell().KeyHolder(), nullptr);
+    panel->visible = true;
+    EXPECT_EQ(Shell().OpenPopup(), b);
+
+    panel->RemoveChild(0);
+    EXPECT_EQ(Shell().PopupHolder(), nullptr);
+    EXPECT_EQ(Shell().OpenPopup(), nullptr);
+    Graveyard::Flush();
+    a->Open();
+    window->children.clear();
+    EXPECT_EQ(Shell().PopupHolder(), nullptr);
 }

@@ -216,8 +216,12 @@ TEST_F(PanelMouseTest, ClicksOnThePanelsOwnBackground) {
     Click(PX(0.75), PY(0.5), MouseButtonRight); // nothing at all
     EXPECT_FALSE(panel->HasFocus());
     EXPECT_TRUE(LogMessagesContaining("EventMouseClick(), ChildWindowID = 20").empty());
+    // The left button reaches the panel, which takes no keys: the focus
+    // stays where it was.
+    Shell().MoveFocus(window, nullptr, false);
     Click(PX(0.75), PY(0.5));
-    EXPECT_TRUE(panel->HasFocus());
+    EXPECT_FALSE(panel->HasFocus());
+    EXPECT_TRUE(window->HoldsFocusItself());
     EXPECT_EQ(LogMessagesContaining("EventMouseClick(), ChildWindowID = 20").size(), 1u);
 }
 
@@ -330,7 +334,7 @@ TEST_F(PanelMouseTest, TransformModeResizesThePanelInItsWindow) {
     Press();
     EXPECT_EQ(window->editDragState, 1);
     EXPECT_EQ(window->dragChildKey, 0);
-    EXPECT_TRUE(panel->HasFocus());
+    EXPECT_FALSE(panel->HasFocus()) << "a panel takes no keys";
     DragTo(start - 0.25 * (r - l), PY(0.5));
     EXPECT_NEAR(panel->sx2, 0.75 - 2 * kPxX / (r - l), 1e-9);
     EXPECT_EQ(panel->sx1, 0.0);
@@ -440,16 +444,13 @@ TEST_F(PanelMouseTest, ShiftTabWrapsFromTheFirstWidgetAndStartsFromTheLast) {
     EXPECT_TRUE(panel->DispatchKeyDown(9, true, false, false));
     EXPECT_TRUE(b->HasFocus()); // the hidden last one is skipped
     EXPECT_FALSE(a->HasFocus());
-    // No current widget, the panel itself focused: Shift+Tab takes the last
-    // eligible one, Tab the first.
+    // No current widget, the window holding the focus itself: Shift+Tab
+    // takes the last eligible one, Tab the first.
     b->ReleaseFocus();
-    panel->TakeFocus(false);
-    EXPECT_TRUE(panel->DispatchKeyDown(9, true, false, false));
+    RouteKeyDown(&Shell(), MakeKeyChord(9, 43, 1, false), nullptr);
     EXPECT_TRUE(b->HasFocus());
-    EXPECT_FALSE(panel->HasFocus());
     b->ReleaseFocus();
-    panel->TakeFocus(false);
-    EXPECT_TRUE(panel->DispatchKeyDown(9, false, false, false));
+    RouteKeyDown(&Shell(), MakeKeyChord(9, 43, 0, false), nullptr);
     EXPECT_TRUE(a->HasFocus());
 }
 

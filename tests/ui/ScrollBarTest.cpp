@@ -144,7 +144,7 @@ TEST_F(ScrollBarTest, DraggingTheVerticalThumb) {
     Press();
     EXPECT_TRUE(bar->dragging);
     EXPECT_TRUE(bar->pressed);
-    EXPECT_TRUE(bar->HasFocus());
+    EXPECT_FALSE(bar->HasFocus()) << "a bar takes no keys";
     EXPECT_TRUE(bar->thumbHovered);
     EXPECT_TRUE(bar->IsOperated());
     EXPECT_EQ(bar->position, 0.5); // a press alone moves nothing

@@ -87,9 +87,10 @@ TEST_F(ShellTest, FocusedWindowIsTheShownWindowOfTheFocusPath) {
     panel->GetChild(0)->TakeFocus(false);
     EXPECT_EQ(shell->FindFocusedWindow(), w2);
     EXPECT_EQ(shell->Focus().widgets, (std::vector<GLChildWindow*>{panel, panel->GetChild(0)}));
+    // A panel takes no keys: a move to it leaves the focus with its window.
     panel->TakeFocus(false);
     EXPECT_EQ(shell->FindFocusedWindow(), w2);
-    EXPECT_EQ(shell->Focus().widgets, (std::vector<GLChildWindow*>{panel}));
+    EXPECT_TRUE(w2->HoldsFocusItself());
 
     shell->ClearWindowFocus();
     EXPECT_FALSE(w1->HasFocus() || w3->HasFocus() || panel->HasFocus() ||

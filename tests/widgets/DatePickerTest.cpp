@@ -230,7 +230,7 @@ TEST_F(DatePickerTest, NearTheBottomTheCalendarOpensAboveTheField) {
     EXPECT_FALSE(picker->HitTest(X(700), Y(960)));
     ClickCell(4, 2); // week row 2, Wednesday: 13 March
     EXPECT_EQ(picker->text, "2024-03-13");
-    EXPECT_FALSE(picker->popupOpen);
+    EXPECT_FALSE(picker->PopupOpen());
 }
 
 TEST_F(DatePickerTest, EachDaysCellWritesThatDay) {
@@ -248,11 +248,12 @@ TEST_F(DatePickerTest, EachDaysCellWritesThatDay) {
             SCOPED_TRACE(GLDatePicker::FormatDate(mo.year, mo.month, day));
             picker->viewYear = mo.year;
             picker->viewMonth = mo.month;
-            picker->popupOpen = true;
+            picker->OpenPopup();
+            picker->keepOpen = false;
             ClickCell((first + day - 1) / 7 + 2, (first + day - 1) % 7);
             EXPECT_EQ(picker->text, GLDatePicker::FormatDate(mo.year, mo.month, day));
             EXPECT_EQ(Take(), Log{picker->text}); // onChanged once
-            EXPECT_FALSE(picker->popupOpen);
+            EXPECT_FALSE(picker->PopupOpen());
             EXPECT_FALSE(picker->keepOpen); // cleared once the button is up
         }
     }
@@ -272,7 +273,7 @@ TEST_F(DatePickerTest, HeaderArrowsStepTheMonthAndEmptyPlacesKeepItOpen) {
     ClickCell(1, 2); // the weekday names
     ClickCell(2, 0); // before 1 February 2024, a Thursday
     ClickCell(6, 6); // after the 29th
-    EXPECT_TRUE(picker->popupOpen);
+    EXPECT_TRUE(picker->PopupOpen());
     EXPECT_EQ(picker->viewMonth, 2);
     EXPECT_EQ(picker->text, "2024-01-15");
     EXPECT_TRUE(Take().empty());
@@ -283,26 +284,26 @@ TEST_F(DatePickerTest, TheArrowButtonOpensOnTheFieldsMonthWithoutFocus) {
     picker->viewYear = 2000;
     picker->viewMonth = 1;
     ClickArrow();
-    EXPECT_TRUE(picker->popupOpen);
+    EXPECT_TRUE(picker->PopupOpen());
     EXPECT_EQ(picker->viewYear, 2023);
     EXPECT_EQ(picker->viewMonth, 7);
     EXPECT_FALSE(picker->HasFocus());
     ClickArrow();
-    EXPECT_FALSE(picker->popupOpen);
+    EXPECT_FALSE(picker->PopupOpen());
 
     // An empty or invalid text opens on today's month.
     int y = 0, m = 0, d = 0;
     GLDatePicker::Today(y, m, d);
     picker->SetText("soon", false);
     ClickArrow();
-    EXPECT_TRUE(picker->popupOpen);
+    EXPECT_TRUE(picker->PopupOpen());
     EXPECT_EQ(picker->viewYear, y);
     EXPECT_EQ(picker->viewMonth, m);
 
     // A click on the field away from the arrow closes the calendar and is the
     // text's: focus and caret.
     Click(X(604), Y(320));
-    EXPECT_FALSE(picker->popupOpen);
+    EXPECT_FALSE(picker->PopupOpen());
     EXPECT_TRUE(picker->HasFocus());
     EXPECT_EQ(picker->cursor, 0);
     EXPECT_TRUE(Take().empty());
@@ -321,7 +322,7 @@ TEST_F(DatePickerTest, AHeldClickKeepsTheTextsMouseHandlingAway) {
     EXPECT_EQ(picker->cursor, 10);
     Release();
     EXPECT_FALSE(picker->keepOpen);
-    EXPECT_TRUE(picker->popupOpen);
+    EXPECT_TRUE(picker->PopupOpen());
 }
 
 TEST_F(DatePickerTest, InAPanelTheCalendarBeyondThePanelIsClicked) {
@@ -340,12 +341,12 @@ TEST_F(DatePickerTest, InAPanelTheCalendarBeyondThePanelIsClicked) {
     inner->onChanged.push_back([this](const std::string& t) { log.push_back(t); });
     inner->SetDateText("2024-03-05", false);
     ClickArrow();
-    ASSERT_TRUE(inner->popupOpen);
+    ASSERT_TRUE(inner->PopupOpen());
     std::swap(picker, inner); // CellCentre reads the picker's rectangle
     ClickCell(6, 6);          // week row 4, Sunday: 31 March
     std::swap(picker, inner);
     EXPECT_EQ(inner->text, "2024-03-31");
-    EXPECT_FALSE(inner->popupOpen);
+    EXPECT_FALSE(inner->PopupOpen());
     EXPECT_EQ(Take(), Log{"2024-03-31"});
 }
 

@@ -111,7 +111,7 @@ TEST_F(DropdownTest, SelectionStaysValidThroughItemChanges) {
     dd->Clear();
     EXPECT_EQ(dd->selectedIndex, -1);
     EXPECT_EQ(dd->scrollIndex, 0);
-    EXPECT_FALSE(dd->open);
+    EXPECT_FALSE(dd->PopupOpen());
     dd->AddItem("only");
     EXPECT_EQ(dd->selectedIndex, 0);
     dd->SetItems({});
@@ -220,7 +220,7 @@ TEST_F(DropdownTest, KeysWithTwentyItemsAndSixRows) {
         EXPECT_EQ(Key(s.key), s.handled);
         EXPECT_EQ(dd->selectedIndex, s.selected);
         EXPECT_EQ(dd->scrollIndex, s.scroll);
-        EXPECT_EQ(dd->open, s.open);
+        EXPECT_EQ(dd->PopupOpen(), s.open);
         EXPECT_EQ(Take(), s.log);
     }
 
@@ -240,7 +240,7 @@ TEST_F(DropdownTest, KeysWithTwentyItemsAndSixRows) {
     dd->closeOnSelect = false;
     Take();
     EXPECT_TRUE(Key(kKeyReturn));
-    EXPECT_TRUE(dd->open);
+    EXPECT_TRUE(dd->PopupOpen());
     EXPECT_TRUE(Take().empty());
 
     // Keys need focus and no Ctrl or Alt.
@@ -254,7 +254,7 @@ TEST_F(DropdownTest, KeysWithTwentyItemsAndSixRows) {
 TEST_F(DropdownTest, ClickingAnItemReportsOnceEach) {
     dd->SetItems(Items(10));
     Click(BoxX(), BoxY());
-    EXPECT_TRUE(dd->open);
+    EXPECT_TRUE(dd->PopupOpen());
     EXPECT_EQ(Take(), (Log{"open:true"}));
 
     // The list lies below the box, outside its rectangle: the click reaches
@@ -262,7 +262,7 @@ TEST_F(DropdownTest, ClickingAnItemReportsOnceEach) {
     // the pass's own processing.
     Click(BoxX(), RowY(3));
     EXPECT_EQ(dd->selectedIndex, 3);
-    EXPECT_FALSE(dd->open);
+    EXPECT_FALSE(dd->PopupOpen());
     EXPECT_EQ(Take(), (Log{"selected:3", "open:false"}));
     EXPECT_TRUE(dd->HasFocus());
 
@@ -279,14 +279,14 @@ TEST_F(DropdownTest, ClickingAnItemReportsOnceEach) {
     Click(BoxX(), BoxY());
     MoveOver(X(100), Y(900));
     Click(X(100), Y(900));
-    EXPECT_FALSE(dd->open);
+    EXPECT_FALSE(dd->PopupOpen());
     EXPECT_EQ(Take(), (Log{"open:true", "open:false"}));
 
     // Without closeOnSelect a pick leaves the list open.
     dd->closeOnSelect = false;
     Click(BoxX(), BoxY());
     Click(BoxX(), RowY(5));
-    EXPECT_TRUE(dd->open);
+    EXPECT_TRUE(dd->PopupOpen());
     EXPECT_EQ(dd->selectedIndex, 5);
     EXPECT_EQ(Take(), (Log{"open:true", "selected:5"}));
 }
@@ -299,7 +299,7 @@ TEST_F(DropdownTest, WheelOverTheOpenListAndTheClosedBox) {
     Wheel(MouseButtonWheelDown);
     EXPECT_EQ(dd->scrollIndex, 1);
     EXPECT_EQ(dd->selectedIndex, 4);
-    EXPECT_FALSE(dd->open);
+    EXPECT_FALSE(dd->PopupOpen());
 
     // Over the open list the window hands the notch to the widget both as a
     // click and to its processing of the pass: two rows a notch.
@@ -317,7 +317,7 @@ TEST_F(DropdownTest, WheelOverTheOpenListAndTheClosedBox) {
     Wheel(MouseButtonWheelDown);
     EXPECT_EQ(dd->scrollIndex, 14); // clamped
     EXPECT_EQ(dd->selectedIndex, 4);
-    EXPECT_TRUE(dd->open);
+    EXPECT_TRUE(dd->PopupOpen());
     EXPECT_EQ(Take(), (Log{"open:true"}));
 
     // While open, a notch elsewhere still moves the list (the processing
@@ -390,13 +390,13 @@ TEST_F(DropdownTest, AListThatDoesNotFitBelowOpensAboveAndEveryItemIsReachable) 
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
         Click(BoxX(), Y(960));
-        ASSERT_TRUE(dd->open);
+        ASSERT_TRUE(dd->PopupOpen());
         const double rowY = Y(560 + 40 * i); // row 0 at the top
         EXPECT_TRUE(dd->HitTest(BoxX(), rowY));
         EXPECT_EQ(dd->ItemAt(BoxX(), rowY), i);
         Click(BoxX(), rowY);
         EXPECT_EQ(dd->selectedIndex, i);
-        EXPECT_FALSE(dd->open);
+        EXPECT_FALSE(dd->PopupOpen());
     }
     // The row touching the box is the last item's, the box still the box's.
     Click(BoxX(), Y(960));
@@ -407,14 +407,14 @@ TEST_F(DropdownTest, AListThatDoesNotFitBelowOpensAboveAndEveryItemIsReachable) 
 
 TEST_F(DropdownTest, AnEmptyListOpensButShowsAndTakesNothing) {
     Click(BoxX(), BoxY());
-    EXPECT_TRUE(dd->open);
+    EXPECT_TRUE(dd->PopupOpen());
     EXPECT_EQ(Take(), (Log{"open:true"}));
     EXPECT_FALSE(dd->HitTest(BoxX(), RowY(0)));
     EXPECT_EQ(dd->ItemAt(BoxX(), RowY(0)), -1);
     EXPECT_FALSE(Key(kKeyDown));
     EXPECT_FALSE(Key(kKeyEscape));
     Click(BoxX(), BoxY());
-    EXPECT_FALSE(dd->open);
+    EXPECT_FALSE(dd->PopupOpen());
     EXPECT_EQ(Take(), (Log{"open:false"}));
 }
 
@@ -475,10 +475,10 @@ TEST_F(DropdownTest, AnOpenListInAPanelTakesClicksBeyondThePanelAndOverLaterSibl
     inner->SetItems(Items(10));
 
     Click(BoxX(), BoxY());
-    EXPECT_TRUE(inner->open);
+    EXPECT_TRUE(inner->PopupOpen());
     Click(BoxX(), RowY(0)); // over the button
     EXPECT_EQ(inner->selectedIndex, 0);
-    EXPECT_FALSE(inner->open);
+    EXPECT_FALSE(inner->PopupOpen());
     EXPECT_EQ(Take(), (Log{"open:true", "open:false"}));
     Click(BoxX(), BoxY());
     Click(BoxX(), RowY(4)); // below the panel
@@ -552,12 +552,13 @@ TEST_F(PopupAcrossPanelsTest, APressOnAWidgetOfAnyPanelClosesTheOpenListOrCalend
         list->SetOpen(true, false);
         MoveOver(target.x, target.y);
         Click(target.x, target.y);
-        EXPECT_FALSE(list->open);
+        EXPECT_FALSE(list->PopupOpen());
 
-        picker->popupOpen = true;
+        picker->OpenPopup();
+        picker->keepOpen = false;
         MoveOver(target.x, target.y);
         Click(target.x, target.y);
-        EXPECT_FALSE(picker->popupOpen);
+        EXPECT_FALSE(picker->PopupOpen());
     }
     // The presses still reached the widgets under them.
     EXPECT_EQ(clicks, 2);
@@ -566,16 +567,17 @@ TEST_F(PopupAcrossPanelsTest, APressOnAWidgetOfAnyPanelClosesTheOpenListOrCalend
     list->SetOpen(true, false);
     Click(X(800), Y(360)); // the first row
     EXPECT_EQ(list->selectedIndex, 0);
-    EXPECT_FALSE(list->open);
+    EXPECT_FALSE(list->PopupOpen());
     Click(X(800), Y(320));
-    EXPECT_TRUE(list->open);
+    EXPECT_TRUE(list->PopupOpen());
     Click(X(800), Y(320));
-    EXPECT_FALSE(list->open);
-    picker->popupOpen = true;
+    EXPECT_FALSE(list->PopupOpen());
+    picker->OpenPopup();
+    picker->keepOpen = false;
     double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
     picker->GetPopupRect(l, t, r, b);
     Click((l + r) / 2.0, t - 1.5 * (t - b) / 8.0); // the weekday names
-    EXPECT_TRUE(picker->popupOpen);
+    EXPECT_TRUE(picker->PopupOpen());
 }
 
 } // namespace

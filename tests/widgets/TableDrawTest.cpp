@@ -259,7 +259,7 @@ TEST_F(TableDrawTest, TheHighlightIsDrawnOnTheCurrentRow) {
 
 TEST_F(TableDrawTest, CellButtonArrowsPointDownOrUpWhenOpen) {
     table.buttonColumnA = 1;
-    table.buttonColumnAOpenRow = 2;
+    table.openButtonRow = [](int column) { return column == 1 ? 2 : -1; };
     const auto px = DrawTable();
     // Near the right edge of column 1: the arrow colour around the row's
     // middle; the down arrow's wide base lies above the middle, the up
