@@ -11,7 +11,6 @@
 #include <map>
 #include <set>
 #include <span>
-#include <sqlite3.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -202,7 +201,7 @@ public:
         bool rowGone = false;
         if (!save_(store, edit.base, record, names, &rowGone)) {
             edit.gone = rowGone;
-            edit.locked = !rowGone && store.Database().EngineCode() == SQLITE_BUSY;
+            edit.locked = !rowGone && store.Database().FailedOnLock();
             edit.failure = rowGone          ? DeletedElsewhereText(names_.kind, {})
                            : names_.failure ? names_.failure(failed, store)
                                             : StoreFailureText(failed, store);

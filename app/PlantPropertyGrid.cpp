@@ -23,7 +23,6 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
-#include <sqlite3.h>
 #include <type_traits>
 #include <utility>
 

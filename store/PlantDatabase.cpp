@@ -679,6 +679,10 @@ bool PlantDatabase::FileReplaced() const {
            static_cast<uint64_t>(file.st_ino) != fileInode_;
 }
 
+bool PlantDatabase::FailedOnLock() const {
+    return failureCode_ == SQLITE_BUSY;
+}
+
 bool PlantDatabase::FileRemoved() const {
     struct stat file {};
     return handle_ != nullptr && !path_.empty() && ::stat(path_.c_str(), &file) != 0 &&

@@ -67,6 +67,9 @@ public:
     // Read at once after the failure; closed, there are none.
     int EngineCode() const { return failureCode_; }
     const std::string& EngineMessage() const { return failureMessage_; }
+    // That failure was another connection's lock (SQLITE_BUSY): a later
+    // try may store what it refused.
+    bool FailedOnLock() const;
     // The engine's words for the first statement that met a damaged file
     // (SQLITE_CORRUPT, SQLITE_NOTADB) since the open or the last
     // AllowWrites(); empty when none did. From that statement on the
