@@ -203,16 +203,12 @@ std::function<void(Record&)> WriteOf(const GridField& field, const std::string& 
     return [&field, &text](Record& record) { field.access.write(text, TargetOf(record)); };
 }
 
-// Whether a and b hold the same value of the named field.
+// Whether a and b hold the same value of the named field: a grid field's
+// key is its column's name.
 template <typename Record>
-bool SameField(std::span<const RecordField<Record>> fields, const std::string& name,
-               const Record& a, const Record& b) {
-    for (const RecordField<Record>& field : fields) {
-        if (name == field.name) {
-            return field.same(a, b);
-        }
-    }
-    return true;
+bool SameField(const std::string& name, const Record& a, const Record& b) {
+    const RecordField<Record>* field = ColumnNamed<Record>(name);
+    return field == nullptr || field->same(a, b);
 }
 
 } // namespace
@@ -835,21 +831,20 @@ PlantPropertyGrid::TypedTexts PlantPropertyGrid::TypedOf(const Edit& edit) {
 }
 
 template <typename Record>
-void PlantPropertyGrid::ShowStored(std::span<const RecordField<Record>> fields,
-                                   const Record& before, const Record& stored,
+void PlantPropertyGrid::ShowStored(const Record& before, const Record& stored,
                                    const TypedTexts& typed) {
     populatingProperties = true;
     for (const GridField& field : fields_) {
         if (field.kind == Kind::HarvestNumber || typed.waiting.count(field.key) > 0) {
             continue;
         }
-        bool show = !SameField(fields, field.key, before, stored);
+        bool show = !SameField(field.key, before, stored);
         if (const auto text = typed.written.find(field.key); text != typed.written.end()) {
             // What was typed keeps its text ("12." is 12), unless the file
             // holds another value (one changed elsewhere meanwhile).
             Record read = stored;
             field.access.write(text->second, TargetOf(read));
-            show = !SameField(fields, field.key, read, stored);
+            show = !SameField(field.key, read, stored);
         }
         if (show) {
             ShowStoredText(*field.editor, field.access.read(records_));
@@ -895,9 +890,8 @@ void PlantPropertyGrid::ShowStoredHarvest(const HarvestRecord& before, const Har
 }
 
 template <typename Record>
-bool PlantPropertyGrid::StoreDraft(PendingEdits<Record>& drafts,
-                                   std::span<const RecordField<Record>> fields, const char* kind,
-                                   Record& shown, Record& selected, std::vector<TypedValue>& lost) {
+bool PlantPropertyGrid::StoreDraft(PendingEdits<Record>& drafts, const char* kind, Record& shown,
+                                   Record& selected, std::vector<TypedValue>& lost) {
     const int64_t id = shown.ID;
     const auto* edit = drafts.Find(id);
     const TypedTexts typed = edit != nullptr ? TypedOf(*edit) : TypedTexts{};
@@ -911,17 +905,15 @@ bool PlantPropertyGrid::StoreDraft(PendingEdits<Record>& drafts,
         return false;
     }
     shown = selected = stored;
-    ShowStored(fields, before, stored, typed);
+    ShowStored(before, stored, typed);
     return true;
 }
 
 bool PlantPropertyGrid::StoreRecordDraft(std::vector<TypedValue>& lost) {
     if (records_.strainSelected) {
-        return StoreDraft(strainDrafts_, StrainFields(), "strain", storedStrain_,
-                          records_.selectedStrain, lost);
+        return StoreDraft(strainDrafts_, "strain", storedStrain_, records_.selectedStrain, lost);
     }
-    return StoreDraft(plantDrafts_, PlantFields(), "plant", storedPlant_, records_.selectedPlant,
-                      lost);
+    return StoreDraft(plantDrafts_, "plant", storedPlant_, records_.selectedPlant, lost);
 }
 
 bool PlantPropertyGrid::StoreHarvestDraft(std::vector<TypedValue>& lost) {

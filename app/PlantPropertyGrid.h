@@ -162,8 +162,7 @@ private:
     // stored): false after a refusal, the draft kept with why.
     bool StoreRecordDraft(std::vector<TypedValue>& lost);
     template <typename Record>
-    bool StoreDraft(PendingEdits<Record>& drafts, std::span<const RecordField<Record>> fields,
-                    const char* kind, Record& shown, Record& selected,
+    bool StoreDraft(PendingEdits<Record>& drafts, const char* kind, Record& shown, Record& selected,
                     std::vector<TypedValue>& lost);
     // The plant's harvest draft stored, once its values ask for a save
     // (HarvestNeedsSave); false after a refusal. Fields changed elsewhere go
@@ -174,8 +173,7 @@ private:
     // field not typed into shows the file's value where that changed; a
     // waiting text stays.
     template <typename Record>
-    void ShowStored(std::span<const RecordField<Record>> fields, const Record& before,
-                    const Record& stored, const TypedTexts& typed);
+    void ShowStored(const Record& before, const Record& stored, const TypedTexts& typed);
     void ShowStoredHarvest(const HarvestRecord& before, const HarvestRecord& stored,
                            const TypedTexts& typed);
     // The Strain, Stage, Sex and Mother Plant lists on the selected plant's

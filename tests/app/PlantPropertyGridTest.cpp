@@ -4,6 +4,7 @@
 #include "app/PlantPropertyGrid.h"
 #include "framework/input/KeyCodes.h"
 #include "store/PlantDates.h"
+#include "store/RecordField.h"
 #include "tests/app/GrowLogRecordsFixture.h"
 #include "ui/GLWindow.h"
 #include "ui/Notify.h"
@@ -137,6 +138,9 @@ TEST_F(PlantPropertyGridTest, StrainRowsShowTheStrainAndItsSummary) {
     AddPlant("V", "Haze");
     Show(haze);
     EXPECT_EQ(grid->columnPairs, 2);
+    for (const auto& [key, editor] : properties.propertyEditors) {
+        EXPECT_NE(ColumnNamed<Strain>(key), nullptr) << key;
+    }
     EXPECT_EQ(Labels(), (Names{"Strain Name", "Breeder", "Flowering Weeks", "Notes", "Total Plants",
                                "Stages", "Later Stages", "Completed Harvests", "Average Dry Weight",
                                "Average Quality"}));
@@ -237,6 +241,10 @@ TEST_F(PlantPropertyGridTest, PlantRowsAndTheirIds) {
                                "Quality (0-10)",
                                "Seed Yield (count)",
                                "Harvest Notes"}));
+    // A key is its column's name: a save finds by it what the file holds.
+    for (const auto& [key, editor] : properties.propertyEditors) {
+        EXPECT_NE(ColumnNamed<Plant>(key), nullptr) << key;
+    }
     EXPECT_EQ(properties.propertyEditors.at("SeedDate")->id, 45004u);
     EXPECT_EQ(properties.propertyEditors.at("CloneDate")->id, 45007u);
     EXPECT_EQ(properties.propertyEditors.at("TransplantDate")->id, 45008u);
