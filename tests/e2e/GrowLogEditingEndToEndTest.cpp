@@ -2010,8 +2010,11 @@ TEST_F(GrowLogEditingEndToEndTest, AKeyTypedUnderAnotherProgramsLockIsDrawnAndSt
         })) << key
             << " was not drawn";
         const auto drawn = std::chrono::steady_clock::now();
+        // A window that waits for the lock draws the key no sooner than the
+        // busy timeout; a slow sanitizer frame on a loaded machine still
+        // draws it well within it.
         EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(drawn - typed).count(),
-                  1500)
+                  PlantDatabase::kBusyTimeoutMs - 100)
             << "the window waited for the lock before it drew " << key;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
