@@ -472,6 +472,7 @@ void GLRhizodesk::Reload() {
     }
     goneFile = GoneFile::None;
     // Reopen answers only once the gate has acted: a store is open here.
+    plantCountsStale = true;
     if (!plantStore->ListPlants(plants) || !plantStore->ListStrains(strains)) {
         // The engine's reason, before another call replaces it.
         TurnWritesOff(CouldNotReadDatabaseText(database.Path(), database.EngineMessage()));
@@ -678,7 +679,11 @@ void GLRhizodesk::UpdateStatus() {
         return;
     }
     loggedFailure.clear();
-    SetStatusText(PlantCountsText(plants, database.Path()));
+    if (plantCountsStale) {
+        plantCounts = CountPlants(plants);
+        plantCountsStale = false;
+    }
+    SetStatusText(PlantCountsText(plantCounts, database.Path()));
 }
 
 void GLRhizodesk::ShowDraftsStatus() {
@@ -864,7 +869,11 @@ PlantFilter GLRhizodesk::TreeFilter() {
 }
 
 void GLRhizodesk::FollowPlant(const Plant& before, size_t at) {
-    if (plantTree == nullptr || at >= plants.size()) {
+    if (at >= plants.size()) {
+        return;
+    }
+    plantCounts.Follow(before, plants[at]);
+    if (plantTree == nullptr) {
         return;
     }
     const int row = plantTree->GetRowOfNode(plantTree->selected);
@@ -1120,7 +1129,11 @@ GrowLogActions GLRhizodesk::Actions() {
     // The grid's and the timeline's listeners are not Handlers, so their
     // reloads are always put off to the next frame.
     actions.reload = [this] { RequestReload(); };
-    actions.rebuildTree = [this] { RebuildTree(); };
+    // The tree afresh from the lists, which may have been read again.
+    actions.rebuildTree = [this] {
+        plantCountsStale = true;
+        RebuildTree();
+    };
     actions.plantStored = [this](const Plant& before, size_t at) { FollowPlant(before, at); };
     actions.strainStored = [this](const Strain& before, size_t at) { FollowStrain(before, at); };
     actions.loadTimeline = [this] { LoadTimeline(); };

@@ -242,6 +242,10 @@ public:
     PlantDatabase database;
     std::unique_ptr<PlantStore> plantStore;
     std::vector<Plant> plants;
+    // The status line's counts of plants: counted afresh once the list was
+    // read again (plantCountsStale), else followed one plant at a time.
+    PlantCounts plantCounts;
+    bool plantCountsStale = true;
     std::vector<Strain> strains;
     Plant selectedPlant;
     Strain selectedStrain;

@@ -160,18 +160,10 @@ std::string HarvestDateKeptText(const std::string& date) {
            " stays (type another date to change it).";
 }
 
-std::string PlantCountsText(const std::vector<Plant>& plants, const std::string& databasePath) {
-    size_t veg = 0;
-    size_t flower = 0;
-    size_t harvested = 0;
-    for (const Plant& plant : plants) {
-        veg += plant.Stage == PlantStage::Veg ? 1 : 0;
-        flower += plant.Stage == PlantStage::Flower ? 1 : 0;
-        harvested += plant.Stage == PlantStage::Harvested ? 1 : 0;
-    }
-    return "Plants " + std::to_string(plants.size()) + " | Veg " + std::to_string(veg) +
-           " | Flower " + std::to_string(flower) + " | Harvested " + std::to_string(harvested) +
-           " | " + databasePath;
+std::string PlantCountsText(const PlantCounts& counts, const std::string& databasePath) {
+    return "Plants " + std::to_string(counts.total) + " | Veg " + std::to_string(counts.veg) +
+           " | Flower " + std::to_string(counts.flower) + " | Harvested " +
+           std::to_string(counts.harvested) + " | " + databasePath;
 }
 
 std::string NewPlantName(size_t plantCount) {

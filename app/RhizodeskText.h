@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/PlantCounts.h"
 #include "store/PlantRecords.h"
 
 #include <string>
@@ -149,7 +150,7 @@ std::string NotStoredAtExitText(const std::string& record, const std::vector<Typ
 std::string HarvestDateKeptText(const std::string& date);
 
 // "Plants N | Veg v | Flower f | Harvested h | <path>".
-std::string PlantCountsText(const std::vector<Plant>& plants, const std::string& databasePath);
+std::string PlantCountsText(const PlantCounts& counts, const std::string& databasePath);
 
 // "Plant " + (count + 1).
 std::string NewPlantName(size_t plantCount);

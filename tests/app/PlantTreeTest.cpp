@@ -1,6 +1,7 @@
 #include "app/PlantTree.h"
 #include "app/GrowLogLists.h"
 #include "app/RhizodeskText.h"
+#include "store/PlantEnums.h"
 #include "tests/app/TreeDump.h"
 
 #include <gtest/gtest.h>
@@ -238,12 +239,20 @@ TEST(RhizodeskTextTest, NamesCaptionsAndCounts) {
     EXPECT_EQ(NewStrainName({{2, "strain 2", "", 0, ""}}), "Strain 2");
     EXPECT_EQ(PlantCountsText({}, "db.sqlite"),
               "Plants 0 | Veg 0 | Flower 0 | Harvested 0 | db.sqlite");
-    EXPECT_EQ(PlantCountsText({MakePlant("a", "a", PlantStage::Veg),
-                               MakePlant("b", "b", PlantStage::Flower),
-                               MakePlant("c", "c", PlantStage::Seed),
-                               MakePlant("d", "d", PlantStage::Harvested)},
-                              "x"),
-              "Plants 4 | Veg 1 | Flower 1 | Harvested 1 | x");
+    std::vector<Plant> plants = {
+        MakePlant("a", "a", PlantStage::Veg), MakePlant("b", "b", PlantStage::Flower),
+        MakePlant("c", "c", PlantStage::Seed), MakePlant("d", "d", PlantStage::Harvested)};
+    PlantCounts counts = CountPlants(plants);
+    EXPECT_EQ(PlantCountsText(counts, "x"), "Plants 4 | Veg 1 | Flower 1 | Harvested 1 | x");
+    // A plant's change followed, as a key's save follows it, counts as the
+    // changed list counted afresh.
+    for (const PlantStage stage : {PlantStage::Harvested, PlantStage::Seed, PlantStage::Veg}) {
+        Plant changed = plants[1];
+        changed.Stage = stage;
+        counts.Follow(plants[1], changed);
+        plants[1] = changed;
+        EXPECT_EQ(counts, CountPlants(plants)) << StageName(stage);
+    }
     EXPECT_EQ(DatabaseErrorText("disk I/O error"), "Plant database error: disk I/O error");
 }
 
