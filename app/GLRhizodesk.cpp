@@ -121,6 +121,8 @@ bool GLRhizodesk::Init() {
     statusBarOn = true;
     SizeStatusTextFromBar(*this);
     photoWindow.pickerFolder = LaunchConfig::GetPicturesDir();
+    photoWindow.openFile = [this] { return openFile; };
+    photoWindow.saved = [this] { ShowDraftsStatus(); };
     const bool opened = OpenDatabase();
     BuildUI();
     // Refresh stays on to open it again.
@@ -451,13 +453,27 @@ void GLRhizodesk::Reload() {
     if (CanWrite() && database.FileReplaced()) {
         OnReplaced();
     }
+    // What was typed against the file that went is never stored into the
+    // one now at the path: it is named below and dropped.
+    const GoneFile gone = goneFile;
+    std::vector<TypedValue> dropped;
+    if (properties) {
+        properties->DropOtherFiles(dropped);
+    }
+    if (timeline) {
+        timeline->DropOtherFiles(dropped);
+    }
+    photoWindow.DropOtherFiles(dropped);
     // What stopped writes may have gone: the lock, the damage, the lock of
     // another connection. The grow log is read afresh, not from pages this
     // connection kept.
     if (!CanWrite() && !Reopen()) {
+        SayDropped(gone, dropped);
         return;
     }
+    goneFile = GoneFile::None;
     // Reopen answers only once the gate has acted: a store is open here.
+    plantCountsStale = true;
     if (!plantStore->ListPlants(plants) || !plantStore->ListStrains(strains)) {
         // The engine's reason, before another call replaces it.
         TurnWritesOff(CouldNotReadDatabaseText(database.Path(), database.EngineMessage()));
@@ -490,6 +506,42 @@ void GLRhizodesk::Reload() {
     }
     UpdatePhotosCaption();
     UpdateStatus();
+    SayDropped(gone, dropped);
+}
+
+void GLRhizodesk::SayDropped(GoneFile gone, const std::vector<TypedValue>& dropped) {
+    if (gone == GoneFile::None) {
+        return;
+    }
+    const bool removed = gone == GoneFile::Removed;
+    std::string text = TypedBeforeReplacedText(removed, dropped);
+    if (removed && CanWrite()) {
+        text = StartedEmptyGrowLogText(database.Path()) + (text.empty() ? "" : " " + text);
+    }
+    if (text.empty()) {
+        return;
+    }
+    // The window may not be seen: standard error and the log keep it.
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+    BeginAction();
+    Report(text, "(WW) ");
+}
+
+void GLRhizodesk::RetryWaitingSaves() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextLockRetry || handlerDepth > 0 || !CanWrite()) {
+        return;
+    }
+    nextLockRetry = now + std::chrono::milliseconds(250);
+    if (properties && properties->WaitsForLock()) {
+        BeginAction();
+        properties->RetryWaiting();
+    }
+    if (timeline && timeline->WaitsForLock()) {
+        BeginAction();
+        timeline->RetryWaiting();
+    }
 }
 
 bool GLRhizodesk::Reopen() {
@@ -521,7 +573,13 @@ void GLRhizodesk::TurnWritesOff(const std::string& text) {
 }
 
 void GLRhizodesk::OnReplaced() {
-    TurnWritesOff(GrowLogReplacedText(database.Path()));
+    const bool removed = database.FileRemoved();
+    goneFile = removed ? GoneFile::Removed : GoneFile::Replaced;
+    // Another grow log is at the path from now on: what was typed against
+    // the one that went is never stored into it.
+    ++openFile;
+    TurnWritesOff(removed ? GrowLogRemovedText(database.Path())
+                          : GrowLogReplacedText(database.Path()));
     // The failing save's own text would hide why.
     damageReported = true;
 }
@@ -622,7 +680,27 @@ void GLRhizodesk::UpdateStatus() {
         return;
     }
     loggedFailure.clear();
-    SetStatusText(PlantCountsText(plants, database.Path()));
+    if (plantCountsStale) {
+        plantCounts = CountPlants(plants);
+        plantCountsStale = false;
+    }
+    SetStatusText(PlantCountsText(plantCounts, database.Path()));
+}
+
+void GLRhizodesk::ShowDraftsStatus() {
+    BeginAction();
+    std::string held = properties ? properties->StatusText() : std::string();
+    if (held.empty() && timeline) {
+        held = timeline->RefusedText();
+    }
+    if (held.empty()) {
+        held = photoWindow.RefusedText();
+    }
+    if (held.empty()) {
+        UpdateStatus();
+    } else {
+        ReportFailure(held);
+    }
 }
 
 void GLRhizodesk::ReportFailure(const std::string& text) {
@@ -637,7 +715,15 @@ void GLRhizodesk::ReportError(const std::string& text) {
 
 void GLRhizodesk::ReportNotice(const std::string& text) {
     failureReported = true;
+    ShowWholeStatusText(text);
+}
+
+void GLRhizodesk::ShowWholeStatusText(const std::string& text) {
     SetStatusText(text);
+    // A report reads as one text: a "|" in a value it names (a harvest's
+    // "Wet 0.0 g | Dry 0.0 g") is no column gap. Only the counts are laid
+    // out in columns.
+    ClearStatusSegments();
 }
 
 void GLRhizodesk::Report(const std::string& text, const char* logPrefix) {
@@ -647,7 +733,7 @@ void GLRhizodesk::Report(const std::string& text, const char* logPrefix) {
         CorePrintIn(kStoreLogCategory, "%s%s\n", logPrefix, text.c_str());
         loggedFailure = text;
     }
-    SetStatusText(text);
+    ShowWholeStatusText(text);
 }
 
 void GLRhizodesk::FitToWidth() {
@@ -863,7 +949,11 @@ PlantFilter GLRhizodesk::TreeFilter() {
 }
 
 void GLRhizodesk::FollowPlant(const Plant& before, size_t at) {
-    if (plantTree == nullptr || at >= plants.size()) {
+    if (at >= plants.size()) {
+        return;
+    }
+    plantCounts.Follow(before, plants[at]);
+    if (plantTree == nullptr) {
         return;
     }
     const int row = plantTree->GetRowOfNode(plantTree->selected);
@@ -1108,26 +1198,27 @@ GrowLogActions GLRhizodesk::Actions() {
     GrowLogActions actions;
     actions.setStatus = [this](const std::string& text) { ReportFailure(text); };
     actions.updateStatus = [this] { UpdateStatus(); };
-    actions.saved = [this](const std::string& notice) {
+    actions.saved = [this] {
         BeginAction();
         if (plantSelected) {
             photoWindow.FollowRename(selectedPlant);
             healthWindow.FollowRename(selectedPlant);
         }
-        if (notice.empty()) {
-            UpdateStatus();
-        } else {
-            ReportFailure(notice);
-        }
+        ShowDraftsStatus();
     };
     // The grid's and the timeline's listeners are not Handlers, so their
     // reloads are always put off to the next frame.
     actions.reload = [this] { RequestReload(); };
-    actions.rebuildTree = [this] { RebuildTree(); };
+    // The tree afresh from the lists, which may have been read again.
+    actions.rebuildTree = [this] {
+        plantCountsStale = true;
+        RebuildTree();
+    };
     actions.plantStored = [this](const Plant& before, size_t at) { FollowPlant(before, at); };
     actions.strainStored = [this](const Strain& before, size_t at) { FollowStrain(before, at); };
     actions.loadTimeline = [this] { LoadTimeline(); };
     actions.canWrite = [this] { return CanWrite(); };
+    actions.openFile = [this] { return openFile; };
     return actions;
 }
 

@@ -13,6 +13,7 @@
 #include "store/PlantStore.h"
 #include "ui/GLWindow.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -98,6 +99,12 @@ public:
     // written, the text that says why), unless the current action has
     // already reported a failure (ReportFailure).
     void UpdateStatus();
+    // A part stored a draft: the line as the drafts now give it, over what
+    // stood: the grid's (what it holds unstored and why, or what the file
+    // kept instead of what was typed), else the reason of a refused
+    // timeline or photo edit that a later try may store, else the counts
+    // (UpdateStatus).
+    void ShowDraftsStatus();
     // Shows a failure text that stands until the next action and logs it
     // whole as one "(WW) " line under the store's category (once while the
     // same text stands). Nothing after a damaged page was reported in the
@@ -114,6 +121,10 @@ public:
     // go off with GrowLogReplacedText, which stands for the action, until
     // Refresh opens the file now at the path.
     void OnReplaced();
+    // Run once a frame: what a key's save could not store for another
+    // program's lock is tried again, without waiting, every 250 ms or so,
+    // until it is stored (no further key needed).
+    void RetryWaitingSaves();
     // The same for a failure that leaves the window without its grow log:
     // an "<Error> " line.
     void ReportError(const std::string& text);
@@ -233,6 +244,10 @@ public:
     PlantDatabase database;
     std::unique_ptr<PlantStore> plantStore;
     std::vector<Plant> plants;
+    // The status line's counts of plants: counted afresh once the list was
+    // read again (plantCountsStale), else followed one plant at a time.
+    PlantCounts plantCounts;
+    bool plantCountsStale = true;
     std::vector<Strain> strains;
     Plant selectedPlant;
     Strain selectedStrain;
@@ -320,6 +335,16 @@ public:
     int handlerDepth = 0;
     // The exit has said what it waits for.
     bool exitWaitSaid = false;
+    // The file this window opened was replaced or removed under it (heard
+    // by OnReplaced): what was typed against it is dropped at the reload
+    // that opens the file now at the path, and named.
+    enum class GoneFile { None, Replaced, Removed };
+    GoneFile goneFile = GoneFile::None;
+    // Which grow log the window has open: one more each time the file at
+    // its path turns out to be another (GrowLogActions::openFile).
+    uint64_t openFile = 0;
+    // When RetryWaitingSaves tries next.
+    std::chrono::steady_clock::time_point nextLockRetry{};
 
 private:
     struct HandlerScope {
@@ -332,6 +357,12 @@ private:
 
     // Shows the failure and logs it under the prefix.
     void Report(const std::string& text, const char* logPrefix);
+    // What a reload dropped as typed against a file that went, named on the
+    // status line, standard error and in the log (and, for a removed one,
+    // that an empty grow log starts at the path).
+    void SayDropped(GoneFile gone, const std::vector<TypedValue>& dropped);
+    // The status text drawn as one text, not in columns at its "|".
+    void ShowWholeStatusText(const std::string& text);
     // The commands that write, the grid and the timeline as the gate says
     // (CanWrite); Refresh stays on.
     void ShowWriteState();

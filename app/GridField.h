@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/GrowLogRecords.h"
-#include "app/HarvestRule.h"
 #include "store/PlantRecords.h"
 
 #include <functional>
@@ -10,9 +9,10 @@
 class GLTextInput;
 
 // One one-line field of the property grid, as its row is built: the key of
-// its editor, the kind of text it takes, and how its stored value is read
-// into its text and its text written back. The grid keeps one for each such
-// row, in the grid's order, and judges, shows and stores every field's text
+// its editor (the name of the record's field, RecordField's), the kind of
+// text it takes, and how its stored value is read into its text and its
+// text written into a draft of its record. The grid keeps one for each such
+// row, in the grid's order, and judges, shows and drafts every field's text
 // through it alone.
 struct GridField {
     enum class Kind {
@@ -31,19 +31,19 @@ struct GridField {
         Nothing,       // refused: the stored value stays
         Negative,      // a number below 0 where none can be: refused too
     };
-    // What the fields' texts are written into: the selected strain and
-    // plant, and the plant's harvest as the grid would store it.
+    // What a field's text is written into: the draft of its record (a
+    // strain's, a plant's or a harvest's field); the others are null.
     struct Target {
-        Strain& strain;
-        Plant& plant;
-        HarvestEntry harvest;
+        Strain* strain = nullptr;
+        Plant* plant = nullptr;
+        HarvestRecord* harvest = nullptr;
     };
     // How the stored value and the field's text pass into each other.
     struct Access {
         // The stored value as the field shows it.
         std::function<std::string(const GrowLogRecords&)> read;
-        // The field's text into its record.
-        std::function<void(const std::string& text, Target& into)> write;
+        // The field's text into its record's draft.
+        std::function<void(const std::string& text, const Target& into)> write;
         // A harvest number's value in the stored record, which the field
         // shows once the store took the typed number otherwise (a quality
         // above 10); empty for the other kinds.

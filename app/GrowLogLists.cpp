@@ -48,11 +48,16 @@ int CompareNoCase(std::string_view a, std::string_view b) {
 
 bool PlantSortsBefore(const Plant& a, const Plant& b) {
     const int strain = CompareNoCase(a.Strain, b.Strain);
-    return strain != 0 ? strain < 0 : CompareNoCase(a.Name, b.Name) < 0;
+    if (strain != 0) {
+        return strain < 0;
+    }
+    const int name = CompareNoCase(a.Name, b.Name);
+    return name != 0 ? name < 0 : a.ID < b.ID;
 }
 
 bool StrainSortsBefore(const Strain& a, const Strain& b) {
-    return CompareNoCase(a.Name, b.Name) < 0;
+    const int name = CompareNoCase(a.Name, b.Name);
+    return name != 0 ? name < 0 : a.ID < b.ID;
 }
 
 size_t FindPlantIndex(const std::vector<Plant>& plants, const std::string& uuid,

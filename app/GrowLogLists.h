@@ -10,7 +10,9 @@
 
 // The main window's lists of plants and strains kept in the store's order
 // while one record at a time changes, so that they read as the store would
-// list them again: plants by strain, then name; strains by name.
+// list them again: plants by strain, then name; strains by name; equal
+// texts by ID, so that no two records tie and a list kept in step equals
+// one read afresh.
 
 // The grow log's case-blind order of texts: bytes compared with the ASCII
 // letters folded, a prefix first. Below 0, 0 or above 0.
@@ -24,8 +26,8 @@ bool StrainSortsBefore(const Strain& a, const Strain& b);
 size_t FindPlantIndex(const std::vector<Plant>& plants, const std::string& uuid, const Plant& hint);
 size_t FindStrainIndex(const std::vector<Strain>& strains, int64_t id);
 
-// The entry at becomes stored, moved to where the store's order puts it
-// (among equals it stays where it was); its index now.
+// The entry at becomes stored, moved to where the store's order puts it;
+// its index now.
 size_t ReplacePlant(std::vector<Plant>& plants, size_t at, Plant stored);
 size_t ReplaceStrain(std::vector<Strain>& strains, size_t at, Strain stored);
 

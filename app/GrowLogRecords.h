@@ -3,6 +3,7 @@
 #include "store/PlantRecords.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,11 +33,11 @@ struct GrowLogActions {
     std::function<void(const std::string&)> setStatus;
     // The status line of plant counts.
     std::function<void()> updateStatus;
-    // A save succeeded: the counts again, over any failure text that stood,
-    // or, when notice is not empty, the notice (what was typed and not
-    // stored); the same notice comes again with each save while the grower
-    // types on in that field, and is logged once.
-    std::function<void(const std::string& notice)> saved;
+    // A save stored a draft, or the grower moved on from a field whose typed
+    // text the file kept out: the status line as the drafts of the window
+    // now give it (what they hold unstored, and why; else the counts), over
+    // any text that stood.
+    std::function<void()> saved;
     // The whole window again: lists, tree, grid, timeline. It may run
     // later, so that no widget is freed inside its own handler.
     std::function<void()> reload;
@@ -52,7 +53,12 @@ struct GrowLogActions {
     std::function<void()> loadTimeline;
     // Writes are on: a field left now can be judged and stored.
     std::function<bool()> canWrite;
+    // Which grow log is open: a new number once the file at its path is
+    // another than the one opened. A draft is stored only into its own.
+    std::function<uint64_t()> openFile;
 
     // canWrite's answer; true while it is unset.
     bool CanWrite() const { return !canWrite || canWrite(); }
+    // openFile's answer; 0 while it is unset.
+    uint64_t OpenFile() const { return openFile ? openFile() : 0; }
 };

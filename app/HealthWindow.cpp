@@ -216,6 +216,8 @@ void HealthWindow::RemoveSelectedObservation() {
 void HealthWindow::Say(const std::string& text) const {
     if (GLWindow* window = Window(); window != nullptr && !text.empty()) {
         window->SetStatusText(text);
+        // Read whole, as written: a "|" in a text it names is no column.
+        window->ClearStatusSegments();
     }
 }
 
@@ -284,6 +286,11 @@ void HealthWindow::UpdateCell(int row, int column, const std::string& text) {
 
 void HealthWindow::ClearCells(int row1, int column1, int row2, int column2) {
     if (store_ == nullptr || model_ == nullptr) {
+        return;
+    }
+    // A clear is stored for one cell only: one key never empties many.
+    if (row1 != row2 || column1 != column2) {
+        Say(MultiCellClearText("Remove removes an observation"));
         return;
     }
     ClearingOutcome outcome;

@@ -67,10 +67,10 @@ public:
     // or severity, and a severity with no number to read, keep the stored
     // value, shown again, and the window's status line says why.
     void UpdateCell(int row, int column, const std::string& text);
-    // Delete, BackSpace or Cut on the table's cells: the block's treatments
-    // and notes are emptied (the status line names each and the text it
-    // held); a date, issue or severity is never emptied, which the line says
-    // once.
+    // Delete, BackSpace or Cut on the table's cells: one treatment or note
+    // is emptied (the status line names it and the text it held); a date,
+    // issue or severity is never emptied, and a block of more than one cell
+    // empties nothing, which the line says.
     void ClearCells(int row1, int column1, int row2, int column2);
 
     const std::vector<HealthObservation>& Observations() const { return observations_; }

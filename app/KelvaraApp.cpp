@@ -167,6 +167,7 @@ void KelvaraApp::Update(double) {
         // window has now.
         mainWindow_->ReloadIfPending();
         mainWindow_->RebuildTreeIfAsked();
+        mainWindow_->RetryWaitingSaves();
         mainWindow_->FitToWidth();
     }
 }

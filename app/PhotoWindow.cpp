@@ -98,7 +98,8 @@ std::string PhotoRecordText(const PlantPhoto& photo) {
 PhotoWindow::PhotoWindow(std::function<void(const std::string&)> setStatus,
                          std::function<void()> photosChanged)
     : unsaved_(&PlantStore::SavePhotoChanges, PhotoFields(),
-               {"photo", &PhotoRecordText, &PhotoValue}),
+               {"photo", &PhotoRecordText, &PhotoValue},
+               [this] { return openFile ? openFile() : 0; }),
       setStatus_(std::move(setStatus)), photosChanged_(std::move(photosChanged)) {}
 
 void PhotoWindow::SetStatus(const std::string& text) const {
@@ -343,20 +344,20 @@ std::string PhotoWindow::PreviewFileOf(int row) const {
     return PhotoFileExists(path) ? path : std::string();
 }
 
-void PhotoWindow::RetryUnsaved() {
+void PhotoWindow::RetryUnsaved(std::vector<TypedValue>& lost) {
     if (store_ != nullptr && !unsaved_.Empty()) {
-        std::vector<TypedValue> lost;
         unsaved_.Retry(*store_, kPhotoSaveFailed, lost);
-        if (!lost.empty()) {
-            SetStatus(ChangedElsewhereText(lost));
-        }
     }
 }
 
 void PhotoWindow::RefreshShowing(int64_t photoId) {
     // What the store did not take is tried again whenever the rows are
     // read again: the next change, an attach, a removal, another plant.
-    RetryUnsaved();
+    std::vector<TypedValue> lost;
+    RetryUnsaved(lost);
+    if (!lost.empty()) {
+        SetStatus(ChangedElsewhereText(lost));
+    }
     photos_.clear();
     if (plant_ && store_ != nullptr) {
         store_->ListPhotos(plant_->UUID, photos_);
@@ -366,10 +367,10 @@ void PhotoWindow::RefreshShowing(int64_t photoId) {
     }
 }
 
-void PhotoWindow::ShowStoredEdit() {
+void PhotoWindow::ShowStoredEdit(std::vector<TypedValue>& lost) {
     const int64_t current = CurrentPhotoId();
     // The next change tries again what the store did not take.
-    RetryUnsaved();
+    RetryUnsaved(lost);
     ShowPhotos(current);
 }
 
@@ -496,14 +497,22 @@ void PhotoWindow::UpdateCell(int row, int column, const std::string& text) {
     }
     std::vector<TypedValue> lost;
     PendingEdits<PlantPhoto>::Refusal refusal;
-    if (!SaveField(row, column, text, lost, refusal)) {
-        // Kept: the cell shows it, and it is tried again and named at exit.
-        SetStatus(FailureText(refusal, PhotoTableHeaders()[static_cast<size_t>(column)]));
-        return;
+    const int64_t id = photos_[static_cast<size_t>(row)].ID;
+    // Kept when refused: the cell shows it, and it is tried again and named
+    // at exit.
+    if (SaveField(row, column, text, lost, refusal)) {
+        ShowStoredEdit(lost);
     }
-    ShowStoredEdit();
-    if (!lost.empty()) {
+    ShowDraftsStatus(id, lost);
+}
+
+void PhotoWindow::ShowDraftsStatus(int64_t id, const std::vector<TypedValue>& lost) {
+    if (const auto* edit = unsaved_.RefusedStorable(id)) {
+        SetStatus(RefusalText(*edit));
+    } else if (!lost.empty()) {
         SetStatus(ChangedElsewhereText(lost));
+    } else if (saved) {
+        saved();
     }
 }
 
@@ -519,13 +528,23 @@ bool PhotoWindow::SaveField(int row, int column, const std::string& text,
         kPhotoSaveFailed, lost, refusal);
 }
 
-std::string PhotoWindow::FailureText(const PendingEdits<PlantPhoto>::Refusal& refusal,
-                                     const std::string& column) {
-    return refusal.gone ? refusal.text : NotStoredText(refusal.text, {column});
+std::string PhotoWindow::RefusedText() const {
+    const auto* edit = unsaved_.RefusedStorable();
+    return edit != nullptr ? RefusalText(*edit) : std::string();
+}
+
+std::string PhotoWindow::RefusalText(const PendingEdits<PlantPhoto>::Edit& edit) const {
+    return edit.gone ? unsaved_.RefusalOf(edit).text
+                     : NotStoredText(edit.failure, unsaved_.TypedLabels(edit));
 }
 
 void PhotoWindow::ClearCells(int row1, int column1, int row2, int column2) {
     if (store_ == nullptr) {
+        return;
+    }
+    // A clear is stored for one cell only: one key never empties many.
+    if (row1 != row2 || column1 != column2) {
+        SetStatus(MultiCellClearText("Remove Photo removes a photo's link"));
         return;
     }
     ClearingOutcome outcome;
@@ -545,7 +564,7 @@ void PhotoWindow::ClearCells(int row1, int column1, int row2, int column2) {
             std::vector<TypedValue> cellLost;
             PendingEdits<PlantPhoto>::Refusal refusal;
             if (!SaveField(row, column, std::string(), cellLost, refusal)) {
-                outcome.failure = FailureText(refusal, header);
+                outcome.failure = RefusalText(*unsaved_.Find(id));
                 if (model_) {
                     model_->SetCell(row, column, std::string());
                 }
@@ -559,7 +578,7 @@ void PhotoWindow::ClearCells(int row1, int column1, int row2, int column2) {
         }
     }
     if (stored) {
-        ShowStoredEdit();
+        ShowStoredEdit(outcome.lost);
     }
     if (column2 >= kPhotoFileColumn) {
         std::vector<std::string> columns;

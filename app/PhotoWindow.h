@@ -66,9 +66,10 @@ public:
     // store does not take is kept (the cell shows it), said on the status
     // line, tried again whenever the rows are read again and named at exit.
     void UpdateCell(int row, int column, const std::string& text);
-    // Delete, BackSpace or Cut on the table's cells: the block's dates and
-    // captions are emptied (the status line names each photo and the text
-    // it held); a photo's file is never emptied, which the line says once.
+    // Delete, BackSpace or Cut on the table's cells: one date or caption is
+    // emptied (the status line names the photo and the text it held); a
+    // photo's file is never emptied, and a block of more than one cell
+    // empties nothing, which the line says.
     void ClearCells(int row1, int column1, int row2, int column2);
     // The program ends: a cell being typed into is committed, and every
     // edit the store did not take is tried once more (when write is set);
@@ -77,6 +78,12 @@ public:
     // A cell is being typed into, or an edit waits to be stored again:
     // StoreBeforeExit may have to write.
     bool HoldsUnstored() const;
+    // Why a kept edit of a photo still listed was not stored (RefusalText),
+    // empty while none is.
+    std::string RefusedText() const;
+    // The grow log was replaced or removed: the kept edits typed against it
+    // are dropped, what they held typed into typed.
+    void DropOtherFiles(std::vector<TypedValue>& typed) { unsaved_.DropOtherFiles(typed); }
     // "Fullscreen" / "Windowed": the preview over the whole window, or back.
     void ToggleFullscreen();
     // The table's row handler: that row's photo in the preview.
@@ -111,6 +118,12 @@ public:
     std::string pickerFolder;
     bool fullscreen = false;
     bool addPending = false;
+    // Which grow log is open (GrowLogActions::openFile): an edit is stored
+    // only into the one it was made against. Unset, always 0.
+    std::function<uint64_t()> openFile;
+    // A save left no photo edit unstored: the owner's status line as the
+    // other drafts give it, else its counts.
+    std::function<void()> saved;
 
 private:
     void Build(GLWindow& window);
@@ -126,13 +139,15 @@ private:
     std::string Title() const;
     // Refresh with the photo of that ID current when it is listed.
     void RefreshShowing(int64_t photoId);
-    // Edits the store did not take, stored once more.
-    void RetryUnsaved();
+    // Edits the store did not take, stored once more; what the file kept
+    // instead goes into lost.
+    void RetryUnsaved(std::vector<TypedValue>& lost);
     // After an edit stored one photo: the photos in memory shown as
     // Refresh shows them, the current one kept, without reading them
     // again (what another program changed in the others shows at the next
     // Refresh; the files, and so the caption of Photos, are as they were).
-    void ShowStoredEdit();
+    // The kept edits are tried first (RetryUnsaved).
+    void ShowStoredEdit(std::vector<TypedValue>& lost);
     // The photos in memory, newest first, into the table, with the photo
     // of that ID current; false without a table model.
     bool ShowPhotos(int64_t photoId);
@@ -153,11 +168,14 @@ private:
     // stored (PendingEdits::Save).
     bool SaveField(int row, int column, const std::string& text, std::vector<TypedValue>& lost,
                    PendingEdits<PlantPhoto>::Refusal& refusal);
-    // What a save the store did not take says of the cell typed in column:
-    // the photo deleted elsewhere with what was typed, or the store's reason
-    // and the column not stored.
-    static std::string FailureText(const PendingEdits<PlantPhoto>::Refusal& refusal,
-                                   const std::string& column);
+    // Why a photo's kept edit was not stored: the photo deleted elsewhere,
+    // with what was typed, or the store's reason and the columns not stored.
+    std::string RefusalText(const PendingEdits<PlantPhoto>::Edit& edit) const;
+    // The status line after a save of the photo of id, as the kept edits
+    // now give it: its refusal, or that of another a later try may store,
+    // else what the file kept instead of what was typed (lost); with
+    // neither, the owner's line (saved).
+    void ShowDraftsStatus(int64_t id, const std::vector<TypedValue>& lost);
 
     PlantStore* store_ = nullptr;
     // The photo edits the store did not take.

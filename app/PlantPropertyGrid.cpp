@@ -22,6 +22,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -119,10 +120,6 @@ void ShowStoredText(Editor& editor, const std::string& text) {
     }
 }
 
-std::string TextOf(const GLTextArea* area) {
-    return area != nullptr ? area->text : std::string();
-}
-
 std::string HeightText(double cm) {
     return cm > 0.0 ? FormatFixed(cm, 1) : std::string();
 }
@@ -143,49 +140,117 @@ using Target = GridField::Target;
 // How each kind of stored value passes into a field's text and back.
 Access StrainText(std::string Strain::*text) {
     return {[text](const GrowLogRecords& records) { return records.selectedStrain.*text; },
-            [text](const std::string& typed, Target& into) { into.strain.*text = typed; }};
+            [text](const std::string& typed, const Target& into) { into.strain->*text = typed; }};
 }
 
 Access StrainWeeks(int32_t Strain::*weeks) {
     return {[weeks](const GrowLogRecords& records) {
                 return std::to_string(records.selectedStrain.*weeks);
             },
-            [weeks](const std::string& typed, Target& into) {
-                into.strain.*weeks = ParseFloweringWeeks(typed);
+            [weeks](const std::string& typed, const Target& into) {
+                into.strain->*weeks = ParseFloweringWeeks(typed);
             }};
 }
 
 // A text or a date of the plant.
 Access PlantText(std::string Plant::*text) {
     return {[text](const GrowLogRecords& records) { return records.selectedPlant.*text; },
-            [text](const std::string& typed, Target& into) { into.plant.*text = typed; }};
+            [text](const std::string& typed, const Target& into) { into.plant->*text = typed; }};
 }
 
 Access PlantHeight(double Plant::*cm) {
     return {[cm](const GrowLogRecords& records) { return HeightText(records.selectedPlant.*cm); },
-            [cm](const std::string& typed, Target& into) {
-                into.plant.*cm = ParsePositiveNumber(typed);
+            [cm](const std::string& typed, const Target& into) {
+                into.plant->*cm = ParsePositiveNumber(typed);
             }};
 }
 
 // A value of the plant's harvest: shown from the stored record (empty
-// without one), read into the entry by the harvest rule.
+// without one), read into the harvest's draft as the harvest rule reads it.
 template <typename Value>
-Access HarvestValue(Value HarvestRecord::*stored, Value HarvestEntry::*entry,
-                    std::string (*text)(Value, bool), Value (*read)(const std::string&)) {
+Access HarvestValue(Value HarvestRecord::*stored, std::string (*text)(Value, bool),
+                    Value (*read)(const std::string&)) {
     return {[stored, text](const GrowLogRecords& records) {
                 return text(records.selectedHarvest.*stored, records.harvestExists);
             },
-            [entry, read](const std::string& typed, Target& into) {
-                into.harvest.*entry = read(typed);
+            [stored, read](const std::string& typed, const Target& into) {
+                into.harvest->*stored = read(typed);
             },
             [stored](const HarvestRecord& record) { return static_cast<double>(record.*stored); }};
 }
 
+// A record of a draft as what a field's text is written into.
+template <typename Record>
+Target TargetOf(Record& record) {
+    Target into;
+    if constexpr (std::is_same_v<Record, Strain>) {
+        into.strain = &record;
+    } else if constexpr (std::is_same_v<Record, Plant>) {
+        into.plant = &record;
+    } else {
+        into.harvest = &record;
+    }
+    return into;
+}
+
+// The field's text written into a draft's record; none (the text waits)
+// unless write. Used at once: it refers to field and text.
+template <typename Record>
+std::function<void(Record&)> WriteOf(const GridField& field, const std::string& text, bool write) {
+    if (!write) {
+        return {};
+    }
+    return [&field, &text](Record& record) { field.access.write(text, TargetOf(record)); };
+}
+
+// Whether a and b hold the same value of the named field: a grid field's
+// key is its column's name.
+template <typename Record>
+bool SameField(const std::string& name, const Record& a, const Record& b) {
+    const RecordField<Record>* field = ColumnNamed<Record>(name);
+    return field == nullptr || field->same(a, b);
+}
+
 } // namespace
 
+template <typename Record>
+typename PendingEdits<Record>::Names PlantPropertyGrid::NamedRecord(const std::string& kind) {
+    return {kind, [kind](const Record& record) { return kind + " \"" + record.Name + "\""; },
+            [this](const std::string& name, const Record&) { return ShownValue(name, false); },
+            [kind](const Record& record, const PlantStore& store) {
+                return record.Name.empty() ? NamedSaveFailureText(kind, true, store)
+                                           : std::string();
+            },
+            // A name another strain has is named as such.
+            [kind](const std::string&, const PlantStore& store) {
+                return NamedSaveFailureText(kind, false, store);
+            }};
+}
+
 PlantPropertyGrid::PlantPropertyGrid(const GrowLogRecords& records, GrowLogActions actions)
-    : records_(records), actions_(std::move(actions)) {}
+    : records_(records), actions_(std::move(actions)),
+      strainDrafts_(&PlantStore::SaveStrainChanges, StrainFields(), NamedRecord<Strain>("strain"),
+                    [this] { return actions_.OpenFile(); }),
+      plantDrafts_(&PlantStore::SavePlantChanges, PlantFields(), NamedRecord<Plant>("plant"),
+                   [this] { return actions_.OpenFile(); }),
+      harvestDrafts_(
+          [this](PlantStore& store, const HarvestRecord& base, HarvestRecord& harvest,
+                 std::vector<std::string>& notStored, bool* gone) {
+              // Stored with its plant, which the store marks harvested.
+              return harvest.PlantUUID == records_.selectedPlant.UUID &&
+                     store.SaveHarvestChanges(records_.selectedPlant, base, harvest, notStored,
+                                              gone);
+          },
+          HarvestFields(),
+          {"harvest record",
+           // The grid holds the harvest of the plant it shows alone.
+           [this](const HarvestRecord&) {
+               return "harvest of plant \"" + storedPlant_.Name + "\"";
+           },
+           [this](const std::string& name, const HarvestRecord&) {
+               return ShownValue(name, true);
+           }},
+          [this] { return actions_.OpenFile(); }) {}
 
 void PlantPropertyGrid::Attach(GLPropertyGrid* grid, GLTable* timelineTable) {
     grid_ = grid;
@@ -193,7 +258,7 @@ void PlantPropertyGrid::Attach(GLPropertyGrid* grid, GLTable* timelineTable) {
 }
 
 void PlantPropertyGrid::SetStatus(const std::string& text) const {
-    if (actions_.setStatus) {
+    if (actions_.setStatus && !text.empty()) {
         actions_.setStatus(text);
     }
 }
@@ -225,8 +290,7 @@ void PlantPropertyGrid::BuildProperties() {
     for (GLTextInput* editor : typed) {
         LeaveBeforeRebuild(editor);
     }
-    StoreUnsaved();
-    heldBy_ = nullptr;
+    StoreDraftsBeforeRebuild();
     storedStrain_ = records_.selectedStrain;
     storedPlant_ = records_.selectedPlant;
     grid_->Clear();
@@ -237,7 +301,6 @@ void PlantPropertyGrid::BuildProperties() {
     dryWeightInput = qualityInput = seedYieldInput = nullptr;
     strainDropdown = stageDropdown = sexDropdown = motherDropdown = nullptr;
     strainChoices.clear();
-    chosenLists_.clear();
     motherChoices.clear();
     nextHarvestId_ = kFirstHarvestNumberId;
 
@@ -255,42 +318,50 @@ void PlantPropertyGrid::BuildProperties() {
     PopulateProperties();
 }
 
-void PlantPropertyGrid::SaveChange(const std::string& label, bool reload) {
+void PlantPropertyGrid::SaveChange(bool reload) {
     if (populatingProperties) {
         return;
     }
-    SaveProperties(reload);
-    if (unsaved_.Any() &&
-        std::find(unsaved_.labels.begin(), unsaved_.labels.end(), label) == unsaved_.labels.end()) {
-        unsaved_.labels.push_back(label);
+    // The grower's key: another program's lock is not waited for.
+    std::optional<PlantDatabase::KeystrokeScope> quick;
+    if (records_.store != nullptr) {
+        quick.emplace(records_.store->Database());
     }
+    SaveProperties(reload);
 }
 
 void PlantPropertyGrid::ListenToField(GLTextInput* field, const std::string& label,
                                       const GLDatePicker* picker) {
-    field->onChanged.push_back([this, field, label, picker](const std::string&) {
+    field->onChanged.push_back([this, field, picker](const std::string&) {
         const GridField* row = FieldOf(field);
-        // A day picked from the calendar is a whole date: done with.
-        if (row != nullptr && picker != nullptr && picker->PopupOpen()) {
-            field->FinishTyping();
-        }
-        // A number or a harvest date waits until the grower is done with it.
-        if (row != nullptr && row->WaitsUntilDone() && field->Typed()) {
-            if (!field->HasFocus()) {
-                FinishField(field, false);
-            }
+        if (row == nullptr || populatingProperties) {
             return;
         }
-        typedInto_ = field;
-        SaveChange(label, false);
-        typedInto_ = nullptr;
+        // A day picked from the calendar is a whole date: done with.
+        if (picker != nullptr && picker->PopupOpen()) {
+            field->FinishTyping();
+        }
+        MoveOnFromKept();
+        // A number or a harvest date waits in the draft until the grower is
+        // done with it.
+        const bool waits = row->WaitsUntilDone() && field->Typed();
+        TypeField(*row, field->text, waits);
+        if (!waits) {
+            SaveChange(false);
+        }
         // A change made while nobody types into the field is done with.
         if (!field->HasFocus()) {
             FinishField(field, false);
         }
     });
     field->onSubmitted.push_back([this, field](const std::string&) { FinishField(field, false); });
-    field->onLeft.push_back([this, field](const std::string&) { FinishField(field, true); });
+    field->onLeft.push_back([this, field](const std::string&) {
+        // The grower moved on: what the file kept there is said no more.
+        if (const GridField* row = FieldOf(field); row != nullptr && MoveOnFrom(row->key)) {
+            ShowDraftsStatus();
+        }
+        FinishField(field, true);
+    });
     // Said once while the field is typed into: keys that find no room
     // change nothing, so nothing else would tell.
     field->onFull.push_back([this, field, label](const std::string&) {
@@ -298,6 +369,106 @@ void PlantPropertyGrid::ListenToField(GLTextInput* field, const std::string& lab
             SetStatus(FieldFullText(label, static_cast<size_t>(field->maxLength)));
         }
     });
+}
+
+void PlantPropertyGrid::TypeField(const GridField& field, const std::string& text, bool waits) {
+    const bool write = !waits && Accepts(field, text);
+    if (field.kind == Kind::HarvestNumber) {
+        harvestDrafts_.Type(records_.selectedHarvest, field.key, text,
+                            WriteOf<HarvestRecord>(field, text, write));
+        return;
+    }
+    if (records_.strainSelected) {
+        strainDrafts_.Type(storedStrain_, field.key, text, WriteOf<Strain>(field, text, write));
+        return;
+    }
+    plantDrafts_.Type(storedPlant_, field.key, text, WriteOf<Plant>(field, text, write));
+    // A harvest date dates the harvest record too: its draft holds it.
+    if (field.kind == Kind::HarvestDate) {
+        std::function<void(HarvestRecord&)> date;
+        if (write) {
+            date = [&text](HarvestRecord& harvest) { harvest.HarvestDate = text; };
+        }
+        harvestDrafts_.Type(records_.selectedHarvest, field.key, text, date);
+    }
+}
+
+void PlantPropertyGrid::TypeNotes(const GLTextArea* area, const std::string& text) {
+    if (populatingProperties) {
+        return;
+    }
+    MoveOnFromKept();
+    if (area == harvestNotesArea) {
+        harvestDrafts_.Type(records_.selectedHarvest, "Notes", text,
+                            [&text](HarvestRecord& harvest) { harvest.Notes = text; });
+    } else if (records_.strainSelected) {
+        strainDrafts_.Type(storedStrain_, "Notes", text,
+                           [&text](Strain& strain) { strain.Notes = text; });
+    } else if (records_.plantSelected) {
+        plantDrafts_.Type(storedPlant_, "Notes", text,
+                          [&text](Plant& plant) { plant.Notes = text; });
+    }
+}
+
+void PlantPropertyGrid::TypeChoice(const GLDropdown* list) {
+    if (populatingProperties || !records_.plantSelected) {
+        return;
+    }
+    MoveOnFromKept();
+    const std::string* item = SelectedItem(list);
+    std::string value;
+    std::string name;
+    std::function<void(Plant&)> write;
+    if (list == strainDropdown && ChosenValue(list, strainChoices, value)) {
+        name = "Strain";
+        write = [value](Plant& plant) { plant.Strain = value; };
+    } else if (list == motherDropdown && ChosenValue(list, motherChoices, value)) {
+        name = "MotherUUID";
+        write = [value](Plant& plant) { plant.MotherUUID = value; };
+    } else if (list == stageDropdown && item != nullptr) {
+        name = "Stage";
+        write = [stage = ParseStage(*item)](Plant& plant) { plant.Stage = stage; };
+    } else if (list == sexDropdown && item != nullptr) {
+        name = "Sex";
+        write = [sex = ParseSex(*item)](Plant& plant) { plant.Sex = sex; };
+    }
+    // A list the grower has not chosen from is no part of the draft: the
+    // plant keeps its value, also one the list has no item for (a strain or
+    // mother made elsewhere meanwhile).
+    if (!name.empty()) {
+        plantDrafts_.Type(storedPlant_, name, item != nullptr ? *item : "", write);
+    }
+}
+
+void PlantPropertyGrid::Unwrite(const GridField& field) {
+    if (field.kind == Kind::HarvestNumber || field.kind == Kind::HarvestDate) {
+        harvestDrafts_.Unwrite(records_.selectedHarvest.ID, field.key);
+    }
+    if (field.kind == Kind::HarvestNumber) {
+        return;
+    }
+    if (records_.strainSelected) {
+        strainDrafts_.Unwrite(storedStrain_.ID, field.key);
+    } else {
+        plantDrafts_.Unwrite(storedPlant_.ID, field.key);
+    }
+}
+
+void PlantPropertyGrid::MoveOnFromKept() {
+    strainDrafts_.MoveOnFromAll();
+    plantDrafts_.MoveOnFromAll();
+    harvestDrafts_.MoveOnFromAll();
+}
+
+bool PlantPropertyGrid::MoveOnFrom(const std::string& name) {
+    const bool strain = strainDrafts_.MoveOn(storedStrain_.ID, name);
+    const bool plant = plantDrafts_.MoveOn(storedPlant_.ID, name);
+    return harvestDrafts_.MoveOn(records_.selectedHarvest.ID, name) || strain || plant;
+}
+
+bool PlantPropertyGrid::Refused() const {
+    return strainDrafts_.Refused() != nullptr || plantDrafts_.Refused() != nullptr ||
+           harvestDrafts_.Refused() != nullptr;
 }
 
 void PlantPropertyGrid::FinishField(GLTextInput* editor, bool left) {
@@ -308,16 +479,12 @@ void PlantPropertyGrid::FinishField(GLTextInput* editor, bool left) {
         return;
     }
     editor->FinishTyping();
-    if (left && editor == heldBy_) {
-        // What the line names stays on it until the next save says more.
-        heldBy_ = nullptr;
-    }
-    const std::string label = LabelOf(editor);
     if (field->WaitsUntilDone() && field->Takes(editor->text) == GridField::Take::LeadingNumber) {
         // Stored first: the field then shows what was kept of the text,
         // and says so, unless the save failed (which the line says).
-        SaveChange(label, false);
-        if (!unsaved_.Any()) {
+        TypeField(*field, editor->text, false);
+        SaveChange(false);
+        if (!Refused()) {
             JudgeField(editor);
         }
         ShowDerivedRows();
@@ -325,11 +492,12 @@ void PlantPropertyGrid::FinishField(GLTextInput* editor, bool left) {
     }
     const bool store = JudgeField(editor) && field->WaitsUntilDone();
     ShowDerivedRows();
-    // Leaving a field tries again what a save could not store; a number or
-    // a harvest date is stored now.
+    // Leaving a field tries again a draft a save could not store; a number
+    // or a harvest date is stored now.
     if (store) {
-        SaveChange(label, false);
-    } else if (left && unsaved_.Any()) {
+        TypeField(*field, editor->text, false);
+        SaveChange(false);
+    } else if (left && Refused()) {
         SaveProperties(false);
     }
 }
@@ -420,10 +588,9 @@ GLTextArea* PlantPropertyGrid::AddNotesRow(const std::string& label, uint32_t id
     auto owned = std::make_unique<GLTextArea>(id);
     owned->placeholder = placeholder;
     GLTextArea* area = owned.get();
-    owned->onChanged.push_back([this, label, area](const std::string&) {
-        typedInto_ = area;
-        SaveChange(label, false);
-        typedInto_ = nullptr;
+    owned->onChanged.push_back([this, area](const std::string& text) {
+        TypeNotes(area, text);
+        SaveChange(false);
     });
     return static_cast<GLTextArea*>(grid_->AddRow(label, std::move(owned), height));
 }
@@ -436,11 +603,9 @@ GLDropdown* PlantPropertyGrid::AddChoiceRow(const std::string& label, uint32_t i
     owned->visibleRows = visibleRows;
     owned->saveSelection = false;
     GLDropdown* list = owned.get();
-    owned->onSelectionChanged.push_back([this, label, reload, list](int) {
-        if (!populatingProperties) {
-            chosenLists_.insert(list);
-        }
-        SaveChange(label, reload);
+    owned->onSelectionChanged.push_back([this, reload, list](int) {
+        TypeChoice(list);
+        SaveChange(reload);
     });
     return static_cast<GLDropdown*>(grid_->AddRow(label, std::move(owned), kTextRowPx));
 }
@@ -524,17 +689,15 @@ void PlantPropertyGrid::BuildPlantRows() {
     derivedRowsAt_ = grid_->rows.size();
     derivedRows_.clear();
     ShowDerivedRows();
-    dryWeightInput = AddField("Dry Weight (g)", "DryWeightG", Kind::HarvestNumber,
-                              HarvestValue(&HarvestRecord::DryWeightG, &HarvestEntry::dryWeightG,
-                                           &HarvestValueText, &ReadDryWeight),
-                              true);
+    dryWeightInput =
+        AddField("Dry Weight (g)", "DryWeightG", Kind::HarvestNumber,
+                 HarvestValue(&HarvestRecord::DryWeightG, &HarvestValueText, &ReadDryWeight), true);
     qualityInput =
         AddField("Quality (0-10)", "QualityRating", Kind::HarvestNumber,
-                 HarvestValue(&HarvestRecord::QualityRating, &HarvestEntry::qualityRating,
-                              &HarvestValueText, &ReadQuality));
-    seedYieldInput = AddField("Seed Yield (count)", "SeedYield", Kind::HarvestNumber,
-                              HarvestValue(&HarvestRecord::SeedYield, &HarvestEntry::seedYield,
-                                           &SeedYieldText, &ReadSeedYield));
+                 HarvestValue(&HarvestRecord::QualityRating, &HarvestValueText, &ReadQuality));
+    seedYieldInput =
+        AddField("Seed Yield (count)", "SeedYield", Kind::HarvestNumber,
+                 HarvestValue(&HarvestRecord::SeedYield, &SeedYieldText, &ReadSeedYield));
     harvestNotesArea = AddNotesRow("Harvest Notes", nextHarvestId_ - 2, "Harvest notes", 72.0);
 }
 
@@ -602,18 +765,9 @@ GridField* PlantPropertyGrid::FieldOf(const GLTextInput* editor) {
     return const_cast<GridField*>(std::as_const(*this).FieldOf(editor));
 }
 
-bool PlantPropertyGrid::Accepts(const GridField& field) {
-    const GridField::Take take = field.Takes(field.editor->text);
-    return take != GridField::Take::Nothing && take != GridField::Take::Negative &&
-           !(field.WaitsUntilDone() && field.editor->Typed());
-}
-
-void PlantPropertyGrid::WriteFields(bool harvest, GridField::Target& into) const {
-    for (const GridField& field : fields_) {
-        if ((field.kind == Kind::HarvestNumber) == harvest && Accepts(field)) {
-            field.access.write(field.editor->text, into);
-        }
-    }
+bool PlantPropertyGrid::Accepts(const GridField& field, const std::string& text) {
+    const GridField::Take take = field.Takes(text);
+    return take != GridField::Take::Nothing && take != GridField::Take::Negative;
 }
 
 bool PlantPropertyGrid::JudgeField(GLTextInput* editor) {
@@ -641,6 +795,10 @@ bool PlantPropertyGrid::JudgeField(GLTextInput* editor) {
         // 13): the field shows it, and says once what it kept of what.
         SetStatus(PartlyReadNumberText(editor->text, stored, field->Whole()));
     }
+    // A refused text leaves the draft: the stored value stays, and shows.
+    if (take != GridField::Take::LeadingNumber) {
+        Unwrite(*field);
+    }
     populatingProperties = true;
     ShowStoredText(*editor, keptDate ? storedPlant_.HarvestDate : stored);
     populatingProperties = false;
@@ -652,6 +810,352 @@ bool PlantPropertyGrid::Harvested() const {
            (records_.harvestExists || storedPlant_.Stage == PlantStage::Harvested);
 }
 
+TypedValue PlantPropertyGrid::ShownValue(const std::string& name, bool harvest) const {
+    const GLChildWindow* widget = WidgetOf(name, harvest);
+    const std::string label = LabelOf(widget);
+    std::vector<TypedValue> value;
+    AddTypedValue(widget, label.empty() ? name : label, value);
+    return value.front();
+}
+
+template <typename Edit>
+PlantPropertyGrid::TypedTexts PlantPropertyGrid::TypedOf(const Edit& edit) {
+    TypedTexts typed;
+    typed.waiting = edit.waiting;
+    for (const auto& [name, text] : edit.texts) {
+        if (edit.waiting.count(name) == 0) {
+            typed.written.emplace(name, text);
+        }
+    }
+    return typed;
+}
+
+template <typename Record>
+void PlantPropertyGrid::ShowStored(const Record& before, const Record& stored,
+                                   const TypedTexts& typed) {
+    populatingProperties = true;
+    for (const GridField& field : fields_) {
+        if (field.kind == Kind::HarvestNumber || typed.waiting.count(field.key) > 0) {
+            continue;
+        }
+        bool show = !SameField(field.key, before, stored);
+        if (const auto text = typed.written.find(field.key); text != typed.written.end()) {
+            // What was typed keeps its text ("12." is 12), unless the file
+            // holds another value (one changed elsewhere meanwhile).
+            Record read = stored;
+            field.access.write(text->second, TargetOf(read));
+            show = !SameField(field.key, read, stored);
+        }
+        if (show) {
+            ShowStoredText(*field.editor, field.access.read(records_));
+        }
+    }
+    const auto notes = typed.written.find("Notes");
+    if (notesArea != nullptr &&
+        (notes != typed.written.end() ? notes->second : before.Notes) != stored.Notes) {
+        ShowStoredText(*notesArea, stored.Notes);
+    }
+    if (records_.plantSelected) {
+        SelectPlantLists();
+    }
+    populatingProperties = false;
+}
+
+void PlantPropertyGrid::ShowStoredHarvest(const HarvestRecord& before, const HarvestRecord& stored,
+                                          const TypedTexts& typed) {
+    populatingProperties = true;
+    // The store marked the plant harvested: the editors show it.
+    SelectItem(stageDropdown, StageName(records_.selectedPlant.Stage));
+    SetPropertyText("HarvestDate", records_.selectedPlant.HarvestDate);
+    // A value the store took otherwise than typed (a quality above 10, a
+    // seed yield with decimals, one changed elsewhere) shows as stored; one
+    // taken as typed keeps its text, so typing "2." is not cut short.
+    for (const GridField& field : fields_) {
+        if (field.kind != Kind::HarvestNumber || typed.waiting.count(field.key) > 0) {
+            continue;
+        }
+        const auto text = typed.written.find(field.key);
+        const double shown = text != typed.written.end() ? ParsePositiveNumber(text->second)
+                                                         : field.access.storedNumber(before);
+        if (std::fabs(shown - field.access.storedNumber(stored)) > 1e-9) {
+            ShowStoredText(*field.editor, field.access.read(records_));
+        }
+    }
+    const auto notes = typed.written.find("Notes");
+    if (harvestNotesArea != nullptr &&
+        (notes != typed.written.end() ? notes->second : before.Notes) != stored.Notes) {
+        ShowStoredText(*harvestNotesArea, stored.Notes);
+    }
+    populatingProperties = false;
+}
+
+template <typename Record>
+bool PlantPropertyGrid::StoreDraft(PendingEdits<Record>& drafts, const char* kind, Record& shown,
+                                   Record& selected, std::vector<TypedValue>& lost) {
+    const int64_t id = shown.ID;
+    const auto* edit = drafts.Find(id);
+    const TypedTexts typed = edit != nullptr ? TypedOf(*edit) : TypedTexts{};
+    if (typed.written.empty()) {
+        return true;
+    }
+    const Record before = shown;
+    Record stored;
+    if (!drafts.Store(*records_.store, id, std::string("Could not save ") + kind + ".", stored,
+                      lost)) {
+        return false;
+    }
+    shown = selected = stored;
+    ShowStored(before, stored, typed);
+    return true;
+}
+
+bool PlantPropertyGrid::StoreRecordDraft(std::vector<TypedValue>& lost) {
+    if (records_.strainSelected) {
+        return StoreDraft(strainDrafts_, "strain", storedStrain_, records_.selectedStrain, lost);
+    }
+    return StoreDraft(plantDrafts_, "plant", storedPlant_, records_.selectedPlant, lost);
+}
+
+bool PlantPropertyGrid::StoreHarvestDraft(std::vector<TypedValue>& lost) {
+    const HarvestRecord before = records_.selectedHarvest;
+    auto* edit = harvestDrafts_.Find(before.ID);
+    const TypedTexts typed = edit != nullptr ? TypedOf(*edit) : TypedTexts{};
+    if (typed.written.empty()) {
+        return true;
+    }
+    // The harvest is the plant's, dated as the plant is.
+    const Plant& plant = records_.selectedPlant;
+    HarvestRecord& changed = edit->changed;
+    changed.PlantUUID = plant.UUID;
+    changed.HarvestDate = plant.HarvestDate;
+    if (!HarvestNeedsSave(
+            before, records_.harvestExists, plant.HarvestDate,
+            {changed.DryWeightG, changed.QualityRating, changed.SeedYield, changed.Notes})) {
+        harvestDrafts_.Settle(before.ID);
+        return true;
+    }
+    HarvestRecord stored;
+    if (!harvestDrafts_.Store(*records_.store, before.ID, kHarvestFailed, stored, lost)) {
+        return false;
+    }
+    records_.selectedHarvest = stored;
+    records_.harvestExists = true;
+    ShowStoredHarvest(before, stored, typed);
+    if (actions_.loadTimeline) {
+        actions_.loadTimeline();
+    }
+    return true;
+}
+
+void PlantPropertyGrid::SaveProperties(bool reload) {
+    if (timelineTable_ != nullptr && timelineTable_->editing) {
+        timelineTable_->CommitEdit();
+    }
+    if ((!records_.plantSelected && !records_.strainSelected) || populatingProperties ||
+        records_.store == nullptr) {
+        return;
+    }
+    std::vector<TypedValue>& lost = lastLost_;
+    lost.clear();
+    // The record as the lists hold it, unless a Refresh read it otherwise.
+    const Plant shownPlant = storedPlant_;
+    bool stored = StoreRecordDraft(lost);
+    if (stored && records_.plantSelected) {
+        ShowDerivedRows();
+        // Only a harvest field the grower typed into or chose puts the
+        // harvest in a draft: a rename of a plant that carries a harvest
+        // date (a duplicate of a harvested one) logs none.
+        stored = StoreHarvestDraft(lost);
+        // A stored harvest marks the plant harvested.
+        storedPlant_ = records_.selectedPlant;
+    }
+    if (!stored) {
+        SetStatus(StatusText());
+        return;
+    }
+    if (reload && actions_.reload) {
+        actions_.reload();
+        SetStatus(StatusText());
+        return;
+    }
+    FollowStored(shownPlant);
+    ShowDraftsStatus();
+}
+
+void PlantPropertyGrid::ShowDraftsStatus() {
+    if (actions_.saved) {
+        actions_.saved();
+        return;
+    }
+    if (actions_.updateStatus) {
+        actions_.updateStatus();
+    }
+    SetStatus(StatusText());
+}
+
+template <typename Record>
+std::string PlantPropertyGrid::RefusalText(const PendingEdits<Record>& drafts,
+                                           const typename PendingEdits<Record>::Edit& edit) {
+    return edit.locked ? WaitingForLockText(drafts.Typed(edit)) : drafts.RefusalOf(edit).text;
+}
+
+std::string PlantPropertyGrid::StatusText() const {
+    if (const auto* edit = strainDrafts_.Refused()) {
+        return RefusalText(strainDrafts_, *edit);
+    }
+    if (const auto* edit = plantDrafts_.Refused()) {
+        return RefusalText(plantDrafts_, *edit);
+    }
+    if (const auto* edit = harvestDrafts_.Refused()) {
+        return RefusalText(harvestDrafts_, *edit);
+    }
+    std::vector<TypedValue> kept = strainDrafts_.Kept();
+    for (const std::vector<TypedValue>& more : {plantDrafts_.Kept(), harvestDrafts_.Kept()}) {
+        kept.insert(kept.end(), more.begin(), more.end());
+    }
+    return kept.empty() ? std::string() : ChangedElsewhereText(kept);
+}
+
+std::vector<std::string> PlantPropertyGrid::UnsavedFields() const {
+    std::vector<std::string> labels;
+    const auto add = [&labels](const auto& drafts) {
+        if (const auto* edit = drafts.Refused()) {
+            const std::vector<std::string> more = drafts.TypedLabels(*edit);
+            labels.insert(labels.end(), more.begin(), more.end());
+        }
+    };
+    add(strainDrafts_);
+    add(plantDrafts_);
+    add(harvestDrafts_);
+    return labels;
+}
+
+namespace {
+
+// The refused draft of drafts stored once more, into its own record: false,
+// with why in said (naming what it holds typed), when it still is not.
+template <typename Record>
+bool RetryRefused(PendingEdits<Record>& drafts, PlantStore* store, const std::string& failed,
+                  Record& stored, std::vector<TypedValue>& lost, std::string& said) {
+    const auto* edit = drafts.Refused();
+    if (edit == nullptr) {
+        return true;
+    }
+    const int64_t id = edit->base.ID;
+    if (store != nullptr && drafts.Store(*store, id, failed, stored, lost)) {
+        return true;
+    }
+    const auto& kept = *drafts.Find(id);
+    said = kept.gone ? drafts.RefusalOf(kept).text
+                     : NotStoredText(kept.failure, drafts.TypedLabels(kept));
+    return false;
+}
+
+} // namespace
+
+void PlantPropertyGrid::StoreDraftsBeforeRebuild() {
+    std::vector<TypedValue> lost;
+    std::string said;
+    Strain strain;
+    Plant plant;
+    HarvestRecord harvest;
+    PlantStore* store = records_.store;
+    if (!RetryRefused(strainDrafts_, store, "Could not save strain.", strain, lost, said) ||
+        !RetryRefused(plantDrafts_, store, kCouldNotSavePlant, plant, lost, said)) {
+        store = nullptr;
+    }
+    if (strain.ID != 0 && records_.strainSelected && records_.selectedStrain.ID == strain.ID) {
+        records_.selectedStrain = strain;
+    }
+    if (!plant.UUID.empty() && records_.plantSelected &&
+        records_.selectedPlant.UUID == plant.UUID) {
+        records_.selectedPlant = plant;
+    }
+    // The harvest fields still show what was typed for this plant only.
+    const auto* kept = harvestDrafts_.Refused();
+    if (kept != nullptr && said.empty() &&
+        (!records_.plantSelected || kept->base.PlantUUID != records_.selectedPlant.UUID)) {
+        store = nullptr;
+    }
+    if (said.empty() && RetryRefused(harvestDrafts_, store, kHarvestFailed, harvest, lost, said) &&
+        harvest.ID != 0) {
+        records_.selectedHarvest = harvest;
+        records_.harvestExists = true;
+    }
+    strainDrafts_.Clear();
+    plantDrafts_.Clear();
+    harvestDrafts_.Clear();
+    SetStatus(!said.empty() ? said : lost.empty() ? std::string() : ChangedElsewhereText(lost));
+}
+
+void PlantPropertyGrid::RetryWaiting() {
+    if (!WaitsForLock() || records_.store == nullptr || !actions_.CanWrite()) {
+        return;
+    }
+    PlantDatabase::KeystrokeScope quick(records_.store->Database());
+    SaveProperties(false);
+}
+
+bool PlantPropertyGrid::WaitsForLock() const {
+    return strainDrafts_.WaitsForLock() || plantDrafts_.WaitsForLock() ||
+           harvestDrafts_.WaitsForLock();
+}
+
+void PlantPropertyGrid::DropOtherFiles(std::vector<TypedValue>& typed) {
+    std::vector<TypedValue> dropped;
+    strainDrafts_.DropOtherFiles(dropped);
+    plantDrafts_.DropOtherFiles(dropped);
+    harvestDrafts_.DropOtherFiles(dropped);
+    if (dropped.empty()) {
+        return;
+    }
+    // A harvest date stood in the plant's draft and the harvest's.
+    for (const TypedValue& value : dropped) {
+        if (std::none_of(typed.begin(), typed.end(), [&](const TypedValue& named) {
+                return named.label == value.label && named.text == value.text;
+            })) {
+            typed.push_back(value);
+        }
+    }
+    // Left as they are: the rows' rebuild stores nothing of them.
+    for (GridField& field : fields_) {
+        field.editor->FinishTyping();
+    }
+}
+
+bool PlantPropertyGrid::HoldsUnstored() const {
+    return !strainDrafts_.Empty() || !plantDrafts_.Empty() || !harvestDrafts_.Empty();
+}
+
+void PlantPropertyGrid::StoreBeforeExit(std::vector<std::string>& lines) {
+    if (grid_ == nullptr || (!records_.plantSelected && !records_.strainSelected)) {
+        return;
+    }
+    // Every field still being typed into is left now: a number or a harvest
+    // date is stored, and leaving one tries a refused draft again.
+    std::vector<TypedValue> lost;
+    if (actions_.CanWrite()) {
+        for (GridField& field : fields_) {
+            if (field.editor->Typed()) {
+                lastLost_.clear();
+                FinishField(field.editor, true);
+                lost.insert(lost.end(), lastLost_.begin(), lastLost_.end());
+            }
+        }
+    }
+    if (!lost.empty()) {
+        const std::string record = records_.strainSelected ? "strain \"" + storedStrain_.Name + "\""
+                                                           : "plant \"" + storedPlant_.Name + "\"";
+        lines.push_back(NotStoredAtExitText(record, lost, kChangedElsewhere));
+    }
+    if (PlantStore* store = records_.store) {
+        const bool write = actions_.CanWrite();
+        strainDrafts_.StoreBeforeExit(*store, write, "Could not save strain.", lines);
+        plantDrafts_.StoreBeforeExit(*store, write, kCouldNotSavePlant, lines);
+        harvestDrafts_.StoreBeforeExit(*store, write, kHarvestFailed, lines);
+    }
+}
+
 std::string PlantPropertyGrid::LabelOf(const GLChildWindow* editor) const {
     if (grid_ != nullptr) {
         for (const PropertyGridRow& row : grid_->rows) {
@@ -661,39 +1165,6 @@ std::string PlantPropertyGrid::LabelOf(const GLChildWindow* editor) const {
         }
     }
     return {};
-}
-
-void PlantPropertyGrid::ReadProperties() {
-    if (!records_.strainSelected && !records_.plantSelected) {
-        return;
-    }
-    // A date or number still being typed keeps the stored one; the
-    // harvest's numbers are read as the harvest is stored (SaveHarvest).
-    Target into{records_.selectedStrain, records_.selectedPlant, {}};
-    WriteFields(false, into);
-    if (records_.strainSelected) {
-        records_.selectedStrain.Notes = TextOf(notesArea);
-        return;
-    }
-    Plant& plant = records_.selectedPlant;
-    // A list the grower has not chosen from keeps the value shown, also one
-    // it has no item for (a strain or mother made elsewhere meanwhile).
-    const auto choice = [this](const GLDropdown* list, const std::vector<std::string>& choices,
-                               const std::string& shown, std::string& value) {
-        value = shown;
-        if (chosenLists_.count(list) > 0) {
-            ChosenValue(list, choices, value);
-        }
-    };
-    choice(strainDropdown, strainChoices, storedPlant_.Strain, plant.Strain);
-    if (const std::string* stage = SelectedItem(stageDropdown)) {
-        plant.Stage = ParseStage(*stage);
-    }
-    if (const std::string* sex = SelectedItem(sexDropdown)) {
-        plant.Sex = ParseSex(*sex);
-    }
-    choice(motherDropdown, motherChoices, storedPlant_.MotherUUID, plant.MotherUUID);
-    plant.Notes = TextOf(notesArea);
 }
 
 const GLChildWindow* PlantPropertyGrid::WidgetOf(const std::string& name, bool harvest) const {
@@ -721,15 +1192,6 @@ const GLChildWindow* PlantPropertyGrid::WidgetOf(const std::string& name, bool h
     return nullptr;
 }
 
-void PlantPropertyGrid::AddTypedValues(const std::vector<std::string>& names, bool harvest,
-                                       std::vector<TypedValue>& into) const {
-    for (const std::string& name : names) {
-        const GLChildWindow* widget = WidgetOf(name, harvest);
-        const std::string label = LabelOf(widget);
-        AddTypedValue(widget, label.empty() ? name : label, into);
-    }
-}
-
 void PlantPropertyGrid::AddTypedValue(const GLChildWindow* widget, const std::string& label,
                                       std::vector<TypedValue>& into) {
     std::string text;
@@ -744,33 +1206,6 @@ void PlantPropertyGrid::AddTypedValue(const GLChildWindow* widget, const std::st
     into.push_back({label, text});
 }
 
-void PlantPropertyGrid::ShowStoredValues() {
-    populatingProperties = true;
-    // A field whose text gives the stored value keeps it (a number being
-    // typed, "12."); the others show what is stored.
-    for (const GridField& field : fields_) {
-        if (field.kind == Kind::HarvestNumber || !Accepts(field)) {
-            continue;
-        }
-        Strain strain = records_.selectedStrain;
-        Plant plant = records_.selectedPlant;
-        Target typed{strain, plant, {}};
-        field.access.write(field.editor->text, typed);
-        if (!(strain == records_.selectedStrain) || !(plant == records_.selectedPlant)) {
-            ShowStoredText(*field.editor, field.access.read(records_));
-        }
-    }
-    const std::string& notes =
-        records_.strainSelected ? records_.selectedStrain.Notes : records_.selectedPlant.Notes;
-    if (notesArea != nullptr && notesArea->text != notes) {
-        ShowStoredText(*notesArea, notes);
-    }
-    if (records_.plantSelected) {
-        SelectPlantLists();
-    }
-    populatingProperties = false;
-}
-
 void PlantPropertyGrid::SelectPlantLists() {
     const Plant& plant = records_.selectedPlant;
     if (strainDropdown != nullptr) {
@@ -781,97 +1216,6 @@ void PlantPropertyGrid::SelectPlantLists() {
     if (motherDropdown != nullptr) {
         motherDropdown->SetSelectedIndex(LastChoiceOf(motherChoices, plant.MotherUUID), false);
     }
-}
-
-bool PlantPropertyGrid::StoreTyped(const Plant& typed, const Plant& shown,
-                                   std::vector<TypedValue>& lost) {
-    PlantStore& store = *records_.store;
-    Plant stored = typed;
-    std::vector<std::string> names;
-    bool gone = false;
-    if (typed.Name.empty() || !store.SavePlantChanges(shown, stored, names, &gone)) {
-        NoteRefusal("plant", typed.Name.empty(), gone);
-        return false;
-    }
-    AddTypedValues(names, false, lost);
-    if (records_.plantSelected && records_.selectedPlant.UUID == stored.UUID) {
-        records_.selectedPlant = stored;
-    }
-    return true;
-}
-
-bool PlantPropertyGrid::StoreTyped(const Strain& typed, const Strain& shown,
-                                   std::vector<TypedValue>& lost) {
-    PlantStore& store = *records_.store;
-    Strain stored = typed;
-    std::vector<std::string> names;
-    bool gone = false;
-    if (typed.Name.empty() || !store.SaveStrainChanges(shown, stored, names, &gone)) {
-        NoteRefusal("strain", typed.Name.empty(), gone);
-        return false;
-    }
-    AddTypedValues(names, false, lost);
-    if (records_.strainSelected && records_.selectedStrain.ID == stored.ID) {
-        records_.selectedStrain = stored;
-    }
-    return true;
-}
-
-void PlantPropertyGrid::NoteRefusal(const std::string& record, bool emptyName, bool gone) {
-    unsaved_.goneRecord = gone ? record : std::string();
-    unsaved_.failure = gone ? DeletedElsewhereText(record, {})
-                            : NamedSaveFailureText(record, emptyName, *records_.store);
-}
-
-std::vector<TypedValue> PlantPropertyGrid::UnsavedValues() const {
-    return ValuesOf(unsaved_.labels);
-}
-
-std::vector<TypedValue> PlantPropertyGrid::ValuesOf(const std::vector<std::string>& labels) const {
-    std::vector<TypedValue> values;
-    if (grid_ == nullptr) {
-        return values;
-    }
-    for (const std::string& label : labels) {
-        for (const PropertyGridRow& row : grid_->rows) {
-            if (row.label != nullptr && row.label->text == label) {
-                AddTypedValue(row.editor, label, values);
-            }
-        }
-    }
-    return values;
-}
-
-void PlantPropertyGrid::StoreUnsaved() {
-    if (!unsaved_.Any()) {
-        unsaved_ = Unsaved{};
-        return;
-    }
-    const Unsaved left = std::move(unsaved_);
-    unsaved_ = Unsaved{};
-    std::vector<TypedValue> lost;
-    bool stored = records_.store != nullptr;
-    if (stored && left.strain) {
-        stored = StoreTyped(left.typedStrain, left.shownStrain, lost);
-    }
-    if (stored && left.plant) {
-        stored = StoreTyped(left.typedPlant, left.shownPlant, lost);
-    }
-    if (stored && left.harvest) {
-        // The harvest fields still show what was typed for this plant.
-        stored = records_.plantSelected && records_.selectedPlant.UUID == left.harvestPlant &&
-                 SaveHarvest(lost);
-    }
-    if (!stored && !unsaved_.goneRecord.empty()) {
-        // The rows still show what was typed for the record that is gone.
-        SetStatus(DeletedElsewhereText(unsaved_.goneRecord, ValuesOf(left.labels)));
-    } else if (!stored) {
-        const std::string failure = unsaved_.failure.empty() ? left.failure : unsaved_.failure;
-        SetStatus(NotStoredText(failure, left.labels));
-    } else if (!lost.empty()) {
-        SetStatus(ChangedElsewhereText(lost));
-    }
-    unsaved_ = Unsaved{};
 }
 
 void PlantPropertyGrid::FollowStored(const Plant& shownPlant) {
@@ -925,211 +1269,5 @@ void PlantPropertyGrid::RefreshLists() {
     records_.strains = std::move(strains);
     if (actions_.rebuildTree) {
         actions_.rebuildTree();
-    }
-}
-
-bool PlantPropertyGrid::SaveHarvest(std::vector<TypedValue>& lost) {
-    // A number still being typed keeps the stored one.
-    const HarvestRecord& shown = records_.selectedHarvest;
-    Target into{records_.selectedStrain,
-                records_.selectedPlant,
-                {shown.DryWeightG, shown.QualityRating, shown.SeedYield, TextOf(harvestNotesArea)}};
-    WriteFields(true, into);
-    const HarvestEntry& entry = into.harvest;
-    Plant& plant = records_.selectedPlant;
-    if (!HarvestNeedsSave(shown, records_.harvestExists, plant.HarvestDate, entry)) {
-        return true;
-    }
-    // The record changes only once it is stored, so a refused save is tried
-    // again at the next change.
-    HarvestRecord harvest = shown;
-    ApplyHarvestEntry(harvest, plant, entry);
-    std::vector<std::string> names;
-    if (!records_.store->SaveHarvestChanges(plant, shown, harvest, names)) {
-        unsaved_.harvest = true;
-        unsaved_.harvestPlant = plant.UUID;
-        unsaved_.failure = StoreFailureText(kHarvestFailed, *records_.store);
-        SetStatus(unsaved_.failure);
-        return false;
-    }
-    AddTypedValues(names, true, lost);
-    unsaved_.harvest = false;
-    records_.selectedHarvest = harvest;
-    records_.harvestExists = true;
-    // The store marked the plant harvested: the editors show it, so the
-    // next save does not write the old stage or date back.
-    populatingProperties = true;
-    SelectItem(stageDropdown, StageName(plant.Stage));
-    SetPropertyText("HarvestDate", plant.HarvestDate);
-    // A value the store took otherwise than typed (a quality above 10, a
-    // seed yield with decimals, one changed elsewhere) shows as stored; one
-    // taken as typed keeps its text, so typing "2." is not cut short.
-    for (const GridField& field : fields_) {
-        if (field.kind == Kind::HarvestNumber && Accepts(field) &&
-            std::fabs(ParsePositiveNumber(field.editor->text) -
-                      field.access.storedNumber(harvest)) > 1e-9) {
-            ShowStoredText(*field.editor, field.access.read(records_));
-        }
-    }
-    if (harvestNotesArea != nullptr && harvestNotesArea->text != harvest.Notes) {
-        ShowStoredText(*harvestNotesArea, harvest.Notes);
-    }
-    populatingProperties = false;
-    if (actions_.loadTimeline) {
-        actions_.loadTimeline();
-    }
-    return true;
-}
-
-bool PlantPropertyGrid::StoreSelected(std::vector<TypedValue>& lost) {
-    PlantStore& store = *records_.store;
-    std::vector<std::string> names;
-    // A failed save keeps what it could not store, to be tried again.
-    bool gone = false;
-    if (records_.strainSelected) {
-        Strain stored = records_.selectedStrain;
-        if (stored.Name.empty() || !store.SaveStrainChanges(storedStrain_, stored, names, &gone)) {
-            unsaved_.strain = true;
-            unsaved_.typedStrain = records_.selectedStrain;
-            unsaved_.shownStrain = storedStrain_;
-            NoteRefusal("strain", stored.Name.empty(), gone);
-            SayRefusal(ChangedFieldNames(stored, storedStrain_, StrainFields()));
-            return false;
-        }
-        AddTypedValues(names, false, lost);
-        storedStrain_ = records_.selectedStrain = stored;
-        unsaved_.strain = false;
-    } else {
-        Plant stored = records_.selectedPlant;
-        if (stored.Name.empty() || !store.SavePlantChanges(storedPlant_, stored, names, &gone)) {
-            unsaved_.plant = true;
-            unsaved_.typedPlant = records_.selectedPlant;
-            unsaved_.shownPlant = storedPlant_;
-            NoteRefusal("plant", stored.Name.empty(), gone);
-            SayRefusal(ChangedFieldNames(stored, storedPlant_, PlantFields()));
-            return false;
-        }
-        AddTypedValues(names, false, lost);
-        storedPlant_ = records_.selectedPlant = stored;
-        unsaved_.plant = false;
-        chosenLists_.clear();
-    }
-    // What the file held besides what was typed shows now.
-    ShowStoredValues();
-    return true;
-}
-
-void PlantPropertyGrid::SaveProperties(bool reload) {
-    if (timelineTable_ != nullptr && timelineTable_->editing) {
-        timelineTable_->CommitEdit();
-    }
-    if ((!records_.plantSelected && !records_.strainSelected) || populatingProperties ||
-        records_.store == nullptr) {
-        return;
-    }
-    ReadProperties();
-    std::vector<TypedValue>& lost = lastLost_;
-    lost.clear();
-    // The record as the lists hold it, unless a Refresh read it otherwise.
-    const Plant shownPlant = storedPlant_;
-    bool stored = StoreSelected(lost);
-    if (stored && records_.plantSelected) {
-        ShowDerivedRows();
-        stored = SaveHarvest(lost);
-        // A stored harvest marks the plant harvested.
-        storedPlant_ = records_.selectedPlant;
-    }
-    if (!stored) {
-        // The failure's line stands instead.
-        heldBy_ = nullptr;
-        return;
-    }
-    unsaved_ = Unsaved{};
-    // What was typed and not stored, the file's value shown instead, stays
-    // named while the grower types on in that field (each key is stored).
-    if (!lost.empty()) {
-        held_ = ChangedElsewhereText(lost);
-        heldBy_ = typedInto_ != nullptr && typedInto_->HasFocus() ? typedInto_ : nullptr;
-    } else if (heldBy_ != nullptr && !heldBy_->HasFocus()) {
-        heldBy_ = nullptr;
-    }
-    const std::string notice = !lost.empty() || heldBy_ != nullptr ? held_ : std::string();
-    if (reload && actions_.reload) {
-        actions_.reload();
-    } else {
-        FollowStored(shownPlant);
-        if (actions_.saved) {
-            actions_.saved(notice);
-            return;
-        }
-        if (actions_.updateStatus) {
-            actions_.updateStatus();
-        }
-    }
-    // After the counts.
-    if (!notice.empty()) {
-        SetStatus(notice);
-    }
-}
-
-void PlantPropertyGrid::SayRefusal(const std::vector<std::string>& changed) {
-    if (unsaved_.goneRecord.empty()) {
-        SetStatus(unsaved_.failure);
-        return;
-    }
-    std::vector<TypedValue> typed;
-    AddTypedValues(changed, false, typed);
-    SetStatus(DeletedElsewhereText(unsaved_.goneRecord, typed));
-}
-
-std::string PlantPropertyGrid::RecordText() const {
-    if (records_.strainSelected) {
-        return "strain \"" + storedStrain_.Name + "\"";
-    }
-    return records_.plantSelected ? "plant \"" + storedPlant_.Name + "\"" : std::string();
-}
-
-bool PlantPropertyGrid::HoldsUnstored() const {
-    return unsaved_.Any() ||
-           std::any_of(fields_.begin(), fields_.end(),
-                       [](const GridField& field) { return field.editor->Typed(); });
-}
-
-void PlantPropertyGrid::StoreBeforeExit(std::vector<std::string>& lines) {
-    if (grid_ == nullptr || (!records_.plantSelected && !records_.strainSelected)) {
-        return;
-    }
-    const bool tried = unsaved_.Any();
-    lastLost_.clear();
-    // Every field still being typed into is left now; leaving one tries
-    // again what a save could not store.
-    std::vector<TypedValue> waiting;
-    bool retried = false;
-    for (GridField& field : fields_) {
-        if (!field.editor->Typed()) {
-            continue;
-        }
-        if (!actions_.CanWrite()) {
-            const std::string label = LabelOf(field.editor);
-            if (std::find(unsaved_.labels.begin(), unsaved_.labels.end(), label) ==
-                unsaved_.labels.end()) {
-                AddTypedValue(field.editor, label, waiting);
-            }
-            continue;
-        }
-        retried = retried || unsaved_.Any();
-        FinishField(field.editor, true);
-    }
-    if (tried && !retried && unsaved_.Any() && actions_.CanWrite()) {
-        SaveProperties(false);
-    }
-    std::vector<TypedValue> notStored = UnsavedValues();
-    const std::string why = unsaved_.Any() ? unsaved_.failure : std::string();
-    notStored.insert(notStored.end(), waiting.begin(), waiting.end());
-    if (!notStored.empty()) {
-        lines.push_back(NotStoredAtExitText(RecordText(), notStored, why));
-    }
-    if ((tried || retried) && !lastLost_.empty()) {
-        lines.push_back(NotStoredAtExitText(RecordText(), lastLost_, kChangedElsewhere));
     }
 }

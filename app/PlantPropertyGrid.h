@@ -2,11 +2,15 @@
 
 #include "app/GridField.h"
 #include "app/GrowLogRecords.h"
+#include "app/PendingEdits.h"
 #include "app/PlantDerivedRows.h"
 #include "app/RhizodeskText.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,13 +25,17 @@ class GLTextArea;
 class GLTextInput;
 
 // The property grid of the selected strain or plant. It is rebuilt from
-// scratch for every selection and reload; every change in an editor is read
-// back into the selected record and stored at once (a plant's harvest
-// record too, when its values changed; its Harvest Date once the grower is
-// done with it). There is no Save button. A save writes only what the
-// grower changed since the grid showed the record: what another program
-// stored meanwhile stays, and shows; a field changed there too keeps that
-// value, and the status line names what was typed there.
+// scratch for every selection and reload; there is no Save button. Each
+// field's change goes, as its text, into one draft of its record (the
+// strain's, the plant's, or the plant's harvest record's; a Harvest Date
+// into the plant's and the harvest's), kept in PendingEdits with the record
+// as shown when the grower began and the grow log it was typed against, and
+// the draft is stored at once: a text field at each key, a number or a date
+// once the grower is done with it, the harvest record only once a harvest
+// field was typed into. A save writes only what the draft holds, merged
+// with what the file holds now (what another program stored meanwhile
+// stays, and shows); a field changed there too keeps the file's value, and
+// the status line names what was typed there until the grower moves on.
 class PlantPropertyGrid {
 public:
     PlantPropertyGrid(const GrowLogRecords& records, GrowLogActions actions);
@@ -38,44 +46,58 @@ public:
     // The store to read and write from now on; null while none is open.
     void SetStore(PlantStore* store) { records_.store = store; }
 
-    // Rows for the current selection, then PopulateProperties. Values that
-    // a save could not store are first stored once more (StoreUnsaved).
+    // Rows for the current selection, then PopulateProperties. The drafts
+    // a save refused are first stored once more into their own records, and
+    // what still is not stored is named (the rows will show the stored
+    // values); then every draft goes.
     void BuildProperties();
     // The selected record's values into the editors, without notifying.
     void PopulateProperties();
-    // The editors back into the selected strain or plant.
-    void ReadProperties();
-    // Reads and stores the selected record and, for a plant, its harvest
-    // (PlantStore's Save...Changes, from the record as the grid showed it);
-    // the editors then show the record as stored. Then the window's reload
-    // when reload is set, else its status line; last, what was typed and
-    // not stored, changed elsewhere meanwhile (ChangedElsewhereText), with
-    // the file's value in the editor and the caret at its end. That line
-    // stays while the grower types on in the same editor.
+    // Stores the drafts of the selected record and, for a plant, of its
+    // harvest (PlantStore's Save...Changes, from the record as the grid
+    // showed it); the fields typed into keep their texts, but those the file
+    // kept otherwise, and the fields not typed into show what the file holds
+    // now. Then the window's reload when reload is set, else its status line
+    // as the drafts give it (StatusText).
     void SaveProperties(bool reload);
     // The keyed editor's text, without notification; unknown keys do nothing.
     void SetPropertyText(const std::string& key, const std::string& text);
     // The keyed editor's text, empty for an unknown key.
     std::string GetPropertyText(const std::string& key) const;
-    // The labels of the fields changed since the grid last stored its
-    // record, while a save of them has failed; empty while all is stored. Such
-    // values are tried again at the next change, when a field is left, and
-    // when the rows are built again.
-    const std::vector<std::string>& UnsavedFields() const { return unsaved_.labels; }
+    // The labels of the fields that a draft the store refused holds; empty
+    // while nothing is refused. Such drafts are tried again at the next
+    // change, when a field is left, and when the rows are built again.
+    std::vector<std::string> UnsavedFields() const;
+    // What the status line says of the drafts: a refused one's reason (the
+    // record deleted elsewhere, another program's lock, an empty or taken
+    // name, the store's), naming what it holds typed; else what the file
+    // kept instead of what was typed (ChangedElsewhereText), until the
+    // grower's next change or the field is left; else nothing.
+    std::string StatusText() const;
     // A date or number field whose text is not one (an empty text is) says
     // so on the status line, naming the text, and shows the stored value
-    // again; so does an empty Harvest Date of a harvested plant, which keeps
-    // its date (HarvestDateKeptText). While it is typed such a text is not
-    // stored and says nothing. True when the text is one to store.
+    // again, its text leaving the draft; so does an empty Harvest Date of a
+    // harvested plant, which keeps its date (HarvestDateKeptText). While it
+    // is typed such a text is not stored and says nothing. True when the
+    // text is one to store.
     bool JudgeField(GLTextInput* field);
     // The program ends: fields being typed into are left (a harvest date
-    // typed is stored), and what a save could not store is tried once
-    // more. What still is not stored goes into lines, one for the record
+    // typed is stored), and a refused draft is tried once more. What still
+    // is not stored goes into lines, one for each record
     // (NotStoredAtExitText), with its typed texts.
     void StoreBeforeExit(std::vector<std::string>& lines);
-    // A field is being typed into, or a save could not store what was
-    // typed: StoreBeforeExit may have to write.
+    // A draft holds what the file does not (a text refused, or one still
+    // typed): StoreBeforeExit may have to write.
     bool HoldsUnstored() const;
+    // The grow log was replaced or removed under the program: the drafts
+    // typed against it go into typed and are dropped, so that no later save
+    // or rebuild stores them into the file now at the path.
+    void DropOtherFiles(std::vector<TypedValue>& typed);
+    // A draft's save met another program's lock: it waits, shown as typed,
+    // and RetryWaiting (run from the frame loop) tries it again, without
+    // waiting, until it is stored.
+    bool WaitsForLock() const;
+    void RetryWaiting();
 
     // The editors of the current rows: valid until the next BuildProperties.
     std::unordered_map<std::string, GLTextInput*> propertyEditors;
@@ -95,71 +117,85 @@ public:
     bool populatingProperties = false;
 
 private:
-    // What failed saves left unstored: for the strain and the plant, the
-    // record as the grid would have stored it and as it was stored when the
-    // grid showed it; for the harvest, whose plant.
-    struct Unsaved {
-        std::vector<std::string> labels;
-        std::string failure;
-        bool strain = false;
-        bool plant = false;
-        bool harvest = false;
-        Strain typedStrain, shownStrain;
-        Plant typedPlant, shownPlant;
-        std::string harvestPlant;
-        // "plant" or "strain" when the record is gone, deleted elsewhere.
-        std::string goneRecord;
-        bool Any() const { return strain || plant || harvest; }
+    // The texts a draft held as a save began: those written into its
+    // record, and those still waiting to be.
+    struct TypedTexts {
+        std::map<std::string, std::string> written;
+        std::set<std::string> waiting;
     };
 
+    // How a strain's or a plant's draft names what it holds, and why a save
+    // of it was refused (an empty name, a strain name in use, the store's).
+    template <typename Record>
+    typename PendingEdits<Record>::Names NamedRecord(const std::string& kind);
     void SetStatus(const std::string& text) const;
-    // A change of the labelled field by the grower: SaveProperties, and the
-    // field named among the unstored ones while a save has failed.
-    void SaveChange(const std::string& label, bool reload);
-    // Before the rows go: the unstored strain or plant is stored unless the
-    // stored record changed meanwhile, the harvest while its plant is still
-    // shown; what still is not stored is named on the status line, since
-    // the rows will show the stored values.
-    void StoreUnsaved();
-    // Stores the changes from shown to typed (what was changed elsewhere
-    // meanwhile stays; those fields go into lost); true when they are stored
-    // now, or the record is gone.
-    bool StoreTyped(const Plant& typed, const Plant& shown, std::vector<TypedValue>& lost);
-    bool StoreTyped(const Strain& typed, const Strain& shown, std::vector<TypedValue>& lost);
-    // The selected strain or plant from the record as shown; false after a
-    // failed save, which is kept to be tried again.
-    bool StoreSelected(std::vector<TypedValue>& lost);
-    // The editors of the stored record's values that differ from what they
-    // show, but a field whose text gives the stored value.
-    void ShowStoredValues();
+    // The grower's change: the drafts stored at once, without waiting for
+    // another program's lock (SaveProperties).
+    void SaveChange(bool reload);
+    // The grower's text of the field into the draft of its record (a
+    // Harvest Date's into the plant's and the harvest's): written into the
+    // draft's record when it is one to store and does not wait (a number or
+    // date still being typed), else waiting, the record keeping its value.
+    void TypeField(const GridField& field, const std::string& text, bool waits);
+    // A notes area's or a list's change into the selected record's draft.
+    void TypeNotes(const GLTextArea* area, const std::string& text);
+    void TypeChoice(const GLDropdown* list);
+    // The field's text leaves its drafts: it was refused.
+    void Unwrite(const GridField& field);
+    // The grower moves on (the next change, or the field left): what the
+    // file kept instead of what was typed there is said no more (for the
+    // named field: true when something was).
+    void MoveOnFromKept();
+    bool MoveOnFrom(const std::string& name);
+    // The status line as the drafts now give it, over what stood: the
+    // window's, or, without one, the counts and StatusText.
+    void ShowDraftsStatus();
+    template <typename Edit>
+    static TypedTexts TypedOf(const Edit& edit);
+    // Some draft of the grid was refused.
+    bool Refused() const;
+    // Before the rows go: each refused draft is stored once more into its
+    // own record, and what still is not stored is named on the status line,
+    // since the rows will show the stored values; then every draft goes.
+    void StoreDraftsBeforeRebuild();
+    // The selected strain's or plant's draft stored (nothing to store is
+    // stored): false after a refusal, the draft kept with why.
+    bool StoreRecordDraft(std::vector<TypedValue>& lost);
+    template <typename Record>
+    bool StoreDraft(PendingEdits<Record>& drafts, const char* kind, Record& shown, Record& selected,
+                    std::vector<TypedValue>& lost);
+    // The plant's harvest draft stored, once its values ask for a save
+    // (HarvestNeedsSave); false after a refusal. Fields changed elsewhere go
+    // into lost.
+    bool StoreHarvestDraft(std::vector<TypedValue>& lost);
+    // After a store of the record from before: a field typed into keeps its
+    // text, unless the file holds another value than its text reads as; a
+    // field not typed into shows the file's value where that changed; a
+    // waiting text stays.
+    template <typename Record>
+    void ShowStored(const Record& before, const Record& stored, const TypedTexts& typed);
+    void ShowStoredHarvest(const HarvestRecord& before, const HarvestRecord& stored,
+                           const TypedTexts& typed);
     // The Strain, Stage, Sex and Mother Plant lists on the selected plant's
     // values, without notification.
     void SelectPlantLists();
     // The widget of a record field by its name (a harvest field's, with
     // harvest), null for none.
     const GLChildWindow* WidgetOf(const std::string& name, bool harvest) const;
-    // Each named field's label and what its widget shows.
-    void AddTypedValues(const std::vector<std::string>& names, bool harvest,
-                        std::vector<TypedValue>& into) const;
+    // A field of a draft as the status line names it: its row's label, and
+    // what its widget shows.
+    TypedValue ShownValue(const std::string& name, bool harvest) const;
     static void AddTypedValue(const GLChildWindow* widget, const std::string& label,
                               std::vector<TypedValue>& into);
     // The label of the row of the editor; empty for none.
     std::string LabelOf(const GLChildWindow* editor) const;
-    // The unsaved fields' labels and texts as the rows show them.
-    std::vector<TypedValue> UnsavedValues() const;
-    // The labelled fields and their texts as the rows show them.
-    std::vector<TypedValue> ValuesOf(const std::vector<std::string>& labels) const;
-    // A save of the record ("plant", "strain") was refused: for an empty
-    // name, because the record is gone (deleted elsewhere), or for the
-    // store's reason; why goes into the unsaved values' failure.
-    void NoteRefusal(const std::string& record, bool emptyName, bool gone);
-    // The refusal on the status line; for a record that is gone with what
-    // was typed into the named fields.
-    void SayRefusal(const std::vector<std::string>& changed);
+    // Why a draft of the kind of record ("plant", "strain", "harvest
+    // record") did not take, naming what it holds typed.
+    template <typename Record>
+    static std::string RefusalText(const PendingEdits<Record>& drafts,
+                                   const typename PendingEdits<Record>::Edit& edit);
     // The selected plant has a harvest record or is in stage Harvested.
     bool Harvested() const;
-    // "plant \"<name>\"" or "strain \"<name>\"", as stored.
-    std::string RecordText() const;
     // A field still typed into when the rows go is left: a harvest date of
     // the plant that stays selected is stored, one of another is named.
     void LeaveBeforeRebuild(GLTextInput* editor);
@@ -186,20 +222,17 @@ private:
     const GridField* FieldOf(const GLTextInput* editor) const;
     GridField* FieldOf(const GLTextInput* editor);
     // The field's text is one to store: empty, or as its kind asks.
-    static bool Accepts(const GridField& field);
-    // The texts to store of the harvest's numbers (harvest) or of the other
-    // fields, into their records.
-    void WriteFields(bool harvest, GridField::Target& into) const;
-    // The grower's changes to the labelled field: marked as typed (a date
-    // picked from the picker's calendar is done with at once), then stored;
-    // Return, leaving the field and a change made while it is not focused
-    // finish it (FinishField).
+    static bool Accepts(const GridField& field, const std::string& text);
+    // The grower's changes to the field: into its draft (a date picked from
+    // the picker's calendar is done with at once), then stored; Return,
+    // leaving the field and a change made while it is not focused finish it
+    // (FinishField).
     void ListenToField(GLTextInput* field, const std::string& label,
                        const GLDatePicker* picker = nullptr);
     // The grower is done with a field typed into: it is judged once
-    // (JudgeField) and the derived rows follow. Left (not Return), values a
-    // save could not store are tried again too, and while writes are off
-    // what was typed waits for the rows' next build.
+    // (JudgeField) and the derived rows follow; a number or harvest date is
+    // stored now. Left (not Return), a refused draft is tried again too, and
+    // while writes are off what was typed waits for the rows' next build.
     void FinishField(GLTextInput* editor, bool left);
     // The plant's age, flower day and estimated harvest rows as its dates
     // now give them (DerivedPlantRows): at the build and after every stored
@@ -216,9 +249,6 @@ private:
     // follow that one record. A plant the lists lack, or whose save made
     // its strain's record, reads both lists again.
     void FollowStored(const Plant& shownPlant);
-    // The plant's harvest record, when the grid's values ask for it; false
-    // after a failed save. Fields changed elsewhere go into lost.
-    bool SaveHarvest(std::vector<TypedValue>& lost);
 
     GrowLogRecords records_;
     GrowLogActions actions_;
@@ -230,24 +260,16 @@ private:
     // Where the derived rows begin in the grid and what they show.
     size_t derivedRowsAt_ = 0;
     std::vector<PlantValueRow> derivedRows_;
-    Unsaved unsaved_;
     // The selected records as stored when the grid last showed or stored
-    // them: what the grower changes is measured from them.
+    // them: a draft begins from them.
     Strain storedStrain_;
     Plant storedPlant_;
+    // The drafts of the selected strain, plant and harvest record.
+    PendingEdits<Strain> strainDrafts_;
+    PendingEdits<Plant> plantDrafts_;
+    PendingEdits<HarvestRecord> harvestDrafts_;
     // What the last save did not store as it was changed elsewhere.
     std::vector<TypedValue> lastLost_;
-    // The line naming what a save did not store (ChangedElsewhereText) and
-    // the editor that had the focus then: while it keeps the focus, each
-    // save shows the line again instead of the counts, so a grower typing
-    // on sees it. Null once the editor is left or the rows are rebuilt.
-    std::string held_;
-    const GLChildWindow* heldBy_ = nullptr;
-    // The field or notes area whose change is being saved, while it is.
-    const GLChildWindow* typedInto_ = nullptr;
-    // The Strain and Mother Plant lists the grower chose from since the
-    // plant was last stored: the others keep the plant's value.
-    std::unordered_set<const GLDropdown*> chosenLists_;
     // The fields that have said they are full since the grower began
     // typing into them.
     std::unordered_set<const GLTextInput*> fullSaid_;

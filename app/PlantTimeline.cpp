@@ -104,7 +104,8 @@ PlantTimeline::PlantTimeline(const GrowLogRecords& records, GrowLogActions actio
                 [](const PlantEvent& event) {
                     return std::string(kEventRecord) + " of " + event.EventDate;
                 },
-                &EventValue}) {}
+                &EventValue},
+               [this] { return actions_.OpenFile(); }) {}
 
 void PlantTimeline::Attach(const TimelineWidgets& widgets) {
     widgets_ = widgets;
@@ -393,6 +394,7 @@ void PlantTimeline::UpdateEventCell(int row, int column, const std::string& text
     }
     keptEventId_ = 0;
     std::vector<TypedValue> lost;
+    const int64_t id = events_[static_cast<size_t>(row)].ID;
     const bool saved = SaveEventEdit(
         row,
         [&](PlantEvent& event) {
@@ -407,13 +409,18 @@ void PlantTimeline::UpdateEventCell(int row, int column, const std::string& text
         kSaveFailed, lost);
     if (saved) {
         ShowEvents();
-        UpdateStatus();
-        ReportChangedElsewhere(lost);
+        ShowDraftsStatus(id, lost);
     }
 }
 
 void PlantTimeline::ClearCells(int row1, int column1, int row2, int column2) {
     if (records_.store == nullptr) {
+        return;
+    }
+    // One key must not empty many stored texts (Ctrl+A, Delete): a clear
+    // is stored for one cell only.
+    if (row1 != row2 || column1 != column2) {
+        SetStatus(MultiCellClearText("Delete Event removes an event"));
         return;
     }
     ClearingOutcome outcome;
@@ -458,11 +465,32 @@ void PlantTimeline::ClearCells(int row1, int column1, int row2, int column2) {
     }
 }
 
+void PlantTimeline::RetryWaiting() {
+    if (!WaitsForLock() || records_.store == nullptr || !actions_.CanWrite()) {
+        return;
+    }
+    PlantDatabase::KeystrokeScope quick(records_.store->Database());
+    std::vector<TypedValue> lost;
+    unsaved_.Retry(*records_.store, kSaveFailed, lost);
+    if (unsaved_.WaitsForLock()) {
+        return;
+    }
+    // Stored: the rows read the file again, unless a cell is being typed
+    // into (its next key stores it as shown).
+    if (widgets_.table == nullptr || !widgets_.table->editing) {
+        LoadTimeline();
+    }
+    ShowDraftsStatus(0, lost);
+}
+
 void PlantTimeline::OnDetailsEdited(int row, int column, const std::string& text) {
     if (column != 2 || row < 0 || records_.store == nullptr || !IsEventRow(row)) {
         return;
     }
+    // The grower's key: another program's lock is not waited for.
+    PlantDatabase::KeystrokeScope quick(records_.store->Database());
     std::vector<TypedValue> lost;
+    const int64_t id = events_[static_cast<size_t>(row)].ID;
     if (!SaveEventEdit(
             row, [&](PlantEvent& event) { event.Details = text; }, kAutosaveFailed, lost)) {
         return;
@@ -485,24 +513,39 @@ void PlantTimeline::OnDetailsEdited(int row, int column, const std::string& text
         table->editCellColumn == 2) {
         table->SetEditText(stored.Details);
     }
-    // Typing on stores each key and says nothing: the line stays.
-    ReportChangedElsewhere(lost);
+    ShowDraftsStatus(id, lost);
 }
 
 bool PlantTimeline::SaveEventEdit(int row, const std::function<void(PlantEvent&)>& edit,
                                   const char* failed, std::vector<TypedValue>& lost) {
     PendingEdits<PlantEvent>::Refusal refusal;
+    const int64_t id = events_[static_cast<size_t>(row)].ID;
     if (!unsaved_.Save(*records_.store, events_[static_cast<size_t>(row)], edit, failed, lost,
                        refusal)) {
-        SetStatus(refusal.text);
+        ShowDraftsStatus(id, lost);
         return false;
     }
     return true;
 }
 
-void PlantTimeline::ReportChangedElsewhere(const std::vector<TypedValue>& lost) const {
-    if (!lost.empty()) {
+std::string PlantTimeline::RefusalText(const PendingEdits<PlantEvent>::Edit& edit) const {
+    return edit.locked ? WaitingForLockText(unsaved_.Typed(edit)) : unsaved_.RefusalOf(edit).text;
+}
+
+std::string PlantTimeline::RefusedText() const {
+    const auto* edit = unsaved_.RefusedStorable();
+    return edit != nullptr ? RefusalText(*edit) : std::string();
+}
+
+void PlantTimeline::ShowDraftsStatus(int64_t id, const std::vector<TypedValue>& lost) const {
+    if (const auto* edit = unsaved_.RefusedStorable(id)) {
+        SetStatus(RefusalText(*edit));
+    } else if (!lost.empty()) {
         SetStatus(ChangedElsewhereText(lost));
+    } else if (actions_.saved) {
+        actions_.saved();
+    } else {
+        UpdateStatus();
     }
 }
 
@@ -707,9 +750,12 @@ void PlantTimeline::OnInlineDetailsChanged(const std::string& text) {
         widgets_.model->SetCell(row, 2, text);
     }
     std::vector<TypedValue> lost;
-    if (SaveEventEdit(
-            row, [&](PlantEvent& event) { event.Details = text; }, kAutosaveFailed, lost) &&
-        !lost.empty()) {
+    const int64_t id = events_[static_cast<size_t>(row)].ID;
+    if (!SaveEventEdit(
+            row, [&](PlantEvent& event) { event.Details = text; }, kAutosaveFailed, lost)) {
+        return;
+    }
+    if (!lost.empty()) {
         // The editor and its cell show what the file holds.
         const std::string& stored = events_[static_cast<size_t>(row)].Details;
         if (widgets_.model != nullptr) {
@@ -717,8 +763,8 @@ void PlantTimeline::OnInlineDetailsChanged(const std::string& text) {
         }
         widgets_.inlineDetailsEditor->SetText(stored, false);
         widgets_.inlineDetailsEditor->MoveCursorToEnd();
-        ReportChangedElsewhere(lost);
     }
+    ShowDraftsStatus(id, lost);
 }
 
 void PlantTimeline::PlaceInlineEditors() {

@@ -73,10 +73,10 @@ public:
     // text says so), 1 the type, 2 the details. An empty date or type is
     // refused with a word, the stored one shown again.
     void UpdateEventCell(int row, int column, const std::string& text);
-    // Delete, BackSpace or Cut on the table's cells: the details of the
-    // block's events are emptied (the status line names each event and the
-    // text it held); an event's date and type are never emptied, which the
-    // line says once.
+    // Delete, BackSpace or Cut on the table's cells: one Details cell is
+    // emptied (the status line names the event and the text it held); an
+    // event's date and type are never emptied, and a block of more than one
+    // cell empties nothing, which the line says.
     void ClearCells(int row1, int column1, int row2, int column2);
     // The program ends: each event edit that could not be stored is tried
     // once more; what still is not stored goes into lines, one an event
@@ -84,6 +84,16 @@ public:
     void StoreBeforeExit(std::vector<std::string>& lines);
     // An event edit waits to be stored again.
     bool HoldsUnstored() const { return !unsaved_.Empty(); }
+    // Why a kept edit of an event still there was not stored (RefusalText),
+    // empty while none is.
+    std::string RefusedText() const;
+    // The grow log was replaced or removed: the kept edits typed against it
+    // are dropped, what they held typed into typed.
+    void DropOtherFiles(std::vector<TypedValue>& typed) { unsaved_.DropOtherFiles(typed); }
+    // A kept edit waits for another program's lock: tried again, without
+    // waiting, from the frame loop until it is stored.
+    bool WaitsForLock() const { return unsaved_.WaitsForLock(); }
+    void RetryWaiting();
 
     void ShowInlineDateEditor(int row, int column);
     void ToggleInlineDateEditor(int row, int column);
@@ -150,7 +160,16 @@ private:
     // Fields changed elsewhere meanwhile go into lost.
     bool SaveEventEdit(int row, const std::function<void(PlantEvent&)>& edit, const char* failed,
                        std::vector<TypedValue>& lost);
-    void ReportChangedElsewhere(const std::vector<TypedValue>& lost) const;
+    // Why a kept edit was not stored: the event deleted elsewhere, with what
+    // was typed; another program's lock, which it waits for; else the
+    // store's reason.
+    std::string RefusalText(const PendingEdits<PlantEvent>::Edit& edit) const;
+    // The status line after a save of the event of id, as the kept edits
+    // now give it: its refusal, or that of another a later try may store,
+    // else what the file kept instead of what was typed (lost); with
+    // neither, the window's line as the other drafts give it (saved), else
+    // the counts.
+    void ShowDraftsStatus(int64_t id, const std::vector<TypedValue>& lost) const;
 
     GrowLogRecords records_;
     GrowLogActions actions_;

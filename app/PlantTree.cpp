@@ -12,7 +12,6 @@
 #include <charconv>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -118,49 +117,113 @@ PlantFilter CurrentPlantFilter(const std::string& stageChoice, const std::string
     return PlantFilter(stageChoice, dateChoice, local, TodayDate());
 }
 
+namespace {
+
+constexpr std::string_view kSourcePrefix = "source:";
+constexpr const char* kUnassignedKey = "strain:0";
+
+// The strain groups' keys by the strains' names. Names are unique in the
+// store; should two match, the first takes the plants.
+using StrainKeys = std::unordered_map<std::string_view, std::string>;
+
+StrainKeys StrainKeysOf(const std::vector<Strain>& strains) {
+    StrainKeys keys;
+    keys.reserve(strains.size());
+    for (const Strain& strain : strains) {
+        keys.emplace(strain.Name, "strain:" + std::to_string(strain.ID));
+    }
+    return keys;
+}
+
+// The one rule of where a plant's node sits: a passing clone under its
+// mother's group, any other passing plant under the group of its strain
+// record, else under "Unassigned"; empty when the filter keeps it out.
+// A fresh fill and a followed change both place by it.
+std::string GroupKeyOf(const Plant& plant, const StrainKeys& strains, const PlantFilter& filter) {
+    if (!filter.Passes(plant)) {
+        return {};
+    }
+    if (plant.Stage == PlantStage::Clone) {
+        return std::string(kSourcePrefix) + plant.MotherUUID;
+    }
+    const auto found = plant.Strain.empty() ? strains.end() : strains.find(plant.Strain);
+    return found != strains.end() ? found->second : std::string(kUnassignedKey);
+}
+
+// Where a mother's group stands under "Propagation": in her place in the
+// plant list (the store's order), and the groups of mothers that are not
+// listed ("Unassigned source") after all of them, by key. Renaming a clone
+// or changing its strain never moves a group; renaming a mother may.
+struct MotherGroupRank {
+    size_t place;
+    std::string key;
+    bool operator<(const MotherGroupRank& other) const {
+        return place != other.place ? place < other.place : key < other.key;
+    }
+};
+
+using PlaceOfUuid = std::unordered_map<std::string_view, size_t>;
+
+PlaceOfUuid PlacesOf(const std::vector<Plant>& plants) {
+    PlaceOfUuid places;
+    places.reserve(plants.size());
+    for (size_t i = 0; i < plants.size(); ++i) {
+        places.emplace(plants[i].UUID, i);
+    }
+    return places;
+}
+
+MotherGroupRank RankOf(const std::string& groupKey, const PlaceOfUuid& places) {
+    const auto found = places.find(std::string_view(groupKey).substr(kSourcePrefix.size()));
+    return {found != places.end() ? found->second : places.size(), groupKey};
+}
+
+} // namespace
+
 PlantTreeLayout GroupPlants(const std::vector<Plant>& plants, const std::vector<Strain>& strains,
                             const PlantFilter& filter) {
     PlantTreeLayout layout;
     layout.strainGroups.reserve(strains.size());
-    std::unordered_map<std::string_view, size_t> groupOfStrain;
-    groupOfStrain.reserve(strains.size());
+    const StrainKeys keys = StrainKeysOf(strains);
+    std::unordered_map<std::string, size_t> groupOfKey;
+    groupOfKey.reserve(strains.size());
     for (const Strain& strain : strains) {
-        // Names are unique in the store; should two match, the first takes the plants.
-        groupOfStrain.emplace(strain.Name, layout.strainGroups.size());
-        layout.strainGroups.push_back({strain.Name, "strain:" + std::to_string(strain.ID), {}});
+        std::string key = "strain:" + std::to_string(strain.ID);
+        groupOfKey.emplace(key, layout.strainGroups.size());
+        layout.strainGroups.push_back({strain.Name, std::move(key), {}});
     }
-    layout.unassigned = {"Unassigned", "strain:0", {}};
+    layout.unassigned = {"Unassigned", kUnassignedKey, {}};
 
-    std::unordered_map<std::string_view, const Plant*> plantOfUuid;
-    plantOfUuid.reserve(plants.size());
-    std::unordered_map<std::string_view, size_t> groupOfMother;
+    const PlaceOfUuid places = PlacesOf(plants);
+    std::unordered_map<std::string, size_t> groupOfMother;
     for (const Plant& plant : plants) {
-        plantOfUuid.emplace(plant.UUID, &plant);
-    }
-    for (const Plant& plant : plants) {
-        if (!filter.Passes(plant)) {
+        const std::string key = GroupKeyOf(plant, keys, filter);
+        if (key.empty()) {
             continue;
         }
-        if (plant.Stage == PlantStage::Clone) {
-            auto [it, added] = groupOfMother.emplace(plant.MotherUUID, layout.motherGroups.size());
-            if (added) {
-                auto mother = plantOfUuid.find(plant.MotherUUID);
-                layout.motherGroups.push_back(
-                    {mother != plantOfUuid.end() ? mother->second->Name : "Unassigned source",
-                     "source:" + plant.MotherUUID,
-                     {}});
-            }
-            layout.motherGroups[it->second].plants.push_back(&plant);
-            continue;
-        }
-        auto group = plant.Strain.empty() ? groupOfStrain.end() : groupOfStrain.find(plant.Strain);
-        if (group == groupOfStrain.end()) {
+        if (key == kUnassignedKey) {
             layout.hasUnassigned = true;
             layout.unassigned.plants.push_back(&plant);
-        } else {
-            layout.strainGroups[group->second].plants.push_back(&plant);
+            continue;
         }
+        if (const auto strain = groupOfKey.find(key); strain != groupOfKey.end()) {
+            layout.strainGroups[strain->second].plants.push_back(&plant);
+            continue;
+        }
+        auto [it, added] = groupOfMother.emplace(key, layout.motherGroups.size());
+        if (added) {
+            const auto mother = places.find(plant.MotherUUID);
+            layout.motherGroups.push_back(
+                {mother != places.end() ? plants[mother->second].Name : "Unassigned source",
+                 key,
+                 {}});
+        }
+        layout.motherGroups[it->second].plants.push_back(&plant);
     }
+    std::stable_sort(layout.motherGroups.begin(), layout.motherGroups.end(),
+                     [&](const PlantTreeGroup& a, const PlantTreeGroup& b) {
+                         return RankOf(a.key, places) < RankOf(b.key, places);
+                     });
     return layout;
 }
 
@@ -293,9 +356,6 @@ GLTreeView::Node* FindTreeNode(const GLTreeView& tree, const std::string& key) {
 
 namespace {
 
-constexpr std::string_view kSourcePrefix = "source:";
-constexpr const char* kUnassignedKey = "strain:0";
-
 GLTreeView::Node* ChildWithKey(const GLTreeView::Node* parent, const std::string& key) {
     if (parent == nullptr) {
         return nullptr;
@@ -380,35 +440,16 @@ void DropIfEmpty(GLTreeView& tree, GLTreeView::Node* group) {
 }
 
 // How many plants of the group come before plants[at] in the list: its
-// node's place among the group's nodes. A strain's plants lie together in
-// the list, so only they are looked at; the other groups gather plants from
-// the whole list.
+// node's place among the group's nodes, as GroupPlants puts them. A
+// strain's plants lie together in the list, so only they are looked at;
+// the other groups gather plants from the whole list.
 size_t PlaceInGroup(const std::vector<Plant>& plants, size_t at, const std::string& groupKey,
-                    const std::vector<Strain>& strains, const PlantFilter& filter) {
+                    const StrainKeys& strains, const PlantFilter& filter) {
     const Plant& plant = plants[at];
     size_t count = 0;
-    if (IsSourceKey(groupKey)) {
+    if (IsSourceKey(groupKey) || groupKey == kUnassignedKey) {
         for (size_t j = 0; j < at; ++j) {
-            const Plant& other = plants[j];
-            count += other.Stage == PlantStage::Clone && other.MotherUUID == plant.MotherUUID &&
-                             filter.Passes(other)
-                         ? 1
-                         : 0;
-        }
-        return count;
-    }
-    if (groupKey == kUnassignedKey) {
-        std::unordered_set<std::string_view> named;
-        for (const Strain& strain : strains) {
-            named.insert(strain.Name);
-        }
-        for (size_t j = 0; j < at; ++j) {
-            const Plant& other = plants[j];
-            count += other.Stage != PlantStage::Clone &&
-                             (other.Strain.empty() || named.count(other.Strain) == 0) &&
-                             filter.Passes(other)
-                         ? 1
-                         : 0;
+            count += GroupKeyOf(plants[j], strains, filter) == groupKey ? 1 : 0;
         }
         return count;
     }
@@ -417,12 +458,31 @@ size_t PlaceInGroup(const std::vector<Plant>& plants, size_t at, const std::stri
         if (CompareNoCase(other.Strain, plant.Strain) != 0) {
             break;
         }
-        count +=
-            other.Strain == plant.Strain && other.Stage != PlantStage::Clone && filter.Passes(other)
-                ? 1
-                : 0;
+        count += GroupKeyOf(other, strains, filter) == groupKey ? 1 : 0;
     }
     return count;
+}
+
+// The mothers' groups under "Propagation" in the order GroupPlants gives
+// them, after a change that may have moved one (a mother renamed, a group
+// made).
+void RankMotherGroups(GLTreeView& tree, const std::vector<Plant>& plants) {
+    GLTreeView::Node* propagation = RootWithKey(tree, "propagation");
+    if (propagation == nullptr || propagation->children.size() < 2) {
+        return;
+    }
+    const PlaceOfUuid places = PlacesOf(plants);
+    std::vector<std::pair<MotherGroupRank, GLTreeView::Node*>> groups;
+    for (const std::unique_ptr<GLTreeView::Node>& group : propagation->children) {
+        groups.emplace_back(RankOf(group->key, places), group.get());
+    }
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < groups.size(); ++i) {
+        if (propagation->children[i].get() != groups[i].second) {
+            tree.MoveNode(groups[i].second, propagation, i);
+        }
+    }
 }
 
 bool SameColor(const GLColor& a, const GLColor& b) {
@@ -433,20 +493,7 @@ bool SameColor(const GLColor& a, const GLColor& b) {
 
 std::string PlantGroupKey(const Plant& plant, const std::vector<Strain>& strains,
                           const PlantFilter& filter) {
-    if (!filter.Passes(plant)) {
-        return {};
-    }
-    if (plant.Stage == PlantStage::Clone) {
-        return std::string(kSourcePrefix) + plant.MotherUUID;
-    }
-    if (!plant.Strain.empty()) {
-        for (const Strain& strain : strains) {
-            if (strain.Name == plant.Strain) {
-                return "strain:" + std::to_string(strain.ID);
-            }
-        }
-    }
-    return kUnassignedKey;
+    return GroupKeyOf(plant, StrainKeysOf(strains), filter);
 }
 
 PlantNodeChange PlantNodeChangeOf(const Plant& before, const std::string& groupBefore,
@@ -461,8 +508,9 @@ PlantNodeChange PlantNodeChangeOf(const Plant& before, const std::string& groupB
 bool FollowPlantInTree(GLTreeView& tree, const Plant& before, const std::vector<Plant>& plants,
                        size_t at, const std::vector<Strain>& strains, const PlantFilter& filter) {
     const Plant& after = plants[at];
-    const std::string groupBefore = PlantGroupKey(before, strains, filter);
-    const std::string groupAfter = PlantGroupKey(after, strains, filter);
+    const StrainKeys keys = StrainKeysOf(strains);
+    const std::string groupBefore = GroupKeyOf(before, keys, filter);
+    const std::string groupAfter = GroupKeyOf(after, keys, filter);
     const PlantNodeChange change = PlantNodeChangeOf(before, groupBefore, after, groupAfter);
     if (!change.Any()) {
         return true;
@@ -477,11 +525,15 @@ bool FollowPlantInTree(GLTreeView& tree, const Plant& before, const std::vector<
             return false;
         }
     }
+    // A mother's group stands where she is listed: a new name may move it,
+    // and so may a group made or left.
+    bool rankGroups = IsSourceKey(groupBefore) || IsSourceKey(groupAfter);
     if (change.relabel) {
         // The plant names the group of its clones.
         const std::string source = std::string(kSourcePrefix) + after.UUID;
         if (GLTreeView::Node* clones = ChildWithKey(RootWithKey(tree, "propagation"), source)) {
             clones->label = after.Name;
+            rankGroups = true;
         }
     }
     if (groupAfter.empty()) {
@@ -489,6 +541,9 @@ bool FollowPlantInTree(GLTreeView& tree, const Plant& before, const std::vector<
             GLTreeView::Node* group = node->parent;
             tree.RemoveNode(node);
             DropIfEmpty(tree, group);
+        }
+        if (rankGroups) {
+            RankMotherGroups(tree, plants);
         }
         return true;
     }
@@ -500,7 +555,7 @@ bool FollowPlantInTree(GLTreeView& tree, const Plant& before, const std::vector<
         node = tree.AddChildNode(group, after.Name, key, key);
         node->useOwnColor = true;
     }
-    const size_t place = PlaceInGroup(plants, at, groupAfter, strains, filter);
+    const size_t place = PlaceInGroup(plants, at, groupAfter, keys, filter);
     GLTreeView::Node* left = node->parent;
     if (left != group || IndexAmongSiblings(tree, node) != place) {
         tree.MoveNode(node, group, place);
@@ -510,6 +565,9 @@ bool FollowPlantInTree(GLTreeView& tree, const Plant& before, const std::vector<
     }
     node->label = after.Name;
     node->color = StageNodeColor(after.Stage);
+    if (rankGroups) {
+        RankMotherGroups(tree, plants);
+    }
     Redraws().Request();
     return true;
 }

@@ -85,10 +85,14 @@ struct PlantTreeLayout {
 
 // Groups the passing plants in one pass over each list. A passing plant in
 // stage Clone goes under its mother (labelled with the mother's name even
-// when the mother is filtered out, else "Unassigned source"; groups in the
-// order of their first clone); any other goes under its strain, or under
-// "Unassigned" when its strain name is empty or names no strain record. The
-// plants are pointed to, not copied: the lists must outlive the layout.
+// when the mother is filtered out, else "Unassigned source"); any other
+// goes under its strain, or under "Unassigned" when its strain name is
+// empty or names no strain record. Every group lists its plants in the
+// list's order (the store's); the mothers' groups stand in the order of
+// the mothers in the list, those of mothers not listed after them by key.
+// A tree that follows one change (FollowPlantInTree) places by the same
+// rule, so it always equals a fresh fill. The plants are pointed to, not
+// copied: the lists must outlive the layout.
 PlantTreeLayout GroupPlants(const std::vector<Plant>& plants, const std::vector<Strain>& strains,
                             const PlantFilter& filter);
 

@@ -48,6 +48,16 @@ std::string GrowLogReplacedText(const std::string& path) {
            "one it had open; Refresh opens the new one.";
 }
 
+std::string GrowLogRemovedText(const std::string& path) {
+    return "The grow log '" + path +
+           "' was removed while Kelvara ran, so nothing more is stored in the one it had open; "
+           "Refresh starts an empty grow log at that path.";
+}
+
+std::string StartedEmptyGrowLogText(const std::string& path) {
+    return "Started an empty grow log at '" + path + "'.";
+}
+
 std::string ExitWaitText(int waitMs) {
     const int tenths = (waitMs + 50) / 100;
     return "Kelvara is ending: waiting up to " + std::to_string(tenths / 10) + "." +
@@ -87,6 +97,18 @@ std::string TypedValuesText(const std::vector<TypedValue>& fields) {
 
 } // namespace
 
+std::string TypedBeforeReplacedText(bool removed, const std::vector<TypedValue>& fields) {
+    if (fields.empty()) {
+        return {};
+    }
+    return std::string("Not stored, typed before the grow log was ") +
+           (removed ? "removed: " : "replaced: ") + TypedValuesText(fields);
+}
+
+std::string WaitingForLockText(const std::vector<TypedValue>& fields) {
+    return "Another program holds the grow log; waiting to store: " + TypedValuesText(fields) + ".";
+}
+
 std::string ChangedElsewhereText(const std::vector<TypedValue>& fields) {
     return "Changed elsewhere meanwhile, so not stored: " + TypedValuesText(fields) + ".";
 }
@@ -123,6 +145,10 @@ std::string NotClearedText(const std::string& whose, const std::vector<std::stri
     return text + " cannot be empty (" + hint + ").";
 }
 
+std::string MultiCellClearText(const std::string& hint) {
+    return "Not cleared: select one cell to clear it; " + hint + ".";
+}
+
 std::string NotStoredAtExitText(const std::string& record, const std::vector<TypedValue>& fields,
                                 const std::string& why) {
     return "Not stored at exit: " + record + ": " + TypedValuesText(fields) + "." +
@@ -134,18 +160,10 @@ std::string HarvestDateKeptText(const std::string& date) {
            " stays (type another date to change it).";
 }
 
-std::string PlantCountsText(const std::vector<Plant>& plants, const std::string& databasePath) {
-    size_t veg = 0;
-    size_t flower = 0;
-    size_t harvested = 0;
-    for (const Plant& plant : plants) {
-        veg += plant.Stage == PlantStage::Veg ? 1 : 0;
-        flower += plant.Stage == PlantStage::Flower ? 1 : 0;
-        harvested += plant.Stage == PlantStage::Harvested ? 1 : 0;
-    }
-    return "Plants " + std::to_string(plants.size()) + " | Veg " + std::to_string(veg) +
-           " | Flower " + std::to_string(flower) + " | Harvested " + std::to_string(harvested) +
-           " | " + databasePath;
+std::string PlantCountsText(const PlantCounts& counts, const std::string& databasePath) {
+    return "Plants " + std::to_string(counts.total) + " | Veg " + std::to_string(counts.veg) +
+           " | Flower " + std::to_string(counts.flower) + " | Harvested " +
+           std::to_string(counts.harvested) + " | " + databasePath;
 }
 
 std::string NewPlantName(size_t plantCount) {

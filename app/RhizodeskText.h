@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/PlantCounts.h"
 #include "store/PlantRecords.h"
 
 #include <string>
@@ -48,6 +49,10 @@ std::string NamedSaveFailureText(const std::string& record, bool emptyName,
 // new one."
 std::string GrowLogReplacedText(const std::string& path);
 
+// The same for a grow log that was removed, not replaced: "The grow log
+// '<path>' was removed while Kelvara ran, so nothing more is stored in the
+// one it had open; Refresh starts an empty grow log at that path."
+std::string GrowLogRemovedText(const std::string& path);
 // What the exit says while it waits to store what was typed: "Kelvara is
 // ending: waiting up to 2.5 s for another program to let go of the grow
 // log, to store what you typed."
@@ -77,6 +82,19 @@ struct TypedValue {
 // changed them elsewhere meanwhile (the grow log's values show instead):
 // "Changed elsewhere meanwhile, so not stored: Name \"base-1G\", Tent \"x\"."
 std::string ChangedElsewhereText(const std::vector<TypedValue>& fields);
+
+// What Refresh says as it opens the file now at the path: what was typed
+// against the one it had open is named and dropped ("Not stored, typed
+// before the grow log was replaced: Name \"Plant 2XQ\""; "removed" for a
+// removed one), and for a removed one that it starts an empty grow log
+// there ("Started an empty grow log at '<path>'."). Empty when there is
+// nothing to say.
+std::string TypedBeforeReplacedText(bool removed, const std::vector<TypedValue>& fields);
+std::string StartedEmptyGrowLogText(const std::string& path);
+// A save of the grower's key that met another program's lock: "Another
+// program holds the grow log; waiting to store: Name \"Plant 1X\"." It is
+// tried again from the frame loop until it is stored.
+std::string WaitingForLockText(const std::vector<TypedValue>& fields);
 
 // A cell emptied by Delete, BackSpace or Cut: its column, the record it is
 // of ("the 2026-12-17 Note") and the text it held.
@@ -109,6 +127,11 @@ std::string ClearingText(const ClearingOutcome& outcome);
 std::string NotClearedText(const std::string& whose, const std::vector<std::string>& columns,
                            const std::string& hint);
 
+// Delete, BackSpace or Cut on more than one cell, which clear nothing: "Not
+// cleared: select one cell to clear it; " + hint + "." (the hint names how
+// a row goes: "Delete Event removes an event").
+std::string MultiCellClearText(const std::string& hint);
+
 // A save that found its record deleted elsewhere (record "plant",
 // "strain", "timeline event", "photo"): "This plant was deleted elsewhere;
 // what you typed was not stored: Name \"Mango X\"." ("This plant was
@@ -127,7 +150,7 @@ std::string NotStoredAtExitText(const std::string& record, const std::vector<Typ
 std::string HarvestDateKeptText(const std::string& date);
 
 // "Plants N | Veg v | Flower f | Harvested h | <path>".
-std::string PlantCountsText(const std::vector<Plant>& plants, const std::string& databasePath);
+std::string PlantCountsText(const PlantCounts& counts, const std::string& databasePath);
 
 // "Plant " + (count + 1).
 std::string NewPlantName(size_t plantCount);

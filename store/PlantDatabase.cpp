@@ -679,10 +679,38 @@ bool PlantDatabase::FileReplaced() const {
            static_cast<uint64_t>(file.st_ino) != fileInode_;
 }
 
+bool PlantDatabase::FailedOnLock() const {
+    return failureCode_ == SQLITE_BUSY;
+}
+
+bool PlantDatabase::FileRemoved() const {
+    struct stat file {};
+    return handle_ != nullptr && !path_.empty() && ::stat(path_.c_str(), &file) != 0 &&
+           errno == ENOENT;
+}
+
+PlantDatabase::KeystrokeScope::KeystrokeScope(PlantDatabase& database) : database_(database) {
+    if (database_.handle_ == nullptr || database_.budgetRuns_) {
+        return;
+    }
+    set_ = true;
+    if (database_.keystrokeDepth_++ == 0) {
+        sqlite3_busy_timeout(database_.handle_, kKeystrokeWaitMs);
+    }
+}
+
+PlantDatabase::KeystrokeScope::~KeystrokeScope() {
+    if (set_ && --database_.keystrokeDepth_ == 0 && database_.handle_ != nullptr &&
+        !database_.budgetRuns_) {
+        sqlite3_busy_timeout(database_.handle_, kBusyTimeoutMs);
+    }
+}
+
 void PlantDatabase::BeginWaitBudget(int budgetMs, std::function<void()> onWait) {
     if (handle_ == nullptr) {
         return;
     }
+    budgetRuns_ = true;
     waitUntil_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(budgetMs);
     onWait_ = std::move(onWait);
     waitBegun_ = false;
@@ -692,6 +720,7 @@ void PlantDatabase::BeginWaitBudget(int budgetMs, std::function<void()> onWait) 
 void PlantDatabase::EndWaitBudget() {
     onWait_ = nullptr;
     waitBegun_ = false;
+    budgetRuns_ = false;
     if (handle_ != nullptr) {
         sqlite3_busy_timeout(handle_, kBusyTimeoutMs);
     }
@@ -727,7 +756,7 @@ bool PlantDatabase::WriteLockedElsewhere() {
     if (onWait_) {
         sqlite3_busy_handler(handle_, &PlantDatabase::WaitWithinBudget, this);
     } else {
-        sqlite3_busy_timeout(handle_, kBusyTimeoutMs);
+        sqlite3_busy_timeout(handle_, keystrokeDepth_ > 0 ? kKeystrokeWaitMs : kBusyTimeoutMs);
     }
     return (rc & 0xFF) == SQLITE_BUSY;
 }

@@ -67,6 +67,9 @@ public:
     // Read at once after the failure; closed, there are none.
     int EngineCode() const { return failureCode_; }
     const std::string& EngineMessage() const { return failureMessage_; }
+    // That failure was another connection's lock (SQLITE_BUSY): a later
+    // try may store what it refused.
+    bool FailedOnLock() const;
     // The engine's words for the first statement that met a damaged file
     // (SQLITE_CORRUPT, SQLITE_NOTADB) since the open or the last
     // AllowWrites(); empty when none did. From that statement on the
@@ -81,6 +84,9 @@ public:
     // it ("attempt to write a readonly database"); onReplaced hears of the
     // first such refusal once, while its operation is still failing.
     bool FileReplaced() const;
+    // Whether nothing is at Path() any more: the file was removed (rather
+    // than another put in its place).
+    bool FileRemoved() const;
     std::function<void()> onReplaced;
     // From now on every write of the store through this connection fails
     // with the engine's read-only error and the file keeps every byte: for a
@@ -110,6 +116,24 @@ public:
     void BeginWaitBudget(int budgetMs, std::function<void()> onWait);
     // Each statement waits up to the busy timeout again.
     void EndWaitBudget();
+    // How long a statement made for the grower's key waits for another
+    // connection's lock: the main thread draws the key meanwhile.
+    static constexpr int kKeystrokeWaitMs = 5;
+    // From its making to its end, a statement that meets another
+    // connection's lock gives up after kKeystrokeWaitMs (SQLITE_BUSY), so
+    // that a key's save never holds the window; inside a wait budget (the
+    // exit's) that budget stands. Nests; nothing while closed.
+    class KeystrokeScope {
+    public:
+        explicit KeystrokeScope(PlantDatabase& database);
+        ~KeystrokeScope();
+        KeystrokeScope(const KeystrokeScope&) = delete;
+        KeystrokeScope& operator=(const KeystrokeScope&) = delete;
+
+    private:
+        PlantDatabase& database_;
+        bool set_ = false;
+    };
     // Whether another connection holds the file's write lock at this
     // moment; asked without waiting, and without writing. False while
     // closed or inside a transaction.
@@ -217,6 +241,8 @@ private:
     std::chrono::steady_clock::time_point waitUntil_;
     std::function<void()> onWait_;
     bool waitBegun_ = false;
+    bool budgetRuns_ = false;
+    int keystrokeDepth_ = 0;
     static int WaitWithinBudget(void* database, int attempt);
 };
 

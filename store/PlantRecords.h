@@ -63,6 +63,8 @@ struct PlantEvent {
     PlantEventType EventType = PlantEventType::Note;
     std::string Details;
 
+    bool operator==(const PlantEvent&) const = default;
+
     // ID 0 inserts (needs PlantUUID, sets ID); else updates date, type and
     // details of this ID and plant.
     bool Save(PlantStore& store);
@@ -83,6 +85,8 @@ struct CareEntry {
     double RunoffMl = 0.0;
     std::string Notes;
 
+    bool operator==(const CareEntry&) const = default;
+
     // ID 0 inserts the entry with its mirror event; else rewrites both
     // (a new mirror when the old one is gone). Sets ID and TimelineEventID.
     bool Save(PlantStore& store);
@@ -101,6 +105,8 @@ struct HarvestRecord {
     int32_t SeedYield = 0;
     std::string CureOutcome;
     std::string Notes;
+
+    bool operator==(const HarvestRecord&) const = default;
 };
 
 struct PlantPhoto {
@@ -110,6 +116,8 @@ struct PlantPhoto {
     std::string PhotoDate;
     std::string FilePath; // the linked image file, never copied or deleted
     std::string Caption;
+
+    bool operator==(const PlantPhoto&) const = default;
 
     // ID 0 inserts (needs PlantUUID and FilePath, gives an empty UUID a new
     // one, sets ID); else updates date, path and caption of this UUID and plant.
@@ -126,6 +134,8 @@ struct HealthObservation {
     int32_t Severity = 1; // 1 (mild) to 5 (severe)
     std::string Treatment;
     std::string Notes;
+
+    bool operator==(const HealthObservation&) const = default;
 };
 
 struct JournalEntry {
@@ -134,6 +144,8 @@ struct JournalEntry {
     std::string EntryDate;
     JournalEntryType Type = JournalEntryType::Observation;
     std::string Details;
+
+    bool operator==(const JournalEntry&) const = default;
 };
 
 // One strain over its plants and their harvests; computed, never stored.

@@ -15,163 +15,101 @@
 
 namespace {
 
-// The plant columns in record order; the mother's row id reads as her UUID.
-#define KELVARA_SELECT_PLANT                                                                       \
-    "SELECT ID,UUID,Name,Strain,"                                                                  \
-    "COALESCE((SELECT UUID FROM Plants m WHERE m.ID=p.MotherPlantID),''),"                         \
-    "Stage,Sex,Tent,PotSize,Medium,SeedDate,FlipHeightCm,FinalHeightCm,"                           \
-    "CloneDate,TransplantDate,FlipDate,HarvestDate,Notes FROM Plants p"
+// The parts of a record's statements that its columns give: what the
+// SELECT reads (every column, in record order), what the INSERT writes (all
+// but the row id) and what the UPDATE sets (the links and fields; the keys
+// find the row). Each operation adds its WHERE or ORDER BY.
+struct RecordSql {
+    std::string select; // "SELECT <columns> FROM <table>"
+    std::string insert; // "INSERT INTO <table>(<columns>) VALUES(<values>);"
+    std::string update; // "UPDATE <table> SET <column>=<value>,..."
+};
 
-constexpr const char* kListPlants =
-    KELVARA_SELECT_PLANT " ORDER BY Strain COLLATE NOCASE,Name COLLATE NOCASE;";
-constexpr const char* kFindPlant = KELVARA_SELECT_PLANT " WHERE p.UUID=?;";
-#undef KELVARA_SELECT_PLANT
-
-// Each table's columns in the order its Read function takes them; the list
-// and the keyed read share them so the two cannot drift apart.
-#define KELVARA_SELECT_EVENT "SELECT ID,PlantUUID,EventDate,EventType,Details FROM PlantEvents"
-#define KELVARA_SELECT_CARE                                                                        \
-    "SELECT ID,COALESCE(TimelineEventID,0),PlantUUID,CareDate,Action,Product,"                     \
-    "AmountMl,EC,PH,RunoffMl,Notes FROM PlantCareEntries"
-#define KELVARA_SELECT_PHOTO "SELECT ID,UUID,PlantUUID,PhotoDate,FilePath,Caption FROM PlantPhotos"
-#define KELVARA_SELECT_HEALTH                                                                      \
-    "SELECT ID,PlantUUID,ObservationDate,Issue,Severity,Treatment,Notes "                          \
-    "FROM PlantHealthObservations"
-
-constexpr const char* kListEvents =
-    KELVARA_SELECT_EVENT " WHERE PlantUUID=? ORDER BY EventDate DESC,ID DESC;";
-constexpr const char* kFindEvent = KELVARA_SELECT_EVENT " WHERE ID=? AND PlantUUID=?;";
-constexpr const char* kListCare =
-    KELVARA_SELECT_CARE " WHERE PlantUUID=? ORDER BY CareDate DESC,ID DESC;";
-constexpr const char* kFindCare = KELVARA_SELECT_CARE " WHERE ID=? AND PlantUUID=?;";
-constexpr const char* kListPhotos =
-    KELVARA_SELECT_PHOTO " WHERE PlantUUID=? ORDER BY PhotoDate DESC,ID DESC;";
-constexpr const char* kFindPhoto = KELVARA_SELECT_PHOTO " WHERE UUID=? AND PlantUUID=?;";
-constexpr const char* kListHealth =
-    KELVARA_SELECT_HEALTH " WHERE PlantUUID=? ORDER BY ObservationDate DESC,ID DESC;";
-constexpr const char* kFindHealth = KELVARA_SELECT_HEALTH " WHERE ID=? AND PlantUUID=?;";
-#undef KELVARA_SELECT_EVENT
-#undef KELVARA_SELECT_CARE
-#undef KELVARA_SELECT_PHOTO
-#undef KELVARA_SELECT_HEALTH
-
-constexpr const char* kInsertEvent =
-    "INSERT INTO PlantEvents(PlantUUID,EventDate,EventType,Details) VALUES(?,?,?,?);";
-
-// A mirror is rewritten only while it still is one: same plant, an event of
-// the owner's kind, linked from no other entry. Otherwise its id may have
-// gone to an unrelated event, which must not be overwritten.
-constexpr const char* kUpdateCareMirror =
-    "UPDATE PlantEvents SET EventDate=?,EventType=?,Details=? "
-    "WHERE ID=? AND PlantUUID=? AND EventType IN ('Feed','Water') AND NOT EXISTS("
-    "SELECT 1 FROM PlantCareEntries c WHERE c.TimelineEventID=PlantEvents.ID AND c.ID<>?) "
-    "AND NOT EXISTS(SELECT 1 FROM HarvestRecords h WHERE h.TimelineEventID=PlantEvents.ID);";
-constexpr const char* kUpdateHarvestMirror =
-    "UPDATE PlantEvents SET EventDate=?,EventType=?,Details=? "
-    "WHERE ID=? AND PlantUUID=? AND EventType='Harvest' AND NOT EXISTS("
-    "SELECT 1 FROM HarvestRecords h WHERE h.TimelineEventID=PlantEvents.ID AND h.ID<>?) "
-    "AND NOT EXISTS(SELECT 1 FROM PlantCareEntries c WHERE c.TimelineEventID=PlantEvents.ID);";
-
-void ReadStrain(const StoreStatement& row, Strain& strain) {
-    strain.ID = row.Int64(0);
-    strain.Name = row.Text(1);
-    strain.Breeder = row.Text(2);
-    strain.FloweringWeeks = row.Int32(3);
-    strain.Notes = row.Text(4);
+bool Inserted(ColumnRole role) {
+    return role != ColumnRole::RowId;
 }
 
-void ReadPlant(const StoreStatement& row, Plant& plant) {
-    plant.ID = row.Int64(0);
-    plant.UUID = row.Text(1);
-    plant.Name = row.Text(2);
-    plant.Strain = row.Text(3);
-    plant.MotherUUID = row.Text(4);
-    plant.Stage = ParseStage(row.Text(5));
-    plant.Sex = ParseSex(row.Text(6));
-    plant.Tent = row.Text(7);
-    plant.PotSize = row.Text(8);
-    plant.Medium = row.Text(9);
-    plant.SeedDate = row.Text(10);
-    plant.FlipHeightCm = row.Double(11);
-    plant.FinalHeightCm = row.Double(12);
-    plant.CloneDate = row.Text(13);
-    plant.TransplantDate = row.Text(14);
-    plant.FlipDate = row.Text(15);
-    plant.HarvestDate = row.Text(16);
-    plant.Notes = row.Text(17);
+bool Updated(ColumnRole role) {
+    return role == ColumnRole::Link || role == ColumnRole::Field;
 }
 
-void ReadEvent(const StoreStatement& row, PlantEvent& event) {
-    event.ID = row.Int64(0);
-    event.PlantUUID = row.Text(1);
-    event.EventDate = row.Text(2);
-    event.EventType = ParseEventType(row.Text(3));
-    event.Details = row.Text(4);
+void AppendListed(std::string& list, const std::string& item) {
+    if (!list.empty()) {
+        list += ',';
+    }
+    list += item;
 }
 
-void ReadCareEntry(const StoreStatement& row, CareEntry& entry) {
-    entry.ID = row.Int64(0);
-    entry.TimelineEventID = row.Int64(1);
-    entry.PlantUUID = row.Text(2);
-    entry.CareDate = row.Text(3);
-    entry.Action = ParseCareAction(row.Text(4));
-    entry.Product = row.Text(5);
-    entry.AmountMl = row.Double(6);
-    entry.EC = row.Double(7);
-    entry.PH = row.Double(8);
-    entry.RunoffMl = row.Double(9);
-    entry.Notes = row.Text(10);
+// Built at the first use and kept: a key typed into a field must not pay
+// for building the text again.
+template <typename Record>
+const RecordSql& SqlOf() {
+    static const RecordSql sql = [] {
+        const RecordTable<Record> table = TableOf<Record>();
+        std::string read;
+        std::string columns;
+        std::string values;
+        std::string set;
+        for (const RecordField<Record>& column : table.columns) {
+            AppendListed(read, column.readSql);
+            if (Inserted(column.role)) {
+                AppendListed(columns, column.column);
+                AppendListed(values, column.writeSql);
+            }
+            if (Updated(column.role)) {
+                AppendListed(set, std::string(column.column) + "=" + column.writeSql);
+            }
+        }
+        const std::string name = table.name;
+        return RecordSql{"SELECT " + read + " FROM " + name,
+                         "INSERT INTO " + name + "(" + columns + ") VALUES(" + values + ");",
+                         "UPDATE " + name + " SET " + set};
+    }();
+    return sql;
 }
 
-void ReadHarvest(const StoreStatement& row, HarvestRecord& harvest) {
-    harvest.ID = row.Int64(0);
-    harvest.TimelineEventID = row.Int64(1);
-    harvest.PlantUUID = row.Text(2);
-    harvest.HarvestDate = row.Text(3);
-    harvest.WetWeightG = row.Double(4);
-    harvest.DryWeightG = row.Double(5);
-    harvest.QualityRating = row.Double(6);
-    harvest.SeedYield = row.Int32(7);
-    harvest.CureOutcome = row.Text(8);
-    harvest.Notes = row.Text(9);
+// Binds the record's columns that the statement writes (those of its
+// INSERT, or of its UPDATE's SET) from parameter 1 on, in the order SqlOf
+// lists them, and then the values of its WHERE.
+template <typename Record, typename... Keys>
+bool BindWritten(StoreStatement& statement, bool (*written)(ColumnRole), const Record& record,
+                 const Keys&... keys) {
+    int position = 1;
+    for (const RecordField<Record>& column : TableOf<Record>().columns) {
+        if (written(column.role)) {
+            column.bind(statement, position++, record);
+        }
+    }
+    return statement.BindFrom(position, keys...);
 }
 
-void ReadPhoto(const StoreStatement& row, PlantPhoto& photo) {
-    photo.ID = row.Int64(0);
-    photo.UUID = row.Text(1);
-    photo.PlantUUID = row.Text(2);
-    photo.PhotoDate = row.Text(3);
-    photo.FilePath = row.Text(4);
-    photo.Caption = row.Text(5);
+template <typename Record>
+bool BindInsert(StoreStatement& statement, const Record& record) {
+    return BindWritten(statement, Inserted, record);
 }
 
-void ReadHealthObservation(const StoreStatement& row, HealthObservation& observation) {
-    observation.ID = row.Int64(0);
-    observation.PlantUUID = row.Text(1);
-    observation.ObservationDate = row.Text(2);
-    observation.Issue = row.Text(3);
-    observation.Severity = row.Int32(4);
-    observation.Treatment = row.Text(5);
-    observation.Notes = row.Text(6);
+template <typename Record, typename... Keys>
+bool BindUpdate(StoreStatement& statement, const Record& record, const Keys&... keys) {
+    return BindWritten(statement, Updated, record, keys...);
 }
 
-void ReadJournalEntry(const StoreStatement& row, JournalEntry& entry) {
-    entry.ID = row.Int64(0);
-    entry.PlantUUID = row.Text(1);
-    entry.EntryDate = row.Text(2);
-    entry.Type = ParseJournalType(row.Text(3));
-    entry.Details = row.Text(4);
+// Fills the record from a row of its SELECT.
+template <typename Record>
+void ReadRecord(const StoreStatement& row, Record& record) {
+    int column = 0;
+    for (const RecordField<Record>& field : TableOf<Record>().columns) {
+        field.read(row, column++, record);
+    }
 }
 
 // Appends one record per row. A step that fails part-way empties the list
 // and answers false, so a cut list is never taken for the whole one.
 template <typename Record>
-bool ReadRows(StoreStatement& statement, std::vector<Record>& rows,
-              void (*read)(const StoreStatement&, Record&)) {
+bool ReadRows(StoreStatement& statement, std::vector<Record>& rows) {
     for (;;) {
         const int rc = statement.Step();
         if (rc == SQLITE_ROW) {
-            read(statement, rows.emplace_back());
+            ReadRecord(statement, rows.emplace_back());
         } else if (rc == SQLITE_DONE) {
             return true;
         } else {
@@ -184,20 +122,19 @@ bool ReadRows(StoreStatement& statement, std::vector<Record>& rows,
 // Runs a list query whose only parameter is the plant's UUID.
 template <typename Record>
 bool ListOfPlant(PlantDatabase& db, const char* sql, const std::string& plantUuid,
-                 std::vector<Record>& rows, void (*read)(const StoreStatement&, Record&)) {
+                 std::vector<Record>& rows) {
     rows.clear();
     StoreStatement statement(db, sql);
-    return statement.Bind(plantUuid) && ReadRows(statement, rows, read);
+    return statement.Bind(plantUuid) && ReadRows(statement, rows);
 }
 
 // Reads the one row of a keyed query into record; false when it is missing.
 template <typename Record>
-bool ReadOneRow(StoreStatement& statement, Record& record,
-                void (*read)(const StoreStatement&, Record&)) {
+bool ReadOneRow(StoreStatement& statement, Record& record) {
     if (statement.Step() != SQLITE_ROW) {
         return false;
     }
-    read(statement, record);
+    ReadRecord(statement, record);
     return true;
 }
 
@@ -212,6 +149,32 @@ std::string Fixed(double value, int decimals) {
 int32_t ClampSeverity(int32_t severity) {
     return std::clamp(severity, 1, 5);
 }
+
+// The timeline event that mirrors a care entry: "Feed" for a feeding,
+// "Water" for any other action, under the entry's link.
+PlantEvent MirrorOf(const CareEntry& entry) {
+    return {entry.TimelineEventID, entry.PlantUUID, entry.CareDate,
+            entry.Action == CareAction::Feed ? PlantEventType::Feed : PlantEventType::Water,
+            PlantStore::CareDetailsText(entry)};
+}
+
+PlantEvent MirrorOf(const HarvestRecord& harvest) {
+    return {harvest.TimelineEventID, harvest.PlantUUID, harvest.HarvestDate,
+            PlantEventType::Harvest, PlantStore::HarvestDetailsText(harvest)};
+}
+
+// A mirror is rewritten only while it still is one: same plant, an event of
+// the owner's kind, linked from no other entry. Otherwise its id may have
+// gone to an unrelated event, which must not be overwritten. Each follows
+// the event UPDATE's SET, with the event's ID and plant and the owner's ID.
+constexpr const char* kWhereCareMirror =
+    " WHERE ID=? AND PlantUUID=? AND EventType IN ('Feed','Water') AND NOT EXISTS("
+    "SELECT 1 FROM PlantCareEntries c WHERE c.TimelineEventID=PlantEvents.ID AND c.ID<>?) "
+    "AND NOT EXISTS(SELECT 1 FROM HarvestRecords h WHERE h.TimelineEventID=PlantEvents.ID);";
+constexpr const char* kWhereHarvestMirror =
+    " WHERE ID=? AND PlantUUID=? AND EventType='Harvest' AND NOT EXISTS("
+    "SELECT 1 FROM HarvestRecords h WHERE h.TimelineEventID=PlantEvents.ID AND h.ID<>?) "
+    "AND NOT EXISTS(SELECT 1 FROM PlantCareEntries c WHERE c.TimelineEventID=PlantEvents.ID);";
 
 // Deletes a care entry or harvest by its keyed DELETE, then its mirror event
 // (none when eventId is 0), in one transaction; false, nothing deleted, when
@@ -240,10 +203,9 @@ bool DeleteWithMirror(PlantDatabase& db, const char* deleteSql, const Key& key, 
 // Reads the one row of a query keyed by the values into record; false when
 // it is missing or the query fails.
 template <typename Record, typename... Keys>
-bool ReadKeyedRow(PlantDatabase& db, const char* sql, Record& record,
-                  void (*read)(const StoreStatement&, Record&), const Keys&... keys) {
+bool ReadKeyedRow(PlantDatabase& db, const char* sql, Record& record, const Keys&... keys) {
     StoreStatement get(db, sql);
-    return get.Bind(keys...) && ReadOneRow(get, record, read);
+    return get.Bind(keys...) && ReadOneRow(get, record);
 }
 
 // A read of the stored row that failed found no row (rather than failing
@@ -300,25 +262,23 @@ bool PlantStore::EnsureStrain(const std::string& name) {
 
 bool PlantStore::ListStrains(std::vector<Strain>& strains) {
     strains.clear();
-    StoreStatement list(*database_, "SELECT ID,Name,Breeder,FloweringWeeks,Notes FROM "
-                                    "Strains ORDER BY Name COLLATE NOCASE;");
-    return list.Ok() && ReadRows(list, strains, ReadStrain);
+    static const std::string sql = SqlOf<Strain>().select + " ORDER BY Name COLLATE NOCASE,ID;";
+    StoreStatement list(*database_, sql.c_str());
+    return list.Ok() && ReadRows(list, strains);
 }
 
 bool PlantStore::GetStrain(int64_t id, Strain& strain) {
-    StoreStatement get(*database_,
-                       "SELECT ID,Name,Breeder,FloweringWeeks,Notes FROM Strains WHERE ID=?;");
-    return get.Bind(id) && ReadOneRow(get, strain, ReadStrain);
+    static const std::string sql = SqlOf<Strain>().select + " WHERE ID=?;";
+    StoreStatement get(*database_, sql.c_str());
+    return get.Bind(id) && ReadOneRow(get, strain);
 }
 
 bool PlantStore::AddStrain(Strain& strain) {
     if (strain.Name.empty()) {
         return false;
     }
-    StoreStatement insert(
-        *database_, "INSERT INTO Strains(Name,Breeder,FloweringWeeks,Notes) VALUES(?,?,?,?);");
-    return insert.Bind(strain.Name, strain.Breeder, strain.FloweringWeeks, strain.Notes) &&
-           insert.RunInsert(strain.ID);
+    StoreStatement insert(*database_, SqlOf<Strain>().insert.c_str());
+    return BindInsert(insert, strain) && insert.RunInsert(strain.ID);
 }
 
 bool PlantStore::UpdateStrain(const Strain& strain) {
@@ -326,30 +286,24 @@ bool PlantStore::UpdateStrain(const Strain& strain) {
         return false;
     }
     PlantDatabase& db = *database_;
-    std::string storedName;
-    {
-        StoreStatement read(db, "SELECT Name FROM Strains WHERE ID=?;");
-        if (!read.Bind(strain.ID) || read.Step() != SQLITE_ROW) {
-            return false;
-        }
-        storedName = read.Text(0);
+    Strain stored;
+    if (!GetStrain(strain.ID, stored)) {
+        return false;
     }
     StoreTransaction transaction(db);
     if (!transaction.Begin()) {
         return false;
     }
     {
-        StoreStatement update(
-            db, "UPDATE Strains SET Name=?,Breeder=?,FloweringWeeks=?,Notes=? WHERE ID=?;");
-        if (!update.Bind(strain.Name, strain.Breeder, strain.FloweringWeeks, strain.Notes,
-                         strain.ID) ||
-            !update.RunChangingRow()) {
+        static const std::string sql = SqlOf<Strain>().update + " WHERE ID=?;";
+        StoreStatement update(db, sql.c_str());
+        if (!BindUpdate(update, strain, strain.ID) || !update.RunChangingRow()) {
             return false;
         }
     }
-    if (storedName != strain.Name) {
+    if (stored.Name != strain.Name) {
         StoreStatement rename(db, "UPDATE Plants SET Strain=? WHERE Strain=?;");
-        if (!rename.Bind(strain.Name, storedName) || !rename.Run()) {
+        if (!rename.Bind(strain.Name, stored.Name) || !rename.Run()) {
             return false;
         }
     }
@@ -413,9 +367,12 @@ bool PlantStore::ValidateMother(const Plant& plant) {
     if (plant.UUID.empty() || plant.MotherUUID == plant.UUID) {
         return false;
     }
-    // Walk up the stored chain one keyed lookup at a time.
-    StoreStatement motherOf(*database_, "SELECT COALESCE((SELECT m.UUID FROM Plants m WHERE "
-                                        "m.ID=p.MotherPlantID),'') FROM Plants p WHERE p.UUID=?;");
+    // Walk up the stored chain one keyed lookup at a time, reading only the
+    // mother, as the plant's SELECT reads her: this runs on every key typed.
+    static const std::string sql = "SELECT " +
+                                   std::string(ColumnNamed<Plant>("MotherUUID")->readSql) +
+                                   " FROM Plants WHERE UUID=?;";
+    StoreStatement motherOf(*database_, sql.c_str());
     std::unordered_set<std::string> visited;
     std::string current = plant.MotherUUID;
     while (!current.empty()) {
@@ -433,13 +390,16 @@ bool PlantStore::ValidateMother(const Plant& plant) {
 
 bool PlantStore::ListPlants(std::vector<Plant>& plants) {
     plants.clear();
-    StoreStatement list(*database_, kListPlants);
-    return list.Ok() && ReadRows(list, plants, ReadPlant);
+    static const std::string sql =
+        SqlOf<Plant>().select + " ORDER BY Strain COLLATE NOCASE,Name COLLATE NOCASE,ID;";
+    StoreStatement list(*database_, sql.c_str());
+    return list.Ok() && ReadRows(list, plants);
 }
 
 bool PlantStore::FindPlant(const std::string& uuid, Plant& plant) {
-    StoreStatement find(*database_, kFindPlant);
-    return find.Bind(uuid) && ReadOneRow(find, plant, ReadPlant);
+    static const std::string sql = SqlOf<Plant>().select + " WHERE UUID=?;";
+    StoreStatement find(*database_, sql.c_str());
+    return find.Bind(uuid) && ReadOneRow(find, plant);
 }
 
 bool PlantStore::AddPlant(Plant& plant) {
@@ -452,17 +412,8 @@ bool PlantStore::AddPlant(Plant& plant) {
     if (!ValidateMother(plant)) {
         return false;
     }
-    StoreStatement insert(
-        *database_,
-        "INSERT INTO Plants(UUID,Name,Strain,MotherPlantID,Stage,Sex,Tent,PotSize,Medium,SeedDate,"
-        "FlipHeightCm,FinalHeightCm,CloneDate,TransplantDate,FlipDate,HarvestDate,Notes) "
-        "VALUES(?,?,?,(SELECT ID FROM Plants WHERE UUID=?),?,?,?,?,?,?,?,?,?,?,?,?,?);");
-    return insert.Bind(plant.UUID, plant.Name, plant.Strain, plant.MotherUUID,
-                       StageName(plant.Stage), SexName(plant.Sex), plant.Tent, plant.PotSize,
-                       plant.Medium, plant.SeedDate, plant.FlipHeightCm, plant.FinalHeightCm,
-                       plant.CloneDate, plant.TransplantDate, plant.FlipDate, plant.HarvestDate,
-                       plant.Notes) &&
-           insert.RunInsert(plant.ID);
+    StoreStatement insert(*database_, SqlOf<Plant>().insert.c_str());
+    return BindInsert(insert, plant) && insert.RunInsert(plant.ID);
 }
 
 bool PlantStore::UpdatePlant(const Plant& plant) {
@@ -470,17 +421,10 @@ bool PlantStore::UpdatePlant(const Plant& plant) {
         !ValidateMother(plant)) {
         return false;
     }
-    StoreStatement update(
-        *database_,
-        "UPDATE Plants SET Name=?,Strain=?,MotherPlantID=(SELECT ID FROM Plants WHERE UUID=?),"
-        "Stage=?,Sex=?,Tent=?,PotSize=?,Medium=?,SeedDate=?,FlipHeightCm=?,FinalHeightCm=?,"
-        "CloneDate=?,TransplantDate=?,FlipDate=?,HarvestDate=?,Notes=? WHERE UUID=?;");
-    return update.Bind(plant.Name, plant.Strain, plant.MotherUUID, StageName(plant.Stage),
-                       SexName(plant.Sex), plant.Tent, plant.PotSize, plant.Medium, plant.SeedDate,
-                       plant.FlipHeightCm, plant.FinalHeightCm, plant.CloneDate,
-                       plant.TransplantDate, plant.FlipDate, plant.HarvestDate, plant.Notes,
-                       plant.UUID) &&
-           update.RunChangingRow();
+    // Run on every key typed into the grid: the text is built once.
+    static const std::string sql = SqlOf<Plant>().update + " WHERE UUID=?;";
+    StoreStatement update(*database_, sql.c_str());
+    return BindUpdate(update, plant, plant.UUID) && update.RunChangingRow();
 }
 
 bool PlantStore::DeletePlant(const std::string& uuid) {
@@ -500,11 +444,13 @@ bool PlantStore::DuplicatePlant(const Plant& source, Plant& copy) {
 // --- Timeline events ---
 
 bool PlantStore::ListEvents(const std::string& plantUuid, std::vector<PlantEvent>& events) {
-    return ListOfPlant(*database_, kListEvents, plantUuid, events, ReadEvent);
+    static const std::string sql =
+        SqlOf<PlantEvent>().select + " WHERE PlantUUID=? ORDER BY EventDate DESC,ID DESC;";
+    return ListOfPlant(*database_, sql.c_str(), plantUuid, events);
 }
 
 bool PlantStore::AddEvent(PlantEvent& event) {
-    StoreStatement insert(*database_, kInsertEvent);
+    StoreStatement insert(*database_, SqlOf<PlantEvent>().insert.c_str());
     return InsertEvent(insert, event);
 }
 
@@ -514,7 +460,7 @@ bool PlantStore::AddEvents(std::span<PlantEvent> events) {
     if (!transaction.Begin()) {
         return false;
     }
-    StoreStatement insert(db, kInsertEvent);
+    StoreStatement insert(db, SqlOf<PlantEvent>().insert.c_str());
     for (PlantEvent& event : events) {
         insert.Reset();
         if (!InsertEvent(insert, event)) {
@@ -525,22 +471,16 @@ bool PlantStore::AddEvents(std::span<PlantEvent> events) {
 }
 
 bool PlantStore::InsertEvent(StoreStatement& insert, PlantEvent& event) {
-    return !event.PlantUUID.empty() &&
-           insert.Bind(event.PlantUUID, event.EventDate, EventTypeName(event.EventType),
-                       event.Details) &&
-           insert.RunInsert(event.ID);
+    return !event.PlantUUID.empty() && BindInsert(insert, event) && insert.RunInsert(event.ID);
 }
 
 bool PlantStore::UpdateEvent(const PlantEvent& event) {
     if (event.ID == 0 || event.PlantUUID.empty()) {
         return false;
     }
-    StoreStatement update(*database_, "UPDATE PlantEvents SET "
-                                      "EventDate=?,EventType=?,Details=? WHERE ID=? AND "
-                                      "PlantUUID=?;");
-    return update.Bind(event.EventDate, EventTypeName(event.EventType), event.Details, event.ID,
-                       event.PlantUUID) &&
-           update.RunChangingRow();
+    static const std::string sql = SqlOf<PlantEvent>().update + " WHERE ID=? AND PlantUUID=?;";
+    StoreStatement update(*database_, sql.c_str());
+    return BindUpdate(update, event, event.ID, event.PlantUUID) && update.RunChangingRow();
 }
 
 bool PlantStore::DeleteEvent(int64_t id) {
@@ -551,21 +491,19 @@ bool PlantStore::DeleteEvent(int64_t id) {
     return remove.Bind(id) && remove.RunChangingRow();
 }
 
-bool PlantStore::WriteMirrorEvent(const char* updateSql, int64_t ownerId, int64_t& eventId,
-                                  const std::string& plantUuid, const std::string& date,
-                                  const char* type, const std::string& details) {
+bool PlantStore::WriteMirrorEvent(const char* updateSql, int64_t ownerId, PlantEvent& mirror) {
     PlantDatabase& db = *database_;
-    if (eventId != 0) {
+    if (mirror.ID != 0) {
         StoreStatement update(db, updateSql);
-        if (!update.Bind(date, type, details, eventId, plantUuid, ownerId) || !update.Run()) {
+        if (!BindUpdate(update, mirror, mirror.ID, mirror.PlantUUID, ownerId) || !update.Run()) {
             return false;
         }
         if (sqlite3_changes(db.Handle()) > 0) {
             return true;
         }
     }
-    StoreStatement insert(db, kInsertEvent);
-    return insert.Bind(plantUuid, date, type, details) && insert.RunInsert(eventId);
+    StoreStatement insert(db, SqlOf<PlantEvent>().insert.c_str());
+    return InsertEvent(insert, mirror);
 }
 
 // --- Care entries ---
@@ -592,7 +530,9 @@ std::string PlantStore::CareDetailsText(const CareEntry& entry) {
 }
 
 bool PlantStore::ListCareEntries(const std::string& plantUuid, std::vector<CareEntry>& entries) {
-    return ListOfPlant(*database_, kListCare, plantUuid, entries, ReadCareEntry);
+    static const std::string sql =
+        SqlOf<CareEntry>().select + " WHERE PlantUUID=? ORDER BY CareDate DESC,ID DESC;";
+    return ListOfPlant(*database_, sql.c_str(), plantUuid, entries);
 }
 
 bool PlantStore::AddCareEntry(CareEntry& entry) {
@@ -605,22 +545,17 @@ bool PlantStore::AddCareEntries(std::span<CareEntry> entries) {
     if (!transaction.Begin()) {
         return false;
     }
-    StoreStatement mirror(db, kInsertEvent);
-    StoreStatement insert(db, "INSERT INTO PlantCareEntries(TimelineEventID,PlantUUID,CareDate,"
-                              "Action,Product,AmountMl,EC,PH,RunoffMl,Notes) "
-                              "VALUES(?,?,?,?,?,?,?,?,?,?);");
-    // The mirror's event type is the action's own name, "Feed" or "Water".
+    StoreStatement insertMirror(db, SqlOf<PlantEvent>().insert.c_str());
+    StoreStatement insert(db, SqlOf<CareEntry>().insert.c_str());
     for (CareEntry& entry : entries) {
-        mirror.Reset();
+        insertMirror.Reset();
         insert.Reset();
-        if (entry.PlantUUID.empty() ||
-            !mirror.Bind(entry.PlantUUID, entry.CareDate, CareActionName(entry.Action),
-                         CareDetailsText(entry)) ||
-            !mirror.RunInsert(entry.TimelineEventID) ||
-            !insert.Bind(entry.TimelineEventID, entry.PlantUUID, entry.CareDate,
-                         CareActionName(entry.Action), entry.Product, entry.AmountMl, entry.EC,
-                         entry.PH, entry.RunoffMl, entry.Notes) ||
-            !insert.RunInsert(entry.ID)) {
+        PlantEvent mirror = MirrorOf(entry);
+        if (entry.PlantUUID.empty() || !InsertEvent(insertMirror, mirror)) {
+            return false;
+        }
+        entry.TimelineEventID = mirror.ID;
+        if (!BindInsert(insert, entry) || !insert.RunInsert(entry.ID)) {
             return false;
         }
     }
@@ -633,18 +568,16 @@ bool PlantStore::UpdateCareEntry(CareEntry& entry) {
     }
     PlantDatabase& db = *database_;
     StoreTransaction transaction(db);
-    if (!transaction.Begin() ||
-        !WriteMirrorEvent(kUpdateCareMirror, entry.ID, entry.TimelineEventID, entry.PlantUUID,
-                          entry.CareDate, CareActionName(entry.Action), CareDetailsText(entry))) {
+    static const std::string mirrorSql = SqlOf<PlantEvent>().update + kWhereCareMirror;
+    PlantEvent mirror = MirrorOf(entry);
+    if (!transaction.Begin() || !WriteMirrorEvent(mirrorSql.c_str(), entry.ID, mirror)) {
         return false;
     }
-    StoreStatement update(db, "UPDATE PlantCareEntries SET TimelineEventID=?,CareDate=?,Action=?,"
-                              "Product=?,AmountMl=?,EC=?,PH=?,RunoffMl=?,Notes=? "
-                              "WHERE ID=? AND PlantUUID=?;");
-    return update.Bind(entry.TimelineEventID, entry.CareDate, CareActionName(entry.Action),
-                       entry.Product, entry.AmountMl, entry.EC, entry.PH, entry.RunoffMl,
-                       entry.Notes, entry.ID, entry.PlantUUID) &&
-           update.RunChangingRow() && transaction.Commit();
+    entry.TimelineEventID = mirror.ID;
+    static const std::string sql = SqlOf<CareEntry>().update + " WHERE ID=? AND PlantUUID=?;";
+    StoreStatement update(db, sql.c_str());
+    return BindUpdate(update, entry, entry.ID, entry.PlantUUID) && update.RunChangingRow() &&
+           transaction.Commit();
 }
 
 bool PlantStore::DeleteCareEntry(int64_t id) {
@@ -652,16 +585,13 @@ bool PlantStore::DeleteCareEntry(int64_t id) {
         return false;
     }
     PlantDatabase& db = *database_;
-    int64_t eventId = 0;
-    {
-        StoreStatement link(db,
-                            "SELECT COALESCE(TimelineEventID,0) FROM PlantCareEntries WHERE ID=?;");
-        if (!link.Bind(id) || link.Step() != SQLITE_ROW) {
-            return false;
-        }
-        eventId = link.Int64(0);
+    static const std::string sql = SqlOf<CareEntry>().select + " WHERE ID=?;";
+    CareEntry stored;
+    if (!ReadKeyedRow(db, sql.c_str(), stored, id)) {
+        return false;
     }
-    return DeleteWithMirror(db, "DELETE FROM PlantCareEntries WHERE ID=?;", id, eventId);
+    return DeleteWithMirror(db, "DELETE FROM PlantCareEntries WHERE ID=?;", id,
+                            stored.TimelineEventID);
 }
 
 // --- Harvests ---
@@ -692,16 +622,14 @@ bool PlantStore::GetHarvest(const std::string& plantUuid, HarvestRecord& harvest
 bool PlantStore::LookUpHarvest(const std::string& plantUuid, HarvestRecord& harvest, bool& found) {
     harvest = HarvestRecord{};
     found = false;
-    StoreStatement get(*database_,
-                       "SELECT ID,COALESCE(TimelineEventID,0),PlantUUID,HarvestDate,WetWeightG,"
-                       "DryWeightG,QualityRating,SeedYield,CureOutcome,Notes FROM HarvestRecords "
-                       "WHERE PlantUUID=?;");
+    static const std::string sql = SqlOf<HarvestRecord>().select + " WHERE PlantUUID=?;";
+    StoreStatement get(*database_, sql.c_str());
     if (!get.Bind(plantUuid)) {
         return false;
     }
     const int rc = get.Step();
     if (rc == SQLITE_ROW) {
-        ReadHarvest(get, harvest);
+        ReadRecord(get, harvest);
         found = true;
         return true;
     }
@@ -718,30 +646,23 @@ bool PlantStore::SaveHarvest(Plant& plant, HarvestRecord& harvest) {
     }
     PlantDatabase& db = *database_;
     StoreTransaction transaction(db);
-    if (!transaction.Begin() ||
-        !WriteMirrorEvent(kUpdateHarvestMirror, harvest.ID, harvest.TimelineEventID,
-                          harvest.PlantUUID, harvest.HarvestDate, "Harvest",
-                          HarvestDetailsText(harvest))) {
+    static const std::string mirrorSql = SqlOf<PlantEvent>().update + kWhereHarvestMirror;
+    PlantEvent mirror = MirrorOf(harvest);
+    if (!transaction.Begin() || !WriteMirrorEvent(mirrorSql.c_str(), harvest.ID, mirror)) {
         return false;
     }
+    harvest.TimelineEventID = mirror.ID;
     if (harvest.ID != 0) {
-        StoreStatement update(db, "UPDATE HarvestRecords SET TimelineEventID=?,HarvestDate=?,"
-                                  "WetWeightG=?,DryWeightG=?,QualityRating=?,SeedYield=?,"
-                                  "CureOutcome=?,Notes=? WHERE ID=? AND PlantUUID=?;");
-        if (!update.Bind(harvest.TimelineEventID, harvest.HarvestDate, harvest.WetWeightG,
-                         harvest.DryWeightG, harvest.QualityRating, harvest.SeedYield,
-                         harvest.CureOutcome, harvest.Notes, harvest.ID, harvest.PlantUUID) ||
+        static const std::string sql =
+            SqlOf<HarvestRecord>().update + " WHERE ID=? AND PlantUUID=?;";
+        StoreStatement update(db, sql.c_str());
+        if (!BindUpdate(update, harvest, harvest.ID, harvest.PlantUUID) ||
             !update.RunChangingRow()) {
             return false;
         }
     } else {
-        StoreStatement insert(db, "INSERT INTO HarvestRecords(TimelineEventID,PlantUUID,"
-                                  "HarvestDate,WetWeightG,DryWeightG,QualityRating,SeedYield,"
-                                  "CureOutcome,Notes) VALUES(?,?,?,?,?,?,?,?,?);");
-        if (!insert.Bind(harvest.TimelineEventID, harvest.PlantUUID, harvest.HarvestDate,
-                         harvest.WetWeightG, harvest.DryWeightG, harvest.QualityRating,
-                         harvest.SeedYield, harvest.CureOutcome, harvest.Notes) ||
-            !insert.RunInsert(harvest.ID)) {
+        StoreStatement insert(db, SqlOf<HarvestRecord>().insert.c_str());
+        if (!BindInsert(insert, harvest) || !insert.RunInsert(harvest.ID)) {
             return false;
         }
     }
@@ -771,7 +692,9 @@ bool PlantStore::DeleteHarvest(const std::string& plantUuid) {
 // --- Photo links ---
 
 bool PlantStore::ListPhotos(const std::string& plantUuid, std::vector<PlantPhoto>& photos) {
-    return ListOfPlant(*database_, kListPhotos, plantUuid, photos, ReadPhoto);
+    static const std::string sql =
+        SqlOf<PlantPhoto>().select + " WHERE PlantUUID=? ORDER BY PhotoDate DESC,ID DESC;";
+    return ListOfPlant(*database_, sql.c_str(), plantUuid, photos);
 }
 
 bool PlantStore::AddPhoto(PlantPhoto& photo) {
@@ -781,23 +704,17 @@ bool PlantStore::AddPhoto(PlantPhoto& photo) {
     if (photo.UUID.empty()) {
         photo.UUID = NewUuid();
     }
-    StoreStatement insert(
-        *database_,
-        "INSERT INTO PlantPhotos(UUID,PlantUUID,PhotoDate,FilePath,Caption) VALUES(?,?,?,?,?);");
-    return insert.Bind(photo.UUID, photo.PlantUUID, photo.PhotoDate, photo.FilePath,
-                       photo.Caption) &&
-           insert.RunInsert(photo.ID);
+    StoreStatement insert(*database_, SqlOf<PlantPhoto>().insert.c_str());
+    return BindInsert(insert, photo) && insert.RunInsert(photo.ID);
 }
 
 bool PlantStore::UpdatePhoto(const PlantPhoto& photo) {
     if (photo.ID == 0 || photo.UUID.empty() || photo.PlantUUID.empty() || photo.FilePath.empty()) {
         return false;
     }
-    StoreStatement update(*database_, "UPDATE PlantPhotos SET PhotoDate=?,FilePath=?,"
-                                      "Caption=? WHERE UUID=? AND PlantUUID=?;");
-    return update.Bind(photo.PhotoDate, photo.FilePath, photo.Caption, photo.UUID,
-                       photo.PlantUUID) &&
-           update.RunChangingRow();
+    static const std::string sql = SqlOf<PlantPhoto>().update + " WHERE UUID=? AND PlantUUID=?;";
+    StoreStatement update(*database_, sql.c_str());
+    return BindUpdate(update, photo, photo.UUID, photo.PlantUUID) && update.RunChangingRow();
 }
 
 bool PlantStore::DeletePhoto(const std::string& uuid) {
@@ -812,7 +729,9 @@ bool PlantStore::DeletePhoto(const std::string& uuid) {
 
 bool PlantStore::ListHealthObservations(const std::string& plantUuid,
                                         std::vector<HealthObservation>& observations) {
-    return ListOfPlant(*database_, kListHealth, plantUuid, observations, ReadHealthObservation);
+    static const std::string sql = SqlOf<HealthObservation>().select +
+                                   " WHERE PlantUUID=? ORDER BY ObservationDate DESC,ID DESC;";
+    return ListOfPlant(*database_, sql.c_str(), plantUuid, observations);
 }
 
 bool PlantStore::AddHealthObservation(HealthObservation& observation) {
@@ -820,25 +739,21 @@ bool PlantStore::AddHealthObservation(HealthObservation& observation) {
         return false;
     }
     observation.Severity = ClampSeverity(observation.Severity);
-    StoreStatement insert(*database_,
-                          "INSERT INTO PlantHealthObservations(PlantUUID,ObservationDate,Issue,"
-                          "Severity,Treatment,Notes) VALUES(?,?,?,?,?,?);");
-    return insert.Bind(observation.PlantUUID, observation.ObservationDate, observation.Issue,
-                       observation.Severity, observation.Treatment, observation.Notes) &&
-           insert.RunInsert(observation.ID);
+    StoreStatement insert(*database_, SqlOf<HealthObservation>().insert.c_str());
+    return BindInsert(insert, observation) && insert.RunInsert(observation.ID);
 }
 
 bool PlantStore::UpdateHealthObservation(const HealthObservation& observation) {
     if (observation.ID == 0 || observation.PlantUUID.empty() || observation.Issue.empty()) {
         return false;
     }
-    StoreStatement update(*database_,
-                          "UPDATE PlantHealthObservations SET ObservationDate=?,Issue=?,"
-                          "Severity=?,Treatment=?,Notes=? WHERE ID=? AND PlantUUID=?;");
-    return update.Bind(observation.ObservationDate, observation.Issue,
-                       ClampSeverity(observation.Severity), observation.Treatment,
-                       observation.Notes, observation.ID, observation.PlantUUID) &&
-           update.RunChangingRow();
+    // The stored severity is clamped; the caller's record keeps its own.
+    HealthObservation stored = observation;
+    stored.Severity = ClampSeverity(observation.Severity);
+    static const std::string sql =
+        SqlOf<HealthObservation>().update + " WHERE ID=? AND PlantUUID=?;";
+    StoreStatement update(*database_, sql.c_str());
+    return BindUpdate(update, stored, stored.ID, stored.PlantUUID) && update.RunChangingRow();
 }
 
 bool PlantStore::DeleteHealthObservation(int64_t id) {
@@ -872,8 +787,9 @@ bool PlantStore::SaveEventChanges(const PlantEvent& base, PlantEvent& event,
     return SaveMerged(
         *database_, base, event, EventFields(), notStored, rowGone,
         [&](PlantEvent& current) {
-            return ReadKeyedRow(*database_, kFindEvent, current, ReadEvent, event.ID,
-                                event.PlantUUID);
+            static const std::string sql =
+                SqlOf<PlantEvent>().select + " WHERE ID=? AND PlantUUID=?;";
+            return ReadKeyedRow(*database_, sql.c_str(), current, event.ID, event.PlantUUID);
         },
         [&](const PlantEvent& merged) { return UpdateEvent(merged); });
 }
@@ -883,8 +799,9 @@ bool PlantStore::SaveCareChanges(const CareEntry& base, CareEntry& entry,
     return SaveMerged(
         *database_, base, entry, CareFields(), notStored, rowGone,
         [&](CareEntry& current) {
-            return ReadKeyedRow(*database_, kFindCare, current, ReadCareEntry, entry.ID,
-                                entry.PlantUUID);
+            static const std::string sql =
+                SqlOf<CareEntry>().select + " WHERE ID=? AND PlantUUID=?;";
+            return ReadKeyedRow(*database_, sql.c_str(), current, entry.ID, entry.PlantUUID);
         },
         [&](CareEntry& merged) { return UpdateCareEntry(merged); });
 }
@@ -894,8 +811,9 @@ bool PlantStore::SavePhotoChanges(const PlantPhoto& base, PlantPhoto& photo,
     return SaveMerged(
         *database_, base, photo, PhotoFields(), notStored, rowGone,
         [&](PlantPhoto& current) {
-            return ReadKeyedRow(*database_, kFindPhoto, current, ReadPhoto, photo.UUID,
-                                photo.PlantUUID);
+            static const std::string sql =
+                SqlOf<PlantPhoto>().select + " WHERE UUID=? AND PlantUUID=?;";
+            return ReadKeyedRow(*database_, sql.c_str(), current, photo.UUID, photo.PlantUUID);
         },
         [&](const PlantPhoto& merged) { return UpdatePhoto(merged); });
 }
@@ -905,8 +823,10 @@ bool PlantStore::SaveHealthChanges(const HealthObservation& base, HealthObservat
     return SaveMerged(
         *database_, base, observation, HealthFields(), notStored, rowGone,
         [&](HealthObservation& current) {
-            return ReadKeyedRow(*database_, kFindHealth, current, ReadHealthObservation,
-                                observation.ID, observation.PlantUUID);
+            static const std::string sql =
+                SqlOf<HealthObservation>().select + " WHERE ID=? AND PlantUUID=?;";
+            return ReadKeyedRow(*database_, sql.c_str(), current, observation.ID,
+                                observation.PlantUUID);
         },
         [&](HealthObservation& merged) {
             merged.Severity = ClampSeverity(merged.Severity);
@@ -980,34 +900,26 @@ bool PlantStore::FlipToFlower(const Plant& base, Plant& plant, PlantEvent& event
 
 bool PlantStore::ListJournalEntries(const std::string& plantUuid,
                                     std::vector<JournalEntry>& entries) {
-    return ListOfPlant(*database_,
-                       "SELECT ID,PlantUUID,EntryDate,Type,Details FROM PlantJournalEntries "
-                       "WHERE PlantUUID=? ORDER BY EntryDate DESC,ID DESC;",
-                       plantUuid, entries, ReadJournalEntry);
+    static const std::string sql =
+        SqlOf<JournalEntry>().select + " WHERE PlantUUID=? ORDER BY EntryDate DESC,ID DESC;";
+    return ListOfPlant(*database_, sql.c_str(), plantUuid, entries);
 }
 
 bool PlantStore::AddJournalEntry(JournalEntry& entry) {
     if (entry.PlantUUID.empty()) {
         return false;
     }
-    StoreStatement insert(
-        *database_,
-        "INSERT INTO PlantJournalEntries(PlantUUID,EntryDate,Type,Details) VALUES(?,?,?,?);");
-    return insert.Bind(entry.PlantUUID, entry.EntryDate, JournalTypeName(entry.Type),
-                       entry.Details) &&
-           insert.RunInsert(entry.ID);
+    StoreStatement insert(*database_, SqlOf<JournalEntry>().insert.c_str());
+    return BindInsert(insert, entry) && insert.RunInsert(entry.ID);
 }
 
 bool PlantStore::UpdateJournalEntry(const JournalEntry& entry) {
     if (entry.ID == 0 || entry.PlantUUID.empty()) {
         return false;
     }
-    StoreStatement update(*database_,
-                          "UPDATE PlantJournalEntries SET EntryDate=?,Type=?,Details=? WHERE ID=? "
-                          "AND PlantUUID=?;");
-    return update.Bind(entry.EntryDate, JournalTypeName(entry.Type), entry.Details, entry.ID,
-                       entry.PlantUUID) &&
-           update.RunChangingRow();
+    static const std::string sql = SqlOf<JournalEntry>().update + " WHERE ID=? AND PlantUUID=?;";
+    StoreStatement update(*database_, sql.c_str());
+    return BindUpdate(update, entry, entry.ID, entry.PlantUUID) && update.RunChangingRow();
 }
 
 bool PlantStore::DeleteJournalEntry(int64_t id) {

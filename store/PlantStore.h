@@ -30,7 +30,7 @@ public:
     // Makes sure a strain of that name exists (an empty name is fine and
     // adds nothing). Changes Strains only when the name is new.
     bool EnsureStrain(const std::string& name);
-    // Every strain, by name without regard to case.
+    // Every strain, by name without regard to case, equal names by ID.
     bool ListStrains(std::vector<Strain>& strains);
     // Fills strain from the row of id; false, strain untouched, when none.
     bool GetStrain(int64_t id, Strain& strain);
@@ -53,7 +53,8 @@ public:
     // Whether plant.MotherUUID may be stored: empty, or a stored plant whose
     // chain of mothers neither comes back to plant.UUID nor loops.
     bool ValidateMother(const Plant& plant);
-    // Every plant by strain, then name, without regard to case; mothers as UUIDs.
+    // Every plant by strain, then name, without regard to case, then by ID;
+    // mothers as UUIDs.
     bool ListPlants(std::vector<Plant>& plants);
     // Fills plant with the stored plant of uuid; false, plant untouched, when none.
     bool FindPlant(const std::string& uuid, Plant& plant);
@@ -217,11 +218,9 @@ private:
     // Runs a prepared (or reset) event INSERT for event; needs its PlantUUID.
     static bool InsertEvent(StoreStatement& insert, PlantEvent& event);
     // Writes the mirror event of an entry inside the caller's transaction:
-    // rewrites eventId when it still is this entry's mirror, else inserts a
-    // new one and sets eventId.
-    bool WriteMirrorEvent(const char* updateSql, int64_t ownerId, int64_t& eventId,
-                          const std::string& plantUuid, const std::string& date, const char* type,
-                          const std::string& details);
+    // rewrites the event of mirror.ID when it still is this entry's mirror,
+    // else inserts mirror as a new one and sets mirror.ID.
+    bool WriteMirrorEvent(const char* updateSql, int64_t ownerId, PlantEvent& mirror);
 
     PlantDatabase* database_;
 };

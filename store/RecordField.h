@@ -4,18 +4,81 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
-// One field of a record that the grower edits: its name (the record's
-// member, which is its column's name too) and how two records' values of
-// it are compared and copied. The keys and the links (ID, UUID, PlantUUID,
-// TimelineEventID) are no such field: the file's stay.
+class StoreStatement;
+
+// What a column is to the store's statements. The row id is only read. A
+// key (UUID, PlantUUID) is written by the INSERT and finds the row after. A
+// link (TimelineEventID) is written by the INSERT and by every UPDATE, but
+// is the file's: no merge takes it from the grower. A field is what the
+// grower edits.
+enum class ColumnRole { RowId, Key, Link, Field };
+
+// One column of a record: its name (its member's, as a field the grower
+// changed is named to the grower), how two records' values of it are
+// compared and copied, and how the store reads and writes it.
 template <typename Record>
 struct RecordField {
     const char* name;
     bool (*same)(const Record& a, const Record& b);
     void (*copy)(Record& into, const Record& from);
+    ColumnRole role;
+    // The table's column: the name, but for the plant's mother, whom the
+    // record holds by UUID and the table by row id (MotherPlantID).
+    const char* column;
+    // "TEXT", "INTEGER" or "REAL": how the value is bound and read
+    // (enumerations go as their names).
+    const char* sqlType;
+    // What the SELECT reads for it and what the INSERT and UPDATE write:
+    // the column and "?", unless the two need translating.
+    const char* readSql;
+    const char* writeSql;
+    // Binds the record's value to the parameter at position.
+    void (*bind)(StoreStatement& statement, int position, const Record& record);
+    // Takes the value of the current row's result column into the record.
+    void (*read)(const StoreStatement& row, int column, Record& record);
 };
+
+// A record's table: its name and every column in record order, the row id,
+// keys and links first, then the fields the grower edits.
+template <typename Record>
+struct RecordTable {
+    const char* name;
+    std::span<const RecordField<Record>> columns;
+};
+
+template <typename Record>
+RecordTable<Record> TableOf();
+template <>
+RecordTable<Plant> TableOf<Plant>();
+template <>
+RecordTable<Strain> TableOf<Strain>();
+template <>
+RecordTable<PlantEvent> TableOf<PlantEvent>();
+template <>
+RecordTable<CareEntry> TableOf<CareEntry>();
+template <>
+RecordTable<HarvestRecord> TableOf<HarvestRecord>();
+template <>
+RecordTable<PlantPhoto> TableOf<PlantPhoto>();
+template <>
+RecordTable<HealthObservation> TableOf<HealthObservation>();
+template <>
+RecordTable<JournalEntry> TableOf<JournalEntry>();
+
+// The column of that name (its member's) in the record's table; null when
+// the table has none.
+template <typename Record>
+const RecordField<Record>* ColumnNamed(std::string_view name) {
+    for (const RecordField<Record>& column : TableOf<Record>().columns) {
+        if (name == column.name) {
+            return &column;
+        }
+    }
+    return nullptr;
+}
 
 // The record to store when the grower changed base (the record as the
 // program read it) into changed while the file came to hold current:
@@ -55,7 +118,8 @@ std::vector<std::string> ChangedFieldNames(const Record& changed, const Record& 
     return names;
 }
 
-// The edited fields of each record, in record order.
+// The edited fields of each record, in record order: its table's columns
+// after the keys and links, which stay the file's.
 std::span<const RecordField<Plant>> PlantFields();
 std::span<const RecordField<Strain>> StrainFields();
 std::span<const RecordField<PlantEvent>> EventFields();

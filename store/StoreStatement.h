@@ -34,7 +34,12 @@ public:
     // as a small count, double as a measurement.
     template <typename... Values>
     bool Bind(const Values&... values) {
-        int position = 1;
+        return BindFrom(1, values...);
+    }
+    // As Bind, from the parameter at first on.
+    template <typename... Values>
+    bool BindFrom(int first, const Values&... values) {
+        [[maybe_unused]] int position = first;
         (BindOne(position++, values), ...);
         return ok_;
     }

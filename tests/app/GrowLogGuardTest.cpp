@@ -238,15 +238,24 @@ TEST_F(GrowLogGuardTest, ATypedEditThatMeetsALockIsStoredOnceTheLockGoes) {
     locker.Lock();
     name->TakeFocus(false);
     name->SetText("base-0A", true);
-    EXPECT_EQ(window->statusText, "Could not save plant. (database is locked)");
+    EXPECT_EQ(window->statusText,
+              "Another program holds the grow log; waiting to store: Name \"base-0A\".");
     EXPECT_EQ(window->properties->UnsavedFields(), std::vector<std::string>{"Name"});
     EXPECT_EQ(name->text, "base-0A");
+    // Tried again from the frame loop while the lock holds: it still waits.
+    window->nextLockRetry = {};
+    window->RetryWaitingSaves();
+    EXPECT_TRUE(window->properties->WaitsForLock());
     locker.Release();
     EXPECT_EQ(Stored("SELECT Name FROM Plants WHERE UUID='" + base.UUID + "'"), "base-0");
-    // Left, the field is saved again.
-    name->ReleaseFocus();
+    // Once the lock goes the frame loop stores it, with no further key.
+    window->nextLockRetry = {};
+    window->RetryWaitingSaves();
     EXPECT_EQ(Stored("SELECT Name FROM Plants WHERE UUID='" + base.UUID + "'"), "base-0A");
     EXPECT_TRUE(window->properties->UnsavedFields().empty());
+    EXPECT_THAT(window->statusText, testing::StartsWith("Plants 2 | Veg 2"));
+    name->ReleaseFocus();
+    EXPECT_EQ(Stored("SELECT Name FROM Plants WHERE UUID='" + base.UUID + "'"), "base-0A");
 
     // Refresh while the lock holds cannot read the file: writes go off and
     // the typed text stays; the Refresh after the lock stores it.
@@ -398,7 +407,8 @@ TEST_F(GrowLogGuardTest, ASaveKeepsWhatAnotherClientCommittedMeanwhile) {
     OtherConnection locker(databasePath);
     locker.Lock();
     name->SetText("base-1GH", true);
-    EXPECT_EQ(window->statusText, "Could not save plant. (database is locked)");
+    EXPECT_EQ(window->statusText,
+              "Another program holds the grow log; waiting to store: Name \"base-1GH\".");
     locker.Exec("UPDATE Plants SET Name='base-1-other', Tent='tent-2';");
     locker.Release();
     Log::ClearHistory();
@@ -540,7 +550,8 @@ TEST_F(GrowLogGuardTest, EachRefusedStrainSaveNamesItsOwnReason) {
     OtherConnection locker(databasePath);
     locker.Lock();
     name->SetText("Haze 2", true);
-    EXPECT_EQ(window->statusText, "Could not save strain. (database is locked)");
+    EXPECT_EQ(window->statusText,
+              "Another program holds the grow log; waiting to store: Strain Name \"Haze 2\".");
     locker.Release();
     name->SetText("Haze 3", true);
     EXPECT_EQ(Stored("SELECT Name FROM Strains WHERE ID=" + std::to_string(haze.ID)), "Haze 3");
@@ -559,10 +570,96 @@ TEST_F(GrowLogGuardTest, EachRefusedStrainSaveNamesItsOwnReason) {
     EXPECT_EQ(window->statusText, "Could not save plant. A plant needs a name.");
 }
 
+// Each refusal of a harvest's save names its own reason, as the plant's
+// and the strain's do: another program's lock, which it waits for and is
+// stored once the lock goes; the harvest record deleted elsewhere.
+TEST_F(GrowLogGuardTest, EachRefusedHarvestSaveNamesItsOwnReason) {
+    const Plant plant = MakePlant("Mango");
+    GLRhizodesk* window = OpenWindow(1);
+    sqlite3_busy_timeout(window->database.Handle(), 100);
+    Choose(window, "plant:" + plant.UUID);
+    const auto typeAndLeave = [](GLTextInput* field, const std::string& text) {
+        field->TakeFocus(false);
+        field->SetText(text, true);
+        field->ReleaseFocus();
+    };
+    OtherConnection locker(databasePath);
+    locker.Lock();
+    typeAndLeave(window->properties->dryWeightInput, "12");
+    EXPECT_EQ(window->statusText,
+              "Another program holds the grow log; waiting to store: Dry Weight (g) \"12\".");
+    locker.Release();
+    window->nextLockRetry = {};
+    window->RetryWaitingSaves();
+    EXPECT_EQ(Stored("SELECT DryWeightG FROM HarvestRecords"), "12.0");
+    EXPECT_THAT(window->statusText, testing::StartsWith("Plants 1 | "));
+
+    ExecSql(database.Handle(), "DELETE FROM HarvestRecords;");
+    typeAndLeave(window->properties->qualityInput, "8");
+    EXPECT_EQ(window->statusText, "This harvest record was deleted elsewhere; what you typed was "
+                                  "not stored: Quality (0-10) \"8\".");
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM HarvestRecords"), "0");
+}
+
+// A timeline or photo edit the store refused is named on the line while it
+// is kept, also after another part's save, and once it is stored the line
+// names it no more; one whose row was deleted elsewhere only at its save.
+TEST_F(GrowLogGuardTest, ARefusedEditIsSaidUntilItIsStored) {
+    const Plant plant = MakePlant("Mango");
+    AddEvent(plant, "2024-01-01", PlantEventType::Note, "early");
+    PlantPhoto photo;
+    photo.PlantUUID = plant.UUID;
+    photo.PhotoDate = "2024-05-01";
+    photo.FilePath = "/nowhere/bud.jpg";
+    ASSERT_TRUE(photo.Save(store));
+    GLRhizodesk* window = OpenWindow(1);
+    sqlite3_busy_timeout(window->database.Handle(), 100);
+    Choose(window, "plant:" + plant.UUID);
+    window->OpenPhotos();
+    ASSERT_EQ(window->photoWindow.Photos().size(), 1u);
+    OtherConnection locker(databasePath);
+    locker.Lock();
+    window->photoWindow.UpdateCell(0, 1, "first bud");
+    const std::string photoKept = "Could not save photo. (database is locked) Not stored: Caption.";
+    EXPECT_EQ(window->statusText, photoKept);
+    locker.Release();
+    // The photo's next edit stores the caption with it.
+    window->photoWindow.UpdateCell(0, 0, "2024-05-02");
+    EXPECT_EQ(Stored("SELECT PhotoDate || '|' || Caption FROM PlantPhotos"),
+              "2024-05-02|first bud");
+    EXPECT_THAT(window->statusText, testing::StartsWith("Plants 1 | "));
+
+    locker.Lock();
+    window->photoWindow.UpdateCell(0, 1, "second bud");
+    window->timeline->UpdateEventCell(0, 2, "later");
+    EXPECT_EQ(window->statusText,
+              "Another program holds the grow log; waiting to store: Details \"later\".");
+    locker.Release();
+    // The frame loop stores the event; the caption is still kept.
+    window->nextLockRetry = {};
+    window->RetryWaitingSaves();
+    EXPECT_EQ(Stored("SELECT Details FROM PlantEvents"), "later");
+    EXPECT_EQ(window->statusText, photoKept);
+    window->photoWindow.UpdateCell(0, 0, "2024-05-03");
+    EXPECT_EQ(Stored("SELECT PhotoDate || '|' || Caption FROM PlantPhotos"),
+              "2024-05-03|second bud");
+    EXPECT_THAT(window->statusText, testing::StartsWith("Plants 1 | "));
+
+    // A photo deleted elsewhere is said at its save and named at exit; no
+    // later try stores it, so other saves give the counts.
+    ExecSql(database.Handle(), "DELETE FROM PlantPhotos;");
+    window->photoWindow.UpdateCell(0, 1, "gone");
+    EXPECT_EQ(window->statusText, "This photo was deleted elsewhere; what you typed was not "
+                                  "stored: Caption \"gone\".");
+    window->timeline->UpdateEventCell(0, 2, "later still");
+    EXPECT_EQ(Stored("SELECT Details FROM PlantEvents"), "later still");
+    EXPECT_THAT(window->statusText, testing::StartsWith("Plants 1 | "));
+}
+
 // A grow log replaced by another file while the program runs: the save
 // that the engine refuses says so, and that Refresh opens the new one;
-// writes are off until it does. The Refresh shows the new file, and what
-// was typed is stored in it.
+// writes are off until it does. The Refresh shows the new file; what was
+// typed against the old one is named once and never stored in the new.
 TEST_F(GrowLogGuardTest, AGrowLogReplacedWhileOpenIsSaidAndRefreshOpensTheNewOne) {
     const Plant plant = MakePlant("Mango");
     GLRhizodesk* window = OpenWindow(1);
@@ -588,10 +685,40 @@ TEST_F(GrowLogGuardTest, AGrowLogReplacedWhileOpenIsSaidAndRefreshOpensTheNewOne
     ExpectWritesOn(window, false);
     Refresh(window);
     ExpectWritesOn(window, true);
-    EXPECT_THAT(window->statusText, testing::StartsWith("Plants 2 | Veg 2"));
+    EXPECT_EQ(window->statusText, "Not stored, typed before the grow log was replaced: Tent \"t\"");
+    EXPECT_EQ(Field(window, "Tent")->text, "") << "the new file's";
     ASSERT_TRUE(database.Open(databasePath));
     EXPECT_EQ(QueryRows(database.Handle(), "SELECT Name,Tent FROM Plants ORDER BY Name"),
-              (Rows{{"Mango", "t"}, {"Only in the new one", ""}}));
+              (Rows{{"Mango", ""}, {"Only in the new one", ""}}));
+    // Nothing of it comes back at the next change or Refresh.
+    Field(window, "Medium")->SetText("m", true);
+    Refresh(window);
+    EXPECT_EQ(QueryRows(database.Handle(), "SELECT Name,Tent,Medium FROM Plants ORDER BY Name"),
+              (Rows{{"Mango", "", "m"}, {"Only in the new one", "", ""}}));
+    EXPECT_THAT(window->statusText, testing::StartsWith("Plants 2 | Veg 2"));
+}
+
+// A grow log removed while the program runs is named as removed, and
+// Refresh says it starts an empty one at that path; what was typed is
+// named, not stored there.
+TEST_F(GrowLogGuardTest, AGrowLogRemovedWhileOpenIsSaidAndRefreshStartsAnEmptyOne) {
+    const Plant plant = MakePlant("Mango");
+    GLRhizodesk* window = OpenWindow(1);
+    Choose(window, "plant:" + plant.UUID);
+    database.Close();
+    std::filesystem::remove(databasePath);
+    Field(window, "Tent")->SetText("t", true);
+    EXPECT_EQ(window->statusText,
+              "The grow log '" + databasePath +
+                  "' was removed while Kelvara ran, so nothing more is stored in the one it had "
+                  "open; Refresh starts an empty grow log at that path.");
+    Refresh(window);
+    ExpectWritesOn(window, true);
+    EXPECT_EQ(window->statusText, "Started an empty grow log at '" + databasePath +
+                                      "'. Not stored, typed before the grow log was removed: "
+                                      "Tent \"t\"");
+    ASSERT_TRUE(database.Open(databasePath));
+    EXPECT_EQ(QueryInt(database.Handle(), "SELECT COUNT(*) FROM Plants"), 0);
 }
 
 // A Name typed past what its field takes says so once on the status line,

@@ -262,8 +262,8 @@ TEST_F(HealthWindowTest, ASeverityThatIsNoNumberKeepsTheStoredOne) {
                     "such as 9).");
 }
 
-// Delete empties an observation's treatment or notes, naming each; never
-// its date, issue or severity.
+// Delete empties an observation's treatment or notes, one cell at a time,
+// naming it; never its date, issue or severity.
 TEST_F(HealthWindowTest, TheClearingKeysKeepTheDateIssueAndSeverity) {
     health.ShowPlant(&alpha);
     health.Open();
@@ -274,17 +274,27 @@ TEST_F(HealthWindowTest, TheClearingKeysKeepTheDateIssueAndSeverity) {
     table->TakeFocus(false);
     ASSERT_TRUE(table->EventKeyDown('a', false, true, false));
     ASSERT_TRUE(table->EventKeyDown(kKeyDelete, false, false, false));
+    EXPECT_EQ(Stored(alpha)[0].Treatment, "neem");
+    EXPECT_EQ(Stored(alpha)[0].Notes, "under the leaves");
+    EXPECT_EQ(health.Window()->statusText,
+              "Not cleared: select one cell to clear it; Remove removes an observation.");
+    const std::string of = "the observation of " + TodayDate();
+    for (const int column : {3, 4}) {
+        table->SelectCell(0, column);
+        ASSERT_TRUE(table->EventKeyDown(kKeyDelete, false, false, false));
+    }
+    EXPECT_EQ(health.Window()->statusText,
+              "Cleared the Notes of " + of + ": \"under the leaves\".");
+    table->SelectCell(0, 2);
+    ASSERT_TRUE(table->EventKeyDown(kKeyDelete, false, false, false));
+    EXPECT_EQ(health.Window()->statusText, "Not cleared: an observation's Severity cannot be "
+                                           "empty (Remove removes the observation).");
     const HealthObservation stored = Stored(alpha)[0];
     EXPECT_EQ(stored.ObservationDate, TodayDate());
     EXPECT_EQ(stored.Severity, 1);
     EXPECT_EQ(stored.Issue, "New observation");
     EXPECT_EQ(stored.Treatment, "");
     EXPECT_EQ(stored.Notes, "");
-    const std::string of = "the observation of " + TodayDate();
-    EXPECT_EQ(health.Window()->statusText,
-              "Cleared the Treatment of " + of + ": \"neem\", the Notes of " + of +
-                  ": \"under the leaves\". Not cleared: an observation's Date, Issue and "
-                  "Severity cannot be empty (Remove removes the observation).");
     // An issue emptied in its cell is kept too.
     health.UpdateCell(0, 1, "");
     EXPECT_EQ(Stored(alpha)[0].Issue, "New observation");

@@ -61,7 +61,7 @@ TEST_F(MainWindowDrawTest, TheStatusLineShowsTheGrowLogsFolder) {
     };
     double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
     for (const Case& c : cases) {
-        window->SetStatusText(PlantCountsText(window->plants, c.path));
+        window->SetStatusText(PlantCountsText(CountPlants(window->plants), c.path));
         const auto px = DrawFrame();
         ASSERT_TRUE(window->GetStatusBarRect(l, t, r, b));
         const Ink line =
@@ -78,8 +78,8 @@ TEST_F(MainWindowDrawTest, TheStatusLineShowsTheGrowLogsFolder) {
 TEST_F(MainWindowDrawTest, TheStatusLineDrawsItsCountsAtThePathsSize) {
     const std::string folders = "/media/grower/Archive Drive/Old Laptop Backup 2019-2023/home/"
                                 "grower/Documents/Growing/Indoor Seasons/Autumn and Winter Runs";
-    window->SetStatusText(
-        PlantCountsText(window->plants, folders + "/Kelvara-data/rhizodesk/plants.sqlite"));
+    window->SetStatusText(PlantCountsText(CountPlants(window->plants),
+                                          folders + "/Kelvara-data/rhizodesk/plants.sqlite"));
     const auto px = DrawFrame();
     double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
     ASSERT_TRUE(window->GetStatusBarRect(l, t, r, b));

@@ -610,13 +610,18 @@ TEST_F(PhotoWindowTest, TheClearingKeysEmptyADateOrCaptionButNeverTheFile) {
     EXPECT_EQ(LastStatus(), "Not cleared: a photo's File cannot be empty (Remove Photo removes "
                             "the link; the file stays).");
 
+    // Every cell: nothing is emptied, which the line says.
     ASSERT_TRUE(table->EventKeyDown('a', false, true, false));
     ASSERT_TRUE(table->EventKeyDown(kKeyDelete, false, false, false));
-    EXPECT_EQ(Stored(alpha)[0].PhotoDate, "");
+    EXPECT_EQ(Stored(alpha)[0].PhotoDate, TodayDate());
     EXPECT_EQ(Stored(alpha)[0].FilePath, plain.string());
-    EXPECT_EQ(LastStatus(), "Cleared the Date of the photo \"plain.jpg\": \"" + TodayDate() +
-                                "\". Not cleared: a photo's File and Status cannot be empty "
-                                "(Remove Photo removes the link; the file stays).");
+    EXPECT_EQ(LastStatus(), "Not cleared: select one cell to clear it; Remove Photo removes a "
+                            "photo's link.");
+    table->SelectCell(0, 0);
+    ASSERT_TRUE(table->EventKeyDown(kKeyDelete, false, false, false));
+    EXPECT_EQ(Stored(alpha)[0].PhotoDate, "");
+    EXPECT_EQ(LastStatus(),
+              "Cleared the Date of the photo \"plain.jpg\": \"" + TodayDate() + "\".");
     EXPECT_EQ(table->CurrentRow(), 0);
 }
 

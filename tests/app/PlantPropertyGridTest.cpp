@@ -4,6 +4,7 @@
 #include "app/PlantPropertyGrid.h"
 #include "framework/input/KeyCodes.h"
 #include "store/PlantDates.h"
+#include "store/RecordField.h"
 #include "tests/app/GrowLogRecordsFixture.h"
 #include "ui/GLWindow.h"
 #include "ui/Notify.h"
@@ -137,6 +138,9 @@ TEST_F(PlantPropertyGridTest, StrainRowsShowTheStrainAndItsSummary) {
     AddPlant("V", "Haze");
     Show(haze);
     EXPECT_EQ(grid->columnPairs, 2);
+    for (const auto& [key, editor] : properties.propertyEditors) {
+        EXPECT_NE(ColumnNamed<Strain>(key), nullptr) << key;
+    }
     EXPECT_EQ(Labels(), (Names{"Strain Name", "Breeder", "Flowering Weeks", "Notes", "Total Plants",
                                "Stages", "Later Stages", "Completed Harvests", "Average Dry Weight",
                                "Average Quality"}));
@@ -237,6 +241,10 @@ TEST_F(PlantPropertyGridTest, PlantRowsAndTheirIds) {
                                "Quality (0-10)",
                                "Seed Yield (count)",
                                "Harvest Notes"}));
+    // A key is its column's name: a save finds by it what the file holds.
+    for (const auto& [key, editor] : properties.propertyEditors) {
+        EXPECT_NE(ColumnNamed<Plant>(key), nullptr) << key;
+    }
     EXPECT_EQ(properties.propertyEditors.at("SeedDate")->id, 45004u);
     EXPECT_EQ(properties.propertyEditors.at("CloneDate")->id, 45007u);
     EXPECT_EQ(properties.propertyEditors.at("TransplantDate")->id, 45008u);
@@ -658,6 +666,54 @@ TEST_F(PlantPropertyGridTest, HarvestRowsStoreTheRecordWhenItChanges) {
     EXPECT_EQ(selectedHarvest.QualityRating, 10.0);
 }
 
+// A duplicate of a harvested plant carries its stage and harvest date but
+// no harvest record: what the grower types into its other rows stores no
+// harvest and no Harvest event; a harvest field typed into does.
+TEST_F(PlantPropertyGridTest, OnlyAHarvestFieldStoresTheHarvest) {
+    Plant source = AddPlant("P");
+    HarvestRecord harvest;
+    harvest.DryWeightG = 12.0;
+    ASSERT_TRUE(store.SaveHarvest(source, harvest));
+    Plant copy;
+    ASSERT_TRUE(store.DuplicatePlant(source, copy));
+    ReloadLists();
+    Show(copy);
+    const std::string events = "SELECT COUNT(*) FROM PlantEvents WHERE PlantUUID = '" + copy.UUID +
+                               "' AND EventType = 'Harvest'";
+    const std::string records =
+        "SELECT COUNT(*) FROM HarvestRecords WHERE PlantUUID = '" + copy.UUID + "'";
+    Type("Name", "P copyZ");
+    Type("Tent", "North");
+    Choose(properties.sexDropdown, "Female");
+    properties.notesArea->SetText("plant notes", true);
+    EXPECT_EQ(Sql("SELECT Name || '|' || Tent || '|' || Sex || '|' || Stage || '|' || "
+                  "HarvestDate FROM Plants WHERE UUID = '" +
+                  copy.UUID + "'"),
+              "P copyZ|North|Female|Harvested|" + TodayDate());
+    EXPECT_EQ(QueryInt(database.Handle(), records), 0);
+    EXPECT_EQ(QueryInt(database.Handle(), events), 0);
+
+    properties.dryWeightInput->SetText("3", true);
+    EXPECT_EQ(QueryInt(database.Handle(), records), 1);
+    EXPECT_EQ(QueryInt(database.Handle(), events), 1);
+    EXPECT_EQ(Sql("SELECT DryWeightG || '|' || HarvestDate FROM HarvestRecords WHERE PlantUUID "
+                  "= '" +
+                  copy.UUID + "'"),
+              "3.0|" + TodayDate());
+    // A rename after it rewrites neither the harvest nor its event.
+    const std::string event =
+        Sql("SELECT ID || '|' || Details FROM PlantEvents WHERE PlantUUID = '" + copy.UUID +
+            "' AND EventType = 'Harvest'");
+    RefuseWrites("UPDATE", "HarvestRecords");
+    statusTexts.clear();
+    Type("Name", "P copyZZ");
+    EXPECT_EQ(Sql("SELECT Name FROM Plants WHERE UUID = '" + copy.UUID + "'"), "P copyZZ");
+    EXPECT_TRUE(statusTexts.empty());
+    EXPECT_EQ(Sql("SELECT ID || '|' || Details FROM PlantEvents WHERE PlantUUID = '" + copy.UUID +
+                  "' AND EventType = 'Harvest'"),
+              event);
+}
+
 TEST_F(PlantPropertyGridTest, AHarvestSaveKeepsTheCureOutcome) {
     Plant plant = AddPlant("P");
     HarvestRecord harvest;
@@ -809,9 +865,9 @@ protected:
 // Another program stores the field being typed into: the field shows the
 // file's value with the caret at its end, so the keys that follow edit that
 // value, never a mix of both texts, also where it is shorter than the caret's
-// place was. The line naming what was typed stays while the grower types on
-// in the field, each key stored; once the field is left, the next save's
-// counts replace it.
+// place was. The line names what was typed and not stored until the grower
+// moves on: the next key, stored, or the field left, gives the counts back,
+// since nothing is then left unstored.
 TEST_F(PropertyGridStatusTest, AFieldChangedElsewhereWhileTypedGoesOnFromTheFilesValue) {
     const Plant plant = AddPlant("P");
     Show(plant);
@@ -828,21 +884,26 @@ TEST_F(PropertyGridStatusTest, AFieldChangedElsewhereWhileTypedGoesOnFromTheFile
     Keys(tent, " corner");
     EXPECT_EQ(Sql("SELECT Tent FROM Plants"), "Tent B (outside) corner");
     EXPECT_EQ(tent->text, "Tent B (outside) corner");
-    EXPECT_EQ(LastStatus(), said) << "the line went while the grower typed on";
+    EXPECT_EQ(LastStatus(), "counts") << "the line names a text the next keys replaced";
 
     // A shorter value than the caret's place: the keys go on at its end.
     GLTextInput* medium = Field("Medium");
     medium->TakeFocus(false);
     EXPECT_FALSE(tent->HasFocus());
     Keys(medium, "Coco coir");
-    EXPECT_EQ(LastStatus(), "counts") << "left, the line gives way to the next save";
+    EXPECT_EQ(LastStatus(), "counts");
     ExecSql(database.Handle(), "UPDATE Plants SET Medium='peat';");
     Keys(medium, " ");
     EXPECT_EQ(medium->text, "peat");
     EXPECT_EQ(medium->cursor, 4);
+    EXPECT_EQ(LastStatus(), "Changed elsewhere meanwhile, so not stored: Medium \"Coco coir \".");
+    // Left with no further key: the line names it no more.
+    medium->ReleaseFocus();
+    EXPECT_EQ(LastStatus(), "counts") << "the line names a text after its field was left";
+    medium->TakeFocus(false);
+    medium->MoveCursorToEnd();
     Keys(medium, "DE");
     EXPECT_EQ(Sql("SELECT Tent || '|' || Medium FROM Plants"), "Tent B (outside) corner|peatDE");
-    EXPECT_EQ(LastStatus(), "Changed elsewhere meanwhile, so not stored: Medium \"Coco coir \".");
 
     // The notes: their text too, the caret at its end.
     GLTextArea* notes = typing->notesArea;

@@ -778,8 +778,9 @@ TEST_F(PlantTimelineTest, AnEditRefusedUntilTheExitIsNamedThere) {
 
 // Another program changes the details being typed into their cell: the cell
 // editor stays open with the file's details, the caret at their end, so the
-// keys that follow edit those, each stored; the line naming what was typed
-// stays while the grower types on. Escape then keeps the file's details.
+// keys that follow edit those, each stored; the line names what was typed
+// until the next key is stored, which gives the counts back. Escape then
+// keeps the file's details.
 TEST_F(PlantTimelineTest, DetailsChangedElsewhereWhileTypedGoOnFromTheFilesText) {
     const PlantEvent event = AddEvent(plant, "2024-01-01", PlantEventType::Note, "a note");
     timeline.LoadTimeline();
@@ -801,9 +802,10 @@ TEST_F(PlantTimelineTest, DetailsChangedElsewhereWhileTypedGoOnFromTheFilesText)
     EXPECT_EQ(table->editBuffer, "theirs");
     EXPECT_EQ(table->editCaret, 6);
     EXPECT_EQ(model->CellText(0, 1), "Topped");
+    const int updates = statusUpdates;
     keys(" ok");
     EXPECT_EQ(Stored(event.ID).Details, "theirs ok");
-    EXPECT_EQ(LastStatus(), said);
+    EXPECT_EQ(statusUpdates, updates + 3) << "the line names a text the next keys replaced";
     ASSERT_TRUE(table->EventKeyDown(kKeyReturn, false, false, false));
     EXPECT_EQ(Stored(event.ID).Details, "theirs ok");
     EXPECT_EQ(Stored(event.ID).EventType, PlantEventType::Topped);
@@ -864,15 +866,28 @@ TEST_F(PlantTimelineTest, TheClearingKeysEmptyOnlyTheDetailsAndSaySo) {
     ASSERT_TRUE(table->EventKeyDown(kKeyDelete, false, false, false));
     EXPECT_EQ(statusTexts.size(), 1u);
 
-    // Every cell: the harvest's event keeps its type and its link; its
-    // details go, as the line says.
+    // Every cell (Ctrl+A): nothing is emptied, once said; the harvest's
+    // event keeps its details, its type and its link.
     const std::string harvestDetails = Stored(timeline.Events()[2].ID).Details;
     ASSERT_FALSE(harvestDetails.empty());
+    statusTexts.clear();
     ASSERT_TRUE(table->EventKeyDown('a', false, true, false));
     ASSERT_TRUE(table->EventKeyDown(kKeyDelete, false, false, false));
-    EXPECT_EQ(LastStatus(), "Cleared the Details of the 2026-12-19 Harvest: \"" + harvestDetails +
-                                "\". Not cleared: an event's Date and Type cannot be empty "
-                                "(Delete Event removes the event).");
+    EXPECT_EQ(statusTexts, Names{"Not cleared: select one cell to clear it; Delete Event removes "
+                                 "an event."});
+    EXPECT_EQ(Stored(timeline.Events()[2].ID).Details, harvestDetails);
+    EXPECT_EQ(Column(2), (Names{"", "", harvestDetails}));
+    // Two cells of one row (Shift+Right from a Type cell) are no one cell.
+    table->SelectCell(2, 1);
+    ASSERT_TRUE(table->EventKeyDown(kKeyRight, true, false, false));
+    ASSERT_TRUE(table->EventKeyDown(kKeyBackspace, false, false, false));
+    EXPECT_EQ(Stored(timeline.Events()[2].ID).Details, harvestDetails);
+    EXPECT_EQ(statusTexts.size(), 2u);
+    // One cell clears it, named whole.
+    table->SelectCell(2, 2);
+    ASSERT_TRUE(table->EventKeyDown(kKeyDelete, false, false, false));
+    EXPECT_EQ(LastStatus(),
+              "Cleared the Details of the 2026-12-19 Harvest: \"" + harvestDetails + "\".");
     EXPECT_EQ(Column(1), (Names{"Topped", "Note", "Harvest"}));
     EXPECT_EQ(Sql("SELECT e.EventType FROM HarvestRecords h JOIN PlantEvents e ON e.ID = "
                   "h.TimelineEventID"),

@@ -1,6 +1,7 @@
 #include "app/PlantTree.h"
 #include "app/GrowLogLists.h"
 #include "app/RhizodeskText.h"
+#include "store/PlantEnums.h"
 #include "tests/app/TreeDump.h"
 
 #include <gtest/gtest.h>
@@ -149,8 +150,10 @@ TEST(PlantTreeTest, GroupsByStrainWithUnassignedAndPropagation) {
     EXPECT_EQ(layout.motherGroups[0].label, "Mother");
     EXPECT_EQ(layout.motherGroups[0].key, "source:m1");
     EXPECT_EQ(GroupNames(layout.motherGroups[0]), (std::vector<std::string>{"Clone A", "Clone B"}));
+    // Mothers that are not listed come after those that are, by key.
+    EXPECT_EQ(layout.motherGroups[1].key, "source:");
     EXPECT_EQ(layout.motherGroups[1].label, "Unassigned source");
-    EXPECT_EQ(layout.motherGroups[2].key, "source:");
+    EXPECT_EQ(layout.motherGroups[2].key, "source:gone");
     EXPECT_EQ(layout.motherGroups[2].label, "Unassigned source");
 
     // A mother filtered out still names her clones' group.
@@ -236,12 +239,20 @@ TEST(RhizodeskTextTest, NamesCaptionsAndCounts) {
     EXPECT_EQ(NewStrainName({{2, "strain 2", "", 0, ""}}), "Strain 2");
     EXPECT_EQ(PlantCountsText({}, "db.sqlite"),
               "Plants 0 | Veg 0 | Flower 0 | Harvested 0 | db.sqlite");
-    EXPECT_EQ(PlantCountsText({MakePlant("a", "a", PlantStage::Veg),
-                               MakePlant("b", "b", PlantStage::Flower),
-                               MakePlant("c", "c", PlantStage::Seed),
-                               MakePlant("d", "d", PlantStage::Harvested)},
-                              "x"),
-              "Plants 4 | Veg 1 | Flower 1 | Harvested 1 | x");
+    std::vector<Plant> plants = {
+        MakePlant("a", "a", PlantStage::Veg), MakePlant("b", "b", PlantStage::Flower),
+        MakePlant("c", "c", PlantStage::Seed), MakePlant("d", "d", PlantStage::Harvested)};
+    PlantCounts counts = CountPlants(plants);
+    EXPECT_EQ(PlantCountsText(counts, "x"), "Plants 4 | Veg 1 | Flower 1 | Harvested 1 | x");
+    // A plant's change followed, as a key's save follows it, counts as the
+    // changed list counted afresh.
+    for (const PlantStage stage : {PlantStage::Harvested, PlantStage::Seed, PlantStage::Veg}) {
+        Plant changed = plants[1];
+        changed.Stage = stage;
+        counts.Follow(plants[1], changed);
+        plants[1] = changed;
+        EXPECT_EQ(counts, CountPlants(plants)) << StageName(stage);
+    }
     EXPECT_EQ(DatabaseErrorText("disk I/O error"), "Plant database error: disk I/O error");
 }
 
@@ -316,6 +327,7 @@ TEST(PlantTreeTest, OneNodeFollowsAChangeAsAFreshTreeShowsIt) {
     const std::vector<Plant> listed = {
         MakePlant("p1", "Alpha", PlantStage::Veg, "Amnesia"),
         MakePlant("p2", "Bravo", PlantStage::Flower, "Amnesia"),
+        MakePlant("c0", "Bud", PlantStage::Clone, "Amnesia", "p3"),
         MakePlant("p3", "Charlie", PlantStage::Veg, "Amnesia"),
         MakePlant("c1", "Clone", PlantStage::Clone, "Amnesia", "p2"),
         MakePlant("p4", "Delta", PlantStage::Seed, "Kush"),
@@ -329,6 +341,11 @@ TEST(PlantTreeTest, OneNodeFollowsAChangeAsAFreshTreeShowsIt) {
         {"renamed in place", "p3", [](Plant& p) { p.Name = "Charlie 2"; }, PlantFilter()},
         {"renamed past its neighbours", "p1", [](Plant& p) { p.Name = "Zulu"; }, PlantFilter()},
         {"a mother renamed", "p2", [](Plant& p) { p.Name = "Big Mother"; }, PlantFilter()},
+        {"a mother renamed past the other", "p2", [](Plant& p) { p.Name = "Zora"; }, PlantFilter()},
+        {"a clone renamed past the other mother's", "c0", [](Plant& p) { p.Name = "Zed"; },
+         PlantFilter()},
+        {"a clone to another strain", "c0", [](Plant& p) { p.Strain = "Kush"; }, PlantFilter()},
+        {"a clone to the other mother", "c0", [](Plant& p) { p.MotherUUID = "p2"; }, PlantFilter()},
         {"recoloured", "p1", [](Plant& p) { p.Stage = PlantStage::Harvested; }, PlantFilter()},
         {"to another strain", "p1", [](Plant& p) { p.Strain = "Kush"; }, PlantFilter()},
         {"to no strain", "p4", [](Plant& p) { p.Strain.clear(); }, PlantFilter()},

@@ -1101,3 +1101,84 @@ TEST_F(RhizodeskEditingTest, ARenamedStrainsGroupMovesToItsPlace) {
     window->RebuildTree();
     EXPECT_EQ(followed, DumpTree(tree));
 }
+
+// Names that tie but for case, and clones renamed, re-parented or whose
+// mother is renamed: the tree that followed each change reads as the one
+// Refresh fills from the grow log afresh.
+TEST_F(RhizodeskEditingTest, AFollowedTreeEqualsTheOneRefreshFills) {
+    const auto add = [&](const std::string& name, PlantStage stage, const std::string& mother) {
+        Plant plant;
+        plant.Name = name;
+        plant.Strain = "A";
+        plant.Stage = stage;
+        plant.MotherUUID = mother;
+        EXPECT_TRUE(plant.Save(store));
+        return plant;
+    };
+    const Plant clone = add("BD clone A", PlantStage::Veg, "");
+    add("Azure Mother", PlantStage::Veg, "");
+    const Plant m1 = add("M1", PlantStage::Veg, "");
+    const Plant m2 = add("M2", PlantStage::Veg, "");
+    const Plant a1 = add("a1", PlantStage::Clone, m1.UUID);
+    add("a2", PlantStage::Clone, m2.UUID);
+    const Plant late = add("Late", PlantStage::Veg, "");
+    window->Reload();
+    GLTreeView& tree = *window->plantTree;
+    const auto rename = [&](const Plant& plant, const std::string& name) {
+        ClickTreeRow("plant:" + plant.UUID);
+        ClickInto(*Grid().propertyEditors.at("Name"));
+        Key(kKeyEnd);
+        Key(kKeyBackspace, static_cast<int>(Grid().GetPropertyText("Name").size()));
+        Text(name);
+        ASSERT_EQ(QueryText(Db(), "SELECT Name FROM Plants WHERE UUID = '" + plant.UUID + "'"),
+                  name);
+    };
+    const auto expectRefreshed = [&](const char* after) {
+        const std::vector<std::string> followed = DumpTree(tree);
+        window->Reload();
+        EXPECT_EQ(followed, DumpTree(tree)) << after;
+    };
+    rename(clone, "azure mother");
+    expectRefreshed("a name that ties with an older plant's");
+    rename(late, "AZURE MOTHER");
+    expectRefreshed("a name that ties with a newer plant's");
+    rename(a1, "a3");
+    expectRefreshed("a clone renamed past the other mother's clone");
+    rename(m1, "M9");
+    expectRefreshed("a mother renamed past the other mother");
+    ClickTreeRow("plant:" + a1.UUID);
+    Choose(Grid().motherDropdown, "M2 - A");
+    expectRefreshed("a clone given the other mother");
+}
+
+// Ctrl+A and Delete on the timeline store nothing and say so once; one
+// Details cell cleared is named with its old text whole, drawn as one text
+// (its "|" no column gap), while the counts keep their columns.
+TEST_F(RhizodeskEditingTest, OnlyOneCellIsClearedAndItsOldTextReadsWhole) {
+    Plant plant = MakePlant("Bud");
+    AddEvent(plant, "2024-01-01", PlantEventType::Note, "first | note");
+    HarvestRecord harvest;
+    harvest.HarvestDate = "2024-02-01";
+    harvest.DryWeightG = 12.0;
+    ASSERT_TRUE(store.SaveHarvest(plant, harvest));
+    window->Reload();
+    ChooseInTree("plant:" + plant.UUID);
+    EXPECT_FALSE(window->statusSegments.empty()) << "the counts in columns";
+    GLTable* table = window->timelineTable;
+    table->TakeFocus(false);
+    table->SelectCell(0, 1);
+    ASSERT_TRUE(table->EventKeyDown('a', false, true, false));
+    ASSERT_TRUE(table->EventKeyDown(kKeyDelete, false, false, false));
+    EXPECT_EQ(window->statusText,
+              "Not cleared: select one cell to clear it; Delete Event removes an event.");
+    EXPECT_EQ(QueryRows(Db(), "SELECT Details FROM PlantEvents ORDER BY EventDate"),
+              (Rows{{"first | note"}, {"Wet 0.0 g | Dry 12.0 g"}}));
+    NextFrame();
+    table->SelectCell(1, 2);
+    ASSERT_TRUE(table->EventKeyDown(kKeyBackspace, false, false, false));
+    EXPECT_EQ(window->statusText,
+              "Cleared the Details of the 2024-02-01 Harvest: \"Wet 0.0 g | Dry 12.0 g\".");
+    EXPECT_TRUE(window->statusSegments.empty()) << "one text, no columns";
+    EXPECT_EQ(QueryRows(Db(), "SELECT Details FROM PlantEvents ORDER BY EventDate"),
+              (Rows{{"first | note"}, {""}}));
+}

@@ -1,28 +1,19 @@
 #include "tests/app/TreeDump.h"
 
-#include <algorithm>
 #include <memory>
-#include <utility>
 
 namespace {
 
-void DumpInto(const std::vector<std::unique_ptr<GLTreeView::Node>>& nodes, int depth, bool anyOrder,
+// Every node in the tree's order, the mothers' groups too: a tree that
+// followed a change must read as a fresh fill, row for row.
+void DumpInto(const std::vector<std::unique_ptr<GLTreeView::Node>>& nodes, int depth,
               std::vector<std::string>& lines) {
-    std::vector<std::vector<std::string>> blocks;
     for (const auto& node : nodes) {
-        std::vector<std::string> block = {std::string(static_cast<size_t>(depth) * 2, ' ') +
-                                          node->label + " [" + node->key + "] " +
-                                          (node->useOwnColor ? std::to_string(node->color.g) : "") +
-                                          (node->selectable ? "" : " heading")};
-        DumpInto(node->children, depth + 1, node->key == "propagation", block);
-        blocks.push_back(std::move(block));
-    }
-    // The mothers' groups follow no order.
-    if (anyOrder) {
-        std::sort(blocks.begin(), blocks.end());
-    }
-    for (const auto& block : blocks) {
-        lines.insert(lines.end(), block.begin(), block.end());
+        lines.push_back(std::string(static_cast<size_t>(depth) * 2, ' ') + node->label + " [" +
+                        node->key + "] " +
+                        (node->useOwnColor ? std::to_string(node->color.g) : "") +
+                        (node->selectable ? "" : " heading"));
+        DumpInto(node->children, depth + 1, lines);
     }
 }
 
@@ -30,6 +21,6 @@ void DumpInto(const std::vector<std::unique_ptr<GLTreeView::Node>>& nodes, int d
 
 std::vector<std::string> DumpTree(const GLTreeView& tree) {
     std::vector<std::string> lines;
-    DumpInto(tree.roots, 0, false, lines);
+    DumpInto(tree.roots, 0, lines);
     return lines;
 }

@@ -1650,9 +1650,10 @@ constexpr const char* kEventColumns =
 // Another program commits to the field being typed (a second connection to
 // the file): the field shows what it committed, the caret at the end, and
 // the keys typed next edit that, never a mix of the two texts. The status
-// line naming what was not stored stays while the grower types on. In the
-// timeline's Details cell the editor stays open, so the keys typed there
-// next are stored too. Every column is checked afterwards.
+// line names what was not stored until the next key is stored, then gives
+// the counts back. In the timeline's Details cell the editor stays open, so
+// the keys typed there next are stored too. Every column is checked
+// afterwards.
 TEST_F(GrowLogEditingEndToEndTest, KeysTypedAfterAChangeElsewhereEditTheFilesValue) {
     Program program(data.Path());
     ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
@@ -1691,8 +1692,9 @@ TEST_F(GrowLogEditingEndToEndTest, KeysTypedAfterAChangeElsewhereEditTheFilesVal
         << testing::PrintToString(Query("SELECT Tent FROM Plants"));
     const std::optional<XScreenshot> typedOn = settledBar();
     ASSERT_TRUE(typedOn);
-    EXPECT_EQ(typedOn->CountDifferent(*said, bar, 24), 0)
-        << "the line went while the grower typed on";
+    EXPECT_GT(typedOn->CountDifferent(*said, bar, 24), 40)
+        << "the line still names a text the next keys replaced";
+    EXPECT_EQ(typedOn->CountDifferent(*counts, bar, 24), 0) << "the counts did not come back";
     ASSERT_TRUE(window.Key("Tab"));
 
     // The timeline's Details cell, being typed into.
@@ -1756,6 +1758,9 @@ TEST_F(GrowLogEditingEndToEndTest, DeleteOnACellEmptiesOnlyWhatAnEventMayLackAnd
     ASSERT_TRUE(ClickShowingItsEditor(type, 2)) << "nothing shown over the Type cell";
     ASSERT_TRUE(window.Key("Escape"));
     ASSERT_TRUE(window.Key("Delete"));
+    // Every cell: one key empties no stored text, and says so.
+    ASSERT_TRUE(window.Key("ctrl+a"));
+    ASSERT_TRUE(window.Key("Delete"));
     const PixelRect details = pane.DetailsCell(0);
     ASSERT_TRUE(window.Click(CentreX(details), CentreY(details)));
     ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
@@ -1779,6 +1784,10 @@ TEST_F(GrowLogEditingEndToEndTest, DeleteOnACellEmptiesOnlyWhatAnEventMayLackAnd
               1u);
     EXPECT_EQ(
         LogLinesWith("Cleared the Details of the " + TodayDate() + " Note: \"New timeline note\".")
+            .size(),
+        1u);
+    EXPECT_EQ(
+        LogLinesWith("Not cleared: select one cell to clear it; Delete Event removes an event.")
             .size(),
         1u);
 }
@@ -2103,6 +2112,138 @@ TEST_F(GrowLogEditingEndToEndTest, TheGridsCaptionsReadWholeAtEveryWindowSize) {
             << " x " << height << ": " << why;
     }
     EndWithF10(program);
+}
+
+// The sqlite3 shell's BEGIN EXCLUSIVE held while "X" and "Y" are typed
+// into the Name: each key is on the screen at once (no 2.5 s freeze, also
+// not for the key after one whose save met the lock), the status line says
+// the save waits, and once the lock goes the file holds both with no
+// further key.
+TEST_F(GrowLogEditingEndToEndTest, AKeyTypedUnderAnotherProgramsLockIsDrawnAndStoredLater) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const RightPane pane(*screen);
+    ASSERT_NO_FATAL_FAILURE(NewPlantWithItsGrid(pane));
+    const XdoWindow& window = screen->Window();
+    OtherConnection other(GrowLogDatabasePath(data.Path()).string(), 10000);
+    const PixelRect name = GridEditor(pane, kName, kPlantRows);
+    ASSERT_TRUE(window.Click(CentreX(name), CentreY(name)));
+    ASSERT_TRUE(window.Key("End"));
+    db.reset(); // the test's reader would wait for the lock too
+    other.Lock();
+    const PixelRect box = name.Inset(3);
+    // The second key too: no key waits for the save of the one before.
+    for (const char* key : {"X", "Y"}) {
+        const std::optional<XScreenshot> before = screen->Shot();
+        ASSERT_TRUE(before);
+        const auto typed = std::chrono::steady_clock::now();
+        ASSERT_TRUE(window.Type(key));
+        ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            return shot.CountDifferent(*before, box, 40) > 20;
+        })) << key
+            << " was not drawn";
+        const auto drawn = std::chrono::steady_clock::now();
+        // A window that waits for the lock draws the key no sooner than the
+        // busy timeout; a slow sanitizer frame on a loaded machine still
+        // draws it well within it.
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(drawn - typed).count(),
+                  PlantDatabase::kBusyTimeoutMs - 100)
+            << "the window waited for the lock before it drew " << key;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    other.Release();
+    ASSERT_TRUE(WaitForRows(kPlantColumns, NewPlantRow("Plant 1XY", "", "")))
+        << "not stored once the lock went";
+    EndWithF10(program);
+    EXPECT_EQ(Query(kPlantColumns), NewPlantRow("Plant 1XY", "", ""));
+    for (const char* typedName : {"Plant 1X", "Plant 1XY"}) {
+        EXPECT_EQ(LogLinesWith(std::string("Another program holds the grow log; waiting to store: "
+                                           "Name \"") +
+                               typedName + "\".")
+                      .size(),
+                  1u)
+            << typedName;
+    }
+}
+
+// Another program puts a backup in the grow log's place after "X" was
+// stored: a copy of it whose plant has other notes. "Q" typed then is
+// refused, and Refresh names it once and shows the new file's plant: the
+// new file never takes the Q, and the next key edits its name as shown.
+TEST_F(GrowLogEditingEndToEndTest, WhatWasTypedAgainstAReplacedGrowLogNeverReachesTheNewOne) {
+    TempDir output;
+    Launch launch;
+    launch.errorFile = (output / "stderr.txt").string();
+    Program program(data.Path(), launch);
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    std::vector<PixelRect> rows;
+    ASSERT_NO_FATAL_FAILURE(TwoNewPlants(rows));
+    const RightPane pane(*screen);
+    const XdoWindow& window = screen->Window();
+    const PixelRect name = GridEditor(pane, kName, kPlantRows);
+    ASSERT_TRUE(window.Click(CentreX(name), CentreY(name)));
+    ASSERT_TRUE(window.Key("End"));
+    ASSERT_TRUE(window.Type("X"));
+    ASSERT_TRUE(WaitForRows("SELECT Name FROM Plants ORDER BY ID", {{"Plant 1"}, {"Plant 2X"}}));
+    db.reset();
+    const std::filesystem::path path = GrowLogDatabasePath(data.Path());
+    const std::filesystem::path backup = path.parent_path() / "new.sqlite";
+    std::filesystem::copy_file(path, backup);
+    {
+        OtherConnection restore(backup.string(), 10000);
+        restore.Exec("UPDATE Plants SET Notes='restored backup' WHERE ID=2;");
+    }
+    std::filesystem::rename(backup, path);
+    ASSERT_TRUE(window.Type("Q"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kRefresh));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // A key after the Refresh goes to the new file's plant as it shows it.
+    ASSERT_TRUE(window.Click(CentreX(name), CentreY(name)));
+    ASSERT_TRUE(window.Key("End"));
+    ASSERT_TRUE(window.Type("Z"));
+    ASSERT_TRUE(WaitForRows("SELECT Name, Notes FROM Plants ORDER BY ID",
+                            {{"Plant 1", ""}, {"Plant 2XZ", "restored backup"}}));
+    EndWithF10(program);
+    EXPECT_EQ(Query(kPlantColumns + std::string(" ORDER BY ID")),
+              (Rows{NewPlantRow("Plant 1", "", "")[0],
+                    {"Plant 2XZ", "", "", "Veg", "Unknown", "", "", "", "", "0.0", "0.0", "", "",
+                     "", "", "restored backup"}}));
+    const std::string said =
+        "Not stored, typed before the grow log was replaced: Name \"Plant 2XQ\"";
+    EXPECT_NE(ReadFileBytes(output / "stderr.txt").find(said), std::string::npos)
+        << ReadFileBytes(output / "stderr.txt");
+    EXPECT_EQ(LogLinesWith(said).size(), 1u);
+}
+
+// A harvested plant duplicated: its copy renamed stores no harvest record
+// and no Harvest event; every column of the copy's row is as typed.
+TEST_F(GrowLogEditingEndToEndTest, RenamingADuplicateOfAHarvestedPlantLogsNoHarvest) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const RightPane pane(*screen);
+    ASSERT_NO_FATAL_FAILURE(NewPlantWithItsGrid(pane));
+    const XdoWindow& window = screen->Window();
+    const PixelRect dry = GridEditor(pane, kDryWeight, kPlantRows);
+    ASSERT_TRUE(window.Click(CentreX(dry), CentreY(dry)));
+    ASSERT_TRUE(window.Type("12"));
+    ASSERT_TRUE(window.Key("Return"));
+    ASSERT_TRUE(WaitForRows("SELECT DryWeightG FROM HarvestRecords", {{"12.0"}}));
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kDuplicate));
+    ASSERT_TRUE(WaitForRows("SELECT COUNT(*) FROM Plants", {{"2"}}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const PixelRect name = GridEditor(pane, kName, kPlantRows);
+    ASSERT_TRUE(window.Click(CentreX(name), CentreY(name)));
+    ASSERT_TRUE(window.Key("End"));
+    ASSERT_TRUE(window.Type("Z"));
+    ASSERT_TRUE(
+        WaitForRows("SELECT Name FROM Plants ORDER BY ID", {{"Plant 1"}, {"Plant 1 copyZ"}}));
+    EndWithF10(program);
+    EXPECT_EQ(Query(kPlantColumns + std::string(" WHERE ID=2")),
+              (Rows{{"Plant 1 copyZ", "", "", "Harvested", "Unknown", "", "", "", "", "0.0", "0.0",
+                     "", "", "", TodayDate(), ""}}));
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM HarvestRecords"), (Rows{{"1"}}));
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM PlantEvents WHERE EventType='Harvest'"), (Rows{{"1"}}));
 }
 
 // A press where the inline date editor lay, while Dry Weight was being
