@@ -599,13 +599,13 @@ void GLRhizodesk::ShowWriteState() {
     for (GLButton* button : {newPlantButton, newCloneButton, newStrainButton, deleteButton,
                              duplicateButton, photosButton, addEventButton, deleteEventButton}) {
         if (button != nullptr) {
-            button->active = allowed;
+            button->SetActive(allowed);
         }
     }
     if (rightSplitter != nullptr) {
         for (GLChildWindow* pane : {rightSplitter->First(), rightSplitter->Second()}) {
             if (pane != nullptr) {
-                pane->active = allowed;
+                pane->SetActive(allowed);
             }
         }
     }

@@ -156,10 +156,26 @@ void GLChildWindow::SetVisible(bool shown) {
     }
     visible = shown;
     Redraws().Request();
-    if (shown) {
+    if (!shown) {
+        Withdraw();
+    }
+}
+
+void GLChildWindow::SetActive(bool on) {
+    if (active == on) {
         return;
     }
-    // Nothing hidden stays open over the others, to show again later.
+    active = on;
+    Redraws().Request();
+    if (!on) {
+        Withdraw();
+    }
+}
+
+void GLChildWindow::Withdraw() {
+    // Nothing hidden or inactive stays open over the others, to show again
+    // later, nor holds the keys: nothing would be marked, and Tab would
+    // lead nowhere.
     ClosePopups();
     if (Vextra* shell = CoreShell()) {
         shell->HandFocusBack(*this);

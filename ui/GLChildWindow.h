@@ -157,6 +157,9 @@ public:
     // through the shell's road (Vextra::HandFocusBack), which tells the
     // widgets that lost it as leaving it would.
     void SetVisible(bool shown);
+    // Makes the widget take input or not. Making it inactive does what
+    // hiding it does: its popups close and the focus in it is handed back.
+    void SetActive(bool on);
     // ClosePopup on the widget and on every widget nested in it.
     void ClosePopups();
     // Where the focus goes back to when child, a widget of this container
@@ -168,6 +171,11 @@ protected:
     // before closes: its ClosePopup), or closes; a draw asked for. Nothing
     // without a shell.
     void SetPopupOpen(bool open);
+
+private:
+    // Hidden or made inactive: its popups close and the focus in it is
+    // handed back (SetVisible, SetActive).
+    void Withdraw();
 
 public:
     uint32_t id = 0;

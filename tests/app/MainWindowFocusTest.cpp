@@ -617,6 +617,33 @@ TEST_F(MainWindowFocusTest, APressOnWhatTakesNoKeysLeavesTheKeysWhereTheyAre) {
     }
 }
 
+// Writes turned off while a field or a command that writes has the keys
+// (a save met a damaged page, the grow log was replaced): the panes and
+// those commands go inactive and hand the keys to the window, which
+// marks nothing; the next Tab leads to a stop that still takes keys. The
+// inactive field kept the keys unmarked, and Tab led nowhere.
+TEST_F(MainWindowFocusTest, WritesTurnedOffHandTheKeysOfWhatTheyStopToTheWindow) {
+    TwoPlantsTheFirstClicked();
+    GLTextInput* tent = dynamic_cast<GLTextInput*>(Grid().propertyEditors.at("Tent"));
+    const auto holders = [this](GLChildWindow& holder) {
+        window->gate.Refuse("database disk image is malformed");
+        NextFrame();
+        EXPECT_FALSE(holder.OnFocusPath());
+        EXPECT_EQ(KeyHolder(), nullptr);
+        EXPECT_TRUE(Marked().empty());
+        Key(kKeyTab);
+        EXPECT_EQ(Marked(), std::vector<const GLChildWindow*>{window->refreshButton});
+        ASSERT_TRUE(window->gate.Allow());
+        NextFrame();
+    };
+    ClickInto(*tent);
+    Text("f");
+    holders(*tent);
+    window->addEventButton->TakeFocus(false);
+    ASSERT_TRUE(window->addEventButton->HasFocus());
+    holders(*window->addEventButton);
+}
+
 // A Date cell clicked, then Escape: the inline date editor goes as the type
 // list's box does, and hands the keys back to the table it lay over, which
 // alone shows the focus; Down then moves the table's row. With its
