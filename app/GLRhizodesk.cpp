@@ -449,8 +449,9 @@ void GLRhizodesk::Reload() {
         return;
     }
     reloadPending = false;
-    // Another file put in the grow log's place is the grow log now.
-    if (CanWrite() && database.FileReplaced()) {
+    // Another file put in the grow log's place is the grow log now, also
+    // where writes were off for another reason (a lock met at Refresh).
+    if (goneFile == GoneFile::None && database.FileReplaced()) {
         OnReplaced();
     }
     // What was typed against the file that went is never stored into the
@@ -541,6 +542,10 @@ void GLRhizodesk::RetryWaitingSaves() {
     if (timeline && timeline->WaitsForLock()) {
         BeginAction();
         timeline->RetryWaiting();
+    }
+    if (photoWindow.WaitsForLock()) {
+        BeginAction();
+        photoWindow.RetryWaiting();
     }
 }
 

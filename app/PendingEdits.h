@@ -24,9 +24,10 @@
 // another program stored meanwhile stays; a field it changed too keeps the
 // file's value, and what the grower typed there is kept here, named, until
 // the grower moves on from it. A draft the store refused stays, with why,
-// is shown as the grower made it, tried again and, if it still is not
-// stored, named at exit. It is never stored into another grow log than its
-// own. Main thread only.
+// is shown as the grower made it and tried again; the owner says what
+// still is not stored when it lets the draft go (the property grid when it
+// is rebuilt for another record, the others at exit). It is never stored
+// into another grow log than its own. Main thread only.
 template <typename Record>
 class PendingEdits {
 public:
@@ -125,7 +126,8 @@ public:
     }
     // The first refused draft whose row is still there, which a later try
     // may store; one of a row deleted elsewhere was said at its save and is
-    // named at exit. With an id, the draft of id first, when it is refused.
+    // named at exit. With an id, the draft of id when it is refused (its
+    // row gone or not), else the first such.
     const Edit* RefusedStorable() const {
         for (const auto& [id, edit] : edits_) {
             if (edit.Refused() && !edit.gone) {
@@ -328,6 +330,11 @@ public:
     Refusal RefusalOf(const Edit& edit) const {
         return {edit.gone,
                 edit.gone ? DeletedElsewhereText(names_.kind, Typed(edit)) : edit.failure};
+    }
+    // What the status line says of a refused draft that stays: that it
+    // waits for another program's lock, else RefusalOf's text.
+    std::string RefusalText(const Edit& edit) const {
+        return edit.locked ? WaitingForLockText(Typed(edit)) : RefusalOf(edit).text;
     }
 
     // The program ends: every refused draft is tried once more (when write

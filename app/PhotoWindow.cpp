@@ -495,11 +495,13 @@ void PhotoWindow::UpdateCell(int row, int column, const std::string& text) {
         (column != kPhotoDateColumn && column != kPhotoCaptionColumn)) {
         return;
     }
+    // The grower's key: another program's lock is not waited for.
+    PlantDatabase::KeystrokeScope quick(store_->Database());
     std::vector<TypedValue> lost;
     PendingEdits<PlantPhoto>::Refusal refusal;
     const int64_t id = photos_[static_cast<size_t>(row)].ID;
-    // Kept when refused: the cell shows it, and it is tried again and named
-    // at exit.
+    // Kept when refused: the cell shows it, and it is tried again (from the
+    // frame loop while a lock holds) and named at exit.
     if (SaveField(row, column, text, lost, refusal)) {
         ShowStoredEdit(lost);
     }
@@ -534,8 +536,26 @@ std::string PhotoWindow::RefusedText() const {
 }
 
 std::string PhotoWindow::RefusalText(const PendingEdits<PlantPhoto>::Edit& edit) const {
-    return edit.gone ? unsaved_.RefusalOf(edit).text
-                     : NotStoredText(edit.failure, unsaved_.TypedLabels(edit));
+    return edit.gone || edit.locked ? unsaved_.RefusalText(edit)
+                                    : NotStoredText(edit.failure, unsaved_.TypedLabels(edit));
+}
+
+void PhotoWindow::RetryWaiting() {
+    if (!WaitsForLock() || store_ == nullptr) {
+        return;
+    }
+    PlantDatabase::KeystrokeScope quick(store_->Database());
+    std::vector<TypedValue> lost;
+    unsaved_.Retry(*store_, kPhotoSaveFailed, lost);
+    if (unsaved_.WaitsForLock()) {
+        return;
+    }
+    // Stored: the rows read the file again, unless a cell is being typed
+    // into (its Return stores it as shown).
+    if (const GLTable* table = Table(); table == nullptr || !table->editing) {
+        RefreshShowing(CurrentPhotoId());
+    }
+    ShowDraftsStatus(0, lost);
 }
 
 void PhotoWindow::ClearCells(int row1, int column1, int row2, int column2) {
@@ -547,6 +567,7 @@ void PhotoWindow::ClearCells(int row1, int column1, int row2, int column2) {
         SetStatus(MultiCellClearText("Remove Photo removes a photo's link"));
         return;
     }
+    PlantDatabase::KeystrokeScope quick(store_->Database());
     ClearingOutcome outcome;
     bool stored = false;
     for (int row = std::max(row1, 0); row <= row2 && row < static_cast<int>(photos_.size());

@@ -81,6 +81,10 @@ public:
     // Why a kept edit of a photo still listed was not stored (RefusalText),
     // empty while none is.
     std::string RefusedText() const;
+    // A kept edit met another program's lock; RetryWaiting, from the frame
+    // loop, tries the kept edits again without waiting for it.
+    bool WaitsForLock() const { return unsaved_.WaitsForLock(); }
+    void RetryWaiting();
     // The grow log was replaced or removed: the kept edits typed against it
     // are dropped, what they held typed into typed.
     void DropOtherFiles(std::vector<TypedValue>& typed) { unsaved_.DropOtherFiles(typed); }
@@ -169,7 +173,8 @@ private:
     bool SaveField(int row, int column, const std::string& text, std::vector<TypedValue>& lost,
                    PendingEdits<PlantPhoto>::Refusal& refusal);
     // Why a photo's kept edit was not stored: the photo deleted elsewhere,
-    // with what was typed, or the store's reason and the columns not stored.
+    // with what was typed; another program's lock, which it waits for; else
+    // the store's reason and the columns not stored.
     std::string RefusalText(const PendingEdits<PlantPhoto>::Edit& edit) const;
     // The status line after a save of the photo of id, as the kept edits
     // now give it: its refusal, or that of another a later try may store,

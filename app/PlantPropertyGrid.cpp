@@ -498,7 +498,7 @@ void PlantPropertyGrid::FinishField(GLTextInput* editor, bool left) {
         TypeField(*field, editor->text, false);
         SaveChange(false);
     } else if (left && Refused()) {
-        SaveProperties(false);
+        SaveChange(false);
     }
 }
 
@@ -993,21 +993,15 @@ void PlantPropertyGrid::ShowDraftsStatus() {
     SetStatus(StatusText());
 }
 
-template <typename Record>
-std::string PlantPropertyGrid::RefusalText(const PendingEdits<Record>& drafts,
-                                           const typename PendingEdits<Record>::Edit& edit) {
-    return edit.locked ? WaitingForLockText(drafts.Typed(edit)) : drafts.RefusalOf(edit).text;
-}
-
 std::string PlantPropertyGrid::StatusText() const {
     if (const auto* edit = strainDrafts_.Refused()) {
-        return RefusalText(strainDrafts_, *edit);
+        return strainDrafts_.RefusalText(*edit);
     }
     if (const auto* edit = plantDrafts_.Refused()) {
-        return RefusalText(plantDrafts_, *edit);
+        return plantDrafts_.RefusalText(*edit);
     }
     if (const auto* edit = harvestDrafts_.Refused()) {
-        return RefusalText(harvestDrafts_, *edit);
+        return harvestDrafts_.RefusalText(*edit);
     }
     std::vector<TypedValue> kept = strainDrafts_.Kept();
     for (const std::vector<TypedValue>& more : {plantDrafts_.Kept(), harvestDrafts_.Kept()}) {

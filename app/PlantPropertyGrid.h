@@ -189,11 +189,6 @@ private:
                               std::vector<TypedValue>& into);
     // The label of the row of the editor; empty for none.
     std::string LabelOf(const GLChildWindow* editor) const;
-    // Why a draft of the kind of record ("plant", "strain", "harvest
-    // record") did not take, naming what it holds typed.
-    template <typename Record>
-    static std::string RefusalText(const PendingEdits<Record>& drafts,
-                                   const typename PendingEdits<Record>::Edit& edit);
     // The selected plant has a harvest record or is in stage Harvested.
     bool Harvested() const;
     // A field still typed into when the rows go is left: a harvest date of

@@ -423,6 +423,8 @@ void PlantTimeline::ClearCells(int row1, int column1, int row2, int column2) {
         SetStatus(MultiCellClearText("Delete Event removes an event"));
         return;
     }
+    // The grower's key: another program's lock is not waited for.
+    PlantDatabase::KeystrokeScope quick(records_.store->Database());
     ClearingOutcome outcome;
     bool stored = false;
     const int current = CurrentRow();
@@ -437,7 +439,7 @@ void PlantTimeline::ClearCells(int row1, int column1, int row2, int column2) {
         if (!unsaved_.Save(
                 *records_.store, events_[static_cast<size_t>(row)],
                 [](PlantEvent& event) { event.Details.clear(); }, kSaveFailed, rowLost, refusal)) {
-            outcome.failure = refusal.text;
+            outcome.failure = unsaved_.RefusalText(*unsaved_.Find(shown.ID));
             // Kept to be stored at the next edit or at exit; shown cleared.
             if (widgets_.model != nullptr) {
                 widgets_.model->SetCell(row, kEventDetailsColumn, std::string());
@@ -528,18 +530,14 @@ bool PlantTimeline::SaveEventEdit(int row, const std::function<void(PlantEvent&)
     return true;
 }
 
-std::string PlantTimeline::RefusalText(const PendingEdits<PlantEvent>::Edit& edit) const {
-    return edit.locked ? WaitingForLockText(unsaved_.Typed(edit)) : unsaved_.RefusalOf(edit).text;
-}
-
 std::string PlantTimeline::RefusedText() const {
     const auto* edit = unsaved_.RefusedStorable();
-    return edit != nullptr ? RefusalText(*edit) : std::string();
+    return edit != nullptr ? unsaved_.RefusalText(*edit) : std::string();
 }
 
 void PlantTimeline::ShowDraftsStatus(int64_t id, const std::vector<TypedValue>& lost) const {
     if (const auto* edit = unsaved_.RefusedStorable(id)) {
-        SetStatus(RefusalText(*edit));
+        SetStatus(unsaved_.RefusalText(*edit));
     } else if (!lost.empty()) {
         SetStatus(ChangedElsewhereText(lost));
     } else if (actions_.saved) {

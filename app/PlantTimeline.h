@@ -84,7 +84,7 @@ public:
     void StoreBeforeExit(std::vector<std::string>& lines);
     // An event edit waits to be stored again.
     bool HoldsUnstored() const { return !unsaved_.Empty(); }
-    // Why a kept edit of an event still there was not stored (RefusalText),
+    // Why a kept edit of an event still there was not stored (PendingEdits::RefusalText),
     // empty while none is.
     std::string RefusedText() const;
     // The grow log was replaced or removed: the kept edits typed against it
@@ -160,10 +160,6 @@ private:
     // Fields changed elsewhere meanwhile go into lost.
     bool SaveEventEdit(int row, const std::function<void(PlantEvent&)>& edit, const char* failed,
                        std::vector<TypedValue>& lost);
-    // Why a kept edit was not stored: the event deleted elsewhere, with what
-    // was typed; another program's lock, which it waits for; else the
-    // store's reason.
-    std::string RefusalText(const PendingEdits<PlantEvent>::Edit& edit) const;
     // The status line after a save of the event of id, as the kept edits
     // now give it: its refusal, or that of another a later try may store,
     // else what the file kept instead of what was typed (lost); with

@@ -21,7 +21,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -604,6 +606,7 @@ TEST_F(GrowLogGuardTest, EachRefusedHarvestSaveNamesItsOwnReason) {
 // A timeline or photo edit the store refused is named on the line while it
 // is kept, also after another part's save, and once it is stored the line
 // names it no more; one whose row was deleted elsewhere only at its save.
+// One that met another program's lock waits for it in the frame loop.
 TEST_F(GrowLogGuardTest, ARefusedEditIsSaidUntilItIsStored) {
     const Plant plant = MakePlant("Mango");
     AddEvent(plant, "2024-01-01", PlantEventType::Note, "early");
@@ -620,8 +623,8 @@ TEST_F(GrowLogGuardTest, ARefusedEditIsSaidUntilItIsStored) {
     OtherConnection locker(databasePath);
     locker.Lock();
     window->photoWindow.UpdateCell(0, 1, "first bud");
-    const std::string photoKept = "Could not save photo. (database is locked) Not stored: Caption.";
-    EXPECT_EQ(window->statusText, photoKept);
+    EXPECT_EQ(window->statusText,
+              "Another program holds the grow log; waiting to store: Caption \"first bud\".");
     locker.Release();
     // The photo's next edit stores the caption with it.
     window->photoWindow.UpdateCell(0, 0, "2024-05-02");
@@ -635,11 +638,13 @@ TEST_F(GrowLogGuardTest, ARefusedEditIsSaidUntilItIsStored) {
     EXPECT_EQ(window->statusText,
               "Another program holds the grow log; waiting to store: Details \"later\".");
     locker.Release();
-    // The frame loop stores the event; the caption is still kept.
+    // The frame loop stores the event and the caption, with no further key.
     window->nextLockRetry = {};
     window->RetryWaitingSaves();
     EXPECT_EQ(Stored("SELECT Details FROM PlantEvents"), "later");
-    EXPECT_EQ(window->statusText, photoKept);
+    EXPECT_EQ(Stored("SELECT PhotoDate || '|' || Caption FROM PlantPhotos"),
+              "2024-05-02|second bud");
+    EXPECT_THAT(window->statusText, testing::StartsWith("Plants 1 | "));
     window->photoWindow.UpdateCell(0, 0, "2024-05-03");
     EXPECT_EQ(Stored("SELECT PhotoDate || '|' || Caption FROM PlantPhotos"),
               "2024-05-03|second bud");
@@ -696,6 +701,90 @@ TEST_F(GrowLogGuardTest, AGrowLogReplacedWhileOpenIsSaidAndRefreshOpensTheNewOne
     EXPECT_EQ(QueryRows(database.Handle(), "SELECT Name,Tent,Medium FROM Plants ORDER BY Name"),
               (Rows{{"Mango", "", "m"}, {"Only in the new one", "", ""}}));
     EXPECT_THAT(window->statusText, testing::StartsWith("Plants 2 | Veg 2"));
+}
+
+// Under another program's lock no key's save waits for it (each held the
+// window for the whole busy timeout): a field left after a key met the
+// lock, Delete on an event's Details, Return in a photo's caption. Each
+// draft waits, the line says so, and the frame loop stores them all once
+// the lock goes.
+TEST_F(GrowLogGuardTest, NoKeysSaveWaitsForAnotherProgramsLock) {
+    const Plant plant = MakePlant("base-0");
+    AddEvent(plant, "2024-01-01", PlantEventType::Note, "early");
+    PlantPhoto photo;
+    photo.PlantUUID = plant.UUID;
+    photo.PhotoDate = "2024-05-01";
+    photo.FilePath = "/nowhere/bud.jpg";
+    ASSERT_TRUE(photo.Save(store));
+    GLRhizodesk* window = OpenWindow(1);
+    Choose(window, "plant:" + plant.UUID);
+    window->OpenPhotos();
+    OtherConnection locker(databasePath);
+    GLTextInput* name = Field(window, "Name");
+    name->TakeFocus(false);
+    locker.Lock();
+    name->SetText("base-0A", true);
+    ASSERT_TRUE(window->properties->WaitsForLock());
+    const auto waitsNot = [&](const char* what, const std::function<void()>& key) {
+        const auto start = std::chrono::steady_clock::now();
+        key();
+        const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        EXPECT_LT(tookMs.count(), PlantDatabase::kBusyTimeoutMs / 2) << what << " waited";
+        EXPECT_THAT(window->statusText,
+                    testing::StartsWith("Another program holds the grow log; waiting to store: "))
+            << what;
+    };
+    waitsNot("leaving Name", [&] { Field(window, "Tent")->TakeFocus(false); });
+    EXPECT_TRUE(window->properties->WaitsForLock());
+    waitsNot("Delete on Details", [&] { window->timeline->ClearCells(0, 2, 0, 2); });
+    waitsNot("a caption's Return", [&] { window->photoWindow.UpdateCell(0, 1, "bud"); });
+    locker.Release();
+    window->nextLockRetry = {};
+    window->RetryWaitingSaves();
+    EXPECT_EQ(Stored("SELECT Name FROM Plants"), "base-0A");
+    EXPECT_EQ(Stored("SELECT Details FROM PlantEvents"), "");
+    EXPECT_EQ(Stored("SELECT Caption FROM PlantPhotos"), "bud");
+    EXPECT_THAT(window->statusText, testing::StartsWith("Plants 1 | "));
+}
+
+// A backup tool's way: it locks the grow log (a Refresh then turns writes
+// off, keeping what was typed), copies it, changes the copy and puts it in
+// its place. The Refresh after it opens the new file; the old file's draft
+// is named, never stored into the new one.
+TEST_F(GrowLogGuardTest, AGrowLogReplacedWhileWritesAreOffGetsNothingTypedBefore) {
+    Plant base;
+    base.Name = "base-0";
+    ASSERT_TRUE(base.Save(store));
+    GLRhizodesk* window = OpenWindow(1);
+    sqlite3_busy_timeout(window->database.Handle(), 100);
+    Choose(window, "plant:" + base.UUID);
+    OtherConnection locker(databasePath);
+    locker.Lock();
+    GLTextInput* name = Field(window, "Name");
+    name->TakeFocus(false);
+    name->SetText("base-0X", true);
+    Refresh(window);
+    ExpectWritesOn(window, false);
+    locker.Release();
+    database.Close();
+    const std::string newer = (dir / "newer.sqlite").string();
+    std::filesystem::copy_file(databasePath, newer);
+    {
+        PlantDatabase other;
+        ASSERT_TRUE(other.Open(newer));
+        ExecSql(other.Handle(), "UPDATE Plants SET Notes='restored backup';");
+    }
+    std::filesystem::rename(newer, databasePath);
+
+    Refresh(window);
+    ExpectWritesOn(window, true);
+    EXPECT_EQ(window->statusText,
+              "Not stored, typed before the grow log was replaced: Name \"base-0X\"");
+    EXPECT_EQ(Field(window, "Name")->text, "base-0");
+    ASSERT_TRUE(database.Open(databasePath));
+    EXPECT_EQ(QueryRows(database.Handle(), "SELECT Name,Notes FROM Plants"),
+              (Rows{{"base-0", "restored backup"}}));
 }
 
 // A grow log removed while the program runs is named as removed, and
