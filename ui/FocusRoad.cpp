@@ -56,7 +56,9 @@ void FocusRoad::Move(GLWindow* window, GLChildWindow* child, bool raise) {
     // path holds only what the old path shares with the target; then what
     // their listeners did (a reload that hid or removed the target) is
     // judged, and a settled target further out leaves more of the old
-    // path, whose widgets are told in the next round.
+    // path, whose widgets are told in the next round. Each round's target
+    // lies further out than the last, so the path's depth bounds them; the
+    // cap only guards against a listener that hides widgets for ever.
     for (int round = 0; round < 8; ++round) {
         path_ = FocusPath{moving_.window, {}};
         for (size_t i = 0; i < old.widgets.size() && i < moving_.widgets.size() &&
@@ -137,6 +139,7 @@ GLChildWindow* FocusRoad::ReturnTarget(const FocusPath& path) {
     for (size_t i = 0; i < first; ++i) {
         if (!(path.widgets[i]->visible && path.widgets[i]->active)) {
             first = i;
+            break;
         }
     }
     return ReturnFrom(path, first);
@@ -208,12 +211,6 @@ void FocusRoad::HandBack(const GLChildWindow& hidden) {
         Move(path_.window,
              ReturnFrom(path_, static_cast<size_t>(std::distance(path_.widgets.begin(), at))),
              false);
-    }
-}
-
-void FocusRoad::Release(const GLChildWindow& holder) {
-    if (path_.Holder() == &holder) {
-        Move(path_.window, ReturnFrom(path_, path_.widgets.size() - 1), false);
     }
 }
 

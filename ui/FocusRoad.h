@@ -55,10 +55,6 @@ public:
     // what its container names (GLChildWindow::FocusReturnFor: the table an
     // editor lies over), else to its window.
     void HandBack(const GLChildWindow& hidden);
-    // The holder lets the focus go (Escape in a field): it goes where
-    // hiding the holder would send it, so that Escape in an editor over a
-    // table's cell gives the keys back to the table.
-    void Release(const GLChildWindow& holder);
     // A window was hidden: when the path lies in it, the front-most other
     // shown window takes the focus, so that the keys go where the screen
     // shows them.
@@ -94,6 +90,8 @@ public:
     // holds it, or a widget of no window of the shell (a panel standing
     // alone) does.
     static bool Rests(const FocusPath& path);
+
+private:
     // Where a path that does not rest leads: the holder where it lies now
     // if it rests there, else where HandBack sends the focus from the
     // first widget of the path that is gone or not shown, and so on
@@ -108,7 +106,6 @@ public:
     // in no container).
     static GLChildWindow* ReturnFrom(const FocusPath& path, size_t index);
 
-private:
     Vextra& shell_;
     FocusPath path_;
     // The target of the move in flight while the leavers hear of it.

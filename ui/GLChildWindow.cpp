@@ -144,9 +144,10 @@ void GLChildWindow::TakeFocus(bool raise) {
 }
 
 void GLChildWindow::ReleaseFocus() {
-    // A listener of the loss may give the focus back: that stands.
-    if (Vextra* shell = CoreShell()) {
-        shell->ReleaseFocus(*this);
+    // Only the holder lets it go, where hiding it would send it; a
+    // listener of the loss may give the focus back: that stands.
+    if (Vextra* shell = CoreShell(); shell != nullptr && HasFocus()) {
+        shell->HandFocusBack(*this);
     }
 }
 

@@ -204,10 +204,6 @@ void Vextra::HandFocusBack(const GLChildWindow& hidden) {
     focusRoad_.HandBack(hidden);
 }
 
-void Vextra::ReleaseFocus(const GLChildWindow& holder) {
-    focusRoad_.Release(holder);
-}
-
 void Vextra::HideWindow(GLWindow& window) {
     window.visible = false;
     for (const auto& [key, child] : window.children) {

@@ -216,8 +216,6 @@ public:
     // what its container names (GLChildWindow::FocusReturnFor: the table an
     // editor lies over), else to its window.
     void HandFocusBack(const GLChildWindow& hidden);
-    // The holder lets the focus go (FocusRoad::Release).
-    void ReleaseFocus(const GLChildWindow& holder);
     // Hides the window (a close, a browser done with): its popups close,
     // the pointer's hover goes from its widgets, and when it held the
     // focus, the front-most other shown window is activated, so that the

@@ -60,8 +60,7 @@ public:
     // Not hovered, the bar not hovered, a drag ends unless the left button
     // is held; out to each hovered pane.
     void EventMouseOut() override;
-    // A left click on the bar: raising the window and double clicks; the
-    // focus stays where it is, since the splitter takes no keys.
+    // A left click on the bar: raising the window and double clicks.
     // Clicks on the panes reach them through MouseProcessing.
     void EventMouseClick(int button, double x, double y) override;
     // It takes no keys: a press on its bar leaves the focus where it is.

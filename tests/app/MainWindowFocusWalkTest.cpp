@@ -2,9 +2,10 @@
 // presses at random points, Tab, Shift+Tab, Escape, Return, Down and
 // letters, the photo window shown and hidden, Refresh, another plant chosen
 // and a harvest typed. After every step the focus rests where the keys can
-// go (FocusRoad::Rests, in a shown window), exactly the widget the keys
-// reach first draws the focus mark (none while the window holds the focus
-// itself), and a Tab in the main window lands on one of its Tab stops. A
+// go (a shown widget that takes keys, or the window), exactly the widget
+// the keys reach first draws the focus mark (none while the window holds
+// the focus itself), and a Tab in the main window lands on one of its Tab
+// stops, tried every few steps. Writes also go off and on. A
 // failure names the seed and the steps; KELVARA_FOCUS_WALK_SEED and
 // KELVARA_FOCUS_WALK_STEPS walk one seed again, or longer.
 #include "app/GLRhizodesk.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -105,7 +107,11 @@ protected:
     std::string Fault(bool afterTab) {
         Vextra& shell = HeadlessCore::Shell();
         const FocusPath& path = shell.Focus();
-        if (!FocusRoad::Rests(path)) {
+        // Judged from the widget tree as it is, not by the road's own rule.
+        const std::vector<const GLChildWindow*> shown = ShownWidgets();
+        if (const GLChildWindow* holder = path.Holder();
+            holder != nullptr && (std::find(shown.begin(), shown.end(), holder) == shown.end() ||
+                                  !holder->TakesKeys())) {
             return "the focus rests on a widget that is gone, not shown or takes no keys";
         }
         if (shell.FindFocusedWindow() == nullptr) {
@@ -130,7 +136,16 @@ protected:
     // steps. True when it was Tab or Shift+Tab.
     bool Step(std::mt19937& random, std::vector<std::string>& steps) {
         const int kind = Pick(random, 100);
-        if (kind < 36) {
+        if (kind < 3) {
+            // A save that met a damaged page, or the Refresh that mends it.
+            const bool off = window->gate.WritesAllowed();
+            steps.push_back(off ? "writes off" : "writes on");
+            if (off) {
+                window->gate.Refuse("database disk image is malformed");
+            } else {
+                window->gate.Allow();
+            }
+        } else if (kind < 36) {
             Press(random, steps);
         } else if (kind < 48) {
             const bool shift = kind >= 44;
@@ -263,7 +278,14 @@ TEST_P(MainWindowFocusWalkTest, TheFocusAlwaysRestsWhereTheKeysCanGo) {
     std::mt19937 random(seed);
     std::vector<std::string> steps;
     for (int i = 0; i < count; ++i) {
-        const bool tab = Step(random, steps);
+        bool tab = Step(random, steps);
+        // Every few steps Tab is tried from where the focus rests.
+        if (!tab && i % 5 == 4) {
+            steps.push_back("Tab (to see where it leads)");
+            Key(kKeyTab);
+            NextFrame();
+            tab = true;
+        }
         const std::string fault = Fault(tab);
         if (!fault.empty()) {
             std::ostringstream told;
