@@ -393,6 +393,10 @@ void GLFileDialogPanel::OnRowSelected() {
     SetStatus((entry->isDirectory ? "Folder: " : "File: ") + ShownPath(entry->fullPath), true);
 }
 
+bool GLFileDialogPanel::TakesKeys() const {
+    return true;
+}
+
 bool GLFileDialogPanel::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
     if (!ctrl && !alt && active && visible) {
         if ((key == kKeyReturn || key == kKeyKeypadEnter) && fileTable != nullptr &&

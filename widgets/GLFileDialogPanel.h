@@ -46,6 +46,9 @@ public:
     // its widgets that does not take it, closes it as Cancel does; else the
     // panel's Tab.
     bool EventKeyDown(int key, bool shift, bool ctrl, bool alt) override;
+    // Unlike a plain panel, the browser has keys of its own (Escape closes
+    // it): a press on its background gives it the keys.
+    bool TakesKeys() const override;
     // The panel's state plus "current_directory" and "selected_path".
     void SaveState(nlohmann::json& out, const SaveChildFn& saveChild) override;
     // The panel's state; the directory (else the home directory) and the

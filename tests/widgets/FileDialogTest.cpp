@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -410,6 +411,37 @@ TEST_F(FileDialogTest, ReturnAndEscapeInTheListOpenAndClose) {
     key(kKeyEscape);
     EXPECT_EQ(closed, 2);
     EXPECT_TRUE(window->visible);
+    // A press on the browser's background, where none of its widgets lies,
+    // gives it the keys: Escape closes it from there too.
+    MoveTo(0.99, -0.99);
+    Shell().MouseProcessing();
+    std::vector<const GLChildWindow*> widgets;
+    std::function<void(GLChildWindow*)> walk = [&](GLChildWindow* child) {
+        widgets.push_back(child);
+        child->ForEachChild(walk);
+    };
+    browser->ForEachChild(walk);
+    const auto bare = [&](double x, double y) {
+        return std::none_of(widgets.begin(), widgets.end(), [&](const GLChildWindow* w) {
+            return w->visible && x >= w->x1 && x <= w->x2 && y <= w->y1 && y >= w->y2;
+        });
+    };
+    double x = 0.0, y = 0.0;
+    for (double fy = 0.02; fy < 1.0 && !bare(x, y); fy += 0.02) {
+        for (double fx = 0.02; fx < 1.0; fx += 0.02) {
+            x = browser->x1 + (browser->x2 - browser->x1) * fx;
+            y = browser->y1 + (browser->y2 - browser->y1) * fy;
+            if (bare(x, y)) {
+                break;
+            }
+        }
+    }
+    ASSERT_TRUE(bare(x, y)) << "no background to press";
+    Click(x, y);
+    EXPECT_TRUE(browser->HasFocus());
+    key(kKeyEscape);
+    EXPECT_EQ(closed, 3);
+    EXPECT_FALSE(window->visible);
 }
 
 TEST_F(FileDialogTest, SavedStateAndAFolderThatHasGoneMissing) {
