@@ -611,16 +611,8 @@ GLPropertyGrid::TextFit GLPropertyGrid::FitTexts(const std::vector<const Propert
                      labelTextSize,
                      editorTextSize,
                      labelFraction,
-                     GetBaseUiScale() * GetUiZoom(),
-                     places,
-                     {}};
-    inputs.rows.reserve(placed.size());
-    for (const PropertyGridRow* row : placed) {
-        const GLLabel& label = *row->label;
-        inputs.rows.push_back({label.text, label.wordWrap, label.padding, label.maxLines,
-                               label.vAlign, label.drawBorder, label.borderWidth, row->shownValue});
-    }
-    if (hasFit_ && inputs == fitInputs_) {
+                     GetBaseUiScale() * GetUiZoom()};
+    if (hasFit_ && inputs == fitInputs_ && places == fitPlaces_ && SameLooks(placed)) {
         return fitted_;
     }
     const double rowsPx = (1.0 - 2.0 * inset) * contentPx;
@@ -631,10 +623,34 @@ GLPropertyGrid::TextFit GLPropertyGrid::FitTexts(const std::vector<const Propert
     fit.captionFontSize = FontSizeFor(captionPx, labelTextSize);
     fit.editorPx = editorPx;
     fit.rows = RowShares(placed, common, captionPx, editorPx, font);
-    fitInputs_ = std::move(inputs);
+    fitInputs_ = inputs;
+    fitPlaces_ = places;
+    fitRows_.clear();
+    for (const PropertyGridRow* row : placed) {
+        const GLLabel& label = *row->label;
+        fitRows_.push_back({label.text, label.wordWrap, label.padding, label.maxLines, label.vAlign,
+                            label.drawBorder, label.borderWidth, row->shownValue});
+    }
     fitted_ = fit;
     hasFit_ = true;
     return fit;
+}
+
+bool GLPropertyGrid::SameLooks(const std::vector<const PropertyGridRow*>& placed) const {
+    if (placed.size() != fitRows_.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const GLLabel& label = *placed[i]->label;
+        const RowLook& look = fitRows_[i];
+        if (look.caption != label.text || look.wordWrap != label.wordWrap ||
+            look.padding != label.padding || look.maxLines != label.maxLines ||
+            look.vAlign != label.vAlign || look.drawBorder != label.drawBorder ||
+            look.borderWidth != label.borderWidth || look.value != placed[i]->shownValue) {
+            return false;
+        }
+    }
+    return true;
 }
 
 double GLPropertyGrid::CommonCaptionShare(const std::vector<const PropertyGridRow*>& placed,

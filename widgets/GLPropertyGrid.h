@@ -286,10 +286,10 @@ private:
         bool drawBorder = false;
         double borderWidth = 0.0;
         std::string value;
-        bool operator==(const RowLook&) const = default;
     };
-    // All that FitTexts reads: fitting every text again and again is left
-    // to the frames where one of these has changed.
+    // All that FitTexts reads but the placements and the rows' looks:
+    // fitting every text again and again is left to the frames where one
+    // of these has changed.
     struct FitInputs {
         const TTF* font = nullptr;
         int cellWidth = 0;
@@ -303,11 +303,13 @@ private:
         int32_t editorTextSize = 0;
         double labelFraction = 0.0;
         double uiScale = 0.0; // the base scale times the zoom
-        std::vector<PropertyGridPlacement> places;
-        std::vector<RowLook> rows;
         bool operator==(const FitInputs&) const = default;
     };
+    // Whether the rows look as fitRows_ holds, compared in place.
+    bool SameLooks(const std::vector<const PropertyGridRow*>& placed) const;
     FitInputs fitInputs_;
+    std::vector<PropertyGridPlacement> fitPlaces_;
+    std::vector<RowLook> fitRows_;
     TextFit fitted_;
     bool hasFit_ = false;
 };
