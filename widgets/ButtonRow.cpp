@@ -46,17 +46,14 @@ int FitButtonRow(const GLPanel& panel, const std::vector<GLButton*>& buttons) {
 bool ButtonRowChanged(const GLPanel& panel, std::span<GLButton* const> buttons, ButtonRowKey& key) {
     const Rend* rend = CoreRenderer();
     const ScreenPixels screen = CurrentScreenPixels();
-    bool changed = key.captions.size() != buttons.size();
+    // The font's two values, then each button's three.
+    const size_t count = 2 + 3 * buttons.size();
+    bool changed = key.captions.size() != buttons.size() || key.faces.size() != count;
+    key.faces.resize(count, 0.0);
     size_t at = 0;
     const auto keep = [&](double value) {
-        if (at == key.faces.size()) {
-            key.faces.push_back(value);
-            changed = true;
-        } else if (key.faces[at] != value) {
-            key.faces[at] = value;
-            changed = true;
-        }
-        ++at;
+        changed = changed || key.faces[at] != value;
+        key.faces[at++] = value;
     };
     keep(rend != nullptr ? rend->fontBaseSize : 0.0);
     keep(GetBaseUiScale() * GetUiZoom());
