@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <span>
 
 namespace {
 
@@ -751,15 +752,26 @@ void GLRhizodesk::FitButtonRows() {
     if (toolbarPanel == nullptr || timelinePanel == nullptr) {
         return;
     }
-    const int toolbarBefore = newPlantButton != nullptr ? newPlantButton->rowFontSize : 0;
-    const int timelineBefore = addEventButton != nullptr ? addEventButton->rowFontSize : 0;
-    const int toolbar =
-        FitButtonRow(*toolbarPanel, {newPlantButton, newCloneButton, newStrainButton, deleteButton,
-                                     duplicateButton, refreshButton, photosButton});
-    const int timeline = FitButtonRow(*timelinePanel, {addEventButton, deleteEventButton});
-    if (toolbar != toolbarBefore || timeline != timelineBefore) {
-        Redraws().Request();
-    }
+    GLButton* const toolbar[] = {newPlantButton,  newCloneButton, newStrainButton, deleteButton,
+                                 duplicateButton, refreshButton,  photosButton};
+    GLButton* const timeline[] = {addEventButton, deleteEventButton};
+    // Refitted only where a face, a caption or the font changed.
+    const auto fit = [](const GLPanel& panel, std::span<GLButton* const> row, ButtonRowKey& key) {
+        if (std::find(row.begin(), row.end(), nullptr) != row.end() ||
+            !ButtonRowChanged(panel, row, key)) {
+            return;
+        }
+        const int before = row.front()->rowFontSize;
+        const int size = FitButtonRow(panel, {row.begin(), row.end()});
+        if (size == 0) {
+            key = {}; // no font yet: asked again next frame
+        }
+        if (size != before) {
+            Redraws().Request();
+        }
+    };
+    fit(*toolbarPanel, toolbar, toolbarRowKey);
+    fit(*timelinePanel, timeline, timelineRowKey);
 }
 
 void GLRhizodesk::FitToolbarToWidth() {
@@ -808,12 +820,14 @@ struct TimelineRowChoices {
     std::vector<int> datePx;
 };
 
+// The pixels a text of cells character cells takes at a size.
+double CellsPx(TTF& font, size_t cells, int size) {
+    return static_cast<double>(cells) * font.GetCellWidth(size);
+}
+
 TimelineRowChoices ChooseTimelineRow(TTF& font, const GLLabel& heading, const GLDatePicker& picker,
                                      const GLDropdown& list, const GLButton& add,
                                      const GLButton& remove) {
-    const auto cellsPx = [&](size_t cells, int size) {
-        return static_cast<double>(cells) * font.GetCellWidth(size);
-    };
     // The heading whole on its line at the floor, or on two, its longest
     // word a line (as the label wraps it).
     const std::string& title = heading.text;
@@ -824,17 +838,19 @@ TimelineRowChoices ChooseTimelineRow(TTF& font, const GLLabel& heading, const GL
         start = end + 1;
     }
     const double headingLine =
-        cellsPx(Utf8CharCount(title), kReadableFloorPx) + heading.LineInsetPx();
-    const double headingWrapped = cellsPx(longestWord, kReadableFloorPx) + heading.LineInsetPx();
+        CellsPx(font, Utf8CharCount(title), kReadableFloorPx) + heading.LineInsetPx();
+    const double headingWrapped =
+        CellsPx(font, longestWord, kReadableFloorPx) + heading.LineInsetPx();
     // The date whole short of the picker's arrow at a size.
     const auto pickerNeed = [&](int size) {
-        return GLDatePicker::WidthPxForText(cellsPx(TodayDate().size(), size) + picker.textPadding);
+        return GLDatePicker::WidthPxForText(CellsPx(font, TodayDate().size(), size) +
+                                            picker.textPadding);
     };
     // The list's item at its smallest, the floor (never above what its box
     // holds, nor above the date beside it): a character and "...".
     const int listFloor = std::min(ShrinkFloorSize(list.NominalFontSize()), list.BoxFontSize());
     const auto listLeast = [&](int dateSize) {
-        return GLDropdown::WidthPxForText(cellsPx(4, std::min(listFloor, dateSize)) +
+        return GLDropdown::WidthPxForText(CellsPx(font, 4, std::min(listFloor, dateSize)) +
                                           list.textPadding);
     };
     const FontCells cells = CellsOf(font);
@@ -891,9 +907,6 @@ void GLRhizodesk::FitTimelineToWidth() {
     timelineFittedPx = widthPx;
     timelineFittedHeightPx = heightPx;
     TTF& font = *rend->font;
-    const auto cellsPx = [&](size_t cells, int size) {
-        return static_cast<double>(cells) * font.GetCellWidth(size);
-    };
     // The list's own size counts, not the one the last date beside it left.
     eventTypeDropdown->largestFontPx = 0;
     const TimelineRowChoices choices =
@@ -918,9 +931,10 @@ void GLRhizodesk::FitTimelineToWidth() {
     }
     const double inset = timelineTable->cellInsetPx + 1.0;
     const double arrow = 1.05 * 14.0;
-    const std::vector<double> needs = {cellsPx(TodayDate().size(), smallest) + inset + arrow,
-                                       cellsPx(longestType, smallest) + inset + arrow,
-                                       cellsPx(std::string("Details").size(), smallest) + inset};
+    const std::vector<double> needs = {CellsPx(font, TodayDate().size(), smallest) + inset + arrow,
+                                       CellsPx(font, longestType, smallest) + inset + arrow,
+                                       CellsPx(font, std::string("Details").size(), smallest) +
+                                           inset};
     const double tableWidthPx = widthPx * (timelineTable->sx2 - timelineTable->sx1);
     timelineTable->SetColumnFractions(
         FitColumnFractions(tableWidthPx, kTimelineFractions, needs, 2));

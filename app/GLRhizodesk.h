@@ -12,6 +12,7 @@
 #include "store/PlantRecords.h"
 #include "store/PlantStore.h"
 #include "ui/GLWindow.h"
+#include "widgets/ButtonRow.h"
 
 #include <chrono>
 #include <cstddef>
@@ -318,6 +319,10 @@ public:
     double timelineFittedPx = 0.0;
     double timelineFittedHeightPx = 0.0;
     double toolbarFittedPx = 0.0;
+    // What the toolbar's and the timeline's buttons were last fitted to
+    // (FitButtonRows).
+    ButtonRowKey toolbarRowKey;
+    ButtonRowKey timelineRowKey;
     // The current action has shown a failure text (ReportFailure), or the
     // text of a damaged page (OnDamage).
     bool failureReported = false;

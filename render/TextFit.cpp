@@ -379,16 +379,11 @@ std::string ElidePathMiddle(const std::string& path, size_t maxCells) {
     return path.substr(0, starts[head]) + "..." + path.substr(starts[n - tail]);
 }
 
-namespace {
-
-// How many cells of cellPx fit in widthPx. Compared as doubles first: a huge
-// width must not overflow the count.
 size_t CellsInWidth(double widthPx, int cellPx) {
+    // Compared as doubles first: a huge width must not overflow the count.
     const double fit = std::floor(std::max(widthPx, 0.0) / std::max(cellPx, 1));
     return static_cast<size_t>(std::min(fit, 1e9));
 }
-
-} // namespace
 
 bool ElideToWidth(const std::string& text, double widthPx, int cellPx, std::string& out) {
     const size_t cells = CellsInWidth(widthPx, cellPx);

@@ -19,9 +19,10 @@ int FitFontSize(int size, int smallest, size_t cells, double widthPx,
 // measured); `smallest` when it holds at none.
 int LargestFittingSize(int size, int smallest, const std::function<bool(int)>& fits);
 
-// The smallest size any text is drawn at where it has to shrink: a text
-// that does not fit its box at its own size is drawn smaller, down to this,
-// before it is cut.
+// The rule every text keeps, captions, dates, buttons, headers and tree
+// labels alike: a text that does not fit its box at its own size is drawn
+// smaller, down to this floor, before it is cut (a date, never cut, goes
+// below it to kSmallestDatePx).
 inline constexpr int kReadableFloorPx = 10;
 
 // A date is never cut: where its box is too narrow for it at the floor, it
@@ -151,6 +152,10 @@ std::string MarkCutLine(const std::string& line, size_t first, size_t cells);
 // it. ElideMiddle when not even the file name fits beside "...".
 std::string ElidePathMiddle(const std::string& path, size_t maxCells);
 
+// How many whole cells of cellPx (1 at least) fit in widthPx (none in a
+// negative width).
+size_t CellsInWidth(double widthPx, int cellPx);
+
 // When the text is wider than widthPx in cells of cellPx: true, with its
 // ElideMiddle in the cells that fit in out. False (out untouched) when it
 // fits.
@@ -169,9 +174,10 @@ struct ReadableLine {
 // ends the text shares with its neighbours, so that it still reads apart
 // from them. With largest above 0, it is drawn no larger than that (what
 // its box's height holds, BoxTextSize), and shortened to the cells that fit
-// at that size. The rule every caption, date, button and header follows:
-// the size asked for where the text fits, else smaller, down to the floor
-// (kReadableFloorPx), and cut only below it.
+// at that size. This is a read-only line's rule (a label's value, a list's
+// item, a table's cell); it follows the one every text keeps
+// (kReadableFloorPx), as pickers, buttons and tree labels do their own
+// ways.
 ReadableLine FitReadableLine(const FontCells& font, int size, const std::string& text,
                              double widthPx, double heightPx, size_t headBytes = 0, int largest = 0,
                              SharedEnds shared = {});

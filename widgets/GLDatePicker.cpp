@@ -272,13 +272,11 @@ void GLDatePicker::ClickCalendar(double x, double y) {
 }
 
 double GLDatePicker::ArrowWidth(double boxWidth) {
-    return std::max(kArrowShare * boxWidth, 2.0 * kArrowLeastPx / CurrentScreenPixels().width);
+    return ArrowWidthInBox(boxWidth, kArrowShare, kArrowLeastPx);
 }
 
 double GLDatePicker::WidthPxForText(double textPx) {
-    // The text keeps clear of twice the arrow's width (a share of the box,
-    // or its least).
-    return std::max(textPx / (1.0 - 2.0 * kArrowShare), textPx + 2.0 * kArrowLeastPx);
+    return ArrowBoxWidthPx(textPx, kArrowShare, kArrowLeastPx);
 }
 
 int GLDatePicker::FitTextToWidth(int size) const {

@@ -404,13 +404,11 @@ void GLDropdown::DrawOutline(double left, double top, double right, double botto
 }
 
 double GLDropdown::ArrowWidth(double boxWidth) {
-    return std::max(kArrowShare * boxWidth, 2.0 * kArrowLeastPx / CurrentScreenPixels().width);
+    return ArrowWidthInBox(boxWidth, kArrowShare, kArrowLeastPx);
 }
 
 double GLDropdown::WidthPxForText(double textPx) {
-    // The text keeps clear of twice the arrow's width (a share of the box,
-    // or its least).
-    return std::max(textPx / (1.0 - 2.0 * kArrowShare), textPx + 2.0 * kArrowLeastPx);
+    return ArrowBoxWidthPx(textPx, kArrowShare, kArrowLeastPx);
 }
 
 int GLDropdown::NominalFontSize() const {

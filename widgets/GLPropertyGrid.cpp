@@ -126,6 +126,7 @@ void PlaceAcross(PropertyGridPlacement& p, int column, int columns, double share
     p.labelX2 = share * pairWidth + v - kCaptionRightInset;
     p.editorX1 = share * pairWidth + v + kEditorInset;
     p.editorX2 = (wide ? 1.0 : pairWidth + v) - kEditorInset;
+    p.column = column;
 }
 
 // Appends an entry (the gap before it first, when the stack has entries;
@@ -261,6 +262,10 @@ double EditorFraction(int columnPairs, double editorPx, double gridWidthPx) {
 
 RowShare FitRowShare(double common, int editorPx, const RowNeeds& row) {
     const double want = std::max(common, row.caption);
+    if (!row.date) {
+        // Only a caption too long for the common share moves the edge.
+        return {std::max({common, std::min(row.caption, row.valueLeast), 0.0}), editorPx};
+    }
     // The value whole beside the whole caption, smaller where it must.
     const int smallest = std::min(editorPx, row.smallestPx);
     for (int px = editorPx; px >= smallest; --px) {
@@ -268,9 +273,6 @@ RowShare FitRowShare(double common, int editorPx, const RowNeeds& row) {
         if (room >= row.caption) {
             return {std::max(std::min(want, room), 0.0), px};
         }
-    }
-    if (!row.date) {
-        return {std::max(std::min(row.caption, row.valueLeast), 0.0), editorPx};
     }
     // The caption is cut at any size of the date: no smaller a date for
     // nothing, unless the caption would keep less than its least.
@@ -446,7 +448,7 @@ std::vector<size_t> PropertyReadingOrder(const std::vector<PropertyGridPlacement
     // right pair starts right of the middle.
     const auto column = [&](size_t i) {
         const bool wide = i < rows.size() && rows[i].wide;
-        return wide ? 2 : (places[i].labelX1 >= 0.5 ? 1 : 0);
+        return wide ? 2 : places[i].column;
     };
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         const PropertyGridPlacement& p = places[a];
@@ -468,16 +470,16 @@ namespace {
 // cut value keeps: a character and "...".
 constexpr size_t kLeastValueCells = 4;
 
-// What a row's editor shows that must read whole where the room allows:
-// a date picker's date (ten characters at least), a read-only value, a
-// choice's item, a text field's text (its placeholder when empty); empty
-// for a notes box, which wraps, and the others.
+// What a row's editor shows that its row is fitted to: a date picker's
+// date (ten characters at least), a read-only value, a choice's item;
+// empty for a text field, whose text scrolls in its box, a notes box,
+// which wraps, and the others.
 std::string ValueOf(const GLChildWindow* editor) {
     if (const auto* picker = dynamic_cast<const GLDatePicker*>(editor)) {
         return picker->text.size() > 10 ? picker->text : std::string("YYYY-MM-DD");
     }
-    if (const auto* input = dynamic_cast<const GLTextInput*>(editor)) {
-        return input->text.empty() ? input->placeholder : input->GetDisplayText();
+    if (dynamic_cast<const GLTextInput*>(editor) != nullptr) {
+        return {};
     }
     if (const auto* value = dynamic_cast<const GLLabel*>(editor)) {
         return value->text;
@@ -536,8 +538,8 @@ void GLPropertyGrid::Layout() {
     std::vector<const PropertyGridRow*> placed;
     for (PropertyGridRow& row : rows) {
         if (row.label != nullptr && row.editor != nullptr) {
-            // A field being typed into keeps the value its box was fitted to.
-            if (!(dynamic_cast<const GLTextInput*>(row.editor) != nullptr &&
+            // A picker being typed into keeps the date its box was fitted to.
+            if (!(dynamic_cast<const GLDatePicker*>(row.editor) != nullptr &&
                   row.editor->HasFocus())) {
                 row.shownValue = ValueOf(row.editor);
             }
@@ -564,9 +566,8 @@ void GLPropertyGrid::Layout() {
     const int columns = columnPairs >= 2 ? 2 : 1;
     for (size_t i = 0; i < placed.size(); ++i) {
         PropertyGridPlacement& p = places[i];
-        const int column = columns == 2 && p.labelX1 >= 0.5 ? 1 : 0;
         const double share = i < fit.rows.size() ? fit.rows[i].share : labelFraction;
-        PlaceAcross(p, column, columns, share, placed[i]->wide && columns == 2);
+        PlaceAcross(p, p.column, columns, share, placed[i]->wide && columns == 2);
         GLLabel* label = placed[i]->label;
         GLChildWindow* editor = placed[i]->editor;
         label->fontSize = fit.captionFontSize;
@@ -610,16 +611,8 @@ GLPropertyGrid::TextFit GLPropertyGrid::FitTexts(const std::vector<const Propert
                      labelTextSize,
                      editorTextSize,
                      labelFraction,
-                     GetBaseUiScale() * GetUiZoom(),
-                     places,
-                     {}};
-    inputs.rows.reserve(placed.size());
-    for (const PropertyGridRow* row : placed) {
-        const GLLabel& label = *row->label;
-        inputs.rows.push_back({label.text, label.wordWrap, label.padding, label.maxLines,
-                               label.vAlign, label.drawBorder, label.borderWidth, row->shownValue});
-    }
-    if (hasFit_ && inputs == fitInputs_) {
+                     GetBaseUiScale() * GetUiZoom()};
+    if (hasFit_ && inputs == fitInputs_ && places == fitPlaces_ && SameLooks(placed)) {
         return fitted_;
     }
     const double rowsPx = (1.0 - 2.0 * inset) * contentPx;
@@ -630,10 +623,34 @@ GLPropertyGrid::TextFit GLPropertyGrid::FitTexts(const std::vector<const Propert
     fit.captionFontSize = FontSizeFor(captionPx, labelTextSize);
     fit.editorPx = editorPx;
     fit.rows = RowShares(placed, common, captionPx, editorPx, font);
-    fitInputs_ = std::move(inputs);
+    fitInputs_ = inputs;
+    fitPlaces_ = places;
+    fitRows_.clear();
+    for (const PropertyGridRow* row : placed) {
+        const GLLabel& label = *row->label;
+        fitRows_.push_back({label.text, label.wordWrap, label.padding, label.maxLines, label.vAlign,
+                            label.drawBorder, label.borderWidth, row->shownValue});
+    }
     fitted_ = fit;
     hasFit_ = true;
     return fit;
+}
+
+bool GLPropertyGrid::SameLooks(const std::vector<const PropertyGridRow*>& placed) const {
+    if (placed.size() != fitRows_.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const GLLabel& label = *placed[i]->label;
+        const RowLook& look = fitRows_[i];
+        if (look.caption != label.text || look.wordWrap != label.wordWrap ||
+            look.padding != label.padding || look.maxLines != label.maxLines ||
+            look.vAlign != label.vAlign || look.drawBorder != label.drawBorder ||
+            look.borderWidth != label.borderWidth || look.value != placed[i]->shownValue) {
+            return false;
+        }
+    }
+    return true;
 }
 
 double GLPropertyGrid::CommonCaptionShare(const std::vector<const PropertyGridRow*>& placed,
@@ -682,20 +699,23 @@ int GLPropertyGrid::CaptionPx(const std::vector<const PropertyGridRow*>& placed,
     std::vector<int> fitted;
     for (size_t i = 0; i < placed.size(); ++i) {
         // The caption's widest box: the common share, wider only for a
-        // caption too long for it even at the floor; no wider than keeps
-        // its value whole where that is whole beside the caption at the
-        // floor.
+        // caption too long for it even at the floor, as far as its editor
+        // keeps its least; a date whole beside the caption at the floor
+        // takes what it needs of it.
         const PropertyGridRow& row = *placed[i];
         const RowNeeds needs = NeedsOf(row, ShrinkFloorSize(size), editorPx, font);
-        const double value = needs.valueShare(editorPx);
-        const double widest = needs.caption <= common ? common : 1.0;
-        double share =
-            value >= needs.caption ? std::min(value, widest) : std::max(common, needs.caption);
+        double share = needs.caption <= common ? common : std::max(common, needs.valueLeast);
+        if (needs.date) {
+            const double value = needs.valueShare(editorPx);
+            const double widest = needs.caption <= common ? common : 1.0;
+            share =
+                value >= needs.caption ? std::min(value, widest) : std::max(common, needs.caption);
+        }
         if (row.wide && columns == 2) {
             share = common;
         }
         PropertyGridPlacement p = places[i];
-        PlaceAcross(p, columns == 2 && p.labelX1 >= 0.5 ? 1 : 0, columns, share, false);
+        PlaceAcross(p, p.column, columns, share, false);
         int s = size;
         row.label->FitLines(font, (p.labelX2 - p.labelX1) * (right - left) - spare,
                             (p.y2 - p.y1) * rowsPx, s);

@@ -25,18 +25,20 @@ struct PropertyGridRow {
     // Spans both column pairs of a two-pair grid, below their rows, for a
     // value too long for one pair.
     bool wide = false;
-    // What the editor showed when the row was last fitted (Layout): a text
-    // field keeps it while it has the keys, so that its box stays put while
-    // the grower types.
+    // What the editor showed when the row was last fitted (Layout): a date
+    // picker keeps it while it has the keys, so that its box stays put while
+    // the grower types. A text field's own text is never kept whole.
     std::string shownValue;
 };
 
 // Where a row's caption and editor go, as fractions of the grid's content
-// rectangle (x from the left, y down from the top).
+// rectangle (x from the left, y down from the top), and its column pair (0
+// the left or only one, 1 the right; a wide row's is 0).
 struct PropertyGridPlacement {
     double labelX1 = 0.0, labelX2 = 0.0;
     double editorX1 = 0.0, editorX2 = 0.0;
     double y1 = 0.0, y2 = 0.0;
+    int column = 0;
     bool operator==(const PropertyGridPlacement&) const = default;
 };
 
@@ -79,8 +81,9 @@ std::vector<size_t> PropertyReadingOrder(const std::vector<PropertyGridPlacement
                                          const std::vector<PropertyRowSize>& rows,
                                          bool columnMajor);
 
-// The most of a column pair the captions' common share takes: the editors
-// keep at least the other half.
+// The most of a column pair the captions' common share takes. A row whose
+// own caption is too long for that share even at the floor takes more of
+// its pair, as far as its editor keeps room for its least (FitRowShare).
 inline constexpr double kMaxCaptionFraction = 0.5;
 
 // The caption's share of a column pair in a grid gridWidthPx wide (columnPairs
@@ -101,13 +104,12 @@ double EditorFraction(int columnPairs, double editorPx, double gridWidthPx);
 // What one row asks of its column pair, in caption shares: its caption
 // whole at the grid's caption size (caption) and cut to its least, a
 // character and "..." (captionLeast); the share that leaves its editor's
-// value whole at a size (valueShare: a date, a read-only value, a choice's
-// item, a text field's text, room for a few characters at least), the
-// smallest size the value may be drawn at so that its caption stays whole
-// (smallestPx: a field's is the editors' size, a read-only value or a
-// choice shrinks to the floor, a date below it), and what leaves a value
-// that may be cut its least at that size (valueLeast); whether the value
-// is a date, which is never cut.
+// value whole at a size (valueShare: a date's, which is kept whole), the
+// smallest size a date may be drawn at so that its caption stays whole
+// (smallestPx), and what leaves the editor room for its least at the
+// editors' size (valueLeast: a few characters of a field, a choice's or a
+// read-only value's at the floor); whether the value is a date, which is
+// never cut.
 struct RowNeeds {
     double caption = 0.0;
     double captionLeast = 0.0;
@@ -118,15 +120,16 @@ struct RowNeeds {
 };
 
 // A row's caption share and the size its value is drawn at, the editors'
-// size editorPx and the captions' common share given: the common share, or
-// the caption's own where it needs more, as far as the value stays whole
-// beside it; where the value needs more, the caption's spare room (never
-// more than that share). Where both cannot be whole, the value is drawn
-// smaller, down to its smallestPx, where that keeps the caption whole;
-// else a date stays at the floor (kReadableFloorPx, or editorPx below it)
-// and the caption is cut, the date shrinking further only where the
-// caption would lose even its least, and any other value is cut, down to
-// its least. Never below 0.
+// size editorPx and the captions' common share given. Every row keeps the
+// common share, so that the editors of a pair start at one edge, but for
+// two: a caption too long for it takes what it needs, as far as the
+// editor keeps valueLeast; and a date takes the room it needs beside its
+// caption, drawn smaller, down to its smallestPx, where that keeps the
+// caption whole; else the date stays at the floor (kReadableFloorPx, or
+// editorPx below it) and the caption is cut, the date shrinking further
+// only where the caption would lose even its least. Any other value keeps
+// the editors' size and shrinks or is cut within its box by itself. Never
+// below 0.
 struct RowShare {
     double share = 0.0;
     int valuePx = 0;
@@ -197,7 +200,7 @@ public:
     // once the grid has been drawn, the captions get the wider share their
     // longest text needs at the caption size, CaptionFraction, up to half a
     // pair, a row more where its own caption needs it and less where its
-    // value does, FitRowShare), gives every caption one size and every
+    // date does, FitRowShare), gives every caption one size and every
     // editor one size (FitTexts) and sets the Tab order to the editors in
     // row order.
     void Layout();
@@ -251,9 +254,10 @@ private:
                    TTF& font) const;
     // The captions' size: labelTextSize where each fits, else the least of
     // the sizes each is drawn at (as a label fits a line) in the widest box
-    // its row gives it (the common share, more only for a caption too long
-    // for it at the floor) without cutting a value (at editorPx) that is
-    // whole beside the caption at the floor, in pixels.
+    // its row gives it: the common share; for a caption too long for it at
+    // the floor, what leaves its editor its least; for a date whole beside
+    // its caption at the floor, no more than leaves the date whole at
+    // editorPx. In pixels.
     int CaptionPx(const std::vector<const PropertyGridRow*>& placed,
                   const std::vector<PropertyGridPlacement>& places, double common, int editorPx,
                   double rowsPx, TTF& font) const;
@@ -282,10 +286,10 @@ private:
         bool drawBorder = false;
         double borderWidth = 0.0;
         std::string value;
-        bool operator==(const RowLook&) const = default;
     };
-    // All that FitTexts reads: fitting every text again and again is left
-    // to the frames where one of these has changed.
+    // All that FitTexts reads but the placements and the rows' looks:
+    // fitting every text again and again is left to the frames where one
+    // of these has changed.
     struct FitInputs {
         const TTF* font = nullptr;
         int cellWidth = 0;
@@ -299,11 +303,13 @@ private:
         int32_t editorTextSize = 0;
         double labelFraction = 0.0;
         double uiScale = 0.0; // the base scale times the zoom
-        std::vector<PropertyGridPlacement> places;
-        std::vector<RowLook> rows;
         bool operator==(const FitInputs&) const = default;
     };
+    // Whether the rows look as fitRows_ holds, compared in place.
+    bool SameLooks(const std::vector<const PropertyGridRow*>& placed) const;
     FitInputs fitInputs_;
+    std::vector<PropertyGridPlacement> fitPlaces_;
+    std::vector<RowLook> fitRows_;
     TextFit fitted_;
     bool hasFit_ = false;
 };

@@ -143,6 +143,7 @@ GLTreeView::Node* GLTreeView::Attach(Node* parent, std::unique_ptr<Node> node) {
         if (rowsValid_) {
             raw->rowIndex_ = static_cast<int>(rows_.size());
             rows_.push_back({raw, 0});
+            CountLabel(rows_.back());
         }
     } else {
         parent->children.push_back(std::move(node));
@@ -208,6 +209,7 @@ void GLTreeView::Clear() {
     DeleteSubtrees(roots);
     nodes_.clear();
     rows_.clear();
+    longestLabels_.clear();
     rowsValid_ = true;
     rowCount_ = 0;
     rowCountValid_ = true;
@@ -308,8 +310,17 @@ void GLTreeView::ForEachNode(Visit&& visit) const {
     }
 }
 
+void GLTreeView::CountLabel(const VisibleRow& row) const {
+    const auto depth = static_cast<size_t>(std::max(row.depth, 0));
+    if (depth >= longestLabels_.size()) {
+        longestLabels_.resize(depth + 1, 0);
+    }
+    longestLabels_[depth] = std::max(longestLabels_[depth], Utf8CharCount(row.node->label));
+}
+
 void GLTreeView::RebuildRows() const {
     rows_.clear();
+    longestLabels_.clear();
     std::vector<VisibleRow> stack;
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
         stack.push_back({it->get(), 0});
@@ -319,6 +330,7 @@ void GLTreeView::RebuildRows() const {
         stack.pop_back();
         row.node->rowIndex_ = static_cast<int>(rows_.size());
         rows_.push_back(row);
+        CountLabel(row);
         if (row.node->expanded) {
             const auto& children = row.node->children;
             for (auto it = children.rbegin(); it != children.rend(); ++it) {
@@ -742,14 +754,8 @@ int GLTreeView::LabelSize(double left, double right, double rowHeight) const {
     // Every row the tree lists, shown or scrolled out, so that scrolling
     // never changes the size: the longest label at each depth is the
     // tightest there.
-    std::vector<size_t> longest;
-    for (const VisibleRow& row : GetVisibleRows()) {
-        const auto depth = static_cast<size_t>(std::max(row.depth, 0));
-        if (depth >= longest.size()) {
-            longest.resize(depth + 1, 0);
-        }
-        longest[depth] = std::max(longest[depth], Utf8CharCount(row.node->label));
-    }
+    GetVisibleRows();
+    const std::vector<size_t>& longest = longestLabels_;
     const double rowPx = rowHeight * CurrentScreenPixels().height / 2.0;
     std::vector<int> fitted;
     for (size_t depth = 0; depth < longest.size(); ++depth) {
@@ -777,9 +783,12 @@ void GLTreeView::DrawLabels(double left, double top, double right, double h, int
     // label too long even at the floor keeps its first word and what tells
     // it from the others around "...": two names that differ at their ends
     // stay apart.
+    const std::vector<VisibleRow>& rows = GetVisibleRows();
+    for (int i = first; i < last; ++i) {
+        CountLabel(rows[static_cast<size_t>(i)]);
+    }
     const int size = LabelSize(left, right, h);
     const int cell = std::max(font.GetCellWidth(size), 1);
-    const std::vector<VisibleRow>& rows = GetVisibleRows();
     const auto count = static_cast<size_t>(std::max(last - first, 0));
     // What the shown labels share at their ends, worked out only when one
     // of them is shortened.
@@ -814,11 +823,10 @@ void GLTreeView::DrawLabels(double left, double top, double right, double h, int
         }
         const double x = LabelX(left, row.depth);
         const double y = top - (i - scrollIndex) * h - h / 2.0;
-        const double cells = std::floor(std::max(LabelRoomPx(left, right, row.depth), 0.0) / cell);
+        const size_t cells = CellsInWidth(LabelRoomPx(left, right, row.depth), cell);
         std::string_view text = node.label;
-        if (static_cast<double>(Utf8CharCount(node.label)) > cells) {
-            shortened.push_back(
-                ElideKeepingFirstWord(node.label, endsOf(i), static_cast<size_t>(cells)));
+        if (Utf8CharCount(node.label) > cells) {
+            shortened.push_back(ElideKeepingFirstWord(node.label, endsOf(i), cells));
             text = shortened.back();
         }
         runs.push_back({text, ToFloat(x), ToFloat(y), color});

@@ -303,6 +303,12 @@ private:
     mutable size_t nextShownMemo_ = 0;
 
     mutable std::vector<VisibleRow> rows_;
+    // The most characters of a listed label at each depth, built with the
+    // rows; a label written in place counts once it is shown or the rows
+    // are built again.
+    mutable std::vector<size_t> longestLabels_;
+    // Raises longestLabels_ at the row's depth to its label.
+    void CountLabel(const VisibleRow& row) const;
     mutable bool rowsValid_ = true;
     // The number of visible rows, kept through additions without a rebuild.
     mutable int rowCount_ = 0;

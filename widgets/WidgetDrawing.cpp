@@ -84,6 +84,14 @@ void DrawAtRelativeRect(GLChildWindow& widget, double offsetX, double offsetY) {
     }
 }
 
+double ArrowWidthInBox(double boxWidth, double share, double leastPx) {
+    return std::max(share * boxWidth, 2.0 * leastPx / CurrentScreenPixels().width);
+}
+
+double ArrowBoxWidthPx(double textPx, double share, double leastPx) {
+    return std::max(textPx / (1.0 - 2.0 * share), textPx + 2.0 * leastPx);
+}
+
 ScreenPixels CurrentScreenPixels() {
     ScreenPixels screen;
     CoreScreenSize(screen.width, screen.height);

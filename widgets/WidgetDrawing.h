@@ -45,6 +45,13 @@ void OutlineEditor(const GLChildWindow& editor, double left, double top, double 
 void FillUpDownArrow(double centreX, double centreY, double width, double height, bool up,
                      const GLColor& color);
 
+// The width of that arrow in a box boxWidth wide (normalised): a share of
+// the box, at least leastPx pixels.
+double ArrowWidthInBox(double boxWidth, double share, double leastPx);
+// The least width in pixels of such a box whose text, short of twice the
+// arrow's width (its share of the box, or leastPx), has textPx.
+double ArrowBoxWidthPx(double textPx, double share, double leastPx);
+
 // A widget's DrawRelative: when it is visible, its virtual Draw in the
 // rectangle of its fractions of the parent window, when that is not empty.
 void DrawAtRelativeRect(GLChildWindow& widget, double offsetX, double offsetY);

@@ -9,6 +9,7 @@
 #include "app/PlantPropertyGrid.h"
 #include "render/TTF.h"
 #include "render/TextFit.h"
+#include "render/Theme.h"
 #include "store/PlantRecords.h"
 #include "store/PlantStore.h"
 #include "tests/app/MainWindowDrawFixture.h"
@@ -57,6 +58,20 @@ std::set<std::string> CutBesideTheirCaption(int frameW) {
     return {"Current Age"};
 }
 
+// The text fields whose text is longer than their box holds at the floor,
+// their editors starting at the common edge: on half a screen "Plant
+// Mother Kush A" (19 cells of 8 px beside "Estimated Harvest"'s 17), on
+// the smallest screen every one of the four.
+std::set<std::string> FieldsCutInTheirBox(int frameW) {
+    if (frameW > 960) {
+        return {};
+    }
+    if (frameW > 720) {
+        return {"Name"};
+    }
+    return {"Name", "PotSize", "Tent", "Medium"};
+}
+
 template <class Screen>
 class MainWindowOnScreenDrawTest : public MainWindowDrawFixtureOf<Screen> {
 protected:
@@ -89,7 +104,7 @@ protected:
 
     // A grow log as a grower keeps it: strains, plants whose names share
     // their start and their end, one (selected) with every date, its
-    // harvest and the optional rows, and an event.
+    // harvest, the optional rows and a mother of a long name, and an event.
     void SeedGrowLog() {
         Strain strain;
         strain.Name = "Amnesia Haze Autoflower";
@@ -99,6 +114,10 @@ protected:
             strain.Name = name;
             ASSERT_TRUE(window()->plantStore->AddStrain(strain));
         }
+        // 24 characters: a long choice beside "Mother Plant".
+        Plant mother;
+        mother.Name = "Mother Of The North Tent";
+        ASSERT_TRUE(mother.Save(*window()->plantStore));
         Plant plant;
         plant.Name = "Plant Mother Kush A";
         plant.Strain = "Amnesia Haze Autoflower";
@@ -142,6 +161,11 @@ protected:
         undated.Name = "Loose Seedling";
         ASSERT_TRUE(undated.Save(*window()->plantStore));
         undatedPlant = undated;
+        Plant cutting;
+        cutting.Name = "Loose Cutting";
+        cutting.MotherUUID = mother.UUID;
+        ASSERT_TRUE(cutting.Save(*window()->plantStore));
+        cuttingPlant = cutting;
         PlantEvent event;
         event.PlantUUID = plant.UUID;
         event.EventDate = "2026-02-02";
@@ -242,9 +266,10 @@ protected:
         const std::set<std::string> cut = CutByTheirDate(Screen::kFrameW);
         const std::set<std::string> valueCut = CutBesideTheirCaption(Screen::kFrameW);
         std::set<int> captionSizes;
+        const int captionPx = ScaledFontPx(grid.labelTextSize, 8, 256);
         for (const PropertyGridRow& row : grid.rows) {
             const GLLabel& caption = *row.label;
-            const int size = this->ShownWholeAt(px, caption, caption.text, grid.labelTextSize,
+            const int size = this->ShownWholeAt(px, caption, caption.text, captionPx,
                                                 *caption.textColor, caption.padding);
             if (cut.count(caption.text) > 0) {
                 EXPECT_EQ(size, 0) << caption.text << " reads whole where its date needs the room";
@@ -266,21 +291,28 @@ protected:
             }
         }
         EXPECT_EQ(captionSizes.size(), 1u) << "the captions read at several sizes";
+        ExpectTheEditorsAtOneEdge();
 
-        // The plant's own texts whole, Name's too beside its short caption
-        // (it read "P..." on the smallest screen), at one size in both
-        // columns.
+        // The plant's own texts whole where their box holds them, at one
+        // size in both columns.
         const PlantPropertyGrid& properties = *window()->properties;
+        const std::set<std::string> fieldsCut = FieldsCutInTheirBox(Screen::kFrameW);
         std::set<int> fieldSizes;
         for (const char* key : {"Name", "PotSize", "Tent", "Medium"}) {
             const GLTextInput& field = *properties.propertyEditors.at(key);
+            EXPECT_EQ(field.fontSize, properties.propertyEditors.at("Name")->fontSize) << key;
+            if (fieldsCut.count(key) > 0) {
+                continue;
+            }
             const int size = this->ShownWholeAt(px, field, field.text, field.fontSize,
                                                 *field.textColor, field.textPadding);
             EXPECT_GE(size, kReadableFloorPx) << key << " does not show " << field.text;
             fieldSizes.insert(size);
         }
-        EXPECT_EQ(fieldSizes.size(), 1u) << "the fields read at several sizes";
+        EXPECT_LE(fieldSizes.size(), 1u) << "the fields read at several sizes";
         ExpectAFieldKeepsItsBoxWhileTyped();
+
+        ExpectALongMotherChangesNothing(captionPx);
 
         // A plant without dates: each picker shows its placeholder whole.
         ASSERT_TRUE(window()->SelectPlant(this->undatedPlant.UUID));
@@ -297,8 +329,55 @@ protected:
         }
     }
 
-    // Name, fitted to the text it showed, keeps its box while the grower
-    // types a longer one into it, and is fitted again once left.
+    // A plant whose mother's name (24 characters) is longer than its box
+    // holds reads as its twin of no mother does: every caption whole at
+    // one size (they fell from 16 px to 12 px on the program's screen),
+    // the Mother Plant box where it was.
+    void ExpectALongMotherChangesNothing(int captionPx) {
+        const GLPropertyGrid& grid = *window()->propertyGrid;
+        const auto look = [&](const Plant& plant, std::set<int>& sizes, double& motherX) {
+            ASSERT_TRUE(window()->SelectPlant(plant.UUID));
+            this->DrawFrame();
+            const auto px = this->DrawFrame();
+            for (const PropertyGridRow& row : grid.rows) {
+                const GLLabel& caption = *row.label;
+                sizes.insert(this->ShownWholeAt(px, caption, caption.text, captionPx,
+                                                *caption.textColor, caption.padding));
+                if (caption.text == "Mother Plant") {
+                    motherX = row.editor->x1;
+                }
+            }
+        };
+        std::set<int> alone, beside;
+        double aloneX = 0.0, besideX = 1.0;
+        look(this->undatedPlant, alone, aloneX);
+        look(this->cuttingPlant, beside, besideX);
+        EXPECT_EQ(beside, alone) << "the captions shrank beside the mother's long name";
+        EXPECT_EQ(besideX, aloneX) << "the Mother Plant box moved for the mother's long name";
+    }
+
+    // The editors of a column pair start at one edge where neither a date
+    // nor a caption too long for half the pair at the floor (more than 12
+    // cells of 8 px) needs the room: a long name, choice or read-only value
+    // moved its own editor left of the others.
+    void ExpectTheEditorsAtOneEdge() {
+        const GLPropertyGrid& grid = *window()->propertyGrid;
+        std::set<double> edges[2];
+        for (const PropertyGridRow& row : grid.rows) {
+            const auto* value = dynamic_cast<const GLLabel*>(row.editor);
+            const bool date = dynamic_cast<const GLDatePicker*>(row.editor) != nullptr ||
+                              (value != nullptr && GLDatePicker::IsValidDate(value->text));
+            if (!row.wide && !date && row.label->text.size() <= 12) {
+                const bool right = row.label->x1 > (grid.x1 + grid.x2) / 2.0;
+                edges[right ? 1 : 0].insert(std::round(Px(row.editor->x1)));
+            }
+        }
+        EXPECT_EQ(edges[0].size(), 1u) << "the left column's editors start at several edges";
+        EXPECT_EQ(edges[1].size(), 1u) << "the right column's editors start at several edges";
+    }
+
+    // Name keeps its box while the grower types a longer text into it, and
+    // once left.
     void ExpectAFieldKeepsItsBoxWhileTyped() {
         GLTextInput& name = *window()->properties->propertyEditors.at("Name");
         const double x1 = name.x1;
@@ -315,7 +394,7 @@ protected:
         this->DrawFrame();
         // Leaving it may have stored the plant and built the grid again.
         const GLTextInput& left = *window()->properties->propertyEditors.at("Name");
-        EXPECT_LT(left.x1, x1) << "Name was not fitted to its longer text once left";
+        EXPECT_EQ(left.x1, x1) << "Name moved to fit its longer text once left";
     }
 
     void ExpectTheTreeAtOneSize() {
@@ -450,6 +529,7 @@ protected:
 
     Plant selected;
     Plant undatedPlant;
+    Plant cuttingPlant; // undatedPlant's twin, of a mother with a long name
 };
 
 using Screens =

@@ -63,6 +63,8 @@ TEST(PropertyRowPlacement, TwoPairsFillLineByLineOrColumnByColumn) {
     ExpectPlacement(p[0], 0.01, 0.165, 0.18, 0.49, 0.0, 30.0 / 62);
     ExpectPlacement(p[1], 0.51, 0.665, 0.68, 0.99, 0.0, 1.0);
     ExpectPlacement(p[2], 0.01, 0.165, 0.18, 0.49, 38.0 / 62, 1.0);
+    EXPECT_EQ((std::vector<int>{p[0].column, p[1].column, p[2].column}),
+              (std::vector<int>{0, 1, 0}));
     // Three or more pairs count as two; column-major needs two.
     EXPECT_NEAR(PlacePropertyRows({30, 40}, 5, false, 0.34, 8)[1].labelX1, 0.51, 1e-12);
     EXPECT_NEAR(PlacePropertyRows({30, 40}, 1, true, 0.34, 8)[1].y1, 38.0 / 78, 1e-12);
@@ -81,6 +83,7 @@ TEST(PropertyRowPlacement, WideRowsSpanBothPairsBelowTheOthers) {
     ExpectPlacement(p[1], 0.51, 0.665, 0.68, 0.99, 0.0, 62.0 / 94);
     ExpectPlacement(p[2], 0.01, 0.165, 0.18, 0.99, 70.0 / 94, 1.0);
     ExpectPlacement(p[3], 0.01, 0.165, 0.18, 0.49, 38.0 / 94, 62.0 / 94);
+    EXPECT_EQ(p[2].column, 0) << "a wide row starts in the left pair";
     // One pair has nothing to span: a wide row stays in its place.
     const auto one =
         PlacePropertyRows({{30, 0, 0, true}, {30, 0, 0, false}}, 1, false, 0.34, 0, 0.0);
@@ -148,12 +151,12 @@ TEST(PropertyCaptionShare, ACaptionTooLongForItsShareWidensItUpToHalfThePair) {
                 1e-12);
 }
 
-// A row keeps the grid's common caption share where its caption and value
-// fit there; its own long caption widens its share and its value's need
-// narrows it, never at another row's cost. Where both cannot be whole, a
-// value is drawn smaller only where that keeps its caption whole (a date
-// stood at 8 px with its caption cut anyway); else a date keeps the floor
-// and any other value is cut, down to its least.
+// A row keeps the grid's common caption share, so that a pair's editors
+// start at one edge, whatever its value: only its own long caption widens
+// its share (never past its editor's least) and only a date narrows it.
+// Where a date and its caption cannot both be whole, the date is drawn
+// smaller only where that keeps its caption whole (it stood at 8 px with
+// its caption cut anyway); else it keeps the floor.
 TEST(PropertyCaptionShare, ARowsCaptionAndValueShareItsPair) {
     // A value that leaves the caption 0.8 of the pair less 0.04 a pixel of
     // its size: 0.32 at 12 px, 0.36 at 11, 0.4 at 10, 0.44 at 9, 0.48 at 8.
@@ -171,9 +174,13 @@ TEST(PropertyCaptionShare, ARowsCaptionAndValueShareItsPair) {
     };
     const Case cases[] = {
         {"both fit the common share", 10, 0.4, 0.3, 0.1, 0.7, kValue, 0.4, 10},
-        {"the value takes the caption's spare room", 10, 0.5, 0.3, 0.1, 0.7, kValue, 0.4, 10},
+        // A long choice, a long name or a long read-only value moved its
+        // editor left of the others.
+        {"a value needing more keeps the common share", 10, 0.5, 0.3, 0.1, 0.7, kValue, 0.5, 10},
+        {"...and so does a field's", 12, 0.5, 0.3, 0.1, 0.7, kField, 0.5, 12},
         {"a long caption widens its own share", 10, 0.3, 0.35, 0.1, 0.7, kField, 0.35, 10},
-        {"a value drawn smaller for its caption", 12, 0.3, 0.38, 0.1, 0.7, kValue, 0.38, 10},
+        {"a value beside a long caption shrinks by itself", 12, 0.3, 0.38, 0.1, 0.7, kValue, 0.38,
+         12},
         {"a field is cut for its caption", 12, 0.3, 0.38, 0.1, 0.7, kField, 0.38, 12},
         {"...down to its least", 12, 0.3, 0.38, 0.1, 0.34, kField, 0.34, 12},
         {"a choice cut below the floor", 10, 0.3, 0.45, 0.1, 0.7, kValue, 0.45, 10},
@@ -404,8 +411,8 @@ TEST_F(PropertyGridTest, TabWalksTheEditorsInReadingOrderAcrossThePairsAndWraps)
 TEST(PropertyReadingOrder, ColumnsThenTheWideRowsOrLinesLeftToRight) {
     // Rows 0, 2 on the left; 1, 3 on the right; 4 wide below both.
     const std::vector<PropertyGridPlacement> columns = {
-        {0.01, 0.1, 0.2, 0.49, 0.0, 0.3},  {0.51, 0.6, 0.7, 0.99, 0.0, 0.5},
-        {0.01, 0.1, 0.2, 0.49, 0.35, 0.7}, {0.51, 0.6, 0.7, 0.99, 0.55, 0.7},
+        {0.01, 0.1, 0.2, 0.49, 0.0, 0.3},  {0.51, 0.6, 0.7, 0.99, 0.0, 0.5, 1},
+        {0.01, 0.1, 0.2, 0.49, 0.35, 0.7}, {0.51, 0.6, 0.7, 0.99, 0.55, 0.7, 1},
         {0.01, 0.1, 0.2, 0.99, 0.75, 1.0},
     };
     std::vector<PropertyRowSize> sizes(5);
@@ -413,8 +420,8 @@ TEST(PropertyReadingOrder, ColumnsThenTheWideRowsOrLinesLeftToRight) {
     EXPECT_EQ(PropertyReadingOrder(columns, sizes, true), (std::vector<size_t>{0, 2, 1, 3, 4}));
     // Filled line by line: each line left to right, the wide row last.
     const std::vector<PropertyGridPlacement> lines = {
-        {0.01, 0.1, 0.2, 0.49, 0.0, 0.3},  {0.51, 0.6, 0.7, 0.99, 0.0, 0.3},
-        {0.01, 0.1, 0.2, 0.49, 0.4, 0.7},  {0.51, 0.6, 0.7, 0.99, 0.4, 0.7},
+        {0.01, 0.1, 0.2, 0.49, 0.0, 0.3},  {0.51, 0.6, 0.7, 0.99, 0.0, 0.3, 1},
+        {0.01, 0.1, 0.2, 0.49, 0.4, 0.7},  {0.51, 0.6, 0.7, 0.99, 0.4, 0.7, 1},
         {0.01, 0.1, 0.2, 0.99, 0.75, 1.0},
     };
     EXPECT_EQ(PropertyReadingOrder(lines, sizes, false), (std::vector<size_t>{0, 1, 2, 3, 4}));

@@ -124,6 +124,27 @@ TEST_F(TreeDrawTest, ScrolledRowsAndTheHoveredRow) {
     EXPECT_EQ(Count(px, 0, 84, 256, 256, Bright), 0);        // below the border
 }
 
+// The labels' one size follows a longer label however it comes: a root
+// added after the rows were listed, a shown label written in place (as a
+// renamed plant's is), and a shorter one once the rows are listed again.
+TEST_F(TreeDrawTest, TheLabelSizeFollowsLabelsAddedOrWrittenInPlace) {
+    DrawTree();
+    const auto size = [&] { return tree.LabelSize(X(16), X(240), tree.GetRowHeight()); };
+    const int plain = size();
+    GLTreeView::Node* late = tree.AddRootNode("A late root of a long label", "late", "");
+    EXPECT_LT(size(), plain) << "the added root was not counted";
+    tree.RemoveNode(late);
+    EXPECT_EQ(size(), plain);
+
+    a->label = "AAAAAAAAAAAAAAAAAAAAAAAAA";
+    DrawTree();
+    EXPECT_LT(size(), plain) << "the label written in place was not counted once drawn";
+    a->label = "AAAAAAAA";
+    tree.InvalidateRows();
+    DrawTree();
+    EXPECT_EQ(size(), plain);
+}
+
 // A pane that paints far past its own rectangle, so that only the clip
 // keeps it on its side.
 class Spill : public GLChildWindow {
