@@ -283,9 +283,6 @@ RowShare FitRowShare(double common, int editorPx, const RowNeeds& row) {
     return {std::max(row.valueShare(px), 0.0), px};
 }
 
-// A click that meets no editor (between rows, on a caption or a read-only
-// value) leaves the keyboard focus where it was: the grid, a panel, takes
-// no keys itself.
 GLPropertyGrid::GLPropertyGrid() = default;
 
 GLPropertyGrid::GLPropertyGrid(uint32_t widgetId) : GLPanel(widgetId) {}
@@ -584,7 +581,7 @@ void GLPropertyGrid::Layout() {
     // A read-only row (a label for its editor) takes no keys: no Tab stop.
     std::vector<GLChildWindow*> order;
     for (const size_t i : PropertyReadingOrder(places, sizes, columnMajor)) {
-        if (dynamic_cast<const GLLabel*>(placed[i]->editor) == nullptr) {
+        if (placed[i]->editor->TakesKeys()) {
             order.push_back(placed[i]->editor);
         }
     }
