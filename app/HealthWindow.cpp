@@ -40,8 +40,8 @@ GLButton* AddButton(GLWindow& window, int key, int id, const char* caption, doub
 // Why an observation's date, issue or severity is never emptied: the store
 // keeps no observation without an issue, and an emptied severity would read
 // as 1.
-std::string KeptHealthColumnsText(const std::vector<std::string>& columns) {
-    return NotClearedText("an observation's", columns, "Remove removes the observation");
+std::string KeptHealthColumnText(const std::string& column) {
+    return NotClearedText("an observation's", column, "Remove removes the observation");
 }
 
 } // namespace
@@ -261,7 +261,7 @@ void HealthWindow::UpdateCell(int row, int column, const std::string& text) {
     const SeverityText read = ReadSeverityText(text);
     std::string said;
     if (column <= kHealthSeverityColumn && text.empty()) {
-        said = KeptHealthColumnsText({model_->headers[static_cast<size_t>(column)]});
+        said = KeptHealthColumnText(model_->headers[static_cast<size_t>(column)]);
     } else if (severity && !read.found) {
         // No number to read: the stored severity stays, shown again.
         said = InvalidNumberText(text, true);
@@ -293,43 +293,31 @@ void HealthWindow::ClearCells(int row1, int column1, int row2, int column2) {
         Say(MultiCellClearText("Remove removes an observation"));
         return;
     }
-    ClearingOutcome outcome;
-    bool stored = false;
-    for (int row = std::max(row1, 0); row <= row2 && row < static_cast<int>(observations_.size());
-         ++row) {
-        // Only the treatment and the notes may be emptied.
-        for (int column = std::max(column1, static_cast<int>(kHealthTreatmentColumn));
-             column <= std::min(column2, static_cast<int>(kHealthNotesColumn)); ++column) {
-            const std::vector<std::string> cells = HealthObservationRow(observations_[row]);
-            const std::string& old = cells[static_cast<size_t>(column)];
-            if (old.empty()) {
-                continue;
-            }
-            const std::string& header = model_->headers[static_cast<size_t>(column)];
-            std::vector<std::string> notStored;
-            if (!SaveField(row, column, std::string(), notStored)) {
-                continue;
-            }
-            stored = true;
-            if (notStored.empty()) {
-                outcome.cleared.push_back(
-                    {header, "the observation of " + observations_[row].ObservationDate, old});
-            } else {
-                outcome.lost.push_back({header, std::string()});
-            }
-        }
+    const int row = row1;
+    const int column = column1;
+    if (column < kHealthDateColumn || column > kHealthNotesColumn) {
+        return;
     }
-    if (stored) {
-        ShowObservations();
+    const std::string& header = model_->headers[static_cast<size_t>(column)];
+    // Only the treatment and the notes may be emptied.
+    if (column <= kHealthSeverityColumn) {
+        Say(KeptHealthColumnText(header));
+        return;
     }
-    std::vector<std::string> kept;
-    for (const int column : {kHealthDateColumn, kHealthIssueColumn, kHealthSeverityColumn}) {
-        if (column >= column1 && column <= column2) {
-            kept.push_back(model_->headers[static_cast<size_t>(column)]);
-        }
+    if (row < 0 || row >= static_cast<int>(observations_.size())) {
+        return;
     }
-    if (!kept.empty()) {
-        outcome.kept = KeptHealthColumnsText(kept);
+    const HealthObservation shown = observations_[static_cast<size_t>(row)];
+    const std::string old = HealthObservationRow(shown)[static_cast<size_t>(column)];
+    std::vector<std::string> notStored;
+    if (old.empty() || !SaveField(row, column, std::string(), notStored)) {
+        return;
     }
-    Say(ClearingText(outcome));
+    ShowObservations();
+    std::vector<TypedValue> lost;
+    if (!notStored.empty()) {
+        lost.push_back({header, std::string()});
+    }
+    Say(ClearedText({header, "the observation of " + shown.ObservationDate, old}, lost.empty(),
+                    lost));
 }

@@ -567,52 +567,39 @@ void PhotoWindow::ClearCells(int row1, int column1, int row2, int column2) {
         SetStatus(MultiCellClearText("Remove Photo removes a photo's link"));
         return;
     }
+    const int row = row1;
+    const int column = column1;
+    if (column >= kPhotoFileColumn) {
+        SetStatus(NotClearedText("a photo's", PhotoTableHeaders()[static_cast<size_t>(column)],
+                                 "Remove Photo removes the link; the file stays"));
+        return;
+    }
+    if (row < 0 || row >= static_cast<int>(photos_.size()) || column < 0) {
+        return;
+    }
+    const int64_t id = photos_[static_cast<size_t>(row)].ID;
+    const PlantPhoto* kept = unsaved_.Kept(id);
+    const PlantPhoto shown = kept != nullptr ? *kept : photos_[static_cast<size_t>(row)];
+    const std::string& old = column == kPhotoDateColumn ? shown.PhotoDate : shown.Caption;
+    if (old.empty()) {
+        return;
+    }
     PlantDatabase::KeystrokeScope quick(store_->Database());
-    ClearingOutcome outcome;
-    bool stored = false;
-    for (int row = std::max(row1, 0); row <= row2 && row < static_cast<int>(photos_.size());
-         ++row) {
-        for (int column = std::max(column1, 0);
-             column <= std::min(column2, static_cast<int>(kPhotoCaptionColumn)); ++column) {
-            const int64_t id = photos_[static_cast<size_t>(row)].ID;
-            const PlantPhoto* kept = unsaved_.Kept(id);
-            const PlantPhoto shown = kept != nullptr ? *kept : photos_[static_cast<size_t>(row)];
-            const std::string& old = column == kPhotoDateColumn ? shown.PhotoDate : shown.Caption;
-            if (old.empty()) {
-                continue;
-            }
-            const std::string header = PhotoTableHeaders()[static_cast<size_t>(column)];
-            std::vector<TypedValue> cellLost;
-            PendingEdits<PlantPhoto>::Refusal refusal;
-            if (!SaveField(row, column, std::string(), cellLost, refusal)) {
-                outcome.failure = RefusalText(*unsaved_.Find(id));
-                if (model_) {
-                    model_->SetCell(row, column, std::string());
-                }
-                continue;
-            }
-            stored = true;
-            if (cellLost.empty()) {
-                outcome.cleared.push_back({header, "the " + PhotoRecordText(shown), old});
-            }
-            outcome.lost.insert(outcome.lost.end(), cellLost.begin(), cellLost.end());
+    std::vector<TypedValue> lost;
+    PendingEdits<PlantPhoto>::Refusal refusal;
+    if (!SaveField(row, column, std::string(), lost, refusal)) {
+        if (model_) {
+            model_->SetCell(row, column, std::string());
         }
+        SetStatus(RefusalText(*unsaved_.Find(id)));
+        return;
     }
-    if (stored) {
-        ShowStoredEdit(outcome.lost);
-    }
-    if (column2 >= kPhotoFileColumn) {
-        std::vector<std::string> columns;
-        for (int column = std::max(column1, static_cast<int>(kPhotoFileColumn)); column <= column2;
-             ++column) {
-            columns.push_back(PhotoTableHeaders()[static_cast<size_t>(column)]);
-        }
-        outcome.kept =
-            NotClearedText("a photo's", columns, "Remove Photo removes the link; the file stays");
-    }
-    if (const std::string said = ClearingText(outcome); !said.empty()) {
-        SetStatus(said);
-    }
+    const bool taken = lost.empty();
+    // The other drafts are tried again: what the file kept of them joins.
+    ShowStoredEdit(lost);
+    SetStatus(ClearedText(
+        {PhotoTableHeaders()[static_cast<size_t>(column)], "the " + PhotoRecordText(shown), old},
+        taken, lost));
 }
 
 void PhotoWindow::StoreBeforeExit(bool write, std::vector<std::string>& lines) {

@@ -40,6 +40,7 @@ constexpr double kTextRowPx = 36.0;
 constexpr double kDateRowPx = 30.0;
 constexpr double kValueRowPx = 28.0;
 
+constexpr const char* kStrainFailed = "Could not save strain.";
 constexpr const char* kHarvestFailed = "Could not save harvest details.";
 
 std::vector<std::string> EnumNames(int32_t count, const char* (*name)(int32_t)) {
@@ -211,12 +212,39 @@ bool SameField(const std::string& name, const Record& a, const Record& b) {
     return field == nullptr || field->same(a, b);
 }
 
+// Whether the field, after a store of the record from before, shows
+// another value than stored holds: what was typed keeps its text ("12." is
+// 12) unless the file holds another value (one changed elsewhere
+// meanwhile); a field not typed into (text null) shows before's value. A
+// harvest number compares as typed, so that one the store took otherwise
+// (a quality above 10, a seed yield with decimals) shows as stored.
+template <typename Record>
+bool ShowsOther(const GridField& field, const Record& before, const Record& stored,
+                const std::string* text) {
+    if constexpr (std::is_same_v<Record, HarvestRecord>) {
+        const double shown =
+            text != nullptr ? ParsePositiveNumber(*text) : field.access.storedNumber(before);
+        return std::fabs(shown - field.access.storedNumber(stored)) > 1e-9;
+    } else {
+        if (text == nullptr) {
+            return !SameField(field.key, before, stored);
+        }
+        Record read = stored;
+        field.access.write(*text, TargetOf(read));
+        return !SameField(field.key, read, stored);
+    }
+}
+
 } // namespace
 
 template <typename Record>
 typename PendingEdits<Record>::Names PlantPropertyGrid::NamedRecord(const std::string& kind) {
     return {kind, [kind](const Record& record) { return kind + " \"" + record.Name + "\""; },
-            [this](const std::string& name, const Record&) { return ShownValue(name, false); },
+            // Every field of the draft was typed into: PendingEdits names
+            // it with its text, the row giving the label.
+            [this](const std::string& name, const Record&) {
+                return TypedValue{FieldLabel(name, false), std::string()};
+            },
             [kind](const Record& record, const PlantStore& store) {
                 return record.Name.empty() ? NamedSaveFailureText(kind, true, store)
                                            : std::string();
@@ -247,8 +275,11 @@ PlantPropertyGrid::PlantPropertyGrid(const GrowLogRecords& records, GrowLogActio
            [this](const HarvestRecord&) {
                return "harvest of plant \"" + storedPlant_.Name + "\"";
            },
-           [this](const std::string& name, const HarvestRecord&) {
-               return ShownValue(name, true);
+           // Its date alone is in it untyped, the plant's, taken at the
+           // store (StoreHarvestDraft); the others have their texts.
+           [this](const std::string& name, const HarvestRecord& harvest) {
+               return TypedValue{FieldLabel(name, true),
+                                 name == "HarvestDate" ? harvest.HarvestDate : std::string()};
            }},
           [this] { return actions_.OpenFile(); }) {}
 
@@ -522,8 +553,8 @@ void PlantPropertyGrid::LeaveBeforeRebuild(GLTextInput* editor) {
     const GridField::Take take = field->Takes(editor->text);
     const bool number = field->WaitsUntilDone() && field->kind != Kind::HarvestDate;
     if (number && (take == GridField::Take::AsTyped || take == GridField::Take::LeadingNumber)) {
-        SetStatus(NotStoredText(field->Whole() ? "Could not save strain." : kCouldNotSavePlant,
-                                {LabelOf(editor)}));
+        SetStatus(
+            NotStoredText(field->Whole() ? kStrainFailed : kCouldNotSavePlant, {LabelOf(editor)}));
         return;
     }
     if (JudgeField(editor) && field->kind == Kind::HarvestDate &&
@@ -810,12 +841,9 @@ bool PlantPropertyGrid::Harvested() const {
            (records_.harvestExists || storedPlant_.Stage == PlantStage::Harvested);
 }
 
-TypedValue PlantPropertyGrid::ShownValue(const std::string& name, bool harvest) const {
-    const GLChildWindow* widget = WidgetOf(name, harvest);
-    const std::string label = LabelOf(widget);
-    std::vector<TypedValue> value;
-    AddTypedValue(widget, label.empty() ? name : label, value);
-    return value.front();
+std::string PlantPropertyGrid::FieldLabel(const std::string& name, bool harvest) const {
+    const std::string label = LabelOf(WidgetOf(name, harvest));
+    return label.empty() ? name : label;
 }
 
 template <typename Edit>
@@ -833,118 +861,90 @@ PlantPropertyGrid::TypedTexts PlantPropertyGrid::TypedOf(const Edit& edit) {
 template <typename Record>
 void PlantPropertyGrid::ShowStored(const Record& before, const Record& stored,
                                    const TypedTexts& typed) {
+    constexpr bool harvest = std::is_same_v<Record, HarvestRecord>;
     populatingProperties = true;
+    if constexpr (harvest) {
+        // The store marked the plant harvested: the editors show it.
+        SelectItem(stageDropdown, StageName(records_.selectedPlant.Stage));
+        SetPropertyText("HarvestDate", records_.selectedPlant.HarvestDate);
+    }
     for (const GridField& field : fields_) {
-        if (field.kind == Kind::HarvestNumber || typed.waiting.count(field.key) > 0) {
+        if ((field.kind == Kind::HarvestNumber) != harvest || typed.waiting.count(field.key) > 0) {
             continue;
         }
-        bool show = !SameField(field.key, before, stored);
-        if (const auto text = typed.written.find(field.key); text != typed.written.end()) {
-            // What was typed keeps its text ("12." is 12), unless the file
-            // holds another value (one changed elsewhere meanwhile).
-            Record read = stored;
-            field.access.write(text->second, TargetOf(read));
-            show = !SameField(field.key, read, stored);
-        }
-        if (show) {
+        const auto text = typed.written.find(field.key);
+        if (ShowsOther(field, before, stored,
+                       text != typed.written.end() ? &text->second : nullptr)) {
             ShowStoredText(*field.editor, field.access.read(records_));
         }
     }
+    GLTextArea* area = harvest ? harvestNotesArea : notesArea;
     const auto notes = typed.written.find("Notes");
-    if (notesArea != nullptr &&
+    if (area != nullptr &&
         (notes != typed.written.end() ? notes->second : before.Notes) != stored.Notes) {
-        ShowStoredText(*notesArea, stored.Notes);
+        ShowStoredText(*area, stored.Notes);
     }
-    if (records_.plantSelected) {
+    if (!harvest && records_.plantSelected) {
         SelectPlantLists();
     }
     populatingProperties = false;
 }
 
-void PlantPropertyGrid::ShowStoredHarvest(const HarvestRecord& before, const HarvestRecord& stored,
-                                          const TypedTexts& typed) {
-    populatingProperties = true;
-    // The store marked the plant harvested: the editors show it.
-    SelectItem(stageDropdown, StageName(records_.selectedPlant.Stage));
-    SetPropertyText("HarvestDate", records_.selectedPlant.HarvestDate);
-    // A value the store took otherwise than typed (a quality above 10, a
-    // seed yield with decimals, one changed elsewhere) shows as stored; one
-    // taken as typed keeps its text, so typing "2." is not cut short.
-    for (const GridField& field : fields_) {
-        if (field.kind != Kind::HarvestNumber || typed.waiting.count(field.key) > 0) {
-            continue;
-        }
-        const auto text = typed.written.find(field.key);
-        const double shown = text != typed.written.end() ? ParsePositiveNumber(text->second)
-                                                         : field.access.storedNumber(before);
-        if (std::fabs(shown - field.access.storedNumber(stored)) > 1e-9) {
-            ShowStoredText(*field.editor, field.access.read(records_));
-        }
-    }
-    const auto notes = typed.written.find("Notes");
-    if (harvestNotesArea != nullptr &&
-        (notes != typed.written.end() ? notes->second : before.Notes) != stored.Notes) {
-        ShowStoredText(*harvestNotesArea, stored.Notes);
-    }
-    populatingProperties = false;
-}
-
 template <typename Record>
-bool PlantPropertyGrid::StoreDraft(PendingEdits<Record>& drafts, const char* kind, Record& shown,
-                                   Record& selected, std::vector<TypedValue>& lost) {
+PlantPropertyGrid::DraftStored
+PlantPropertyGrid::StoreDraft(PendingEdits<Record>& drafts, const std::string& failed,
+                              Record& shown, Record& selected, std::vector<TypedValue>& lost,
+                              const std::function<bool(Record&)>& ready) {
     const int64_t id = shown.ID;
-    const auto* edit = drafts.Find(id);
+    auto* edit = drafts.Find(id);
     const TypedTexts typed = edit != nullptr ? TypedOf(*edit) : TypedTexts{};
     if (typed.written.empty()) {
-        return true;
+        return DraftStored::Nothing;
+    }
+    if (ready && !ready(edit->changed)) {
+        drafts.Settle(id);
+        return DraftStored::Nothing;
     }
     const Record before = shown;
     Record stored;
-    if (!drafts.Store(*records_.store, id, std::string("Could not save ") + kind + ".", stored,
-                      lost)) {
-        return false;
+    if (!drafts.Store(*records_.store, id, failed, stored, lost)) {
+        return DraftStored::Refused;
     }
     shown = selected = stored;
+    if constexpr (std::is_same_v<Record, HarvestRecord>) {
+        // Its fields show the stored record from now on.
+        records_.harvestExists = true;
+    }
     ShowStored(before, stored, typed);
-    return true;
+    return DraftStored::Stored;
 }
 
 bool PlantPropertyGrid::StoreRecordDraft(std::vector<TypedValue>& lost) {
     if (records_.strainSelected) {
-        return StoreDraft(strainDrafts_, "strain", storedStrain_, records_.selectedStrain, lost);
+        return StoreDraft(strainDrafts_, kStrainFailed, storedStrain_, records_.selectedStrain,
+                          lost) != DraftStored::Refused;
     }
-    return StoreDraft(plantDrafts_, "plant", storedPlant_, records_.selectedPlant, lost);
+    return StoreDraft(plantDrafts_, kCouldNotSavePlant, storedPlant_, records_.selectedPlant,
+                      lost) != DraftStored::Refused;
 }
 
 bool PlantPropertyGrid::StoreHarvestDraft(std::vector<TypedValue>& lost) {
     const HarvestRecord before = records_.selectedHarvest;
-    auto* edit = harvestDrafts_.Find(before.ID);
-    const TypedTexts typed = edit != nullptr ? TypedOf(*edit) : TypedTexts{};
-    if (typed.written.empty()) {
-        return true;
-    }
-    // The harvest is the plant's, dated as the plant is.
     const Plant& plant = records_.selectedPlant;
-    HarvestRecord& changed = edit->changed;
-    changed.PlantUUID = plant.UUID;
-    changed.HarvestDate = plant.HarvestDate;
-    if (!HarvestNeedsSave(
-            before, records_.harvestExists, plant.HarvestDate,
-            {changed.DryWeightG, changed.QualityRating, changed.SeedYield, changed.Notes})) {
-        harvestDrafts_.Settle(before.ID);
-        return true;
-    }
-    HarvestRecord stored;
-    if (!harvestDrafts_.Store(*records_.store, before.ID, kHarvestFailed, stored, lost)) {
-        return false;
-    }
-    records_.selectedHarvest = stored;
-    records_.harvestExists = true;
-    ShowStoredHarvest(before, stored, typed);
-    if (actions_.loadTimeline) {
+    const DraftStored result = StoreDraft<HarvestRecord>(
+        harvestDrafts_, kHarvestFailed, records_.selectedHarvest, records_.selectedHarvest, lost,
+        [&](HarvestRecord& changed) {
+            // The harvest is the plant's, dated as the plant is.
+            changed.PlantUUID = plant.UUID;
+            changed.HarvestDate = plant.HarvestDate;
+            return HarvestNeedsSave(
+                before, records_.harvestExists, plant.HarvestDate,
+                {changed.DryWeightG, changed.QualityRating, changed.SeedYield, changed.Notes});
+        });
+    if (result == DraftStored::Stored && actions_.loadTimeline) {
         actions_.loadTimeline();
     }
-    return true;
+    return result != DraftStored::Refused;
 }
 
 void PlantPropertyGrid::SaveProperties(bool reload) {
@@ -1054,7 +1054,7 @@ void PlantPropertyGrid::StoreDraftsBeforeRebuild() {
     Plant plant;
     HarvestRecord harvest;
     PlantStore* store = records_.store;
-    if (!RetryRefused(strainDrafts_, store, "Could not save strain.", strain, lost, said) ||
+    if (!RetryRefused(strainDrafts_, store, kStrainFailed, strain, lost, said) ||
         !RetryRefused(plantDrafts_, store, kCouldNotSavePlant, plant, lost, said)) {
         store = nullptr;
     }
@@ -1144,7 +1144,7 @@ void PlantPropertyGrid::StoreBeforeExit(std::vector<std::string>& lines) {
     }
     if (PlantStore* store = records_.store) {
         const bool write = actions_.CanWrite();
-        strainDrafts_.StoreBeforeExit(*store, write, "Could not save strain.", lines);
+        strainDrafts_.StoreBeforeExit(*store, write, kStrainFailed, lines);
         plantDrafts_.StoreBeforeExit(*store, write, kCouldNotSavePlant, lines);
         harvestDrafts_.StoreBeforeExit(*store, write, kHarvestFailed, lines);
     }
@@ -1184,20 +1184,6 @@ const GLChildWindow* PlantPropertyGrid::WidgetOf(const std::string& name, bool h
         }
     }
     return nullptr;
-}
-
-void PlantPropertyGrid::AddTypedValue(const GLChildWindow* widget, const std::string& label,
-                                      std::vector<TypedValue>& into) {
-    std::string text;
-    if (const auto* input = dynamic_cast<const GLTextInput*>(widget)) {
-        text = input->text;
-    } else if (const auto* area = dynamic_cast<const GLTextArea*>(widget)) {
-        text = area->text;
-    } else if (const auto* list = dynamic_cast<const GLDropdown*>(widget)) {
-        const std::string* item = SelectedItem(list);
-        text = item != nullptr ? *item : std::string();
-    }
-    into.push_back({label, text});
 }
 
 void PlantPropertyGrid::SelectPlantLists() {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <span>
@@ -158,12 +159,21 @@ private:
     // own record, and what still is not stored is named on the status line,
     // since the rows will show the stored values; then every draft goes.
     void StoreDraftsBeforeRebuild();
+    // What a store of a draft did.
+    enum class DraftStored { Nothing, Stored, Refused };
+    // Stores the draft of shown (by its ID) when a text was written into
+    // it. ready, when set, first completes the draft's record and answers
+    // whether it asks for a save (Nothing when not: the draft settles).
+    // Stored: shown and selected hold the stored record, which the fields
+    // show (ShowStored). Refused: the draft is kept with why (failed, or the
+    // store's reason). Fields the file kept otherwise go into lost.
+    template <typename Record>
+    DraftStored StoreDraft(PendingEdits<Record>& drafts, const std::string& failed, Record& shown,
+                           Record& selected, std::vector<TypedValue>& lost,
+                           const std::function<bool(Record&)>& ready = {});
     // The selected strain's or plant's draft stored (nothing to store is
     // stored): false after a refusal, the draft kept with why.
     bool StoreRecordDraft(std::vector<TypedValue>& lost);
-    template <typename Record>
-    bool StoreDraft(PendingEdits<Record>& drafts, const char* kind, Record& shown, Record& selected,
-                    std::vector<TypedValue>& lost);
     // The plant's harvest draft stored, once its values ask for a save
     // (HarvestNeedsSave); false after a refusal. Fields changed elsewhere go
     // into lost.
@@ -171,22 +181,20 @@ private:
     // After a store of the record from before: a field typed into keeps its
     // text, unless the file holds another value than its text reads as; a
     // field not typed into shows the file's value where that changed; a
-    // waiting text stays.
+    // waiting text stays. A harvest's shows the plant's stage and harvest
+    // date as the store marked them.
     template <typename Record>
     void ShowStored(const Record& before, const Record& stored, const TypedTexts& typed);
-    void ShowStoredHarvest(const HarvestRecord& before, const HarvestRecord& stored,
-                           const TypedTexts& typed);
     // The Strain, Stage, Sex and Mother Plant lists on the selected plant's
     // values, without notification.
     void SelectPlantLists();
     // The widget of a record field by its name (a harvest field's, with
-    // harvest), null for none.
+    // harvest), null for none: only its row's label is read from it, what
+    // was typed being in the drafts.
     const GLChildWindow* WidgetOf(const std::string& name, bool harvest) const;
-    // A field of a draft as the status line names it: its row's label, and
-    // what its widget shows.
-    TypedValue ShownValue(const std::string& name, bool harvest) const;
-    static void AddTypedValue(const GLChildWindow* widget, const std::string& label,
-                              std::vector<TypedValue>& into);
+    // A field of a draft as the status line labels it: its row's label, else
+    // its name.
+    std::string FieldLabel(const std::string& name, bool harvest) const;
     // The label of the row of the editor; empty for none.
     std::string LabelOf(const GLChildWindow* editor) const;
     // The selected plant has a harvest record or is in stage Harvested.

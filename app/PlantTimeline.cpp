@@ -67,15 +67,9 @@ enum TimelineColumn { kEventDateColumn, kEventTypeColumn, kEventDetailsColumn };
 
 // Why an event's date or type is never emptied: Delete Event is how an
 // event goes, and an emptied type would read as another type (a Note).
-std::string KeptColumnsText(int column1, int column2) {
-    std::vector<std::string> columns;
-    if (column1 <= kEventDateColumn) {
-        columns.emplace_back("Date");
-    }
-    if (column1 <= kEventTypeColumn && column2 >= kEventTypeColumn) {
-        columns.emplace_back("Type");
-    }
-    return NotClearedText("an event's", columns, "Delete Event removes the event");
+std::string KeptColumnText(int column) {
+    return NotClearedText("an event's", column == kEventDateColumn ? "Date" : "Type",
+                          "Delete Event removes the event");
 }
 
 // "the 2026-12-17 Note": an event as the status line names it.
@@ -379,7 +373,7 @@ void PlantTimeline::UpdateEventCell(int row, int column, const std::string& text
     }
     if ((column == kEventDateColumn || column == kEventTypeColumn) && text.empty()) {
         // Emptied (an empty cell pasted, an edit emptied): kept.
-        SetStatus(KeptColumnsText(column, column));
+        SetStatus(KeptColumnText(column));
         ShowEvents();
         return;
     }
@@ -423,48 +417,37 @@ void PlantTimeline::ClearCells(int row1, int column1, int row2, int column2) {
         SetStatus(MultiCellClearText("Delete Event removes an event"));
         return;
     }
+    if (column1 <= kEventTypeColumn) {
+        SetStatus(KeptColumnText(column1));
+        return;
+    }
+    const int row = row1;
+    if (!IsEventRow(row) || events_[static_cast<size_t>(row)].Details.empty()) {
+        return;
+    }
     // The grower's key: another program's lock is not waited for.
     PlantDatabase::KeystrokeScope quick(records_.store->Database());
-    ClearingOutcome outcome;
-    bool stored = false;
     const int current = CurrentRow();
     const int64_t currentId = IsEventRow(current) ? events_[static_cast<size_t>(current)].ID : 0;
-    for (int row = row1; row <= row2 && column2 >= kEventDetailsColumn; ++row) {
-        if (!IsEventRow(row) || events_[static_cast<size_t>(row)].Details.empty()) {
-            continue;
+    const PlantEvent shown = events_[static_cast<size_t>(row)];
+    std::vector<TypedValue> lost;
+    PendingEdits<PlantEvent>::Refusal refusal;
+    if (!unsaved_.Save(
+            *records_.store, events_[static_cast<size_t>(row)],
+            [](PlantEvent& event) { event.Details.clear(); }, kSaveFailed, lost, refusal)) {
+        // Kept to be stored at the next edit or at exit; shown cleared.
+        if (widgets_.model != nullptr) {
+            widgets_.model->SetCell(row, kEventDetailsColumn, std::string());
         }
-        const PlantEvent shown = events_[static_cast<size_t>(row)];
-        std::vector<TypedValue> rowLost;
-        PendingEdits<PlantEvent>::Refusal refusal;
-        if (!unsaved_.Save(
-                *records_.store, events_[static_cast<size_t>(row)],
-                [](PlantEvent& event) { event.Details.clear(); }, kSaveFailed, rowLost, refusal)) {
-            outcome.failure = unsaved_.RefusalText(*unsaved_.Find(shown.ID));
-            // Kept to be stored at the next edit or at exit; shown cleared.
-            if (widgets_.model != nullptr) {
-                widgets_.model->SetCell(row, kEventDetailsColumn, std::string());
-            }
-            continue;
-        }
-        stored = true;
-        if (rowLost.empty()) {
-            outcome.cleared.push_back({"Details", EventRecordText(shown), shown.Details});
-        }
-        outcome.lost.insert(outcome.lost.end(), rowLost.begin(), rowLost.end());
+        SetStatus(unsaved_.RefusalText(*unsaved_.Find(shown.ID)));
+        return;
     }
-    if (stored) {
-        // The row the keys were on stays current: a second Delete acts on
-        // it, not on the first row.
-        keptEventId_ = currentId;
-        ShowEvents();
-        UpdateStatus();
-    }
-    if (column1 <= kEventTypeColumn && row1 <= row2) {
-        outcome.kept = KeptColumnsText(column1, column2);
-    }
-    if (const std::string said = ClearingText(outcome); !said.empty()) {
-        SetStatus(said);
-    }
+    // The row the keys were on stays current: a second Delete acts on it,
+    // not on the first row.
+    keptEventId_ = currentId;
+    ShowEvents();
+    UpdateStatus();
+    SetStatus(ClearedText({"Details", EventRecordText(shown), shown.Details}, lost.empty(), lost));
 }
 
 void PlantTimeline::RetryWaiting() {

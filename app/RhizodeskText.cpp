@@ -120,29 +120,19 @@ std::string DeletedElsewhereText(const std::string& record, const std::vector<Ty
                : deleted + "; what you typed was not stored: " + TypedValuesText(fields) + ".";
 }
 
-std::string ClearingText(const ClearingOutcome& outcome) {
-    std::string cleared;
-    for (const ClearedCell& cell : outcome.cleared) {
-        cleared += (cleared.empty() ? "Cleared the " : ", the ") + cell.column + " of " +
-                   cell.record + ": \"" + cell.text + "\"";
+std::string ClearedText(const ClearedCell& cell, bool taken, const std::vector<TypedValue>& lost) {
+    const std::string cleared =
+        taken ? "Cleared the " + cell.column + " of " + cell.record + ": \"" + cell.text + "\"."
+              : std::string();
+    if (lost.empty()) {
+        return cleared;
     }
-    const std::string parts[] = {
-        outcome.failure, cleared.empty() ? cleared : cleared + ".", outcome.kept,
-        outcome.lost.empty() ? std::string() : ChangedElsewhereText(outcome.lost)};
-    std::string text;
-    for (const std::string& part : parts) {
-        text += (text.empty() || part.empty() ? "" : " ") + part;
-    }
-    return text;
+    return cleared + (cleared.empty() ? "" : " ") + ChangedElsewhereText(lost);
 }
 
-std::string NotClearedText(const std::string& whose, const std::vector<std::string>& columns,
+std::string NotClearedText(const std::string& whose, const std::string& column,
                            const std::string& hint) {
-    std::string text = "Not cleared: " + whose;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        text += (i == 0 ? " " : (i + 1 == columns.size() ? " and " : ", ")) + columns[i];
-    }
-    return text + " cannot be empty (" + hint + ").";
+    return "Not cleared: " + whose + " " + column + " cannot be empty (" + hint + ").";
 }
 
 std::string MultiCellClearText(const std::string& hint) {

@@ -103,28 +103,17 @@ struct ClearedCell {
     std::string record;
     std::string text;
 };
+// What a stored clear of the cell says: "Cleared the Details of the
+// 2026-12-17 Note: \"old text\".", the old text whole so that nothing goes
+// without a word, when the file took it (taken); then what the file kept
+// instead (ChangedElsewhereText of lost), joined by a space.
+std::string ClearedText(const ClearedCell& cell, bool taken, const std::vector<TypedValue>& lost);
 
-// What one press of Delete, BackSpace or Cut did, for its one line.
-struct ClearingOutcome {
-    // Why a save of an emptied cell did not take, said first.
-    std::string failure;
-    // "Cleared the Details of the 2026-12-17 Note: \"old text\"." (several
-    // joined by ", "), so that nothing goes without a word.
-    std::vector<ClearedCell> cleared;
-    // Why the cells of columns that cannot be empty stay (NotClearedText).
-    std::string kept;
-    // Cells another program changed meanwhile, left as it wrote them.
-    std::vector<TypedValue> lost;
-};
-// Each part that has something to say, in that order, joined by a space;
-// empty when none has.
-std::string ClearingText(const ClearingOutcome& outcome);
-
-// What clearing cells of columns that cannot be empty says, once for the
-// key: "Not cleared: " + whose + " " + the columns ("Date, Issue and
-// Severity") + " cannot be empty (" + hint + ")." ("Not cleared: an event's
-// Date and Type cannot be empty (Delete Event removes the event).").
-std::string NotClearedText(const std::string& whose, const std::vector<std::string>& columns,
+// What clearing a cell of a column that cannot be empty says: "Not
+// cleared: " + whose + " " + column + " cannot be empty (" + hint + ")."
+// ("Not cleared: an event's Type cannot be empty (Delete Event removes the
+// event).").
+std::string NotClearedText(const std::string& whose, const std::string& column,
                            const std::string& hint);
 
 // Delete, BackSpace or Cut on more than one cell, which clear nothing: "Not

@@ -13,8 +13,14 @@
 class GrowLogRecordsTest : public GrowLogTest {
 protected:
     GrowLogRecordsTest() {
-        actions.setStatus = [this](const std::string& text) { Status(text); };
-        actions.updateStatus = [this] { ++statusUpdates; };
+        actions.setStatus = [this](const std::string& text) {
+            Status(text);
+            statusLine = text;
+        };
+        actions.updateStatus = [this] {
+            ++statusUpdates;
+            statusLine = kCountsLine;
+        };
         actions.reload = [this] { ++reloads; };
         actions.rebuildTree = [this] { ++treeRebuilds; };
     }
@@ -62,6 +68,10 @@ protected:
                            strainSelected, harvestExists};
     GrowLogActions actions;
     int statusUpdates = 0;
+    // What the window's status line shows: the last text set, or the counts
+    // that updateStatus puts there.
+    static constexpr const char* kCountsLine = "(the counts)";
+    std::string statusLine;
     int reloads = 0;
     int treeRebuilds = 0;
 };

@@ -714,6 +714,29 @@ TEST_F(PlantPropertyGridTest, OnlyAHarvestFieldStoresTheHarvest) {
               event);
 }
 
+// A harvest the file refuses is named at exit with what its draft holds:
+// the number typed and the plant's harvest date, which the save dates the
+// harvest by though nobody typed it there (here another program moved the
+// plant's).
+TEST_F(PlantPropertyGridTest, ARefusedHarvestNamesThePlantsDateAndWhatWasTyped) {
+    Plant plant = AddPlant("P");
+    HarvestRecord harvest;
+    harvest.HarvestDate = "2024-01-01";
+    ASSERT_TRUE(store.SaveHarvest(plant, harvest));
+    ExecSql(database.Handle(), "UPDATE Plants SET HarvestDate = '2024-02-01';");
+    Show(plant);
+    RefuseWrites("UPDATE", "HarvestRecords");
+    properties.qualityInput->SetText("7", true);
+    EXPECT_EQ(LastStatus(), "Could not save harvest details.");
+    std::vector<std::string> lines;
+    properties.StoreBeforeExit(lines);
+    EXPECT_EQ(lines, std::vector<std::string>{"Not stored at exit: harvest of plant \"P\": "
+                                              "Harvest Date \"2024-02-01\", Quality (0-10) "
+                                              "\"7\". Could not save harvest details."});
+    EXPECT_EQ(Sql("SELECT HarvestDate || '|' || QualityRating FROM HarvestRecords"),
+              "2024-01-01|0.0");
+}
+
 TEST_F(PlantPropertyGridTest, AHarvestSaveKeepsTheCureOutcome) {
     Plant plant = AddPlant("P");
     HarvestRecord harvest;

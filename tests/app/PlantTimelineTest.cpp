@@ -802,10 +802,11 @@ TEST_F(PlantTimelineTest, DetailsChangedElsewhereWhileTypedGoOnFromTheFilesText)
     EXPECT_EQ(table->editBuffer, "theirs");
     EXPECT_EQ(table->editCaret, 6);
     EXPECT_EQ(model->CellText(0, 1), "Topped");
-    const int updates = statusUpdates;
-    keys(" ok");
+    keys(" ");
+    EXPECT_EQ(statusLine, kCountsLine) << "the line names a text the next key replaced";
+    keys("ok");
     EXPECT_EQ(Stored(event.ID).Details, "theirs ok");
-    EXPECT_EQ(statusUpdates, updates + 3) << "the line names a text the next keys replaced";
+    EXPECT_EQ(statusLine, kCountsLine);
     ASSERT_TRUE(table->EventKeyDown(kKeyReturn, false, false, false));
     EXPECT_EQ(Stored(event.ID).Details, "theirs ok");
     EXPECT_EQ(Stored(event.ID).EventType, PlantEventType::Topped);
