@@ -1193,7 +1193,12 @@ void PlantPropertyGrid::SelectPlantLists() {
     }
     SelectItem(stageDropdown, StageName(plant.Stage));
     SelectItem(sexDropdown, SexName(plant.Sex));
-    if (motherDropdown != nullptr) {
+    // Every plant is a candidate, each UUID listed once: a list that shows
+    // the mother already is not searched again on every stored key.
+    const auto shown = motherDropdown != nullptr ? motherDropdown->selectedIndex : -1;
+    if (motherDropdown != nullptr &&
+        (shown < 0 || static_cast<size_t>(shown) >= motherChoices.size() ||
+         motherChoices[static_cast<size_t>(shown)] != plant.MotherUUID)) {
         motherDropdown->SetSelectedIndex(LastChoiceOf(motherChoices, plant.MotherUUID), false);
     }
 }

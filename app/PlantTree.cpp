@@ -12,6 +12,7 @@
 #include <charconv>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -120,7 +121,7 @@ PlantFilter CurrentPlantFilter(const std::string& stageChoice, const std::string
 namespace {
 
 constexpr std::string_view kSourcePrefix = "source:";
-constexpr const char* kUnassignedKey = "strain:0";
+constexpr std::string_view kUnassignedKey = "strain:0";
 
 // The strain groups' keys by the strains' names. Names are unique in the
 // store; should two match, the first takes the plants.
@@ -135,25 +136,44 @@ StrainKeys StrainKeysOf(const std::vector<Strain>& strains) {
     return keys;
 }
 
+// The group a plant's node sits under, told without building its key: the
+// key is prefix + rest, where rest points into the plant (a mother's UUID)
+// or into the strains' keys.
+struct PlantGroupRef {
+    bool shown = false;
+    std::string_view prefix;
+    std::string_view rest;
+    bool Is(std::string_view key) const {
+        return shown && key.size() == prefix.size() + rest.size() && key.starts_with(prefix) &&
+               key.ends_with(rest);
+    }
+    std::string Key() const { return shown ? std::string(prefix).append(rest) : std::string(); }
+};
+
 // The one rule of where a plant's node sits: a passing clone under its
 // mother's group, any other passing plant under the group of its strain
-// record, else under "Unassigned"; empty when the filter keeps it out.
+// record, else under "Unassigned"; none when the filter keeps it out.
 // A fresh fill and a followed change both place by it.
-std::string GroupKeyOf(const Plant& plant, const StrainKeys& strains, const PlantFilter& filter) {
+PlantGroupRef GroupOf(const Plant& plant, const StrainKeys& strains, const PlantFilter& filter) {
     if (!filter.Passes(plant)) {
         return {};
     }
     if (plant.Stage == PlantStage::Clone) {
-        return std::string(kSourcePrefix) + plant.MotherUUID;
+        return {true, kSourcePrefix, plant.MotherUUID};
     }
     const auto found = plant.Strain.empty() ? strains.end() : strains.find(plant.Strain);
-    return found != strains.end() ? found->second : std::string(kUnassignedKey);
+    return {true, {}, found != strains.end() ? std::string_view(found->second) : kUnassignedKey};
+}
+
+std::string GroupKeyOf(const Plant& plant, const StrainKeys& strains, const PlantFilter& filter) {
+    return GroupOf(plant, strains, filter).Key();
 }
 
 // Where a mother's group stands under "Propagation": in her place in the
 // plant list (the store's order), and the groups of mothers that are not
 // listed ("Unassigned source") after all of them, by key. Renaming a clone
-// or changing its strain never moves a group; renaming a mother may.
+// or changing its strain never moves a group; a mother passing another in
+// the list does, and so does a group made.
 struct MotherGroupRank {
     size_t place;
     std::string key;
@@ -192,7 +212,7 @@ PlantTreeLayout GroupPlants(const std::vector<Plant>& plants, const std::vector<
         groupOfKey.emplace(key, layout.strainGroups.size());
         layout.strainGroups.push_back({strain.Name, std::move(key), {}});
     }
-    layout.unassigned = {"Unassigned", kUnassignedKey, {}};
+    layout.unassigned = {"Unassigned", std::string(kUnassignedKey), {}};
 
     const PlaceOfUuid places = PlacesOf(plants);
     std::unordered_map<std::string, size_t> groupOfMother;
@@ -439,33 +459,93 @@ void DropIfEmpty(GLTreeView& tree, GLTreeView::Node* group) {
     }
 }
 
+// The plants of plants[first, last) that sit in the group of key.
+size_t CountInGroup(const std::vector<Plant>& plants, size_t first, size_t last,
+                    const std::string& groupKey, const StrainKeys& strains,
+                    const PlantFilter& filter) {
+    size_t count = 0;
+    for (size_t j = first; j < last; ++j) {
+        count += GroupOf(plants[j], strains, filter).Is(groupKey) ? 1 : 0;
+    }
+    return count;
+}
+
 // How many plants of the group come before plants[at] in the list: its
 // node's place among the group's nodes, as GroupPlants puts them. A
 // strain's plants lie together in the list, so only they are looked at;
 // the other groups gather plants from the whole list.
 size_t PlaceInGroup(const std::vector<Plant>& plants, size_t at, const std::string& groupKey,
                     const StrainKeys& strains, const PlantFilter& filter) {
-    const Plant& plant = plants[at];
+    size_t first = 0;
+    if (!IsSourceKey(groupKey) && groupKey != kUnassignedKey) {
+        first = at;
+        while (first > 0 && CompareNoCase(plants[first - 1].Strain, plants[at].Strain) == 0) {
+            --first;
+        }
+    }
+    return CountInGroup(plants, first, at, groupKey, strains, filter);
+}
+
+// The plants that plants[at] passed in the list when it changed from
+// before: the others keep their order, so they are those between its place
+// then and its place now, plants[first, last). Moved towards the front, it
+// now stands before them.
+struct PassedPlants {
+    size_t first = 0;
+    size_t last = 0;
+    bool forward = false;
+    bool None() const { return first == last; }
+};
+
+PassedPlants PassedBy(const std::vector<Plant>& plants, size_t at, const Plant& before) {
+    const auto below = static_cast<size_t>(
+        std::lower_bound(plants.begin(), plants.end(), before, PlantSortsBefore) - plants.begin());
+    // Its place then among the others: those that sort before its old record.
+    const size_t former =
+        below > 0 && PlantSortsBefore(plants[at], before) ? below - 1 : std::min(below, at);
+    if (former <= at) {
+        return {former, at, false};
+    }
+    return {at + 1, std::min(former + 1, plants.size()), true};
+}
+
+// A node that stays in its group keeps its place there but for the group's
+// plants it passed in the list.
+size_t PlaceAfterPassing(size_t place, const std::vector<Plant>& plants, const PassedPlants& passed,
+                         const std::string& groupKey, const StrainKeys& strains,
+                         const PlantFilter& filter) {
+    const size_t count = CountInGroup(plants, passed.first, passed.last, groupKey, strains, filter);
+    return passed.forward ? place - std::min(place, count) : place + count;
+}
+
+// A mother's group moves past the groups of the mothers she passed in the
+// list, the others keeping their order. False when the tree does not hold
+// the groups she passed before her as it should.
+bool MoveMotherGroup(GLTreeView& tree, GLTreeView::Node* group, const std::vector<Plant>& plants,
+                     const PassedPlants& passed) {
+    GLTreeView::Node* propagation = group->parent;
+    std::unordered_set<std::string_view> mothers;
+    for (const std::unique_ptr<GLTreeView::Node>& other : propagation->children) {
+        if (other.get() != group && IsSourceKey(other->key)) {
+            mothers.insert(std::string_view(other->key).substr(kSourcePrefix.size()));
+        }
+    }
     size_t count = 0;
-    if (IsSourceKey(groupKey) || groupKey == kUnassignedKey) {
-        for (size_t j = 0; j < at; ++j) {
-            count += GroupKeyOf(plants[j], strains, filter) == groupKey ? 1 : 0;
-        }
-        return count;
+    for (size_t j = passed.first; j < passed.last; ++j) {
+        count += mothers.count(plants[j].UUID);
     }
-    for (size_t j = at; j-- > 0;) {
-        const Plant& other = plants[j];
-        if (CompareNoCase(other.Strain, plant.Strain) != 0) {
-            break;
-        }
-        count += GroupKeyOf(other, strains, filter) == groupKey ? 1 : 0;
+    if (count == 0) {
+        return true;
     }
-    return count;
+    const size_t from = IndexAmongSiblings(tree, group);
+    if (passed.forward && count > from) {
+        return false;
+    }
+    return tree.MoveNode(group, propagation, passed.forward ? from - count : from + count);
 }
 
 // The mothers' groups under "Propagation" in the order GroupPlants gives
-// them, after a change that may have moved one (a mother renamed, a group
-// made).
+// them, after a group was made at their end.
 void RankMotherGroups(GLTreeView& tree, const std::vector<Plant>& plants) {
     GLTreeView::Node* propagation = RootWithKey(tree, "propagation");
     if (propagation == nullptr || propagation->children.size() < 2) {
@@ -502,6 +582,7 @@ PlantNodeChange PlantNodeChangeOf(const Plant& before, const std::string& groupB
     change.relabel = before.Name != after.Name;
     change.recolour = !SameColor(StageNodeColor(before.Stage), StageNodeColor(after.Stage));
     change.move = groupBefore != groupAfter;
+    change.reorder = PlantSortsBefore(before, after) || PlantSortsBefore(after, before);
     return change;
 }
 
@@ -525,15 +606,14 @@ bool FollowPlantInTree(GLTreeView& tree, const Plant& before, const std::vector<
             return false;
         }
     }
-    // A mother's group stands where she is listed: a new name may move it,
-    // and so may a group made or left.
-    bool rankGroups = IsSourceKey(groupBefore) || IsSourceKey(groupAfter);
-    if (change.relabel) {
-        // The plant names the group of its clones.
-        const std::string source = std::string(kSourcePrefix) + after.UUID;
-        if (GLTreeView::Node* clones = ChildWithKey(RootWithKey(tree, "propagation"), source)) {
-            clones->label = after.Name;
-            rankGroups = true;
+    const PassedPlants passed = PassedBy(plants, at, before);
+    // The plant names the group of its clones, which stands where she is
+    // listed among the mothers.
+    const std::string source = std::string(kSourcePrefix) + after.UUID;
+    if (GLTreeView::Node* clones = ChildWithKey(RootWithKey(tree, "propagation"), source)) {
+        clones->label = after.Name;
+        if (!passed.None() && !MoveMotherGroup(tree, clones, plants, passed)) {
+            return false;
         }
     }
     if (groupAfter.empty()) {
@@ -542,30 +622,29 @@ bool FollowPlantInTree(GLTreeView& tree, const Plant& before, const std::vector<
             tree.RemoveNode(node);
             DropIfEmpty(tree, group);
         }
-        if (rankGroups) {
-            RankMotherGroups(tree, plants);
-        }
+        Redraws().Request();
         return true;
     }
     GLTreeView::Node* group = ChildWithKey(GroupParent(tree, groupAfter), groupAfter);
-    if (group == nullptr && (group = MakeGroup(tree, groupAfter, plants)) == nullptr) {
+    const bool made = group == nullptr;
+    if (made && (group = MakeGroup(tree, groupAfter, plants)) == nullptr) {
         return false;
     }
+    GLTreeView::Node* left = node != nullptr ? node->parent : nullptr;
+    const size_t place = left == group ? PlaceAfterPassing(IndexAmongSiblings(tree, node), plants,
+                                                           passed, groupAfter, keys, filter)
+                                       : PlaceInGroup(plants, at, groupAfter, keys, filter);
     if (node == nullptr) {
         node = tree.AddChildNode(group, after.Name, key, key);
         node->useOwnColor = true;
     }
-    const size_t place = PlaceInGroup(plants, at, groupAfter, keys, filter);
-    GLTreeView::Node* left = node->parent;
     if (left != group || IndexAmongSiblings(tree, node) != place) {
         tree.MoveNode(node, group, place);
-        if (left != group) {
-            DropIfEmpty(tree, left);
-        }
+        DropIfEmpty(tree, left);
     }
     node->label = after.Name;
     node->color = StageNodeColor(after.Stage);
-    if (rankGroups) {
+    if (made && IsSourceKey(groupAfter)) {
         RankMotherGroups(tree, plants);
     }
     Redraws().Request();

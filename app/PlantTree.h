@@ -116,13 +116,15 @@ std::string PlantGroupKey(const Plant& plant, const std::vector<Strain>& strains
 // (a new name, which also labels the group of its clones), its colour (a
 // stage of another colour) or its group (another strain group, mother or
 // stage Clone, or the filter takes it out or lets it in: the node moves,
-// goes or comes). A name change can also move the node among its group's
-// plants, which keep the list's order.
+// goes or comes). A new place in the list's order (a name, a strain) can
+// also move the node among its group's plants, which keep that order, and
+// a mother's group among the mothers' groups.
 struct PlantNodeChange {
     bool relabel = false;
     bool recolour = false;
     bool move = false;
-    bool Any() const { return relabel || recolour || move; }
+    bool reorder = false;
+    bool Any() const { return relabel || recolour || move || reorder; }
 };
 PlantNodeChange PlantNodeChangeOf(const Plant& before, const std::string& groupBefore,
                                   const Plant& after, const std::string& groupAfter);
@@ -131,8 +133,10 @@ PlantNodeChange PlantNodeChangeOf(const Plant& before, const std::string& groupB
 // tree was built from) to what plants[at] holds now, in the list's order:
 // its one node relabelled, recoloured or moved (a group made or dropped as
 // GroupPlants would have it), the node object kept, so a selection on it
-// stays. False, when the tree does not hold what before would have given
-// it, leaves the tree to be filled afresh.
+// stays. The list must be in the store's order (as ReplacePlant keeps it):
+// the work is that of the plants the change passed in it, not of all.
+// False, when the tree does not hold what before would have given it,
+// leaves the tree to be filled afresh.
 bool FollowPlantInTree(GLTreeView& tree, const Plant& before, const std::vector<Plant>& plants,
                        size_t at, const std::vector<Strain>& strains, const PlantFilter& filter);
 

@@ -270,31 +270,31 @@ TEST(PlantTreeTest, WhatAPlantsChangeDoesToItsNode) {
         Plant after;
         PlantFilter filter;
         std::string groupAfter;
-        bool relabel, recolour, move;
+        bool relabel, recolour, move, reorder;
     } cases[] = {
         {"nothing the tree shows", changed([](Plant& p) { p.Tent = "North"; }), PlantFilter(),
-         "strain:1", false, false, false},
+         "strain:1", false, false, false, false},
         {"a name", changed([](Plant& p) { p.Name = "Bud 2"; }), PlantFilter(), "strain:1", true,
-         false, false},
+         false, false, true},
         {"a stage of another colour", changed([](Plant& p) { p.Stage = PlantStage::Flower; }),
-         PlantFilter(), "strain:1", false, true, false},
+         PlantFilter(), "strain:1", false, true, false, false},
         {"a strain", changed([](Plant& p) { p.Strain = "Kush"; }), PlantFilter(), "strain:2", false,
-         false, true},
+         false, true, true},
         {"a strain no record has", changed([](Plant& p) { p.Strain = "Gone"; }), PlantFilter(),
-         "strain:0", false, false, true},
+         "strain:0", false, false, true, true},
         {"no strain", changed([](Plant& p) { p.Strain.clear(); }), PlantFilter(), "strain:0", false,
-         false, true},
+         false, true, true},
         {"stage Clone", changed([](Plant& p) {
              p.Stage = PlantStage::Clone;
              p.MotherUUID = "m1";
          }),
-         PlantFilter(), "source:m1", false, true, true},
+         PlantFilter(), "source:m1", false, true, true, false},
         {"a mother, not a clone", changed([](Plant& p) { p.MotherUUID = "m1"; }), PlantFilter(),
-         "strain:1", false, false, false},
+         "strain:1", false, false, false, false},
         {"out of the stage filter", changed([](Plant& p) { p.Stage = PlantStage::Flower; }),
-         Filter("Veg", "All Dates"), "", false, true, true},
+         Filter("Veg", "All Dates"), "", false, true, true, false},
         {"out of the date filter", changed([](Plant& p) { p.SeedDate = "2020-01-01"; }),
-         Filter("All Stages", "Last Month"), "", false, false, true},
+         Filter("All Stages", "Last Month"), "", false, false, true, false},
     };
     for (const auto& c : cases) {
         Plant before = bud;
@@ -313,6 +313,7 @@ TEST(PlantTreeTest, WhatAPlantsChangeDoesToItsNode) {
         EXPECT_EQ(change.relabel, c.relabel) << c.what;
         EXPECT_EQ(change.recolour, c.recolour) << c.what;
         EXPECT_EQ(change.move, c.move) << c.what;
+        EXPECT_EQ(change.reorder, c.reorder) << c.what;
     }
     Plant cure = MakePlant("p1", "Bud", PlantStage::Cure, "Amnesia");
     Plant archived = cure;
@@ -324,12 +325,21 @@ TEST(PlantTreeTest, WhatAPlantsChangeDoesToItsNode) {
 // filling it afresh from the changed lists gives, and keeps the node.
 TEST(PlantTreeTest, OneNodeFollowsAChangeAsAFreshTreeShowsIt) {
     const std::vector<Strain> strains = {{1, "Amnesia", "", 9, ""}, {2, "Kush", "", 8, ""}};
+    // In the store's order: no strain, then by strain ("Gone" has no
+    // record), then by name. Charlie's clones are Bud and Cub, Bravo's
+    // Clone, Ghost's Cyan; Orphan's mother is not listed.
     const std::vector<Plant> listed = {
+        MakePlant("u1", "Loose", PlantStage::Veg),
+        MakePlant("u2", "Moss", PlantStage::Veg),
         MakePlant("p1", "Alpha", PlantStage::Veg, "Amnesia"),
         MakePlant("p2", "Bravo", PlantStage::Flower, "Amnesia"),
         MakePlant("c0", "Bud", PlantStage::Clone, "Amnesia", "p3"),
         MakePlant("p3", "Charlie", PlantStage::Veg, "Amnesia"),
         MakePlant("c1", "Clone", PlantStage::Clone, "Amnesia", "p2"),
+        MakePlant("c2", "Cub", PlantStage::Clone, "Amnesia", "p3"),
+        MakePlant("c3", "Cyan", PlantStage::Clone, "Amnesia", "g1"),
+        MakePlant("o1", "Orphan", PlantStage::Clone, "Amnesia", "gone"),
+        MakePlant("g1", "Ghost", PlantStage::Veg, "Gone"),
         MakePlant("p4", "Delta", PlantStage::Seed, "Kush"),
     };
     const struct {
@@ -342,8 +352,29 @@ TEST(PlantTreeTest, OneNodeFollowsAChangeAsAFreshTreeShowsIt) {
         {"renamed past its neighbours", "p1", [](Plant& p) { p.Name = "Zulu"; }, PlantFilter()},
         {"a mother renamed", "p2", [](Plant& p) { p.Name = "Big Mother"; }, PlantFilter()},
         {"a mother renamed past the other", "p2", [](Plant& p) { p.Name = "Zora"; }, PlantFilter()},
+        {"a mother renamed before the other", "p3", [](Plant& p) { p.Name = "Aaron"; },
+         PlantFilter()},
+        {"a mother to a strain after the other's", "p2", [](Plant& p) { p.Strain = "Kush"; },
+         PlantFilter()},
+        {"a mother to a strain before the other's", "p3", [](Plant& p) { p.Strain.clear(); },
+         PlantFilter()},
         {"a clone renamed past the other mother's", "c0", [](Plant& p) { p.Name = "Zed"; },
          PlantFilter()},
+        {"a clone renamed past its mother's other clone", "c0", [](Plant& p) { p.Name = "Dune"; },
+         PlantFilter()},
+        {"a clone renamed before its mother's other clone", "c2", [](Plant& p) { p.Name = "Abe"; },
+         PlantFilter()},
+        {"a clone of an unlisted mother renamed", "o1", [](Plant& p) { p.Name = "Aa"; },
+         PlantFilter()},
+        {"an unassigned plant renamed past another", "u1", [](Plant& p) { p.Name = "Zed"; },
+         PlantFilter()},
+        {"a strain no record has to no strain", "g1", [](Plant& p) { p.Strain.clear(); },
+         PlantFilter()},
+        {"a mother to a strain no record has, before the others", "g1",
+         [](Plant& p) { p.Strain = "Aardvark"; }, PlantFilter()},
+        {"a clone to no strain", "c0", [](Plant& p) { p.Strain.clear(); }, PlantFilter()},
+        {"a clone renamed within the stage filter", "c0", [](Plant& p) { p.Name = "Dune"; },
+         Filter("Clone", "All Dates")},
         {"a clone to another strain", "c0", [](Plant& p) { p.Strain = "Kush"; }, PlantFilter()},
         {"a clone to the other mother", "c0", [](Plant& p) { p.MotherUUID = "p2"; }, PlantFilter()},
         {"recoloured", "p1", [](Plant& p) { p.Stage = PlantStage::Harvested; }, PlantFilter()},
