@@ -54,6 +54,20 @@ protected:
         EXPECT_EQ(window->rightSplitter->First()->active, on);
         EXPECT_EQ(window->rightSplitter->Second()->active, on);
     }
+    // The plant with an event and a photo, chosen in a new main window
+    // with the photo window open.
+    void ShowAnEventAndAPhoto(const Plant& plant, GLRhizodesk*& window) {
+        AddEvent(plant, "2024-01-01", PlantEventType::Note, "early");
+        PlantPhoto photo;
+        photo.PlantUUID = plant.UUID;
+        photo.PhotoDate = "2024-05-01";
+        photo.FilePath = "/nowhere/bud.jpg";
+        ASSERT_TRUE(photo.Save(store));
+        window = OpenWindow(1);
+        Choose(window, "plant:" + plant.UUID);
+        window->OpenPhotos();
+        ASSERT_EQ(window->photoWindow.Photos().size(), 1u);
+    }
     static void Choose(GLRhizodesk* window, const std::string& key) {
         for (const GLTreeView::VisibleRow& row : window->plantTree->GetVisibleRows()) {
             if (row.node->key == key) {
@@ -609,17 +623,9 @@ TEST_F(GrowLogGuardTest, EachRefusedHarvestSaveNamesItsOwnReason) {
 // One that met another program's lock waits for it in the frame loop.
 TEST_F(GrowLogGuardTest, ARefusedEditIsSaidUntilItIsStored) {
     const Plant plant = MakePlant("Mango");
-    AddEvent(plant, "2024-01-01", PlantEventType::Note, "early");
-    PlantPhoto photo;
-    photo.PlantUUID = plant.UUID;
-    photo.PhotoDate = "2024-05-01";
-    photo.FilePath = "/nowhere/bud.jpg";
-    ASSERT_TRUE(photo.Save(store));
-    GLRhizodesk* window = OpenWindow(1);
+    GLRhizodesk* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowAnEventAndAPhoto(plant, window));
     sqlite3_busy_timeout(window->database.Handle(), 100);
-    Choose(window, "plant:" + plant.UUID);
-    window->OpenPhotos();
-    ASSERT_EQ(window->photoWindow.Photos().size(), 1u);
     OtherConnection locker(databasePath);
     locker.Lock();
     window->photoWindow.UpdateCell(0, 1, "first bud");
@@ -710,15 +716,8 @@ TEST_F(GrowLogGuardTest, AGrowLogReplacedWhileOpenIsSaidAndRefreshOpensTheNewOne
 // the lock goes.
 TEST_F(GrowLogGuardTest, NoKeysSaveWaitsForAnotherProgramsLock) {
     const Plant plant = MakePlant("base-0");
-    AddEvent(plant, "2024-01-01", PlantEventType::Note, "early");
-    PlantPhoto photo;
-    photo.PlantUUID = plant.UUID;
-    photo.PhotoDate = "2024-05-01";
-    photo.FilePath = "/nowhere/bud.jpg";
-    ASSERT_TRUE(photo.Save(store));
-    GLRhizodesk* window = OpenWindow(1);
-    Choose(window, "plant:" + plant.UUID);
-    window->OpenPhotos();
+    GLRhizodesk* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowAnEventAndAPhoto(plant, window));
     OtherConnection locker(databasePath);
     GLTextInput* name = Field(window, "Name");
     name->TakeFocus(false);
