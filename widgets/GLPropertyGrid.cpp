@@ -557,6 +557,9 @@ void GLPropertyGrid::Layout() {
     for (const PropertyGridRow* row : placed) {
         sizes.push_back(RowSize(*row));
     }
+    // The single-line rows get the room their one size needs first: a
+    // value never sets it, and the notes are a kind of their own.
+    SingleLineSize(placed, sizes, rowsPx);
     std::vector<PropertyGridPlacement> places = PlacePropertyRows(
         sizes, columnPairs, columnMajor, labelFraction, rowGap, rowsPx > 0.0 ? rowsPx : 0.0);
     const TextFit fit = FitTexts(placed, places, contentPx, inset);
@@ -593,7 +596,7 @@ GLPropertyGrid::TextFit GLPropertyGrid::FitTexts(const std::vector<const Propert
                                                  double contentPx, double inset) {
     Rend* rend = CoreRenderer();
     if (rend == nullptr || rend->font == nullptr || !(x2 > x1)) {
-        return {labelTextSize, 0, std::vector<RowShare>(placed.size(), {labelFraction, 0})};
+        return {labelTextSize, 0, 0, std::vector<RowShare>(placed.size(), {labelFraction, 0})};
     }
     TTF& font = *rend->font;
     const int size = ScaledFontPx(labelTextSize, 8, 256);
@@ -614,11 +617,14 @@ GLPropertyGrid::TextFit GLPropertyGrid::FitTexts(const std::vector<const Propert
     }
     const double rowsPx = (1.0 - 2.0 * inset) * contentPx;
     const double common = CommonCaptionShare(placed, font);
-    const int editorPx = EditorSize(placed, places, rowsPx, font);
-    const int captionPx = CaptionPx(placed, places, common, editorPx, rowsPx, font);
+    const EditorSizes editors = EditorSize(placed, places, rowsPx, font);
+    const int captionPx = CaptionPx(placed, places, common, editors.single, rowsPx, font);
+    // An editor never reads larger than the caption beside it.
+    const int editorPx = std::min(editors.single, captionPx);
     TextFit fit;
     fit.captionFontSize = FontSizeFor(captionPx, labelTextSize);
     fit.editorPx = editorPx;
+    fit.notesPx = std::min(editors.notes, editorPx);
     fit.rows = RowShares(placed, common, captionPx, editorPx, font);
     fitInputs_ = inputs;
     fitPlaces_ = places;
@@ -664,24 +670,27 @@ double GLPropertyGrid::CommonCaptionShare(const std::vector<const PropertyGridRo
                            ContentWidthPx(*this));
 }
 
-int GLPropertyGrid::EditorSize(const std::vector<const PropertyGridRow*>& placed,
-                               const std::vector<PropertyGridPlacement>& places, double rowsPx,
-                               TTF& font) const {
+GLPropertyGrid::EditorSizes
+GLPropertyGrid::EditorSize(const std::vector<const PropertyGridRow*>& placed,
+                           const std::vector<PropertyGridPlacement>& places, double rowsPx,
+                           TTF& font) const {
     const int size = ScaledFontPx(editorTextSize, 8, 220);
     const int floor = ShrinkFloorSize(size);
-    std::vector<int> fitted;
+    std::vector<int> single;
+    std::vector<int> notes;
     for (size_t i = 0; i < placed.size(); ++i) {
         const double boxPx = (places[i].y2 - places[i].y1) * rowsPx;
         if (const auto* area = dynamic_cast<const GLTextArea*>(placed[i]->editor)) {
             // Two rows where the box holds two at the floor, else one.
             const int rows = std::clamp(area->RowsInHeight(floor, boxPx), 1, 2);
-            fitted.push_back(LargestFittingSize(
+            notes.push_back(LargestFittingSize(
                 size, floor, [&](int s) { return area->RowsInHeight(s, boxPx) >= rows; }));
         } else {
-            fitted.push_back(BoxTextSize(font, size, boxPx - kEditorBorderPx));
+            single.push_back(BoxTextSize(font, size, boxPx - kEditorBorderPx));
         }
     }
-    return GroupFontSize(size, fitted);
+    const int line = GroupFontSize(size, single);
+    return {line, std::min(line, GroupFontSize(size, notes))};
 }
 
 int GLPropertyGrid::CaptionPx(const std::vector<const PropertyGridRow*>& placed,
@@ -787,7 +796,7 @@ void GLPropertyGrid::SizeEditors(const std::vector<const PropertyGridRow*>& plac
         if (auto* input = dynamic_cast<GLTextInput*>(editor)) {
             input->fontSize = fit.editorPx;
         } else if (auto* area = dynamic_cast<GLTextArea*>(editor)) {
-            area->fontSize = fit.editorPx;
+            area->fontSize = fit.notesPx > 0 ? fit.notesPx : fit.editorPx;
         } else if (auto* value = dynamic_cast<GLLabel*>(editor)) {
             const int px = i < fit.rows.size() ? fit.rows[i].valuePx : fit.editorPx;
             value->fontSize = px < fit.editorPx ? FontSizeFor(px, editorTextSize) : scaled;
@@ -799,6 +808,18 @@ void GLPropertyGrid::SizeEditors(const std::vector<const PropertyGridRow*>& plac
     }
 }
 
+double GLPropertyGrid::RowNeedPx(const PropertyGridRow& row, int captionSize, int editorSize,
+                                 TTF& font) {
+    // The line's ink, and for an editor its box's outline (half inside,
+    // each side) with a pixel spare each side (BoxTextSize) or, for a text
+    // area, its padding around one line.
+    double editor = 2.0 * font.GetInkReach(editorSize) + kEditorBorderPx + 2.0;
+    if (const auto* area = dynamic_cast<const GLTextArea*>(row.editor)) {
+        editor = font.GetCellHeight(editorSize) + 2.0 * area->textPadding + kEditorBorderPx;
+    }
+    return std::max(2.0 * font.GetInkReach(captionSize) + 2.0, editor);
+}
+
 PropertyRowSize GLPropertyGrid::RowSize(const PropertyGridRow& row) const {
     PropertyRowSize size;
     size.height = row.height;
@@ -808,22 +829,52 @@ PropertyRowSize GLPropertyGrid::RowSize(const PropertyGridRow& row) const {
         return size;
     }
     TTF& font = *rend->font;
-    // What the caption and the editor's text need at a size: the line's ink,
-    // and for an editor its box's outline (half inside, each side) with a
-    // pixel spare each side (BoxTextSize) or, for a text area, its padding
-    // around one line.
-    const auto need = [&](int captionSize, int editorSize) {
-        double editor = 2.0 * font.GetInkReach(editorSize) + kEditorBorderPx + 2.0;
-        if (const auto* area = dynamic_cast<const GLTextArea*>(row.editor)) {
-            editor = font.GetCellHeight(editorSize) + 2.0 * area->textPadding + kEditorBorderPx;
-        }
-        return std::max(2.0 * font.GetInkReach(captionSize) + 2.0, editor);
-    };
     const int caption = ScaledFontPx(labelTextSize, 8, 256);
     const int editor = ScaledFontPx(editorTextSize, 8, 256);
-    size.minimum = need(SmallestReadableSize(caption), SmallestReadableSize(editor));
-    size.floor = need(std::min(caption, kReadableFloorPx), std::min(editor, kReadableFloorPx));
+    size.minimum =
+        RowNeedPx(row, SmallestReadableSize(caption), SmallestReadableSize(editor), font);
+    size.floor = RowNeedPx(row, std::min(caption, kReadableFloorPx),
+                           std::min(editor, kReadableFloorPx), font);
     return size;
+}
+
+int GLPropertyGrid::SingleLineSize(const std::vector<const PropertyGridRow*>& placed,
+                                   std::vector<PropertyRowSize>& sizes, double rowsPx) {
+    Rend* rend = CoreRenderer();
+    const int size = ScaledFontPx(editorTextSize, 8, 220);
+    if (rend == nullptr || rend->font == nullptr || !(rowsPx > 0.0)) {
+        return size;
+    }
+    TTF& font = *rend->font;
+    const auto single = [&](size_t i) {
+        return dynamic_cast<const GLTextArea*>(placed[i]->editor) == nullptr;
+    };
+    // A single-line row keeps what its line needs at s, a notes box what
+    // its one row needs at the floor.
+    const auto raised = [&](int s) {
+        std::vector<PropertyRowSize> out = sizes;
+        for (size_t i = 0; i < out.size(); ++i) {
+            out[i].minimum = single(i) ? RowNeedPx(*placed[i], s, s, font) : out[i].floor;
+            out[i].floor = std::min(out[i].floor, out[i].minimum);
+        }
+        return out;
+    };
+    // The largest size whose single-line rows all keep what it needs, the
+    // notes taking what is left (at least what they need at the floor).
+    const auto fits = [&](int s) {
+        const std::vector<PropertyRowSize> at = raised(s);
+        const std::vector<PropertyGridPlacement> places =
+            PlacePropertyRows(at, columnPairs, columnMajor, labelFraction, rowGap, rowsPx);
+        for (size_t i = 0; i < at.size(); ++i) {
+            if (single(i) && (places[i].y2 - places[i].y1) * rowsPx < at[i].minimum - 1e-6) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const int fitted = LargestFittingSize(size, ShrinkFloorSize(size), fits);
+    sizes = raised(fitted);
+    return fitted;
 }
 
 void GLPropertyGrid::StyleRowLabel(GLLabel* label) const {

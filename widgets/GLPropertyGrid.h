@@ -230,6 +230,14 @@ private:
     // The row as the placement takes it, its minimum and floor from the
     // font's ink at the caption and editor sizes.
     PropertyRowSize RowSize(const PropertyGridRow& row) const;
+    // The pixels a row needs within its box for its caption at captionSize
+    // and its editor's line (a notes box's one row) at editorSize.
+    static double RowNeedPx(const PropertyGridRow& row, int captionSize, int editorSize, TTF& font);
+    // The single-line editors' one size: the largest at which every
+    // single-line row keeps what it needs when the rows share rowsPx, the
+    // notes taking the rest; the rows' minimums (sizes) raised to it.
+    int SingleLineSize(const std::vector<const PropertyGridRow*>& placed,
+                       std::vector<PropertyRowSize>& sizes, double rowsPx);
     // The sizes of the grid's texts in the rows as placed (places, each
     // row's boxes from the common caption share): one for every caption (a
     // label's fontSize), so that they do not read at several sizes side by
@@ -238,6 +246,7 @@ private:
     struct TextFit {
         int captionFontSize = 0;
         int editorPx = 0;
+        int notesPx = 0;
         std::vector<RowShare> rows;
     };
     TextFit FitTexts(const std::vector<const PropertyGridRow*>& placed,
@@ -246,12 +255,17 @@ private:
     // The caption share of a pair common to the rows: what the longest
     // caption needs at the caption size, at most half the pair.
     double CommonCaptionShare(const std::vector<const PropertyGridRow*>& placed, TTF& font) const;
-    // The editors' size: editorTextSize, else the largest at which every
-    // editor's line stays inside its outline and every notes box shows two
-    // rows (or all it can at the floor).
-    int EditorSize(const std::vector<const PropertyGridRow*>& placed,
-                   const std::vector<PropertyGridPlacement>& places, double rowsPx,
-                   TTF& font) const;
+    // The editors' sizes: for the single-line ones editorTextSize, else the
+    // largest at which every line stays inside its outline; for the notes
+    // (a kind of their own) the largest, no larger, at which every notes
+    // box shows two rows (or all it can at the floor).
+    struct EditorSizes {
+        int single = 0;
+        int notes = 0;
+    };
+    EditorSizes EditorSize(const std::vector<const PropertyGridRow*>& placed,
+                           const std::vector<PropertyGridPlacement>& places, double rowsPx,
+                           TTF& font) const;
     // The captions' size: labelTextSize where each fits, else the least of
     // the sizes each is drawn at (as a label fits a line) in the widest box
     // its row gives it: the common share; for a caption too long for it at
