@@ -311,6 +311,11 @@ void GLTreeView::ForEachNode(Visit&& visit) const {
 }
 
 void GLTreeView::CountLabel(const VisibleRow& row) const {
+    // The tree's structure (its root and groups) sets the labels' size; a
+    // leaf's label, the grower's own name, is cut alone where it is long.
+    if (!row.node->IsParent()) {
+        return;
+    }
     const auto depth = static_cast<size_t>(std::max(row.depth, 0));
     if (depth >= longestLabels_.size()) {
         longestLabels_.resize(depth + 1, 0);
@@ -751,9 +756,9 @@ int GLTreeView::LabelSize(double left, double right, double rowHeight) const {
     if (rend == nullptr || rend->font == nullptr) {
         return size;
     }
-    // Every row the tree lists, shown or scrolled out, so that scrolling
-    // never changes the size: the longest label at each depth is the
-    // tightest there.
+    // Every parent the tree lists, shown or scrolled out, so that scrolling
+    // never changes the size: the longest parent's label at each depth is
+    // the tightest there.
     GetVisibleRows();
     const std::vector<size_t>& longest = longestLabels_;
     const double rowPx = rowHeight * CurrentScreenPixels().height / 2.0;

@@ -191,8 +191,8 @@ public:
     int GetFontPx(double rowHeight) const;
     // The one size of every label in a tree from left to right with rows
     // rowHeight high: the largest, from GetFontPx down to the floor, at
-    // which the tightest label listed (shown or scrolled out) fits its room
-    // (GroupFontSize).
+    // which the tightest parent's label listed (shown or scrolled out) fits
+    // its room (GroupFontSize); a leaf's label never lowers it.
     int LabelSize(double left, double right, double rowHeight) const;
 
     // The bar (not owned, may be null) follows the rows from now on.
@@ -303,11 +303,11 @@ private:
     mutable size_t nextShownMemo_ = 0;
 
     mutable std::vector<VisibleRow> rows_;
-    // The most characters of a listed label at each depth, built with the
-    // rows; a label written in place counts once it is shown or the rows
-    // are built again.
+    // The most characters of a listed parent's label at each depth, built
+    // with the rows; a label written in place counts once it is shown or the
+    // rows are built again.
     mutable std::vector<size_t> longestLabels_;
-    // Raises longestLabels_ at the row's depth to its label.
+    // Raises longestLabels_ at the row's depth to its label, for a parent.
     void CountLabel(const VisibleRow& row) const;
     mutable bool rowsValid_ = true;
     // The number of visible rows, kept through additions without a rebuild.
