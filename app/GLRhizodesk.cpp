@@ -335,6 +335,7 @@ void GLRhizodesk::BuildTreePane(GLPanel& left) {
         filter->fontSize = 22;
         filter->scaleFontWithHeight = false;
         filter->visibleRows = 9;
+        filter->ownItems = true;
         filter->onSelectionChanged.push_back(Handler([this](int) { RebuildTree(); }));
         return filter;
     };
@@ -368,6 +369,7 @@ void GLRhizodesk::BuildTimelinePane(GLPanel& bottom) {
     eventTypeDropdown->fontSize = 18;
     eventTypeDropdown->scaleFontWithHeight = false;
     eventTypeDropdown->borderWidth = 3.0;
+    eventTypeDropdown->ownItems = true;
     if (eventTypeDropdown->boxColor) {
         eventTypeDropdown->boxColor->r = 0.1f;
         eventTypeDropdown->boxColor->g = 0.13f;
@@ -412,6 +414,7 @@ void GLRhizodesk::BuildTimelinePane(GLPanel& bottom) {
     inlineTypeEditor->fontSize = 22;
     inlineTypeEditor->scaleFontWithHeight = false;
     inlineTypeEditor->SetItems(EventTypeNames());
+    inlineTypeEditor->ownItems = true;
 
     inlineDetailsEditor = AddToPanel<GLTextInput>(bottom, 8, 44030, {0.0, 0.0, 0.0, 0.0});
     inlineDetailsEditor->visible = false;

@@ -394,6 +394,16 @@ bool ElideToWidth(const std::string& text, double widthPx, int cellPx, std::stri
     return true;
 }
 
+bool ElideKeepingFirstWordToWidth(const std::string& text, double widthPx, int cellPx,
+                                  SharedEnds shared, std::string& out) {
+    const size_t cells = CellsInWidth(widthPx, cellPx);
+    if (Utf8CharCount(text) <= cells) {
+        return false;
+    }
+    out = ElideKeepingFirstWord(text, shared, cells);
+    return true;
+}
+
 ReadableLine FitReadableLine(const FontCells& font, int size, const std::string& text,
                              double widthPx, double heightPx, size_t headBytes, int largest,
                              SharedEnds shared) {

@@ -143,6 +143,12 @@ std::string ElideKeepingFirstWord(const std::string& text, SharedEnds shared, si
 // where it has no room for a mark and one character.
 std::string MarkCutLine(const std::string& line, size_t first, size_t cells);
 
+// When the text is wider than widthPx in cells of cellPx: true, with its
+// ElideKeepingFirstWord (shared) in the cells that fit in out: a long value
+// cut alone at its kind's size. False (out untouched) when it fits.
+bool ElideKeepingFirstWordToWidth(const std::string& text, double widthPx, int cellPx,
+                                  SharedEnds shared, std::string& out);
+
 // A path in at most maxCells characters: itself when it is no longer, else
 // "..." between as much of its start as fits, up to a separator, and its end
 // from a separator (the file and as many of its folders as fit):

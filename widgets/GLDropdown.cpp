@@ -199,8 +199,21 @@ void GLDropdown::ListSpanFor(double boxTop, double boxBottom, int rows, double& 
 }
 
 void GLDropdown::GetListRect(double& left, double& top, double& right, double& bottom) const {
+    // As wide as its longest item needs, within the screen, starting at the
+    // box's left edge or moved left to stay inside the screen.
+    double widthPx = 0.0;
+    ListFontSize(widthPx);
+    const ScreenPixels screen = CurrentScreenPixels();
+    const double width = 2.0 * widthPx / screen.width;
+    const double margin = 2.0 * kListMarginPx / screen.width;
     left = x1;
-    right = x2;
+    right = x1 + std::max(width, x2 - x1);
+    if (right > 1.0 - margin && right - left > x2 - x1) {
+        const double shift =
+            std::min(right - (1.0 - margin), std::max(left - (-1.0 + margin), 0.0));
+        left -= shift;
+        right -= shift;
+    }
     ListSpanFor(y1, y2, ShownRows(), top, bottom);
 }
 
@@ -466,50 +479,87 @@ void GLDropdown::Draw(double dx1, double dy1, double dx2, double dy2, double off
     if (rend->font != nullptr && Paintable(textColor)) {
         // The text ends as far left of the arrow as it starts right of the
         // box's edge.
-        DrawItemText(selectedIndex, left, right - 2.0 * a, top, bottom, true);
+        DrawItemText(selectedIndex, left, right - 2.0 * a, top, bottom, ItemFontSize(), true);
     }
 }
 
 const std::vector<SharedEnds>& GLDropdown::ItemEnds() const {
     if (itemEnds_.size() != model->items.size()) {
-        std::vector<std::string_view> keys;
-        keys.reserve(model->items.size());
-        for (size_t i = 0; i < model->items.size(); ++i) {
-            const size_t head = model->HeadOf(static_cast<int>(i));
-            keys.push_back(std::string_view(model->items[i])
-                               .substr(0, head > 0 ? head : std::string_view::npos));
-        }
+        std::vector<std::string_view> keys(model->items.begin(), model->items.end());
         itemEnds_ = SharedWithNeighbours(keys);
     }
     return itemEnds_;
 }
 
+int GLDropdown::ItemFontSize() const {
+    Rend* rend = CoreRenderer();
+    const int size = BoxFontSize();
+    if (!ownItems || rend == nullptr || rend->font == nullptr) {
+        return size;
+    }
+    size_t longest = 0;
+    for (const std::string& item : model->items) {
+        longest = std::max(longest, Utf8CharCount(item));
+    }
+    // The room DrawItemText gives the box's text: short of the arrow and
+    // of the padding.
+    const double widthPx =
+        (x2 - x1 - 2.0 * ArrowWidth(x2 - x1)) * CurrentScreenPixels().width / 2.0 - textPadding;
+    TTF& font = *rend->font;
+    return FitFontSize(size, ShrinkFloorSize(size), longest, widthPx,
+                       [&font](int s) { return font.GetCellWidth(s); });
+}
+
+int GLDropdown::ListFontSize(double& widthPx) const {
+    Rend* rend = CoreRenderer();
+    const ScreenPixels screen = CurrentScreenPixels();
+    const int size = ItemFontSize();
+    widthPx = (x2 - x1) * screen.width / 2.0;
+    if (rend == nullptr || rend->font == nullptr) {
+        return size;
+    }
+    size_t longest = 0;
+    for (const std::string& item : model->items) {
+        longest = std::max(longest, Utf8CharCount(item));
+    }
+    // The text's padding at both ends and the outline's inner half.
+    const double extra = 2.0 * textPadding + (drawBorder ? borderWidth : 0.0) + 1.0;
+    const double most = screen.width - 2.0 * kListMarginPx;
+    TTF& font = *rend->font;
+    const auto need = [&](int s) {
+        return static_cast<double>(longest) * font.GetCellWidth(s) + extra;
+    };
+    const int fitted =
+        LargestFittingSize(size, ShrinkFloorSize(size), [&](int s) { return need(s) <= most; });
+    widthPx = std::clamp(need(fitted), widthPx, std::max(most, widthPx));
+    return fitted;
+}
+
 void GLDropdown::DrawItemText(int index, double left, double right, double top, double bottom,
-                              bool clip) const {
+                              int size, bool clip) const {
     Rend* rend = CoreRenderer();
     const ScreenPixels screen = CurrentScreenPixels();
     TTF& font = *rend->font;
     const std::string* item = GetItem(index);
     const std::string& text = item != nullptr ? *item : kNoItemText;
-    const size_t head = item != nullptr ? model->HeadOf(index) : 0;
     const double widthPx = (right - left) * screen.width / 2.0 - textPadding;
-    // Only the width counts: a box lower than the font's line still holds
-    // its letters. Where it is shortened, it still reads apart from the
-    // other items.
+    // At the size of its kind; where it is too long there it is cut alone,
+    // keeping its first word and what tells it from the other items.
     const SharedEnds shared =
         item != nullptr ? ItemEnds()[static_cast<size_t>(index)] : SharedEnds{};
-    const ReadableLine line =
-        FitReadableLine(font, NominalFontSize(), text, widthPx, 1e9, head, BoxFontSize(), shared);
-    const std::string& shown = line.shortened ? line.text : text;
+    std::string cut;
+    const bool shortened =
+        ElideKeepingFirstWordToWidth(text, widthPx, font.GetCellWidth(size), shared, cut);
+    const std::string& shown = shortened ? cut : text;
     const auto x = ToFloat(left + textPadding / screen.width);
     const auto y = ToFloat((top + bottom) / 2.0);
     const bool fits =
-        !clip || BoxFitsClip(TextLineBox(Utf8CharCount(shown), x, y, font.GetCellWidth(line.size),
-                                         font.GetCellHeight(line.size), 0, screen),
+        !clip || BoxFitsClip(TextLineBox(Utf8CharCount(shown), x, y, font.GetCellWidth(size),
+                                         font.GetCellHeight(size), 0, screen),
                              left, top, right, bottom, screen);
     const ScopedWidgetClip scoped(left, top, right, bottom, !fits);
     const ScopedTextState textState;
-    font.DrawText(shown.c_str(), x, y, 0.0f, line.size, *textColor);
+    font.DrawText(shown.c_str(), x, y, 0.0f, size, *textColor);
 }
 
 void GLDropdown::DrawOverlay(double dx1, double dy1, double dx2, double dy2, double offsetX,
@@ -528,6 +578,8 @@ void GLDropdown::DrawOverlay(double dx1, double dy1, double dx2, double dy2, dou
     bottom += offsetY;
     const double rowHeight = dy1 - dy2;
     const int rows = std::min(ShownRows(), GetItemCount() - scrollIndex);
+    double widthPx = 0.0;
+    const int size = ListFontSize(widthPx);
     {
         const Rend::FlatState flat = rend->BeginFlat();
         FillBox(left, top, right, bottom, listColor.get());
@@ -546,7 +598,7 @@ void GLDropdown::DrawOverlay(double dx1, double dy1, double dx2, double dy2, dou
             for (int i = 0; i < rows; ++i) {
                 if (GetItem(scrollIndex + i) != nullptr) {
                     DrawItemText(scrollIndex + i, left, right, top - i * rowHeight,
-                                 top - (i + 1) * rowHeight, false);
+                                 top - (i + 1) * rowHeight, size, false);
                 }
             }
         }

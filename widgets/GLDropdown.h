@@ -119,8 +119,10 @@ public:
     // screen's bottom edge, or down from the top edge when that passes too.
     static void ListSpanFor(double boxTop, double boxBottom, int rows, double& top, double& bottom);
     // The open list's rectangle, of the stored box rectangle (without any
-    // offset): the box's width, ShownRows rows as tall as the box, placed by
-    // ListSpanFor.
+    // offset): as wide as its longest item needs at the list's size, at
+    // least the box's width and within the screen (moved left where it
+    // would pass the right edge), ShownRows rows as tall as the box, placed
+    // by ListSpanFor.
     void GetListRect(double& left, double& top, double& right, double& bottom) const;
     // The item under a point of the open, non-empty list (less the scroll
     // offset), else -1.
@@ -138,6 +140,9 @@ public:
     // past the box's outline (BoxTextSize), no larger than largestFontPx:
     // the largest an item is drawn.
     int BoxFontSize() const;
+    // The size of the box's item: BoxFontSize; with ownItems, the largest
+    // from there down to the floor at which every item is whole in the box.
+    int ItemFontSize() const;
     // The least width in pixels of a box whose item, short of the arrow,
     // has textPx (its padding included).
     static double WidthPxForText(double textPx);
@@ -173,6 +178,10 @@ public:
     // Items are drawn no larger than this (pixels), so that a list reads no
     // larger than the texts beside it; 0 or less: no limit.
     int32_t largestFontPx = 0;
+    // The items are the owner's own texts (a filter's choices), not the
+    // grower's: they are drawn at the largest size at which every one of
+    // them is whole in the box, rather than cut there.
+    bool ownItems = false;
     GLScrollBarV* scrollBar = nullptr;
     Listeners<int> onSelectionChanged;
     Listeners<bool> onOpenChanged;
@@ -194,17 +203,22 @@ private:
     void DrawOutline(double left, double top, double right, double bottom) const;
     // The text of the item at index ("(select item)" for none) in the room
     // from left to right (the box short of its arrow, or a row of the
-    // list), textPadding in from both ends: smaller where it would run past
-    // right, then shortened around "..." with its head getting the room
-    // first, keeping what tells it from the other items (FitReadableLine
-    // with ItemEnds); clipped to the room only where it is still too tall,
-    // when clip is set.
-    void DrawItemText(int index, double left, double right, double top, double bottom,
+    // list), textPadding in from its left end, at size: where it is too
+    // long there, cut around "..." keeping its first word and what tells it
+    // from the other items (ElideKeepingFirstWord with ItemEnds); clipped to
+    // the room only where it is still too tall, when clip is set.
+    void DrawItemText(int index, double left, double right, double top, double bottom, int size,
                       bool clip) const;
-    // What each item shares at its ends with the others: of its head where
-    // it has one, else of the whole item. Worked out again after the items
-    // change (SetItems, AddItem, Clear, SetModel, GetItems) or where their
-    // count is not the one it was worked out for.
+    // The one size of the open list's items: the box's (ItemFontSize), else
+    // the largest down to the floor at which the longest item is whole in
+    // a list as wide as the screen allows; widthPx the list's width then,
+    // at least the box's.
+    int ListFontSize(double& widthPx) const;
+    // What the open list keeps from the screen's edges, in pixels.
+    static constexpr double kListMarginPx = 4.0;
+    // What each item shares at its ends with the others. Worked out again
+    // after the items change (SetItems, AddItem, Clear, SetModel, GetItems)
+    // or where their count is not the one it was worked out for.
     const std::vector<SharedEnds>& ItemEnds() const;
     bool InListRect(double x, double y) const;
     // The arrow's width in a box that wide (normalised device coordinates):

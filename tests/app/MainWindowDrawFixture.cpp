@@ -181,18 +181,14 @@ std::string MainWindowDrawFixtureOf<Screen>::ShownListItem(const std::vector<uin
         return {};
     }
     const std::vector<std::string>& items = list.GetItems();
-    std::vector<std::string_view> keys;
-    for (size_t i = 0; i < items.size(); ++i) {
-        const size_t head = list.model->HeadOf(static_cast<int>(i));
-        keys.push_back(std::string_view(items[i]).substr(0, head > 0 ? head : std::string::npos));
-    }
+    const std::vector<std::string_view> keys(items.begin(), items.end());
     const std::vector<SharedEnds> ends = SharedWithNeighbours(keys);
     const auto i = static_cast<size_t>(index);
     const auto shownAt = [&](int s) {
-        return ElideHeadFirst(items[i], list.model->HeadOf(index), ListItemCells(list, s), ends[i]);
+        return ElideKeepingFirstWord(items[i], ends[i], ListItemCells(list, s));
     };
     std::string shown;
-    const int at = LineShownAt(px, shownAt, list.BoxFontSize(), l + list.textPadding / kFrameW,
+    const int at = LineShownAt(px, shownAt, list.ItemFontSize(), l + list.textPadding / kFrameW,
                                top - rowH / 2.0, drawn.right, ink, &shown);
     if (size != nullptr) {
         *size = at;

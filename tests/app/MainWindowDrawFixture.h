@@ -85,9 +85,8 @@ protected:
 
     // What the open list shows of the item at index, as the font draws it
     // (LineShownAt) and as its row's room cuts it at each size
-    // (ElideHeadFirst with its head and what it shares with the other
-    // items): the line, empty when the row shows none of those; its size
-    // in size.
+    // (ElideKeepingFirstWord with what it shares with the other items): the
+    // line, empty when the row shows none of those; its size in size.
     std::string ShownListItem(const std::vector<uint8_t>& px, const GLDropdown& list, int index,
                               int* size = nullptr);
     // The cells an item of the open list has at a size.

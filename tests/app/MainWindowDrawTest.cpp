@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -329,7 +330,7 @@ TEST_F(MainWindowDrawTest, NamesThatDifferAtTheirEndsStayApartWhereTheGrowerPick
     }
 
     // The open Mother Plant list: its first item is "None", then the two
-    // plants, each ending in its own name's end, not in the strain.
+    // plants, each whole with its strain, the list as wide as they need.
     window->properties->SetPropertyText("Name", "Plant 3");
     GLDropdown& mothers = *window->properties->motherDropdown;
     mothers.SetOpen(true, false);
@@ -340,15 +341,13 @@ TEST_F(MainWindowDrawTest, NamesThatDifferAtTheirEndsStayApartWhereTheGrowerPick
         ASSERT_NE(item, items.end()) << name;
         const std::string shown =
             ShownListItem(px, mothers, static_cast<int>(item - items.begin()));
-        const std::string end = name.substr(name.size() - 6);
-        EXPECT_TRUE(shown.size() > end.size() && shown.substr(shown.size() - end.size()) == end)
-            << "the list's item of " << name << " does not end in its name's end: " << shown;
+        EXPECT_EQ(shown, *item) << "the list's item of " << name << " is not whole";
     }
 }
 
 // The open Mother Plant list, at the usual split and with the right pane
-// narrowed: an item whose name and strain fit whole shows both whole,
-// " - <strain>" included; only one too long for the row is shortened.
+// narrowed: every item shows whole, " - <strain>" included, the long one
+// too (the list is wider than its box for it; it was shortened).
 TEST_F(MainWindowDrawTest, TheMotherListShowsNameAndStrainWhereTheyFitWhole) {
     AddStrain("Haze", 8);
     AddStrain("Gorilla Glue Number Four", 8);
@@ -377,33 +376,26 @@ TEST_F(MainWindowDrawTest, TheMotherListShowsNameAndStrainWhereTheyFitWhole) {
         const auto longest =
             std::find(items.begin(), items.end(), "Mother 7 - Gorilla Glue Number Four");
         ASSERT_NE(longest, items.end());
-        EXPECT_NE(ShownListItem(px, mothers, static_cast<int>(longest - items.begin())).find("..."),
-                  std::string::npos)
-            << "the long item is not shortened: this shows nothing at the split " << ratio;
+        EXPECT_EQ(ShownListItem(px, mothers, static_cast<int>(longest - items.begin())), *longest)
+            << "the long item is not whole at the split " << ratio;
         mothers.SetOpen(false, false);
     }
 }
 
-// Where the Mother Plant list shortens "<name> - <strain>" (too long for its
-// row even at the 10 px floor), a name is cut only where it does not fit by
-// itself: one that fits shows whole, its strain cut after " - B" or dropped
-// with its " - ", and a cut never follows a name straight ("Bulk Archived
-// 1..." would read as the start of "Bulk Archived 10" beside it).
-TEST_F(MainWindowDrawTest, TheMotherListCutsANameOnlyWhereItDoesNotFit) {
+// Names sized by the Mother Plant list's box at the floor, twins among
+// them and one longer than the box: the open list shows every item whole,
+// " - Big Batch" included, all at one size; the closed box, too narrow for
+// them, cuts each keeping its first word and what tells the twins apart.
+TEST_F(MainWindowDrawTest, TheOpenMotherListShowsEveryItemWholeTheBoxCutsThemApart) {
     AddStrain("Big Batch", 8);
     const Plant keeper = AddSelectedPlant("Keeper", "Big Batch");
-    // Names sized by the list's room at the floor: two twins with room for
-    // themselves but not for " - B..." beside them, one as long as the
-    // room, one with room for " - B..." exactly and one longer than the room.
     const GLDropdown& list = *window->properties->motherDropdown;
-    const int smallest = std::min(ShrinkFloorSize(list.NominalFontSize()), list.BoxFontSize());
-    const size_t cells = ListItemCells(list, smallest);
+    const size_t cells = ListItemCells(list, list.ItemFontSize());
     ASSERT_GE(cells, 14u);
     const std::string words = "Bulk Archived Plants Of The Spring Lot In Tent Four Five Six";
     const auto stem = [&](size_t n) { return words.substr(0, n); };
     const std::vector<std::string> names = {stem(cells - 7) + " 1", stem(cells - 7) + " 10",
-                                            "Mother " + stem(cells - 7), stem(cells - 9) + " 2",
-                                            stem(cells + 3) + " 3"};
+                                            "Mother " + stem(cells - 7), stem(cells + 3) + " 3"};
     for (const std::string& name : names) {
         Plant plant;
         plant.Name = name;
@@ -414,20 +406,36 @@ TEST_F(MainWindowDrawTest, TheMotherListCutsANameOnlyWhereItDoesNotFit) {
     GLDropdown& mothers = *window->properties->motherDropdown;
     mothers.SetOpen(true, false);
     const auto px = DrawFrame();
-    std::vector<std::string> shown;
+    std::set<int> sizes;
     for (const std::string& name : names) {
         const auto& items = mothers.GetItems();
         const auto item = std::find(items.begin(), items.end(), name + " - Big Batch");
         ASSERT_NE(item, items.end()) << name;
-        shown.push_back(ShownListItem(px, mothers, static_cast<int>(item - items.begin())));
-        EXPECT_EQ(shown.back().find(name + "..."), std::string::npos) << shown.back();
+        int size = 0;
+        EXPECT_EQ(ShownListItem(px, mothers, static_cast<int>(item - items.begin()), &size), *item)
+            << "the open list cuts an item";
+        sizes.insert(size);
     }
-    for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(shown[i], names[i]) << "a name that fits is cut";
+    EXPECT_EQ(sizes.size(), 1u) << "the open list reads at several sizes";
+    mothers.SetOpen(false, false);
+    // The twins' closed boxes read apart.
+    std::vector<std::string> closed;
+    for (size_t i = 0; i < 2; ++i) {
+        const auto& items = mothers.GetItems();
+        const auto item = std::find(items.begin(), items.end(), names[i] + " - Big Batch");
+        mothers.SetSelectedIndex(static_cast<int>(item - items.begin()), false);
+        const auto shot = DrawFrame();
+        const auto ink = TextInkOver(shot, mothers, *mothers.textColor);
+        const Box box = BoxOf(mothers);
+        std::vector<uint8_t> bits;
+        for (int y = box.top + 3; y < box.bottom - 3; ++y) {
+            for (int x = box.left + 3; x < box.right - 3; ++x) {
+                bits.push_back(ink(At(shot, x, y)) ? 1 : 0);
+            }
+        }
+        closed.emplace_back(bits.begin(), bits.end());
     }
-    EXPECT_EQ(shown[3], names[3] + " - B...");
-    EXPECT_NE(shown[4].find("..."), std::string::npos) << shown[4];
-    EXPECT_EQ(shown[4].find(" - "), std::string::npos) << shown[4];
+    EXPECT_NE(closed[0], closed[1]) << "the twins' closed boxes read the same";
 }
 
 // Tab from Name walks the grid's editors in the order the grower reads
