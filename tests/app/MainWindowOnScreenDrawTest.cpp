@@ -22,6 +22,7 @@
 #include "widgets/GLPropertyGrid.h"
 #include "widgets/GLSplitter.h"
 #include "widgets/GLTable.h"
+#include "widgets/GLTextArea.h"
 #include "widgets/GLTextInput.h"
 #include "widgets/GLTreeView.h"
 
@@ -310,6 +311,7 @@ protected:
             fieldSizes.insert(size);
         }
         EXPECT_LE(fieldSizes.size(), 1u) << "the fields read at several sizes";
+        ExpectNoKindSmallerThanBefore(captionSizes, fieldSizes);
         ExpectAFieldKeepsItsBoxWhileTyped();
 
         ExpectALongMotherChangesNothing(captionPx);
@@ -326,6 +328,30 @@ protected:
                           kSmallestDatePx)
                     << row.label->text << "'s placeholder is not whole";
             }
+        }
+    }
+
+    // The flowering layout (Current Age, Flower Day and Estimated Harvest
+    // beside the harvest's rows) on the program's screen: the captions and
+    // the single-line editors read no smaller than they did before one size
+    // was given to each kind (14 px and, in the left column, 12 px; the
+    // notes' two rows pulled every editor to the 10 px floor), the notes
+    // no larger than the editors; on every screen no editor reads larger
+    // than its caption.
+    void ExpectNoKindSmallerThanBefore(const std::set<int>& captions, const std::set<int>& fields) {
+        ASSERT_FALSE(captions.empty());
+        const int caption = *captions.begin();
+        const PlantPropertyGrid& properties = *window()->properties;
+        for (const int field : fields) {
+            EXPECT_LE(field, caption) << "an editor reads larger than its caption";
+        }
+        const GLTextArea& notes = *properties.notesArea;
+        const GLTextInput& name = *properties.propertyEditors.at("Name");
+        EXPECT_LE(notes.fontSize, name.fontSize) << "the notes read larger than the editors";
+        if (Screen::kFrameW >= 1600) {
+            EXPECT_GE(caption, 14) << "the captions read smaller than before";
+            ASSERT_FALSE(fields.empty());
+            EXPECT_GE(*fields.begin(), 12) << "the editors read smaller than before";
         }
     }
 
@@ -405,6 +431,7 @@ protected:
         const auto& rows = tree.GetVisibleRows();
         std::set<int> sizes;
         std::vector<std::vector<uint8_t>> bulk;
+        double tightest = 1e9; // the most pixels a character of a group's label has
         for (int i = tree.scrollIndex; i < static_cast<int>(rows.size()); ++i) {
             const GLTreeView::VisibleRow& row = rows[static_cast<size_t>(i)];
             const std::string& label = row.node->label;
@@ -439,8 +466,14 @@ protected:
             sizes.insert(size);
             const TextMatch whole =
                 MatchTextAt(px, label, size, pen, top - h / 2.0, ink, FontInk());
-            if (!ShowsText(whole) || whole.ink.right < drawn.right - 1) {
-                EXPECT_EQ(size, kReadableFloorPx) << label << " is cut above the floor";
+            // The tree's groups set the size; a plant's long name is cut
+            // alone at it.
+            const bool cut = !ShowsText(whole) || whole.ink.right < drawn.right - 1;
+            EXPECT_FALSE(cut && row.node->IsParent() && size > kReadableFloorPx)
+                << label << " is a group's, cut above the floor";
+            if (row.node->IsParent()) {
+                const double roomPx = Px(tree.x2) - tree.borderWidth - Px(pen);
+                tightest = std::min(tightest, roomPx / static_cast<double>(label.size()));
             }
             if (label.rfind("Bulk Archived", 0) == 0) {
                 bulk.emplace_back();
@@ -452,6 +485,11 @@ protected:
             }
         }
         EXPECT_EQ(sizes.size(), 1u) << "the tree's labels read at several sizes";
+        // No smaller than the groups need: "Northern Lights Keeper Long"
+        // drew every label at the floor.
+        const int size = sizes.empty() ? 0 : *sizes.begin();
+        EXPECT_TRUE(size == tree.GetFontPx(h) || this->R().font->GetCellWidth(size + 1) > tightest)
+            << "the labels are drawn at " << size << " px, smaller than the groups need";
         ASSERT_EQ(bulk.size(), 2u);
         EXPECT_NE(bulk[0], bulk[1]) << "the two Bulk Archived plants read the same";
     }
