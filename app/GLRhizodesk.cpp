@@ -394,6 +394,9 @@ void GLRhizodesk::BuildTimelinePane(GLPanel& bottom) {
     timelineTable->buttonColumnA = 0;
     timelineTable->buttonColumnB = 1;
     timelineTable->clickEditColumn = 2;
+    // The details are the grower's words: cut alone, never shrinking the
+    // dates and types beside them.
+    timelineTable->cutAloneColumns = {2};
     timelineModel = std::make_shared<GLTableModel>();
     timelineModel->headers = {"Date", "Type", "Details"};
     timelineTable->SetModel(timelineModel);

@@ -168,6 +168,9 @@ void PhotoWindow::Build(GLWindow& window) {
     table->SetColumnFractions(kColumnFractions);
     table->fontSize = kTableFontPx;
     table->scaleFontWithHeight = false;
+    // A caption and a path are the grower's: cut alone, never shrinking
+    // the dates and states beside them.
+    table->cutAloneColumns = {kPhotoCaptionColumn, kPhotoFileColumn};
     table->headerHeightPx = 36.0;
     table->rowHeightPx = 38.0;
     table->visibleRows = 40;

@@ -765,6 +765,8 @@ void PlantTimeline::PlaceInlineDateEditor() {
         // to the table (what was typed is judged as when it is left).
         editor->SetVisible(false);
     }
+    // An editor over a cell reads as the cells beside it.
+    editor->fontSize = widgets_.table->TextSize();
 }
 
 void PlantTimeline::PlaceInlineTypeEditor() {
@@ -776,6 +778,8 @@ void PlantTimeline::PlaceInlineTypeEditor() {
     if (!PlaceChildOverCell(*editor, *widgets_.table, *widgets_.panel, typeEditorRow, 1)) {
         editor->SetVisible(false);
     }
+    editor->fontSize = widgets_.table->TextSize();
+    editor->largestFontPx = editor->fontSize;
 }
 
 void PlantTimeline::PlaceInlineDetailsEditor() {
@@ -787,4 +791,5 @@ void PlantTimeline::PlaceInlineDetailsEditor() {
     if (!PlaceChildOverCell(*editor, *widgets_.table, *widgets_.panel, detailsEditorRow, 2)) {
         editor->SetVisible(false);
     }
+    editor->fontSize = widgets_.table->TextSize();
 }

@@ -185,6 +185,11 @@ public:
 
     // Geometry, from the stored rectangle and the fields at each call.
     int GetFontSize() const;
+    // The one size every text of the table is drawn at, the edited one and
+    // the headers too: the largest from GetFontSize down to the floor at
+    // which every header and every shown text of a column not in
+    // cutAloneColumns is whole. An owner's editor over a cell draws at it.
+    int TextSize() const;
     double GetHeaderHeight() const;
     double GetRowHeight() const;
     int GetFullyVisibleRowCount() const;
@@ -317,6 +322,9 @@ public:
     double resizeGrabPx = 8.0;
     double minColumnWidthPx = 56.0;
     bool alwaysShowScrollBars = false;
+    // Columns of long values (notes a user writes): their texts never set
+    // TextSize, and where one is too long at it, it is cut alone.
+    std::vector<int> cutAloneColumns;
     int32_t buttonColumnA = -1;
     int32_t buttonColumnB = -1;
     // The row whose cell button in that column has its popup open (its
@@ -432,35 +440,42 @@ private:
     void AddBandFills(Frame& frame, const FrameGeometry& g) const;
     void AddSelectionFills(Frame& frame, const FrameGeometry& g) const;
     void AddGridLines(Frame& frame, const FrameGeometry& g) const;
-    void AddHeaderTitles(Frame& frame, const FrameGeometry& g) const;
-    void AddBodyCells(Frame& frame, const FrameGeometry& g) const;
+    // The headers and the body's texts at the table's one size (FitTexts).
+    void AddHeaderTitles(Frame& frame, const FrameGeometry& g, int size) const;
+    struct TextsFit;
+    void AddBodyCells(Frame& frame, const FrameGeometry& g, const TextsFit& fit) const;
     // A read-only text in roomPx (TextRoomPx) of rows heightNdc high: its
     // size (no larger than largest, when above 0) and, where even the
     // smallest readable size is too wide, its start and end around "..."
     // (keeping what tells it from the texts beside it, shared) kept in the
     // frame and drawn instead (FitReadableLine).
+    // In a column of cutAloneColumns the text keeps largest and is cut
+    // keeping its first word (ElideKeepingFirstWord) instead.
     void FitCellText(Frame& frame, CellText& cell, double roomPx, double heightNdc,
-                     const FrameGeometry& g, int largest = 0, SharedEnds shared = {}) const;
+                     const FrameGeometry& g, int largest = 0, SharedEnds shared = {},
+                     bool cutAlone = false) const;
+    bool CutsAlone(int c) const;
     // The room in pixels a column's text has from its pen: the column up to
     // its right edge, or the table's where the column runs past it, short
     // of its arrow (in a body cell, arrow set) and of the inset.
     double TextRoomPx(int c, const FrameGeometry& g, bool arrow) const;
-    // Per column, the size its shown texts (not the one being edited) take:
-    // the smallest of those each would be drawn at; and, where one of them
-    // is still shortened there, what each shown text shares with the
-    // others at its ends (empty otherwise).
-    struct ColumnFit {
+    // The one size of the table's texts (TextSize), and per column, where
+    // one of its shown texts is still shortened at it, what each shown text
+    // shares with the others at its ends (empty otherwise).
+    struct TextsFit {
         int size = 0;
-        std::vector<SharedEnds> ends;
+        std::vector<std::vector<SharedEnds>> ends;
     };
-    std::vector<ColumnFit> FitColumnTexts(const FrameGeometry& g) const;
+    TextsFit FitTexts(const FrameGeometry& g) const;
+    // The geometry of the stored rectangle, as a frame lays it out.
+    FrameGeometry Geometry() const;
     // How far left of its cell's right edge the arrow of a button column
     // reaches (0 in another column).
     double ArrowReach(int c, const FrameGeometry& g) const;
     // The edit cell's text scrolled by editScrollCells, its selection (a
     // fill over the cell's band from top to bottom) and its caret.
     void AddEditedText(Frame& frame, CellText& cell, double top, double bottom, bool caretOn,
-                       const FrameGeometry& g) const;
+                       const FrameGeometry& g, int size) const;
     // The arrow of a cell in a button column, pointing up on the open row.
     void PlaceCellArrow(CellText& cell, int row, int c, double middle,
                         const FrameGeometry& g) const;

@@ -53,11 +53,7 @@ struct GLTable::FrameGeometry {
     double ClipY(double y) const { return std::clamp(y, bottom, top); }
 };
 
-bool GLTable::BuildFrame(Frame& frame) const {
-    frame.Clear();
-    if (!visible || !HasSize()) {
-        return false;
-    }
+GLTable::FrameGeometry GLTable::Geometry() const {
     FrameGeometry g;
     g.m = Measure();
     g.pxX = 2.0 / g.m.screen.width;
@@ -73,12 +69,29 @@ bool GLTable::BuildFrame(Frame& frame) const {
     double contentWidth = 0.0;
     GetColumnEdges(edges_, contentWidth);
     g.edges = &edges_;
+    return g;
+}
+
+int GLTable::TextSize() const {
+    if (!HasSize()) {
+        return GetFontSize();
+    }
+    return FitTexts(Geometry()).size;
+}
+
+bool GLTable::BuildFrame(Frame& frame) const {
+    frame.Clear();
+    if (!visible || !HasSize()) {
+        return false;
+    }
+    const FrameGeometry g = Geometry();
+    const TextsFit fit = FitTexts(g);
 
     AddBandFills(frame, g);
     AddSelectionFills(frame, g);
     AddGridLines(frame, g);
-    AddHeaderTitles(frame, g);
-    AddBodyCells(frame, g);
+    AddHeaderTitles(frame, g, fit.size);
+    AddBodyCells(frame, g, fit);
     return true;
 }
 
@@ -154,7 +167,7 @@ void GLTable::AddGridLines(Frame& frame, const FrameGeometry& g) const {
     }
 }
 
-void GLTable::AddHeaderTitles(Frame& frame, const FrameGeometry& g) const {
+void GLTable::AddHeaderTitles(Frame& frame, const FrameGeometry& g, int size) const {
     const double inset = cellInsetPx / g.m.screen.width;
     // Reserved once, so that the pointers to the titles stay valid.
     frame.titles.reserve(static_cast<size_t>(g.columns));
@@ -177,7 +190,7 @@ void GLTable::AddHeaderTitles(Frame& frame, const FrameGeometry& g) const {
                       y1 - g.m.rows.header / 2.0,
                       title,
                       headerTextColor.get()};
-        FitCellText(frame, cell, TextRoomPx(i, g, false), g.m.rows.header, g);
+        FitCellText(frame, cell, TextRoomPx(i, g, false), g.m.rows.header, g, size);
         frame.cells.push_back(cell);
     }
 }
@@ -187,53 +200,67 @@ double GLTable::TextRoomPx(int c, const FrameGeometry& g, bool arrow) const {
     return (right - g.Edge(c)) * g.m.screen.width / 2.0 - cellInsetPx;
 }
 
-std::vector<GLTable::ColumnFit> GLTable::FitColumnTexts(const FrameGeometry& g) const {
-    std::vector<ColumnFit> fits(static_cast<size_t>(std::max(g.columns, 0)));
-    for (ColumnFit& fit : fits) {
-        fit.size = g.m.font;
-    }
+bool GLTable::CutsAlone(int c) const {
+    return std::find(cutAloneColumns.begin(), cutAloneColumns.end(), c) != cutAloneColumns.end();
+}
+
+GLTable::TextsFit GLTable::FitTexts(const FrameGeometry& g) const {
+    TextsFit fit;
+    fit.size = g.m.font;
+    fit.ends.resize(static_cast<size_t>(std::max(g.columns, 0)));
     Rend* rend = CoreRenderer();
     if (rend == nullptr || rend->font == nullptr) {
-        return fits;
+        return fit;
     }
     TTF& font = *rend->font;
+    const double headerPx = g.m.rows.header * g.m.screen.height / 2.0;
     const double heightPx = g.rowHeight * g.m.screen.height / 2.0;
     const auto shownText = [&](int row, int c) -> const std::string* {
         const std::string* text = GetCell(row, c);
         const bool edited = editing && row == editCellRow && c == editCellColumn;
         return text == nullptr || text->empty() || edited ? nullptr : text;
     };
+    // The table's own words (its headers) and the columns of short values
+    // (dates, names of kinds) set the one size; a long value is cut alone.
+    std::vector<int> fitted;
     for (int c = 0; c < g.columns; ++c) {
-        ColumnFit& fit = fits[static_cast<size_t>(c)];
-        const double roomPx = TextRoomPx(c, g, true);
-        size_t longest = 0;
-        for (int k = 0; k < g.shown; ++k) {
-            if (const std::string* text = shownText(scrollIndex + k, c)) {
-                const size_t chars = Utf8CharCount(*text);
-                longest = std::max(longest, chars);
-                fit.size =
-                    std::min(fit.size, ReadableFontSize(font, g.m.font, chars, roomPx, heightPx));
-            }
-        }
-        if (static_cast<double>(longest) * font.GetCellWidth(fit.size) <= roomPx) {
+        const std::string* title = GetHeader(c);
+        const size_t titleChars = title != nullptr ? Utf8CharCount(*title) : 5;
+        fitted.push_back(
+            ReadableFontSize(font, g.m.font, titleChars, TextRoomPx(c, g, false), headerPx));
+        if (CutsAlone(c)) {
             continue;
         }
+        const double roomPx = TextRoomPx(c, g, true);
+        for (int k = 0; k < g.shown; ++k) {
+            if (const std::string* text = shownText(scrollIndex + k, c)) {
+                fitted.push_back(
+                    ReadableFontSize(font, g.m.font, Utf8CharCount(*text), roomPx, heightPx));
+            }
+        }
+    }
+    fit.size = GroupFontSize(g.m.font, fitted);
+    const double cellPx = font.GetCellWidth(fit.size);
+    for (int c = 0; c < g.columns; ++c) {
+        const double roomPx = TextRoomPx(c, g, true);
         std::vector<std::string_view> texts;
-        texts.reserve(static_cast<size_t>(g.shown));
+        bool shortened = false;
         for (int k = 0; k < g.shown; ++k) {
             const std::string* text = shownText(scrollIndex + k, c);
             texts.push_back(text != nullptr ? std::string_view(*text) : std::string_view());
+            shortened =
+                shortened || static_cast<double>(Utf8CharCount(texts.back())) * cellPx > roomPx;
         }
-        fit.ends = SharedWithNeighbours(texts);
+        if (shortened) {
+            fit.ends[static_cast<size_t>(c)] = SharedWithNeighbours(texts);
+        }
     }
-    return fits;
+    return fit;
 }
 
-void GLTable::AddBodyCells(Frame& frame, const FrameGeometry& g) const {
+void GLTable::AddBodyCells(Frame& frame, const FrameGeometry& g, const TextsFit& fit) const {
     const double inset = cellInsetPx / g.m.screen.width;
     const double rh = g.rowHeight;
-    // A column's shown texts share one size: the one its longest needs.
-    const std::vector<ColumnFit> columnFits = FitColumnTexts(g);
     const uint64_t now = Clock::Ticks();
     // Only the holder that the keys reach draws a caret.
     const bool caretOn = (now / 500) % 2 == 0 && HasFocus() && ShowsFocus();
@@ -263,17 +290,18 @@ void GLTable::AddBodyCells(Frame& frame, const FrameGeometry& g) const {
                           middle,
                           edited ? &editBuffer : GetCell(row, c),
                           textColor.get()};
-            // The edited text keeps its size and scrolls under its caret;
+            // The edited text keeps the size and scrolls under its caret;
             // another stops short of its cell's arrow.
-            cell.size = g.m.font;
+            cell.size = fit.size;
             if (!edited) {
-                const ColumnFit& fit = columnFits[static_cast<size_t>(c)];
+                const std::vector<SharedEnds>& ends = fit.ends[static_cast<size_t>(c)];
                 FitCellText(frame, cell, TextRoomPx(c, g, true), rh, g, fit.size,
-                            fit.ends.empty() ? SharedEnds{} : fit.ends[static_cast<size_t>(k)]);
+                            ends.empty() ? SharedEnds{} : ends[static_cast<size_t>(k)],
+                            CutsAlone(c));
             }
             PlaceCellArrow(cell, row, c, middle, g);
             if (edited) {
-                AddEditedText(frame, cell, top, bottom, caretOn, g);
+                AddEditedText(frame, cell, top, bottom, caretOn, g, fit.size);
             }
             const bool hasText = cell.text != nullptr && !cell.text->empty();
             if (hasText || cell.arrow || cell.caret) {
@@ -284,9 +312,9 @@ void GLTable::AddBodyCells(Frame& frame, const FrameGeometry& g) const {
 }
 
 void GLTable::AddEditedText(Frame& frame, CellText& cell, double top, double bottom, bool caretOn,
-                            const FrameGeometry& g) const {
+                            const FrameGeometry& g, int size) const {
     // Cells of the buffer at the text's left edge: those scrolled out.
-    const double advance = ByteAdvance(g.m.font);
+    const double advance = ByteAdvance(size);
     const auto cells = static_cast<size_t>(std::max(editScrollCells, 0));
     const auto x = [&](size_t byte) {
         const double shown =
@@ -327,7 +355,7 @@ bool GLTable::EditTextBox(EditBox& box) const {
     GetColumnEdges(edges_, contentWidth);
     const auto c = static_cast<size_t>(editCellColumn);
     const double width = CurrentScreenPixels().width;
-    box.advance = ByteAdvance(GetFontSize());
+    box.advance = ByteAdvance(TextSize());
     box.textLeft = edges_[c] + cellInsetPx / width;
     box.left = std::max(edges_[c], x1);
     box.right = std::min(edges_[c + 1], x2);
@@ -378,10 +406,20 @@ void GLTable::PointEditCaret(double pointerX, bool extend, bool drag) {
 }
 
 void GLTable::FitCellText(Frame& frame, CellText& cell, double roomPx, double heightNdc,
-                          const FrameGeometry& g, int largest, SharedEnds shared) const {
+                          const FrameGeometry& g, int largest, SharedEnds shared,
+                          bool cutAlone) const {
     Rend* rend = CoreRenderer();
-    cell.size = g.m.font;
+    cell.size = largest > 0 ? largest : g.m.font;
     if (cell.text == nullptr || cell.text->empty() || rend == nullptr || rend->font == nullptr) {
+        return;
+    }
+    std::string cut;
+    if (cutAlone) {
+        if (ElideKeepingFirstWordToWidth(*cell.text, roomPx, rend->font->GetCellWidth(cell.size),
+                                         shared, cut)) {
+            frame.elided.push_back(std::move(cut));
+            cell.text = &frame.elided.back();
+        }
         return;
     }
     const double heightPx = heightNdc * g.m.screen.height / 2.0;

@@ -132,7 +132,11 @@ protected:
         TTF& font = *R().font;
         const auto shownAt = [&](int size) {
             const auto cells = static_cast<size_t>(roomPx / font.GetCellWidth(size));
-            return ElideApart(text, row < 0 ? SharedEnds{} : ends[static_cast<size_t>(row)], cells);
+            const SharedEnds shared = row < 0 ? SharedEnds{} : ends[static_cast<size_t>(row)];
+            // A caption and a path are cut alone, keeping a first word.
+            const bool alone = row >= 0 && (column == 1 || column == 2);
+            return alone ? ElideKeepingFirstWord(text, shared, cells)
+                         : ElideApart(text, shared, cells);
         };
         std::string shown;
         LineShownAt(px, shownAt, table.fontSize, edges[column] + table.cellInsetPx / W,

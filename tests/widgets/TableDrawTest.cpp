@@ -347,10 +347,13 @@ protected:
 
 } // namespace
 
-// A harvest's details, longer than their column holds even at the 10 px
-// floor, keep their start and their end ("Quality 10.0/10") around "...";
-// every other text of the timeline is whole.
+// One table, one size: a harvest's details, longer than their column holds
+// (the grower's words, a column cut alone), are cut at the size the dates,
+// types and headers take, keeping their first word and their end
+// ("Quality 10.0/10") around "..."; they shrank alone to the 10 px floor
+// beside dates at 22 px. Every other text of the timeline is whole at it.
 TEST_F(TimelineTableDrawTest, AHarvestsDetailsKeepTheirEnd) {
+    table.cutAloneColumns = {2};
     model->rows = {{"2024-04-15", "Stage", ""},
                    {"2024-06-20", "Harvest",
                     "Wet 0.0 g | Dry 10.0 g | Seeds 3 | Cure jars, three weeks, burped daily | "
@@ -365,26 +368,36 @@ TEST_F(TimelineTableDrawTest, AHarvestsDetailsKeepTheirEnd) {
     const double rowPx = table.GetRowHeight() * kFrameH / 2.0;
     const int border = static_cast<int>(std::ceil(table.borderWidth));
     const auto light = [](const RGBA& p) { return p.r > 160 && p.g > 160 && p.b > 160; };
-    // What each cell must show: itself where a readable size fits its room
-    // (short of a button's arrow), else its start and end in the cells that
-    // fit at the floor.
+    const auto roomPx = [&](size_t c) {
+        const double arrowPx = c < 2 ? 1.05 * 14.0 : 0.0;
+        return Px(edges[c + 1]) - Px(edges[c]) - arrowPx - table.cellInsetPx;
+    };
+    // The one size: the largest at which every header, date and type is
+    // whole.
     const auto rows = model->rows;
+    int size = 22;
+    for (size_t c = 0; c < 3; ++c) {
+        size = std::min(size, ReadableFontSize(font, 22, model->headers[c].size(),
+                                               roomPx(c) + (c < 2 ? 1.05 * 14.0 : 0.0), headerPx));
+        for (size_t r = 0; r < rows.size() && c < 2; ++r) {
+            size = std::min(size, ReadableFontSize(font, 22, rows[r][c].size(), roomPx(c), rowPx));
+        }
+    }
+    EXPECT_GE(size, 18) << "the dates and types shrank";
+    EXPECT_EQ(table.TextSize(), size);
     for (size_t r = 0; r < rows.size(); ++r) {
         for (size_t c = 0; c < 3; ++c) {
             const std::string& text = rows[r][c];
-            const double arrowPx = c < 2 ? 1.05 * 14.0 : 0.0;
-            const double roomPx = Px(edges[c + 1]) - Px(edges[c]) - arrowPx - table.cellInsetPx;
-            const int size = ReadableFontSize(font, 22, text.size(), roomPx, rowPx);
-            EXPECT_GE(size, ShrinkFloorSize(22)) << text;
             std::string& shown = model->rows[r][c];
-            shown = ElideMiddle(text, static_cast<size_t>(roomPx / font.GetCellWidth(size)));
+            shown = ElideKeepingFirstWord(text, {},
+                                          static_cast<size_t>(roomPx(c) / font.GetCellWidth(size)));
             if (text.empty()) {
                 continue;
             }
             // Within the cell's lines (the table's border at its sides) and
             // short of its arrow, the ink is as wide as the font alone draws
-            // what it must show at that size: a text that fits is neither
-            // shortened nor drawn smaller.
+            // what it must show at that size.
+            const double arrowPx = c < 2 ? 1.05 * 14.0 : 0.0;
             const double top = Py(table.y1) + headerPx + static_cast<double>(r) * rowPx;
             const Ink ink = InkOf(
                 drawn, static_cast<int>(std::ceil(Px(edges[c]))) + (c == 0 ? border : 1),
@@ -395,6 +408,7 @@ TEST_F(TimelineTableDrawTest, AHarvestsDetailsKeepTheirEnd) {
                 << text << " is not " << shown << " at " << size << " px";
         }
     }
+    EXPECT_EQ(model->rows[1][2].substr(0, 4), "Wet ");
     EXPECT_EQ(model->rows[1][2].substr(model->rows[1][2].size() - 15), "Quality 10.0/10");
     EXPECT_NE(model->rows[1][2], rows[1][2]) << "the details are too long for the column";
     EXPECT_TRUE(drawn == DrawTable()) << "the details are not shown as " << model->rows[1][2];
