@@ -310,6 +310,9 @@ void GLRhizodesk::BuildToolbar() {
 
 void GLRhizodesk::BuildTreePane(GLPanel& left) {
     plantTree = AddToPanel<GLTreeView>(left, 0, 44013, {0.025, 0.125, 0.975, 0.97});
+    // A name of two words ("Northern Lights") reads whole at every depth;
+    // a longer one is cut alone at that size.
+    plantTree->leastLabelCells = 16;
     const auto select = Handler([this](GLTreeView::Node* node) {
         if (node != nullptr) {
             OnTreeSelected(node->key);

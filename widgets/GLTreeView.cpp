@@ -311,16 +311,16 @@ void GLTreeView::ForEachNode(Visit&& visit) const {
 }
 
 void GLTreeView::CountLabel(const VisibleRow& row) const {
-    // The tree's structure (its root and groups) sets the labels' size; a
-    // leaf's label, the grower's own name, is cut alone where it is long.
-    if (!row.node->IsParent()) {
-        return;
-    }
+    // The tree's structure sets the labels' size: its roots (the owner's
+    // headings) and how deep it goes. A deeper label, a group or a leaf
+    // named by the grower, is cut alone where it is long.
     const auto depth = static_cast<size_t>(std::max(row.depth, 0));
     if (depth >= longestLabels_.size()) {
         longestLabels_.resize(depth + 1, 0);
     }
-    longestLabels_[depth] = std::max(longestLabels_[depth], Utf8CharCount(row.node->label));
+    if (depth == 0) {
+        longestLabels_[0] = std::max(longestLabels_[0], Utf8CharCount(row.node->label));
+    }
 }
 
 void GLTreeView::RebuildRows() const {
@@ -756,16 +756,19 @@ int GLTreeView::LabelSize(double left, double right, double rowHeight) const {
     if (rend == nullptr || rend->font == nullptr) {
         return size;
     }
-    // Every parent the tree lists, shown or scrolled out, so that scrolling
-    // never changes the size: the longest parent's label at each depth is
-    // the tightest there.
+    // Every row the tree lists, shown or scrolled out, so that scrolling
+    // never changes the size: a label as long as the longest root's, and
+    // of leastLabelCells, fits at every depth listed, so that a cut name
+    // still reads as much as that.
     GetVisibleRows();
     const std::vector<size_t>& longest = longestLabels_;
+    const size_t cells = std::max(longest.empty() ? 0 : longest[0],
+                                  static_cast<size_t>(std::max(leastLabelCells, 0)));
     const double rowPx = rowHeight * CurrentScreenPixels().height / 2.0;
     std::vector<int> fitted;
     for (size_t depth = 0; depth < longest.size(); ++depth) {
         const double roomPx = LabelRoomPx(left, right, static_cast<int>(depth));
-        fitted.push_back(ReadableFontSize(*rend->font, size, longest[depth], roomPx, rowPx));
+        fitted.push_back(ReadableFontSize(*rend->font, size, cells, roomPx, rowPx));
     }
     return GroupFontSize(size, fitted);
 }

@@ -191,8 +191,9 @@ public:
     int GetFontPx(double rowHeight) const;
     // The one size of every label in a tree from left to right with rows
     // rowHeight high: the largest, from GetFontPx down to the floor, at
-    // which the tightest parent's label listed (shown or scrolled out) fits
-    // its room (GroupFontSize); a leaf's label never lowers it.
+    // which a label as long as the longest root's listed (shown or
+    // scrolled out), and of leastLabelCells, fits its room at every depth
+    // listed (GroupFontSize); a deeper label never lowers it, however long.
     int LabelSize(double left, double right, double rowHeight) const;
 
     // The bar (not owned, may be null) follows the rows from now on.
@@ -231,6 +232,9 @@ public:
     double expanderPx = 22.0;
     double textGapPx = 10.0;
     int32_t fontSize = 0; // 0 or less: from the row height
+    // The characters a label has room for at every depth listed, however
+    // narrow the tree: a cut name keeps as much as that (LabelSize).
+    int32_t leastLabelCells = 0;
     bool drawBorder = true;
     bool scaleFontWithZoom = true;
     std::unique_ptr<GLColor> backgroundColor;
@@ -303,11 +307,12 @@ private:
     mutable size_t nextShownMemo_ = 0;
 
     mutable std::vector<VisibleRow> rows_;
-    // The most characters of a listed parent's label at each depth, built
-    // with the rows; a label written in place counts once it is shown or the
-    // rows are built again.
+    // One entry for each depth listed; the first holds the most characters
+    // of a listed root's label. Built with the rows; a label written in
+    // place counts once it is shown or the rows are built again.
     mutable std::vector<size_t> longestLabels_;
-    // Raises longestLabels_ at the row's depth to its label, for a parent.
+    // Reaches longestLabels_ to the row's depth; raises its first to a
+    // root's label.
     void CountLabel(const VisibleRow& row) const;
     mutable bool rowsValid_ = true;
     // The number of visible rows, kept through additions without a rebuild.

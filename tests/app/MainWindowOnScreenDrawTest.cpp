@@ -431,7 +431,15 @@ protected:
         const auto& rows = tree.GetVisibleRows();
         std::set<int> sizes;
         std::vector<std::vector<uint8_t>> bulk;
-        double tightest = 1e9; // the most pixels a character of a group's label has
+        // The most pixels a character has where a row holds a label as long
+        // as the longest heading.
+        double tightest = 1e9;
+        auto headingChars = static_cast<size_t>(std::max(tree.leastLabelCells, 1));
+        for (const GLTreeView::VisibleRow& row : rows) {
+            if (row.depth == 0) {
+                headingChars = std::max(headingChars, row.node->label.size());
+            }
+        }
         for (int i = tree.scrollIndex; i < static_cast<int>(rows.size()); ++i) {
             const GLTreeView::VisibleRow& row = rows[static_cast<size_t>(i)];
             const std::string& label = row.node->label;
@@ -455,26 +463,26 @@ protected:
             const Ink drawn =
                 InkOf(px, static_cast<int>(Px(pen)) - 2, rowTop, right, rowBottom, ink);
             ASSERT_TRUE(drawn.Any()) << label;
-            const std::string first = label.substr(0, label.find(' '));
+            // Its start, which a cut keeps (the rest of its first word may
+            // give way to the end that tells it from the others).
+            const std::string first = label.substr(0, std::min(label.find(' '), size_t{4}));
             int size = 0;
             for (int s = tree.GetFontPx(h); s >= kReadableFloorPx && size == 0; --s) {
                 if (ShowsText(MatchTextAt(px, first, s, pen, top - h / 2.0, ink, FontInk()))) {
                     size = s;
                 }
             }
-            ASSERT_GT(size, 0) << label << " does not show its first word whole";
+            ASSERT_GT(size, 0) << label << " does not show its start whole";
             sizes.insert(size);
             const TextMatch whole =
                 MatchTextAt(px, label, size, pen, top - h / 2.0, ink, FontInk());
-            // The tree's groups set the size; a plant's long name is cut
-            // alone at it.
+            // The tree's headings set the size; a strain's or a plant's
+            // long name is cut alone at it.
             const bool cut = !ShowsText(whole) || whole.ink.right < drawn.right - 1;
-            EXPECT_FALSE(cut && row.node->IsParent() && size > kReadableFloorPx)
-                << label << " is a group's, cut above the floor";
-            if (row.node->IsParent()) {
-                const double roomPx = Px(tree.x2) - tree.borderWidth - Px(pen);
-                tightest = std::min(tightest, roomPx / static_cast<double>(label.size()));
-            }
+            EXPECT_FALSE(cut && row.depth == 0 && size > kReadableFloorPx)
+                << label << " is a heading's, cut above the floor";
+            const double roomPx = Px(tree.x2) - tree.borderWidth - Px(pen);
+            tightest = std::min(tightest, roomPx / static_cast<double>(headingChars));
             if (label.rfind("Bulk Archived", 0) == 0) {
                 bulk.emplace_back();
                 for (int y = rowTop; y < rowBottom; ++y) {
@@ -485,11 +493,12 @@ protected:
             }
         }
         EXPECT_EQ(sizes.size(), 1u) << "the tree's labels read at several sizes";
-        // No smaller than the groups need: "Northern Lights Keeper Long"
-        // drew every label at the floor.
+        // No smaller than the headings need at the rows' depths: "Northern
+        // Lights Keeper Long" drew every label at the floor, and "Amnesia
+        // Haze Autoflower" drew them at it on half a screen.
         const int size = sizes.empty() ? 0 : *sizes.begin();
         EXPECT_TRUE(size == tree.GetFontPx(h) || this->R().font->GetCellWidth(size + 1) > tightest)
-            << "the labels are drawn at " << size << " px, smaller than the groups need";
+            << "the labels are drawn at " << size << " px, smaller than the headings need";
         ASSERT_EQ(bulk.size(), 2u);
         EXPECT_NE(bulk[0], bulk[1]) << "the two Bulk Archived plants read the same";
     }
@@ -586,9 +595,10 @@ TYPED_TEST(MainWindowOnScreenDrawTest, TheGridsCaptionsAndDatesReadWholeAtOneSiz
 }
 
 // The tree's labels read at one size ("Plants" and the strains stood
-// larger than the plants beside them): each row shows its first word whole
-// at that size; a label drawn cut is cut only at the floor; "Bulk Archived
-// 1" and "Bulk Archived 10" read apart.
+// larger than the plants beside them), the one its headings allow: each row
+// shows its start whole at that size; a heading drawn cut is cut only at
+// the floor, a long strain or plant is cut alone; "Bulk Archived 1" and
+// "Bulk Archived 10" read apart.
 TYPED_TEST(MainWindowOnScreenDrawTest, TheTreesLabelsReadAtOneSize) {
     this->ExpectTheTreeAtOneSize();
 }

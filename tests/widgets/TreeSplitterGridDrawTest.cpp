@@ -124,30 +124,32 @@ TEST_F(TreeDrawTest, ScrolledRowsAndTheHoveredRow) {
     EXPECT_EQ(Count(px, 0, 84, 256, 256, Bright), 0);        // below the border
 }
 
-// The labels' one size follows a group's longer label however it comes: a
-// root with a child added after the rows were listed, a shown group's label
-// written in place (as a renamed mother's is), and a shorter one once the
-// rows are listed again. A leaf's long label (a plant's name) never lowers
-// it: it is cut alone.
+// The labels' one size follows a root's longer label however it comes: a
+// root added after the rows were listed, a shown root's label written in
+// place, and a shorter one once the rows are listed again. A deeper label
+// (a group or a plant the grower named) never lowers it, however long: it
+// is cut alone.
 TEST_F(TreeDrawTest, TheLabelSizeFollowsLabelsAddedOrWrittenInPlace) {
     DrawTree();
     const auto size = [&] { return tree.LabelSize(X(16), X(240), tree.GetRowHeight()); };
     const int plain = size();
     GLTreeView::Node* late = tree.AddRootNode("A late root of a long label", "late", "");
-    tree.AddChildNode(late, "child", "child", "");
     EXPECT_LT(size(), plain) << "the added root was not counted";
     tree.RemoveNode(late);
     EXPECT_EQ(size(), plain);
 
-    a->label = "AAAAAAAAAAAAAAAAAAAAAAAAA";
-    DrawTree();
-    EXPECT_EQ(size(), plain) << "a leaf's long label lowered the size";
+    GLTreeView::Node* b = tree.roots.front()->children.back().get();
+    for (GLTreeView::Node* deeper : {a, b}) {
+        deeper->label = "AAAAAAAAAAAAAAAAAAAAAAAAA";
+        DrawTree();
+        EXPECT_EQ(size(), plain) << (deeper == a ? "a leaf's" : "a group's")
+                                 << " long label lowered the size";
+    }
     GLTreeView::Node& root = *tree.roots.front();
     root.label = "RRRRRRRRRRRRRRRRRRRRRRRRR";
     DrawTree();
     EXPECT_LT(size(), plain) << "the label written in place was not counted once drawn";
     root.label = "Root";
-    a->label = "AAAAAAAA";
     tree.InvalidateRows();
     DrawTree();
     EXPECT_EQ(size(), plain);
