@@ -309,7 +309,7 @@ std::string ElideKeepingFirstWord(const std::string& text, SharedEnds shared, si
         }
         // No blank right before the mark where the next character can
         // take its place.
-        if (text[starts[head - 1]] == ' ' && head + 1 <= kept - 1 && tells(head + 1)) {
+        if (head > 0 && text[starts[head - 1]] == ' ' && head + 1 <= kept - 1 && tells(head + 1)) {
             ++head;
         }
         return text.substr(0, starts[head]) + "..." + text.substr(starts[n - (kept - head)]);

@@ -299,6 +299,9 @@ TEST(TextFitTest, ElideKeepingFirstWordKeepsTheWordAndWhatTellsItApart) {
         // any other cut.
         {"Supercalifragilistic plant", {}, 10, "Supe...ant"},
         {"Unassigned", {}, 8, "Una...ed"},
+        // A label that starts with a blank (typed at a name's start) in
+        // the least room that keeps a mark: read before its start.
+        {" Keeper Plant", {}, 4, "...t"},
     };
     for (const ElideCase& c : cases) {
         EXPECT_EQ(ElideKeepingFirstWord(c.text, c.shared, c.cells), c.expected)
