@@ -247,9 +247,10 @@ void GLRhizodesk::BuildUI() {
     mainSplitter = CreateChild<GLSplitter>(1, 44010);
     Place(*mainSplitter, {0.012, 0.085, 0.988, 0.985});
     mainSplitter->orientation = 0;
-    mainSplitter->SetSplitRatio(0.32, false);
-    mainSplitter->minRatio = 0.2;
-    mainSplitter->maxRatio = 0.58;
+    mainSplitter->SetSplitRatio(kMainSplitDefault, false);
+    // Narrowed to what the window's width allows once a frame (FitToWidth).
+    mainSplitter->minRatio = kMainSplitLeast;
+    mainSplitter->maxRatio = kMainSplitMost;
     auto left = std::make_unique<GLPanel>(44011);
     auto right = std::make_unique<GLPanel>(44012);
     BuildTreePane(*left);
@@ -752,9 +753,25 @@ void GLRhizodesk::Report(const std::string& text, const char* logPrefix) {
 }
 
 void GLRhizodesk::FitToWidth() {
+    FitMainSplitterToWidth();
     FitToolbarToWidth();
     FitTimelineToWidth();
     FitButtonRows();
+}
+
+void GLRhizodesk::FitMainSplitterToWidth() {
+    if (mainSplitter == nullptr || !(x2 > x1) || !(mainSplitter->x2 > mainSplitter->x1)) {
+        return;
+    }
+    // As drawn last: the splitter and the window, in pixels.
+    const double screenPx = CurrentScreenPixels().width;
+    const double splitterPx = (mainSplitter->x2 - mainSplitter->x1) * screenPx / 2.0;
+    const double windowPx = (x2 - x1) * screenPx / 2.0;
+    const SplitRange range = MainSplitRange(splitterPx, splitterPx * kMinWidthPx / windowPx,
+                                            mainSplitter->barThickness / 2.0);
+    // The next draw brings the ratio inside (GLSplitter::SanitizeLimits).
+    mainSplitter->minRatio = range.min;
+    mainSplitter->maxRatio = range.max;
 }
 
 void GLRhizodesk::FitButtonRows() {

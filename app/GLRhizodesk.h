@@ -158,7 +158,9 @@ public:
     void SayExitWait();
     void StyleToolbarButton(GLButton* button) const;
 
-    // Once a frame, for the width the window has now: the toolbar's buttons
+    // Once a frame, for the width the window has now: the main splitter's
+    // range, so that both panes keep the room their texts need; the
+    // toolbar's buttons
     // each as wide as its caption needs at its smallest where their places
     // do not hold them (LayOutToolbar); where the timeline pane's width or
     // height changed, its row of controls placed so that the event date reads
@@ -167,6 +169,8 @@ public:
     // kept). Then each row of buttons (the toolbar's, the timeline's)
     // shares one caption size (FitButtonRow).
     void FitToWidth();
+    // The main splitter's range for the window's width (MainSplitRange).
+    void FitMainSplitterToWidth();
     void FitToolbarToWidth();
     void FitTimelineToWidth();
     void FitButtonRows();

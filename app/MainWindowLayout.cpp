@@ -135,3 +135,14 @@ std::vector<ToolbarSpan> LayOutToolbar(double widthPx, const std::vector<double>
     }
     return spans;
 }
+
+SplitRange MainSplitRange(double splitterPx, double smallestPx, double barPx) {
+    const double avail = splitterPx - barPx;
+    const double smallest = smallestPx - barPx;
+    if (!(avail > 0.0) || !(smallest > 0.0) || avail <= smallest) {
+        return {kMainSplitDefault, kMainSplitDefault};
+    }
+    return {std::clamp(kMainSplitDefault * smallest / avail, kMainSplitLeast, kMainSplitDefault),
+            std::clamp(1.0 - (1.0 - kMainSplitDefault) * smallest / avail, kMainSplitDefault,
+                       kMainSplitMost)};
+}

@@ -50,3 +50,23 @@ struct ToolbarSpan {
 // little, all made narrower in proportion to what they need.
 std::vector<ToolbarSpan> LayOutToolbar(double widthPx, const std::vector<double>& needPx,
                                        const std::vector<ToolbarSpan>& given);
+
+// The main splitter's ratio (the tree pane's share) by default, and the
+// widest range it may have.
+inline constexpr double kMainSplitDefault = 0.32;
+inline constexpr double kMainSplitLeast = 0.2;
+inline constexpr double kMainSplitMost = 0.58;
+
+// What the main splitter's ratio may be.
+struct SplitRange {
+    double min = 0.0, max = 0.0;
+    bool operator==(const SplitRange&) const = default;
+};
+
+// The main splitter's range where it is splitterPx across (less its bar of
+// barPx) and would be smallestPx across in the smallest window: within
+// kMainSplitLeast..kMainSplitMost, each pane kept at least as wide as the
+// smallest window gives it at kMainSplitDefault, the width every text of the panes was
+// fitted to read whole in (shrunk before it is cut, a date never cut);
+// the default ratio alone where the splitter is no wider than that.
+SplitRange MainSplitRange(double splitterPx, double smallestPx, double barPx);

@@ -108,3 +108,29 @@ TEST(MainWindowLayout, ToolbarButtonsTakeTheRoomTheirCaptionsNeed) {
     EXPECT_NEAR((spans[0].x2 - spans[0].x1) / (spans[2].x2 - spans[2].x1), 6.0, 1e-9);
     EXPECT_NEAR(spans[2].x2, 0.998, 1e-12);
 }
+
+// The main splitter's range keeps each pane as wide as the smallest window
+// gives it by default: on the program's screen its whole range (the tree
+// pane's share 0.2..0.58), narrower on half a screen, the default alone in
+// the smallest window or where the splitter is not yet laid out.
+TEST(MainWindowLayout, TheMainSplittersRangeKeepsThePanesTheRoomOfTheSmallestWindow) {
+    struct Case {
+        double splitterPx, smallestPx;
+        SplitRange expected;
+    };
+    // 702.5 px: the splitter's width in a 720 px window (5 px of it the bar).
+    const Case cases[] = {
+        {1562.0, 702.5, {0.2, 0.58}},
+        {937.0, 702.5, {0.32 * 697.5 / 932.0, 1.0 - 0.68 * 697.5 / 932.0}},
+        {702.5, 702.5, {0.32, 0.32}},
+        {600.0, 702.5, {0.32, 0.32}},
+        {0.0, 0.0, {0.32, 0.32}},
+    };
+    for (const Case& c : cases) {
+        const SplitRange range = MainSplitRange(c.splitterPx, c.smallestPx, 5.0);
+        EXPECT_NEAR(range.min, c.expected.min, 1e-9) << c.splitterPx;
+        EXPECT_NEAR(range.max, c.expected.max, 1e-9) << c.splitterPx;
+        EXPECT_LE(range.min, kMainSplitDefault);
+        EXPECT_GE(range.max, kMainSplitDefault);
+    }
+}

@@ -6,6 +6,7 @@
 // but a date where its row has no more room.
 #include "app/GLRhizodesk.h"
 #include "app/KelvaraApp.h"
+#include "app/MainWindowLayout.h"
 #include "app/PlantPropertyGrid.h"
 #include "render/TTF.h"
 #include "render/TextFit.h"
@@ -37,23 +38,36 @@
 
 namespace {
 
-// The rows whose caption their date cuts on the smallest screen. A column
+// The grid's width in the smallest window (431 px), the main splitter at
+// its default ratio or anywhere in its range there, and with the tree pane
+// widest on half a screen, which the range keeps to it.
+bool AsNarrowAsTheSmallestWindows(double gridPx) {
+    return gridPx < 440.0;
+}
+// The grid's width on half a screen, wherever the main splitter stands
+// there (581 px by default, 652 px with the tree pane narrowest), or on the
+// program's screen with the tree pane widest (600 px).
+bool AsNarrowAsHalfAScreens(double gridPx) {
+    return gridPx < 700.0;
+}
+
+// The rows whose caption their date cuts in the narrowest grid. A column
 // pair there is 215 px, and every character takes its cell, 8 px at 10 px:
 // "Transplant Date" takes 120 px and its picker 106 px for its date at
 // 10 px (96 px at 8 px), "Estimated Harvest" 136 px beside its date's
 // 87 px (77 px), with the captions' insets and the editors' 15 px more.
-std::set<std::string> CutByTheirDate(int frameW) {
-    if (frameW > 720) {
+std::set<std::string> CutByTheirDate(double gridPx) {
+    if (!AsNarrowAsTheSmallestWindows(gridPx)) {
         return {};
     }
     return {"Transplant Date", "Estimated Harvest"};
 }
 
-// The read-only values too long to be whole beside their whole caption on
-// the smallest screen: "Current Age" (88 px) beside "346 days (seed)"
+// The read-only values too long to be whole beside their whole caption in
+// the narrowest grid: "Current Age" (88 px) beside "346 days (seed)"
 // (120 px at the floor).
-std::set<std::string> CutBesideTheirCaption(int frameW) {
-    if (frameW > 720) {
+std::set<std::string> CutBesideTheirCaption(double gridPx) {
+    if (!AsNarrowAsTheSmallestWindows(gridPx)) {
         return {};
     }
     return {"Current Age"};
@@ -61,16 +75,16 @@ std::set<std::string> CutBesideTheirCaption(int frameW) {
 
 // The text fields whose text is longer than their box holds at the floor,
 // their editors starting at the common edge: on half a screen "Plant
-// Mother Kush A" (19 cells of 8 px beside "Estimated Harvest"'s 17), on
-// the smallest screen every one of the four.
-std::set<std::string> FieldsCutInTheirBox(int frameW) {
-    if (frameW > 960) {
-        return {};
+// Mother Kush A" (19 cells of 8 px beside "Estimated Harvest"'s 17), in
+// the narrowest grid every one of the four.
+std::set<std::string> FieldsCutInTheirBox(double gridPx) {
+    if (AsNarrowAsTheSmallestWindows(gridPx)) {
+        return {"Name", "PotSize", "Tent", "Medium"};
     }
-    if (frameW > 720) {
+    if (AsNarrowAsHalfAScreens(gridPx)) {
         return {"Name"};
     }
-    return {"Name", "PotSize", "Tent", "Medium"};
+    return {};
 }
 
 template <class Screen>
@@ -107,6 +121,12 @@ protected:
     // their start and their end, one (selected) with every date, its
     // harvest, the optional rows and a mother of a long name, and an event.
     void SeedGrowLog() {
+        if (!selected.UUID.empty()) {
+            // Seeded by an earlier check of the same test: the plant again.
+            ASSERT_TRUE(window()->SelectPlant(selected.UUID));
+            DrawFrame();
+            return;
+        }
         Strain strain;
         strain.Name = "Amnesia Haze Autoflower";
         strain.FloweringWeeks = 9;
@@ -231,11 +251,26 @@ protected:
                 bool all = true;
                 int inkRight = -1;
                 for (size_t i = 0; i < lines.size() && all; ++i) {
-                    const TextMatch match = MatchTextAt(
-                        px, lines[i], s, place.x,
-                        place.firstY - static_cast<double>(i) * place.lineStep, ink, FontInk());
-                    all = ShowsText(match);
-                    inkRight = std::max(inkRight, match.ink.right);
+                    // A line placed on a half pixel lands on either side.
+                    bool shown = false;
+                    for (const double dy : {0.0, 1.0, -1.0}) {
+                        const TextMatch match =
+                            MatchTextAt(px, lines[i], s, place.x,
+                                        place.firstY - static_cast<double>(i) * place.lineStep +
+                                            dy * 2.0 / Screen::kFrameH,
+                                        ink, FontInk());
+                        // The pen between two pixels smears a few more
+                        // edge pixels than ShowsText allows a short line;
+                        // another size or a cut differs in far more.
+                        const bool whole =
+                            ShowsText(match) ||
+                            match.differing * 25 <= match.ink.Width() * match.ink.Height();
+                        if (!shown && whole) {
+                            shown = true;
+                            inkRight = std::max(inkRight, match.ink.right);
+                        }
+                    }
+                    all = shown;
                 }
                 if (all && inkRight >= drawn.right - 1) {
                     shownSize = s;
@@ -264,8 +299,9 @@ protected:
         this->SeedGrowLog();
         const auto px = this->DrawFrame();
         const GLPropertyGrid& grid = *window()->propertyGrid;
-        const std::set<std::string> cut = CutByTheirDate(Screen::kFrameW);
-        const std::set<std::string> valueCut = CutBesideTheirCaption(Screen::kFrameW);
+        const double gridPx = Px(grid.x2) - Px(grid.x1);
+        const std::set<std::string> cut = CutByTheirDate(gridPx);
+        const std::set<std::string> valueCut = CutBesideTheirCaption(gridPx);
         std::set<int> captionSizes;
         const int captionPx = ScaledFontPx(grid.labelTextSize, 8, 256);
         for (const PropertyGridRow& row : grid.rows) {
@@ -297,7 +333,7 @@ protected:
         // The plant's own texts whole where their box holds them, at one
         // size in both columns.
         const PlantPropertyGrid& properties = *window()->properties;
-        const std::set<std::string> fieldsCut = FieldsCutInTheirBox(Screen::kFrameW);
+        const std::set<std::string> fieldsCut = FieldsCutInTheirBox(gridPx);
         std::set<int> fieldSizes;
         for (const char* key : {"Name", "PotSize", "Tent", "Medium"}) {
             const GLTextInput& field = *properties.propertyEditors.at(key);
@@ -348,7 +384,7 @@ protected:
         const GLTextArea& notes = *properties.notesArea;
         const GLTextInput& name = *properties.propertyEditors.at("Name");
         EXPECT_LE(notes.fontSize, name.fontSize) << "the notes read larger than the editors";
-        if (Screen::kFrameW >= 1600) {
+        if (Screen::kFrameW >= 1600 && window()->mainSplitter->splitRatio == kMainSplitDefault) {
             EXPECT_GE(caption, 14) << "the captions read smaller than before";
             ASSERT_FALSE(fields.empty());
             EXPECT_GE(*fields.begin(), 12) << "the editors read smaller than before";
@@ -574,6 +610,17 @@ protected:
             << "the timeline's date is not whole";
     }
 
+    // Every check with the main splitter's ratio as near to ratio as its
+    // range allows; the grid's last, since it types into a field.
+    void ExpectEveryTextWholeWithTheMainSplitterAt(double ratio) {
+        window()->mainSplitter->SetSplitRatio(ratio, false);
+        // The first frame narrows the range to the window's width.
+        DrawFrame();
+        ExpectTheTreeAtOneSize();
+        ExpectTheButtonsAndHeadingWhole();
+        ExpectTheGridWhole();
+    }
+
     Plant selected;
     Plant undatedPlant;
     Plant cuttingPlant; // undatedPlant's twin, of a mother with a long name
@@ -642,4 +689,16 @@ TYPED_TEST(MainWindowOnScreenDrawTest, ThePickerFollowsItsDateWhenThePaneGrowsTa
                                  picker.textPadding),
               kSmallestDatePx)
         << picker.text << " is not whole in the picker";
+}
+
+// The main splitter at either end of its range: every caption, date,
+// button and label still reads whole, shrunk before it is cut ("Se", "Tr",
+// "20..." and "A...t" with the tree pane widened on half a screen); the
+// grid's texts as at the default ratio of the screen whose grid is as wide.
+TYPED_TEST(MainWindowOnScreenDrawTest, EveryTextReadsWholeWithTheTreePaneWidest) {
+    this->ExpectEveryTextWholeWithTheMainSplitterAt(1.0);
+}
+
+TYPED_TEST(MainWindowOnScreenDrawTest, EveryTextReadsWholeWithTheTreePaneNarrowest) {
+    this->ExpectEveryTextWholeWithTheMainSplitterAt(0.0);
 }
