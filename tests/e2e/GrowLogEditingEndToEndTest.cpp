@@ -695,9 +695,12 @@ TEST_F(GrowLogEditingEndToEndTest, ADateOrNumberIsJudgedWhenTheGrowerIsDoneWithI
                    shot.CountNear(field.Inset(5), kPlaceholderText, 30) > 20;
         });
     };
+    // Typed text, a lone "0" too: the grid's editors read no larger than
+    // its captions (16 px), where a thin glyph's pixels are mostly its
+    // edge's, a shade of the text's colour.
     const auto showsTyped = [&](const PixelRect& field) {
         return WaitForScreen([&](const XScreenshot& shot) {
-            return shot.CountNear(field.Inset(5), kFieldText, 30) > 20;
+            return shot.CountNear(field.Inset(5), kFieldText, 60) > 12;
         });
     };
 
