@@ -754,9 +754,23 @@ void GLRhizodesk::Report(const std::string& text, const char* logPrefix) {
 
 void GLRhizodesk::FitToWidth() {
     FitMainSplitterToWidth();
+    FitFiltersToOneSize();
     FitToolbarToWidth();
     FitTimelineToWidth();
     FitButtonRows();
+}
+
+void GLRhizodesk::FitFiltersToOneSize() {
+    if (stageFilter == nullptr || dateFilter == nullptr) {
+        return;
+    }
+    // Side by side they read as one row: each at the size both are whole
+    // at, the smaller of what each takes alone.
+    stageFilter->largestFontPx = 0;
+    dateFilter->largestFontPx = 0;
+    const int size = GroupFontSize(stageFilter->ItemFontSize(), {dateFilter->ItemFontSize()});
+    stageFilter->largestFontPx = size;
+    dateFilter->largestFontPx = size;
 }
 
 void GLRhizodesk::FitMainSplitterToWidth() {

@@ -159,7 +159,8 @@ public:
     void StyleToolbarButton(GLButton* button) const;
 
     // Once a frame, for the width the window has now: the main splitter's
-    // range, so that both panes keep the room their texts need; the
+    // range, so that both panes keep the room their texts need; the filters
+    // at one size; the
     // toolbar's buttons
     // each as wide as its caption needs at its smallest where their places
     // do not hold them (LayOutToolbar); where the timeline pane's width or
@@ -171,6 +172,8 @@ public:
     void FitToWidth();
     // The main splitter's range for the window's width (MainSplitRange).
     void FitMainSplitterToWidth();
+    // The two filters, their boxes and their open lists, at one size.
+    void FitFiltersToOneSize();
     void FitToolbarToWidth();
     void FitTimelineToWidth();
     void FitButtonRows();

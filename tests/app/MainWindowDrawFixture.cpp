@@ -187,13 +187,28 @@ std::string MainWindowDrawFixtureOf<Screen>::ShownListItem(const std::vector<uin
     const auto shownAt = [&](int s) {
         return ElideKeepingFirstWord(items[i], ends[i], ListItemCells(list, s));
     };
-    std::string shown;
-    const int at = LineShownAt(px, shownAt, list.ItemFontSize(), l + list.textPadding / kFrameW,
-                               top - rowH / 2.0, drawn.right, ink, &shown);
-    if (size != nullptr) {
-        *size = at;
+    // As LineShownAt, but a short item's pen between two pixels smears a
+    // few more edge pixels than ShowsText allows it; another size or a cut
+    // differs in far more.
+    const auto fontInk = InkOver({0, 0, 0, 255}, {255, 255, 255, 255});
+    for (int s = list.ItemFontSize(); s >= kReadableFloorPx; --s) {
+        const std::string line = shownAt(s);
+        const TextMatch match = MatchTextAt(px, line, s, l + list.textPadding / kFrameW,
+                                            top - rowH / 2.0, ink, fontInk);
+        const bool whole =
+            ShowsText(match) ||
+            (match.ink.Any() && match.differing * 25 <= match.ink.Width() * match.ink.Height());
+        if (whole && match.ink.right >= drawn.right - 1) {
+            if (size != nullptr) {
+                *size = s;
+            }
+            return line;
+        }
     }
-    return shown;
+    if (size != nullptr) {
+        *size = 0;
+    }
+    return {};
 }
 
 template class MainWindowDrawFixtureOf<ScreenDrawFixture>;

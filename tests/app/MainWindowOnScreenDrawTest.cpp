@@ -610,6 +610,50 @@ protected:
             << "the timeline's date is not whole";
     }
 
+    // Each open list shows every item whole at one size, within the
+    // window; the lists of one kind (the filters, the grid's choices) at
+    // one size between them.
+    void ExpectTheOpenListsWhole() {
+        this->SeedGrowLog();
+        GLRhizodesk& window = *this->window();
+        const PlantPropertyGrid& properties = *window.properties;
+        const std::vector<std::vector<GLDropdown*>> kinds = {
+            {window.stageFilter, window.dateFilter},
+            {window.eventTypeDropdown},
+            {properties.strainDropdown, properties.stageDropdown, properties.sexDropdown}};
+        for (const std::vector<GLDropdown*>& kind : kinds) {
+            std::set<int> kindSizes;
+            for (GLDropdown* list : kind) {
+                ASSERT_NE(list, nullptr);
+                list->SetOpen(true, false);
+                this->DrawFrame();
+                const auto px = this->DrawFrame();
+                double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+                list->GetListRect(l, t, r, b);
+                EXPECT_GE(l, -1.0) << "the list runs past the window's left edge";
+                EXPECT_LE(r, 1.0) << "the list runs past the window's right edge";
+                std::set<int> sizes;
+                const std::vector<std::string>& items = list->GetItems();
+                const int shownRows = std::min(static_cast<int>(items.size()), list->ShownRows());
+                for (int i = list->scrollIndex; i < list->scrollIndex + shownRows; ++i) {
+                    int size = 0;
+                    EXPECT_EQ(this->ShownListItem(px, *list, i, &size),
+                              items[static_cast<size_t>(i)])
+                        << "the open list cuts an item of " << items.size();
+                    EXPECT_GE(size, kReadableFloorPx) << items[static_cast<size_t>(i)];
+                    sizes.insert(size);
+                }
+                EXPECT_EQ(sizes.size(), 1u) << items.front() << "'s list reads at several sizes";
+                kindSizes.insert(sizes.empty() ? 0 : *sizes.begin());
+                list->SetOpen(false, false);
+                this->DrawFrame();
+            }
+            EXPECT_EQ(kindSizes.size(), 1u)
+                << kind.front()->GetItems().front() << "'s kind of list reads at "
+                << testing::PrintToString(kindSizes);
+        }
+    }
+
     // Every check with the main splitter's ratio as near to ratio as its
     // range allows; the grid's last, since it types into a field.
     void ExpectEveryTextWholeWithTheMainSplitterAt(double ratio) {
@@ -689,6 +733,13 @@ TYPED_TEST(MainWindowOnScreenDrawTest, ThePickerFollowsItsDateWhenThePaneGrowsTa
                                  picker.textPadding),
               kSmallestDatePx)
         << picker.text << " is not whole in the picker";
+}
+
+// The open lists show each item whole, all at one size ("Def...ed",
+// "T...d" for both Topped and Transplanted in the event types, "Last
+// 6...hs" in the date filter, two sizes in the filters).
+TYPED_TEST(MainWindowOnScreenDrawTest, TheOpenListsShowEveryItemWholeAtOneSize) {
+    this->ExpectTheOpenListsWhole();
 }
 
 // The main splitter at either end of its range: every caption, date,
