@@ -62,6 +62,8 @@ T* AddToPanel(GLPanel& panel, int key, uint32_t id, const ChildPlacement& at) {
 const GLColor kHeadingColor(0.55f, 0.95f, 0.68f, 1.0f);
 // The timeline's Date, Type and Details columns where their texts fit.
 const std::vector<double> kTimelineFractions = {0.19, 0.2, 0.61};
+// The outline of an editor laid over a timeline cell, in pixels.
+constexpr double kCellEditorOutlinePx = 2.0;
 struct ToolbarEntry {
     uint32_t id;
     const char* caption;
@@ -412,6 +414,9 @@ void GLRhizodesk::BuildTimelinePane(GLPanel& bottom) {
     inlineDateEditor->resizable = false;
     inlineDateEditor->movable = false;
     inlineDateEditor->fontSize = 18;
+    // The editors over a cell keep a thin outline, as the cell's lines, so
+    // that its size fits inside them (PlantTimeline::PlaceInlineEditors).
+    inlineDateEditor->borderWidth = kCellEditorOutlinePx;
 
     inlineTypeEditor = AddToPanel<GLDropdown>(bottom, 7, 44029, {0.0, 0.0, 0.0, 0.0});
     inlineTypeEditor->visible = false;
@@ -419,6 +424,7 @@ void GLRhizodesk::BuildTimelinePane(GLPanel& bottom) {
     inlineTypeEditor->resizable = false;
     inlineTypeEditor->movable = false;
     inlineTypeEditor->fontSize = 22;
+    inlineTypeEditor->borderWidth = kCellEditorOutlinePx;
     inlineTypeEditor->scaleFontWithHeight = false;
     inlineTypeEditor->SetItems(EventTypeNames());
     inlineTypeEditor->ownItems = true;
@@ -428,6 +434,7 @@ void GLRhizodesk::BuildTimelinePane(GLPanel& bottom) {
     inlineDetailsEditor->resizable = false;
     inlineDetailsEditor->movable = false;
     inlineDetailsEditor->fontSize = 22;
+    inlineDetailsEditor->borderWidth = kCellEditorOutlinePx;
     inlineDetailsEditor->placeholder = "Details";
     // The editors lie over the table's cells: a click that raises the table
     // keeps them above it.

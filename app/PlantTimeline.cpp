@@ -14,6 +14,9 @@
 #include "widgets/GLTable.h"
 #include "widgets/GLTableModel.h"
 #include "widgets/GLTextInput.h"
+#include "widgets/WidgetDrawing.h"
+
+#include <algorithm>
 
 #include <string>
 #include <utility>
@@ -61,6 +64,10 @@ bool PlaceChildOverCell(GLChildWindow& child, const GLTable& table, const GLPane
     }
     return true;
 }
+
+// The least padding an editor over a cell keeps before its text, in
+// pixels.
+constexpr double kLeastEditorPaddingPx = 2.0;
 
 // The columns of the table.
 enum TimelineColumn { kEventDateColumn, kEventTypeColumn, kEventDetailsColumn };
@@ -765,8 +772,13 @@ void PlantTimeline::PlaceInlineDateEditor() {
         // to the table (what was typed is judged as when it is left).
         editor->SetVisible(false);
     }
-    // An editor over a cell reads as the cells beside it.
-    editor->fontSize = widgets_.table->TextSize();
+    // An editor over a cell reads as the cells beside it: its date at the
+    // table's size, in the room the cell's own text has.
+    const GLTable& table = *widgets_.table;
+    editor->fontSize = table.TextSize();
+    const double screenPx = CurrentScreenPixels().width;
+    const double boxPx = (editor->x2 - editor->x1 - editor->TextEndReserve()) * screenPx / 2.0;
+    editor->textPadding = std::max(kLeastEditorPaddingPx, boxPx - table.CellTextRoomPx(0));
 }
 
 void PlantTimeline::PlaceInlineTypeEditor() {

@@ -190,6 +190,10 @@ public:
     // which every header and every shown text of a column not in
     // cutAloneColumns is whole. An owner's editor over a cell draws at it.
     int TextSize() const;
+    // The room in pixels a body cell's text has in the column, short of its
+    // arrow and the inset (0 without a rectangle or outside the columns):
+    // what an editor laid over the cell keeps for its text.
+    double CellTextRoomPx(int column) const;
     double GetHeaderHeight() const;
     double GetRowHeight() const;
     int GetFullyVisibleRowCount() const;

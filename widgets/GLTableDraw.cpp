@@ -79,6 +79,13 @@ int GLTable::TextSize() const {
     return FitTexts(Geometry()).size;
 }
 
+double GLTable::CellTextRoomPx(int column) const {
+    if (!HasSize() || column < 0 || column >= Columns()) {
+        return 0.0;
+    }
+    return TextRoomPx(column, Geometry(), true);
+}
+
 bool GLTable::BuildFrame(Frame& frame) const {
     frame.Clear();
     if (!visible || !HasSize()) {

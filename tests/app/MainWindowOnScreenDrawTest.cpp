@@ -654,6 +654,64 @@ protected:
         }
     }
 
+    // The timeline's cells at the table's one size, the long details cut
+    // alone at it; the date and type editors laid over a cell draw theirs
+    // at it too.
+    void ExpectTheTimelineAtOneSize() {
+        this->SeedGrowLog();
+        GLRhizodesk& window = *this->window();
+        GLTable& table = *window.timelineTable;
+        auto px = this->DrawFrame();
+        const int size = table.TextSize();
+        EXPECT_GE(size, kReadableFloorPx);
+        std::vector<double> edges;
+        double content = 0.0;
+        table.GetColumnEdges(edges, content);
+        const double bodyTop = table.y1 - table.GetHeaderHeight();
+        const double rowH = table.GetRowHeight();
+        ASSERT_GE(table.GetModel()->rows.size(), 2u);
+        for (int row = 0; row < 2; ++row) {
+            const double top = bodyTop - row * rowH;
+            for (size_t c = 0; c < 3; ++c) {
+                const std::string& text = table.GetModel()->rows[static_cast<size_t>(row)][c];
+                // The details' first word; the date and the type whole.
+                const std::string shown = c == 2 ? text.substr(0, text.find(' ')) : text;
+                const int x1 = static_cast<int>(Px(edges[c])) + 3;
+                const int x2 = static_cast<int>(Px(edges[c + 1])) - 3;
+                const auto ink =
+                    this->InkIn(px, x1, static_cast<int>(std::ceil(Py(top))) + 2, x2,
+                                static_cast<int>(std::floor(Py(top - rowH))) - 1, *table.textColor);
+                EXPECT_TRUE(
+                    ShowsText(MatchTextAt(px, shown, size, edges[c] + table.cellInsetPx / kFrameW,
+                                          top - rowH / 2.0, ink, FontInk())))
+                    << text << " is not drawn at the table's " << size << " px";
+            }
+        }
+        // The editors over the first event's date and type cells.
+        for (const auto& show : table.onCellButtonA) {
+            show(0, 0);
+        }
+        this->DrawFrame();
+        px = this->DrawFrame();
+        const GLDatePicker& date = *window.inlineDateEditor;
+        ASSERT_TRUE(date.visible);
+        EXPECT_EQ(this->ShownWholeAt(px, date, date.text, size, *date.textColor, date.textPadding),
+                  size)
+            << "the date editor does not read as its cell";
+        for (const auto& show : table.onCellButtonB) {
+            show(0, 1);
+        }
+        this->DrawFrame();
+        px = this->DrawFrame();
+        const GLDropdown& type = *window.inlineTypeEditor;
+        ASSERT_TRUE(type.visible);
+        const std::string* item = type.GetItem(type.selectedIndex);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(this->ShownWholeAt(px, type, *item, size, *type.textColor, type.textPadding),
+                  size)
+            << "the type editor does not read as its cell";
+    }
+
     // Every check with the main splitter's ratio as near to ratio as its
     // range allows; the grid's last, since it types into a field.
     void ExpectEveryTextWholeWithTheMainSplitterAt(double ratio) {
@@ -733,6 +791,13 @@ TYPED_TEST(MainWindowOnScreenDrawTest, ThePickerFollowsItsDateWhenThePaneGrowsTa
                                  picker.textPadding),
               kSmallestDatePx)
         << picker.text << " is not whole in the picker";
+}
+
+// The timeline reads at one size (Date and Type at 18 px beside Details
+// at 10 px on the smallest screen), and its editors over a cell at it too
+// (about 8 px over 18 px cells on the program's screen).
+TYPED_TEST(MainWindowOnScreenDrawTest, TheTimelineAndItsEditorsReadAtOneSize) {
+    this->ExpectTheTimelineAtOneSize();
 }
 
 // The open lists show each item whole, all at one size ("Def...ed",
