@@ -48,11 +48,24 @@ public:
         uint64_t file = 0;
         // Why the last try did not store it; empty before a refusal. The
         // store's reason (StoreFailureText or the owner's), or that the row
-        // was deleted elsewhere (gone), or another program's lock (locked).
+        // was deleted elsewhere (gone), or another program's lock (locked),
+        // or the engine's own failure (fault: a full disk, an I/O error).
         std::string failure;
         bool gone = false;
         bool locked = false;
+        bool fault = false;
         bool Refused() const { return !failure.empty(); }
+        // A later try may store it: the lock or the fault may pass. A draft
+        // refused otherwise (a rule of the data, an empty name, its row
+        // gone) never will be stored as it is.
+        bool MayStoreLater() const { return locked || fault; }
+    };
+    // A draft a retry stored: its row as the grower began it, the row as
+    // stored, and what it held typed.
+    struct Stored {
+        Record base;
+        Record record;
+        std::vector<TypedValue> typed;
     };
     // How the owner names what was not stored: the kind of row, as a row
     // deleted elsewhere is named ("timeline event", "photo"), one row as
@@ -115,10 +128,40 @@ public:
         return std::any_of(edits_.begin(), edits_.end(),
                            [](const auto& kept) { return kept.second.locked; });
     }
+    // The IDs of the drafts kept now, and of those that wait for a lock.
+    std::vector<int64_t> Ids() const {
+        std::vector<int64_t> ids;
+        for (const auto& [id, edit] : edits_) {
+            ids.push_back(id);
+        }
+        return ids;
+    }
+    // What the drafts that wait for another program's lock hold typed, in
+    // the order of their IDs.
+    std::vector<TypedValue> LockedValues() const {
+        std::vector<TypedValue> values;
+        for (const auto& [id, edit] : edits_) {
+            if (edit.locked) {
+                const std::vector<TypedValue> typed = Typed(edit);
+                values.insert(values.end(), typed.begin(), typed.end());
+            }
+        }
+        return values;
+    }
     // The first refused draft, null when none is.
     const Edit* Refused() const {
         for (const auto& [id, edit] : edits_) {
             if (edit.Refused()) {
+                return &edit;
+            }
+        }
+        return nullptr;
+    }
+    // The first refused draft that does not wait for a lock, null when none
+    // is.
+    const Edit* RefusedUnlocked() const {
+        for (const auto& [id, edit] : edits_) {
+            if (edit.Refused() && !edit.locked) {
                 return &edit;
             }
         }
@@ -195,7 +238,7 @@ public:
         if (std::string why = names_.refuses ? names_.refuses(edit.changed, store) : std::string();
             !why.empty()) {
             edit.failure = std::move(why);
-            edit.gone = edit.locked = false;
+            edit.gone = edit.locked = edit.fault = false;
             return false;
         }
         Record record = edit.changed;
@@ -204,6 +247,7 @@ public:
         if (!save_(store, edit.base, record, names, &rowGone)) {
             edit.gone = rowGone;
             edit.locked = !rowGone && store.Database().FailedOnLock();
+            edit.fault = !rowGone && store.Database().FailedOnFault();
             edit.failure = rowGone          ? DeletedElsewhereText(names_.kind, {})
                            : names_.failure ? names_.failure(failed, store)
                                             : StoreFailureText(failed, store);
@@ -275,9 +319,10 @@ public:
     void MoveOnFromAll() { kept_.clear(); }
 
     // Every refused draft stored once more; those stored leave, and what the
-    // file kept of them goes into lost. The others stay, silent: each said
-    // why when it failed.
-    void Retry(PlantStore& store, const std::string& failed, std::vector<TypedValue>& lost) {
+    // file kept of them goes into lost (and each, when asked, into stored).
+    // The others stay, silent: each said why when it failed.
+    void Retry(PlantStore& store, const std::string& failed, std::vector<TypedValue>& lost,
+               std::vector<Stored>* stored = nullptr) {
         std::vector<int64_t> refused;
         for (const auto& [id, edit] : edits_) {
             if (edit.Refused()) {
@@ -285,8 +330,26 @@ public:
             }
         }
         for (const int64_t id : refused) {
-            Record stored;
-            Store(store, id, failed, stored, lost);
+            const Edit before = edits_.at(id);
+            Record record;
+            if (Store(store, id, failed, record, lost) && stored != nullptr) {
+                stored->push_back({before.base, record, Typed(before)});
+            }
+        }
+    }
+
+    // The fields typed into that are not done with yet leave every draft,
+    // as in base (nothing of them was stored); a draft that then holds
+    // nothing goes.
+    void DropUnfinished() {
+        std::vector<std::pair<int64_t, std::string>> unfinished;
+        for (const auto& [id, edit] : edits_) {
+            for (const std::string& name : edit.waiting) {
+                unfinished.emplace_back(id, name);
+            }
+        }
+        for (const auto& [id, name] : unfinished) {
+            Unwrite(id, name);
         }
     }
 
@@ -377,10 +440,14 @@ private:
     uint64_t OpenFile() const { return openFile_ ? openFile_() : 0; }
     // What the field holds as the grower made it: the typed text, else
     // the value in changed.
+    // An emptied field names what it held as the grower began (was).
     TypedValue ValueOf(const std::string& name, const Edit& edit) const {
         TypedValue value = names_.value(name, edit.changed);
         if (const auto text = edit.texts.find(name); text != edit.texts.end()) {
             value.text = text->second;
+        }
+        if (value.text.empty()) {
+            value.was = names_.value(name, edit.base).text;
         }
         return value;
     }
@@ -403,7 +470,7 @@ private:
                 }
             }
         }
-        Edit next{base,  base, std::move(texts), std::move(edit.waiting), edit.file, {},
+        Edit next{base,  base, std::move(texts), std::move(edit.waiting), edit.file, {}, false,
                   false, false};
         edits_.erase(at);
         edits_.insert_or_assign(stored.ID, std::move(next));
@@ -416,3 +483,23 @@ private:
     Edits edits_;
     std::vector<KeptValue> kept_;
 };
+
+// What the clears among the drafts a retry stored say, each as a clear that
+// did not wait says it (ClearedText), its row named by record; the first
+// with what the file kept instead (lost). Empty when none was a clear.
+template <typename Record>
+std::string ClearedDraftsText(const std::vector<typename PendingEdits<Record>::Stored>& stored,
+                              const std::vector<TypedValue>& lost,
+                              const std::function<std::string(const Record&)>& record) {
+    std::string text;
+    for (const auto& draft : stored) {
+        for (const TypedValue& value : draft.typed) {
+            if (value.text.empty() && !value.was.empty()) {
+                text += (text.empty() ? "" : " ") +
+                        ClearedText({value.label, record(draft.base), value.was}, true,
+                                    text.empty() ? lost : std::vector<TypedValue>{});
+            }
+        }
+    }
+    return text;
+}

@@ -509,8 +509,11 @@ void PhotoWindow::UpdateCell(int row, int column, const std::string& text) {
 }
 
 void PhotoWindow::ShowDraftsStatus(int64_t id, const std::vector<TypedValue>& lost) {
-    if (const auto* edit = unsaved_.RefusedStorable(id)) {
-        SetStatus(RefusalText(*edit));
+    const auto* edit = unsaved_.RefusedStorable(id);
+    // What waits for a lock is said with what the other windows hold
+    // waiting, as the owner's line gives it.
+    if (edit != nullptr) {
+        SetStatus(edit->locked && draftsText ? draftsText() : RefusalText(*edit));
     } else if (!lost.empty()) {
         SetStatus(ChangedElsewhereText(lost));
     } else if (saved) {
@@ -532,7 +535,7 @@ bool PhotoWindow::SaveField(int row, int column, const std::string& text,
 
 std::string PhotoWindow::RefusedText() const {
     const auto* edit = unsaved_.RefusedStorable();
-    return edit != nullptr ? RefusalText(*edit) : std::string();
+    return edit != nullptr && !edit->locked ? RefusalText(*edit) : std::string();
 }
 
 std::string PhotoWindow::RefusalText(const PendingEdits<PlantPhoto>::Edit& edit) const {
@@ -546,14 +549,22 @@ void PhotoWindow::RetryWaiting() {
     }
     PlantDatabase::KeystrokeScope quick(store_->Database());
     std::vector<TypedValue> lost;
-    unsaved_.Retry(*store_, kPhotoSaveFailed, lost);
-    if (unsaved_.WaitsForLock()) {
+    std::vector<PendingEdits<PlantPhoto>::Stored> stored;
+    unsaved_.Retry(*store_, kPhotoSaveFailed, lost, &stored);
+    if (stored.empty()) {
         return;
     }
     // Stored: the rows read the file again, unless a cell is being typed
     // into (its Return stores it as shown).
     if (const GLTable* table = Table(); table == nullptr || !table->editing) {
         RefreshShowing(CurrentPhotoId());
+    }
+    // A clear that waited is said as one that did not wait.
+    if (const std::string cleared = ClearedDraftsText<PlantPhoto>(
+            stored, lost, [](const PlantPhoto& photo) { return "the " + PhotoRecordText(photo); });
+        !cleared.empty()) {
+        SetStatus(cleared);
+        return;
     }
     ShowDraftsStatus(0, lost);
 }
@@ -591,7 +602,7 @@ void PhotoWindow::ClearCells(int row1, int column1, int row2, int column2) {
         if (model_) {
             model_->SetCell(row, column, std::string());
         }
-        SetStatus(RefusalText(*unsaved_.Find(id)));
+        ShowDraftsStatus(id, lost);
         return;
     }
     const bool taken = lost.empty();

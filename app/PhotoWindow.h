@@ -79,8 +79,10 @@ public:
     // StoreBeforeExit may have to write.
     bool HoldsUnstored() const;
     // Why a kept edit of a photo still listed was not stored (RefusalText),
-    // empty while none is.
+    // empty while none is or it waits for a lock; what the kept edits that
+    // wait for a lock hold typed.
     std::string RefusedText() const;
+    std::vector<TypedValue> LockedValues() const { return unsaved_.LockedValues(); }
     // A kept edit met another program's lock; RetryWaiting, from the frame
     // loop, tries the kept edits again without waiting for it.
     bool WaitsForLock() const { return unsaved_.WaitsForLock(); }
@@ -128,6 +130,8 @@ public:
     // A save left no photo edit unstored: the owner's status line as the
     // other drafts give it, else its counts.
     std::function<void()> saved;
+    // The owner's line as every window's drafts give it, for a refusal.
+    std::function<std::string()> draftsText;
 
 private:
     void Build(GLWindow& window);

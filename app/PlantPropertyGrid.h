@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -37,6 +38,10 @@ class GLTextInput;
 // with what the file holds now (what another program stored meanwhile
 // stays, and shows); a field changed there too keeps the file's value, and
 // the status line names what was typed there until the grower moves on.
+// A draft the file did not take stays with its record over any change of
+// the record shown, shown as typed whenever its record is shown again,
+// until the file takes it (a lock it met is waited out from the frame
+// loop), a rule refuses it (named, with its text) or its grow log goes.
 class PlantPropertyGrid {
 public:
     PlantPropertyGrid(const GrowLogRecords& records, GrowLogActions actions);
@@ -47,12 +52,13 @@ public:
     // The store to read and write from now on; null while none is open.
     void SetStore(PlantStore* store) { records_.store = store; }
 
-    // Rows for the current selection, then PopulateProperties. The drafts
-    // a save refused are first stored once more into their own records, and
-    // what still is not stored is named (the rows will show the stored
-    // values); then every draft goes.
+    // Rows for the current selection, then PopulateProperties. A draft a
+    // rule refused (or of a record deleted elsewhere) is first stored once
+    // more into its own record, and named and dropped when it still is not
+    // stored; the drafts that wait for a lock or for a fault to pass stay.
     void BuildProperties();
-    // The selected record's values into the editors, without notifying.
+    // The selected record's values into the editors, without notifying:
+    // the file's, but what a draft of it holds as the grower made it.
     void PopulateProperties();
     // Stores the drafts of the selected record and, for a plant, of its
     // harvest (PlantStore's Save...Changes, from the record as the grid
@@ -69,12 +75,19 @@ public:
     // while nothing is refused. Such drafts are tried again at the next
     // change, when a field is left, and when the rows are built again.
     std::vector<std::string> UnsavedFields() const;
-    // What the status line says of the drafts: a refused one's reason (the
-    // record deleted elsewhere, another program's lock, an empty or taken
-    // name, the store's), naming what it holds typed; else what the file
-    // kept instead of what was typed (ChangedElsewhereText), until the
-    // grower's next change or the field is left; else nothing.
+    // What the status line says of the drafts (DraftsStatusText): a refused
+    // one's reason (the record deleted elsewhere, an empty or taken name,
+    // the store's), naming what it holds typed, and what waits for another
+    // program's lock; else what the file kept instead of what was typed
+    // (ChangedElsewhereText), until the grower's next change or the field
+    // is left; else nothing.
     std::string StatusText() const;
+    // Its parts: the first refusal that is no lock; what every draft that
+    // waits for a lock holds typed (with a harvest that waits for its
+    // plant's); what the file kept instead.
+    std::string RefusedText() const;
+    std::vector<TypedValue> LockedValues() const;
+    std::string KeptText() const;
     // A date or number field whose text is not one (an empty text is) says
     // so on the status line, naming the text, and shows the stored value
     // again, its text leaving the draft; so does an empty Harvest Date of a
@@ -96,7 +109,8 @@ public:
     void DropOtherFiles(std::vector<TypedValue>& typed);
     // A draft's save met another program's lock: it waits, shown as typed,
     // and RetryWaiting (run from the frame loop) tries it again, without
-    // waiting, until it is stored.
+    // waiting, until it is stored, whichever record is shown by then; the
+    // lists and the tree follow a record stored while another is shown.
     bool WaitsForLock() const;
     void RetryWaiting();
 
@@ -129,6 +143,18 @@ private:
     // of it was refused (an empty name, a strain name in use, the store's).
     template <typename Record>
     typename PendingEdits<Record>::Names NamedRecord(const std::string& kind);
+    // Stores a draft of the harvest of its plant: the plant shown, or else
+    // the plant as the file holds it, whose harvest date it takes. A harvest
+    // not stored yet is kept under ShownHarvestId, the store's ID 0.
+    bool SaveHarvestOfItsPlant(PlantStore& store, const HarvestRecord& base, HarvestRecord& harvest,
+                               std::vector<std::string>& notStored, bool* gone);
+    // The shown plant's harvest as its draft is kept: by its ID, or while
+    // it is not stored yet by its plant's ID negated, so that the harvests
+    // of two plants never share one.
+    int64_t ShownHarvestId() const;
+    HarvestRecord ShownHarvest() const;
+    // The plant's name as the lists hold it (the one shown last otherwise).
+    std::string PlantNameOf(const std::string& uuid) const;
     void SetStatus(const std::string& text) const;
     // The grower's change: the drafts stored at once, without waiting for
     // another program's lock (SaveProperties).
@@ -155,22 +181,45 @@ private:
     static TypedTexts TypedOf(const Edit& edit);
     // Some draft of the grid was refused.
     bool Refused() const;
-    // Before the rows go: each refused draft is stored once more into its
-    // own record, and what still is not stored is named on the status line,
-    // since the rows will show the stored values; then every draft goes.
-    void StoreDraftsBeforeRebuild();
+    // Before the rows go: the texts still waiting to be done with leave
+    // the drafts (LeaveBeforeRebuild has stored or named them), and each
+    // refused draft is stored once more (one that met a lock only while no
+    // lock is held now). One that still is not, for a rule or its record
+    // gone, is named on the status line (the first in said) and dropped;
+    // one that waits for a lock or a fault to pass stays.
+    void KeepDraftsOverRebuild();
+    template <typename Record>
+    void SettleRefused(PendingEdits<Record>& drafts, const std::string& failed, bool lockFree,
+                       std::vector<TypedValue>& lost, std::string& said);
+    // A draft stored as the rows are rebuilt: the selection shows it where
+    // it is of the record selected, and the lists and the tree follow it.
+    template <typename Record>
+    void ShowRebuiltFrom(const Record& stored, const Record& base);
     // What a store of a draft did.
     enum class DraftStored { Nothing, Stored, Refused };
-    // Stores the draft of shown (by its ID) when a text was written into
-    // it. ready, when set, first completes the draft's record and answers
-    // whether it asks for a save (Nothing when not: the draft settles).
-    // Stored: shown and selected hold the stored record, which the fields
-    // show (ShowStored). Refused: the draft is kept with why (failed, or the
-    // store's reason). Fields the file kept otherwise go into lost.
+    // Stores the draft of id when a text was written into it. ready, when
+    // set, first completes the draft's record and answers whether it asks
+    // for a save (Nothing when not: the draft settles). Stored: stored is
+    // the record as stored. Refused: the draft is kept with why (failed, or
+    // the store's reason). Fields the file kept otherwise go into lost.
     template <typename Record>
-    DraftStored StoreDraft(PendingEdits<Record>& drafts, const std::string& failed, Record& shown,
-                           Record& selected, std::vector<TypedValue>& lost,
+    DraftStored StoreDraft(PendingEdits<Record>& drafts, const std::string& failed, int64_t id,
+                           Record& stored, std::vector<TypedValue>& lost,
                            const std::function<bool(Record&)>& ready = {});
+    // StoreDraft of the draft of the record shown: once stored, shown and
+    // selected hold the stored record, which the fields show (ShowStored).
+    template <typename Record>
+    DraftStored StoreShownDraft(PendingEdits<Record>& drafts, const std::string& failed,
+                                Record& shown, Record& selected, std::vector<TypedValue>& lost,
+                                const std::function<bool(Record&)>& ready = {});
+    // The drafts of the records not shown, stored (a plant's own before its
+    // harvest's, which waits while its plant's does); with lockedOnly only
+    // those whose last try met a lock, and the harvests of plants stored
+    // now. The lists and the tree follow each record stored.
+    void StoreHiddenDrafts(bool lockedOnly);
+    // The drafts of the record shown stored (SaveProperties but for the
+    // timeline's cell, which it leaves as it is).
+    void StoreShownDrafts(bool reload);
     // The selected strain's or plant's draft stored (nothing to store is
     // stored): false after a refusal, the draft kept with why.
     bool StoreRecordDraft(std::vector<TypedValue>& lost);
@@ -185,16 +234,17 @@ private:
     // date as the store marked them.
     template <typename Record>
     void ShowStored(const Record& before, const Record& stored, const TypedTexts& typed);
-    // The Strain, Stage, Sex and Mother Plant lists on the selected plant's
-    // values, without notification.
+    // The Strain, Stage, Sex and Mother Plant lists on the plant's values
+    // (the selected plant's, else the one given), without notification.
     void SelectPlantLists();
-    // The widget of a record field by its name (a harvest field's, with
-    // harvest), null for none: only its row's label is read from it, what
-    // was typed being in the drafts.
-    const GLChildWindow* WidgetOf(const std::string& name, bool harvest) const;
-    // A field of a draft as the status line labels it: its row's label, else
-    // its name.
-    std::string FieldLabel(const std::string& name, bool harvest) const;
+    void SelectPlantLists(const Plant& plant);
+    // What the drafts of the record shown hold typed, into its editors.
+    void ShowDraftTexts();
+    // A field of a draft of a kind of record ("strain", "plant", "harvest
+    // record") as the status line labels it: its row's label, noted as the
+    // rows were built (NoteLabel), else its name.
+    std::string FieldLabel(const std::string& kind, const std::string& name) const;
+    void NoteLabel(const std::string& kind, const std::string& name, const std::string& label);
     // The label of the row of the editor; empty for none.
     std::string LabelOf(const GLChildWindow* editor) const;
     // The selected plant has a harvest record or is in stage Harvested.
@@ -252,6 +302,10 @@ private:
     // follow that one record. A plant the lists lack, or whose save made
     // its strain's record, reads both lists again.
     void FollowStored(const Plant& shownPlant);
+    // The same for any record stored: a plant (found from hint, as the
+    // lists may still hold it) or a strain, whose plants take its name.
+    void FollowStoredPlant(const Plant& stored, const Plant& hint);
+    void FollowStoredStrain(const Strain& stored);
 
     GrowLogRecords records_;
     GrowLogActions actions_;
@@ -276,4 +330,8 @@ private:
     // The fields that have said they are full since the grower began
     // typing into them.
     std::unordered_set<const GLTextInput*> fullSaid_;
+    // Each field's label by its kind of record and name ("plant:Tent").
+    std::map<std::string, std::string> labels_;
+    // The plant a harvest's save of a plant not shown marked harvested.
+    std::optional<Plant> markedPlant_;
 };

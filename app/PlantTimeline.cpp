@@ -285,6 +285,7 @@ void PlantTimeline::AddEvent() {
     if (!records_.plantSelected || store == nullptr) {
         return;
     }
+    PlantDatabase::CommandScope command(store->Database());
     std::string choiceText = "Note";
     if (widgets_.eventTypeDropdown != nullptr) {
         if (const std::string* item =
@@ -351,6 +352,7 @@ void PlantTimeline::DeleteSelectedEvent() {
         return;
     }
     keptEventId_ = 0;
+    PlantDatabase::CommandScope command(records_.store->Database());
     if (events_[row].Delete(*records_.store)) {
         LoadTimeline();
         UpdateStatus();
@@ -386,6 +388,9 @@ void PlantTimeline::UpdateEventCell(int row, int column, const std::string& text
     } else if (column != kEventTypeColumn && column != kEventDetailsColumn) {
         return;
     }
+    // A committed cell (Return, a click that leaves it, a date or type
+    // picked) is the grower's key: another program's lock is not waited for.
+    PlantDatabase::KeystrokeScope quick(records_.store->Database());
     keptEventId_ = 0;
     std::vector<TypedValue> lost;
     const int64_t id = events_[static_cast<size_t>(row)].ID;
@@ -439,7 +444,7 @@ void PlantTimeline::ClearCells(int row1, int column1, int row2, int column2) {
         if (widgets_.model != nullptr) {
             widgets_.model->SetCell(row, kEventDetailsColumn, std::string());
         }
-        SetStatus(unsaved_.RefusalText(*unsaved_.Find(shown.ID)));
+        ShowDraftsStatus(shown.ID, lost);
         return;
     }
     // The row the keys were on stays current: a second Delete acts on it,
@@ -456,14 +461,21 @@ void PlantTimeline::RetryWaiting() {
     }
     PlantDatabase::KeystrokeScope quick(records_.store->Database());
     std::vector<TypedValue> lost;
-    unsaved_.Retry(*records_.store, kSaveFailed, lost);
-    if (unsaved_.WaitsForLock()) {
+    std::vector<PendingEdits<PlantEvent>::Stored> stored;
+    unsaved_.Retry(*records_.store, kSaveFailed, lost, &stored);
+    if (stored.empty()) {
         return;
     }
     // Stored: the rows read the file again, unless a cell is being typed
     // into (its next key stores it as shown).
     if (widgets_.table == nullptr || !widgets_.table->editing) {
         LoadTimeline();
+    }
+    // A clear that waited is said as one that did not wait.
+    if (const std::string cleared = ClearedDraftsText<PlantEvent>(stored, lost, &EventRecordText);
+        !cleared.empty()) {
+        SetStatus(cleared);
+        return;
     }
     ShowDraftsStatus(0, lost);
 }
@@ -515,12 +527,16 @@ bool PlantTimeline::SaveEventEdit(int row, const std::function<void(PlantEvent&)
 
 std::string PlantTimeline::RefusedText() const {
     const auto* edit = unsaved_.RefusedStorable();
-    return edit != nullptr ? unsaved_.RefusalText(*edit) : std::string();
+    return edit != nullptr && !edit->locked ? unsaved_.RefusalText(*edit) : std::string();
 }
 
 void PlantTimeline::ShowDraftsStatus(int64_t id, const std::vector<TypedValue>& lost) const {
-    if (const auto* edit = unsaved_.RefusedStorable(id)) {
-        SetStatus(unsaved_.RefusalText(*edit));
+    const auto* edit = unsaved_.RefusedStorable(id);
+    // What waits for a lock is said with what the other windows hold
+    // waiting, as the owner's line gives it.
+    if (edit != nullptr) {
+        SetStatus(edit->locked && actions_.draftsText ? actions_.draftsText()
+                                                      : unsaved_.RefusalText(*edit));
     } else if (!lost.empty()) {
         SetStatus(ChangedElsewhereText(lost));
     } else if (actions_.saved) {

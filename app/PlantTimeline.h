@@ -84,9 +84,11 @@ public:
     void StoreBeforeExit(std::vector<std::string>& lines);
     // An event edit waits to be stored again.
     bool HoldsUnstored() const { return !unsaved_.Empty(); }
-    // Why a kept edit of an event still there was not stored (PendingEdits::RefusalText),
-    // empty while none is.
+    // Why a kept edit of an event still there was not stored
+    // (PendingEdits::RefusalText), empty while none is or it waits for a
+    // lock; what the kept edits that wait for a lock hold typed.
     std::string RefusedText() const;
+    std::vector<TypedValue> LockedValues() const { return unsaved_.LockedValues(); }
     // The grow log was replaced or removed: the kept edits typed against it
     // are dropped, what they held typed into typed.
     void DropOtherFiles(std::vector<TypedValue>& typed) { unsaved_.DropOtherFiles(typed); }

@@ -134,22 +134,20 @@ TEST_F(GrowLogGuardTest, ASecondProgramOnTheDataFolderWritesNothing) {
     Field(first, "Name")->SetText("base-0-renamedA", true);
     EXPECT_EQ(Stored("SELECT Name || '|' || Strain || '|' || Tent FROM Plants"),
               "base-0-renamedA|S0|");
-    // The Tent it could not store is named as it goes.
+    // The Tent it could not store stays, shown as typed, over the Refresh.
     Refresh(second);
     EXPECT_EQ(second->properties->GetPropertyText("Name"), "base-0-renamedA");
-    EXPECT_EQ(second->statusText,
-              "Could not save plant. (attempt to write a readonly database) Not stored: Tent.");
-    Refresh(second);
+    EXPECT_EQ(second->properties->GetPropertyText("Tent"), "tentB");
     EXPECT_EQ(second->statusText, inUse);
     ExpectWritesOn(second, false);
 
-    // The first one ends: the folder is free for the second.
+    // The first one ends: the folder is free for the second, whose Refresh
+    // stores what it kept.
     Shell().CreateWindow<GLWindow>(1, 1);
     Refresh(second);
     EXPECT_FALSE(second->database.IsReadOnly());
     ExpectWritesOn(second, true);
     EXPECT_THAT(second->statusText, testing::StartsWith("Plants 1 | Veg 1"));
-    Field(second, "Tent")->SetText("tentB", true);
     EXPECT_EQ(Stored("SELECT Name || '|' || Strain || '|' || Tent FROM Plants"),
               "base-0-renamedA|S0|tentB");
 }
@@ -287,17 +285,176 @@ TEST_F(GrowLogGuardTest, ATypedEditThatMeetsALockIsStoredOnceTheLockGoes) {
     ExpectWritesOn(window, true);
     EXPECT_EQ(Stored("SELECT Name FROM Plants WHERE UUID='" + base.UUID + "'"), "base-0AB");
     EXPECT_EQ(Field(window, "Name")->text, "base-0AB");
+}
 
-    // Another plant chosen while the lock still holds: the typed text could
-    // not be stored, and the status line says so.
-    sqlite3_busy_timeout(window->database.Handle(), 100);
+// Under either lock (reads allowed, or none), a key's change that waits
+// outlives every command that shows the grid again: another plant chosen,
+// Refresh. The frame loop stores it once the lock goes, into its own plant
+// whichever is shown by then, and the lists and the tree follow it.
+TEST_F(GrowLogGuardTest, AWaitingChangeOutlivesTheCommandsAndIsStoredOnceTheLockGoes) {
+    struct Case {
+        const char* name;
+        bool exclusive;
+        bool refresh;
+    };
+    const Case cases[] = {{"reads allowed, another plant chosen", false, false},
+                          {"reads allowed, Refresh", false, true},
+                          {"no reads, another plant chosen", true, false},
+                          {"no reads, Refresh", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExecSql(database.Handle(), "DELETE FROM Plants;");
+        const Plant base = MakePlant(std::string("base-") + (c.refresh ? "R" : "C"));
+        const Plant other = MakePlant("other");
+        GLRhizodesk* window = OpenWindow(1);
+        Choose(window, "plant:" + base.UUID);
+        GLTextInput* name = Field(window, "Name");
+        name->TakeFocus(false);
+        OtherConnection locker(databasePath);
+        c.exclusive ? locker.Lock() : locker.LockWrites();
+        name->SetText(base.Name + "Q", true);
+        ASSERT_TRUE(window->properties->WaitsForLock());
+        if (c.refresh) {
+            Refresh(window);
+        } else {
+            Choose(window, "plant:" + other.UUID);
+        }
+        EXPECT_TRUE(window->properties->WaitsForLock());
+        if (c.exclusive) {
+            // Not read: the grid shows the plant typed into still, or
+            // writes are off until the file answers.
+            EXPECT_EQ(window->statusText, c.refresh ? "Could not read plant database. " +
+                                                          databasePath + ": database is locked"
+                                                    : NotShownForLockText("other", base.Name));
+        } else {
+            EXPECT_THAT(window->statusText,
+                        testing::HasSubstr("waiting to store: Name \"" + base.Name + "Q\""));
+        }
+        if (!c.exclusive) {
+            // Shown again, it shows what was typed.
+            Choose(window, "plant:" + base.UUID);
+            EXPECT_EQ(Field(window, "Name")->text, base.Name + "Q");
+            Choose(window, "plant:" + other.UUID);
+        }
+        locker.Release();
+        for (int frame = 0; frame < 3; ++frame) {
+            window->nextLockRetry = {};
+            window->RetryWaitingSaves();
+        }
+        EXPECT_EQ(Stored("SELECT Name FROM Plants WHERE UUID='" + base.UUID + "'"),
+                  base.Name + "Q");
+        EXPECT_EQ(Stored("SELECT Name FROM Plants WHERE UUID='" + other.UUID + "'"), "other");
+        EXPECT_FALSE(window->properties->HoldsUnstored());
+        ExpectWritesOn(window, true);
+        EXPECT_THAT(window->statusText, testing::StartsWith("Plants 2 | Veg 2"));
+        const auto listed = std::find_if(window->plants.begin(), window->plants.end(),
+                                         [&](const Plant& p) { return p.UUID == base.UUID; });
+        ASSERT_NE(listed, window->plants.end());
+        EXPECT_EQ(listed->Name, base.Name + "Q");
+        Shell().CreateWindow<GLWindow>(1, 1);
+    }
+}
+
+// The exit names a waiting change of a plant no longer shown, with its text.
+TEST_F(GrowLogGuardTest, TheExitNamesAWaitingChangeOfAPlantNoLongerShown) {
+    const Plant base = MakePlant("base-1");
+    const Plant other = MakePlant("other");
+    GLRhizodesk* window = OpenWindow(1);
+    Choose(window, "plant:" + base.UUID);
+    OtherConnection locker(databasePath);
     locker.LockWrites();
-    Field(window, "Name")->SetText("base-0ABC", true);
+    Field(window, "Name")->SetText("base-1Q", true);
     Choose(window, "plant:" + other.UUID);
-    EXPECT_EQ(window->statusText, "Could not save plant. (database is locked) Not stored: Name.");
-    EXPECT_EQ(Field(window, "Name")->text, "other");
+    testing::internal::CaptureStderr();
+    window->StoreTypedBeforeExit();
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                testing::HasSubstr("Not stored at exit: plant \"base-1\": Name \"base-1Q\". "
+                                   "Could not save plant. (database is locked)"));
     locker.Release();
-    EXPECT_EQ(Stored("SELECT Name FROM Plants WHERE UUID='" + base.UUID + "'"), "base-0AB");
+    EXPECT_EQ(Stored("SELECT Name FROM Plants WHERE UUID='" + base.UUID + "'"), "base-1");
+}
+
+// Writes that went off as a Refresh met another program's lock come back by
+// themselves once the file answers: what waited is stored and the line no
+// longer says "locked". A file replaced meanwhile is said, and its Refresh
+// waits for the grower, as always.
+TEST_F(GrowLogGuardTest, WritesOffForALockComeBackByThemselves) {
+    const Plant base = MakePlant("base-2");
+    GLRhizodesk* window = OpenWindow(1);
+    Choose(window, "plant:" + base.UUID);
+    OtherConnection locker(databasePath);
+    locker.Lock();
+    Field(window, "Name")->SetText("base-2Q", true);
+    Refresh(window);
+    EXPECT_EQ(window->statusText,
+              "Could not read plant database. " + databasePath + ": database is locked");
+    ExpectWritesOn(window, false);
+    // Still locked: nothing changes, and nothing waits.
+    const auto start = std::chrono::steady_clock::now();
+    window->nextLockRetry = {};
+    window->RetryWaitingSaves();
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::steady_clock::now() - start)
+                  .count(),
+              PlantDatabase::kBusyTimeoutMs / 2);
+    ExpectWritesOn(window, false);
+    locker.Release();
+    window->nextLockRetry = {};
+    window->RetryWaitingSaves();
+    ExpectWritesOn(window, true);
+    EXPECT_EQ(Stored("SELECT Name FROM Plants"), "base-2Q");
+    EXPECT_THAT(window->statusText, testing::StartsWith("Plants 1 | Veg 1"));
+    testing::internal::CaptureStderr();
+    window->StoreTypedBeforeExit();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    // Off again for a lock; the file is replaced before it goes.
+    locker.Lock();
+    Refresh(window);
+    ExpectWritesOn(window, false);
+    locker.Release();
+    const std::string copy = databasePath + ".copy";
+    std::filesystem::copy_file(databasePath, copy);
+    std::filesystem::rename(copy, databasePath);
+    window->nextLockRetry = {};
+    window->RetryWaitingSaves();
+    EXPECT_EQ(window->statusText, GrowLogReplacedText(databasePath));
+    ExpectWritesOn(window, false);
+    Refresh(window);
+    ExpectWritesOn(window, true);
+}
+
+// A record the lock keeps from being read is not shown: the tree goes back
+// to the plant the grid shows, the line says why, the choice waited once,
+// and the next key edits the plant the tree highlights.
+TEST_F(GrowLogGuardTest, TheTreeStaysOnTheShownPlantWhenTheChosenOneCannotBeRead) {
+    const Plant first = MakePlant("Plant 1");
+    const Plant second = MakePlant("Plant 2");
+    GLRhizodesk* window = OpenWindow(1);
+    Choose(window, "plant:" + first.UUID);
+    OtherConnection locker(databasePath);
+    locker.Lock();
+    const auto start = std::chrono::steady_clock::now();
+    Choose(window, "plant:" + second.UUID);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::steady_clock::now() - start)
+                  .count(),
+              2 * PlantDatabase::kBusyTimeoutMs);
+    ASSERT_NE(window->plantTree->selected, nullptr);
+    EXPECT_EQ(window->plantTree->selected->key, "plant:" + first.UUID);
+    EXPECT_EQ(Field(window, "Name")->text, "Plant 1");
+    EXPECT_EQ(window->statusText, NotShownForLockText("Plant 2", "Plant 1"));
+    EXPECT_EQ(window->statusText,
+              "Another program holds the grow log; \"Plant 2\" cannot be read now, so \"Plant "
+              "1\" stays shown: choose it again once that program lets go.");
+    Field(window, "Name")->SetText("Plant 1X", true);
+    locker.Release();
+    window->nextLockRetry = {};
+    window->RetryWaitingSaves();
+    EXPECT_EQ(Stored("SELECT group_concat(Name, '|') FROM (SELECT Name FROM Plants ORDER BY ID)"),
+              "Plant 1X|Plant 2");
+    Choose(window, "plant:" + second.UUID);
+    EXPECT_EQ(Field(window, "Name")->text, "Plant 2");
 }
 
 // On a full disk a save and an export say why, in the engine's and the
@@ -641,8 +798,9 @@ TEST_F(GrowLogGuardTest, ARefusedEditIsSaidUntilItIsStored) {
     locker.Lock();
     window->photoWindow.UpdateCell(0, 1, "second bud");
     window->timeline->UpdateEventCell(0, 2, "later");
-    EXPECT_EQ(window->statusText,
-              "Another program holds the grow log; waiting to store: Details \"later\".");
+    // What every window holds waiting is named.
+    EXPECT_EQ(window->statusText, "Another program holds the grow log; waiting to store: Details "
+                                  "\"later\", Caption \"second bud\".");
     locker.Release();
     // The frame loop stores the event and the caption, with no further key.
     window->nextLockRetry = {};
