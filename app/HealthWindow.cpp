@@ -37,6 +37,7 @@ const std::array<const char*, 5> kHealthColumnFields = {"ObservationDate", "Issu
                                                         "Treatment", "Notes"};
 constexpr const char* kObservationRecord = "observation";
 constexpr const char* kHealthSaveFailed = "Could not save observation.";
+constexpr const char* kHealthReadFailed = "Could not read health observations.";
 
 // The table's column of an observation's field and its text there.
 TypedValue HealthValue(const std::string& field, const HealthObservation& observation) {
@@ -201,11 +202,19 @@ void HealthWindow::Refresh() {
     std::vector<TypedValue> lost;
     RetryUnsaved(lost);
     observations_.clear();
-    if (plant_ && store_ != nullptr) {
-        store_->ListHealthObservations(plant_->UUID, observations_);
+    readWaits_ = false;
+    std::string failed;
+    if (plant_ && store_ != nullptr &&
+        !store_->ListHealthObservations(plant_->UUID, observations_)) {
+        // A part of the list is not the plant's observations.
+        observations_.clear();
+        readWaits_ = store_->Database().FailedOnLock();
+        failed = StoreFailureText(kHealthReadFailed, *store_);
     }
     ShowObservations();
-    if (!lost.empty()) {
+    if (!failed.empty()) {
+        Say(failed);
+    } else if (!lost.empty()) {
         Say(ChangedElsewhereText(lost));
     }
 }
@@ -429,7 +438,10 @@ void HealthWindow::RetryWaiting() {
     if (const GLTable* table = Table(); table == nullptr || !table->editing) {
         Refresh();
     }
-    ShowDraftsStatus(0, lost, std::string());
+    // A read that still meets the lock has said so.
+    if (!readWaits_) {
+        ShowDraftsStatus(0, lost, std::string());
+    }
 }
 
 std::string HealthWindow::RefusedText() const {

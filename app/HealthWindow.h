@@ -62,7 +62,9 @@ public:
     void Open();
     // The plant's observations again, newest first, into the table; the
     // kept drafts are tried again first, as a key tries them (a lock they
-    // meet is waited for by the frame loop, not here).
+    // meet is waited for by the frame loop, not here). A read that fails
+    // leaves the table empty and says why; one that met another program's
+    // lock is tried again by RetryWaiting.
     void Refresh();
     // The observations in memory, as an edit stored one of them, into the
     // table as Refresh shows them, without reading them again: what another
@@ -98,11 +100,11 @@ public:
     // Why a kept draft of an observation still there was not stored, as
     // the window's line says it; empty while none is.
     std::string RefusedText() const;
-    // A kept draft met another program's lock; RetryWaiting, from the
-    // frame loop, tries the drafts again without waiting for it, and once
-    // they are stored reads the observations again (unless a cell is being
-    // typed into).
-    bool WaitsForLock() const { return unsaved_.WaitsForLock(); }
+    // A kept draft, or the last read of the observations, met another
+    // program's lock; RetryWaiting, from the frame loop, tries them again
+    // without waiting for it, and once they are through reads the
+    // observations again (unless a cell is being typed into).
+    bool WaitsForLock() const { return readWaits_ || unsaved_.WaitsForLock(); }
     void RetryWaiting();
     // The grow log was replaced or removed: the drafts typed against it
     // are dropped, never stored into the open one, and what they held
@@ -151,6 +153,8 @@ private:
     PlantStore* store_ = nullptr;
     // The observation edits the store did not take.
     PendingEdits<HealthObservation> unsaved_;
+    // The last read of the observations met another program's lock.
+    bool readWaits_ = false;
     std::optional<Plant> plant_;
     std::vector<HealthObservation> observations_;
     std::shared_ptr<GLTableModel> model_;

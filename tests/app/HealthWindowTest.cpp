@@ -602,3 +602,31 @@ TEST_F(HealthWindowTest, ADraftOfAReplacedGrowLogIsDroppedNotStored) {
     EXPECT_TRUE(lines.empty());
     EXPECT_EQ(Stored(alpha).at(0).Issue, "Spots");
 }
+
+// A read that meets another program's lock leaves the table empty and says
+// why; the frame loop reads again, and once the file answers the rows show
+// with no further click and the line says no more.
+TEST_F(HealthWindowTest, AReadThatMetTheLockIsReadAgainOnceTheLockGoes) {
+    Observe(alpha, "2026-01-02", "Spots");
+    const Plant beta = MakePlant("Beta");
+    Observe(beta, "2024-05-05", "Webs");
+    health.ShowPlant(&alpha);
+    health.Open();
+    OtherConnection locker(databasePath);
+    locker.Lock();
+    WaitNotForLocks();
+    health.ShowPlant(&beta);
+    EXPECT_EQ(health.Table()->GetRowCount(), 0);
+    EXPECT_EQ(Said(), "Could not read health observations. (database is locked)");
+    EXPECT_TRUE(health.WaitsForLock());
+    EXPECT_FALSE(health.HoldsUnstored());
+    health.RetryWaiting();
+    EXPECT_TRUE(health.WaitsForLock());
+    EXPECT_EQ(health.Table()->GetRowCount(), 0);
+    locker.Release();
+    health.RetryWaiting();
+    EXPECT_FALSE(health.WaitsForLock());
+    ASSERT_EQ(health.Table()->GetRowCount(), 1);
+    EXPECT_EQ(Cell(0, 1), "Webs");
+    EXPECT_EQ(Said(), "");
+}
