@@ -1,9 +1,9 @@
 #include "app/HealthWindow.h"
 
 #include "app/CompanionWindows.h"
-#include "app/DraftStatus.h"
 #include "app/GrowLogLists.h"
 #include "app/RhizodeskText.h"
+#include "app/TableDrafts.h"
 #include "store/PlantDatabase.h"
 #include "store/PlantDates.h"
 #include "store/PlantStore.h"
@@ -449,18 +449,11 @@ std::string HealthWindow::RefusedText() const {
 }
 
 void HealthWindow::StoreBeforeExit(bool write, std::vector<std::string>& lines) {
-    // A cell still being typed into is done with, as Return does.
-    if (GLTable* table = Table()) {
-        table->CommitEdit();
-    }
-    if (store_ != nullptr) {
-        unsaved_.StoreBeforeExit(*store_, write, kHealthSaveFailed, lines);
-    }
+    StoreDraftsBeforeExit(unsaved_, Table(), store_, write, kHealthSaveFailed, lines);
 }
 
 bool HealthWindow::HoldsUnstored() const {
-    const GLTable* table = Table();
-    return !unsaved_.Empty() || (table != nullptr && table->editing);
+    return TableHoldsUnstored(unsaved_, Table());
 }
 
 void HealthWindow::DropOtherFiles(std::vector<TypedValue>& typed) {

@@ -2,13 +2,15 @@
 
 #include "app/PendingEdits.h"
 #include "app/RhizodeskText.h"
+#include "widgets/GLTable.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// What a window's status line says of the drafts its table keeps
-// (PendingEdits), one rule for every such window.
+// The drafts a window's table keeps (PendingEdits): what its status line
+// says of them and how they end with the program, one rule for every such
+// window.
 
 // Why a kept draft was not stored: another program's lock it waits for, or
 // its row deleted elsewhere, each with what was typed; else the store's
@@ -38,4 +40,25 @@ std::string DraftsStatusText(const PendingEdits<Record>& drafts, int64_t id,
         return DraftRefusalText(drafts, *edit);
     }
     return lost.empty() ? std::string() : ChangedElsewhereText(lost);
+}
+
+// A cell of the table is being typed into, or a draft waits to be stored:
+// the exit may have to write.
+template <typename Record>
+bool TableHoldsUnstored(const PendingEdits<Record>& drafts, const GLTable* table) {
+    return !drafts.Empty() || (table != nullptr && table->editing);
+}
+
+// The program ends: a cell still being typed into is done with, as Return
+// does, then the drafts are stored or named (PendingEdits::StoreBeforeExit;
+// without a store, nothing is).
+template <typename Record>
+void StoreDraftsBeforeExit(PendingEdits<Record>& drafts, GLTable* table, PlantStore* store,
+                           bool write, const std::string& failed, std::vector<std::string>& lines) {
+    if (table != nullptr) {
+        table->CommitEdit();
+    }
+    if (store != nullptr) {
+        drafts.StoreBeforeExit(*store, write, failed, lines);
+    }
 }
