@@ -315,8 +315,8 @@ void HealthWindow::RetryUnsaved(std::vector<TypedValue>& lost) {
             locked = locked || (edit != nullptr && edit->locked);
         }
     }
-    // Those of no row listed (another plant's, one removed) meet the same
-    // lock: the frame loop's next try takes them.
+    // Those of rows not listed (another plant's, one removed) would meet
+    // the same lock: the frame loop's next try takes them.
     if (!locked) {
         unsaved_.Retry(*store_, kHealthSaveFailed, lost);
     }

@@ -58,8 +58,8 @@ protected:
         return health.Table()->GetModel()->CellText(row, column);
     }
     std::string Said() const { return health.Window()->statusText; }
-    // Lets the next saves that meet a lock fail at once: the lock is
-    // certain.
+    // The connection gives up on a lock at once, until a key's quick try
+    // sets its busy timeout back: the lock is certain.
     void WaitNotForLocks() { sqlite3_busy_timeout(database.Handle(), 0); }
 
     Plant alpha;
