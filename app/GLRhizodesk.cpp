@@ -125,6 +125,8 @@ bool GLRhizodesk::Init() {
     photoWindow.openFile = [this] { return openFile; };
     photoWindow.saved = [this] { ShowDraftsStatus(); };
     photoWindow.draftsText = [this] { return DraftsText(); };
+    healthWindow.openFile = [this] { return openFile; };
+    healthWindow.saved = [this] { ShowDraftsStatus(); };
     const bool opened = OpenDatabase();
     BuildUI();
     // Refresh stays on to open it again.
@@ -469,6 +471,7 @@ void GLRhizodesk::Reload() {
         timeline->DropOtherFiles(dropped);
     }
     photoWindow.DropOtherFiles(dropped);
+    healthWindow.DropOtherFiles(dropped);
     // What stopped writes may have gone: the lock, the damage, the lock of
     // another connection. The grow log is read afresh, not from pages this
     // connection kept.
@@ -548,13 +551,33 @@ void GLRhizodesk::RetryWaitingSaves() {
         BeginAction();
         properties->RetryWaiting();
     }
-    if (timeline && timeline->WaitsForLock()) {
-        BeginAction();
-        timeline->RetryWaiting();
+    // What the tables' stores say (a clear that waited, a value the file
+    // kept instead) stands with what still waits.
+    std::string said;
+    bool stored = false;
+    const auto retried = [&](std::string part) {
+        stored = true;
+        said += (said.empty() || part.empty() ? "" : " ") + part;
+    };
+    std::string part;
+    if (timeline && timeline->RetryWaiting(part)) {
+        retried(std::exchange(part, {}));
     }
-    if (photoWindow.WaitsForLock()) {
-        BeginAction();
-        photoWindow.RetryWaiting();
+    if (photoWindow.RetryWaiting(part)) {
+        retried(std::exchange(part, {}));
+    }
+    if (healthWindow.RetryWaiting(part)) {
+        retried(std::exchange(part, {}));
+    }
+    if (!stored) {
+        return;
+    }
+    BeginAction();
+    if (said.empty()) {
+        ShowDraftsStatus();
+    } else {
+        const std::string waiting = DraftsText();
+        ReportFailure(said + (waiting.empty() ? "" : " " + waiting));
     }
 }
 
@@ -645,7 +668,7 @@ void GLRhizodesk::ShowWriteState() {
 
 bool GLRhizodesk::HoldsUnstored() const {
     return (properties && properties->HoldsUnstored()) || (timeline && timeline->HoldsUnstored()) ||
-           photoWindow.HoldsUnstored();
+           photoWindow.HoldsUnstored() || healthWindow.HoldsUnstored();
 }
 
 bool GLRhizodesk::ExitWaitsForLock() {
@@ -677,6 +700,7 @@ void GLRhizodesk::StoreTypedBeforeExit() {
         timeline->StoreBeforeExit(lines);
     }
     photoWindow.StoreBeforeExit(CanWrite(), lines);
+    healthWindow.StoreBeforeExit(CanWrite(), lines);
     database.EndWaitBudget();
     // The window goes with the program: what it could not store is said
     // where it outlives it.
@@ -744,7 +768,10 @@ std::string GLRhizodesk::DraftsRefusedText() const {
     if (refused.empty() && timeline) {
         refused = timeline->RefusedText();
     }
-    return refused.empty() ? photoWindow.RefusedText() : refused;
+    if (refused.empty()) {
+        refused = photoWindow.RefusedText();
+    }
+    return refused.empty() ? healthWindow.RefusedText() : refused;
 }
 
 std::vector<TypedValue> GLRhizodesk::DraftsLockedValues() const {
@@ -752,7 +779,7 @@ std::vector<TypedValue> GLRhizodesk::DraftsLockedValues() const {
         properties ? properties->LockedValues() : std::vector<TypedValue>{};
     for (const std::vector<TypedValue>& more :
          {timeline ? timeline->LockedValues() : std::vector<TypedValue>{},
-          photoWindow.LockedValues()}) {
+          photoWindow.LockedValues(), healthWindow.LockedValues()}) {
         waiting.insert(waiting.end(), more.begin(), more.end());
     }
     return waiting;

@@ -483,23 +483,3 @@ private:
     Edits edits_;
     std::vector<KeptValue> kept_;
 };
-
-// What the clears among the drafts a retry stored say, each as a clear that
-// did not wait says it (ClearedText), its row named by record; the first
-// with what the file kept instead (lost). Empty when none was a clear.
-template <typename Record>
-std::string ClearedDraftsText(const std::vector<typename PendingEdits<Record>::Stored>& stored,
-                              const std::vector<TypedValue>& lost,
-                              const std::function<std::string(const Record&)>& record) {
-    std::string text;
-    for (const auto& draft : stored) {
-        for (const TypedValue& value : draft.typed) {
-            if (value.text.empty() && !value.was.empty()) {
-                text += (text.empty() ? "" : " ") +
-                        ClearedText({value.label, record(draft.base), value.was}, true,
-                                    text.empty() ? lost : std::vector<TypedValue>{});
-            }
-        }
-    }
-    return text;
-}

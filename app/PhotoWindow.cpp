@@ -5,6 +5,7 @@
 #include "app/PhotoFiles.h"
 #include "app/PhotoWindowLayout.h"
 #include "app/RhizodeskText.h"
+#include "app/TableDrafts.h"
 #include "framework/FrameDemand.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/KeyCodes.h"
@@ -344,9 +345,10 @@ std::string PhotoWindow::PreviewFileOf(int row) const {
     return PhotoFileExists(path) ? path : std::string();
 }
 
-void PhotoWindow::RetryUnsaved(std::vector<TypedValue>& lost) {
-    if (store_ != nullptr && !unsaved_.Empty()) {
-        unsaved_.Retry(*store_, kPhotoSaveFailed, lost);
+void PhotoWindow::RetryUnsaved(std::vector<TypedValue>& lost,
+                               std::vector<PendingEdits<PlantPhoto>::Stored>* stored) {
+    if (store_ != nullptr) {
+        RetryTableDrafts(unsaved_, *store_, kPhotoSaveFailed, photos_, lost, stored);
     }
 }
 
@@ -513,7 +515,7 @@ void PhotoWindow::ShowDraftsStatus(int64_t id, const std::vector<TypedValue>& lo
     // What waits for a lock is said with what the other windows hold
     // waiting, as the owner's line gives it.
     if (edit != nullptr) {
-        SetStatus(edit->locked && draftsText ? draftsText() : RefusalText(*edit));
+        SetStatus(edit->locked && draftsText ? draftsText() : DraftRefusalText(unsaved_, *edit));
     } else if (!lost.empty()) {
         SetStatus(ChangedElsewhereText(lost));
     } else if (saved) {
@@ -534,39 +536,27 @@ bool PhotoWindow::SaveField(int row, int column, const std::string& text,
 }
 
 std::string PhotoWindow::RefusedText() const {
-    const auto* edit = unsaved_.RefusedStorable();
-    return edit != nullptr && !edit->locked ? RefusalText(*edit) : std::string();
+    return RefusedDraftText(unsaved_, false);
 }
 
-std::string PhotoWindow::RefusalText(const PendingEdits<PlantPhoto>::Edit& edit) const {
-    return edit.gone || edit.locked ? unsaved_.RefusalText(edit)
-                                    : NotStoredText(edit.failure, unsaved_.TypedLabels(edit));
-}
-
-void PhotoWindow::RetryWaiting() {
+bool PhotoWindow::RetryWaiting(std::string& said) {
     if (!WaitsForLock() || store_ == nullptr) {
-        return;
+        return false;
     }
-    PlantDatabase::KeystrokeScope quick(store_->Database());
     std::vector<TypedValue> lost;
     std::vector<PendingEdits<PlantPhoto>::Stored> stored;
-    unsaved_.Retry(*store_, kPhotoSaveFailed, lost, &stored);
+    RetryUnsaved(lost, &stored);
     if (stored.empty()) {
-        return;
+        return false;
     }
     // Stored: the rows read the file again, unless a cell is being typed
     // into (its Return stores it as shown).
     if (const GLTable* table = Table(); table == nullptr || !table->editing) {
         RefreshShowing(CurrentPhotoId());
     }
-    // A clear that waited is said as one that did not wait.
-    if (const std::string cleared = ClearedDraftsText<PlantPhoto>(
-            stored, lost, [](const PlantPhoto& photo) { return "the " + PhotoRecordText(photo); });
-        !cleared.empty()) {
-        SetStatus(cleared);
-        return;
-    }
-    ShowDraftsStatus(0, lost);
+    said = RetriedText<PlantPhoto>(
+        stored, lost, [](const PlantPhoto& photo) { return "the " + PhotoRecordText(photo); });
+    return true;
 }
 
 void PhotoWindow::ClearCells(int row1, int column1, int row2, int column2) {
@@ -614,18 +604,11 @@ void PhotoWindow::ClearCells(int row1, int column1, int row2, int column2) {
 }
 
 void PhotoWindow::StoreBeforeExit(bool write, std::vector<std::string>& lines) {
-    // A caption or date still being typed is done with, as Return does.
-    if (GLTable* table = Table()) {
-        table->CommitEdit();
-    }
-    if (store_ != nullptr) {
-        unsaved_.StoreBeforeExit(*store_, write, kPhotoSaveFailed, lines);
-    }
+    StoreDraftsBeforeExit(unsaved_, Table(), store_, write, kPhotoSaveFailed, lines);
 }
 
 bool PhotoWindow::HoldsUnstored() const {
-    const GLTable* table = Table();
-    return !unsaved_.Empty() || (table != nullptr && table->editing);
+    return TableHoldsUnstored(unsaved_, Table());
 }
 
 void PhotoWindow::OnAddPressed() {

@@ -1,6 +1,7 @@
 #include "app/PlantTimeline.h"
 
 #include "app/RhizodeskText.h"
+#include "app/TableDrafts.h"
 #include "app/TimelineRules.h"
 #include "store/PlantDatabase.h"
 #include "store/PlantDates.h"
@@ -455,29 +456,23 @@ void PlantTimeline::ClearCells(int row1, int column1, int row2, int column2) {
     SetStatus(ClearedText({"Details", EventRecordText(shown), shown.Details}, lost.empty(), lost));
 }
 
-void PlantTimeline::RetryWaiting() {
+bool PlantTimeline::RetryWaiting(std::string& said) {
     if (!WaitsForLock() || records_.store == nullptr || !actions_.CanWrite()) {
-        return;
+        return false;
     }
-    PlantDatabase::KeystrokeScope quick(records_.store->Database());
     std::vector<TypedValue> lost;
     std::vector<PendingEdits<PlantEvent>::Stored> stored;
-    unsaved_.Retry(*records_.store, kSaveFailed, lost, &stored);
+    RetryTableDrafts(unsaved_, *records_.store, kSaveFailed, events_, lost, &stored);
     if (stored.empty()) {
-        return;
+        return false;
     }
     // Stored: the rows read the file again, unless a cell is being typed
     // into (its next key stores it as shown).
     if (widgets_.table == nullptr || !widgets_.table->editing) {
         LoadTimeline();
     }
-    // A clear that waited is said as one that did not wait.
-    if (const std::string cleared = ClearedDraftsText<PlantEvent>(stored, lost, &EventRecordText);
-        !cleared.empty()) {
-        SetStatus(cleared);
-        return;
-    }
-    ShowDraftsStatus(0, lost);
+    said = RetriedText<PlantEvent>(stored, lost, &EventRecordText);
+    return true;
 }
 
 void PlantTimeline::OnDetailsEdited(int row, int column, const std::string& text) {

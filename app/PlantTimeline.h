@@ -93,9 +93,11 @@ public:
     // are dropped, what they held typed into typed.
     void DropOtherFiles(std::vector<TypedValue>& typed) { unsaved_.DropOtherFiles(typed); }
     // A kept edit waits for another program's lock: tried again, without
-    // waiting, from the frame loop until it is stored.
+    // waiting, from the frame loop until it is stored. True when a try
+    // stored one; what the stores say (RetriedText) goes into said, for
+    // the owner's line.
     bool WaitsForLock() const { return unsaved_.WaitsForLock(); }
-    void RetryWaiting();
+    bool RetryWaiting(std::string& said);
 
     void ShowInlineDateEditor(int row, int column);
     void ToggleInlineDateEditor(int row, int column);

@@ -894,15 +894,22 @@ TEST_F(GrowLogGuardTest, NoKeysSaveWaitsForAnotherProgramsLock) {
     };
     waitsNot("leaving Name", [&] { Field(window, "Tent")->TakeFocus(false); });
     EXPECT_TRUE(window->properties->WaitsForLock());
+    waitsNot("Return in Details", [&] { window->timeline->UpdateEventCell(0, 2, "earlier"); });
     waitsNot("Delete on Details", [&] { window->timeline->ClearCells(0, 2, 0, 2); });
     waitsNot("a caption's Return", [&] { window->photoWindow.UpdateCell(0, 1, "bud"); });
+    // What waits is named, every window's together, a clear with what it
+    // empties.
+    EXPECT_EQ(window->statusText,
+              "Another program holds the grow log; waiting to store: Name \"base-0A\", Details "
+              "\"\" (was \"early\"), Caption \"bud\".");
     locker.Release();
     window->nextLockRetry = {};
     window->RetryWaitingSaves();
     EXPECT_EQ(Stored("SELECT Name FROM Plants"), "base-0A");
     EXPECT_EQ(Stored("SELECT Details FROM PlantEvents"), "");
     EXPECT_EQ(Stored("SELECT Caption FROM PlantPhotos"), "bud");
-    EXPECT_THAT(window->statusText, testing::StartsWith("Plants 1 | "));
+    // The clear is said once stored, as one that did not wait.
+    EXPECT_EQ(window->statusText, "Cleared the Details of the 2024-01-01 Note: \"early\".");
 }
 
 // A backup tool's way: it locks the grow log (a Refresh then turns writes
