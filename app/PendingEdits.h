@@ -54,6 +54,9 @@ public:
         bool gone = false;
         bool locked = false;
         bool fault = false;
+        // What was found deleted when gone: the kind of row, or what held
+        // it (Names::goneKind).
+        std::string goneKind = {};
         bool Refused() const { return !failure.empty(); }
         // A later try may store it: the lock or the fault may pass. A draft
         // refused otherwise (a rule of the data, an empty name, its row
@@ -81,6 +84,10 @@ public:
         // The store's refusal of a save, from the text given to the save;
         // StoreFailureText when unset.
         std::function<std::string(const std::string& failed, const PlantStore&)> failure = {};
+        // What a save found deleted, asked once it found the row gone: a
+        // row that goes with another (a plant's harvest) may name that
+        // one; kind when unset.
+        std::function<std::string(const Record&, PlantStore&)> goneKind = {};
     };
     // Why a save did not take, for the status line.
     struct Refusal {
@@ -246,9 +253,12 @@ public:
         bool rowGone = false;
         if (!save_(store, edit.base, record, names, &rowGone)) {
             edit.gone = rowGone;
+            edit.goneKind = !rowGone          ? std::string()
+                            : names_.goneKind ? names_.goneKind(edit.changed, store)
+                                              : names_.kind;
             edit.locked = !rowGone && store.Database().FailedOnLock();
             edit.fault = !rowGone && store.Database().FailedOnFault();
-            edit.failure = rowGone          ? DeletedElsewhereText(names_.kind, {})
+            edit.failure = rowGone          ? DeletedElsewhereText(edit.goneKind, {})
                            : names_.failure ? names_.failure(failed, store)
                                             : StoreFailureText(failed, store);
             return false;
@@ -317,6 +327,12 @@ public:
                }) > 0;
     }
     void MoveOnFromAll() { kept_.clear(); }
+    // The file kept its value over what was typed into the field of id.
+    bool Keeps(int64_t id, const std::string& field) const {
+        return std::any_of(kept_.begin(), kept_.end(), [&](const KeptValue& kept) {
+            return kept.id == id && kept.field == field;
+        });
+    }
 
     // Every refused draft stored once more; those stored leave, and what the
     // file kept of them goes into lost (and each, when asked, into stored).
@@ -392,7 +408,7 @@ public:
     // Why the draft did not take, as a save's status line says it.
     Refusal RefusalOf(const Edit& edit) const {
         return {edit.gone,
-                edit.gone ? DeletedElsewhereText(names_.kind, Typed(edit)) : edit.failure};
+                edit.gone ? DeletedElsewhereText(edit.goneKind, Typed(edit)) : edit.failure};
     }
     // What the status line says of a refused draft that stays: that it
     // waits for another program's lock, else RefusalOf's text.

@@ -109,7 +109,8 @@ const std::string* SelectedItem(const GLDropdown* list) {
 // also when it is longer than what the grower may type there, so that a
 // save of another field never stores it cut. In the one the grower types
 // into, the caret goes to its end: where the file's value replaced what was
-// typed, the next key edits that value as shown, never a mix of the two.
+// typed, the field lets go of the keys (LetGoOfKeptFields), and entered
+// again it edits that value from its end.
 template <typename Editor>
 void ShowStoredText(Editor& editor, const std::string& text) {
     if (text.size() > static_cast<size_t>(std::max(editor.maxLength, 1))) {
@@ -281,6 +282,15 @@ PlantPropertyGrid::PlantPropertyGrid(const GrowLogRecords& records, GrowLogActio
            [this](const std::string& name, const HarvestRecord& harvest) {
                return TypedValue{FieldLabel(kHarvestKind, name),
                                  name == "HarvestDate" ? harvest.HarvestDate : std::string()};
+           },
+           {},
+           {},
+           // Gone with its plant, the plant is named, as its own rows do.
+           [](const HarvestRecord& harvest, PlantStore& store) {
+               Plant plant;
+               const bool planted =
+                   plant.Load(store, harvest.PlantUUID) || store.Database().EngineCode() != 0;
+               return std::string(planted ? kHarvestKind : kPlantKind);
            }},
           [this] { return actions_.OpenFile(); }) {}
 
@@ -355,17 +365,9 @@ void PlantPropertyGrid::BuildProperties() {
     if (grid_ == nullptr) {
         return;
     }
-    // The rows go: a field still being typed into is left now, and what the
-    // grower typed is stored or named.
-    std::vector<GLTextInput*> typed;
-    for (const GridField& field : fields_) {
-        if (field.editor->Typed()) {
-            typed.push_back(field.editor);
-        }
-    }
-    for (GLTextInput* editor : typed) {
-        LeaveBeforeRebuild(editor);
-    }
+    // The rows go: the editing of each field ends now, and what the grower
+    // typed is stored or named (FinishField).
+    EndFieldEditing();
     KeepDraftsOverRebuild();
     storedStrain_ = records_.selectedStrain;
     storedPlant_ = records_.selectedPlant;
@@ -394,6 +396,20 @@ void PlantPropertyGrid::BuildProperties() {
     PopulateProperties();
 }
 
+void PlantPropertyGrid::EndFieldEditing(std::vector<TypedValue>* lost) {
+    std::vector<GLTextInput*> editors;
+    for (const GridField& field : fields_) {
+        editors.push_back(field.editor);
+    }
+    for (GLTextInput* editor : editors) {
+        lastLost_.clear();
+        editor->EndEditing();
+        if (lost != nullptr) {
+            lost->insert(lost->end(), lastLost_.begin(), lastLost_.end());
+        }
+    }
+}
+
 void PlantPropertyGrid::SaveChange(bool reload) {
     if (populatingProperties) {
         return;
@@ -406,37 +422,32 @@ void PlantPropertyGrid::SaveChange(bool reload) {
     SaveProperties(reload);
 }
 
-void PlantPropertyGrid::ListenToField(GLTextInput* field, const std::string& label,
-                                      const GLDatePicker* picker) {
-    field->onChanged.push_back([this, field, picker](const std::string&) {
+void PlantPropertyGrid::ListenToField(GLTextInput* field, const std::string& label) {
+    field->onChanged.push_back([this, field](const std::string&) {
         const GridField* row = FieldOf(field);
         if (row == nullptr || populatingProperties) {
             return;
         }
-        // A day picked from the calendar is a whole date: done with.
-        if (picker != nullptr && picker->PopupOpen()) {
-            field->FinishTyping();
-        }
-        MoveOnFromKept();
         // A number or a harvest date waits in the draft until the grower is
         // done with it.
-        const bool waits = row->WaitsUntilDone() && field->Typed();
+        const bool waits = row->WaitsUntilDone();
         TypeField(*row, field->text, waits);
         if (!waits) {
             SaveChange(false);
         }
-        // A change made while nobody types into the field is done with.
-        if (!field->HasFocus()) {
-            FinishField(field, false);
-        }
     });
-    field->onSubmitted.push_back([this, field](const std::string&) { FinishField(field, false); });
-    field->onLeft.push_back([this, field](const std::string&) {
-        // The grower moved on: what the file kept there is said no more.
-        if (const GridField* row = FieldOf(field); row != nullptr && MoveOnFrom(row->key)) {
+    field->onDone.push_back([this, field](const std::string&) { FinishField(field); });
+    field->onEntered.push_back([this, field](const std::string&) {
+        // Back in the field: what the file kept there is said no more.
+        const GridField* row = FieldOf(field);
+        if (row == nullptr) {
+            return;
+        }
+        const bool harvest = MoveOnFrom(row->key, row->kind == Kind::HarvestNumber ||
+                                                      row->kind == Kind::HarvestDate);
+        if (MoveOnFrom(row->key, false) || harvest) {
             ShowDraftsStatus();
         }
-        FinishField(field, true);
     });
     // Said once while the field is typed into: keys that find no room
     // change nothing, so nothing else would tell.
@@ -473,7 +484,6 @@ void PlantPropertyGrid::TypeNotes(const GLTextArea* area, const std::string& tex
     if (populatingProperties) {
         return;
     }
-    MoveOnFromKept();
     if (area == harvestNotesArea) {
         harvestDrafts_.Type(ShownHarvest(), "Notes", text,
                             [&text](HarvestRecord& harvest) { harvest.Notes = text; });
@@ -490,7 +500,6 @@ void PlantPropertyGrid::TypeChoice(const GLDropdown* list) {
     if (populatingProperties || !records_.plantSelected) {
         return;
     }
-    MoveOnFromKept();
     const std::string* item = SelectedItem(list);
     std::string value;
     std::string name;
@@ -536,10 +545,40 @@ void PlantPropertyGrid::MoveOnFromKept() {
     harvestDrafts_.MoveOnFromAll();
 }
 
-bool PlantPropertyGrid::MoveOnFrom(const std::string& name) {
+bool PlantPropertyGrid::MoveOnFrom(const std::string& name, bool harvest) {
+    if (harvest) {
+        return harvestDrafts_.MoveOn(ShownHarvestId(), name);
+    }
     const bool strain = strainDrafts_.MoveOn(storedStrain_.ID, name);
-    const bool plant = plantDrafts_.MoveOn(storedPlant_.ID, name);
-    return harvestDrafts_.MoveOn(ShownHarvestId(), name) || strain || plant;
+    return plantDrafts_.MoveOn(storedPlant_.ID, name) || strain;
+}
+
+bool PlantPropertyGrid::FileKept(const std::string& name, bool harvest) const {
+    if (harvest) {
+        return harvestDrafts_.Keeps(ShownHarvestId(), name);
+    }
+    return records_.strainSelected ? strainDrafts_.Keeps(storedStrain_.ID, name)
+                                   : plantDrafts_.Keeps(storedPlant_.ID, name);
+}
+
+void PlantPropertyGrid::LetGoOfKeptFields() {
+    // The field shows the file's value now: the grower's next keys would
+    // edit the other program's text unseen, so the field lets go of them
+    // (as fields do when the file is replaced), and entering it again
+    // edits what it shows.
+    for (const GridField& field : fields_) {
+        const bool harvest = field.kind == Kind::HarvestNumber;
+        if (field.editor->HasFocus() &&
+            (FileKept(field.key, harvest) ||
+             (field.kind == Kind::HarvestDate && FileKept(field.key, true)))) {
+            field.editor->ReleaseFocus();
+        }
+    }
+    for (GLTextArea* area : {notesArea, harvestNotesArea}) {
+        if (area != nullptr && area->HasFocus() && FileKept("Notes", area == harvestNotesArea)) {
+            area->ReleaseFocus();
+        }
+    }
 }
 
 bool PlantPropertyGrid::Refused() const {
@@ -547,11 +586,18 @@ bool PlantPropertyGrid::Refused() const {
            harvestDrafts_.Refused() != nullptr;
 }
 
-void PlantPropertyGrid::FinishField(GLTextInput* editor, bool left) {
+void PlantPropertyGrid::FinishField(GLTextInput* editor) {
     fullSaid_.erase(editor);
     GridField* field = FieldOf(editor);
+    if (field == nullptr || !editor->Typed()) {
+        return;
+    }
+    if (!ShowsSelected()) {
+        FinishFieldOfUnselected(*field, editor);
+        return;
+    }
     // While writes are off nothing can be stored: what was typed waits.
-    if (field == nullptr || !editor->Typed() || (left && !actions_.CanWrite())) {
+    if (!actions_.CanWrite()) {
         return;
     }
     editor->FinishTyping();
@@ -568,41 +614,35 @@ void PlantPropertyGrid::FinishField(GLTextInput* editor, bool left) {
     }
     const bool store = JudgeField(editor) && field->WaitsUntilDone();
     ShowDerivedRows();
-    // Leaving a field tries again a draft a save could not store; a number
-    // or a harvest date is stored now.
+    // Being done with a field tries again a draft a save could not store; a
+    // number or a harvest date is stored now.
     if (store) {
         TypeField(*field, editor->text, false);
         SaveChange(false);
-    } else if (left && Refused()) {
+    } else if (Refused()) {
         SaveChange(false);
     }
 }
 
-void PlantPropertyGrid::LeaveBeforeRebuild(GLTextInput* editor) {
-    GridField* field = FieldOf(editor);
-    if (field == nullptr) {
-        return;
-    }
-    // A number or harvest date typed for the record that stays selected is
-    // stored as when it is left; typed for another, it is named, not
-    // stored there.
-    const bool samePlant = records_.plantSelected && !storedPlant_.UUID.empty() &&
-                           records_.selectedPlant.UUID == storedPlant_.UUID;
-    const bool sameStrain = records_.strainSelected && storedStrain_.ID != 0 &&
-                            records_.selectedStrain.ID == storedStrain_.ID;
-    if (field->WaitsUntilDone() && (samePlant || sameStrain)) {
-        FinishField(editor, true);
-        return;
-    }
+bool PlantPropertyGrid::ShowsSelected() const {
+    return (records_.plantSelected && !storedPlant_.UUID.empty() &&
+            records_.selectedPlant.UUID == storedPlant_.UUID) ||
+           (records_.strainSelected && storedStrain_.ID != 0 &&
+            records_.selectedStrain.ID == storedStrain_.ID);
+}
+
+void PlantPropertyGrid::FinishFieldOfUnselected(const GridField& field, GLTextInput* editor) {
+    // Typed for a record no longer selected: named, not stored into the
+    // one selected now.
     editor->FinishTyping();
-    const GridField::Take take = field->Takes(editor->text);
-    const bool number = field->WaitsUntilDone() && field->kind != Kind::HarvestDate;
+    const GridField::Take take = field.Takes(editor->text);
+    const bool number = field.WaitsUntilDone() && field.kind != Kind::HarvestDate;
     if (number && (take == GridField::Take::AsTyped || take == GridField::Take::LeadingNumber)) {
         SetStatus(
-            NotStoredText(field->Whole() ? kStrainFailed : kCouldNotSavePlant, {LabelOf(editor)}));
+            NotStoredText(field.Whole() ? kStrainFailed : kCouldNotSavePlant, {LabelOf(editor)}));
         return;
     }
-    if (JudgeField(editor) && field->kind == Kind::HarvestDate &&
+    if (JudgeField(editor) && field.kind == Kind::HarvestDate &&
         editor->text != storedPlant_.HarvestDate) {
         SetStatus(NotStoredText(kCouldNotSavePlant, {LabelOf(editor)}));
     }
@@ -656,7 +696,7 @@ GLTextInput* PlantPropertyGrid::AddDateRow(const std::string& label) {
     const uint32_t id = kFirstDateRowId + static_cast<uint32_t>(propertyEditors.size());
     auto owned = std::make_unique<GLDatePicker>(id);
     owned->placeholder = "YYYY-MM-DD";
-    ListenToField(owned.get(), label, owned.get());
+    ListenToField(owned.get(), label);
     GLDatePicker* picker = owned.get();
     return grid_->AddRow(label, std::move(owned), kDateRowPx) != nullptr ? picker : nullptr;
 }
@@ -675,6 +715,11 @@ GLTextArea* PlantPropertyGrid::AddNotesRow(const std::string& label, uint32_t id
     owned->onChanged.push_back([this, area](const std::string& text) {
         TypeNotes(area, text);
         SaveChange(false);
+    });
+    owned->onEntered.push_back([this, area](const std::string&) {
+        if (MoveOnFrom("Notes", area == harvestNotesArea)) {
+            ShowDraftsStatus();
+        }
     });
     return static_cast<GLTextArea*>(grid_->AddRow(label, std::move(owned), height));
 }
@@ -1090,6 +1135,7 @@ void PlantPropertyGrid::StoreShownDrafts(bool reload) {
         // A stored harvest marks the plant harvested.
         storedPlant_ = records_.selectedPlant;
     }
+    LetGoOfKeptFields();
     if (!stored) {
         SetStatus(actions_.draftsText ? actions_.draftsText() : StatusText());
         return;
@@ -1347,17 +1393,11 @@ void PlantPropertyGrid::StoreBeforeExit(std::vector<std::string>& lines) {
     if (grid_ == nullptr) {
         return;
     }
-    // Every field still being typed into is left now: a number or a harvest
-    // date is stored, and leaving one tries a refused draft again.
+    // The editing of every field ends now: a number or a harvest date is
+    // stored, and a refused draft tried again.
     std::vector<TypedValue> lost;
     if (actions_.CanWrite() && (records_.plantSelected || records_.strainSelected)) {
-        for (GridField& field : fields_) {
-            if (field.editor->Typed()) {
-                lastLost_.clear();
-                FinishField(field.editor, true);
-                lost.insert(lost.end(), lastLost_.begin(), lastLost_.end());
-            }
-        }
+        EndFieldEditing(&lost);
     }
     if (!lost.empty()) {
         const std::string record = records_.strainSelected ? "strain \"" + storedStrain_.Name + "\""

@@ -36,8 +36,9 @@ class GLTextInput;
 // once the grower is done with it, the harvest record only once a harvest
 // field was typed into. A save writes only what the draft holds, merged
 // with what the file holds now (what another program stored meanwhile
-// stays, and shows); a field changed there too keeps the file's value, and
-// the status line names what was typed there until the grower moves on.
+// stays, and shows); a field changed there too keeps the file's value and
+// lets go of the keys, and the status line names what was typed there
+// until the grower enters the field again.
 // A draft the file did not take stays with its record over any change of
 // the record shown, shown as typed whenever its record is shown again,
 // until the file takes it (a lock it met is waited out from the frame
@@ -169,11 +170,17 @@ private:
     void TypeChoice(const GLDropdown* list);
     // The field's text leaves its drafts: it was refused.
     void Unwrite(const GridField& field);
-    // The grower moves on (the next change, or the field left): what the
-    // file kept instead of what was typed there is said no more (for the
-    // named field: true when something was).
+    // The rows go, or the grower enters the field again (the named one,
+    // of the harvest or of the strain or plant shown): what the file kept
+    // instead of what was typed there is said no more (true when something
+    // was).
     void MoveOnFromKept();
-    bool MoveOnFrom(const std::string& name);
+    bool MoveOnFrom(const std::string& name, bool harvest);
+    // The file kept its value over what was typed into the named field.
+    bool FileKept(const std::string& name, bool harvest) const;
+    // Each field or notes area the grower types into whose text the file
+    // kept its own value over lets go of the keys.
+    void LetGoOfKeptFields();
     // The status line as the drafts now give it, over what stood: the
     // window's, or, without one, the counts and StatusText.
     void ShowDraftsStatus();
@@ -182,7 +189,7 @@ private:
     // Some draft of the grid was refused.
     bool Refused() const;
     // Before the rows go: the texts still waiting to be done with leave
-    // the drafts (LeaveBeforeRebuild has stored or named them), and each
+    // the drafts (FinishField has stored or named them), and each
     // refused draft is stored once more (one that met a lock only while no
     // lock is held now). One that still is not, for a rule or its record
     // gone, is named on the status line (the first in said) and dropped;
@@ -249,9 +256,6 @@ private:
     std::string LabelOf(const GLChildWindow* editor) const;
     // The selected plant has a harvest record or is in stage Harvested.
     bool Harvested() const;
-    // A field still typed into when the rows go is left: a harvest date of
-    // the plant that stays selected is stored, one of another is named.
-    void LeaveBeforeRebuild(GLTextInput* editor);
     void BuildStrainRows();
     void BuildPlantRows();
     // The field's row, its editor as its kind asks, kept in fields_ and,
@@ -276,17 +280,24 @@ private:
     GridField* FieldOf(const GLTextInput* editor);
     // The field's text is one to store: empty, or as its kind asks.
     static bool Accepts(const GridField& field, const std::string& text);
-    // The grower's changes to the field: into its draft (a date picked from
-    // the picker's calendar is done with at once), then stored; Return,
-    // leaving the field and a change made while it is not focused finish it
-    // (FinishField).
-    void ListenToField(GLTextInput* field, const std::string& label,
-                       const GLDatePicker* picker = nullptr);
+    // The grower's changes to the field go into its draft and, but for a
+    // number or a harvest date, are stored; the field says when the grower
+    // is done with it (onDone: FinishField), and entering it again ends
+    // what the line said the file kept there.
+    void ListenToField(GLTextInput* field, const std::string& label);
     // The grower is done with a field typed into: it is judged once
     // (JudgeField) and the derived rows follow; a number or harvest date is
-    // stored now. Left (not Return), a refused draft is tried again too, and
-    // while writes are off what was typed waits for the rows' next build.
-    void FinishField(GLTextInput* editor, bool left);
+    // stored now, and a refused draft is tried again. While writes are off
+    // what was typed waits for the rows' next build; typed for a record no
+    // longer selected (the rows are being rebuilt for another), it is named
+    // and not stored (FinishFieldOfUnselected).
+    void FinishField(GLTextInput* editor);
+    void FinishFieldOfUnselected(const GridField& field, GLTextInput* editor);
+    // The rows show the record still selected.
+    bool ShowsSelected() const;
+    // The editing of every field ends (GLTextInput::EndEditing): each typed
+    // into is finished, and what the file kept instead goes into lost.
+    void EndFieldEditing(std::vector<TypedValue>* lost = nullptr);
     // The plant's age, flower day and estimated harvest rows as its dates
     // now give them (DerivedPlantRows): at the build and after every stored
     // change of the plant their values change at once, while rows that

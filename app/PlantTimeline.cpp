@@ -106,8 +106,7 @@ void PlantTimeline::Attach(const TimelineWidgets& widgets) {
     widgets_ = widgets;
     if (GLDatePicker* picker = widgets_.eventDatePicker) {
         picker->onChanged.push_back([this](const std::string& text) { OnEventDateChanged(text); });
-        picker->onSubmitted.push_back([this, picker](const std::string&) { FinishDate(picker); });
-        picker->onLeft.push_back([this, picker](const std::string&) { LeaveDate(picker); });
+        picker->onDone.push_back([this, picker](const std::string&) { FinishDate(picker); });
     }
     if (widgets_.addEventButton != nullptr) {
         widgets_.addEventButton->onClick.push_back([this] { AddEvent(); });
@@ -132,8 +131,7 @@ void PlantTimeline::Attach(const TimelineWidgets& widgets) {
     }
     if (GLDatePicker* editor = widgets_.inlineDateEditor) {
         editor->onChanged.push_back([this](const std::string& text) { OnInlineDateChanged(text); });
-        editor->onSubmitted.push_back([this, editor](const std::string&) { FinishDate(editor); });
-        editor->onLeft.push_back([this, editor](const std::string&) { LeaveDate(editor); });
+        editor->onDone.push_back([this, editor](const std::string&) { FinishDate(editor); });
         // Escape gives the keys back to the table (its leaving judged what
         // was typed) and the editor goes, as the type list's box does.
         editor->onCancelled.push_back([this](const std::string&) { HideDateEditor(); });
@@ -235,23 +233,15 @@ void PlantTimeline::SyncEventDatePicker() {
     const int row = CurrentRow();
     const std::string date =
         widgets_.table != nullptr && IsEventRow(row) ? events_[row].EventDate : TodayDate();
-    FinishDate(picker);
+    picker->EndEditing();
     FlagScope syncing(syncingEventDate_);
     picker->SetDateText(date, false);
 }
 
 void PlantTimeline::FinishDate(GLDatePicker* field) {
-    const bool ours = field != nullptr &&
-                      (field == widgets_.eventDatePicker || field == widgets_.inlineDateEditor);
-    if (ours && field->FinishTyping()) {
-        JudgeDate(field);
-    }
-}
-
-void PlantTimeline::LeaveDate(GLDatePicker* field) {
     // While writes are off nothing can be stored: what was typed waits.
-    if (actions_.CanWrite()) {
-        FinishDate(field);
+    if (actions_.CanWrite() && field->FinishTyping()) {
+        JudgeDate(field);
     }
 }
 
@@ -301,7 +291,9 @@ void PlantTimeline::AddEvent() {
     event.EventDate =
         picker != nullptr && GLDatePicker::IsValidDate(picker->text) ? picker->text : TodayDate();
     // A date typed there and not finished says so; the event takes today.
-    FinishDate(picker);
+    if (picker != nullptr) {
+        picker->EndEditing();
+    }
     event.EventType = choice.type;
     event.Details = choice.details;
     // What the grower asked for, as a failure names it.
@@ -556,7 +548,9 @@ void PlantTimeline::OnCellClicked(int row, int column) {
 }
 
 void PlantTimeline::HideDateEditor() {
-    FinishDate(widgets_.inlineDateEditor);
+    if (GLDatePicker* editor = widgets_.inlineDateEditor) {
+        editor->EndEditing();
+    }
     dateEditorRow = -1;
     if (GLDatePicker* editor = widgets_.inlineDateEditor) {
         // Its calendar closes, and the keys the field took go back to its
@@ -581,7 +575,7 @@ void PlantTimeline::HideDetailsEditor() {
 
 void PlantTimeline::PutDateEditorOn(int row) {
     GLDatePicker* editor = widgets_.inlineDateEditor;
-    FinishDate(editor);
+    editor->EndEditing();
     dateEditorRow = row;
     {
         FlagScope placing(placingDateEditor_);

@@ -147,13 +147,11 @@ private:
     // A shown editor laid over a table cell takes the keys from the table.
     void TakeKeysOverTable(GLChildWindow& editor) const;
     // The date field (the inline date editor or the event-date field) is
-    // done with (Return, or about to be written by the timeline): when it
-    // was typed into, it is judged once: a text that is no date says so,
-    // naming it, and the field shows the stored date again.
+    // done with (its onDone: left, Return, or its editing ended before the
+    // timeline writes it): when it was typed into, it is judged once: a
+    // text that is no date says so, naming it, and the field shows the
+    // stored date again. While writes are off what was typed waits.
     void FinishDate(GLDatePicker* field);
-    // The same when the grower leaves it; while writes are off what was
-    // typed waits.
-    void LeaveDate(GLDatePicker* field);
     void JudgeDate(GLTextInput* field);
     // The row of the event of that ID, or -1.
     int RowOfEvent(int64_t id) const;

@@ -706,6 +706,40 @@ TEST_F(GrowLogGuardTest, APlantDeletedElsewhereIsSaidAndLeavesTheGridAndTheTimel
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+// A plant deleted elsewhere while one of its harvest fields is typed is
+// named, with what was typed, as its own rows name it; no harvest, event
+// or plant comes back into the file.
+TEST_F(GrowLogGuardTest, AHarvestTypedForAPlantDeletedElsewhereNamesThePlant) {
+    const Plant weighed = MakePlant("Weighed");
+    const Plant dated = MakePlant("Dated");
+    GLRhizodesk* window = OpenWindow(1);
+    const struct {
+        const Plant& plant;
+        const char* typed;
+        const char* label;
+    } cases[] = {
+        {weighed, "42", "Dry Weight (g)"},
+        {dated, "2026-05-03", "Harvest Date"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Choose(window, "plant:" + c.plant.UUID);
+        GLTextInput* field = &c.plant == &weighed ? window->properties->dryWeightInput
+                                                  : Field(window, "HarvestDate");
+        field->TakeFocus(false);
+        field->SetText(c.typed, true);
+        ExecSql(database.Handle(), "DELETE FROM Plants WHERE UUID='" + c.plant.UUID + "';");
+        field->ReleaseFocus();
+        EXPECT_EQ(window->statusText,
+                  std::string("This plant was deleted elsewhere; what you typed was not stored: ") +
+                      c.label + " \"" + c.typed + "\".");
+        EXPECT_EQ(Stored("SELECT (SELECT COUNT(*) FROM Plants WHERE UUID='" + c.plant.UUID +
+                         "') || '|' || (SELECT COUNT(*) FROM HarvestRecords) || '|' || "
+                         "(SELECT COUNT(*) FROM PlantEvents)"),
+                  "0|0|0");
+    }
+}
+
 // Each refusal of a strain's save names its own reason: an empty name, a
 // name another strain has, a lock, the strain deleted elsewhere.
 TEST_F(GrowLogGuardTest, EachRefusedStrainSaveNamesItsOwnReason) {

@@ -611,8 +611,8 @@ TEST_F(PlantTimelineTest, TheInlineEditorsTakeTheFocusFromTheTableAndGiveItUp) {
                : table->HasFocus()   ? "table"
                                      : "nobody";
     };
-    date->onLeft.push_back([&](const std::string&) { heard.push_back("date left"); });
-    details->onLeft.push_back([&](const std::string&) { heard.push_back("details left"); });
+    date->onDone.push_back([&](const std::string&) { heard.push_back("date left"); });
+    details->onDone.push_back([&](const std::string&) { heard.push_back("details left"); });
 
     ClickCell(0, 0, 0.3);
     EXPECT_STREQ(holder(), "date");

@@ -1300,6 +1300,72 @@ TEST_F(GrowLogEditingEndToEndTest, AHarvestDateIsStoredOnlyOnceItIsRetyped) {
               1u);
 }
 
+// A Harvest Date typed with its calendar open (the field clicked, then its
+// arrow) is judged when the field is left, as with the calendar closed:
+// no key of the typing stores a harvest, a Harvest event or the stage; Tab
+// stores all three. Emptied with the calendar open and left, the date of
+// the harvested plant stays, and the log says so once.
+TEST_F(GrowLogEditingEndToEndTest, AHarvestDateTypedWithItsCalendarOpenWaitsUntilLeft) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const RightPane pane(*screen);
+    const XdoWindow& window = screen->Window();
+    ASSERT_NO_FATAL_FAILURE(NewPlantWithItsGrid(pane));
+    // The second column's eighth row.
+    const PixelRect field = GridEditor(pane, 7, kPlantRows, 1);
+    constexpr Rgb kCalendarFill{14, 19, 31};
+    const auto calendarOpen = [&](const XScreenshot& shot) {
+        const int left = std::max(0, field.right - 440);
+        for (const PixelRect& band :
+             {PixelRect{left, field.bottom + 60, field.right - 20, field.bottom + 250},
+              PixelRect{left, field.top - 250, field.right - 20, field.top - 60}}) {
+            if (shot.CountNear(band, kCalendarFill, 6) * 2 > band.Area()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const std::string stored =
+        "SELECT p.Stage, p.HarvestDate, (SELECT COUNT(*) FROM HarvestRecords), "
+        "(SELECT COUNT(*) FROM PlantEvents WHERE EventType = 'Harvest') FROM Plants p";
+    const auto openTheCalendar = [&] {
+        ASSERT_TRUE(window.Click(CentreX(field), CentreY(field)));
+        ASSERT_TRUE(window.Click(field.right - 10, CentreY(field)));
+        ASSERT_TRUE(WaitForScreen(calendarOpen)) << "the calendar did not open";
+    };
+    // Keys are drawn at once: once the screen settles they are all handled.
+    const auto settle = [&] {
+        std::optional<XScreenshot> last;
+        ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            const bool same = last && shot.CountDifferent(*last, field, 24) == 0;
+            last = shot;
+            return same;
+        }));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(openTheCalendar());
+    ASSERT_TRUE(window.Type("2026-05-03"));
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_EQ(Query(stored), (Rows{{"Veg", "", "0", "0"}})) << "a key of the typing was stored";
+    ASSERT_TRUE(window.Key("Tab"));
+    ASSERT_TRUE(WaitForRows(stored, {{"Harvested", "2026-05-03", "1", "1"}}))
+        << testing::PrintToString(Query(stored));
+
+    ASSERT_NO_FATAL_FAILURE(openTheCalendar());
+    ASSERT_TRUE(window.Key("End"));
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(window.Key("BackSpace"));
+    }
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_EQ(Query(stored), (Rows{{"Harvested", "2026-05-03", "1", "1"}}));
+    ASSERT_TRUE(window.Key("Tab"));
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_EQ(Query(stored), (Rows{{"Harvested", "2026-05-03", "1", "1"}}));
+    EndWithF10(program);
+    EXPECT_EQ(LogLinesWith("A harvested plant keeps its harvest date: 2026-05-03 stays").size(),
+              1u);
+}
+
 namespace {
 
 // The one rectangle of the focus marks of the main window's panes (all but
@@ -1648,12 +1714,12 @@ constexpr const char* kEventColumns =
 } // namespace
 
 // Another program commits to the field being typed (a second connection to
-// the file): the field shows what it committed, the caret at the end, and
-// the keys typed next edit that, never a mix of the two texts. The status
-// line names what was not stored until the next key is stored, then gives
-// the counts back. In the timeline's Details cell the editor stays open, so
-// the keys typed there next are stored too. Every column is checked
-// afterwards.
+// the file): the field shows what it committed and lets go of the keys, so
+// the keys typed next reach no field and the file keeps the other
+// program's text. The status line names what was not stored until the
+// grower clicks into the field again, which then edits the file's value.
+// In the timeline's Details cell the editor stays open, so the keys typed
+// there next are stored too. Every column is checked afterwards.
 TEST_F(GrowLogEditingEndToEndTest, KeysTypedAfterAChangeElsewhereEditTheFilesValue) {
     Program program(data.Path());
     ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
@@ -1688,13 +1754,20 @@ TEST_F(GrowLogEditingEndToEndTest, KeysTypedAfterAChangeElsewhereEditTheFilesVal
     const std::optional<XScreenshot> said = settledBar();
     ASSERT_TRUE(said);
     ASSERT_TRUE(window.Type("corner"));
-    ASSERT_TRUE(WaitForRows("SELECT Tent FROM Plants", {{"Tent B (outside)corner"}}))
-        << testing::PrintToString(Query("SELECT Tent FROM Plants"));
     const std::optional<XScreenshot> typedOn = settledBar();
     ASSERT_TRUE(typedOn);
-    EXPECT_GT(typedOn->CountDifferent(*said, bar, 24), 40)
-        << "the line still names a text the next keys replaced";
-    EXPECT_EQ(typedOn->CountDifferent(*counts, bar, 24), 0) << "the counts did not come back";
+    EXPECT_EQ(Query("SELECT Tent FROM Plants"), (Rows{{"Tent B (outside)"}}))
+        << "keys after the refusal reached the file";
+    EXPECT_EQ(typedOn->CountDifferent(*said, bar, 24), 0) << "the line no longer names it";
+    // Clicked into again: the line goes, and the keys edit the file's value.
+    ASSERT_TRUE(window.Click(CentreX(tent), CentreY(tent)));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.CountDifferent(*counts, bar, 24) == 0;
+    })) << "the counts did not come back once the field was entered";
+    ASSERT_TRUE(window.Key("End"));
+    ASSERT_TRUE(window.Type(" corner"));
+    ASSERT_TRUE(WaitForRows("SELECT Tent FROM Plants", {{"Tent B (outside) corner"}}))
+        << testing::PrintToString(Query("SELECT Tent FROM Plants"));
     ASSERT_TRUE(window.Key("Tab"));
 
     // The timeline's Details cell, being typed into.
@@ -1720,7 +1793,7 @@ TEST_F(GrowLogEditingEndToEndTest, KeysTypedAfterAChangeElsewhereEditTheFilesVal
     ASSERT_TRUE(WaitForRows(kEventColumns, {{plant, TodayDate(), "Note", "theirs ok"}}))
         << testing::PrintToString(Query(kEventColumns));
 
-    EXPECT_EQ(Query(kPlantColumns), NewPlantRow("Plant 1", "Tent B (outside)corner", ""));
+    EXPECT_EQ(Query(kPlantColumns), NewPlantRow("Plant 1", "Tent B (outside) corner", ""));
     EndWithF10(program);
     EXPECT_EQ(LogLinesWith("Changed elsewhere meanwhile, so not stored: Tent \"Tent A \".").size(),
               1u);
