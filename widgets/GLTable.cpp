@@ -554,6 +554,7 @@ void GLTable::BeginEdit(int row, int column) {
     editCellRow = row;
     editCellColumn = column;
     SetEditText(model->CellText(row, column));
+    NotifyListeners("GLTable::onEditBegun", onEditBegun, row, column);
 }
 
 void GLTable::EndEdit() {

@@ -163,7 +163,7 @@ public:
     // In-cell editing.
     // When editable and there are rows: the cell (clamped) becomes the only
     // selection and its text the edit buffer, the caret at its end; its row
-    // is given exactly n cells.
+    // is given exactly n cells. Then onEditBegun.
     void BeginEdit(int row, int column);
     // Writes the buffer into the model and calls onCellCommitted, unless the
     // row is gone; the edit ends in any case.
@@ -383,6 +383,8 @@ public:
     Listeners<int, int, int, int> onClearRequested;
     // The edit buffer changed (row, column, text).
     Listeners<int, int, std::string> onEditTextChanged;
+    // An edit of the cell began (row, column).
+    Listeners<int, int> onEditBegun;
     std::shared_ptr<GLTableModel> model;
     // The clock's ticks (ms) of the last cell press and the active row after
     // it: the row double click (not the base class's lastClickTime).

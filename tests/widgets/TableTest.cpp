@@ -843,6 +843,29 @@ TEST_F(TableTest, TheOwnersTextReplacesTheEditBufferWithTheCaretAtItsEnd) {
     EXPECT_TRUE(table->editBuffer.empty());
 }
 
+// Each way into a cell's edit tells the owner once, the edit open on the
+// cell's own text: a click on the click-edit column, F2, a double click on
+// another column. A click on the cell being edited goes on with its edit
+// and tells nothing, so an owner may take the telling for the grower
+// entering the cell anew.
+TEST_F(TableTest, EachWayIntoACellsEditTellsTheOwnerOnce) {
+    std::vector<std::string> begun;
+    table->onEditBegun.push_back([this, &begun](int r, int c) {
+        begun.push_back(Pos(r, c) + " " + (table->editing ? table->editBuffer : "(closed)"));
+    });
+    table->clickEditColumn = 2;
+    ClickCell(3, 2);
+    Type("!");
+    ClickCell(3, 2);
+    EXPECT_EQ(table->editBuffer, "x3!");
+    EXPECT_TRUE(Key(kKeyEscape));
+    EXPECT_TRUE(Key(kKeyF2));
+    EXPECT_TRUE(Key(kKeyEscape));
+    ClickCell(5, 0);
+    ClickCell(5, 0);
+    EXPECT_EQ(begun, (std::vector<std::string>{"3,2 x3", "3,2 x3", "5,0 d5"}));
+}
+
 TEST_F(TableTest, PasteWritesTheBlockSelectsItAndReportsItsCells) {
     std::vector<std::string> seen;
     table->onCellCommitted.push_back([this, &seen](int, int, std::string) {
