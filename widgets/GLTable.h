@@ -174,7 +174,8 @@ public:
     // back what the cell shows.
     void CancelEdit();
     // Ends the edit without writing or calling listeners: for an owner
-    // about to replace the rows, whose typing stays as it was stored.
+    // about to replace the rows, or one that stored the typing as it came
+    // and found the file holding another text.
     void DropEdit();
     // The owner's text replaces the edit buffer (the stored value over what
     // the grower was typing, when another program changed it meanwhile):
