@@ -177,12 +177,6 @@ public:
     // about to replace the rows, or one that stored the typing as it came
     // and found the file holding another text.
     void DropEdit();
-    // The owner's text replaces the edit buffer (the stored value over what
-    // the grower was typing, when another program changed it meanwhile):
-    // the caret at its end, nothing selected, no listener called. The edit
-    // goes on, so the next key edits the text as shown. Nothing while not
-    // editing.
-    void SetEditText(const std::string& text);
 
     // Geometry, from the stored rectangle and the fields at each call.
     int GetFontSize() const;

@@ -896,13 +896,13 @@ TEST_F(PlantTimelineTest, TheClearingKeysEmptyOnlyTheDetailsAndSaySo) {
 
     // An emptied type or date committed or pasted is refused the same way.
     table->BeginEdit(0, 1);
-    table->SetEditText("");
+    Retype(*table, "");
     table->CommitEdit();
     EXPECT_EQ(Stored(topped.ID).EventType, PlantEventType::Topped);
     EXPECT_EQ(LastStatus(), kept);
     EXPECT_EQ(model->CellText(0, 1), "Topped");
     table->BeginEdit(0, 0);
-    table->SetEditText("");
+    Retype(*table, "");
     table->CommitEdit();
     EXPECT_EQ(Stored(topped.ID).EventDate, "2026-12-17");
     EXPECT_EQ(model->CellText(0, 0), "2026-12-17");
