@@ -765,8 +765,9 @@ std::string GLRhizodesk::DraftsText() const {
 
 std::string GLRhizodesk::DraftsKeptText() const {
     const std::string grid = properties ? properties->KeptText() : std::string();
-    const std::vector<TypedValue> cells =
-        timeline ? timeline->KeptValues() : std::vector<TypedValue>{};
+    std::vector<TypedValue> cells = timeline ? timeline->KeptValues() : std::vector<TypedValue>{};
+    const std::vector<TypedValue> photos = photoWindow.KeptValues();
+    cells.insert(cells.end(), photos.begin(), photos.end());
     if (cells.empty()) {
         return grid;
     }

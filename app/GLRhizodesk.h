@@ -400,7 +400,7 @@ private:
     // The line the drafts of every part give (DraftsStatusText); its
     // parts: the first refusal that is no lock, what every part holds
     // waiting for a lock, and what the file kept instead of what was typed
-    // in the grid and the timeline.
+    // in the grid, the timeline and the photo window.
     std::string DraftsText() const;
     std::string DraftsRefusedText() const;
     std::vector<TypedValue> DraftsLockedValues() const;

@@ -914,6 +914,54 @@ TEST_F(GrowLogGuardTest, NoKeysSaveWaitsForAnotherProgramsLock) {
     EXPECT_EQ(window->statusText, "Cleared the Details of the 2024-01-01 Note: \"early\".");
 }
 
+// Another program commits the caption being typed: Return stores nothing
+// of it, and the main window's line names what was typed over its status
+// updates and the edit of another cell, until an edit of that cell begins
+// again, which edits the file's caption.
+TEST_F(GrowLogGuardTest, ACaptionChangedElsewhereIsNamedUntilItsCellIsEditedAgain) {
+    const Plant plant = MakePlant("base-0");
+    GLRhizodesk* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowAnEventAndAPhoto(plant, window));
+    GLTable* table = window->photoWindow.Table();
+    table->TakeFocus(false);
+    const auto editCell = [&](int column) {
+        table->SelectCell(0, column);
+        ASSERT_TRUE(table->EventKeyDown(kKeyF2, false, false, false));
+        ASSERT_TRUE(table->editing);
+    };
+    const std::string counts = window->statusText;
+    ASSERT_THAT(counts, testing::StartsWith("Plants 1 | "));
+    // The status line as a later action of the grower shows it.
+    const auto updated = [&] {
+        window->BeginAction();
+        window->UpdateStatus();
+        return window->statusText;
+    };
+    ASSERT_NO_FATAL_FAILURE(editCell(1));
+    for (const char c : std::string("mine")) {
+        ASSERT_TRUE(table->EventChar(static_cast<unsigned char>(c)));
+    }
+    OtherConnection other(databasePath);
+    other.Exec("UPDATE PlantPhotos SET Caption='theirs';");
+    ASSERT_TRUE(table->EventKeyDown(kKeyReturn, false, false, false));
+    const std::string said = "Changed elsewhere meanwhile, so not stored: Caption \"mine\".";
+    EXPECT_EQ(window->statusText, said);
+    EXPECT_EQ(Stored("SELECT Caption FROM PlantPhotos"), "theirs");
+    EXPECT_EQ(table->GetModel()->CellText(0, 1), "theirs");
+    EXPECT_EQ(updated(), said);
+    ASSERT_NO_FATAL_FAILURE(editCell(0));
+    ASSERT_TRUE(table->EventKeyDown(kKeyEscape, false, false, false));
+    EXPECT_EQ(updated(), said);
+
+    ASSERT_NO_FATAL_FAILURE(editCell(1));
+    EXPECT_EQ(table->editBuffer, "theirs");
+    EXPECT_EQ(window->statusText, counts);
+    ASSERT_TRUE(table->EventChar('!'));
+    ASSERT_TRUE(table->EventKeyDown(kKeyReturn, false, false, false));
+    EXPECT_EQ(Stored("SELECT Caption FROM PlantPhotos"), "theirs!");
+    EXPECT_EQ(window->statusText, counts);
+}
+
 // A key that waited for another program's lock, stored once the lock goes,
 // finds the details it was typed into changed by that program meanwhile:
 // the cell's edit ends as at any key's save, so what is typed next is not
