@@ -645,7 +645,7 @@ void PhotoWindow::OnAddReleased() {
         return;
     }
     browser->SetPath(pickerFolder);
-    ShowCompanionWindow(kAttachWindowId);
+    ShowBrowserWindow(kAttachWindowId, *browser);
 }
 
 void PhotoWindow::RemoveSelectedPhoto() {
