@@ -576,7 +576,8 @@ void GLRhizodesk::RetryWaitingSaves() {
     if (said.empty()) {
         ShowDraftsStatus();
     } else {
-        const std::string waiting = DraftsText();
+        // What the file kept instead is in said already.
+        const std::string waiting = DraftsStatusText(DraftsRefusedText(), DraftsLockedValues(), {});
         ReportFailure(said + (waiting.empty() ? "" : " " + waiting));
     }
 }
@@ -759,8 +760,18 @@ void GLRhizodesk::ShowDraftsStatus() {
 }
 
 std::string GLRhizodesk::DraftsText() const {
-    return DraftsStatusText(DraftsRefusedText(), DraftsLockedValues(),
-                            properties ? properties->KeptText() : "");
+    return DraftsStatusText(DraftsRefusedText(), DraftsLockedValues(), DraftsKeptText());
+}
+
+std::string GLRhizodesk::DraftsKeptText() const {
+    const std::string grid = properties ? properties->KeptText() : std::string();
+    std::vector<TypedValue> cells = timeline ? timeline->KeptValues() : std::vector<TypedValue>{};
+    const std::vector<TypedValue> photos = photoWindow.KeptValues();
+    cells.insert(cells.end(), photos.begin(), photos.end());
+    if (cells.empty()) {
+        return grid;
+    }
+    return (grid.empty() ? "" : grid + " ") + ChangedElsewhereText(cells);
 }
 
 std::string GLRhizodesk::DraftsRefusedText() const {

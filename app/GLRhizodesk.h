@@ -398,11 +398,13 @@ private:
     // waits for Refresh.
     void ResumeAfterLock();
     // The line the drafts of every part give (DraftsStatusText); its
-    // parts: the first refusal that is no lock, and what every part holds
-    // waiting for a lock.
+    // parts: the first refusal that is no lock, what every part holds
+    // waiting for a lock, and what the file kept instead of what was typed
+    // in the grid, the timeline and the photo window.
     std::string DraftsText() const;
     std::string DraftsRefusedText() const;
     std::vector<TypedValue> DraftsLockedValues() const;
+    std::string DraftsKeptText() const;
     // Opens the grow log afresh (OpenDatabase), checking every page of one
     // found damaged; writes come back when nothing stops them. False, with
     // the reason shown, when it still may not be read (no store).

@@ -266,7 +266,7 @@ public:
         for (const std::string& name : names) {
             const TypedValue value = ValueOf(name, edit);
             lost.push_back(value);
-            kept_.push_back({record.ID, name, value});
+            kept_.push_back({record.ID, name, value, edit.file});
         }
         stored = record;
         Settle(at, record);
@@ -326,13 +326,14 @@ public:
                    return kept.id == id && kept.field == field;
                }) > 0;
     }
-    void MoveOnFromAll() { kept_.clear(); }
-    // The file kept its value over what was typed into the field of id.
-    bool Keeps(int64_t id, const std::string& field) const {
+    // Whether the file kept its value of the field of id instead, and the
+    // grower has not moved on from it yet.
+    bool KeptInstead(int64_t id, const std::string& field) const {
         return std::any_of(kept_.begin(), kept_.end(), [&](const KeptValue& kept) {
             return kept.id == id && kept.field == field;
         });
     }
+    void MoveOnFromAll() { kept_.clear(); }
 
     // Every refused draft stored once more; those stored leave, and what the
     // file kept of them goes into lost (and each, when asked, into stored).
@@ -371,7 +372,7 @@ public:
 
     // The drafts typed against another grow log than the one open now are
     // dropped, never stored into this one, and what each held typed goes
-    // into typed.
+    // into typed; so is what such a grow log kept instead.
     void DropOtherFiles(std::vector<TypedValue>& typed) {
         const uint64_t open = OpenFile();
         for (auto it = edits_.begin(); it != edits_.end();) {
@@ -383,7 +384,7 @@ public:
             typed.insert(typed.end(), values.begin(), values.end());
             it = edits_.erase(it);
         }
-        kept_.clear();
+        std::erase_if(kept_, [open](const KeptValue& kept) { return kept.file != open; });
     }
 
     // The fields the draft holds typed, in field order, with the texts the
@@ -450,6 +451,8 @@ private:
         int64_t id;
         std::string field;
         TypedValue value;
+        // The grow log that kept it (PendingEdits' openFile).
+        uint64_t file;
     };
     using Edits = std::map<int64_t, Edit>;
 

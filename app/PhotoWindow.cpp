@@ -142,6 +142,10 @@ void PhotoWindow::ShowPlant(const Plant* plant) {
     if (GLTable* table = Table()) {
         table->CancelEdit();
     }
+    if (plant == nullptr || !plant_ || plant_->UUID != plant->UUID) {
+        // What the file kept of the other plant's photos is named no more.
+        unsaved_.MoveOnFromAll();
+    }
     if (plant != nullptr) {
         plant_ = *plant;
     } else {
@@ -182,6 +186,7 @@ void PhotoWindow::Build(GLWindow& window) {
     table->onClearRequested.push_back([this](int row1, int column1, int row2, int column2) {
         ClearCells(row1, column1, row2, column2);
     });
+    table->onEditBegun.push_back([this](int row, int column) { MoveOnFromCell(row, column); });
 
     GLImage* preview = window.CreateChild<GLImage>(kPreviewKey, kPreviewId);
     preview->fitMode = 1;
@@ -535,6 +540,18 @@ bool PhotoWindow::SaveField(int row, int column, const std::string& text,
         kPhotoSaveFailed, lost, refusal);
 }
 
+void PhotoWindow::MoveOnFromCell(int row, int column) {
+    if (row < 0 || row >= static_cast<int>(photos_.size()) ||
+        (column != kPhotoDateColumn && column != kPhotoCaptionColumn)) {
+        return;
+    }
+    if (unsaved_.MoveOn(photos_[static_cast<size_t>(row)].ID,
+                        column == kPhotoDateColumn ? "PhotoDate" : "Caption") &&
+        saved) {
+        saved();
+    }
+}
+
 std::string PhotoWindow::RefusedText() const {
     return RefusedDraftText(unsaved_, false);
 }
@@ -628,7 +645,7 @@ void PhotoWindow::OnAddReleased() {
         return;
     }
     browser->SetPath(pickerFolder);
-    ShowCompanionWindow(kAttachWindowId);
+    ShowBrowserWindow(kAttachWindowId, *browser);
 }
 
 void PhotoWindow::RemoveSelectedPhoto() {

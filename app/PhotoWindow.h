@@ -83,6 +83,10 @@ public:
     // wait for a lock hold typed.
     std::string RefusedText() const;
     std::vector<TypedValue> LockedValues() const { return unsaved_.LockedValues(); }
+    // What the file kept instead of what was typed into a cell
+    // (PendingEdits::Kept), named until the grower begins an edit of that
+    // cell again or another plant's photos are shown.
+    std::vector<TypedValue> KeptValues() const { return unsaved_.Kept(); }
     // A kept edit met another program's lock; RetryWaiting, from the frame
     // loop, tries the kept edits again without waiting for it: true when
     // one was stored, what the stores say (RetriedText) in said.
@@ -179,6 +183,9 @@ private:
     // stored (PendingEdits::Save).
     bool SaveField(int row, int column, const std::string& text, std::vector<TypedValue>& lost,
                    PendingEdits<PlantPhoto>::Refusal& refusal);
+    // The grower begins an edit of the cell: what the file kept there is
+    // named no more, and the owner's line follows (saved).
+    void MoveOnFromCell(int row, int column);
     // The status line after a save of the photo of id, as the kept edits
     // now give it: its refusal, or that of another a later try may store,
     // else what the file kept instead of what was typed (lost); with

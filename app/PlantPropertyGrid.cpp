@@ -555,10 +555,10 @@ bool PlantPropertyGrid::MoveOnFrom(const std::string& name, bool harvest) {
 
 bool PlantPropertyGrid::FileKept(const std::string& name, bool harvest) const {
     if (harvest) {
-        return harvestDrafts_.Keeps(ShownHarvestId(), name);
+        return harvestDrafts_.KeptInstead(ShownHarvestId(), name);
     }
-    return records_.strainSelected ? strainDrafts_.Keeps(storedStrain_.ID, name)
-                                   : plantDrafts_.Keeps(storedPlant_.ID, name);
+    return records_.strainSelected ? strainDrafts_.KeptInstead(storedStrain_.ID, name)
+                                   : plantDrafts_.KeptInstead(storedPlant_.ID, name);
 }
 
 void PlantPropertyGrid::LetGoOfKeptFields() {

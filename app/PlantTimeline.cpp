@@ -90,6 +90,13 @@ TypedValue EventValue(const std::string& field, const PlantEvent& event) {
     return {"Details", event.Details};
 }
 
+// The field of an event a column of the table shows.
+const char* EventFieldOf(int column) {
+    return column == kEventDateColumn   ? "EventDate"
+           : column == kEventTypeColumn ? "EventType"
+                                        : "Details";
+}
+
 } // namespace
 
 PlantTimeline::PlantTimeline(const GrowLogRecords& records, GrowLogActions actions)
@@ -123,6 +130,7 @@ void PlantTimeline::Attach(const TimelineWidgets& widgets) {
         table->onEditTextChanged.push_back(
             [this](int row, int column, std::string text) { OnDetailsEdited(row, column, text); });
         table->onCellClicked.push_back([this](int row, int column) { OnCellClicked(row, column); });
+        table->onEditBegun.push_back([this](int row, int column) { MoveOnFromCell(row, column); });
         table->onCellButtonA.push_back(
             [this](int row, int column) { ToggleInlineDateEditor(row, column); });
         table->onCellButtonB.push_back(
@@ -186,6 +194,8 @@ void PlantTimeline::LoadTimeline() {
     const std::string plantUuid = records_.plantSelected ? records_.selectedPlant.UUID : "";
     if (plantUuid != loadedPlantUuid_) {
         keptEventId_ = 0;
+        // What the file kept of the other plant's events is named no more.
+        unsaved_.MoveOnFromAll();
     }
     loadedPlantUuid_ = plantUuid;
     if (records_.plantSelected && records_.store != nullptr &&
@@ -420,7 +430,11 @@ void PlantTimeline::ClearCells(int row1, int column1, int row2, int column2) {
         return;
     }
     const int row = row1;
-    if (!IsEventRow(row) || events_[static_cast<size_t>(row)].Details.empty()) {
+    // Details the file kept over a refused key, not entered since: a
+    // BackSpace or Delete may be the typing that key cut short, and would
+    // empty a text the grower may not have read.
+    if (!IsEventRow(row) || events_[static_cast<size_t>(row)].Details.empty() ||
+        unsaved_.KeptInstead(events_[static_cast<size_t>(row)].ID, "Details")) {
         return;
     }
     // The grower's key: another program's lock is not waited for.
@@ -458,6 +472,14 @@ bool PlantTimeline::RetryWaiting(std::string& said) {
     if (stored.empty()) {
         return false;
     }
+    // A Details edit whose waiting key the file's details kept out ends
+    // as at a key's save.
+    for (const auto& draft : stored) {
+        if (const int row = RowOfEvent(draft.record.ID);
+            row >= 0 && unsaved_.KeptInstead(draft.record.ID, "Details")) {
+            EndDetailsEdit(row);
+        }
+    }
     // Stored: the rows read the file again, unless a cell is being typed
     // into (its next key stores it as shown).
     if (widgets_.table == nullptr || !widgets_.table->editing) {
@@ -480,24 +502,45 @@ void PlantTimeline::OnDetailsEdited(int row, int column, const std::string& text
         return;
     }
     // The row shows what the file holds; the edit goes on, not re-sorted
-    // under the grower, and where the file's details replace what was
-    // typed the next key edits them as shown.
+    // under the grower.
     const PlantEvent& stored = events_[static_cast<size_t>(row)];
     if (widgets_.model != nullptr) {
         widgets_.model->SetCell(row, 0, stored.EventDate);
         widgets_.model->SetCell(row, 1, EventTypeName(stored.EventType));
-        // The cell's own text is what Escape goes back to: the file's,
-        // once it replaced what was typed.
-        if (!lost.empty()) {
-            widgets_.model->SetCell(row, 2, stored.Details);
-        }
     }
-    GLTable* table = widgets_.table;
-    if (!lost.empty() && table != nullptr && table->editing && table->editCellRow == row &&
-        table->editCellColumn == 2) {
-        table->SetEditText(stored.Details);
+    if (!lost.empty()) {
+        EndDetailsEdit(row);
     }
     ShowDraftsStatus(id, lost);
+}
+
+void PlantTimeline::EndDetailsEdit(int row) {
+    // The keys that follow would be typed onto a text the grower has not
+    // read: the edit ends unwritten, as the cell shows the file's details,
+    // and the keys go nowhere until the grower enters the cell again.
+    if (widgets_.model != nullptr) {
+        widgets_.model->SetCell(row, kEventDetailsColumn,
+                                events_[static_cast<size_t>(row)].Details);
+    }
+    if (GLTable* table = widgets_.table; table != nullptr && table->editing &&
+                                         table->editCellRow == row &&
+                                         table->editCellColumn == kEventDetailsColumn) {
+        table->DropEdit();
+    }
+    if (detailsEditorRow == row) {
+        HideDetailsEditor();
+    }
+}
+
+void PlantTimeline::MoveOnFromCell(int row, int column) {
+    if (IsEventRow(row) &&
+        unsaved_.MoveOn(events_[static_cast<size_t>(row)].ID, EventFieldOf(column))) {
+        if (actions_.saved) {
+            actions_.saved();
+        } else {
+            UpdateStatus();
+        }
+    }
 }
 
 bool PlantTimeline::SaveEventEdit(int row, const std::function<void(PlantEvent&)>& edit,
@@ -541,6 +584,11 @@ void PlantTimeline::StoreBeforeExit(std::vector<std::string>& lines) {
 
 void PlantTimeline::OnCellClicked(int row, int column) {
     keptEventId_ = 0;
+    // A date or type cell is entered as its editor is laid over it; details
+    // once their edit begins.
+    if (column == kEventDateColumn || column == kEventTypeColumn) {
+        MoveOnFromCell(row, column);
+    }
     SyncEventDatePicker();
     ShowInlineDateEditor(row, column);
     ShowInlineTypeEditor(row, column);
@@ -742,13 +790,7 @@ void PlantTimeline::OnInlineDetailsChanged(const std::string& text) {
         return;
     }
     if (!lost.empty()) {
-        // The editor and its cell show what the file holds.
-        const std::string& stored = events_[static_cast<size_t>(row)].Details;
-        if (widgets_.model != nullptr) {
-            widgets_.model->SetCell(row, 2, stored);
-        }
-        widgets_.inlineDetailsEditor->SetText(stored, false);
-        widgets_.inlineDetailsEditor->MoveCursorToEnd();
+        EndDetailsEdit(row);
     }
     ShowDraftsStatus(id, lost);
 }

@@ -89,6 +89,10 @@ public:
     // lock; what the kept edits that wait for a lock hold typed.
     std::string RefusedText() const;
     std::vector<TypedValue> LockedValues() const { return unsaved_.LockedValues(); }
+    // What the file kept instead of what was typed into a cell
+    // (PendingEdits::Kept), named until the grower enters that cell again
+    // or another plant's timeline is shown.
+    std::vector<TypedValue> KeptValues() const { return unsaved_.Kept(); }
     // The grow log was replaced or removed: the kept edits typed against it
     // are dropped, what they held typed into typed.
     void DropOtherFiles(std::vector<TypedValue>& typed) { unsaved_.DropOtherFiles(typed); }
@@ -162,6 +166,13 @@ private:
     // Fields changed elsewhere meanwhile go into lost.
     bool SaveEventEdit(int row, const std::function<void(PlantEvent&)>& edit, const char* failed,
                        std::vector<TypedValue>& lost);
+    // The file kept other details than the row's typed ones: the Details
+    // edit of the row (its cell's or the inline editor's) ends unwritten,
+    // the cell showing the file's.
+    void EndDetailsEdit(int row);
+    // The grower enters the cell: what the file kept there is named no
+    // more, and the status line follows.
+    void MoveOnFromCell(int row, int column);
     // The status line after a save of the event of id, as the kept edits
     // now give it: its refusal, or that of another a later try may store,
     // else what the file kept instead of what was typed (lost); with

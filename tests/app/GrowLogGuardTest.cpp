@@ -4,6 +4,7 @@
 #include "app/GLRhizodesk.h"
 #include "app/RhizodeskText.h"
 
+#include "framework/input/KeyCodes.h"
 #include "framework/log/Log.h"
 #include "tests/app/GrowLogFixture.h"
 #include "tests/store/StoreTest.h"
@@ -14,6 +15,7 @@
 #include "widgets/GLLabel.h"
 #include "widgets/GLPropertyGrid.h"
 #include "widgets/GLSplitter.h"
+#include "widgets/GLTable.h"
 #include "widgets/GLTableModel.h"
 #include "widgets/GLTextInput.h"
 #include "widgets/GLTreeView.h"
@@ -944,6 +946,91 @@ TEST_F(GrowLogGuardTest, NoKeysSaveWaitsForAnotherProgramsLock) {
     EXPECT_EQ(Stored("SELECT Caption FROM PlantPhotos"), "bud");
     // The clear is said once stored, as one that did not wait.
     EXPECT_EQ(window->statusText, "Cleared the Details of the 2024-01-01 Note: \"early\".");
+}
+
+// Another program commits the caption being typed: Return stores nothing
+// of it, and the main window's line names what was typed over its status
+// updates and the edit of another cell, until an edit of that cell begins
+// again, which edits the file's caption.
+TEST_F(GrowLogGuardTest, ACaptionChangedElsewhereIsNamedUntilItsCellIsEditedAgain) {
+    const Plant plant = MakePlant("base-0");
+    GLRhizodesk* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowAnEventAndAPhoto(plant, window));
+    GLTable* table = window->photoWindow.Table();
+    table->TakeFocus(false);
+    const auto editCell = [&](int column) {
+        table->SelectCell(0, column);
+        ASSERT_TRUE(table->EventKeyDown(kKeyF2, false, false, false));
+        ASSERT_TRUE(table->editing);
+    };
+    const std::string counts = window->statusText;
+    ASSERT_THAT(counts, testing::StartsWith("Plants 1 | "));
+    // The status line as a later action of the grower shows it.
+    const auto updated = [&] {
+        window->BeginAction();
+        window->UpdateStatus();
+        return window->statusText;
+    };
+    ASSERT_NO_FATAL_FAILURE(editCell(1));
+    for (const char c : std::string("mine")) {
+        ASSERT_TRUE(table->EventChar(static_cast<unsigned char>(c)));
+    }
+    OtherConnection other(databasePath);
+    other.Exec("UPDATE PlantPhotos SET Caption='theirs';");
+    ASSERT_TRUE(table->EventKeyDown(kKeyReturn, false, false, false));
+    const std::string said = "Changed elsewhere meanwhile, so not stored: Caption \"mine\".";
+    EXPECT_EQ(window->statusText, said);
+    EXPECT_EQ(Stored("SELECT Caption FROM PlantPhotos"), "theirs");
+    EXPECT_EQ(table->GetModel()->CellText(0, 1), "theirs");
+    EXPECT_EQ(updated(), said);
+    ASSERT_NO_FATAL_FAILURE(editCell(0));
+    ASSERT_TRUE(table->EventKeyDown(kKeyEscape, false, false, false));
+    EXPECT_EQ(updated(), said);
+
+    ASSERT_NO_FATAL_FAILURE(editCell(1));
+    EXPECT_EQ(table->editBuffer, "theirs");
+    EXPECT_EQ(window->statusText, counts);
+    ASSERT_TRUE(table->EventChar('!'));
+    ASSERT_TRUE(table->EventKeyDown(kKeyReturn, false, false, false));
+    EXPECT_EQ(Stored("SELECT Caption FROM PlantPhotos"), "theirs!");
+    EXPECT_EQ(window->statusText, counts);
+}
+
+// A key that waited for another program's lock, stored once the lock goes,
+// finds the details it was typed into changed by that program meanwhile:
+// the cell's edit ends as at any key's save, so what is typed next is not
+// stored over the other program's text.
+TEST_F(GrowLogGuardTest, DetailsChangedUnderALockEndTheirEditOnceItGoes) {
+    const Plant plant = MakePlant("base-0");
+    GLRhizodesk* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowAnEventAndAPhoto(plant, window));
+    GLTable* table = window->timelineTable;
+    table->TakeFocus(false);
+    table->SelectCell(0, 2);
+    ASSERT_TRUE(table->EventKeyDown(kKeyF2, false, false, false));
+    const auto keys = [&](const std::string& bytes) {
+        for (const char c : bytes) {
+            table->EventChar(static_cast<unsigned char>(c));
+        }
+    };
+    keys("!");
+    ASSERT_EQ(Stored("SELECT Details FROM PlantEvents"), "early!");
+    OtherConnection locker(databasePath);
+    locker.LockWrites();
+    keys("?");
+    ASSERT_TRUE(window->timeline->WaitsForLock());
+    locker.Exec("UPDATE PlantEvents SET Details='theirs';");
+    locker.Release();
+    window->nextLockRetry = {};
+    window->RetryWaitingSaves();
+    EXPECT_FALSE(window->timeline->WaitsForLock());
+    const std::string said = "Changed elsewhere meanwhile, so not stored: Details \"early!?\".";
+    EXPECT_EQ(window->statusText, said);
+    EXPECT_FALSE(table->editing);
+    keys(" more");
+    EXPECT_EQ(Stored("SELECT Details FROM PlantEvents"), "theirs");
+    EXPECT_EQ(window->timelineModel->CellText(0, 2), "theirs");
+    EXPECT_EQ(window->statusText, said);
 }
 
 // A backup tool's way: it locks the grow log (a Refresh then turns writes

@@ -391,7 +391,7 @@ TEST_F(HealthWindowTest, NoKeyOfTheWindowWaitsForAnotherProgramsLock) {
         };
         waitsNot("Return in Issue", [&] {
             table.BeginEdit(0, 1);
-            table.SetEditText(std::string("Mites ") + mode.name);
+            Retype(table, std::string("Mites ") + mode.name);
             ASSERT_TRUE(table.EventKeyDown(kKeyReturn, false, false, false));
         });
         waitsNot("Delete on Notes", [&] {
@@ -568,7 +568,7 @@ TEST_F(HealthWindowTest, ARefusedEditIsKeptUntilStoredAndNamedAtExit) {
     // A cell still being typed into at exit is committed and stored.
     GLTable& table = *health.Table();
     table.BeginEdit(1, 4);
-    table.SetEditText("at exit");
+    Retype(table, "at exit");
     EXPECT_TRUE(health.HoldsUnstored());
     lines.clear();
     health.StoreBeforeExit(true, lines);

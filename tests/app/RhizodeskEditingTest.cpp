@@ -470,6 +470,58 @@ TEST_F(RhizodeskEditingTest, EscapeGivesUpTheTypedDetailsInTheFileAsOnScreen) {
     EXPECT_FALSE(inline_->visible);
 }
 
+// Another program commits the details being typed into their cell: the key
+// that finds them changed ends the edit unwritten, and the keys typed next
+// reach nothing. The window's line names what was typed over its status
+// updates and a Refresh, until a click into the cell, which edits the
+// file's details.
+TEST_F(RhizodeskEditingTest, KeysAfterDetailsChangedElsewhereReachNothingUntilTheCellIsEntered) {
+    const Plant plant = MakePlant("Bud");
+    const PlantEvent event = AddEvent(plant, "2024-01-01", PlantEventType::Note, "");
+    window->Reload();
+    ChooseInTree("plant:" + plant.UUID);
+    GLTable* table = window->timelineTable;
+    ClickCell(0, 2);
+    ASSERT_TRUE(table->editing);
+    Text("outside one");
+    ASSERT_EQ(Details(event), "outside one");
+    const std::string counts = window->statusText;
+    ASSERT_THAT(counts, StartsWith("Plants 1 | "));
+    // The status line as a later action of the grower shows it.
+    const auto updated = [&] {
+        window->BeginAction();
+        window->UpdateStatus();
+        return window->statusText;
+    };
+    OtherConnection other(databasePath);
+    other.Exec("UPDATE PlantEvents SET Details='outside two';");
+    Text("D");
+    const std::string said =
+        "Changed elsewhere meanwhile, so not stored: Details \"outside oneD\".";
+    EXPECT_EQ(window->statusText, said);
+    EXPECT_FALSE(table->editing);
+    EXPECT_THAT(TimelineColumn(2), ElementsAre("outside two"));
+    Text("ark");
+    Key(kKeyBackspace);
+    Key(kKeyDelete);
+    Key(kKeyReturn);
+    EXPECT_EQ(Details(event), "outside two");
+    EXPECT_EQ(window->statusText, said);
+    EXPECT_EQ(updated(), said);
+    Press(window->refreshButton);
+    NextFrame();
+    EXPECT_EQ(updated(), said);
+    EXPECT_THAT(TimelineColumn(2), ElementsAre("outside two"));
+
+    ClickCell(0, 2);
+    ASSERT_TRUE(table->editing);
+    EXPECT_EQ(table->editBuffer, "outside two");
+    EXPECT_EQ(window->statusText, counts);
+    Text("!");
+    EXPECT_EQ(Details(event), "outside two!");
+    EXPECT_EQ(updated(), counts);
+}
+
 TEST_F(RhizodeskEditingTest, ReplacingTheTimelineDropsAnOpenCellEdit) {
     const Plant alpha = MakePlant("Alpha");
     const Plant beta = MakePlant("Beta");
