@@ -596,11 +596,13 @@ void PlantTimeline::OnCellClicked(int row, int column) {
 }
 
 void PlantTimeline::HideDateEditor() {
-    if (GLDatePicker* editor = widgets_.inlineDateEditor) {
+    GLDatePicker* editor = widgets_.inlineDateEditor;
+    // What was typed is judged while the editor still has its row.
+    if (editor != nullptr) {
         editor->EndEditing();
     }
     dateEditorRow = -1;
-    if (GLDatePicker* editor = widgets_.inlineDateEditor) {
+    if (editor != nullptr) {
         // Its calendar closes, and the keys the field took go back to its
         // table (the focus road).
         editor->SetVisible(false);
