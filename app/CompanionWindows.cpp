@@ -4,6 +4,7 @@
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 #include "widgets/GLFileDialogPanel.h"
+#include "widgets/GLTable.h"
 
 #include <algorithm>
 
@@ -83,4 +84,11 @@ GLFileDialogPanel* FindOrCreateBrowser(GLWindow& window, int browserId, bool* cr
         *created = true;
     }
     return browser;
+}
+
+void ShowBrowserWindow(uint32_t id, GLFileDialogPanel& browser) {
+    ShowCompanionWindow(id);
+    if (browser.fileTable != nullptr) {
+        browser.fileTable->TakeFocus(false);
+    }
 }

@@ -31,6 +31,10 @@ GLWindow* FindOrCreateBrowserWindow(uint32_t id, const char* title, bool* create
 // The window's file browser under key 0, made (with the id, over the window
 // but a small margin) when there is none; *created tells.
 GLFileDialogPanel* FindOrCreateBrowser(GLWindow& window, int browserId, bool* created);
+// Brings the browser's window to the front (ShowCompanionWindow) with the
+// keys in the browser's list, which answers Return and Escape: the window
+// opens framed, and nothing in it would hold them until a click.
+void ShowBrowserWindow(uint32_t id, GLFileDialogPanel& browser);
 
 // The height of the grow log's status bars: its 5 px borders leave room for
 // a readable text between them.

@@ -126,6 +126,9 @@ bool GLRhizodesk::Init() {
     photoWindow.pickerFolder = LaunchConfig::GetPicturesDir();
     photoWindow.openFile = [this] { return openFile; };
     photoWindow.saved = [this] { ShowDraftsStatus(); };
+    photoWindow.draftsText = [this] { return DraftsText(); };
+    healthWindow.openFile = [this] { return openFile; };
+    healthWindow.saved = [this] { ShowDraftsStatus(); };
     const bool opened = OpenDatabase();
     BuildUI();
     // Refresh stays on to open it again.
@@ -210,7 +213,7 @@ bool GLRhizodesk::OpenDatabase() {
         ShareStore();
         const std::string text = DatabaseErrorText(FileReasonText(path, error));
         sayOnStandardError(text);
-        TurnWritesOff(shared ? inUse + " " + text : text);
+        TurnWritesOff(shared ? inUse + " " + text : text, !shared && database.OpenMetLock());
         return false;
     }
     if (!plantStore) {
@@ -467,6 +470,8 @@ void GLRhizodesk::Reload() {
         return;
     }
     reloadPending = false;
+    // One command: its statements wait for another program's lock once.
+    PlantDatabase::CommandScope command(database);
     // Another file put in the grow log's place is the grow log now, also
     // where writes were off for another reason (a lock met at Refresh).
     if (goneFile == GoneFile::None && database.FileReplaced()) {
@@ -483,6 +488,7 @@ void GLRhizodesk::Reload() {
         timeline->DropOtherFiles(dropped);
     }
     photoWindow.DropOtherFiles(dropped);
+    healthWindow.DropOtherFiles(dropped);
     // What stopped writes may have gone: the lock, the damage, the lock of
     // another connection. The grow log is read afresh, not from pages this
     // connection kept.
@@ -495,7 +501,8 @@ void GLRhizodesk::Reload() {
     plantCountsStale = true;
     if (!plantStore->ListPlants(plants) || !plantStore->ListStrains(strains)) {
         // The engine's reason, before another call replaces it.
-        TurnWritesOff(CouldNotReadDatabaseText(database.Path(), database.EngineMessage()));
+        TurnWritesOff(CouldNotReadDatabaseText(database.Path(), database.EngineMessage()),
+                      database.FailedOnLock());
         return;
     }
     // A record deleted elsewhere is shown no longer: the views are as with
@@ -549,22 +556,64 @@ void GLRhizodesk::SayDropped(GoneFile gone, const std::vector<TypedValue>& dropp
 
 void GLRhizodesk::RetryWaitingSaves() {
     const auto now = std::chrono::steady_clock::now();
-    if (now < nextLockRetry || handlerDepth > 0 || !CanWrite()) {
+    if (now < nextLockRetry || handlerDepth > 0 || (!CanWrite() && !lockedOut)) {
         return;
     }
     nextLockRetry = now + std::chrono::milliseconds(250);
+    if (!CanWrite()) {
+        ResumeAfterLock();
+        return;
+    }
     if (properties && properties->WaitsForLock()) {
         BeginAction();
         properties->RetryWaiting();
     }
-    if (timeline && timeline->WaitsForLock()) {
-        BeginAction();
-        timeline->RetryWaiting();
+    // What the tables' stores say (a clear that waited, a value the file
+    // kept instead) stands with what still waits.
+    std::string said;
+    bool stored = false;
+    const auto retried = [&](std::string part) {
+        stored = true;
+        said += (said.empty() || part.empty() ? "" : " ") + part;
+    };
+    std::string part;
+    if (timeline && timeline->RetryWaiting(part)) {
+        retried(std::exchange(part, {}));
     }
-    if (photoWindow.WaitsForLock()) {
-        BeginAction();
-        photoWindow.RetryWaiting();
+    if (photoWindow.RetryWaiting(part)) {
+        retried(std::exchange(part, {}));
     }
+    if (healthWindow.RetryWaiting(part)) {
+        retried(std::exchange(part, {}));
+    }
+    if (!stored) {
+        return;
+    }
+    BeginAction();
+    if (said.empty()) {
+        ShowDraftsStatus();
+    } else {
+        // What the file kept instead is in said already.
+        const std::string waiting = DraftsStatusText(DraftsRefusedText(), DraftsLockedValues(), {});
+        ReportFailure(said + (waiting.empty() ? "" : " " + waiting));
+    }
+}
+
+void GLRhizodesk::ResumeAfterLock() {
+    PlantDatabase::KeystrokeScope quick(database);
+    // The file at the path is another now: said, and left to Refresh.
+    if (database.FileReplaced()) {
+        BeginAction();
+        OnReplaced();
+        return;
+    }
+    std::vector<Plant> listed;
+    std::vector<Strain> named;
+    if (plantStore && !(plantStore->ListPlants(listed) && plantStore->ListStrains(named))) {
+        return;
+    }
+    BeginAction();
+    Reload();
 }
 
 bool GLRhizodesk::Reopen() {
@@ -589,7 +638,8 @@ bool GLRhizodesk::Reopen() {
     return true;
 }
 
-void GLRhizodesk::TurnWritesOff(const std::string& text) {
+void GLRhizodesk::TurnWritesOff(const std::string& text, bool forLock) {
+    lockedOut = forLock;
     damageFound = damageFound || !database.DamageText().empty();
     gate.Refuse(text);
     ReportError(text);
@@ -636,7 +686,7 @@ void GLRhizodesk::ShowWriteState() {
 
 bool GLRhizodesk::HoldsUnstored() const {
     return (properties && properties->HoldsUnstored()) || (timeline && timeline->HoldsUnstored()) ||
-           photoWindow.HoldsUnstored();
+           photoWindow.HoldsUnstored() || healthWindow.HoldsUnstored();
 }
 
 bool GLRhizodesk::ExitWaitsForLock() {
@@ -668,6 +718,7 @@ void GLRhizodesk::StoreTypedBeforeExit() {
         timeline->StoreBeforeExit(lines);
     }
     photoWindow.StoreBeforeExit(CanWrite(), lines);
+    healthWindow.StoreBeforeExit(CanWrite(), lines);
     database.EndWaitBudget();
     // The window goes with the program: what it could not store is said
     // where it outlives it.
@@ -702,6 +753,11 @@ void GLRhizodesk::UpdateStatus() {
         SetStatusText(gate.Reason());
         return;
     }
+    // What the file did not take yet is said over the counts.
+    if (const std::string held = DraftsText(); !held.empty()) {
+        ReportFailure(held);
+        return;
+    }
     loggedFailure.clear();
     if (plantCountsStale) {
         plantCounts = CountPlants(plants);
@@ -712,18 +768,49 @@ void GLRhizodesk::UpdateStatus() {
 
 void GLRhizodesk::ShowDraftsStatus() {
     BeginAction();
-    std::string held = properties ? properties->StatusText() : std::string();
-    if (held.empty() && timeline) {
-        held = timeline->RefusedText();
-    }
-    if (held.empty()) {
-        held = photoWindow.RefusedText();
-    }
+    const std::string held = DraftsText();
     if (held.empty()) {
         UpdateStatus();
     } else {
         ReportFailure(held);
     }
+}
+
+std::string GLRhizodesk::DraftsText() const {
+    return DraftsStatusText(DraftsRefusedText(), DraftsLockedValues(), DraftsKeptText());
+}
+
+std::string GLRhizodesk::DraftsKeptText() const {
+    const std::string grid = properties ? properties->KeptText() : std::string();
+    std::vector<TypedValue> cells = timeline ? timeline->KeptValues() : std::vector<TypedValue>{};
+    const std::vector<TypedValue> photos = photoWindow.KeptValues();
+    cells.insert(cells.end(), photos.begin(), photos.end());
+    if (cells.empty()) {
+        return grid;
+    }
+    return (grid.empty() ? "" : grid + " ") + ChangedElsewhereText(cells);
+}
+
+std::string GLRhizodesk::DraftsRefusedText() const {
+    std::string refused = properties ? properties->RefusedText() : std::string();
+    if (refused.empty() && timeline) {
+        refused = timeline->RefusedText();
+    }
+    if (refused.empty()) {
+        refused = photoWindow.RefusedText();
+    }
+    return refused.empty() ? healthWindow.RefusedText() : refused;
+}
+
+std::vector<TypedValue> GLRhizodesk::DraftsLockedValues() const {
+    std::vector<TypedValue> waiting =
+        properties ? properties->LockedValues() : std::vector<TypedValue>{};
+    for (const std::vector<TypedValue>& more :
+         {timeline ? timeline->LockedValues() : std::vector<TypedValue>{},
+          photoWindow.LockedValues(), healthWindow.LockedValues()}) {
+        waiting.insert(waiting.end(), more.begin(), more.end());
+    }
+    return waiting;
 }
 
 void GLRhizodesk::ReportFailure(const std::string& text) {
@@ -1084,9 +1171,11 @@ std::string GLRhizodesk::GetFilterDate(const Plant& plant) const {
 }
 
 bool GLRhizodesk::SelectPlant(const std::string& uuid) {
-    if (!plantStore || !selectedPlant.Load(*plantStore, uuid)) {
+    Plant plant;
+    if (!plantStore || !plant.Load(*plantStore, uuid)) {
         return false;
     }
+    selectedPlant = plant;
     plantSelected = true;
     strainSelected = false;
     LoadHarvest();
@@ -1095,9 +1184,11 @@ bool GLRhizodesk::SelectPlant(const std::string& uuid) {
 }
 
 bool GLRhizodesk::SelectStrain(int64_t id) {
-    if (id == 0 || !plantStore || !plantStore->GetStrain(id, selectedStrain)) {
+    Strain strain;
+    if (id == 0 || !plantStore || !plantStore->GetStrain(id, strain)) {
         return false;
     }
+    selectedStrain = strain;
     plantSelected = false;
     strainSelected = true;
     LoadStrainSummary();
@@ -1142,10 +1233,30 @@ void GLRhizodesk::LoadStrainSummary() {
 
 void GLRhizodesk::OnTreeSelected(const std::string& key) {
     const TreeKeyTarget target = ParseTreeKey(key);
+    std::string chosen;
     if (target.kind == TreeKeyTarget::Kind::Plant) {
-        SelectPlant(target.uuid);
+        if (SelectPlant(target.uuid)) {
+            return;
+        }
+        const auto plant = std::find_if(plants.begin(), plants.end(),
+                                        [&](const Plant& p) { return p.UUID == target.uuid; });
+        chosen = plant != plants.end() ? plant->Name : std::string();
     } else if (target.kind == TreeKeyTarget::Kind::Strain && target.strainId != 0) {
-        SelectStrain(target.strainId);
+        if (SelectStrain(target.strainId)) {
+            return;
+        }
+        const size_t at = FindStrainIndex(strains, target.strainId);
+        chosen = at < strains.size() ? strains[at].Name : std::string();
+    } else {
+        return;
+    }
+    // Not read: the tree shows what the grid shows, which the keys edit.
+    HighlightSelection();
+    if (database.FailedOnLock()) {
+        const std::string shown = plantSelected    ? selectedPlant.Name
+                                  : strainSelected ? selectedStrain.Name
+                                                   : std::string();
+        ReportFailure(NotShownForLockText(chosen, shown));
     }
 }
 
@@ -1272,6 +1383,7 @@ GrowLogActions GLRhizodesk::Actions() {
         }
         ShowDraftsStatus();
     };
+    actions.draftsText = [this] { return DraftsText(); };
     // The grid's and the timeline's listeners are not Handlers, so their
     // reloads are always put off to the next frame.
     actions.reload = [this] { RequestReload(); };

@@ -97,8 +97,9 @@ public:
     void ReloadIfPending();
     void UpdatePhotosCaption();
     // The plant counts and the database path (while the grow log may not be
-    // written, the text that says why), unless the current action has
-    // already reported a failure (ReportFailure).
+    // written, the text that says why; while a draft of any part is not
+    // stored, DraftsText), unless the current action has already reported
+    // a failure (ReportFailure).
     void UpdateStatus();
     // A part stored a draft: the line as the drafts now give it, over what
     // stood: the grid's (what it holds unstored and why, or what the file
@@ -124,7 +125,10 @@ public:
     void OnReplaced();
     // Run once a frame: what a key's save could not store for another
     // program's lock is tried again, without waiting, every 250 ms or so,
-    // until it is stored (no further key needed).
+    // until it is stored (no further key needed). Where writes went off as
+    // a read met the lock, the grow log is asked as often, without
+    // waiting, whether it answers; once it does, Refresh's reload runs
+    // (ResumeAfterLock), so that writes come back and what waits is stored.
     void RetryWaitingSaves();
     // The same for a failure that leaves the window without its grow log:
     // an "<Error> " line.
@@ -194,6 +198,7 @@ public:
     bool PassesFilters(const Plant& plant) const;
     std::string GetFilterDate(const Plant& plant) const;
     // Selects by UUID / id; true when the record was found and selected.
+    // A record that could not be read leaves the selection as it was.
     bool SelectPlant(const std::string& uuid);
     bool SelectStrain(int64_t id);
     void LoadHarvest();
@@ -202,7 +207,11 @@ public:
     // click on the selected record selects it afresh. Only the tree's
     // selection event selects a record: a highlight the window puts there
     // itself (HighlightSelection) is never followed, so a command's new
-    // record stays selected while its reload waits for the next frame.
+    // record stays selected while its reload waits for the next frame. A
+    // record that cannot be read (another program's lock) is not shown:
+    // the highlight goes back to the record the grid and the timeline
+    // show, so that a key reaches the record highlighted, and the status
+    // line says why (NotShownForLockText).
     void OnTreeSelected(const std::string& key);
     // Highlights the node of the window's selection in the tree (none when
     // nothing is selected or the record is filtered out), without notifying.
@@ -357,14 +366,22 @@ public:
     uint64_t openFile = 0;
     // When RetryWaitingSaves tries next.
     std::chrono::steady_clock::time_point nextLockRetry{};
+    // Writes are off because a read of the grow log met another program's
+    // lock (at a reload or an open), not for a reason that stays.
+    bool lockedOut = false;
 
 private:
+    // A handler is one command of the grower: however many statements it
+    // runs, it waits for another program's lock once at most.
     struct HandlerScope {
-        explicit HandlerScope(GLRhizodesk& window) : window_(window) { ++window_.handlerDepth; }
+        explicit HandlerScope(GLRhizodesk& window) : window_(window), command_(window.database) {
+            ++window_.handlerDepth;
+        }
         ~HandlerScope() { --window_.handlerDepth; }
         HandlerScope(const HandlerScope&) = delete;
         HandlerScope& operator=(const HandlerScope&) = delete;
         GLRhizodesk& window_;
+        PlantDatabase::CommandScope command_;
     };
 
     // Shows the failure and logs it under the prefix.
@@ -378,8 +395,23 @@ private:
     // The commands that write, the grid and the timeline as the gate says
     // (CanWrite); Refresh stays on.
     void ShowWriteState();
-    // Writes off for the reason text, shown and logged as an error.
-    void TurnWritesOff(const std::string& text);
+    // Writes off for the reason text, shown and logged as an error;
+    // forLock: the reason is another program's lock, which may pass by
+    // itself (lockedOut).
+    void TurnWritesOff(const std::string& text, bool forLock = false);
+    // Writes are off for a lock a read met: when the grow log answers a
+    // read without waiting, Refresh's reload runs, without waiting either.
+    // A file found replaced meanwhile is said, as Refresh would say it, and
+    // waits for Refresh.
+    void ResumeAfterLock();
+    // The line the drafts of every part give (DraftsStatusText); its
+    // parts: the first refusal that is no lock, what every part holds
+    // waiting for a lock, and what the file kept instead of what was typed
+    // in the grid, the timeline and the photo window.
+    std::string DraftsText() const;
+    std::string DraftsRefusedText() const;
+    std::vector<TypedValue> DraftsLockedValues() const;
+    std::string DraftsKeptText() const;
     // Opens the grow log afresh (OpenDatabase), checking every page of one
     // found damaged; writes come back when nothing stops them. False, with
     // the reason shown, when it still may not be read (no store).

@@ -38,6 +38,9 @@ struct GrowLogActions {
     // now give it (what they hold unstored, and why; else the counts), over
     // any text that stood.
     std::function<void()> saved;
+    // The status line as the drafts of every window give it now, what
+    // waits for a lock in any of them too (DraftsStatusText); for a refusal.
+    std::function<std::string()> draftsText;
     // The whole window again: lists, tree, grid, timeline. It may run
     // later, so that no widget is freed inside its own handler.
     std::function<void()> reload;

@@ -3,14 +3,18 @@
 #include "app/CompanionWindows.h"
 #include "app/GrowLogLists.h"
 #include "app/RhizodeskText.h"
+#include "app/TableDrafts.h"
+#include "store/PlantDatabase.h"
 #include "store/PlantDates.h"
 #include "store/PlantStore.h"
+#include "store/RecordField.h"
 #include "ui/GLWindow.h"
 #include "widgets/GLButton.h"
 #include "widgets/GLTable.h"
 #include "widgets/GLTableModel.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <string>
@@ -25,6 +29,31 @@ enum HealthColumn {
     kHealthTreatmentColumn,
     kHealthNotesColumn
 };
+
+// The table's headers, and the observation's field of each column.
+const std::array<const char*, 5> kHealthHeaders = {"Date", "Issue", "Severity", "Treatment",
+                                                   "Notes"};
+const std::array<const char*, 5> kHealthColumnFields = {"ObservationDate", "Issue", "Severity",
+                                                        "Treatment", "Notes"};
+constexpr const char* kObservationRecord = "observation";
+constexpr const char* kHealthSaveFailed = "Could not save observation.";
+constexpr const char* kHealthReadFailed = "Could not read health observations.";
+
+// The table's column of an observation's field and its text there.
+TypedValue HealthValue(const std::string& field, const HealthObservation& observation) {
+    const std::vector<std::string> row = HealthObservationRow(observation);
+    for (size_t column = 0; column < kHealthColumnFields.size(); ++column) {
+        if (field == kHealthColumnFields[column]) {
+            return {kHealthHeaders[column], row[column]};
+        }
+    }
+    return {field, std::string()};
+}
+
+// "observation of 2026-01-02": an observation as the lines at exit name it.
+std::string ObservationRecordText(const HealthObservation& observation) {
+    return std::string(kObservationRecord) + " of " + observation.ObservationDate;
+}
 
 GLButton* AddButton(GLWindow& window, int key, int id, const char* caption, double x1, double x2) {
     GLButton* button = window.CreateChild<GLButton>(key, id);
@@ -80,6 +109,11 @@ std::vector<std::string> HealthObservationRow(const HealthObservation& observati
             observation.Treatment, observation.Notes};
 }
 
+HealthWindow::HealthWindow()
+    : unsaved_(&PlantStore::SaveHealthChanges, HealthFields(),
+               {kObservationRecord, &ObservationRecordText, &HealthValue},
+               [this] { return openFile ? openFile() : 0; }) {}
+
 void HealthWindow::FollowRename(const Plant& plant) {
     GLWindow* window = Window();
     if (TakeNewName(plant_, plant) && window != nullptr) {
@@ -129,7 +163,7 @@ void HealthWindow::Build(GLWindow& window) {
     PlaceChild(table, 0.02, 0.14, 0.98, 0.96);
     table->SetColumnFractions({0.12, 0.2, 0.09, 0.22, 0.37});
     model_ = std::make_shared<GLTableModel>();
-    model_->headers = {"Date", "Issue", "Severity", "Treatment", "Notes"};
+    model_->headers.assign(kHealthHeaders.begin(), kHealthHeaders.end());
     table->SetModel(model_);
     table->onCellCommitted.push_back(
         [this](int row, int column, std::string text) { UpdateCell(row, column, text); });
@@ -163,11 +197,26 @@ void HealthWindow::Open() {
 }
 
 void HealthWindow::Refresh() {
+    // What the store did not take is tried again whenever the rows are
+    // read again: another plant, an added or removed observation.
+    std::vector<TypedValue> lost;
+    RetryUnsaved(lost);
     observations_.clear();
-    if (plant_ && store_ != nullptr) {
-        store_->ListHealthObservations(plant_->UUID, observations_);
+    readWaits_ = false;
+    std::string failed;
+    if (plant_ && store_ != nullptr &&
+        !store_->ListHealthObservations(plant_->UUID, observations_)) {
+        // A part of the list is not the plant's observations.
+        observations_.clear();
+        readWaits_ = store_->Database().FailedOnLock();
+        failed = StoreFailureText(kHealthReadFailed, *store_);
     }
     ShowObservations();
+    if (!failed.empty()) {
+        Say(failed);
+    } else if (!lost.empty()) {
+        Say(ChangedElsewhereText(lost));
+    }
 }
 
 void HealthWindow::ShowObservations() {
@@ -178,7 +227,9 @@ void HealthWindow::ShowObservations() {
     }
     model_->rows.clear();
     for (const HealthObservation& observation : observations_) {
-        model_->rows.push_back(HealthObservationRow(observation));
+        // A draft still to be stored shows as the grower made it.
+        const HealthObservation* kept = unsaved_.Kept(observation.ID);
+        model_->rows.push_back(HealthObservationRow(kept != nullptr ? *kept : observation));
     }
     if (GLTable* table = Table()) {
         table->SetModel(model_);
@@ -214,7 +265,7 @@ void HealthWindow::RemoveSelectedObservation() {
 }
 
 void HealthWindow::Say(const std::string& text) const {
-    if (GLWindow* window = Window(); window != nullptr && !text.empty()) {
+    if (GLWindow* window = Window()) {
         window->SetStatusText(text);
         // Read whole, as written: a "|" in a text it names is no column.
         window->ClearStatusSegments();
@@ -222,34 +273,58 @@ void HealthWindow::Say(const std::string& text) const {
 }
 
 bool HealthWindow::SaveField(int row, int column, const std::string& text,
-                             std::vector<std::string>& notStored) {
-    const HealthObservation& shown = observations_[static_cast<size_t>(row)];
-    HealthObservation observation = shown;
-    switch (column) {
-        case kHealthDateColumn:
-            observation.ObservationDate = text;
-            break;
-        case kHealthIssueColumn:
-            observation.Issue = text;
-            break;
-        case kHealthSeverityColumn:
-            observation.Severity = ParseSeverityText(text);
-            break;
-        case kHealthTreatmentColumn:
-            observation.Treatment = text;
-            break;
-        case kHealthNotesColumn:
-            observation.Notes = text;
-            break;
-        default:
-            return false;
-    }
+                             std::vector<TypedValue>& lost) {
+    const auto edit = [&](HealthObservation& observation) {
+        switch (column) {
+            case kHealthDateColumn:
+                observation.ObservationDate = text;
+                break;
+            case kHealthIssueColumn:
+                observation.Issue = text;
+                break;
+            case kHealthSeverityColumn:
+                observation.Severity = ParseSeverityText(text);
+                break;
+            case kHealthTreatmentColumn:
+                observation.Treatment = text;
+                break;
+            default:
+                observation.Notes = text;
+                break;
+        }
+    };
     // Only the cell the grower edited: the rest stays as the file holds it.
-    if (!store_->SaveHealthChanges(shown, observation, notStored)) {
-        return false;
+    PendingEdits<HealthObservation>::Refusal refusal;
+    return unsaved_.Save(*store_, observations_[static_cast<size_t>(row)], edit, kHealthSaveFailed,
+                         lost, refusal);
+}
+
+void HealthWindow::RetryUnsaved(std::vector<TypedValue>& lost,
+                                std::vector<PendingEdits<HealthObservation>::Stored>* stored) {
+    // Tried as a key tries them: the frame loop waits for a lock, no
+    // command does.
+    if (store_ != nullptr) {
+        RetryTableDrafts(unsaved_, *store_, kHealthSaveFailed, observations_, lost, stored);
     }
-    observations_[static_cast<size_t>(row)] = observation;
-    return true;
+}
+
+void HealthWindow::ShowStoredEdit(std::vector<TypedValue>& lost) {
+    // The next change tries again what the store did not take.
+    RetryUnsaved(lost);
+    ShowObservations();
+}
+
+void HealthWindow::ShowDraftsStatus(int64_t id, const std::vector<TypedValue>& lost,
+                                    const std::string& otherwise) {
+    const std::string drafts = TableDraftsText(unsaved_, id, lost);
+    Say(drafts.empty() ? otherwise : drafts);
+    TellOwner();
+}
+
+void HealthWindow::TellOwner() const {
+    if (saved && RefusedDraftText(unsaved_).empty()) {
+        saved();
+    }
 }
 
 void HealthWindow::UpdateCell(int row, int column, const std::string& text) {
@@ -261,7 +336,7 @@ void HealthWindow::UpdateCell(int row, int column, const std::string& text) {
     const SeverityText read = ReadSeverityText(text);
     std::string said;
     if (column <= kHealthSeverityColumn && text.empty()) {
-        said = KeptHealthColumnText(model_->headers[static_cast<size_t>(column)]);
+        said = KeptHealthColumnText(kHealthHeaders[static_cast<size_t>(column)]);
     } else if (severity && !read.found) {
         // No number to read: the stored severity stays, shown again.
         said = InvalidNumberText(text, true);
@@ -271,17 +346,21 @@ void HealthWindow::UpdateCell(int row, int column, const std::string& text) {
         Say(said);
         return;
     }
-    std::vector<std::string> notStored;
-    if (!SaveField(row, column, text, notStored)) {
-        return;
+    // The grower's key: another program's lock is not waited for.
+    PlantDatabase::KeystrokeScope quick(store_->Database());
+    const int64_t id = observations_[static_cast<size_t>(row)].ID;
+    std::vector<TypedValue> lost;
+    // Kept when refused: the cell shows it, and it is tried again (from the
+    // frame loop while a lock holds) and named at exit.
+    if (SaveField(row, column, text, lost)) {
+        ShowStoredEdit(lost);
+    } else {
+        ShowObservations();
     }
-    const int32_t stored = observations_[static_cast<size_t>(row)].Severity;
-    ShowObservations();
-    if (!notStored.empty() && model_ != nullptr) {
-        Say(ChangedElsewhereText({{model_->headers[static_cast<size_t>(column)], text}}));
-    } else if (severity && !read.plain) {
-        Say(PartlyReadNumberText(text, std::to_string(stored), true));
-    }
+    ShowDraftsStatus(id, lost,
+                     severity && !read.plain
+                         ? PartlyReadNumberText(text, std::to_string(read.severity), true)
+                         : std::string());
 }
 
 void HealthWindow::ClearCells(int row1, int column1, int row2, int column2) {
@@ -298,7 +377,7 @@ void HealthWindow::ClearCells(int row1, int column1, int row2, int column2) {
     if (column < kHealthDateColumn || column > kHealthNotesColumn) {
         return;
     }
-    const std::string& header = model_->headers[static_cast<size_t>(column)];
+    const std::string header = kHealthHeaders[static_cast<size_t>(column)];
     // Only the treatment and the notes may be emptied.
     if (column <= kHealthSeverityColumn) {
         Say(KeptHealthColumnText(header));
@@ -307,17 +386,74 @@ void HealthWindow::ClearCells(int row1, int column1, int row2, int column2) {
     if (row < 0 || row >= static_cast<int>(observations_.size())) {
         return;
     }
-    const HealthObservation shown = observations_[static_cast<size_t>(row)];
+    const int64_t id = observations_[static_cast<size_t>(row)].ID;
+    const HealthObservation* kept = unsaved_.Kept(id);
+    const HealthObservation shown =
+        kept != nullptr ? *kept : observations_[static_cast<size_t>(row)];
     const std::string old = HealthObservationRow(shown)[static_cast<size_t>(column)];
-    std::vector<std::string> notStored;
-    if (old.empty() || !SaveField(row, column, std::string(), notStored)) {
+    if (old.empty()) {
         return;
     }
-    ShowObservations();
+    PlantDatabase::KeystrokeScope quick(store_->Database());
     std::vector<TypedValue> lost;
-    if (!notStored.empty()) {
-        lost.push_back({header, std::string()});
+    if (!SaveField(row, column, std::string(), lost)) {
+        // Kept to be stored again, shown cleared.
+        ShowObservations();
+        ShowDraftsStatus(id, lost, std::string());
+        return;
     }
-    Say(ClearedText({header, "the observation of " + shown.ObservationDate, old}, lost.empty(),
-                    lost));
+    const bool taken = lost.empty();
+    // The other drafts are tried again: what the file kept of them joins.
+    ShowStoredEdit(lost);
+    Say(ClearedText({header, "the " + ObservationRecordText(shown), old}, taken, lost));
+    TellOwner();
+}
+
+bool HealthWindow::RetryWaiting(std::string& said) {
+    if (!WaitsForLock() || store_ == nullptr) {
+        return false;
+    }
+    PlantDatabase::KeystrokeScope quick(store_->Database());
+    std::vector<TypedValue> lost;
+    std::vector<PendingEdits<HealthObservation>::Stored> stored;
+    RetryUnsaved(lost, &stored);
+    if (unsaved_.WaitsForLock() && stored.empty()) {
+        return false;
+    }
+    // Stored: the rows read the file again, unless a cell is being typed
+    // into (its Return stores it as shown).
+    if (const GLTable* table = Table(); table == nullptr || !table->editing) {
+        Refresh();
+    }
+    // A read that still meets the lock has said so.
+    if (readWaits_) {
+        return !stored.empty();
+    }
+    said = RetriedText<HealthObservation>(stored, lost, [](const HealthObservation& observation) {
+        return "the " + ObservationRecordText(observation);
+    });
+    const std::string drafts = TableDraftsText(unsaved_, 0, {});
+    Say(drafts.empty() ? said : drafts);
+    return !stored.empty();
+}
+
+std::string HealthWindow::RefusedText() const {
+    return RefusedDraftText(unsaved_, false);
+}
+
+std::vector<TypedValue> HealthWindow::LockedValues() const {
+    return unsaved_.LockedValues();
+}
+
+void HealthWindow::StoreBeforeExit(bool write, std::vector<std::string>& lines) {
+    StoreDraftsBeforeExit(unsaved_, Table(), store_, write, kHealthSaveFailed, lines);
+}
+
+bool HealthWindow::HoldsUnstored() const {
+    return TableHoldsUnstored(unsaved_, Table());
+}
+
+void HealthWindow::DropOtherFiles(std::vector<TypedValue>& typed) {
+    unsaved_.DropOtherFiles(typed);
+    ShowObservations();
 }

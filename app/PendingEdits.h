@@ -48,11 +48,27 @@ public:
         uint64_t file = 0;
         // Why the last try did not store it; empty before a refusal. The
         // store's reason (StoreFailureText or the owner's), or that the row
-        // was deleted elsewhere (gone), or another program's lock (locked).
+        // was deleted elsewhere (gone), or another program's lock (locked),
+        // or the engine's own failure (fault: a full disk, an I/O error).
         std::string failure;
         bool gone = false;
         bool locked = false;
+        bool fault = false;
+        // What was found deleted when gone: the kind of row, or what held
+        // it (Names::goneKind).
+        std::string goneKind = {};
         bool Refused() const { return !failure.empty(); }
+        // A later try may store it: the lock or the fault may pass. A draft
+        // refused otherwise (a rule of the data, an empty name, its row
+        // gone) never will be stored as it is.
+        bool MayStoreLater() const { return locked || fault; }
+    };
+    // A draft a retry stored: its row as the grower began it, the row as
+    // stored, and what it held typed.
+    struct Stored {
+        Record base;
+        Record record;
+        std::vector<TypedValue> typed;
     };
     // How the owner names what was not stored: the kind of row, as a row
     // deleted elsewhere is named ("timeline event", "photo"), one row as
@@ -68,6 +84,10 @@ public:
         // The store's refusal of a save, from the text given to the save;
         // StoreFailureText when unset.
         std::function<std::string(const std::string& failed, const PlantStore&)> failure = {};
+        // What a save found deleted, asked once it found the row gone: a
+        // row that goes with another (a plant's harvest) may name that
+        // one; kind when unset.
+        std::function<std::string(const Record&, PlantStore&)> goneKind = {};
     };
     // Why a save did not take, for the status line.
     struct Refusal {
@@ -115,10 +135,40 @@ public:
         return std::any_of(edits_.begin(), edits_.end(),
                            [](const auto& kept) { return kept.second.locked; });
     }
+    // The IDs of the drafts kept now, and of those that wait for a lock.
+    std::vector<int64_t> Ids() const {
+        std::vector<int64_t> ids;
+        for (const auto& [id, edit] : edits_) {
+            ids.push_back(id);
+        }
+        return ids;
+    }
+    // What the drafts that wait for another program's lock hold typed, in
+    // the order of their IDs.
+    std::vector<TypedValue> LockedValues() const {
+        std::vector<TypedValue> values;
+        for (const auto& [id, edit] : edits_) {
+            if (edit.locked) {
+                const std::vector<TypedValue> typed = Typed(edit);
+                values.insert(values.end(), typed.begin(), typed.end());
+            }
+        }
+        return values;
+    }
     // The first refused draft, null when none is.
     const Edit* Refused() const {
         for (const auto& [id, edit] : edits_) {
             if (edit.Refused()) {
+                return &edit;
+            }
+        }
+        return nullptr;
+    }
+    // The first refused draft that does not wait for a lock, null when none
+    // is.
+    const Edit* RefusedUnlocked() const {
+        for (const auto& [id, edit] : edits_) {
+            if (edit.Refused() && !edit.locked) {
                 return &edit;
             }
         }
@@ -195,7 +245,7 @@ public:
         if (std::string why = names_.refuses ? names_.refuses(edit.changed, store) : std::string();
             !why.empty()) {
             edit.failure = std::move(why);
-            edit.gone = edit.locked = false;
+            edit.gone = edit.locked = edit.fault = false;
             return false;
         }
         Record record = edit.changed;
@@ -203,8 +253,12 @@ public:
         bool rowGone = false;
         if (!save_(store, edit.base, record, names, &rowGone)) {
             edit.gone = rowGone;
+            edit.goneKind = !rowGone          ? std::string()
+                            : names_.goneKind ? names_.goneKind(edit.changed, store)
+                                              : names_.kind;
             edit.locked = !rowGone && store.Database().FailedOnLock();
-            edit.failure = rowGone          ? DeletedElsewhereText(names_.kind, {})
+            edit.fault = !rowGone && store.Database().FailedOnFault();
+            edit.failure = rowGone          ? DeletedElsewhereText(edit.goneKind, {})
                            : names_.failure ? names_.failure(failed, store)
                                             : StoreFailureText(failed, store);
             return false;
@@ -212,7 +266,7 @@ public:
         for (const std::string& name : names) {
             const TypedValue value = ValueOf(name, edit);
             lost.push_back(value);
-            kept_.push_back({record.ID, name, value});
+            kept_.push_back({record.ID, name, value, edit.file});
         }
         stored = record;
         Settle(at, record);
@@ -272,12 +326,20 @@ public:
                    return kept.id == id && kept.field == field;
                }) > 0;
     }
+    // Whether the file kept its value of the field of id instead, and the
+    // grower has not moved on from it yet.
+    bool KeptInstead(int64_t id, const std::string& field) const {
+        return std::any_of(kept_.begin(), kept_.end(), [&](const KeptValue& kept) {
+            return kept.id == id && kept.field == field;
+        });
+    }
     void MoveOnFromAll() { kept_.clear(); }
 
     // Every refused draft stored once more; those stored leave, and what the
-    // file kept of them goes into lost. The others stay, silent: each said
-    // why when it failed.
-    void Retry(PlantStore& store, const std::string& failed, std::vector<TypedValue>& lost) {
+    // file kept of them goes into lost (and each, when asked, into stored).
+    // The others stay, silent: each said why when it failed.
+    void Retry(PlantStore& store, const std::string& failed, std::vector<TypedValue>& lost,
+               std::vector<Stored>* stored = nullptr) {
         std::vector<int64_t> refused;
         for (const auto& [id, edit] : edits_) {
             if (edit.Refused()) {
@@ -285,14 +347,32 @@ public:
             }
         }
         for (const int64_t id : refused) {
-            Record stored;
-            Store(store, id, failed, stored, lost);
+            const Edit before = edits_.at(id);
+            Record record;
+            if (Store(store, id, failed, record, lost) && stored != nullptr) {
+                stored->push_back({before.base, record, Typed(before)});
+            }
+        }
+    }
+
+    // The fields typed into that are not done with yet leave every draft,
+    // as in base (nothing of them was stored); a draft that then holds
+    // nothing goes.
+    void DropUnfinished() {
+        std::vector<std::pair<int64_t, std::string>> unfinished;
+        for (const auto& [id, edit] : edits_) {
+            for (const std::string& name : edit.waiting) {
+                unfinished.emplace_back(id, name);
+            }
+        }
+        for (const auto& [id, name] : unfinished) {
+            Unwrite(id, name);
         }
     }
 
     // The drafts typed against another grow log than the one open now are
     // dropped, never stored into this one, and what each held typed goes
-    // into typed.
+    // into typed; so is what such a grow log kept instead.
     void DropOtherFiles(std::vector<TypedValue>& typed) {
         const uint64_t open = OpenFile();
         for (auto it = edits_.begin(); it != edits_.end();) {
@@ -304,7 +384,7 @@ public:
             typed.insert(typed.end(), values.begin(), values.end());
             it = edits_.erase(it);
         }
-        kept_.clear();
+        std::erase_if(kept_, [open](const KeptValue& kept) { return kept.file != open; });
     }
 
     // The fields the draft holds typed, in field order, with the texts the
@@ -329,7 +409,7 @@ public:
     // Why the draft did not take, as a save's status line says it.
     Refusal RefusalOf(const Edit& edit) const {
         return {edit.gone,
-                edit.gone ? DeletedElsewhereText(names_.kind, Typed(edit)) : edit.failure};
+                edit.gone ? DeletedElsewhereText(edit.goneKind, Typed(edit)) : edit.failure};
     }
     // What the status line says of a refused draft that stays: that it
     // waits for another program's lock, else RefusalOf's text.
@@ -371,16 +451,22 @@ private:
         int64_t id;
         std::string field;
         TypedValue value;
+        // The grow log that kept it (PendingEdits' openFile).
+        uint64_t file;
     };
     using Edits = std::map<int64_t, Edit>;
 
     uint64_t OpenFile() const { return openFile_ ? openFile_() : 0; }
     // What the field holds as the grower made it: the typed text, else
     // the value in changed.
+    // An emptied field names what it held as the grower began (was).
     TypedValue ValueOf(const std::string& name, const Edit& edit) const {
         TypedValue value = names_.value(name, edit.changed);
         if (const auto text = edit.texts.find(name); text != edit.texts.end()) {
             value.text = text->second;
+        }
+        if (value.text.empty()) {
+            value.was = names_.value(name, edit.base).text;
         }
         return value;
     }
@@ -403,7 +489,7 @@ private:
                 }
             }
         }
-        Edit next{base,  base, std::move(texts), std::move(edit.waiting), edit.file, {},
+        Edit next{base,  base, std::move(texts), std::move(edit.waiting), edit.file, {}, false,
                   false, false};
         edits_.erase(at);
         edits_.insert_or_assign(stored.ID, std::move(next));

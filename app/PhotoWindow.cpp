@@ -5,6 +5,7 @@
 #include "app/PhotoFiles.h"
 #include "app/PhotoWindowLayout.h"
 #include "app/RhizodeskText.h"
+#include "app/TableDrafts.h"
 #include "framework/FrameDemand.h"
 #include "framework/core/CoreAccess.h"
 #include "framework/input/KeyCodes.h"
@@ -141,6 +142,10 @@ void PhotoWindow::ShowPlant(const Plant* plant) {
     if (GLTable* table = Table()) {
         table->CancelEdit();
     }
+    if (plant == nullptr || !plant_ || plant_->UUID != plant->UUID) {
+        // What the file kept of the other plant's photos is named no more.
+        unsaved_.MoveOnFromAll();
+    }
     if (plant != nullptr) {
         plant_ = *plant;
     } else {
@@ -184,6 +189,7 @@ void PhotoWindow::Build(GLWindow& window) {
     table->onClearRequested.push_back([this](int row1, int column1, int row2, int column2) {
         ClearCells(row1, column1, row2, column2);
     });
+    table->onEditBegun.push_back([this](int row, int column) { MoveOnFromCell(row, column); });
 
     GLImage* preview = window.CreateChild<GLImage>(kPreviewKey, kPreviewId);
     preview->fitMode = 1;
@@ -347,9 +353,10 @@ std::string PhotoWindow::PreviewFileOf(int row) const {
     return PhotoFileExists(path) ? path : std::string();
 }
 
-void PhotoWindow::RetryUnsaved(std::vector<TypedValue>& lost) {
-    if (store_ != nullptr && !unsaved_.Empty()) {
-        unsaved_.Retry(*store_, kPhotoSaveFailed, lost);
+void PhotoWindow::RetryUnsaved(std::vector<TypedValue>& lost,
+                               std::vector<PendingEdits<PlantPhoto>::Stored>* stored) {
+    if (store_ != nullptr) {
+        RetryTableDrafts(unsaved_, *store_, kPhotoSaveFailed, photos_, lost, stored);
     }
 }
 
@@ -512,8 +519,11 @@ void PhotoWindow::UpdateCell(int row, int column, const std::string& text) {
 }
 
 void PhotoWindow::ShowDraftsStatus(int64_t id, const std::vector<TypedValue>& lost) {
-    if (const auto* edit = unsaved_.RefusedStorable(id)) {
-        SetStatus(RefusalText(*edit));
+    const auto* edit = unsaved_.RefusedStorable(id);
+    // What waits for a lock is said with what the other windows hold
+    // waiting, as the owner's line gives it.
+    if (edit != nullptr) {
+        SetStatus(edit->locked && draftsText ? draftsText() : DraftRefusalText(unsaved_, *edit));
     } else if (!lost.empty()) {
         SetStatus(ChangedElsewhereText(lost));
     } else if (saved) {
@@ -533,32 +543,40 @@ bool PhotoWindow::SaveField(int row, int column, const std::string& text,
         kPhotoSaveFailed, lost, refusal);
 }
 
-std::string PhotoWindow::RefusedText() const {
-    const auto* edit = unsaved_.RefusedStorable();
-    return edit != nullptr ? RefusalText(*edit) : std::string();
-}
-
-std::string PhotoWindow::RefusalText(const PendingEdits<PlantPhoto>::Edit& edit) const {
-    return edit.gone || edit.locked ? unsaved_.RefusalText(edit)
-                                    : NotStoredText(edit.failure, unsaved_.TypedLabels(edit));
-}
-
-void PhotoWindow::RetryWaiting() {
-    if (!WaitsForLock() || store_ == nullptr) {
+void PhotoWindow::MoveOnFromCell(int row, int column) {
+    if (row < 0 || row >= static_cast<int>(photos_.size()) ||
+        (column != kPhotoDateColumn && column != kPhotoCaptionColumn)) {
         return;
     }
-    PlantDatabase::KeystrokeScope quick(store_->Database());
+    if (unsaved_.MoveOn(photos_[static_cast<size_t>(row)].ID,
+                        column == kPhotoDateColumn ? "PhotoDate" : "Caption") &&
+        saved) {
+        saved();
+    }
+}
+
+std::string PhotoWindow::RefusedText() const {
+    return RefusedDraftText(unsaved_, false);
+}
+
+bool PhotoWindow::RetryWaiting(std::string& said) {
+    if (!WaitsForLock() || store_ == nullptr) {
+        return false;
+    }
     std::vector<TypedValue> lost;
-    unsaved_.Retry(*store_, kPhotoSaveFailed, lost);
-    if (unsaved_.WaitsForLock()) {
-        return;
+    std::vector<PendingEdits<PlantPhoto>::Stored> stored;
+    RetryUnsaved(lost, &stored);
+    if (stored.empty()) {
+        return false;
     }
     // Stored: the rows read the file again, unless a cell is being typed
     // into (its Return stores it as shown).
     if (const GLTable* table = Table(); table == nullptr || !table->editing) {
         RefreshShowing(CurrentPhotoId());
     }
-    ShowDraftsStatus(0, lost);
+    said = RetriedText<PlantPhoto>(
+        stored, lost, [](const PlantPhoto& photo) { return "the " + PhotoRecordText(photo); });
+    return true;
 }
 
 void PhotoWindow::ClearCells(int row1, int column1, int row2, int column2) {
@@ -594,7 +612,7 @@ void PhotoWindow::ClearCells(int row1, int column1, int row2, int column2) {
         if (model_) {
             model_->SetCell(row, column, std::string());
         }
-        SetStatus(RefusalText(*unsaved_.Find(id)));
+        ShowDraftsStatus(id, lost);
         return;
     }
     const bool taken = lost.empty();
@@ -606,18 +624,11 @@ void PhotoWindow::ClearCells(int row1, int column1, int row2, int column2) {
 }
 
 void PhotoWindow::StoreBeforeExit(bool write, std::vector<std::string>& lines) {
-    // A caption or date still being typed is done with, as Return does.
-    if (GLTable* table = Table()) {
-        table->CommitEdit();
-    }
-    if (store_ != nullptr) {
-        unsaved_.StoreBeforeExit(*store_, write, kPhotoSaveFailed, lines);
-    }
+    StoreDraftsBeforeExit(unsaved_, Table(), store_, write, kPhotoSaveFailed, lines);
 }
 
 bool PhotoWindow::HoldsUnstored() const {
-    const GLTable* table = Table();
-    return !unsaved_.Empty() || (table != nullptr && table->editing);
+    return TableHoldsUnstored(unsaved_, Table());
 }
 
 void PhotoWindow::OnAddPressed() {
@@ -637,7 +648,7 @@ void PhotoWindow::OnAddReleased() {
         return;
     }
     browser->SetPath(pickerFolder);
-    ShowCompanionWindow(kAttachWindowId);
+    ShowBrowserWindow(kAttachWindowId, *browser);
 }
 
 void PhotoWindow::RemoveSelectedPhoto() {

@@ -78,13 +78,20 @@ public:
     // A cell is being typed into, or an edit waits to be stored again:
     // StoreBeforeExit may have to write.
     bool HoldsUnstored() const;
-    // Why a kept edit of a photo still listed was not stored (RefusalText),
-    // empty while none is.
+    // Why a kept edit of a photo still listed was not stored (DraftRefusalText),
+    // empty while none is or it waits for a lock; what the kept edits that
+    // wait for a lock hold typed.
     std::string RefusedText() const;
+    std::vector<TypedValue> LockedValues() const { return unsaved_.LockedValues(); }
+    // What the file kept instead of what was typed into a cell
+    // (PendingEdits::Kept), named until the grower begins an edit of that
+    // cell again or another plant's photos are shown.
+    std::vector<TypedValue> KeptValues() const { return unsaved_.Kept(); }
     // A kept edit met another program's lock; RetryWaiting, from the frame
-    // loop, tries the kept edits again without waiting for it.
+    // loop, tries the kept edits again without waiting for it: true when
+    // one was stored, what the stores say (RetriedText) in said.
     bool WaitsForLock() const { return unsaved_.WaitsForLock(); }
-    void RetryWaiting();
+    bool RetryWaiting(std::string& said);
     // The grow log was replaced or removed: the kept edits typed against it
     // are dropped, what they held typed into typed.
     void DropOtherFiles(std::vector<TypedValue>& typed) { unsaved_.DropOtherFiles(typed); }
@@ -128,6 +135,8 @@ public:
     // A save left no photo edit unstored: the owner's status line as the
     // other drafts give it, else its counts.
     std::function<void()> saved;
+    // The owner's line as every window's drafts give it, for a refusal.
+    std::function<std::string()> draftsText;
 
 private:
     void Build(GLWindow& window);
@@ -143,9 +152,11 @@ private:
     std::string Title() const;
     // Refresh with the photo of that ID current when it is listed.
     void RefreshShowing(int64_t photoId);
-    // Edits the store did not take, stored once more; what the file kept
-    // instead goes into lost.
-    void RetryUnsaved(std::vector<TypedValue>& lost);
+    // Edits the store did not take, stored once more (RetryTableDrafts),
+    // each photo stored as the file now holds it; what the file kept
+    // instead goes into lost, the drafts stored into stored.
+    void RetryUnsaved(std::vector<TypedValue>& lost,
+                      std::vector<PendingEdits<PlantPhoto>::Stored>* stored = nullptr);
     // After an edit stored one photo: the photos in memory shown as
     // Refresh shows them, the current one kept, without reading them
     // again (what another program changed in the others shows at the next
@@ -172,10 +183,9 @@ private:
     // stored (PendingEdits::Save).
     bool SaveField(int row, int column, const std::string& text, std::vector<TypedValue>& lost,
                    PendingEdits<PlantPhoto>::Refusal& refusal);
-    // Why a photo's kept edit was not stored: the photo deleted elsewhere,
-    // with what was typed; another program's lock, which it waits for; else
-    // the store's reason and the columns not stored.
-    std::string RefusalText(const PendingEdits<PlantPhoto>::Edit& edit) const;
+    // The grower begins an edit of the cell: what the file kept there is
+    // named no more, and the owner's line follows (saved).
+    void MoveOnFromCell(int row, int column);
     // The status line after a save of the photo of id, as the kept edits
     // now give it: its refusal, or that of another a later try may store,
     // else what the file kept instead of what was typed (lost); with

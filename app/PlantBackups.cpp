@@ -69,7 +69,7 @@ void PlantBackups::OpenBackupImporter() {
         return;
     }
     browser->SetPath(BackupsFolder());
-    ShowCompanionWindow(kWindowId);
+    ShowBrowserWindow(kWindowId, *browser);
     Notice("Choose a Rhizodesk JSON backup to import.");
 }
 

@@ -43,6 +43,11 @@ constexpr double kValueRowPx = 28.0;
 constexpr const char* kStrainFailed = "Could not save strain.";
 constexpr const char* kHarvestFailed = "Could not save harvest details.";
 
+// The kinds of record whose fields' labels the grid keeps (FieldLabel).
+constexpr const char* kStrainKind = "strain";
+constexpr const char* kPlantKind = "plant";
+constexpr const char* kHarvestKind = "harvest record";
+
 std::vector<std::string> EnumNames(int32_t count, const char* (*name)(int32_t)) {
     std::vector<std::string> names;
     for (int32_t value = 0; value < count; ++value) {
@@ -104,7 +109,8 @@ const std::string* SelectedItem(const GLDropdown* list) {
 // also when it is longer than what the grower may type there, so that a
 // save of another field never stores it cut. In the one the grower types
 // into, the caret goes to its end: where the file's value replaced what was
-// typed, the next key edits that value as shown, never a mix of the two.
+// typed, the field lets go of the keys (LetGoOfKeptFields), and entered
+// again it edits that value from its end.
 template <typename Editor>
 void ShowStoredText(Editor& editor, const std::string& text) {
     if (text.size() > static_cast<size_t>(std::max(editor.maxLength, 1))) {
@@ -242,8 +248,8 @@ typename PendingEdits<Record>::Names PlantPropertyGrid::NamedRecord(const std::s
     return {kind, [kind](const Record& record) { return kind + " \"" + record.Name + "\""; },
             // Every field of the draft was typed into: PendingEdits names
             // it with its text, the row giving the label.
-            [this](const std::string& name, const Record&) {
-                return TypedValue{FieldLabel(name, false), std::string()};
+            [this, kind](const std::string& name, const Record&) {
+                return TypedValue{FieldLabel(kind, name), std::string()};
             },
             [kind](const Record& record, const PlantStore& store) {
                 return record.Name.empty() ? NamedSaveFailureText(kind, true, store)
@@ -257,31 +263,80 @@ typename PendingEdits<Record>::Names PlantPropertyGrid::NamedRecord(const std::s
 
 PlantPropertyGrid::PlantPropertyGrid(const GrowLogRecords& records, GrowLogActions actions)
     : records_(records), actions_(std::move(actions)),
-      strainDrafts_(&PlantStore::SaveStrainChanges, StrainFields(), NamedRecord<Strain>("strain"),
-                    [this] { return actions_.OpenFile(); }),
-      plantDrafts_(&PlantStore::SavePlantChanges, PlantFields(), NamedRecord<Plant>("plant"),
+      strainDrafts_(&PlantStore::SaveStrainChanges, StrainFields(),
+                    NamedRecord<Strain>(kStrainKind), [this] { return actions_.OpenFile(); }),
+      plantDrafts_(&PlantStore::SavePlantChanges, PlantFields(), NamedRecord<Plant>(kPlantKind),
                    [this] { return actions_.OpenFile(); }),
       harvestDrafts_(
           [this](PlantStore& store, const HarvestRecord& base, HarvestRecord& harvest,
                  std::vector<std::string>& notStored, bool* gone) {
-              // Stored with its plant, which the store marks harvested.
-              return harvest.PlantUUID == records_.selectedPlant.UUID &&
-                     store.SaveHarvestChanges(records_.selectedPlant, base, harvest, notStored,
-                                              gone);
+              return SaveHarvestOfItsPlant(store, base, harvest, notStored, gone);
           },
           HarvestFields(),
-          {"harvest record",
-           // The grid holds the harvest of the plant it shows alone.
-           [this](const HarvestRecord&) {
-               return "harvest of plant \"" + storedPlant_.Name + "\"";
+          {kHarvestKind,
+           [this](const HarvestRecord& harvest) {
+               return "harvest of plant \"" + PlantNameOf(harvest.PlantUUID) + "\"";
            },
            // Its date alone is in it untyped, the plant's, taken at the
            // store (StoreHarvestDraft); the others have their texts.
            [this](const std::string& name, const HarvestRecord& harvest) {
-               return TypedValue{FieldLabel(name, true),
+               return TypedValue{FieldLabel(kHarvestKind, name),
                                  name == "HarvestDate" ? harvest.HarvestDate : std::string()};
+           },
+           {},
+           {},
+           // Gone with its plant, the plant is named, as its own rows do.
+           [](const HarvestRecord& harvest, PlantStore& store) {
+               Plant plant;
+               const bool planted =
+                   plant.Load(store, harvest.PlantUUID) || store.Database().EngineCode() != 0;
+               return std::string(planted ? kHarvestKind : kPlantKind);
            }},
           [this] { return actions_.OpenFile(); }) {}
+
+bool PlantPropertyGrid::SaveHarvestOfItsPlant(PlantStore& store, const HarvestRecord& base,
+                                              HarvestRecord& harvest,
+                                              std::vector<std::string>& notStored, bool* gone) {
+    HarvestRecord fileBase = base;
+    fileBase.ID = std::max<int64_t>(fileBase.ID, 0);
+    harvest.ID = std::max<int64_t>(harvest.ID, 0);
+    // Stored with its plant, which the store marks harvested.
+    if (records_.plantSelected && harvest.PlantUUID == records_.selectedPlant.UUID) {
+        return store.SaveHarvestChanges(records_.selectedPlant, fileBase, harvest, notStored, gone);
+    }
+    Plant plant;
+    if (!plant.Load(store, harvest.PlantUUID)) {
+        // Not found, rather than not read.
+        *gone = store.Database().EngineCode() == 0;
+        return false;
+    }
+    harvest.HarvestDate = plant.HarvestDate;
+    if (!store.SaveHarvestChanges(plant, fileBase, harvest, notStored, gone)) {
+        return false;
+    }
+    markedPlant_ = plant;
+    return true;
+}
+
+int64_t PlantPropertyGrid::ShownHarvestId() const {
+    return records_.selectedHarvest.ID != 0 ? records_.selectedHarvest.ID
+                                            : -records_.selectedPlant.ID;
+}
+
+HarvestRecord PlantPropertyGrid::ShownHarvest() const {
+    HarvestRecord shown = records_.selectedHarvest;
+    shown.ID = ShownHarvestId();
+    return shown;
+}
+
+std::string PlantPropertyGrid::PlantNameOf(const std::string& uuid) const {
+    for (const Plant& plant : records_.plants) {
+        if (plant.UUID == uuid) {
+            return plant.Name;
+        }
+    }
+    return storedPlant_.UUID == uuid ? storedPlant_.Name : records_.selectedPlant.Name;
+}
 
 void PlantPropertyGrid::Attach(GLPropertyGrid* grid, GLTable* timelineTable) {
     grid_ = grid;
@@ -310,18 +365,10 @@ void PlantPropertyGrid::BuildProperties() {
     if (grid_ == nullptr) {
         return;
     }
-    // The rows go: a field still being typed into is left now, and what the
-    // grower typed is stored or named.
-    std::vector<GLTextInput*> typed;
-    for (const GridField& field : fields_) {
-        if (field.editor->Typed()) {
-            typed.push_back(field.editor);
-        }
-    }
-    for (GLTextInput* editor : typed) {
-        LeaveBeforeRebuild(editor);
-    }
-    StoreDraftsBeforeRebuild();
+    // The rows go: the editing of each field ends now, and what the grower
+    // typed is stored or named (FinishField).
+    EndFieldEditing();
+    KeepDraftsOverRebuild();
     storedStrain_ = records_.selectedStrain;
     storedPlant_ = records_.selectedPlant;
     grid_->Clear();
@@ -349,6 +396,20 @@ void PlantPropertyGrid::BuildProperties() {
     PopulateProperties();
 }
 
+void PlantPropertyGrid::EndFieldEditing(std::vector<TypedValue>* lost) {
+    std::vector<GLTextInput*> editors;
+    for (const GridField& field : fields_) {
+        editors.push_back(field.editor);
+    }
+    for (GLTextInput* editor : editors) {
+        lastLost_.clear();
+        editor->EndEditing();
+        if (lost != nullptr) {
+            lost->insert(lost->end(), lastLost_.begin(), lastLost_.end());
+        }
+    }
+}
+
 void PlantPropertyGrid::SaveChange(bool reload) {
     if (populatingProperties) {
         return;
@@ -361,37 +422,32 @@ void PlantPropertyGrid::SaveChange(bool reload) {
     SaveProperties(reload);
 }
 
-void PlantPropertyGrid::ListenToField(GLTextInput* field, const std::string& label,
-                                      const GLDatePicker* picker) {
-    field->onChanged.push_back([this, field, picker](const std::string&) {
+void PlantPropertyGrid::ListenToField(GLTextInput* field, const std::string& label) {
+    field->onChanged.push_back([this, field](const std::string&) {
         const GridField* row = FieldOf(field);
         if (row == nullptr || populatingProperties) {
             return;
         }
-        // A day picked from the calendar is a whole date: done with.
-        if (picker != nullptr && picker->PopupOpen()) {
-            field->FinishTyping();
-        }
-        MoveOnFromKept();
         // A number or a harvest date waits in the draft until the grower is
         // done with it.
-        const bool waits = row->WaitsUntilDone() && field->Typed();
+        const bool waits = row->WaitsUntilDone();
         TypeField(*row, field->text, waits);
         if (!waits) {
             SaveChange(false);
         }
-        // A change made while nobody types into the field is done with.
-        if (!field->HasFocus()) {
-            FinishField(field, false);
-        }
     });
-    field->onSubmitted.push_back([this, field](const std::string&) { FinishField(field, false); });
-    field->onLeft.push_back([this, field](const std::string&) {
-        // The grower moved on: what the file kept there is said no more.
-        if (const GridField* row = FieldOf(field); row != nullptr && MoveOnFrom(row->key)) {
+    field->onDone.push_back([this, field](const std::string&) { FinishField(field); });
+    field->onEntered.push_back([this, field](const std::string&) {
+        // Back in the field: what the file kept there is said no more.
+        const GridField* row = FieldOf(field);
+        if (row == nullptr) {
+            return;
+        }
+        const bool harvest = MoveOnFrom(row->key, row->kind == Kind::HarvestNumber ||
+                                                      row->kind == Kind::HarvestDate);
+        if (MoveOnFrom(row->key, false) || harvest) {
             ShowDraftsStatus();
         }
-        FinishField(field, true);
     });
     // Said once while the field is typed into: keys that find no room
     // change nothing, so nothing else would tell.
@@ -405,7 +461,7 @@ void PlantPropertyGrid::ListenToField(GLTextInput* field, const std::string& lab
 void PlantPropertyGrid::TypeField(const GridField& field, const std::string& text, bool waits) {
     const bool write = !waits && Accepts(field, text);
     if (field.kind == Kind::HarvestNumber) {
-        harvestDrafts_.Type(records_.selectedHarvest, field.key, text,
+        harvestDrafts_.Type(ShownHarvest(), field.key, text,
                             WriteOf<HarvestRecord>(field, text, write));
         return;
     }
@@ -420,7 +476,7 @@ void PlantPropertyGrid::TypeField(const GridField& field, const std::string& tex
         if (write) {
             date = [&text](HarvestRecord& harvest) { harvest.HarvestDate = text; };
         }
-        harvestDrafts_.Type(records_.selectedHarvest, field.key, text, date);
+        harvestDrafts_.Type(ShownHarvest(), field.key, text, date);
     }
 }
 
@@ -428,9 +484,8 @@ void PlantPropertyGrid::TypeNotes(const GLTextArea* area, const std::string& tex
     if (populatingProperties) {
         return;
     }
-    MoveOnFromKept();
     if (area == harvestNotesArea) {
-        harvestDrafts_.Type(records_.selectedHarvest, "Notes", text,
+        harvestDrafts_.Type(ShownHarvest(), "Notes", text,
                             [&text](HarvestRecord& harvest) { harvest.Notes = text; });
     } else if (records_.strainSelected) {
         strainDrafts_.Type(storedStrain_, "Notes", text,
@@ -445,7 +500,6 @@ void PlantPropertyGrid::TypeChoice(const GLDropdown* list) {
     if (populatingProperties || !records_.plantSelected) {
         return;
     }
-    MoveOnFromKept();
     const std::string* item = SelectedItem(list);
     std::string value;
     std::string name;
@@ -473,7 +527,7 @@ void PlantPropertyGrid::TypeChoice(const GLDropdown* list) {
 
 void PlantPropertyGrid::Unwrite(const GridField& field) {
     if (field.kind == Kind::HarvestNumber || field.kind == Kind::HarvestDate) {
-        harvestDrafts_.Unwrite(records_.selectedHarvest.ID, field.key);
+        harvestDrafts_.Unwrite(ShownHarvestId(), field.key);
     }
     if (field.kind == Kind::HarvestNumber) {
         return;
@@ -491,10 +545,40 @@ void PlantPropertyGrid::MoveOnFromKept() {
     harvestDrafts_.MoveOnFromAll();
 }
 
-bool PlantPropertyGrid::MoveOnFrom(const std::string& name) {
+bool PlantPropertyGrid::MoveOnFrom(const std::string& name, bool harvest) {
+    if (harvest) {
+        return harvestDrafts_.MoveOn(ShownHarvestId(), name);
+    }
     const bool strain = strainDrafts_.MoveOn(storedStrain_.ID, name);
-    const bool plant = plantDrafts_.MoveOn(storedPlant_.ID, name);
-    return harvestDrafts_.MoveOn(records_.selectedHarvest.ID, name) || strain || plant;
+    return plantDrafts_.MoveOn(storedPlant_.ID, name) || strain;
+}
+
+bool PlantPropertyGrid::FileKept(const std::string& name, bool harvest) const {
+    if (harvest) {
+        return harvestDrafts_.KeptInstead(ShownHarvestId(), name);
+    }
+    return records_.strainSelected ? strainDrafts_.KeptInstead(storedStrain_.ID, name)
+                                   : plantDrafts_.KeptInstead(storedPlant_.ID, name);
+}
+
+void PlantPropertyGrid::LetGoOfKeptFields() {
+    // The field shows the file's value now: the grower's next keys would
+    // edit the other program's text unseen, so the field lets go of them
+    // (as fields do when the file is replaced), and entering it again
+    // edits what it shows.
+    for (const GridField& field : fields_) {
+        const bool harvest = field.kind == Kind::HarvestNumber;
+        if (field.editor->HasFocus() &&
+            (FileKept(field.key, harvest) ||
+             (field.kind == Kind::HarvestDate && FileKept(field.key, true)))) {
+            field.editor->ReleaseFocus();
+        }
+    }
+    for (GLTextArea* area : {notesArea, harvestNotesArea}) {
+        if (area != nullptr && area->HasFocus() && FileKept("Notes", area == harvestNotesArea)) {
+            area->ReleaseFocus();
+        }
+    }
 }
 
 bool PlantPropertyGrid::Refused() const {
@@ -502,11 +586,18 @@ bool PlantPropertyGrid::Refused() const {
            harvestDrafts_.Refused() != nullptr;
 }
 
-void PlantPropertyGrid::FinishField(GLTextInput* editor, bool left) {
+void PlantPropertyGrid::FinishField(GLTextInput* editor) {
     fullSaid_.erase(editor);
     GridField* field = FieldOf(editor);
+    if (field == nullptr || !editor->Typed()) {
+        return;
+    }
+    if (!ShowsSelected()) {
+        FinishFieldOfUnselected(*field, editor);
+        return;
+    }
     // While writes are off nothing can be stored: what was typed waits.
-    if (field == nullptr || !editor->Typed() || (left && !actions_.CanWrite())) {
+    if (!actions_.CanWrite()) {
         return;
     }
     editor->FinishTyping();
@@ -523,41 +614,35 @@ void PlantPropertyGrid::FinishField(GLTextInput* editor, bool left) {
     }
     const bool store = JudgeField(editor) && field->WaitsUntilDone();
     ShowDerivedRows();
-    // Leaving a field tries again a draft a save could not store; a number
-    // or a harvest date is stored now.
+    // Being done with a field tries again a draft a save could not store; a
+    // number or a harvest date is stored now.
     if (store) {
         TypeField(*field, editor->text, false);
         SaveChange(false);
-    } else if (left && Refused()) {
+    } else if (Refused()) {
         SaveChange(false);
     }
 }
 
-void PlantPropertyGrid::LeaveBeforeRebuild(GLTextInput* editor) {
-    GridField* field = FieldOf(editor);
-    if (field == nullptr) {
-        return;
-    }
-    // A number or harvest date typed for the record that stays selected is
-    // stored as when it is left; typed for another, it is named, not
-    // stored there.
-    const bool samePlant = records_.plantSelected && !storedPlant_.UUID.empty() &&
-                           records_.selectedPlant.UUID == storedPlant_.UUID;
-    const bool sameStrain = records_.strainSelected && storedStrain_.ID != 0 &&
-                            records_.selectedStrain.ID == storedStrain_.ID;
-    if (field->WaitsUntilDone() && (samePlant || sameStrain)) {
-        FinishField(editor, true);
-        return;
-    }
+bool PlantPropertyGrid::ShowsSelected() const {
+    return (records_.plantSelected && !storedPlant_.UUID.empty() &&
+            records_.selectedPlant.UUID == storedPlant_.UUID) ||
+           (records_.strainSelected && storedStrain_.ID != 0 &&
+            records_.selectedStrain.ID == storedStrain_.ID);
+}
+
+void PlantPropertyGrid::FinishFieldOfUnselected(const GridField& field, GLTextInput* editor) {
+    // Typed for a record no longer selected: named, not stored into the
+    // one selected now.
     editor->FinishTyping();
-    const GridField::Take take = field->Takes(editor->text);
-    const bool number = field->WaitsUntilDone() && field->kind != Kind::HarvestDate;
+    const GridField::Take take = field.Takes(editor->text);
+    const bool number = field.WaitsUntilDone() && field.kind != Kind::HarvestDate;
     if (number && (take == GridField::Take::AsTyped || take == GridField::Take::LeadingNumber)) {
         SetStatus(
-            NotStoredText(field->Whole() ? kStrainFailed : kCouldNotSavePlant, {LabelOf(editor)}));
+            NotStoredText(field.Whole() ? kStrainFailed : kCouldNotSavePlant, {LabelOf(editor)}));
         return;
     }
-    if (JudgeField(editor) && field->kind == Kind::HarvestDate &&
+    if (JudgeField(editor) && field.kind == Kind::HarvestDate &&
         editor->text != storedPlant_.HarvestDate) {
         SetStatus(NotStoredText(kCouldNotSavePlant, {LabelOf(editor)}));
     }
@@ -587,6 +672,14 @@ GLTextInput* PlantPropertyGrid::AddField(const std::string& label, const std::st
     if (kind != Kind::HarvestNumber) {
         propertyEditors[key] = editor;
     }
+    NoteLabel(kind == Kind::HarvestNumber ? kHarvestKind
+              : records_.strainSelected   ? kStrainKind
+                                          : kPlantKind,
+              key, label);
+    // A harvest date dates the harvest's draft too.
+    if (kind == Kind::HarvestDate) {
+        NoteLabel(kHarvestKind, key, label);
+    }
     fields_.push_back({key, kind, std::move(access), editor, refusesNegative});
     return editor;
 }
@@ -603,7 +696,7 @@ GLTextInput* PlantPropertyGrid::AddDateRow(const std::string& label) {
     const uint32_t id = kFirstDateRowId + static_cast<uint32_t>(propertyEditors.size());
     auto owned = std::make_unique<GLDatePicker>(id);
     owned->placeholder = "YYYY-MM-DD";
-    ListenToField(owned.get(), label, owned.get());
+    ListenToField(owned.get(), label);
     GLDatePicker* picker = owned.get();
     return grid_->AddRow(label, std::move(owned), kDateRowPx) != nullptr ? picker : nullptr;
 }
@@ -622,6 +715,11 @@ GLTextArea* PlantPropertyGrid::AddNotesRow(const std::string& label, uint32_t id
     owned->onChanged.push_back([this, area](const std::string& text) {
         TypeNotes(area, text);
         SaveChange(false);
+    });
+    owned->onEntered.push_back([this, area](const std::string&) {
+        if (MoveOnFrom("Notes", area == harvestNotesArea)) {
+            ShowDraftsStatus();
+        }
     });
     return static_cast<GLTextArea*>(grid_->AddRow(label, std::move(owned), height));
 }
@@ -648,6 +746,7 @@ void PlantPropertyGrid::BuildStrainRows() {
     AddField("Flowering Weeks", "FloweringWeeks", Kind::WholeNumber,
              StrainWeeks(&Strain::FloweringWeeks));
     notesArea = AddNotesRow("Notes", kNotesAreaId, "Strain notes", 118.0);
+    NoteLabel(kStrainKind, "Notes", "Notes");
     grid_->AddLabelRow("Total Plants", std::to_string(summary.PlantCount), kValueRowPx);
     // "Seed 1 | Clone 2 | ...": longer than one column pair holds, so the
     // stage counts span both, below the other rows.
@@ -702,6 +801,11 @@ void PlantPropertyGrid::BuildPlantRows() {
     // strain: names that differ only at their ends stay apart.
     motherDropdown =
         AddChoiceRow("Mother Plant", kMotherDropdownId, motherItems, 8, false, motherNames);
+    for (const auto& [name, label] :
+         {std::pair{"Strain", "Strain"}, std::pair{"Stage", "Stage"}, std::pair{"Sex", "Sex"},
+          std::pair{"MotherUUID", "Mother Plant"}, std::pair{"Notes", "Notes"}}) {
+        NoteLabel(kPlantKind, name, label);
+    }
 
     AddField("Tent", "Tent", Kind::Text, PlantText(&Plant::Tent));
     AddField("Pot Size", "PotSize", Kind::Text, PlantText(&Plant::PotSize));
@@ -730,6 +834,7 @@ void PlantPropertyGrid::BuildPlantRows() {
         AddField("Seed Yield (count)", "SeedYield", Kind::HarvestNumber,
                  HarvestValue(&HarvestRecord::SeedYield, &SeedYieldText, &ReadSeedYield));
     harvestNotesArea = AddNotesRow("Harvest Notes", nextHarvestId_ - 2, "Harvest notes", 72.0);
+    NoteLabel(kHarvestKind, "Notes", "Harvest Notes");
 }
 
 void PlantPropertyGrid::ShowDerivedRows() {
@@ -783,7 +888,48 @@ void PlantPropertyGrid::PopulateProperties() {
             ShowStoredText(*harvestNotesArea, records_.selectedHarvest.Notes);
         }
     }
+    ShowDraftTexts();
     populatingProperties = false;
+}
+
+void PlantPropertyGrid::ShowDraftTexts() {
+    const auto show = [this](const auto* edit, bool harvest) {
+        if (edit == nullptr) {
+            return;
+        }
+        for (const GridField& field : fields_) {
+            const auto text = edit->texts.find(field.key);
+            if ((field.kind == Kind::HarvestNumber) == harvest && text != edit->texts.end()) {
+                ShowStoredText(*field.editor, text->second);
+            }
+        }
+        GLTextArea* area = harvest ? harvestNotesArea : notesArea;
+        if (const auto notes = edit->texts.find("Notes");
+            area != nullptr && notes != edit->texts.end()) {
+            ShowStoredText(*area, notes->second);
+        }
+    };
+    if (records_.strainSelected) {
+        show(strainDrafts_.Find(storedStrain_.ID), false);
+        return;
+    }
+    if (!records_.plantSelected) {
+        return;
+    }
+    const auto* plant = plantDrafts_.Find(storedPlant_.ID);
+    show(plant, false);
+    show(harvestDrafts_.Find(ShownHarvestId()), true);
+    if (plant == nullptr) {
+        return;
+    }
+    // The lists chosen from show the choice, the others the file's value.
+    Plant chosen = records_.selectedPlant;
+    for (const char* name : {"Strain", "Stage", "Sex", "MotherUUID"}) {
+        if (plant->texts.count(name) > 0) {
+            ColumnNamed<Plant>(name)->copy(chosen, plant->changed);
+        }
+    }
+    SelectPlantLists(chosen);
 }
 
 const GridField* PlantPropertyGrid::FieldOf(const GLTextInput* editor) const {
@@ -841,9 +987,14 @@ bool PlantPropertyGrid::Harvested() const {
            (records_.harvestExists || storedPlant_.Stage == PlantStage::Harvested);
 }
 
-std::string PlantPropertyGrid::FieldLabel(const std::string& name, bool harvest) const {
-    const std::string label = LabelOf(WidgetOf(name, harvest));
-    return label.empty() ? name : label;
+std::string PlantPropertyGrid::FieldLabel(const std::string& kind, const std::string& name) const {
+    const auto found = labels_.find(kind + ":" + name);
+    return found != labels_.end() ? found->second : name;
+}
+
+void PlantPropertyGrid::NoteLabel(const std::string& kind, const std::string& name,
+                                  const std::string& label) {
+    labels_.insert_or_assign(kind + ":" + name, label);
 }
 
 template <typename Edit>
@@ -892,23 +1043,33 @@ void PlantPropertyGrid::ShowStored(const Record& before, const Record& stored,
 
 template <typename Record>
 PlantPropertyGrid::DraftStored
-PlantPropertyGrid::StoreDraft(PendingEdits<Record>& drafts, const std::string& failed,
-                              Record& shown, Record& selected, std::vector<TypedValue>& lost,
+PlantPropertyGrid::StoreDraft(PendingEdits<Record>& drafts, const std::string& failed, int64_t id,
+                              Record& stored, std::vector<TypedValue>& lost,
                               const std::function<bool(Record&)>& ready) {
-    const int64_t id = shown.ID;
     auto* edit = drafts.Find(id);
-    const TypedTexts typed = edit != nullptr ? TypedOf(*edit) : TypedTexts{};
-    if (typed.written.empty()) {
+    if (edit == nullptr || TypedOf(*edit).written.empty()) {
         return DraftStored::Nothing;
     }
     if (ready && !ready(edit->changed)) {
         drafts.Settle(id);
         return DraftStored::Nothing;
     }
+    return drafts.Store(*records_.store, id, failed, stored, lost) ? DraftStored::Stored
+                                                                   : DraftStored::Refused;
+}
+
+template <typename Record>
+PlantPropertyGrid::DraftStored
+PlantPropertyGrid::StoreShownDraft(PendingEdits<Record>& drafts, const std::string& failed,
+                                   Record& shown, Record& selected, std::vector<TypedValue>& lost,
+                                   const std::function<bool(Record&)>& ready) {
+    const auto* edit = drafts.Find(shown.ID);
+    const TypedTexts typed = edit != nullptr ? TypedOf(*edit) : TypedTexts{};
     const Record before = shown;
     Record stored;
-    if (!drafts.Store(*records_.store, id, failed, stored, lost)) {
-        return DraftStored::Refused;
+    const DraftStored result = StoreDraft(drafts, failed, shown.ID, stored, lost, ready);
+    if (result != DraftStored::Stored) {
+        return result;
     }
     shown = selected = stored;
     if constexpr (std::is_same_v<Record, HarvestRecord>) {
@@ -916,23 +1077,24 @@ PlantPropertyGrid::StoreDraft(PendingEdits<Record>& drafts, const std::string& f
         records_.harvestExists = true;
     }
     ShowStored(before, stored, typed);
-    return DraftStored::Stored;
+    return result;
 }
 
 bool PlantPropertyGrid::StoreRecordDraft(std::vector<TypedValue>& lost) {
     if (records_.strainSelected) {
-        return StoreDraft(strainDrafts_, kStrainFailed, storedStrain_, records_.selectedStrain,
-                          lost) != DraftStored::Refused;
+        return StoreShownDraft(strainDrafts_, kStrainFailed, storedStrain_, records_.selectedStrain,
+                               lost) != DraftStored::Refused;
     }
-    return StoreDraft(plantDrafts_, kCouldNotSavePlant, storedPlant_, records_.selectedPlant,
-                      lost) != DraftStored::Refused;
+    return StoreShownDraft(plantDrafts_, kCouldNotSavePlant, storedPlant_, records_.selectedPlant,
+                           lost) != DraftStored::Refused;
 }
 
 bool PlantPropertyGrid::StoreHarvestDraft(std::vector<TypedValue>& lost) {
     const HarvestRecord before = records_.selectedHarvest;
     const Plant& plant = records_.selectedPlant;
-    const DraftStored result = StoreDraft<HarvestRecord>(
-        harvestDrafts_, kHarvestFailed, records_.selectedHarvest, records_.selectedHarvest, lost,
+    HarvestRecord shown = ShownHarvest();
+    const DraftStored result = StoreShownDraft<HarvestRecord>(
+        harvestDrafts_, kHarvestFailed, shown, records_.selectedHarvest, lost,
         [&](HarvestRecord& changed) {
             // The harvest is the plant's, dated as the plant is.
             changed.PlantUUID = plant.UUID;
@@ -951,6 +1113,10 @@ void PlantPropertyGrid::SaveProperties(bool reload) {
     if (timelineTable_ != nullptr && timelineTable_->editing) {
         timelineTable_->CommitEdit();
     }
+    StoreShownDrafts(reload);
+}
+
+void PlantPropertyGrid::StoreShownDrafts(bool reload) {
     if ((!records_.plantSelected && !records_.strainSelected) || populatingProperties ||
         records_.store == nullptr) {
         return;
@@ -969,8 +1135,9 @@ void PlantPropertyGrid::SaveProperties(bool reload) {
         // A stored harvest marks the plant harvested.
         storedPlant_ = records_.selectedPlant;
     }
+    LetGoOfKeptFields();
     if (!stored) {
-        SetStatus(StatusText());
+        SetStatus(actions_.draftsText ? actions_.draftsText() : StatusText());
         return;
     }
     if (reload && actions_.reload) {
@@ -994,15 +1161,51 @@ void PlantPropertyGrid::ShowDraftsStatus() {
 }
 
 std::string PlantPropertyGrid::StatusText() const {
-    if (const auto* edit = strainDrafts_.Refused()) {
+    return DraftsStatusText(RefusedText(), LockedValues(), KeptText());
+}
+
+std::string PlantPropertyGrid::RefusedText() const {
+    if (const auto* edit = strainDrafts_.RefusedUnlocked()) {
         return strainDrafts_.RefusalText(*edit);
     }
-    if (const auto* edit = plantDrafts_.Refused()) {
+    if (const auto* edit = plantDrafts_.RefusedUnlocked()) {
         return plantDrafts_.RefusalText(*edit);
     }
-    if (const auto* edit = harvestDrafts_.Refused()) {
+    if (const auto* edit = harvestDrafts_.RefusedUnlocked()) {
         return harvestDrafts_.RefusalText(*edit);
     }
+    return {};
+}
+
+std::vector<TypedValue> PlantPropertyGrid::LockedValues() const {
+    std::vector<TypedValue> values = strainDrafts_.LockedValues();
+    std::vector<TypedValue> more = plantDrafts_.LockedValues();
+    // A harvest waits for its plant's draft, whose date it takes.
+    std::set<std::string> waitingPlants;
+    for (const int64_t id : plantDrafts_.Ids()) {
+        if (const auto* edit = plantDrafts_.Find(id); edit->locked) {
+            waitingPlants.insert(edit->base.UUID);
+        }
+    }
+    for (const int64_t id : harvestDrafts_.Ids()) {
+        const auto* edit = harvestDrafts_.Find(id);
+        if (edit->locked || waitingPlants.count(edit->base.PlantUUID) > 0) {
+            const std::vector<TypedValue> typed = harvestDrafts_.Typed(*edit);
+            more.insert(more.end(), typed.begin(), typed.end());
+        }
+    }
+    // A harvest date stands in the plant's draft and the harvest's.
+    for (const TypedValue& value : more) {
+        if (std::none_of(values.begin(), values.end(), [&](const TypedValue& named) {
+                return named.label == value.label && named.text == value.text;
+            })) {
+            values.push_back(value);
+        }
+    }
+    return values;
+}
+
+std::string PlantPropertyGrid::KeptText() const {
     std::vector<TypedValue> kept = strainDrafts_.Kept();
     for (const std::vector<TypedValue>& more : {plantDrafts_.Kept(), harvestDrafts_.Kept()}) {
         kept.insert(kept.end(), more.begin(), more.end());
@@ -1013,9 +1216,11 @@ std::string PlantPropertyGrid::StatusText() const {
 std::vector<std::string> PlantPropertyGrid::UnsavedFields() const {
     std::vector<std::string> labels;
     const auto add = [&labels](const auto& drafts) {
-        if (const auto* edit = drafts.Refused()) {
-            const std::vector<std::string> more = drafts.TypedLabels(*edit);
-            labels.insert(labels.end(), more.begin(), more.end());
+        for (const int64_t id : drafts.Ids()) {
+            if (const auto* edit = drafts.Find(id); edit->Refused()) {
+                const std::vector<std::string> more = drafts.TypedLabels(*edit);
+                labels.insert(labels.end(), more.begin(), more.end());
+            }
         }
     };
     add(strainDrafts_);
@@ -1024,61 +1229,71 @@ std::vector<std::string> PlantPropertyGrid::UnsavedFields() const {
     return labels;
 }
 
-namespace {
-
-// The refused draft of drafts stored once more, into its own record: false,
-// with why in said (naming what it holds typed), when it still is not.
 template <typename Record>
-bool RetryRefused(PendingEdits<Record>& drafts, PlantStore* store, const std::string& failed,
-                  Record& stored, std::vector<TypedValue>& lost, std::string& said) {
-    const auto* edit = drafts.Refused();
-    if (edit == nullptr) {
-        return true;
+void PlantPropertyGrid::SettleRefused(PendingEdits<Record>& drafts, const std::string& failed,
+                                      bool lockFree, std::vector<TypedValue>& lost,
+                                      std::string& said) {
+    for (const int64_t id : drafts.Ids()) {
+        const auto* edit = drafts.Find(id);
+        if (!edit->Refused() || (edit->locked && !lockFree)) {
+            continue;
+        }
+        markedPlant_.reset();
+        const Record base = edit->base;
+        Record stored;
+        if (records_.store != nullptr && drafts.Store(*records_.store, id, failed, stored, lost)) {
+            ShowRebuiltFrom(stored, base);
+            continue;
+        }
+        const auto& kept = *drafts.Find(id);
+        if (kept.MayStoreLater()) {
+            continue;
+        }
+        if (said.empty()) {
+            said = kept.gone ? drafts.RefusalOf(kept).text
+                             : NotStoredText(kept.failure, drafts.TypedLabels(kept));
+        }
+        drafts.Forget(id);
     }
-    const int64_t id = edit->base.ID;
-    if (store != nullptr && drafts.Store(*store, id, failed, stored, lost)) {
-        return true;
-    }
-    const auto& kept = *drafts.Find(id);
-    said = kept.gone ? drafts.RefusalOf(kept).text
-                     : NotStoredText(kept.failure, drafts.TypedLabels(kept));
-    return false;
 }
 
-} // namespace
+template <typename Record>
+void PlantPropertyGrid::ShowRebuiltFrom(const Record& stored, const Record& base) {
+    if constexpr (std::is_same_v<Record, Strain>) {
+        if (records_.strainSelected && records_.selectedStrain.ID == stored.ID) {
+            records_.selectedStrain = stored;
+        }
+        FollowStoredStrain(stored);
+    } else if constexpr (std::is_same_v<Record, Plant>) {
+        if (records_.plantSelected && records_.selectedPlant.UUID == stored.UUID) {
+            records_.selectedPlant = stored;
+        }
+        FollowStoredPlant(stored, base);
+    } else if (records_.plantSelected && records_.selectedPlant.UUID == stored.PlantUUID) {
+        records_.selectedHarvest = stored;
+        records_.harvestExists = true;
+    } else if (markedPlant_) {
+        FollowStoredPlant(*markedPlant_, *markedPlant_);
+    }
+}
 
-void PlantPropertyGrid::StoreDraftsBeforeRebuild() {
+void PlantPropertyGrid::KeepDraftsOverRebuild() {
     std::vector<TypedValue> lost;
     std::string said;
-    Strain strain;
-    Plant plant;
-    HarvestRecord harvest;
+    strainDrafts_.DropUnfinished();
+    plantDrafts_.DropUnfinished();
+    harvestDrafts_.DropUnfinished();
+    // A lock met before is not waited for here: where it still holds, the
+    // frame loop goes on trying.
     PlantStore* store = records_.store;
-    if (!RetryRefused(strainDrafts_, store, kStrainFailed, strain, lost, said) ||
-        !RetryRefused(plantDrafts_, store, kCouldNotSavePlant, plant, lost, said)) {
-        store = nullptr;
-    }
-    if (strain.ID != 0 && records_.strainSelected && records_.selectedStrain.ID == strain.ID) {
-        records_.selectedStrain = strain;
-    }
-    if (!plant.UUID.empty() && records_.plantSelected &&
-        records_.selectedPlant.UUID == plant.UUID) {
-        records_.selectedPlant = plant;
-    }
-    // The harvest fields still show what was typed for this plant only.
-    const auto* kept = harvestDrafts_.Refused();
-    if (kept != nullptr && said.empty() &&
-        (!records_.plantSelected || kept->base.PlantUUID != records_.selectedPlant.UUID)) {
-        store = nullptr;
-    }
-    if (said.empty() && RetryRefused(harvestDrafts_, store, kHarvestFailed, harvest, lost, said) &&
-        harvest.ID != 0) {
-        records_.selectedHarvest = harvest;
-        records_.harvestExists = true;
-    }
-    strainDrafts_.Clear();
-    plantDrafts_.Clear();
-    harvestDrafts_.Clear();
+    const bool lockFree =
+        WaitsForLock() && store != nullptr && !store->Database().WriteLockedElsewhere();
+    SettleRefused(strainDrafts_, kStrainFailed, lockFree, lost, said);
+    SettleRefused(plantDrafts_, kCouldNotSavePlant, lockFree, lost, said);
+    SettleRefused(harvestDrafts_, kHarvestFailed, lockFree, lost, said);
+    // What the file kept instead of what was typed is said of the rows
+    // that go no more, but for what these tries found.
+    MoveOnFromKept();
     SetStatus(!said.empty() ? said : lost.empty() ? std::string() : ChangedElsewhereText(lost));
 }
 
@@ -1087,7 +1302,60 @@ void PlantPropertyGrid::RetryWaiting() {
         return;
     }
     PlantDatabase::KeystrokeScope quick(records_.store->Database());
-    SaveProperties(false);
+    StoreHiddenDrafts(true);
+    if (records_.plantSelected || records_.strainSelected) {
+        StoreShownDrafts(false);
+    } else {
+        ShowDraftsStatus();
+    }
+}
+
+void PlantPropertyGrid::StoreHiddenDrafts(bool lockedOnly) {
+    if (records_.store == nullptr) {
+        return;
+    }
+    std::vector<TypedValue> lost;
+    const auto wanted = [lockedOnly](const auto* edit) { return !lockedOnly || edit->locked; };
+    const int64_t shownStrain = records_.strainSelected ? storedStrain_.ID : 0;
+    for (const int64_t id : strainDrafts_.Ids()) {
+        Strain stored;
+        if (id != shownStrain && wanted(strainDrafts_.Find(id)) &&
+            StoreDraft(strainDrafts_, kStrainFailed, id, stored, lost) == DraftStored::Stored) {
+            FollowStoredStrain(stored);
+        }
+    }
+    const int64_t shownPlant = records_.plantSelected ? storedPlant_.ID : 0;
+    std::set<std::string> storedPlants;
+    for (const int64_t id : plantDrafts_.Ids()) {
+        const Plant base = plantDrafts_.Find(id)->base;
+        Plant stored;
+        if (id != shownPlant && wanted(plantDrafts_.Find(id)) &&
+            StoreDraft(plantDrafts_, kCouldNotSavePlant, id, stored, lost) == DraftStored::Stored) {
+            storedPlants.insert(stored.UUID);
+            FollowStoredPlant(stored, base);
+        }
+    }
+    // A harvest after its plant, whose date it takes: not while the plant's
+    // own draft still waits.
+    std::set<std::string> waitingPlants;
+    for (const int64_t id : plantDrafts_.Ids()) {
+        waitingPlants.insert(plantDrafts_.Find(id)->base.UUID);
+    }
+    const int64_t shownHarvest = records_.plantSelected ? ShownHarvestId() : 0;
+    for (const int64_t id : harvestDrafts_.Ids()) {
+        const auto* edit = harvestDrafts_.Find(id);
+        const std::string plant = edit->base.PlantUUID;
+        if (id == shownHarvest || waitingPlants.count(plant) > 0 ||
+            !(wanted(edit) || storedPlants.count(plant) > 0)) {
+            continue;
+        }
+        markedPlant_.reset();
+        HarvestRecord stored;
+        if (StoreDraft(harvestDrafts_, kHarvestFailed, id, stored, lost) == DraftStored::Stored &&
+            markedPlant_) {
+            FollowStoredPlant(*markedPlant_, *markedPlant_);
+        }
+    }
 }
 
 bool PlantPropertyGrid::WaitsForLock() const {
@@ -1122,20 +1390,14 @@ bool PlantPropertyGrid::HoldsUnstored() const {
 }
 
 void PlantPropertyGrid::StoreBeforeExit(std::vector<std::string>& lines) {
-    if (grid_ == nullptr || (!records_.plantSelected && !records_.strainSelected)) {
+    if (grid_ == nullptr) {
         return;
     }
-    // Every field still being typed into is left now: a number or a harvest
-    // date is stored, and leaving one tries a refused draft again.
+    // The editing of every field ends now: a number or a harvest date is
+    // stored, and a refused draft tried again.
     std::vector<TypedValue> lost;
-    if (actions_.CanWrite()) {
-        for (GridField& field : fields_) {
-            if (field.editor->Typed()) {
-                lastLost_.clear();
-                FinishField(field.editor, true);
-                lost.insert(lost.end(), lastLost_.begin(), lastLost_.end());
-            }
-        }
+    if (actions_.CanWrite() && (records_.plantSelected || records_.strainSelected)) {
+        EndFieldEditing(&lost);
     }
     if (!lost.empty()) {
         const std::string record = records_.strainSelected ? "strain \"" + storedStrain_.Name + "\""
@@ -1144,6 +1406,10 @@ void PlantPropertyGrid::StoreBeforeExit(std::vector<std::string>& lines) {
     }
     if (PlantStore* store = records_.store) {
         const bool write = actions_.CanWrite();
+        // The records not shown first, each plant's harvest after it.
+        if (write) {
+            StoreHiddenDrafts(false);
+        }
         strainDrafts_.StoreBeforeExit(*store, write, kStrainFailed, lines);
         plantDrafts_.StoreBeforeExit(*store, write, kCouldNotSavePlant, lines);
         harvestDrafts_.StoreBeforeExit(*store, write, kHarvestFailed, lines);
@@ -1161,33 +1427,11 @@ std::string PlantPropertyGrid::LabelOf(const GLChildWindow* editor) const {
     return {};
 }
 
-const GLChildWindow* PlantPropertyGrid::WidgetOf(const std::string& name, bool harvest) const {
-    for (const GridField& field : fields_) {
-        if ((field.kind == Kind::HarvestNumber) == harvest && field.key == name) {
-            return field.editor;
-        }
-    }
-    if (harvest) {
-        if (name == "HarvestDate") {
-            return WidgetOf(name, false);
-        }
-        return name == "Notes" ? harvestNotesArea : nullptr;
-    }
-    const std::pair<const char*, const GLChildWindow*> others[] = {{"Strain", strainDropdown},
-                                                                   {"Stage", stageDropdown},
-                                                                   {"Sex", sexDropdown},
-                                                                   {"MotherUUID", motherDropdown},
-                                                                   {"Notes", notesArea}};
-    for (const auto& [key, widget] : others) {
-        if (name == key) {
-            return widget;
-        }
-    }
-    return nullptr;
+void PlantPropertyGrid::SelectPlantLists() {
+    SelectPlantLists(records_.selectedPlant);
 }
 
-void PlantPropertyGrid::SelectPlantLists() {
-    const Plant& plant = records_.selectedPlant;
+void PlantPropertyGrid::SelectPlantLists(const Plant& plant) {
     if (strainDropdown != nullptr) {
         strainDropdown->SetSelectedIndex(LastChoiceOf(strainChoices, plant.Strain), false);
     }
@@ -1204,27 +1448,34 @@ void PlantPropertyGrid::SelectPlantLists() {
 }
 
 void PlantPropertyGrid::FollowStored(const Plant& shownPlant) {
-    std::vector<Plant>& plants = records_.plants;
-    std::vector<Strain>& strains = records_.strains;
     if (records_.strainSelected) {
-        const Strain& stored = records_.selectedStrain;
-        const size_t at = FindStrainIndex(strains, stored.ID);
-        if (at == strains.size()) {
-            RefreshLists();
-            return;
-        }
-        const Strain before = strains[at];
-        const size_t now = ReplaceStrain(strains, at, stored);
-        // The store renamed the strain's plants with it.
-        if (RenamePlantsStrain(plants, before.Name, stored.Name) && actions_.strainStored) {
-            actions_.strainStored(before, now);
-        } else if (actions_.rebuildTree) {
-            actions_.rebuildTree();
-        }
+        FollowStoredStrain(records_.selectedStrain);
+    } else {
+        FollowStoredPlant(records_.selectedPlant, shownPlant);
+    }
+}
+
+void PlantPropertyGrid::FollowStoredStrain(const Strain& stored) {
+    std::vector<Strain>& strains = records_.strains;
+    const size_t at = FindStrainIndex(strains, stored.ID);
+    if (at == strains.size()) {
+        RefreshLists();
         return;
     }
-    const Plant& stored = records_.selectedPlant;
-    const size_t at = FindPlantIndex(plants, stored.UUID, shownPlant);
+    const Strain before = strains[at];
+    const size_t now = ReplaceStrain(strains, at, stored);
+    // The store renamed the strain's plants with it.
+    if (RenamePlantsStrain(records_.plants, before.Name, stored.Name) && actions_.strainStored) {
+        actions_.strainStored(before, now);
+    } else if (actions_.rebuildTree) {
+        actions_.rebuildTree();
+    }
+}
+
+void PlantPropertyGrid::FollowStoredPlant(const Plant& stored, const Plant& hint) {
+    std::vector<Plant>& plants = records_.plants;
+    const std::vector<Strain>& strains = records_.strains;
+    const size_t at = FindPlantIndex(plants, stored.UUID, hint);
     // A plant not listed, or one whose save made the record of its strain
     // (deleted elsewhere meanwhile): both lists are read again.
     const bool strainListed = stored.Strain.empty() ||

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -35,8 +36,13 @@ class GLTextInput;
 // once the grower is done with it, the harvest record only once a harvest
 // field was typed into. A save writes only what the draft holds, merged
 // with what the file holds now (what another program stored meanwhile
-// stays, and shows); a field changed there too keeps the file's value, and
-// the status line names what was typed there until the grower moves on.
+// stays, and shows); a field changed there too keeps the file's value and
+// lets go of the keys, and the status line names what was typed there
+// until the grower enters the field again.
+// A draft the file did not take stays with its record over any change of
+// the record shown, shown as typed whenever its record is shown again,
+// until the file takes it (a lock it met is waited out from the frame
+// loop), a rule refuses it (named, with its text) or its grow log goes.
 class PlantPropertyGrid {
 public:
     PlantPropertyGrid(const GrowLogRecords& records, GrowLogActions actions);
@@ -47,12 +53,13 @@ public:
     // The store to read and write from now on; null while none is open.
     void SetStore(PlantStore* store) { records_.store = store; }
 
-    // Rows for the current selection, then PopulateProperties. The drafts
-    // a save refused are first stored once more into their own records, and
-    // what still is not stored is named (the rows will show the stored
-    // values); then every draft goes.
+    // Rows for the current selection, then PopulateProperties. A draft a
+    // rule refused (or of a record deleted elsewhere) is first stored once
+    // more into its own record, and named and dropped when it still is not
+    // stored; the drafts that wait for a lock or for a fault to pass stay.
     void BuildProperties();
-    // The selected record's values into the editors, without notifying.
+    // The selected record's values into the editors, without notifying:
+    // the file's, but what a draft of it holds as the grower made it.
     void PopulateProperties();
     // Stores the drafts of the selected record and, for a plant, of its
     // harvest (PlantStore's Save...Changes, from the record as the grid
@@ -69,12 +76,19 @@ public:
     // while nothing is refused. Such drafts are tried again at the next
     // change, when a field is left, and when the rows are built again.
     std::vector<std::string> UnsavedFields() const;
-    // What the status line says of the drafts: a refused one's reason (the
-    // record deleted elsewhere, another program's lock, an empty or taken
-    // name, the store's), naming what it holds typed; else what the file
-    // kept instead of what was typed (ChangedElsewhereText), until the
-    // grower's next change or the field is left; else nothing.
+    // What the status line says of the drafts (DraftsStatusText): a refused
+    // one's reason (the record deleted elsewhere, an empty or taken name,
+    // the store's), naming what it holds typed, and what waits for another
+    // program's lock; else what the file kept instead of what was typed
+    // (ChangedElsewhereText), until the grower's next change or the field
+    // is left; else nothing.
     std::string StatusText() const;
+    // Its parts: the first refusal that is no lock; what every draft that
+    // waits for a lock holds typed (with a harvest that waits for its
+    // plant's); what the file kept instead.
+    std::string RefusedText() const;
+    std::vector<TypedValue> LockedValues() const;
+    std::string KeptText() const;
     // A date or number field whose text is not one (an empty text is) says
     // so on the status line, naming the text, and shows the stored value
     // again, its text leaving the draft; so does an empty Harvest Date of a
@@ -96,7 +110,8 @@ public:
     void DropOtherFiles(std::vector<TypedValue>& typed);
     // A draft's save met another program's lock: it waits, shown as typed,
     // and RetryWaiting (run from the frame loop) tries it again, without
-    // waiting, until it is stored.
+    // waiting, until it is stored, whichever record is shown by then; the
+    // lists and the tree follow a record stored while another is shown.
     bool WaitsForLock() const;
     void RetryWaiting();
 
@@ -129,6 +144,18 @@ private:
     // of it was refused (an empty name, a strain name in use, the store's).
     template <typename Record>
     typename PendingEdits<Record>::Names NamedRecord(const std::string& kind);
+    // Stores a draft of the harvest of its plant: the plant shown, or else
+    // the plant as the file holds it, whose harvest date it takes. A harvest
+    // not stored yet is kept under ShownHarvestId, the store's ID 0.
+    bool SaveHarvestOfItsPlant(PlantStore& store, const HarvestRecord& base, HarvestRecord& harvest,
+                               std::vector<std::string>& notStored, bool* gone);
+    // The shown plant's harvest as its draft is kept: by its ID, or while
+    // it is not stored yet by its plant's ID negated, so that the harvests
+    // of two plants never share one.
+    int64_t ShownHarvestId() const;
+    HarvestRecord ShownHarvest() const;
+    // The plant's name as the lists hold it (the one shown last otherwise).
+    std::string PlantNameOf(const std::string& uuid) const;
     void SetStatus(const std::string& text) const;
     // The grower's change: the drafts stored at once, without waiting for
     // another program's lock (SaveProperties).
@@ -143,11 +170,17 @@ private:
     void TypeChoice(const GLDropdown* list);
     // The field's text leaves its drafts: it was refused.
     void Unwrite(const GridField& field);
-    // The grower moves on (the next change, or the field left): what the
-    // file kept instead of what was typed there is said no more (for the
-    // named field: true when something was).
+    // The rows go, or the grower enters the field again (the named one,
+    // of the harvest or of the strain or plant shown): what the file kept
+    // instead of what was typed there is said no more (true when something
+    // was).
     void MoveOnFromKept();
-    bool MoveOnFrom(const std::string& name);
+    bool MoveOnFrom(const std::string& name, bool harvest);
+    // The file kept its value over what was typed into the named field.
+    bool FileKept(const std::string& name, bool harvest) const;
+    // Each field or notes area the grower types into whose text the file
+    // kept its own value over lets go of the keys.
+    void LetGoOfKeptFields();
     // The status line as the drafts now give it, over what stood: the
     // window's, or, without one, the counts and StatusText.
     void ShowDraftsStatus();
@@ -155,22 +188,45 @@ private:
     static TypedTexts TypedOf(const Edit& edit);
     // Some draft of the grid was refused.
     bool Refused() const;
-    // Before the rows go: each refused draft is stored once more into its
-    // own record, and what still is not stored is named on the status line,
-    // since the rows will show the stored values; then every draft goes.
-    void StoreDraftsBeforeRebuild();
+    // Before the rows go: the texts still waiting to be done with leave
+    // the drafts (FinishField has stored or named them), and each
+    // refused draft is stored once more (one that met a lock only while no
+    // lock is held now). One that still is not, for a rule or its record
+    // gone, is named on the status line (the first in said) and dropped;
+    // one that waits for a lock or a fault to pass stays.
+    void KeepDraftsOverRebuild();
+    template <typename Record>
+    void SettleRefused(PendingEdits<Record>& drafts, const std::string& failed, bool lockFree,
+                       std::vector<TypedValue>& lost, std::string& said);
+    // A draft stored as the rows are rebuilt: the selection shows it where
+    // it is of the record selected, and the lists and the tree follow it.
+    template <typename Record>
+    void ShowRebuiltFrom(const Record& stored, const Record& base);
     // What a store of a draft did.
     enum class DraftStored { Nothing, Stored, Refused };
-    // Stores the draft of shown (by its ID) when a text was written into
-    // it. ready, when set, first completes the draft's record and answers
-    // whether it asks for a save (Nothing when not: the draft settles).
-    // Stored: shown and selected hold the stored record, which the fields
-    // show (ShowStored). Refused: the draft is kept with why (failed, or the
-    // store's reason). Fields the file kept otherwise go into lost.
+    // Stores the draft of id when a text was written into it. ready, when
+    // set, first completes the draft's record and answers whether it asks
+    // for a save (Nothing when not: the draft settles). Stored: stored is
+    // the record as stored. Refused: the draft is kept with why (failed, or
+    // the store's reason). Fields the file kept otherwise go into lost.
     template <typename Record>
-    DraftStored StoreDraft(PendingEdits<Record>& drafts, const std::string& failed, Record& shown,
-                           Record& selected, std::vector<TypedValue>& lost,
+    DraftStored StoreDraft(PendingEdits<Record>& drafts, const std::string& failed, int64_t id,
+                           Record& stored, std::vector<TypedValue>& lost,
                            const std::function<bool(Record&)>& ready = {});
+    // StoreDraft of the draft of the record shown: once stored, shown and
+    // selected hold the stored record, which the fields show (ShowStored).
+    template <typename Record>
+    DraftStored StoreShownDraft(PendingEdits<Record>& drafts, const std::string& failed,
+                                Record& shown, Record& selected, std::vector<TypedValue>& lost,
+                                const std::function<bool(Record&)>& ready = {});
+    // The drafts of the records not shown, stored (a plant's own before its
+    // harvest's, which waits while its plant's does); with lockedOnly only
+    // those whose last try met a lock, and the harvests of plants stored
+    // now. The lists and the tree follow each record stored.
+    void StoreHiddenDrafts(bool lockedOnly);
+    // The drafts of the record shown stored (SaveProperties but for the
+    // timeline's cell, which it leaves as it is).
+    void StoreShownDrafts(bool reload);
     // The selected strain's or plant's draft stored (nothing to store is
     // stored): false after a refusal, the draft kept with why.
     bool StoreRecordDraft(std::vector<TypedValue>& lost);
@@ -185,23 +241,21 @@ private:
     // date as the store marked them.
     template <typename Record>
     void ShowStored(const Record& before, const Record& stored, const TypedTexts& typed);
-    // The Strain, Stage, Sex and Mother Plant lists on the selected plant's
-    // values, without notification.
+    // The Strain, Stage, Sex and Mother Plant lists on the plant's values
+    // (the selected plant's, else the one given), without notification.
     void SelectPlantLists();
-    // The widget of a record field by its name (a harvest field's, with
-    // harvest), null for none: only its row's label is read from it, what
-    // was typed being in the drafts.
-    const GLChildWindow* WidgetOf(const std::string& name, bool harvest) const;
-    // A field of a draft as the status line labels it: its row's label, else
-    // its name.
-    std::string FieldLabel(const std::string& name, bool harvest) const;
+    void SelectPlantLists(const Plant& plant);
+    // What the drafts of the record shown hold typed, into its editors.
+    void ShowDraftTexts();
+    // A field of a draft of a kind of record ("strain", "plant", "harvest
+    // record") as the status line labels it: its row's label, noted as the
+    // rows were built (NoteLabel), else its name.
+    std::string FieldLabel(const std::string& kind, const std::string& name) const;
+    void NoteLabel(const std::string& kind, const std::string& name, const std::string& label);
     // The label of the row of the editor; empty for none.
     std::string LabelOf(const GLChildWindow* editor) const;
     // The selected plant has a harvest record or is in stage Harvested.
     bool Harvested() const;
-    // A field still typed into when the rows go is left: a harvest date of
-    // the plant that stays selected is stored, one of another is named.
-    void LeaveBeforeRebuild(GLTextInput* editor);
     void BuildStrainRows();
     void BuildPlantRows();
     // The field's row, its editor as its kind asks, kept in fields_ and,
@@ -226,17 +280,24 @@ private:
     GridField* FieldOf(const GLTextInput* editor);
     // The field's text is one to store: empty, or as its kind asks.
     static bool Accepts(const GridField& field, const std::string& text);
-    // The grower's changes to the field: into its draft (a date picked from
-    // the picker's calendar is done with at once), then stored; Return,
-    // leaving the field and a change made while it is not focused finish it
-    // (FinishField).
-    void ListenToField(GLTextInput* field, const std::string& label,
-                       const GLDatePicker* picker = nullptr);
+    // The grower's changes to the field go into its draft and, but for a
+    // number or a harvest date, are stored; the field says when the grower
+    // is done with it (onDone: FinishField), and entering it again ends
+    // what the line said the file kept there.
+    void ListenToField(GLTextInput* field, const std::string& label);
     // The grower is done with a field typed into: it is judged once
     // (JudgeField) and the derived rows follow; a number or harvest date is
-    // stored now. Left (not Return), a refused draft is tried again too, and
-    // while writes are off what was typed waits for the rows' next build.
-    void FinishField(GLTextInput* editor, bool left);
+    // stored now, and a refused draft is tried again. While writes are off
+    // what was typed waits for the rows' next build; typed for a record no
+    // longer selected (the rows are being rebuilt for another), it is named
+    // and not stored (FinishFieldOfUnselected).
+    void FinishField(GLTextInput* editor);
+    void FinishFieldOfUnselected(const GridField& field, GLTextInput* editor);
+    // The rows show the record still selected.
+    bool ShowsSelected() const;
+    // The editing of every field ends (GLTextInput::EndEditing): each typed
+    // into is finished, and what the file kept instead goes into lost.
+    void EndFieldEditing(std::vector<TypedValue>* lost = nullptr);
     // The plant's age, flower day and estimated harvest rows as its dates
     // now give them (DerivedPlantRows): at the build and after every stored
     // change of the plant their values change at once, while rows that
@@ -252,6 +313,10 @@ private:
     // follow that one record. A plant the lists lack, or whose save made
     // its strain's record, reads both lists again.
     void FollowStored(const Plant& shownPlant);
+    // The same for any record stored: a plant (found from hint, as the
+    // lists may still hold it) or a strain, whose plants take its name.
+    void FollowStoredPlant(const Plant& stored, const Plant& hint);
+    void FollowStoredStrain(const Strain& stored);
 
     GrowLogRecords records_;
     GrowLogActions actions_;
@@ -276,4 +341,8 @@ private:
     // The fields that have said they are full since the grower began
     // typing into them.
     std::unordered_set<const GLTextInput*> fullSaid_;
+    // Each field's label by its kind of record and name ("plant:Tent").
+    std::map<std::string, std::string> labels_;
+    // The plant a harvest's save of a plant not shown marked harvested.
+    std::optional<Plant> markedPlant_;
 };

@@ -1,6 +1,7 @@
 #include "app/PlantTimeline.h"
 
 #include "app/RhizodeskText.h"
+#include "app/TableDrafts.h"
 #include "app/TimelineRules.h"
 #include "store/PlantDatabase.h"
 #include "store/PlantDates.h"
@@ -96,6 +97,13 @@ TypedValue EventValue(const std::string& field, const PlantEvent& event) {
     return {"Details", event.Details};
 }
 
+// The field of an event a column of the table shows.
+const char* EventFieldOf(int column) {
+    return column == kEventDateColumn   ? "EventDate"
+           : column == kEventTypeColumn ? "EventType"
+                                        : "Details";
+}
+
 } // namespace
 
 PlantTimeline::PlantTimeline(const GrowLogRecords& records, GrowLogActions actions)
@@ -112,8 +120,7 @@ void PlantTimeline::Attach(const TimelineWidgets& widgets) {
     widgets_ = widgets;
     if (GLDatePicker* picker = widgets_.eventDatePicker) {
         picker->onChanged.push_back([this](const std::string& text) { OnEventDateChanged(text); });
-        picker->onSubmitted.push_back([this, picker](const std::string&) { FinishDate(picker); });
-        picker->onLeft.push_back([this, picker](const std::string&) { LeaveDate(picker); });
+        picker->onDone.push_back([this, picker](const std::string&) { FinishDate(picker); });
     }
     if (widgets_.addEventButton != nullptr) {
         widgets_.addEventButton->onClick.push_back([this] { AddEvent(); });
@@ -130,6 +137,7 @@ void PlantTimeline::Attach(const TimelineWidgets& widgets) {
         table->onEditTextChanged.push_back(
             [this](int row, int column, std::string text) { OnDetailsEdited(row, column, text); });
         table->onCellClicked.push_back([this](int row, int column) { OnCellClicked(row, column); });
+        table->onEditBegun.push_back([this](int row, int column) { MoveOnFromCell(row, column); });
         table->onCellButtonA.push_back(
             [this](int row, int column) { ToggleInlineDateEditor(row, column); });
         table->onCellButtonB.push_back(
@@ -138,8 +146,7 @@ void PlantTimeline::Attach(const TimelineWidgets& widgets) {
     }
     if (GLDatePicker* editor = widgets_.inlineDateEditor) {
         editor->onChanged.push_back([this](const std::string& text) { OnInlineDateChanged(text); });
-        editor->onSubmitted.push_back([this, editor](const std::string&) { FinishDate(editor); });
-        editor->onLeft.push_back([this, editor](const std::string&) { LeaveDate(editor); });
+        editor->onDone.push_back([this, editor](const std::string&) { FinishDate(editor); });
         // Escape gives the keys back to the table (its leaving judged what
         // was typed) and the editor goes, as the type list's box does.
         editor->onCancelled.push_back([this](const std::string&) { HideDateEditor(); });
@@ -194,6 +201,8 @@ void PlantTimeline::LoadTimeline() {
     const std::string plantUuid = records_.plantSelected ? records_.selectedPlant.UUID : "";
     if (plantUuid != loadedPlantUuid_) {
         keptEventId_ = 0;
+        // What the file kept of the other plant's events is named no more.
+        unsaved_.MoveOnFromAll();
     }
     loadedPlantUuid_ = plantUuid;
     if (records_.plantSelected && records_.store != nullptr &&
@@ -241,23 +250,15 @@ void PlantTimeline::SyncEventDatePicker() {
     const int row = CurrentRow();
     const std::string date =
         widgets_.table != nullptr && IsEventRow(row) ? events_[row].EventDate : TodayDate();
-    FinishDate(picker);
+    picker->EndEditing();
     FlagScope syncing(syncingEventDate_);
     picker->SetDateText(date, false);
 }
 
 void PlantTimeline::FinishDate(GLDatePicker* field) {
-    const bool ours = field != nullptr &&
-                      (field == widgets_.eventDatePicker || field == widgets_.inlineDateEditor);
-    if (ours && field->FinishTyping()) {
-        JudgeDate(field);
-    }
-}
-
-void PlantTimeline::LeaveDate(GLDatePicker* field) {
     // While writes are off nothing can be stored: what was typed waits.
-    if (actions_.CanWrite()) {
-        FinishDate(field);
+    if (actions_.CanWrite() && field->FinishTyping()) {
+        JudgeDate(field);
     }
 }
 
@@ -292,6 +293,7 @@ void PlantTimeline::AddEvent() {
     if (!records_.plantSelected || store == nullptr) {
         return;
     }
+    PlantDatabase::CommandScope command(store->Database());
     std::string choiceText = "Note";
     if (widgets_.eventTypeDropdown != nullptr) {
         if (const std::string* item =
@@ -306,7 +308,9 @@ void PlantTimeline::AddEvent() {
     event.EventDate =
         picker != nullptr && GLDatePicker::IsValidDate(picker->text) ? picker->text : TodayDate();
     // A date typed there and not finished says so; the event takes today.
-    FinishDate(picker);
+    if (picker != nullptr) {
+        picker->EndEditing();
+    }
     event.EventType = choice.type;
     event.Details = choice.details;
     // What the grower asked for, as a failure names it.
@@ -358,6 +362,7 @@ void PlantTimeline::DeleteSelectedEvent() {
         return;
     }
     keptEventId_ = 0;
+    PlantDatabase::CommandScope command(records_.store->Database());
     if (events_[row].Delete(*records_.store)) {
         LoadTimeline();
         UpdateStatus();
@@ -393,6 +398,9 @@ void PlantTimeline::UpdateEventCell(int row, int column, const std::string& text
     } else if (column != kEventTypeColumn && column != kEventDetailsColumn) {
         return;
     }
+    // A committed cell (Return, a click that leaves it, a date or type
+    // picked) is the grower's key: another program's lock is not waited for.
+    PlantDatabase::KeystrokeScope quick(records_.store->Database());
     keptEventId_ = 0;
     std::vector<TypedValue> lost;
     const int64_t id = events_[static_cast<size_t>(row)].ID;
@@ -429,7 +437,11 @@ void PlantTimeline::ClearCells(int row1, int column1, int row2, int column2) {
         return;
     }
     const int row = row1;
-    if (!IsEventRow(row) || events_[static_cast<size_t>(row)].Details.empty()) {
+    // Details the file kept over a refused key, not entered since: a
+    // BackSpace or Delete may be the typing that key cut short, and would
+    // empty a text the grower may not have read.
+    if (!IsEventRow(row) || events_[static_cast<size_t>(row)].Details.empty() ||
+        unsaved_.KeptInstead(events_[static_cast<size_t>(row)].ID, "Details")) {
         return;
     }
     // The grower's key: another program's lock is not waited for.
@@ -446,7 +458,7 @@ void PlantTimeline::ClearCells(int row1, int column1, int row2, int column2) {
         if (widgets_.model != nullptr) {
             widgets_.model->SetCell(row, kEventDetailsColumn, std::string());
         }
-        SetStatus(unsaved_.RefusalText(*unsaved_.Find(shown.ID)));
+        ShowDraftsStatus(shown.ID, lost);
         return;
     }
     // The row the keys were on stays current: a second Delete acts on it,
@@ -457,22 +469,31 @@ void PlantTimeline::ClearCells(int row1, int column1, int row2, int column2) {
     SetStatus(ClearedText({"Details", EventRecordText(shown), shown.Details}, lost.empty(), lost));
 }
 
-void PlantTimeline::RetryWaiting() {
+bool PlantTimeline::RetryWaiting(std::string& said) {
     if (!WaitsForLock() || records_.store == nullptr || !actions_.CanWrite()) {
-        return;
+        return false;
     }
-    PlantDatabase::KeystrokeScope quick(records_.store->Database());
     std::vector<TypedValue> lost;
-    unsaved_.Retry(*records_.store, kSaveFailed, lost);
-    if (unsaved_.WaitsForLock()) {
-        return;
+    std::vector<PendingEdits<PlantEvent>::Stored> stored;
+    RetryTableDrafts(unsaved_, *records_.store, kSaveFailed, events_, lost, &stored);
+    if (stored.empty()) {
+        return false;
+    }
+    // A Details edit whose waiting key the file's details kept out ends
+    // as at a key's save.
+    for (const auto& draft : stored) {
+        if (const int row = RowOfEvent(draft.record.ID);
+            row >= 0 && unsaved_.KeptInstead(draft.record.ID, "Details")) {
+            EndDetailsEdit(row);
+        }
     }
     // Stored: the rows read the file again, unless a cell is being typed
     // into (its next key stores it as shown).
     if (widgets_.table == nullptr || !widgets_.table->editing) {
         LoadTimeline();
     }
-    ShowDraftsStatus(0, lost);
+    said = RetriedText<PlantEvent>(stored, lost, &EventRecordText);
+    return true;
 }
 
 void PlantTimeline::OnDetailsEdited(int row, int column, const std::string& text) {
@@ -488,24 +509,45 @@ void PlantTimeline::OnDetailsEdited(int row, int column, const std::string& text
         return;
     }
     // The row shows what the file holds; the edit goes on, not re-sorted
-    // under the grower, and where the file's details replace what was
-    // typed the next key edits them as shown.
+    // under the grower.
     const PlantEvent& stored = events_[static_cast<size_t>(row)];
     if (widgets_.model != nullptr) {
         widgets_.model->SetCell(row, 0, stored.EventDate);
         widgets_.model->SetCell(row, 1, EventTypeName(stored.EventType));
-        // The cell's own text is what Escape goes back to: the file's,
-        // once it replaced what was typed.
-        if (!lost.empty()) {
-            widgets_.model->SetCell(row, 2, stored.Details);
-        }
     }
-    GLTable* table = widgets_.table;
-    if (!lost.empty() && table != nullptr && table->editing && table->editCellRow == row &&
-        table->editCellColumn == 2) {
-        table->SetEditText(stored.Details);
+    if (!lost.empty()) {
+        EndDetailsEdit(row);
     }
     ShowDraftsStatus(id, lost);
+}
+
+void PlantTimeline::EndDetailsEdit(int row) {
+    // The keys that follow would be typed onto a text the grower has not
+    // read: the edit ends unwritten, as the cell shows the file's details,
+    // and the keys go nowhere until the grower enters the cell again.
+    if (widgets_.model != nullptr) {
+        widgets_.model->SetCell(row, kEventDetailsColumn,
+                                events_[static_cast<size_t>(row)].Details);
+    }
+    if (GLTable* table = widgets_.table; table != nullptr && table->editing &&
+                                         table->editCellRow == row &&
+                                         table->editCellColumn == kEventDetailsColumn) {
+        table->DropEdit();
+    }
+    if (detailsEditorRow == row) {
+        HideDetailsEditor();
+    }
+}
+
+void PlantTimeline::MoveOnFromCell(int row, int column) {
+    if (IsEventRow(row) &&
+        unsaved_.MoveOn(events_[static_cast<size_t>(row)].ID, EventFieldOf(column))) {
+        if (actions_.saved) {
+            actions_.saved();
+        } else {
+            UpdateStatus();
+        }
+    }
 }
 
 bool PlantTimeline::SaveEventEdit(int row, const std::function<void(PlantEvent&)>& edit,
@@ -522,12 +564,16 @@ bool PlantTimeline::SaveEventEdit(int row, const std::function<void(PlantEvent&)
 
 std::string PlantTimeline::RefusedText() const {
     const auto* edit = unsaved_.RefusedStorable();
-    return edit != nullptr ? unsaved_.RefusalText(*edit) : std::string();
+    return edit != nullptr && !edit->locked ? unsaved_.RefusalText(*edit) : std::string();
 }
 
 void PlantTimeline::ShowDraftsStatus(int64_t id, const std::vector<TypedValue>& lost) const {
-    if (const auto* edit = unsaved_.RefusedStorable(id)) {
-        SetStatus(unsaved_.RefusalText(*edit));
+    const auto* edit = unsaved_.RefusedStorable(id);
+    // What waits for a lock is said with what the other windows hold
+    // waiting, as the owner's line gives it.
+    if (edit != nullptr) {
+        SetStatus(edit->locked && actions_.draftsText ? actions_.draftsText()
+                                                      : unsaved_.RefusalText(*edit));
     } else if (!lost.empty()) {
         SetStatus(ChangedElsewhereText(lost));
     } else if (actions_.saved) {
@@ -545,6 +591,11 @@ void PlantTimeline::StoreBeforeExit(std::vector<std::string>& lines) {
 
 void PlantTimeline::OnCellClicked(int row, int column) {
     keptEventId_ = 0;
+    // A date or type cell is entered as its editor is laid over it; details
+    // once their edit begins.
+    if (column == kEventDateColumn || column == kEventTypeColumn) {
+        MoveOnFromCell(row, column);
+    }
     SyncEventDatePicker();
     ShowInlineDateEditor(row, column);
     ShowInlineTypeEditor(row, column);
@@ -552,9 +603,13 @@ void PlantTimeline::OnCellClicked(int row, int column) {
 }
 
 void PlantTimeline::HideDateEditor() {
-    FinishDate(widgets_.inlineDateEditor);
+    GLDatePicker* editor = widgets_.inlineDateEditor;
+    // What was typed is judged while the editor still has its row.
+    if (editor != nullptr) {
+        editor->EndEditing();
+    }
     dateEditorRow = -1;
-    if (GLDatePicker* editor = widgets_.inlineDateEditor) {
+    if (editor != nullptr) {
         // Its calendar closes, and the keys the field took go back to its
         // table (the focus road).
         editor->SetVisible(false);
@@ -577,7 +632,7 @@ void PlantTimeline::HideDetailsEditor() {
 
 void PlantTimeline::PutDateEditorOn(int row) {
     GLDatePicker* editor = widgets_.inlineDateEditor;
-    FinishDate(editor);
+    editor->EndEditing();
     dateEditorRow = row;
     {
         FlagScope placing(placingDateEditor_);
@@ -744,13 +799,7 @@ void PlantTimeline::OnInlineDetailsChanged(const std::string& text) {
         return;
     }
     if (!lost.empty()) {
-        // The editor and its cell show what the file holds.
-        const std::string& stored = events_[static_cast<size_t>(row)].Details;
-        if (widgets_.model != nullptr) {
-            widgets_.model->SetCell(row, 2, stored);
-        }
-        widgets_.inlineDetailsEditor->SetText(stored, false);
-        widgets_.inlineDetailsEditor->MoveCursorToEnd();
+        EndDetailsEdit(row);
     }
     ShowDraftsStatus(id, lost);
 }

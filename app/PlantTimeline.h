@@ -84,16 +84,24 @@ public:
     void StoreBeforeExit(std::vector<std::string>& lines);
     // An event edit waits to be stored again.
     bool HoldsUnstored() const { return !unsaved_.Empty(); }
-    // Why a kept edit of an event still there was not stored (PendingEdits::RefusalText),
-    // empty while none is.
+    // Why a kept edit of an event still there was not stored
+    // (PendingEdits::RefusalText), empty while none is or it waits for a
+    // lock; what the kept edits that wait for a lock hold typed.
     std::string RefusedText() const;
+    std::vector<TypedValue> LockedValues() const { return unsaved_.LockedValues(); }
+    // What the file kept instead of what was typed into a cell
+    // (PendingEdits::Kept), named until the grower enters that cell again
+    // or another plant's timeline is shown.
+    std::vector<TypedValue> KeptValues() const { return unsaved_.Kept(); }
     // The grow log was replaced or removed: the kept edits typed against it
     // are dropped, what they held typed into typed.
     void DropOtherFiles(std::vector<TypedValue>& typed) { unsaved_.DropOtherFiles(typed); }
     // A kept edit waits for another program's lock: tried again, without
-    // waiting, from the frame loop until it is stored.
+    // waiting, from the frame loop until it is stored. True when a try
+    // stored one; what the stores say (RetriedText) goes into said, for
+    // the owner's line.
     bool WaitsForLock() const { return unsaved_.WaitsForLock(); }
-    void RetryWaiting();
+    bool RetryWaiting(std::string& said);
 
     void ShowInlineDateEditor(int row, int column);
     void ToggleInlineDateEditor(int row, int column);
@@ -143,13 +151,11 @@ private:
     // A shown editor laid over a table cell takes the keys from the table.
     void TakeKeysOverTable(GLChildWindow& editor) const;
     // The date field (the inline date editor or the event-date field) is
-    // done with (Return, or about to be written by the timeline): when it
-    // was typed into, it is judged once: a text that is no date says so,
-    // naming it, and the field shows the stored date again.
+    // done with (its onDone: left, Return, or its editing ended before the
+    // timeline writes it): when it was typed into, it is judged once: a
+    // text that is no date says so, naming it, and the field shows the
+    // stored date again. While writes are off what was typed waits.
     void FinishDate(GLDatePicker* field);
-    // The same when the grower leaves it; while writes are off what was
-    // typed waits.
-    void LeaveDate(GLDatePicker* field);
     void JudgeDate(GLTextInput* field);
     // The row of the event of that ID, or -1.
     int RowOfEvent(int64_t id) const;
@@ -160,6 +166,13 @@ private:
     // Fields changed elsewhere meanwhile go into lost.
     bool SaveEventEdit(int row, const std::function<void(PlantEvent&)>& edit, const char* failed,
                        std::vector<TypedValue>& lost);
+    // The file kept other details than the row's typed ones: the Details
+    // edit of the row (its cell's or the inline editor's) ends unwritten,
+    // the cell showing the file's.
+    void EndDetailsEdit(int row);
+    // The grower enters the cell: what the file kept there is named no
+    // more, and the status line follows.
+    void MoveOnFromCell(int row, int column);
     // The status line after a save of the event of id, as the kept edits
     // now give it: its refusal, or that of another a later try may store,
     // else what the file kept instead of what was typed (lost); with

@@ -86,11 +86,15 @@ std::string NotStoredText(const std::string& failure, const std::vector<std::str
 
 namespace {
 
-// "Name \"base-1G\", Tent \"x\"".
+// "Name \"base-1G\", Tent \"x\"", a cleared field with what it held:
+// "Details \"\" (was \"early\")".
 std::string TypedValuesText(const std::vector<TypedValue>& fields) {
     std::string text;
     for (const TypedValue& field : fields) {
         text += (text.empty() ? "" : ", ") + field.label + " \"" + field.text + "\"";
+        if (field.text.empty() && !field.was.empty()) {
+            text += " (was \"" + field.was + "\")";
+        }
     }
     return text;
 }
@@ -107,6 +111,21 @@ std::string TypedBeforeReplacedText(bool removed, const std::vector<TypedValue>&
 
 std::string WaitingForLockText(const std::vector<TypedValue>& fields) {
     return "Another program holds the grow log; waiting to store: " + TypedValuesText(fields) + ".";
+}
+
+std::string NotShownForLockText(const std::string& chosen, const std::string& shown) {
+    return "Another program holds the grow log; \"" + chosen + "\" cannot be read now" +
+           (shown.empty() ? "" : ", so \"" + shown + "\" stays shown") +
+           ": choose it again once that program lets go.";
+}
+
+std::string DraftsStatusText(const std::string& refused, const std::vector<TypedValue>& waiting,
+                             const std::string& kept) {
+    std::string text = refused;
+    if (!waiting.empty()) {
+        text += (text.empty() ? "" : " ") + WaitingForLockText(waiting);
+    }
+    return text.empty() ? kept : text;
 }
 
 std::string ChangedElsewhereText(const std::vector<TypedValue>& fields) {

@@ -72,10 +72,13 @@ std::string FolderInUseText(const std::string& folder);
 // again: failure + " Not stored: " + the fields' labels joined by ", " + ".".
 std::string NotStoredText(const std::string& failure, const std::vector<std::string>& labels);
 
-// A field's label and the text the grower typed or chose there.
+// A field's label and the text the grower typed or chose there; where the
+// grower emptied a field that held a text (a cleared cell), was is that
+// text, so that what goes is named too.
 struct TypedValue {
     std::string label;
     std::string text;
+    std::string was = {};
 };
 
 // What a save says of the fields it did not store because the grow log
@@ -92,9 +95,24 @@ std::string ChangedElsewhereText(const std::vector<TypedValue>& fields);
 std::string TypedBeforeReplacedText(bool removed, const std::vector<TypedValue>& fields);
 std::string StartedEmptyGrowLogText(const std::string& path);
 // A save of the grower's key that met another program's lock: "Another
-// program holds the grow log; waiting to store: Name \"Plant 1X\"." It is
-// tried again from the frame loop until it is stored.
+// program holds the grow log; waiting to store: Name \"Plant 1X\"." (a
+// cleared field: Details \"\" (was \"early\")). It is tried again from the
+// frame loop until it is stored.
 std::string WaitingForLockText(const std::vector<TypedValue>& fields);
+
+// A record chosen in the tree that another program's lock kept from being
+// read: "Another program holds the grow log; \"Plant 2\" cannot be read
+// now, so \"Plant 1\" stays shown: choose it again once that program lets
+// go." (without ", so ... stays shown" when nothing is shown).
+std::string NotShownForLockText(const std::string& chosen, const std::string& shown);
+
+// What the status line says of the drafts the file did not take yet:
+// refused (a refusal that is no lock, its own text), then the drafts that
+// wait for another program's lock (WaitingForLockText of waiting), joined
+// by a space; with neither, kept (what the file kept instead of what was
+// typed).
+std::string DraftsStatusText(const std::string& refused, const std::vector<TypedValue>& waiting,
+                             const std::string& kept);
 
 // A cell emptied by Delete, BackSpace or Cut: its column, the record it is
 // of ("the 2026-12-17 Note") and the text it held.

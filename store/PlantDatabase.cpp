@@ -490,6 +490,7 @@ PlantDatabase::~PlantDatabase() {
 
 void PlantDatabase::RecordError() {
     lastError_ = handle_ != nullptr ? sqlite3_errmsg(handle_) : "Could not open database";
+    lastErrorCode_ = handle_ != nullptr ? sqlite3_errcode(handle_) & 0xFF : SQLITE_CANTOPEN;
 }
 
 bool PlantDatabase::Open(const std::string& path, std::string* error) {
@@ -502,6 +503,7 @@ bool PlantDatabase::OpenReadOnly(const std::string& path, std::string* error) {
 
 bool PlantDatabase::OpenFile(const std::string& path, bool readOnly, std::string* error) {
     Close();
+    lastErrorCode_ = SQLITE_OK;
 
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!readOnly && !parent.empty()) {
@@ -528,6 +530,7 @@ bool PlantDatabase::OpenFile(const std::string& path, bool readOnly, std::string
     if (opened && !readOnly) {
         opened = OpenForWriting(path);
     }
+    openMetLock_ = !opened && lastErrorCode_ == SQLITE_BUSY;
     if (opened) {
         path_ = path;
         readOnly_ = readOnly;
@@ -553,7 +556,7 @@ bool PlantDatabase::JudgeWithoutWriting(const std::string& path, bool keepOpen) 
     if (!judged) {
         RecordError();
     } else {
-        sqlite3_busy_timeout(handle_, kBusyTimeoutMs);
+        ApplyLockWait();
         TimelineForm timeline = TimelineForm::Missing;
         judged = CheckReadable(timeline);
         if (!judged && sqlite3_extended_errcode(handle_) == SQLITE_READONLY_ROLLBACK) {
@@ -634,7 +637,7 @@ bool PlantDatabase::OpenForWriting(const std::string& path) {
         RecordError();
     }
     if (opened) {
-        sqlite3_busy_timeout(handle_, kBusyTimeoutMs);
+        ApplyLockWait();
         opened = EnsureSchema();
     }
     if (!opened) {
@@ -667,7 +670,6 @@ void PlantDatabase::Close() {
     fileDevice_ = 0;
     fileInode_ = 0;
     replacedSaid_ = false;
-    EndWaitBudget();
 }
 
 bool PlantDatabase::FileReplaced() const {
@@ -683,6 +685,11 @@ bool PlantDatabase::FailedOnLock() const {
     return failureCode_ == SQLITE_BUSY;
 }
 
+bool PlantDatabase::FailedOnFault() const {
+    return failureCode_ != SQLITE_OK && failureCode_ != SQLITE_BUSY &&
+           failureCode_ != SQLITE_CONSTRAINT;
+}
+
 bool PlantDatabase::FileRemoved() const {
     struct stat file {};
     return handle_ != nullptr && !path_.empty() && ::stat(path_.c_str(), &file) != 0 &&
@@ -690,40 +697,59 @@ bool PlantDatabase::FileRemoved() const {
 }
 
 PlantDatabase::KeystrokeScope::KeystrokeScope(PlantDatabase& database) : database_(database) {
-    if (database_.handle_ == nullptr || database_.budgetRuns_) {
+    if (database_.budgetRuns_) {
         return;
     }
     set_ = true;
-    if (database_.keystrokeDepth_++ == 0) {
-        sqlite3_busy_timeout(database_.handle_, kKeystrokeWaitMs);
-    }
+    ++database_.keystrokeDepth_;
+    database_.ApplyLockWait();
 }
 
 PlantDatabase::KeystrokeScope::~KeystrokeScope() {
-    if (set_ && --database_.keystrokeDepth_ == 0 && database_.handle_ != nullptr &&
-        !database_.budgetRuns_) {
-        sqlite3_busy_timeout(database_.handle_, kBusyTimeoutMs);
+    if (set_) {
+        --database_.keystrokeDepth_;
+        database_.ApplyLockWait();
+    }
+}
+
+PlantDatabase::CommandScope::CommandScope(PlantDatabase& database) : database_(database) {
+    if (database_.budgetRuns_ || database_.keystrokeDepth_ > 0) {
+        return;
+    }
+    began_ = true;
+    database_.BeginWaitBudget(kBusyTimeoutMs, {});
+}
+
+PlantDatabase::CommandScope::~CommandScope() {
+    if (began_) {
+        database_.EndWaitBudget();
+    }
+}
+
+void PlantDatabase::ApplyLockWait() {
+    if (handle_ == nullptr) {
+        return;
+    }
+    if (budgetRuns_) {
+        sqlite3_busy_handler(handle_, &PlantDatabase::WaitWithinBudget, this);
+    } else {
+        sqlite3_busy_timeout(handle_, keystrokeDepth_ > 0 ? kKeystrokeWaitMs : kBusyTimeoutMs);
     }
 }
 
 void PlantDatabase::BeginWaitBudget(int budgetMs, std::function<void()> onWait) {
-    if (handle_ == nullptr) {
-        return;
-    }
     budgetRuns_ = true;
     waitUntil_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(budgetMs);
     onWait_ = std::move(onWait);
     waitBegun_ = false;
-    sqlite3_busy_handler(handle_, &PlantDatabase::WaitWithinBudget, this);
+    ApplyLockWait();
 }
 
 void PlantDatabase::EndWaitBudget() {
     onWait_ = nullptr;
     waitBegun_ = false;
     budgetRuns_ = false;
-    if (handle_ != nullptr) {
-        sqlite3_busy_timeout(handle_, kBusyTimeoutMs);
-    }
+    ApplyLockWait();
 }
 
 int PlantDatabase::WaitWithinBudget(void* database, int) {
@@ -753,11 +779,7 @@ bool PlantDatabase::WriteLockedElsewhere() {
     if (rc == SQLITE_OK) {
         sqlite3_exec(handle_, "ROLLBACK;", nullptr, nullptr, nullptr);
     }
-    if (onWait_) {
-        sqlite3_busy_handler(handle_, &PlantDatabase::WaitWithinBudget, this);
-    } else {
-        sqlite3_busy_timeout(handle_, keystrokeDepth_ > 0 ? kKeystrokeWaitMs : kBusyTimeoutMs);
-    }
+    ApplyLockWait();
     return (rc & 0xFF) == SQLITE_BUSY;
 }
 
@@ -771,6 +793,7 @@ bool PlantDatabase::Exec(const std::string& sql) {
     if (rc != SQLITE_OK) {
         if (message != nullptr) {
             lastError_ = message;
+            lastErrorCode_ = rc & 0xFF;
         } else {
             RecordError();
         }

@@ -70,6 +70,9 @@ public:
     // That failure was another connection's lock (SQLITE_BUSY): a later
     // try may store what it refused.
     bool FailedOnLock() const;
+    // That failure was the engine's own, neither a lock nor a rule of the
+    // data (a constraint): a full disk, an I/O error, which may pass too.
+    bool FailedOnFault() const;
     // The engine's words for the first statement that met a damaged file
     // (SQLITE_CORRUPT, SQLITE_NOTADB) since the open or the last
     // AllowWrites(); empty when none did. From that statement on the
@@ -112,17 +115,34 @@ public:
     // From now until EndWaitBudget, the statements that meet another
     // connection's lock wait for it at most budgetMs all together, rather
     // than each the busy timeout; onWait runs once, as the first such wait
-    // begins. Nothing while closed.
+    // begins. It holds over a Close and the next Open too.
     void BeginWaitBudget(int budgetMs, std::function<void()> onWait);
     // Each statement waits up to the busy timeout again.
     void EndWaitBudget();
+    // A command of the grower (a button, a record chosen, Refresh), from
+    // its making to its end: its statements wait for another connection's
+    // lock at most the busy timeout all together (a wait budget), so that
+    // the command waits once, not once per statement. Inside a wait budget
+    // or a KeystrokeScope it changes nothing. Nests.
+    class CommandScope {
+    public:
+        explicit CommandScope(PlantDatabase& database);
+        ~CommandScope();
+        CommandScope(const CommandScope&) = delete;
+        CommandScope& operator=(const CommandScope&) = delete;
+
+    private:
+        PlantDatabase& database_;
+        bool began_ = false;
+    };
     // How long a statement made for the grower's key waits for another
     // connection's lock: the main thread draws the key meanwhile.
     static constexpr int kKeystrokeWaitMs = 5;
     // From its making to its end, a statement that meets another
     // connection's lock gives up after kKeystrokeWaitMs (SQLITE_BUSY), so
-    // that a key's save never holds the window; inside a wait budget (the
-    // exit's) that budget stands. Nests; nothing while closed.
+    // that a key's save never holds the window, also one of a connection
+    // opened meanwhile; inside a wait budget (the exit's, a command's) that
+    // budget stands. Nests.
     class KeystrokeScope {
     public:
         explicit KeystrokeScope(PlantDatabase& database);
@@ -146,6 +166,9 @@ public:
     const std::string& Path() const { return path_; }
     // The message of the last failure of Open or Exec; never cleared.
     const std::string& LastError() const { return lastError_; }
+    // The last Open failed because another connection held the file's
+    // lock: a later Open may pass.
+    bool OpenMetLock() const { return openMetLock_; }
 
 private:
     friend class StoreStatement;
@@ -225,6 +248,10 @@ private:
     std::string path_;
     std::string lastError_;
     bool readOnly_ = false;
+    // The engine's primary result code of the failure LastError() names,
+    // where the engine gave one (SQLITE_OK where the text is this class's).
+    int lastErrorCode_ = 0;
+    bool openMetLock_ = false;
     // A write-ahead log was beside the file when it was opened for writing.
     bool walFound_ = false;
     int failureCode_ = 0;
@@ -244,6 +271,9 @@ private:
     bool budgetRuns_ = false;
     int keystrokeDepth_ = 0;
     static int WaitWithinBudget(void* database, int attempt);
+    // The open connection waits for another's lock as the scopes and the
+    // budget running now ask.
+    void ApplyLockWait();
 };
 
 // A new random version-4 UUID, 36 lower-case characters (8-4-4-4-12).

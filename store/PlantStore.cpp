@@ -841,6 +841,12 @@ bool PlantStore::SaveHarvestChanges(Plant& plant, const HarvestRecord& base, Har
     const bool saved = SaveMerged(
         *database_, base, harvest, HarvestFields(), notStored, rowGone,
         [&](HarvestRecord& current) {
+            // A plant deleted elsewhere takes its harvest with it: its row
+            // is gone, not merely unread.
+            StoreStatement planted(*database_, "SELECT 1 FROM Plants WHERE UUID=?;");
+            if (!planted.Bind(plant.UUID) || planted.Step() != SQLITE_ROW) {
+                return false;
+            }
             bool found = false;
             if (!LookUpHarvest(plant.UUID, current, found)) {
                 return false;

@@ -187,8 +187,9 @@ public:
     // plant marked Harvested on the harvest's date, which plant then
     // carries). A base that was not stored (ID 0) while the plant still has
     // no harvest is added as the grower made it; one stored since is merged
-    // with base as the record the grower started from. False when base was
-    // stored and the plant's harvest is gone.
+    // with base as the record the grower started from. False, with
+    // *rowGone, when the plant is gone, or base was stored and the plant's
+    // harvest is gone.
     bool SaveHarvestChanges(Plant& plant, const HarvestRecord& base, HarvestRecord& harvest,
                             std::vector<std::string>& notStored, bool* rowGone = nullptr);
     // "Flip to Flower" of the plant as the program read it (base), in one

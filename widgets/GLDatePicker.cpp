@@ -265,9 +265,9 @@ void GLDatePicker::ClickCalendar(double x, double y) {
     const int day = DayAtCell(viewYear, viewMonth, row - kWeekRowOffset, column);
     if (day > 0) {
         SetDateText(FormatDate(viewYear, viewMonth, day), true);
-        // A picked day is a whole date: done with.
-        FinishTyping();
         SetPopupOpen(false);
+        // A picked day is a whole date: done with at once.
+        NotifyDone();
     }
 }
 

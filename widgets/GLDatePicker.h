@@ -11,7 +11,8 @@ struct PointerPass;
 // right end that opens a month calendar below the field (above it where the
 // window's bottom edge leaves no room), drawn in the window's overlay pass
 // over every other widget. The user may still type a date; choosing a day
-// writes it into the field and calls onChanged once. Text that is no valid
+// writes it into the field, calls onChanged once and then onDone (a picked
+// day is whole; a typed one is done when left). Text that is no valid
 // date stays as typed. The owner may open the calendar itself (OpenPopup),
 // ask whether it is open (PopupOpen, the shell's one open popup) and close
 // it (ClosePopup). The saved state is the text field's.

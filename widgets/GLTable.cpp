@@ -553,7 +553,15 @@ void GLTable::BeginEdit(int row, int column) {
     editing = true;
     editCellRow = row;
     editCellColumn = column;
-    SetEditText(model->CellText(row, column));
+    editBuffer = model->CellText(row, column);
+    editCaret = static_cast<int32_t>(editBuffer.size());
+    editAnchor = editCaret;
+    editSelectionEnd = editCaret;
+    editPointerCaret = -1;
+    draggingEditText = false;
+    // The caret at the end stays in view at the next Draw.
+    editScrollCells = 0;
+    NotifyListeners("GLTable::onEditBegun", onEditBegun, row, column);
 }
 
 void GLTable::EndEdit() {
@@ -612,20 +620,6 @@ void GLTable::CancelEdit() {
 
 void GLTable::DropEdit() {
     EndEdit();
-}
-
-void GLTable::SetEditText(const std::string& text) {
-    if (!editing) {
-        return;
-    }
-    editBuffer = text;
-    editCaret = static_cast<int32_t>(editBuffer.size());
-    editAnchor = editCaret;
-    editSelectionEnd = editCaret;
-    editPointerCaret = -1;
-    draggingEditText = false;
-    // The caret at the end stays in view at the next Draw.
-    editScrollCells = 0;
 }
 
 EditedLine GLTable::EditLine() {

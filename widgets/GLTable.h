@@ -163,7 +163,7 @@ public:
     // In-cell editing.
     // When editable and there are rows: the cell (clamped) becomes the only
     // selection and its text the edit buffer, the caret at its end; its row
-    // is given exactly n cells.
+    // is given exactly n cells. Then onEditBegun.
     void BeginEdit(int row, int column);
     // Writes the buffer into the model and calls onCellCommitted, unless the
     // row is gone; the edit ends in any case.
@@ -174,14 +174,9 @@ public:
     // back what the cell shows.
     void CancelEdit();
     // Ends the edit without writing or calling listeners: for an owner
-    // about to replace the rows, whose typing stays as it was stored.
+    // about to replace the rows, or one that stored the typing as it came
+    // and found the file holding another text.
     void DropEdit();
-    // The owner's text replaces the edit buffer (the stored value over what
-    // the grower was typing, when another program changed it meanwhile):
-    // the caret at its end, nothing selected, no listener called. The edit
-    // goes on, so the next key edits the text as shown. Nothing while not
-    // editing.
-    void SetEditText(const std::string& text);
 
     // Geometry, from the stored rectangle and the fields at each call.
     int GetFontSize() const;
@@ -395,6 +390,8 @@ public:
     Listeners<int, int, int, int> onClearRequested;
     // The edit buffer changed (row, column, text).
     Listeners<int, int, std::string> onEditTextChanged;
+    // An edit of the cell began (row, column).
+    Listeners<int, int> onEditBegun;
     std::shared_ptr<GLTableModel> model;
     // The clock's ticks (ms) of the last cell press and the active row after
     // it: the row double click (not the base class's lastClickTime).

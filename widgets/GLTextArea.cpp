@@ -914,6 +914,11 @@ void GLTextArea::EventMouseOut() {
     hovered = false;
 }
 
+void GLTextArea::EventFocusGained() {
+    GLChildWindow::EventFocusGained();
+    NotifyListeners("GLTextArea::onEntered", onEntered, text);
+}
+
 void GLTextArea::EventFocusLost() {
     dragging = false;
     // A read-only area keeps its view and its selection, to be read on.

@@ -68,6 +68,8 @@ public:
     // focus: an editable area shows its text from the first row,
     // unselected, as a left field does (a read-only one keeps its view).
     void EventFocusLost() override;
+    // onEntered.
+    void EventFocusGained() override;
     // Left button: the base click, the caret to the pointer (Shift extends
     // the selection), the view on the caret, and a drag begins.
     void EventMouseClick(int button, double x, double y) override;
@@ -233,6 +235,8 @@ public:
     TextListeners onChanged;
     TextListeners onSubmitted;
     TextListeners onClipboard;
+    // The area took the keyboard focus: the grower entered it.
+    TextListeners onEntered;
     bool caretVisible = true;
     int64_t blinkStart = 0;
     bool dragging = false;

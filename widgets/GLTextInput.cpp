@@ -108,6 +108,16 @@ bool GLTextInput::FinishTyping() {
     return std::exchange(typed_, false);
 }
 
+void GLTextInput::EndEditing() {
+    if (typed_) {
+        NotifyDone();
+    }
+}
+
+void GLTextInput::NotifyDone() {
+    NotifyText("GLTextInput::onDone", onDone, text);
+}
+
 void GLTextInput::SetText(const std::string& value, bool notify) {
     if (value != text || HasSelection()) {
         Redraws().Request();
@@ -261,6 +271,7 @@ bool GLTextInput::EventKeyDown(int key, bool shift, bool ctrl, bool alt) {
         case kKeyReturn:
         case kKeyKeypadEnter:
             NotifyText("GLTextInput::onSubmitted", onSubmitted, text);
+            NotifyDone();
             return true;
         case kKeyEscape:
             ReleaseFocus();
@@ -345,7 +356,12 @@ void GLTextInput::EventFocusLost() {
     pointerCaret = -1;
     scrollCells = 0;
     Redraws().Request();
-    NotifyText("GLTextInput::onLeft", onLeft, text);
+    NotifyDone();
+}
+
+void GLTextInput::EventFocusGained() {
+    GLChildWindow::EventFocusGained();
+    NotifyText("GLTextInput::onEntered", onEntered, text);
 }
 
 void GLTextInput::EventMouseOut() {

@@ -38,8 +38,10 @@ public:
     void DrawRelative(double offsetX, double offsetY) override;
     // Clears the hover flag only: a drag goes on outside the field.
     void EventMouseOut() override;
-    // The selection and the scroll go, a drag ends, then onLeft.
+    // The selection and the scroll go, a drag ends, then onDone.
     void EventFocusLost() override;
+    // onEntered.
+    void EventFocusGained() override;
     // Left button: the base click, then the caret to the pointer (Shift
     // extends the selection) and a drag begins.
     void EventMouseClick(int button, double x, double y) override;
@@ -69,12 +71,16 @@ public:
     // stands in the field any more.
     void SetText(const std::string& value, bool notify);
     // The grower changed the text (typing, an editing key, a cut or paste,
-    // a text set with notify) since the field was last done with: the
-    // owner has a typed text to judge, once.
+    // a text set with notify) since the owner last took it (FinishTyping):
+    // the owner has a typed text to judge, once.
     bool Typed() const { return typed_; }
-    // The field is done with (Return, left, or about to be written by its
-    // owner): answers whether it was typed into, which it no longer is.
+    // The owner took what was typed (judged, stored or dropped it):
+    // answers whether it was typed into, which it no longer is.
     bool FinishTyping();
+    // The owner ends the editing itself, about to take the field away or
+    // write over it (a rebuild, the exit, a sync): when it was typed into,
+    // onDone, as though the grower had left it.
+    void EndEditing();
     // Cursor and both selection ends to the end; caret shown.
     void MoveCursorToEnd();
     // Both selection ends are set and differ.
@@ -160,9 +166,14 @@ public:
     // Escape: the grower gives up the field (its text as it stands); the
     // field has lost the focus, and its owner may put back what it held.
     std::vector<TextListener> onCancelled;
-    // The field lost the keyboard focus (its text as it stands): the
-    // grower is done with it, by a click elsewhere, Tab or Escape.
-    std::vector<TextListener> onLeft;
+    // The grower is done with the field (its text as it stands): it was
+    // left (a click elsewhere, Tab, Escape), submitted (Return, after
+    // onSubmitted), a day was picked from a date picker's calendar, or the
+    // owner ended the editing (EndEditing). The one road by which an owner
+    // learns that a text is whole; Typed() tells whether it changed.
+    std::vector<TextListener> onDone;
+    // The field took the keyboard focus: the grower entered it.
+    std::vector<TextListener> onEntered;
     // A typed or pasted character found no room under maxLength and was
     // left out (the text as it stands); after onChanged when the text
     // changed as well.
@@ -180,6 +191,10 @@ public:
     int32_t pointerCaret = -1;
     // The clock's last step of a drag's scrolling (LineDragScroll).
     int64_t dragStepAt = 0;
+
+protected:
+    // onDone with the text.
+    void NotifyDone();
 
 private:
     bool typed_ = false;

@@ -1,12 +1,14 @@
 #include "tests/app/GrowLogFixture.h"
 
 #include "app/GLRhizodesk.h"
+#include "framework/input/KeyCodes.h"
 #include "tests/support/WindowOrder.h"
 #include "ui/GLWindow.h"
 #include "ui/Vextra.h"
 #include "widgets/GLButton.h"
 #include "widgets/GLLabel.h"
 #include "widgets/GLPropertyGrid.h"
+#include "widgets/GLTable.h"
 
 GrowLogTest::GrowLogTest() {
     databasePath = (dir / "rhizodesk" / "plants.sqlite").string();
@@ -55,6 +57,18 @@ void GrowLogTest::ClickButton(GLWindow& window, GLButton& button) {
     double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
     window.LayoutChild(&button, x1, y1, x2, y2);
     Click((x1 + x2) / 2.0, (y1 + y2) / 2.0);
+}
+
+void GrowLogTest::Retype(GLTable& table, const std::string& text) {
+    table.TakeFocus(false);
+    ASSERT_TRUE(table.editing);
+    ASSERT_TRUE(table.EventKeyDown(kKeyA, false, true, false));
+    if (text.empty()) {
+        ASSERT_TRUE(table.EventKeyDown(kKeyBackspace, false, false, false));
+    }
+    for (const char c : text) {
+        ASSERT_TRUE(table.EventChar(static_cast<unsigned char>(c)));
+    }
 }
 
 std::string GrowLogTest::GridValue(const GLPropertyGrid& grid, const std::string& label) {

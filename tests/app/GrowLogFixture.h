@@ -12,6 +12,7 @@
 
 class GLButton;
 class GLPropertyGrid;
+class GLTable;
 class GLRhizodesk;
 class GLWindow;
 
@@ -33,6 +34,9 @@ protected:
     GLRhizodesk* OpenMainWindow(uint32_t key);
     // A real click at the centre of the button, through the shell.
     void ClickButton(GLWindow& window, GLButton& button);
+    // The cell being edited typed over as the grower does it: the table
+    // takes the keys, Ctrl+A, then the text's bytes.
+    static void Retype(GLTable& table, const std::string& text);
     // The value of the grid's read-only row of that caption, empty when the
     // grid has no such row.
     static std::string GridValue(const GLPropertyGrid& grid, const std::string& label);

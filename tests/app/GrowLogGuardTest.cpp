@@ -4,6 +4,7 @@
 #include "app/GLRhizodesk.h"
 #include "app/RhizodeskText.h"
 
+#include "framework/input/KeyCodes.h"
 #include "framework/log/Log.h"
 #include "tests/app/GrowLogFixture.h"
 #include "tests/store/StoreTest.h"
@@ -14,6 +15,7 @@
 #include "widgets/GLLabel.h"
 #include "widgets/GLPropertyGrid.h"
 #include "widgets/GLSplitter.h"
+#include "widgets/GLTable.h"
 #include "widgets/GLTableModel.h"
 #include "widgets/GLTextInput.h"
 #include "widgets/GLTreeView.h"
@@ -134,22 +136,20 @@ TEST_F(GrowLogGuardTest, ASecondProgramOnTheDataFolderWritesNothing) {
     Field(first, "Name")->SetText("base-0-renamedA", true);
     EXPECT_EQ(Stored("SELECT Name || '|' || Strain || '|' || Tent FROM Plants"),
               "base-0-renamedA|S0|");
-    // The Tent it could not store is named as it goes.
+    // The Tent it could not store stays, shown as typed, over the Refresh.
     Refresh(second);
     EXPECT_EQ(second->properties->GetPropertyText("Name"), "base-0-renamedA");
-    EXPECT_EQ(second->statusText,
-              "Could not save plant. (attempt to write a readonly database) Not stored: Tent.");
-    Refresh(second);
+    EXPECT_EQ(second->properties->GetPropertyText("Tent"), "tentB");
     EXPECT_EQ(second->statusText, inUse);
     ExpectWritesOn(second, false);
 
-    // The first one ends: the folder is free for the second.
+    // The first one ends: the folder is free for the second, whose Refresh
+    // stores what it kept.
     Shell().CreateWindow<GLWindow>(1, 1);
     Refresh(second);
     EXPECT_FALSE(second->database.IsReadOnly());
     ExpectWritesOn(second, true);
     EXPECT_THAT(second->statusText, testing::StartsWith("Plants 1 | Veg 1"));
-    Field(second, "Tent")->SetText("tentB", true);
     EXPECT_EQ(Stored("SELECT Name || '|' || Strain || '|' || Tent FROM Plants"),
               "base-0-renamedA|S0|tentB");
 }
@@ -287,17 +287,176 @@ TEST_F(GrowLogGuardTest, ATypedEditThatMeetsALockIsStoredOnceTheLockGoes) {
     ExpectWritesOn(window, true);
     EXPECT_EQ(Stored("SELECT Name FROM Plants WHERE UUID='" + base.UUID + "'"), "base-0AB");
     EXPECT_EQ(Field(window, "Name")->text, "base-0AB");
+}
 
-    // Another plant chosen while the lock still holds: the typed text could
-    // not be stored, and the status line says so.
-    sqlite3_busy_timeout(window->database.Handle(), 100);
+// Under either lock (reads allowed, or none), a key's change that waits
+// outlives every command that shows the grid again: another plant chosen,
+// Refresh. The frame loop stores it once the lock goes, into its own plant
+// whichever is shown by then, and the lists and the tree follow it.
+TEST_F(GrowLogGuardTest, AWaitingChangeOutlivesTheCommandsAndIsStoredOnceTheLockGoes) {
+    struct Case {
+        const char* name;
+        bool exclusive;
+        bool refresh;
+    };
+    const Case cases[] = {{"reads allowed, another plant chosen", false, false},
+                          {"reads allowed, Refresh", false, true},
+                          {"no reads, another plant chosen", true, false},
+                          {"no reads, Refresh", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExecSql(database.Handle(), "DELETE FROM Plants;");
+        const Plant base = MakePlant(std::string("base-") + (c.refresh ? "R" : "C"));
+        const Plant other = MakePlant("other");
+        GLRhizodesk* window = OpenWindow(1);
+        Choose(window, "plant:" + base.UUID);
+        GLTextInput* name = Field(window, "Name");
+        name->TakeFocus(false);
+        OtherConnection locker(databasePath);
+        c.exclusive ? locker.Lock() : locker.LockWrites();
+        name->SetText(base.Name + "Q", true);
+        ASSERT_TRUE(window->properties->WaitsForLock());
+        if (c.refresh) {
+            Refresh(window);
+        } else {
+            Choose(window, "plant:" + other.UUID);
+        }
+        EXPECT_TRUE(window->properties->WaitsForLock());
+        if (c.exclusive) {
+            // Not read: the grid shows the plant typed into still, or
+            // writes are off until the file answers.
+            EXPECT_EQ(window->statusText, c.refresh ? "Could not read plant database. " +
+                                                          databasePath + ": database is locked"
+                                                    : NotShownForLockText("other", base.Name));
+        } else {
+            EXPECT_THAT(window->statusText,
+                        testing::HasSubstr("waiting to store: Name \"" + base.Name + "Q\""));
+        }
+        if (!c.exclusive) {
+            // Shown again, it shows what was typed.
+            Choose(window, "plant:" + base.UUID);
+            EXPECT_EQ(Field(window, "Name")->text, base.Name + "Q");
+            Choose(window, "plant:" + other.UUID);
+        }
+        locker.Release();
+        for (int frame = 0; frame < 3; ++frame) {
+            window->nextLockRetry = {};
+            window->RetryWaitingSaves();
+        }
+        EXPECT_EQ(Stored("SELECT Name FROM Plants WHERE UUID='" + base.UUID + "'"),
+                  base.Name + "Q");
+        EXPECT_EQ(Stored("SELECT Name FROM Plants WHERE UUID='" + other.UUID + "'"), "other");
+        EXPECT_FALSE(window->properties->HoldsUnstored());
+        ExpectWritesOn(window, true);
+        EXPECT_THAT(window->statusText, testing::StartsWith("Plants 2 | Veg 2"));
+        const auto listed = std::find_if(window->plants.begin(), window->plants.end(),
+                                         [&](const Plant& p) { return p.UUID == base.UUID; });
+        ASSERT_NE(listed, window->plants.end());
+        EXPECT_EQ(listed->Name, base.Name + "Q");
+        Shell().CreateWindow<GLWindow>(1, 1);
+    }
+}
+
+// The exit names a waiting change of a plant no longer shown, with its text.
+TEST_F(GrowLogGuardTest, TheExitNamesAWaitingChangeOfAPlantNoLongerShown) {
+    const Plant base = MakePlant("base-1");
+    const Plant other = MakePlant("other");
+    GLRhizodesk* window = OpenWindow(1);
+    Choose(window, "plant:" + base.UUID);
+    OtherConnection locker(databasePath);
     locker.LockWrites();
-    Field(window, "Name")->SetText("base-0ABC", true);
+    Field(window, "Name")->SetText("base-1Q", true);
     Choose(window, "plant:" + other.UUID);
-    EXPECT_EQ(window->statusText, "Could not save plant. (database is locked) Not stored: Name.");
-    EXPECT_EQ(Field(window, "Name")->text, "other");
+    testing::internal::CaptureStderr();
+    window->StoreTypedBeforeExit();
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                testing::HasSubstr("Not stored at exit: plant \"base-1\": Name \"base-1Q\". "
+                                   "Could not save plant. (database is locked)"));
     locker.Release();
-    EXPECT_EQ(Stored("SELECT Name FROM Plants WHERE UUID='" + base.UUID + "'"), "base-0AB");
+    EXPECT_EQ(Stored("SELECT Name FROM Plants WHERE UUID='" + base.UUID + "'"), "base-1");
+}
+
+// Writes that went off as a Refresh met another program's lock come back by
+// themselves once the file answers: what waited is stored and the line no
+// longer says "locked". A file replaced meanwhile is said, and its Refresh
+// waits for the grower, as always.
+TEST_F(GrowLogGuardTest, WritesOffForALockComeBackByThemselves) {
+    const Plant base = MakePlant("base-2");
+    GLRhizodesk* window = OpenWindow(1);
+    Choose(window, "plant:" + base.UUID);
+    OtherConnection locker(databasePath);
+    locker.Lock();
+    Field(window, "Name")->SetText("base-2Q", true);
+    Refresh(window);
+    EXPECT_EQ(window->statusText,
+              "Could not read plant database. " + databasePath + ": database is locked");
+    ExpectWritesOn(window, false);
+    // Still locked: nothing changes, and nothing waits.
+    const auto start = std::chrono::steady_clock::now();
+    window->nextLockRetry = {};
+    window->RetryWaitingSaves();
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::steady_clock::now() - start)
+                  .count(),
+              PlantDatabase::kBusyTimeoutMs / 2);
+    ExpectWritesOn(window, false);
+    locker.Release();
+    window->nextLockRetry = {};
+    window->RetryWaitingSaves();
+    ExpectWritesOn(window, true);
+    EXPECT_EQ(Stored("SELECT Name FROM Plants"), "base-2Q");
+    EXPECT_THAT(window->statusText, testing::StartsWith("Plants 1 | Veg 1"));
+    testing::internal::CaptureStderr();
+    window->StoreTypedBeforeExit();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    // Off again for a lock; the file is replaced before it goes.
+    locker.Lock();
+    Refresh(window);
+    ExpectWritesOn(window, false);
+    locker.Release();
+    const std::string copy = databasePath + ".copy";
+    std::filesystem::copy_file(databasePath, copy);
+    std::filesystem::rename(copy, databasePath);
+    window->nextLockRetry = {};
+    window->RetryWaitingSaves();
+    EXPECT_EQ(window->statusText, GrowLogReplacedText(databasePath));
+    ExpectWritesOn(window, false);
+    Refresh(window);
+    ExpectWritesOn(window, true);
+}
+
+// A record the lock keeps from being read is not shown: the tree goes back
+// to the plant the grid shows, the line says why, the choice waited once,
+// and the next key edits the plant the tree highlights.
+TEST_F(GrowLogGuardTest, TheTreeStaysOnTheShownPlantWhenTheChosenOneCannotBeRead) {
+    const Plant first = MakePlant("Plant 1");
+    const Plant second = MakePlant("Plant 2");
+    GLRhizodesk* window = OpenWindow(1);
+    Choose(window, "plant:" + first.UUID);
+    OtherConnection locker(databasePath);
+    locker.Lock();
+    const auto start = std::chrono::steady_clock::now();
+    Choose(window, "plant:" + second.UUID);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::steady_clock::now() - start)
+                  .count(),
+              2 * PlantDatabase::kBusyTimeoutMs);
+    ASSERT_NE(window->plantTree->selected, nullptr);
+    EXPECT_EQ(window->plantTree->selected->key, "plant:" + first.UUID);
+    EXPECT_EQ(Field(window, "Name")->text, "Plant 1");
+    EXPECT_EQ(window->statusText, NotShownForLockText("Plant 2", "Plant 1"));
+    EXPECT_EQ(window->statusText,
+              "Another program holds the grow log; \"Plant 2\" cannot be read now, so \"Plant "
+              "1\" stays shown: choose it again once that program lets go.");
+    Field(window, "Name")->SetText("Plant 1X", true);
+    locker.Release();
+    window->nextLockRetry = {};
+    window->RetryWaitingSaves();
+    EXPECT_EQ(Stored("SELECT group_concat(Name, '|') FROM (SELECT Name FROM Plants ORDER BY ID)"),
+              "Plant 1X|Plant 2");
+    Choose(window, "plant:" + second.UUID);
+    EXPECT_EQ(Field(window, "Name")->text, "Plant 2");
 }
 
 // On a full disk a save and an export say why, in the engine's and the
@@ -549,6 +708,40 @@ TEST_F(GrowLogGuardTest, APlantDeletedElsewhereIsSaidAndLeavesTheGridAndTheTimel
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+// A plant deleted elsewhere while one of its harvest fields is typed is
+// named, with what was typed, as its own rows name it; no harvest, event
+// or plant comes back into the file.
+TEST_F(GrowLogGuardTest, AHarvestTypedForAPlantDeletedElsewhereNamesThePlant) {
+    const Plant weighed = MakePlant("Weighed");
+    const Plant dated = MakePlant("Dated");
+    GLRhizodesk* window = OpenWindow(1);
+    const struct {
+        const Plant& plant;
+        const char* typed;
+        const char* label;
+    } cases[] = {
+        {weighed, "42", "Dry Weight (g)"},
+        {dated, "2026-05-03", "Harvest Date"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Choose(window, "plant:" + c.plant.UUID);
+        GLTextInput* field = &c.plant == &weighed ? window->properties->dryWeightInput
+                                                  : Field(window, "HarvestDate");
+        field->TakeFocus(false);
+        field->SetText(c.typed, true);
+        ExecSql(database.Handle(), "DELETE FROM Plants WHERE UUID='" + c.plant.UUID + "';");
+        field->ReleaseFocus();
+        EXPECT_EQ(window->statusText,
+                  std::string("This plant was deleted elsewhere; what you typed was not stored: ") +
+                      c.label + " \"" + c.typed + "\".");
+        EXPECT_EQ(Stored("SELECT (SELECT COUNT(*) FROM Plants WHERE UUID='" + c.plant.UUID +
+                         "') || '|' || (SELECT COUNT(*) FROM HarvestRecords) || '|' || "
+                         "(SELECT COUNT(*) FROM PlantEvents)"),
+                  "0|0|0");
+    }
+}
+
 // Each refusal of a strain's save names its own reason: an empty name, a
 // name another strain has, a lock, the strain deleted elsewhere.
 TEST_F(GrowLogGuardTest, EachRefusedStrainSaveNamesItsOwnReason) {
@@ -641,8 +834,9 @@ TEST_F(GrowLogGuardTest, ARefusedEditIsSaidUntilItIsStored) {
     locker.Lock();
     window->photoWindow.UpdateCell(0, 1, "second bud");
     window->timeline->UpdateEventCell(0, 2, "later");
-    EXPECT_EQ(window->statusText,
-              "Another program holds the grow log; waiting to store: Details \"later\".");
+    // What every window holds waiting is named.
+    EXPECT_EQ(window->statusText, "Another program holds the grow log; waiting to store: Details "
+                                  "\"later\", Caption \"second bud\".");
     locker.Release();
     // The frame loop stores the event and the caption, with no further key.
     window->nextLockRetry = {};
@@ -736,15 +930,107 @@ TEST_F(GrowLogGuardTest, NoKeysSaveWaitsForAnotherProgramsLock) {
     };
     waitsNot("leaving Name", [&] { Field(window, "Tent")->TakeFocus(false); });
     EXPECT_TRUE(window->properties->WaitsForLock());
+    waitsNot("Return in Details", [&] { window->timeline->UpdateEventCell(0, 2, "earlier"); });
     waitsNot("Delete on Details", [&] { window->timeline->ClearCells(0, 2, 0, 2); });
     waitsNot("a caption's Return", [&] { window->photoWindow.UpdateCell(0, 1, "bud"); });
+    // What waits is named, every window's together, a clear with what it
+    // empties.
+    EXPECT_EQ(window->statusText,
+              "Another program holds the grow log; waiting to store: Name \"base-0A\", Details "
+              "\"\" (was \"early\"), Caption \"bud\".");
     locker.Release();
     window->nextLockRetry = {};
     window->RetryWaitingSaves();
     EXPECT_EQ(Stored("SELECT Name FROM Plants"), "base-0A");
     EXPECT_EQ(Stored("SELECT Details FROM PlantEvents"), "");
     EXPECT_EQ(Stored("SELECT Caption FROM PlantPhotos"), "bud");
-    EXPECT_THAT(window->statusText, testing::StartsWith("Plants 1 | "));
+    // The clear is said once stored, as one that did not wait.
+    EXPECT_EQ(window->statusText, "Cleared the Details of the 2024-01-01 Note: \"early\".");
+}
+
+// Another program commits the caption being typed: Return stores nothing
+// of it, and the main window's line names what was typed over its status
+// updates and the edit of another cell, until an edit of that cell begins
+// again, which edits the file's caption.
+TEST_F(GrowLogGuardTest, ACaptionChangedElsewhereIsNamedUntilItsCellIsEditedAgain) {
+    const Plant plant = MakePlant("base-0");
+    GLRhizodesk* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowAnEventAndAPhoto(plant, window));
+    GLTable* table = window->photoWindow.Table();
+    table->TakeFocus(false);
+    const auto editCell = [&](int column) {
+        table->SelectCell(0, column);
+        ASSERT_TRUE(table->EventKeyDown(kKeyF2, false, false, false));
+        ASSERT_TRUE(table->editing);
+    };
+    const std::string counts = window->statusText;
+    ASSERT_THAT(counts, testing::StartsWith("Plants 1 | "));
+    // The status line as a later action of the grower shows it.
+    const auto updated = [&] {
+        window->BeginAction();
+        window->UpdateStatus();
+        return window->statusText;
+    };
+    ASSERT_NO_FATAL_FAILURE(editCell(1));
+    for (const char c : std::string("mine")) {
+        ASSERT_TRUE(table->EventChar(static_cast<unsigned char>(c)));
+    }
+    OtherConnection other(databasePath);
+    other.Exec("UPDATE PlantPhotos SET Caption='theirs';");
+    ASSERT_TRUE(table->EventKeyDown(kKeyReturn, false, false, false));
+    const std::string said = "Changed elsewhere meanwhile, so not stored: Caption \"mine\".";
+    EXPECT_EQ(window->statusText, said);
+    EXPECT_EQ(Stored("SELECT Caption FROM PlantPhotos"), "theirs");
+    EXPECT_EQ(table->GetModel()->CellText(0, 1), "theirs");
+    EXPECT_EQ(updated(), said);
+    ASSERT_NO_FATAL_FAILURE(editCell(0));
+    ASSERT_TRUE(table->EventKeyDown(kKeyEscape, false, false, false));
+    EXPECT_EQ(updated(), said);
+
+    ASSERT_NO_FATAL_FAILURE(editCell(1));
+    EXPECT_EQ(table->editBuffer, "theirs");
+    EXPECT_EQ(window->statusText, counts);
+    ASSERT_TRUE(table->EventChar('!'));
+    ASSERT_TRUE(table->EventKeyDown(kKeyReturn, false, false, false));
+    EXPECT_EQ(Stored("SELECT Caption FROM PlantPhotos"), "theirs!");
+    EXPECT_EQ(window->statusText, counts);
+}
+
+// A key that waited for another program's lock, stored once the lock goes,
+// finds the details it was typed into changed by that program meanwhile:
+// the cell's edit ends as at any key's save, so what is typed next is not
+// stored over the other program's text.
+TEST_F(GrowLogGuardTest, DetailsChangedUnderALockEndTheirEditOnceItGoes) {
+    const Plant plant = MakePlant("base-0");
+    GLRhizodesk* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowAnEventAndAPhoto(plant, window));
+    GLTable* table = window->timelineTable;
+    table->TakeFocus(false);
+    table->SelectCell(0, 2);
+    ASSERT_TRUE(table->EventKeyDown(kKeyF2, false, false, false));
+    const auto keys = [&](const std::string& bytes) {
+        for (const char c : bytes) {
+            table->EventChar(static_cast<unsigned char>(c));
+        }
+    };
+    keys("!");
+    ASSERT_EQ(Stored("SELECT Details FROM PlantEvents"), "early!");
+    OtherConnection locker(databasePath);
+    locker.LockWrites();
+    keys("?");
+    ASSERT_TRUE(window->timeline->WaitsForLock());
+    locker.Exec("UPDATE PlantEvents SET Details='theirs';");
+    locker.Release();
+    window->nextLockRetry = {};
+    window->RetryWaitingSaves();
+    EXPECT_FALSE(window->timeline->WaitsForLock());
+    const std::string said = "Changed elsewhere meanwhile, so not stored: Details \"early!?\".";
+    EXPECT_EQ(window->statusText, said);
+    EXPECT_FALSE(table->editing);
+    keys(" more");
+    EXPECT_EQ(Stored("SELECT Details FROM PlantEvents"), "theirs");
+    EXPECT_EQ(window->timelineModel->CellText(0, 2), "theirs");
+    EXPECT_EQ(window->statusText, said);
 }
 
 // A backup tool's way: it locks the grow log (a Refresh then turns writes

@@ -11,9 +11,26 @@
 #include "widgets/GLTable.h"
 #include "widgets/GLTableModel.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
 namespace {
+
+// Another program's two ways of holding the grow log, as a backup tool
+// does: its writes only, or its reads too.
+struct LockMode {
+    const char* name;
+    void (OtherConnection::*hold)() const;
+};
+constexpr LockMode kLockModes[] = {{"BEGIN IMMEDIATE", &OtherConnection::LockWrites},
+                                   {"BEGIN EXCLUSIVE", &OtherConnection::Lock}};
+constexpr const char* kWaiting = "Another program holds the grow log; waiting to store: ";
 
 class HealthWindowTest : public GrowLogTest {
 protected:
@@ -28,10 +45,33 @@ protected:
         return list;
     }
     GLButton* Button(int key) { return dynamic_cast<GLButton*>(health.Window()->GetChild(key)); }
+    HealthObservation Observe(const Plant& plant, const std::string& date,
+                              const std::string& issue) {
+        HealthObservation observation;
+        observation.PlantUUID = plant.UUID;
+        observation.ObservationDate = date;
+        observation.Issue = issue;
+        EXPECT_TRUE(store.AddHealthObservation(observation)) << issue;
+        return observation;
+    }
+    std::string Cell(int row, int column) const {
+        return health.Table()->GetModel()->CellText(row, column);
+    }
+    std::string Said() const { return health.Window()->statusText; }
+    // The connection gives up on a lock at once, until a key's quick try
+    // sets its busy timeout back: the lock is certain.
+    void WaitNotForLocks() { sqlite3_busy_timeout(database.Handle(), 0); }
 
     Plant alpha;
     HealthWindow health;
 };
+
+// The frame loop's retry; what its stores say.
+std::string Retry(HealthWindow& health) {
+    std::string said;
+    health.RetryWaiting(said);
+    return said;
+}
 
 } // namespace
 
@@ -325,4 +365,280 @@ TEST_F(HealthWindowTest, AnEditedRowTakesItsPlaceWithoutTheListReadAgain) {
     EXPECT_EQ(model.CellText(1, 3), "");
     health.Refresh();
     EXPECT_EQ(health.Table()->GetModel()->CellText(1, 3), "neem");
+}
+
+// Return and Delete in the table under another program's lock come back
+// at once, as does the frame loop's retry; the connection's busy timeout
+// is for commands.
+TEST_F(HealthWindowTest, NoKeyOfTheWindowWaitsForAnotherProgramsLock) {
+    Observe(alpha, "2026-01-02", "Spots");
+    health.ShowPlant(&alpha);
+    health.Open();
+    health.UpdateCell(0, 4, "under the leaves");
+    GLTable& table = *health.Table();
+    table.TakeFocus(false);
+    for (const LockMode& mode : kLockModes) {
+        SCOPED_TRACE(mode.name);
+        OtherConnection locker(databasePath);
+        (locker.*mode.hold)();
+        const auto waitsNot = [&](const char* what, const std::function<void()>& key) {
+            const auto start = std::chrono::steady_clock::now();
+            key();
+            const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - start);
+            EXPECT_LT(tookMs.count(), PlantDatabase::kBusyTimeoutMs / 2) << what << " waited";
+            EXPECT_THAT(Said(), testing::StartsWith(kWaiting)) << what;
+        };
+        waitsNot("Return in Issue", [&] {
+            table.BeginEdit(0, 1);
+            Retype(table, std::string("Mites ") + mode.name);
+            ASSERT_TRUE(table.EventKeyDown(kKeyReturn, false, false, false));
+        });
+        waitsNot("Delete on Notes", [&] {
+            table.SelectCell(0, 4);
+            ASSERT_TRUE(table.EventKeyDown(kKeyDelete, false, false, false));
+        });
+        waitsNot("the frame loop's retry", [&] { Retry(health); });
+        EXPECT_TRUE(health.WaitsForLock());
+        locker.Release();
+        Retry(health);
+        EXPECT_FALSE(health.WaitsForLock());
+        EXPECT_EQ(Stored(alpha)[0].Issue, std::string("Mites ") + mode.name);
+        EXPECT_EQ(Stored(alpha)[0].Notes, "");
+        health.UpdateCell(0, 4, "under the leaves");
+    }
+}
+
+// An edit or a clear that meets the lock is kept as the grower made it:
+// the cells show it, the line and RefusedText say what waits, and the
+// frame loop stores it once the lock goes, the file's other fields kept.
+TEST_F(HealthWindowTest, AKeyThatMeetsALockIsShownSaidAndStoredOnceTheLockGoes) {
+    int savedCalls = 0;
+    health.saved = [&] { ++savedCalls; };
+    for (const LockMode& mode : kLockModes) {
+        SCOPED_TRACE(mode.name);
+        ExecSql(database.Handle(), "DELETE FROM PlantHealthObservations;");
+        const HealthObservation spots = Observe(alpha, "2026-01-02", "Spots");
+        ExecSql(database.Handle(),
+                "UPDATE PlantHealthObservations SET Treatment='neem', Notes='under the leaves';");
+        health.ShowPlant(&alpha);
+        health.Open();
+        savedCalls = 0;
+        OtherConnection locker(databasePath);
+        (locker.*mode.hold)();
+        health.UpdateCell(0, 2, "9");
+        EXPECT_EQ(Said(), std::string(kWaiting) + "Severity \"5\".");
+        health.UpdateCell(0, 1, "Mites");
+        health.ClearCells(0, 4, 0, 4);
+        EXPECT_EQ(health.Table()->GetModel()->rows[0],
+                  (std::vector<std::string>{"2026-01-02", "Mites", "5", "neem", ""}));
+        EXPECT_THAT(Said(), testing::StartsWith(std::string(kWaiting) +
+                                                "Issue \"Mites\", Severity \"5\", Notes "));
+        // The main window names them with what its other parts hold waiting.
+        EXPECT_EQ(health.RefusedText(), "");
+        EXPECT_EQ(health.LockedValues().size(), 3u);
+        EXPECT_TRUE(health.WaitsForLock());
+        EXPECT_TRUE(health.HoldsUnstored());
+        Retry(health);
+        EXPECT_TRUE(health.WaitsForLock());
+        EXPECT_EQ(savedCalls, 0);
+        // What another program stored meanwhile stays.
+        locker.Exec("UPDATE PlantHealthObservations SET Treatment='flush';");
+        locker.Release();
+
+        // The clear that waited is said as one that did not wait.
+        const std::string cleared =
+            "Cleared the Notes of the observation of 2026-01-02: \"under the leaves\".";
+        EXPECT_EQ(Retry(health), cleared);
+        EXPECT_FALSE(health.WaitsForLock());
+        EXPECT_FALSE(health.HoldsUnstored());
+        const HealthObservation stored = Stored(alpha).at(0);
+        EXPECT_EQ(stored.ID, spots.ID);
+        EXPECT_EQ(stored.Issue, "Mites");
+        EXPECT_EQ(stored.Severity, 5);
+        EXPECT_EQ(stored.Treatment, "flush");
+        EXPECT_EQ(stored.Notes, "");
+        EXPECT_EQ(health.Table()->GetModel()->rows[0],
+                  (std::vector<std::string>{"2026-01-02", "Mites", "5", "flush", ""}));
+        EXPECT_EQ(Said(), cleared);
+        EXPECT_EQ(health.RefusedText(), "");
+        EXPECT_EQ(savedCalls, 0);
+    }
+}
+
+// A draft waiting for the lock stays when another plant is shown, and is
+// stored by the frame loop after. One still waiting at exit is named with
+// its text.
+TEST_F(HealthWindowTest, AWaitingDraftOutlivesAnotherPlantShownAndIsNamedAtExit) {
+    const Plant beta = MakePlant("Beta");
+    Observe(beta, "2024-05-05", "Webs");
+    for (const LockMode& mode : kLockModes) {
+        SCOPED_TRACE(mode.name);
+        ExecSql(database.Handle(),
+                "DELETE FROM PlantHealthObservations WHERE PlantUUID='" + alpha.UUID + "';");
+        Observe(alpha, "2026-01-02", "Spots");
+        health.ShowPlant(&alpha);
+        health.Open();
+        OtherConnection locker(databasePath);
+        (locker.*mode.hold)();
+        health.UpdateCell(0, 3, "neem");
+        health.ShowPlant(&beta);
+        EXPECT_TRUE(health.HoldsUnstored());
+        EXPECT_TRUE(health.WaitsForLock());
+        locker.Release();
+        Retry(health);
+        EXPECT_EQ(Stored(alpha).at(0).Treatment, "neem");
+        ASSERT_EQ(health.Table()->GetRowCount(), 1);
+        EXPECT_EQ(Cell(0, 1), "Webs");
+        EXPECT_EQ(Said(), "");
+        EXPECT_FALSE(health.HoldsUnstored());
+        EXPECT_FALSE(health.WaitsForLock());
+    }
+
+    OtherConnection locker(databasePath);
+    locker.LockWrites();
+    health.UpdateCell(0, 4, "on the tips");
+    WaitNotForLocks();
+    std::vector<std::string> lines;
+    health.StoreBeforeExit(true, lines);
+    EXPECT_EQ(lines, std::vector<std::string>{
+                         "Not stored at exit: observation of 2024-05-05: Notes \"on the tips\". "
+                         "Could not save observation. (database is locked)"});
+    EXPECT_FALSE(health.HoldsUnstored());
+    locker.Release();
+    EXPECT_EQ(Stored(beta).at(0).Notes, "");
+}
+
+// A draft the store refuses for a reason of its own is said, shown and
+// stored by the next change; one of an observation deleted elsewhere is
+// said with what was typed and named at exit, as is one still refused.
+TEST_F(HealthWindowTest, ARefusedEditIsKeptUntilStoredAndNamedAtExit) {
+    Observe(alpha, "2024-01-01", "Spots");
+    Observe(alpha, "2024-02-01", "Mold");
+    health.ShowPlant(&alpha);
+    health.Open();
+    ASSERT_EQ(Cell(1, 1), "Spots");
+    const std::string refuse = "CREATE TRIGGER refuse BEFORE UPDATE ON PlantHealthObservations "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END;";
+    ExecSql(database.Handle(), refuse);
+    health.UpdateCell(1, 3, "neem");
+    EXPECT_EQ(Said(), "Could not save observation. Not stored: Treatment.");
+    EXPECT_EQ(health.RefusedText(), Said());
+    EXPECT_FALSE(health.WaitsForLock());
+    EXPECT_EQ(Cell(1, 3), "neem");
+    health.Refresh();
+    EXPECT_EQ(Cell(1, 3), "neem");
+    EXPECT_EQ(Stored(alpha).at(1).Treatment, "");
+
+    // The next change stores it, and its row shows what the file took.
+    ExecSql(database.Handle(), "DROP TRIGGER refuse;");
+    health.UpdateCell(0, 3, "flush");
+    EXPECT_EQ(Stored(alpha).at(1).Treatment, "neem");
+    EXPECT_EQ(Stored(alpha).at(0).Treatment, "flush");
+    EXPECT_EQ(Cell(1, 3), "neem");
+    EXPECT_EQ(Said(), "");
+    EXPECT_FALSE(health.HoldsUnstored());
+    // Its next edit goes on from what was stored, changed by no one else.
+    health.UpdateCell(1, 3, "neem oil");
+    EXPECT_EQ(Stored(alpha).at(1).Treatment, "neem oil");
+    EXPECT_EQ(Said(), "");
+
+    // Still refused at exit.
+    ExecSql(database.Handle(), refuse);
+    health.UpdateCell(1, 4, "later");
+    std::vector<std::string> lines;
+    health.StoreBeforeExit(true, lines);
+    EXPECT_EQ(lines, std::vector<std::string>{"Not stored at exit: observation of 2024-01-01: "
+                                              "Notes \"later\". Could not save observation."});
+    ExecSql(database.Handle(), "DROP TRIGGER refuse;");
+
+    // Deleted elsewhere meanwhile: no later try stores it.
+    ExecSql(database.Handle(), "DELETE FROM PlantHealthObservations WHERE Issue='Mold';");
+    health.UpdateCell(0, 1, "gone");
+    EXPECT_EQ(Said(), "This observation was deleted elsewhere; what you typed was not stored: "
+                      "Issue \"gone\".");
+    EXPECT_EQ(health.RefusedText(), "");
+    EXPECT_TRUE(health.HoldsUnstored());
+    lines.clear();
+    health.StoreBeforeExit(true, lines);
+    EXPECT_EQ(lines, std::vector<std::string>{"Not stored at exit: observation of 2024-02-01: "
+                                              "Issue \"gone\". This observation was deleted "
+                                              "elsewhere."});
+
+    // A cell still being typed into at exit is committed and stored.
+    GLTable& table = *health.Table();
+    table.BeginEdit(1, 4);
+    Retype(table, "at exit");
+    EXPECT_TRUE(health.HoldsUnstored());
+    lines.clear();
+    health.StoreBeforeExit(true, lines);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(Stored(alpha).at(0).Notes, "at exit");
+}
+
+// A draft typed against a grow log since replaced is never stored into
+// the open one: DropOtherFiles hands back what it held, and the cells show
+// the observation as read.
+TEST_F(HealthWindowTest, ADraftOfAReplacedGrowLogIsDroppedNotStored) {
+    uint64_t file = 1;
+    health.openFile = [&] { return file; };
+    Observe(alpha, "2026-01-02", "Spots");
+    health.ShowPlant(&alpha);
+    health.Open();
+    {
+        OtherConnection locker(databasePath);
+        locker.LockWrites();
+        health.UpdateCell(0, 1, "Mites");
+        locker.Release();
+    }
+    // The rows shown are still the old file's: what is typed into them
+    // joins the draft.
+    file = 2;
+    Retry(health);
+    health.UpdateCell(0, 3, "neem");
+    EXPECT_EQ(Stored(alpha).at(0).Issue, "Spots");
+    EXPECT_EQ(Stored(alpha).at(0).Treatment, "");
+    EXPECT_TRUE(health.HoldsUnstored());
+
+    std::vector<TypedValue> typed;
+    health.DropOtherFiles(typed);
+    ASSERT_EQ(typed.size(), 2u);
+    EXPECT_EQ(typed[0].label + " " + typed[0].text, "Issue Mites");
+    EXPECT_EQ(typed[1].label + " " + typed[1].text, "Treatment neem");
+    EXPECT_FALSE(health.HoldsUnstored());
+    EXPECT_FALSE(health.WaitsForLock());
+    EXPECT_EQ(Cell(0, 1), "Spots");
+    EXPECT_EQ(Cell(0, 3), "");
+    std::vector<std::string> lines;
+    health.StoreBeforeExit(true, lines);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(Stored(alpha).at(0).Issue, "Spots");
+}
+
+// A read that meets another program's lock leaves the table empty and says
+// why; the frame loop reads again, and once the file answers the rows show
+// with no further click and the line says no more.
+TEST_F(HealthWindowTest, AReadThatMetTheLockIsReadAgainOnceTheLockGoes) {
+    Observe(alpha, "2026-01-02", "Spots");
+    const Plant beta = MakePlant("Beta");
+    Observe(beta, "2024-05-05", "Webs");
+    health.ShowPlant(&alpha);
+    health.Open();
+    OtherConnection locker(databasePath);
+    locker.Lock();
+    WaitNotForLocks();
+    health.ShowPlant(&beta);
+    EXPECT_EQ(health.Table()->GetRowCount(), 0);
+    EXPECT_EQ(Said(), "Could not read health observations. (database is locked)");
+    EXPECT_TRUE(health.WaitsForLock());
+    EXPECT_FALSE(health.HoldsUnstored());
+    Retry(health);
+    EXPECT_TRUE(health.WaitsForLock());
+    EXPECT_EQ(health.Table()->GetRowCount(), 0);
+    locker.Release();
+    Retry(health);
+    EXPECT_FALSE(health.WaitsForLock());
+    ASSERT_EQ(health.Table()->GetRowCount(), 1);
+    EXPECT_EQ(Cell(0, 1), "Webs");
+    EXPECT_EQ(Said(), "");
 }

@@ -74,6 +74,13 @@ protected:
         ASSERT_EQ(Grid().propertyEditors.count(key), 1u) << key;
         Grid().propertyEditors.at(key)->SetText(text, true);
     }
+    // The user types the whole text into the field and leaves it.
+    static void Enter(GLTextInput* field, const std::string& text) {
+        ASSERT_NE(field, nullptr);
+        field->TakeFocus(false);
+        field->SetText(text, true);
+        field->ReleaseFocus();
+    }
     std::vector<std::string> TimelineColumn(int column) const {
         std::vector<std::string> cells;
         for (int row = 0; row < window->timelineModel->RowCount(); ++row) {

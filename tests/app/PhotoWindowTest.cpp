@@ -544,7 +544,7 @@ TEST_F(PhotoWindowTest, ACellTheStoreRefusesIsKeptTriedAgainAndNamedAtExit) {
     GLTable* table = photos.Table();
     table->TakeFocus(false);
     table->BeginEdit(rowOf(plain), 0);
-    table->SetEditText("2024-01-01");
+    Retype(*table, "2024-01-01");
     ASSERT_TRUE(table->EventKeyDown(kKeyReturn, false, false, false));
     EXPECT_EQ(LastStatus(), "Could not save photo. Not stored: Date.");
     EXPECT_EQ(storedOf(plain).PhotoDate, today);
@@ -581,7 +581,7 @@ TEST_F(PhotoWindowTest, ACellTheStoreRefusesIsKeptTriedAgainAndNamedAtExit) {
                                               "\"gone\". This photo was deleted elsewhere."});
     // A cell still being typed into at exit is committed.
     table->BeginEdit(rowOf(plain), 1);
-    table->SetEditText("at exit");
+    Retype(*table, "at exit");
     lines.clear();
     photos.StoreBeforeExit(true, lines);
     EXPECT_TRUE(lines.empty());

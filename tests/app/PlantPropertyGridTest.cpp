@@ -7,6 +7,7 @@
 #include "store/RecordField.h"
 #include "tests/app/GrowLogRecordsFixture.h"
 #include "ui/GLWindow.h"
+#include "ui/KeyRouting.h"
 #include "ui/Notify.h"
 #include "ui/Vextra.h"
 #include "widgets/GLDatePicker.h"
@@ -76,6 +77,13 @@ protected:
         ASSERT_TRUE(properties.propertyEditors.count(key)) << key;
         properties.propertyEditors.at(key)->TakeFocus(false);
         properties.propertyEditors.at(key)->SetText(text, true);
+    }
+    // The user types the whole text into the field and leaves it.
+    static void Enter(GLTextInput* field, const std::string& text) {
+        ASSERT_NE(field, nullptr);
+        field->TakeFocus(false);
+        field->SetText(text, true);
+        field->ReleaseFocus();
     }
     static void Choose(GLDropdown* list, const std::string& item) {
         ASSERT_NE(list, nullptr);
@@ -471,7 +479,7 @@ TEST_F(PlantPropertyGridTest, AHarvestDateBeingRetypedReDatesNothing) {
 
     Type("HarvestDate", "2026-01-20");
     EXPECT_EQ(dates(), "2026-01-15|2026-01-15|2026-01-15");
-    NotifyListeners("GLTextInput::onSubmitted", field->onSubmitted, field->text);
+    ASSERT_TRUE(field->EventKeyDown(kKeyReturn, false, false, false));
     EXPECT_EQ(dates(), "2026-01-20|2026-01-20|2026-01-20");
     EXPECT_EQ(Sql("SELECT Details FROM PlantEvents"), "Wet 300.0 g | Dry 0.0 g");
     Type("HarvestDate", "2026-01-22");
@@ -622,20 +630,20 @@ TEST_F(PlantPropertyGridTest, HarvestRowsStoreTheRecordWhenItChanges) {
     EXPECT_EQ(Harvests(), 0);
     EXPECT_EQ(properties.qualityInput->text, "");
 
-    properties.qualityInput->SetText("15", true);
+    Enter(properties.qualityInput, "15");
     EXPECT_EQ(Harvests(), 1);
     EXPECT_TRUE(harvestExists);
     EXPECT_EQ(Sql("SELECT QualityRating FROM HarvestRecords"), "10.0");
     EXPECT_EQ(Sql("SELECT HarvestDate FROM HarvestRecords"), TodayDate());
-    properties.seedYieldInput->SetText("2.5", true);
+    Enter(properties.seedYieldInput, "2.5");
     EXPECT_EQ(Sql("SELECT SeedYield FROM HarvestRecords"), "3");
-    properties.seedYieldInput->SetText("-4", true);
+    Enter(properties.seedYieldInput, "-4");
     EXPECT_EQ(Sql("SELECT SeedYield FROM HarvestRecords"), "0");
-    properties.seedYieldInput->SetText("3000000000", true);
+    Enter(properties.seedYieldInput, "3000000000");
     EXPECT_EQ(Sql("SELECT SeedYield FROM HarvestRecords"), "2147483647");
-    properties.dryWeightInput->SetText("nan", true);
+    Enter(properties.dryWeightInput, "nan");
     EXPECT_EQ(Sql("SELECT DryWeightG FROM HarvestRecords"), "0.0");
-    properties.dryWeightInput->SetText("41.5", true);
+    Enter(properties.dryWeightInput, "41.5");
     properties.harvestNotesArea->SetText("sticky", true);
     EXPECT_EQ(Sql("SELECT DryWeightG || '|' || Notes FROM HarvestRecords"), "41.5|sticky");
     EXPECT_EQ(QueryInt(database.Handle(), "SELECT COUNT(*) FROM PlantEvents WHERE "
@@ -659,9 +667,9 @@ TEST_F(PlantPropertyGridTest, HarvestRowsStoreTheRecordWhenItChanges) {
     // A refused harvest says so, is tried again on the next change and
     // reloads nothing.
     Choose(properties.stageDropdown, "Harvested");
-    properties.qualityInput->SetText("7", true);
+    Enter(properties.qualityInput, "7");
     EXPECT_EQ(LastStatus(), "Could not save harvest details.");
-    properties.qualityInput->SetText("7", true);
+    Enter(properties.qualityInput, "7");
     EXPECT_EQ(statusTexts.size(), 2u);
     EXPECT_EQ(selectedHarvest.QualityRating, 10.0);
 }
@@ -693,7 +701,7 @@ TEST_F(PlantPropertyGridTest, OnlyAHarvestFieldStoresTheHarvest) {
     EXPECT_EQ(QueryInt(database.Handle(), records), 0);
     EXPECT_EQ(QueryInt(database.Handle(), events), 0);
 
-    properties.dryWeightInput->SetText("3", true);
+    Enter(properties.dryWeightInput, "3");
     EXPECT_EQ(QueryInt(database.Handle(), records), 1);
     EXPECT_EQ(QueryInt(database.Handle(), events), 1);
     EXPECT_EQ(Sql("SELECT DryWeightG || '|' || HarvestDate FROM HarvestRecords WHERE PlantUUID "
@@ -726,7 +734,7 @@ TEST_F(PlantPropertyGridTest, ARefusedHarvestNamesThePlantsDateAndWhatWasTyped) 
     ExecSql(database.Handle(), "UPDATE Plants SET HarvestDate = '2024-02-01';");
     Show(plant);
     RefuseWrites("UPDATE", "HarvestRecords");
-    properties.qualityInput->SetText("7", true);
+    Enter(properties.qualityInput, "7");
     EXPECT_EQ(LastStatus(), "Could not save harvest details.");
     std::vector<std::string> lines;
     properties.StoreBeforeExit(lines);
@@ -745,7 +753,7 @@ TEST_F(PlantPropertyGridTest, AHarvestSaveKeepsTheCureOutcome) {
     harvest.CureOutcome = "smooth";
     ASSERT_TRUE(store.SaveHarvest(plant, harvest));
     Show(plant);
-    properties.dryWeightInput->SetText("31", true);
+    Enter(properties.dryWeightInput, "31");
     EXPECT_EQ(Sql("SELECT DryWeightG || '|' || WetWeightG || '|' || CureOutcome FROM "
                   "HarvestRecords"),
               "31.0|120.0|smooth");
@@ -755,7 +763,7 @@ TEST_F(PlantPropertyGridTest, AfterAHarvestTheStageShowsHarvested) {
     const Plant plant = AddPlant("P");
     Show(plant);
     EXPECT_EQ(Shown(properties.stageDropdown), "Veg");
-    properties.dryWeightInput->SetText("40", true);
+    Enter(properties.dryWeightInput, "40");
     EXPECT_EQ(Sql("SELECT Stage FROM Plants"), "Harvested");
     EXPECT_EQ(Shown(properties.stageDropdown), "Harvested");
     EXPECT_EQ(properties.GetPropertyText("HarvestDate"), TodayDate());
@@ -878,6 +886,12 @@ protected:
             ASSERT_TRUE(field->EventChar(static_cast<unsigned char>(c)));
         }
     }
+    // Each byte as the window's keys bring it, to whoever holds them.
+    void ShellKeys(const std::string& bytes) {
+        for (const char c : bytes) {
+            RouteChar(&Shell(), static_cast<unsigned char>(c));
+        }
+    }
     GLTextInput* Field(const std::string& key) { return typing->propertyEditors.at(key); }
 
     std::optional<PlantPropertyGrid> typing;
@@ -886,76 +900,74 @@ protected:
 } // namespace
 
 // Another program stores the field being typed into: the field shows the
-// file's value with the caret at its end, so the keys that follow edit that
-// value, never a mix of both texts, also where it is shorter than the caret's
-// place was. The line names what was typed and not stored until the grower
-// moves on: the next key, stored, or the field left, gives the counts back,
-// since nothing is then left unstored.
-TEST_F(PropertyGridStatusTest, AFieldChangedElsewhereWhileTypedGoesOnFromTheFilesValue) {
+// file's value and lets go of the keys, so that the keys that follow reach
+// no field and nothing the two wrote is stored mixed. The line names what
+// was typed, whole, until the grower enters the field again; the next keys
+// there edit the file's value, the caret at its end. The notes likewise.
+TEST_F(PropertyGridStatusTest, AFieldChangedElsewhereWhileTypedLetsGoOfTheKeys) {
     const Plant plant = AddPlant("P");
     Show(plant);
     GLTextInput* tent = Field("Tent");
     tent->TakeFocus(false);
-    Keys(tent, "Tent A");
+    ShellKeys("Tent A");
     EXPECT_EQ(Sql("SELECT Tent FROM Plants"), "Tent A");
     ExecSql(database.Handle(), "UPDATE Plants SET Tent='Tent B (outside)';");
-    Keys(tent, " ");
+    ShellKeys(" ");
     const std::string said = "Changed elsewhere meanwhile, so not stored: Tent \"Tent A \".";
     EXPECT_EQ(tent->text, "Tent B (outside)");
-    EXPECT_EQ(tent->cursor, 16);
+    EXPECT_FALSE(tent->HasFocus());
     EXPECT_EQ(LastStatus(), said);
-    Keys(tent, " corner");
-    EXPECT_EQ(Sql("SELECT Tent FROM Plants"), "Tent B (outside) corner");
-    EXPECT_EQ(tent->text, "Tent B (outside) corner");
-    EXPECT_EQ(LastStatus(), "counts") << "the line names a text the next keys replaced";
-
-    // A shorter value than the caret's place: the keys go on at its end.
+    ShellKeys("corner");
+    EXPECT_EQ(Sql("SELECT Tent FROM Plants"), "Tent B (outside)");
+    EXPECT_EQ(tent->text, "Tent B (outside)");
+    // Another field's save leaves the line naming it.
     GLTextInput* medium = Field("Medium");
     medium->TakeFocus(false);
-    EXPECT_FALSE(tent->HasFocus());
-    Keys(medium, "Coco coir");
-    EXPECT_EQ(LastStatus(), "counts");
-    ExecSql(database.Handle(), "UPDATE Plants SET Medium='peat';");
-    Keys(medium, " ");
-    EXPECT_EQ(medium->text, "peat");
-    EXPECT_EQ(medium->cursor, 4);
-    EXPECT_EQ(LastStatus(), "Changed elsewhere meanwhile, so not stored: Medium \"Coco coir \".");
-    // Left with no further key: the line names it no more.
+    ShellKeys("Coco");
+    EXPECT_EQ(Sql("SELECT Medium FROM Plants"), "Coco");
+    EXPECT_EQ(LastStatus(), said);
     medium->ReleaseFocus();
-    EXPECT_EQ(LastStatus(), "counts") << "the line names a text after its field was left";
-    medium->TakeFocus(false);
-    medium->MoveCursorToEnd();
-    Keys(medium, "DE");
-    EXPECT_EQ(Sql("SELECT Tent || '|' || Medium FROM Plants"), "Tent B (outside) corner|peatDE");
+    EXPECT_EQ(LastStatus(), said);
 
-    // The notes: their text too, the caret at its end.
+    tent->TakeFocus(false);
+    EXPECT_EQ(LastStatus(), "counts") << "entered again, the field edits the file's value";
+    EXPECT_EQ(tent->cursor, 16);
+    ShellKeys(" corner");
+    EXPECT_EQ(Sql("SELECT Tent FROM Plants"), "Tent B (outside) corner");
+
     GLTextArea* notes = typing->notesArea;
     notes->TakeFocus(false);
-    notes->SetText("first", true);
+    ShellKeys("first");
     ExecSql(database.Handle(), "UPDATE Plants SET Notes='theirs';");
-    notes->MoveCaret(2, false);
-    notes->InsertText("x", true);
+    ShellKeys("x");
     EXPECT_EQ(notes->text, "theirs");
-    EXPECT_EQ(notes->cursor, 6);
-    notes->InsertText("!", true);
+    EXPECT_FALSE(notes->HasFocus());
+    EXPECT_EQ(LastStatus(), "Changed elsewhere meanwhile, so not stored: Notes \"firstx\".");
+    ShellKeys("!");
+    EXPECT_EQ(Sql("SELECT Notes FROM Plants"), "theirs");
+    notes->TakeFocus(false);
+    EXPECT_EQ(LastStatus(), "counts");
+    ShellKeys("!");
     EXPECT_EQ(Sql("SELECT Notes FROM Plants"), "theirs!");
 }
 
 // The file's value that replaces what the grower types may be longer than
 // the field lets the grower type: it shows whole, the caret at its end, so
-// the next key edits it there and the save stores it uncut.
+// that entered again the next key edits it there and the save stores it
+// uncut.
 TEST_F(PropertyGridStatusTest, AFilesValueLongerThanTheFieldTakesShowsWholeWithTheCaretAtItsEnd) {
     const Plant plant = AddPlant("P");
     Show(plant);
     GLTextInput* tent = Field("Tent");
     tent->TakeFocus(false);
-    Keys(tent, "Tent A");
+    ShellKeys("Tent A");
     const std::string theirs(300, 'T');
     ExecSql(database.Handle(), "UPDATE Plants SET Tent='" + theirs + "';");
-    Keys(tent, " ");
+    ShellKeys(" ");
     EXPECT_EQ(tent->text, theirs);
-    EXPECT_EQ(tent->cursor, 300);
     EXPECT_EQ(LastStatus(), "Changed elsewhere meanwhile, so not stored: Tent \"Tent A \".");
+    tent->TakeFocus(false);
+    EXPECT_EQ(tent->cursor, 300);
     ASSERT_TRUE(tent->EventKeyDown(kKeyBackspace, false, false, false));
     EXPECT_EQ(Sql("SELECT Tent FROM Plants"), std::string(299, 'T'));
     EXPECT_EQ(Sql("SELECT Name FROM Plants"), "P");

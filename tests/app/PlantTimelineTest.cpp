@@ -611,8 +611,8 @@ TEST_F(PlantTimelineTest, TheInlineEditorsTakeTheFocusFromTheTableAndGiveItUp) {
                : table->HasFocus()   ? "table"
                                      : "nobody";
     };
-    date->onLeft.push_back([&](const std::string&) { heard.push_back("date left"); });
-    details->onLeft.push_back([&](const std::string&) { heard.push_back("details left"); });
+    date->onDone.push_back([&](const std::string&) { heard.push_back("date left"); });
+    details->onDone.push_back([&](const std::string&) { heard.push_back("details left"); });
 
     ClickCell(0, 0, 0.3);
     EXPECT_STREQ(holder(), "date");
@@ -728,7 +728,8 @@ TEST_F(PlantTimelineTest, WithoutAStoreNothingHappens) {
 
 // An edit stores its own field only: the type another client gave the
 // event meanwhile stays. A field changed there too keeps the file's value,
-// which the editor shows, and the status line names what was typed.
+// which its cell shows (the inline editor typed into goes, taking no more
+// keys), and the status line names what was typed.
 TEST_F(PlantTimelineTest, AnEditKeepsWhatAnotherClientChangedMeanwhile) {
     const PlantEvent event = AddEvent(plant, "2024-01-01", PlantEventType::Note, "a");
     timeline.LoadTimeline();
@@ -747,7 +748,7 @@ TEST_F(PlantTimelineTest, AnEditKeepsWhatAnotherClientChangedMeanwhile) {
     ExecSql(database.Handle(), "UPDATE PlantEvents SET Details='theirs';");
     editor->SetText("tall and leafy", true);
     EXPECT_EQ(Sql(row), "2024-01-01|Topped|theirs");
-    EXPECT_EQ(editor->text, "theirs");
+    EXPECT_FALSE(editor->visible);
     EXPECT_EQ(model->CellText(0, 2), "theirs");
     EXPECT_EQ(LastStatus(),
               "Changed elsewhere meanwhile, so not stored: Details \"tall and leafy\".");
@@ -776,12 +777,13 @@ TEST_F(PlantTimelineTest, AnEditRefusedUntilTheExitIsNamedThere) {
     EXPECT_EQ(Sql("SELECT Details FROM PlantEvents"), "later still");
 }
 
-// Another program changes the details being typed into their cell: the cell
-// editor stays open with the file's details, the caret at their end, so the
-// keys that follow edit those, each stored; the line names what was typed
-// until the next key is stored, which gives the counts back. Escape then
-// keeps the file's details.
-TEST_F(PlantTimelineTest, DetailsChangedElsewhereWhileTypedGoOnFromTheFilesText) {
+// Another program changes the details being typed into their cell: the
+// key that finds them changed is not stored and ends the edit, the cell
+// showing the file's details. The keys that follow reach nothing (BackSpace
+// and Delete would empty the other program's text), and the line names
+// what was typed until the grower begins an edit of the cell again, which
+// edits the file's details.
+TEST_F(PlantTimelineTest, AKeyRefusedForDetailsChangedElsewhereEndsTheirEdit) {
     const PlantEvent event = AddEvent(plant, "2024-01-01", PlantEventType::Note, "a note");
     timeline.LoadTimeline();
     ClickCell(0, 2);
@@ -789,38 +791,36 @@ TEST_F(PlantTimelineTest, DetailsChangedElsewhereWhileTypedGoOnFromTheFilesText)
     table->TakeFocus(false);
     const auto keys = [this](const std::string& bytes) {
         for (const char c : bytes) {
-            ASSERT_TRUE(table->EventChar(static_cast<unsigned char>(c)));
+            table->EventChar(static_cast<unsigned char>(c));
         }
     };
     keys("!!");
     EXPECT_EQ(Stored(event.ID).Details, "a note!!");
-    ExecSql(database.Handle(), "UPDATE PlantEvents SET Details='theirs', EventType='Topped';");
+    OtherConnection other(databasePath);
+    other.Exec("UPDATE PlantEvents SET Details='theirs', EventType='Topped';");
     keys("?");
     const std::string said = "Changed elsewhere meanwhile, so not stored: Details \"a note!!?\".";
-    EXPECT_EQ(LastStatus(), said);
-    ASSERT_TRUE(table->editing) << "the keys typed next would go nowhere";
-    EXPECT_EQ(table->editBuffer, "theirs");
-    EXPECT_EQ(table->editCaret, 6);
+    EXPECT_EQ(statusLine, said);
+    EXPECT_FALSE(table->editing) << "the keys typed next would go onto their text";
+    EXPECT_TRUE(table->HasFocus());
+    EXPECT_EQ(model->CellText(0, 2), "theirs");
     EXPECT_EQ(model->CellText(0, 1), "Topped");
-    keys(" ");
-    EXPECT_EQ(statusLine, kCountsLine) << "the line names a text the next key replaced";
-    keys("ok");
-    EXPECT_EQ(Stored(event.ID).Details, "theirs ok");
-    EXPECT_EQ(statusLine, kCountsLine);
-    ASSERT_TRUE(table->EventKeyDown(kKeyReturn, false, false, false));
-    EXPECT_EQ(Stored(event.ID).Details, "theirs ok");
-    EXPECT_EQ(Stored(event.ID).EventType, PlantEventType::Topped);
-    EXPECT_EQ(model->CellText(0, 2), "theirs ok");
+    keys(" ok");
+    for (const int key : {kKeyBackspace, kKeyDelete, kKeyReturn}) {
+        table->EventKeyDown(key, false, false, false);
+    }
+    EXPECT_EQ(Stored(event.ID).Details, "theirs");
+    EXPECT_EQ(statusLine, said);
+    EXPECT_EQ(ChangedElsewhereText(timeline.KeptValues()), said);
 
-    // Escape after such a change goes back to the file's details, not to
-    // what the cell held before.
-    table->BeginEdit(0, 2);
+    ClickCell(0, 2);
+    ASSERT_TRUE(table->editing);
+    EXPECT_EQ(table->editBuffer, "theirs");
+    EXPECT_EQ(statusLine, kCountsLine);
+    EXPECT_TRUE(timeline.KeptValues().empty());
     keys("!");
-    ExecSql(database.Handle(), "UPDATE PlantEvents SET Details='again';");
-    keys("?");
-    ASSERT_TRUE(table->EventKeyDown(kKeyEscape, false, false, false));
-    EXPECT_FALSE(table->editing);
-    EXPECT_EQ(Stored(event.ID).Details, "again");
+    EXPECT_EQ(Stored(event.ID).Details, "theirs!");
+    EXPECT_EQ(Stored(event.ID).EventType, PlantEventType::Topped);
 }
 
 // Delete, BackSpace and Cut on the table's cells empty only what an event
@@ -896,13 +896,13 @@ TEST_F(PlantTimelineTest, TheClearingKeysEmptyOnlyTheDetailsAndSaySo) {
 
     // An emptied type or date committed or pasted is refused the same way.
     table->BeginEdit(0, 1);
-    table->SetEditText("");
+    Retype(*table, "");
     table->CommitEdit();
     EXPECT_EQ(Stored(topped.ID).EventType, PlantEventType::Topped);
     EXPECT_EQ(LastStatus(), kept);
     EXPECT_EQ(model->CellText(0, 1), "Topped");
     table->BeginEdit(0, 0);
-    table->SetEditText("");
+    Retype(*table, "");
     table->CommitEdit();
     EXPECT_EQ(Stored(topped.ID).EventDate, "2026-12-17");
     EXPECT_EQ(model->CellText(0, 0), "2026-12-17");

@@ -9,6 +9,7 @@
 #include "app/PlantPropertyGrid.h"
 #include "store/PlantDates.h"
 #include "tests/app/GrowLogFixture.h"
+#include "tests/app/PhotoButtonKeys.h"
 #include "tests/store/StoreTest.h"
 #include "tests/support/TestImages.h"
 #include "tests/support/WindowOrder.h"
@@ -26,7 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <list>
+#include <string>
 
 namespace {
 
@@ -206,6 +209,37 @@ TEST_F(RhizodeskCompanionsTest, BackupTextsShowOnTheMainWindow) {
     EXPECT_THAT(window->statusText, StartsWith("Plant import failed: "));
     EXPECT_EQ(LogMessagesContaining("Plant import failed: "),
               std::vector<std::string>{"(WW) " + window->statusText});
+}
+
+// The file browsers open with the keys in their list: Escape closes them
+// at once, without a click into them first, each time they open. They
+// opened framed with nothing in them holding the keys.
+TEST_F(RhizodeskCompanionsTest, TheFileBrowsersOpenWithTheKeysInTheirList) {
+    ASSERT_TRUE(window->SelectPlant(first.UUID));
+    window->OpenPhotos();
+    GLWindow* photos = Shell().GetWindow(PhotoWindow::kWindowId);
+    ASSERT_NE(photos, nullptr);
+    const struct {
+        const char* what;
+        uint32_t id;
+        std::function<void()> open;
+    } cases[] = {
+        {"Attach Plant Photo", PhotoWindow::kAttachWindowId,
+         [&] { ClickButton(*photos, *window->photoWindow.Button(kAdd)); }},
+        {"Import Plant Backup", PlantBackups::kWindowId, [&] { window->OpenBackupImporter(); }},
+    };
+    for (const auto& c : cases) {
+        for (int time = 1; time <= 2; ++time) {
+            SCOPED_TRACE(std::string(c.what) + ", opened " + std::to_string(time));
+            c.open();
+            GLWindow* browser = Shell().GetWindow(c.id);
+            ASSERT_NE(browser, nullptr);
+            ASSERT_TRUE(browser->visible);
+            EXPECT_EQ(browser->title, c.what);
+            RouteKeyDown(&Shell(), MakeKeyChord(kKeyEscape, 0, 0, false), nullptr);
+            EXPECT_FALSE(browser->visible) << "Escape did not close it";
+        }
+    }
 }
 
 namespace {

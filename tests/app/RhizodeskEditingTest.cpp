@@ -5,6 +5,7 @@
 #include "app/GLRhizodesk.h"
 
 #include "app/PlantTree.h"
+#include "app/RhizodeskText.h"
 #include "framework/input/KeyChord.h"
 #include "framework/input/KeyCodes.h"
 #include "store/PlantDates.h"
@@ -239,6 +240,91 @@ TEST_F(RhizodeskEditingTest, ATypedFieldIsJudgedOnceHoweverItIsLeft) {
 // Number fields are judged as dates are: "x9" in Flowering Weeks and "abc"
 // in Dry Weight, which begin with no number, keep the stored numbers and,
 // once left, name the text and show the stored value again.
+// A Harvest Date is stored when the grower is done with it: when the field
+// is left, on Return, or at once when a day is picked from its calendar; an
+// open calendar does not make a typed key done. Emptied, the date of a
+// harvested plant is kept and said, however the field was finished.
+TEST_F(RhizodeskEditingTest, AHarvestDateIsStoredWhenItIsDoneWithWhateverTheCalendarShows) {
+    enum class Done { Left, Return, Picked };
+    const struct {
+        const char* name;
+        bool harvested;
+        bool calendar;
+        Done done;
+    } cases[] = {
+        {"typed with the calendar open, left", false, true, Done::Left},
+        {"typed with the calendar open, Return", false, true, Done::Return},
+        {"typed with the calendar closed, left", false, false, Done::Left},
+        {"a day picked", false, true, Done::Picked},
+        {"emptied with the calendar open, left", true, true, Done::Left},
+        {"emptied with the calendar open, Return", true, true, Done::Return},
+        {"emptied with the calendar closed, Return", true, false, Done::Return},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Plant plant = MakePlant(c.name);
+        if (c.harvested) {
+            HarvestRecord harvest;
+            harvest.HarvestDate = "2026-01-15";
+            ASSERT_TRUE(store.SaveHarvest(plant, harvest));
+        }
+        // What the last case asked of the next frame first.
+        NextFrame();
+        window->Reload();
+        ChooseInTree("plant:" + plant.UUID);
+        NextFrame();
+        const std::string where = " WHERE UUID = '" + plant.UUID + "'";
+        const auto stored = [&] {
+            return QueryText(Db(), "SELECT Stage || '|' || HarvestDate FROM Plants" + where) + "|" +
+                   QueryText(Db(), "SELECT COUNT(*) FROM HarvestRecords WHERE PlantUUID = '" +
+                                       plant.UUID + "'") +
+                   "|" +
+                   QueryText(Db(), "SELECT COUNT(*) FROM PlantEvents WHERE EventType = 'Harvest' "
+                                   "AND PlantUUID = '" +
+                                       plant.UUID + "'");
+        };
+        const std::string before = stored();
+        auto* field = static_cast<GLDatePicker*>(Grid().propertyEditors.at("HarvestDate"));
+        ClickInto(*field);
+        if (c.calendar) {
+            Click(field->x2 - 0.004, (field->y1 + field->y2) / 2.0);
+            NextFrame();
+            ASSERT_TRUE(field->PopupOpen());
+            ASSERT_TRUE(field->HasFocus());
+        }
+        std::string date = "2026-05-03";
+        if (c.done == Done::Picked) {
+            double l = 0, t = 0, r = 0, b = 0;
+            field->GetPopupRect(l, t, r, b);
+            const int cell = GLDatePicker::Weekday(field->viewYear, field->viewMonth, 1) + 2;
+            date = GLDatePicker::FormatDate(field->viewYear, field->viewMonth, 3);
+            Click(l + (cell % 7 + 0.5) * (r - l) / 7.0, t - (cell / 7 + 2.5) * (t - b) / 8.0);
+            EXPECT_FALSE(field->PopupOpen());
+            EXPECT_EQ(stored(), "Harvested|" + date + "|1|1") << "a picked day is done at once";
+            continue;
+        }
+        Key(kKeyEnd);
+        Key(kKeyBackspace, 10);
+        if (!c.harvested) {
+            Text(date);
+        }
+        EXPECT_EQ(stored(), before) << "no key of the typing is done";
+        EXPECT_EQ(field->PopupOpen(), c.calendar);
+        if (c.done == Done::Return) {
+            Key(kKeyReturn);
+        } else {
+            ClickInto(*Grid().propertyEditors.at("Tent"));
+        }
+        if (c.harvested) {
+            EXPECT_EQ(stored(), before);
+            EXPECT_EQ(field->text, "2026-01-15");
+            EXPECT_EQ(window->statusText, HarvestDateKeptText("2026-01-15"));
+        } else {
+            EXPECT_EQ(stored(), "Harvested|2026-05-03|1|1");
+        }
+    }
+}
+
 TEST_F(RhizodeskEditingTest, ANumberThatIsNoNumberIsNamedOnceTheFieldIsLeft) {
     Strain strain;
     strain.Name = "Haze";
@@ -384,6 +470,58 @@ TEST_F(RhizodeskEditingTest, EscapeGivesUpTheTypedDetailsInTheFileAsOnScreen) {
     EXPECT_FALSE(inline_->visible);
 }
 
+// Another program commits the details being typed into their cell: the key
+// that finds them changed ends the edit unwritten, and the keys typed next
+// reach nothing. The window's line names what was typed over its status
+// updates and a Refresh, until a click into the cell, which edits the
+// file's details.
+TEST_F(RhizodeskEditingTest, KeysAfterDetailsChangedElsewhereReachNothingUntilTheCellIsEntered) {
+    const Plant plant = MakePlant("Bud");
+    const PlantEvent event = AddEvent(plant, "2024-01-01", PlantEventType::Note, "");
+    window->Reload();
+    ChooseInTree("plant:" + plant.UUID);
+    GLTable* table = window->timelineTable;
+    ClickCell(0, 2);
+    ASSERT_TRUE(table->editing);
+    Text("outside one");
+    ASSERT_EQ(Details(event), "outside one");
+    const std::string counts = window->statusText;
+    ASSERT_THAT(counts, StartsWith("Plants 1 | "));
+    // The status line as a later action of the grower shows it.
+    const auto updated = [&] {
+        window->BeginAction();
+        window->UpdateStatus();
+        return window->statusText;
+    };
+    OtherConnection other(databasePath);
+    other.Exec("UPDATE PlantEvents SET Details='outside two';");
+    Text("D");
+    const std::string said =
+        "Changed elsewhere meanwhile, so not stored: Details \"outside oneD\".";
+    EXPECT_EQ(window->statusText, said);
+    EXPECT_FALSE(table->editing);
+    EXPECT_THAT(TimelineColumn(2), ElementsAre("outside two"));
+    Text("ark");
+    Key(kKeyBackspace);
+    Key(kKeyDelete);
+    Key(kKeyReturn);
+    EXPECT_EQ(Details(event), "outside two");
+    EXPECT_EQ(window->statusText, said);
+    EXPECT_EQ(updated(), said);
+    Press(window->refreshButton);
+    NextFrame();
+    EXPECT_EQ(updated(), said);
+    EXPECT_THAT(TimelineColumn(2), ElementsAre("outside two"));
+
+    ClickCell(0, 2);
+    ASSERT_TRUE(table->editing);
+    EXPECT_EQ(table->editBuffer, "outside two");
+    EXPECT_EQ(window->statusText, counts);
+    Text("!");
+    EXPECT_EQ(Details(event), "outside two!");
+    EXPECT_EQ(updated(), counts);
+}
+
 TEST_F(RhizodeskEditingTest, ReplacingTheTimelineDropsAnOpenCellEdit) {
     const Plant alpha = MakePlant("Alpha");
     const Plant beta = MakePlant("Beta");
@@ -477,7 +615,7 @@ TEST_F(RhizodeskEditingTest, AfterAHarvestTheStageShowsHarvestedAndTheNextSaveKe
     ASSERT_TRUE(window->SelectPlant(plant.UUID));
     EXPECT_EQ(Shown(Grid().stageDropdown), "Veg");
 
-    Grid().dryWeightInput->SetText("42", true);
+    Enter(Grid().dryWeightInput, "42");
     EXPECT_EQ(QueryRows(Db(), "SELECT Stage, HarvestDate FROM Plants"),
               (Rows{{"Harvested", TodayDate()}}));
     EXPECT_EQ(QueryInt(Db(), "SELECT COUNT(*) FROM HarvestRecords"), 1);
@@ -497,20 +635,20 @@ TEST_F(RhizodeskEditingTest, AHarvestSaveShowsTheStoredValuesAndItsEvent) {
     ChooseInTree("plant:" + plant.UUID);
     ASSERT_EQ(window->timelineModel->RowCount(), 0);
 
-    Grid().qualityInput->SetText("15", true);
+    Enter(Grid().qualityInput, "15");
     EXPECT_EQ(QueryText(Db(), "SELECT QualityRating FROM HarvestRecords"), "10.0");
     EXPECT_EQ(Grid().qualityInput->text, "10.0");
     EXPECT_THAT(TimelineColumn(1), ElementsAre("Harvest"));
     EXPECT_THAT(TimelineColumn(2), ElementsAre("Wet 0.0 g | Dry 0.0 g | Quality 10.0/10"));
 
-    Grid().seedYieldInput->SetText("2.5", true);
+    Enter(Grid().seedYieldInput, "2.5");
     EXPECT_EQ(QueryInt(Db(), "SELECT SeedYield FROM HarvestRecords"), 3);
     EXPECT_EQ(Grid().seedYieldInput->text, "3");
     EXPECT_THAT(TimelineColumn(2),
                 ElementsAre("Wet 0.0 g | Dry 0.0 g | Seeds 3 | Quality 10.0/10"));
 
     // A value stored as typed keeps its text while it is typed.
-    Grid().dryWeightInput->SetText("4.", true);
+    Enter(Grid().dryWeightInput, "4.");
     EXPECT_EQ(QueryText(Db(), "SELECT DryWeightG FROM HarvestRecords"), "4.0");
     EXPECT_EQ(Grid().dryWeightInput->text, "4.");
     EXPECT_EQ(QueryInt(Db(), "SELECT COUNT(*) FROM PlantEvents"), 1);
@@ -943,12 +1081,11 @@ TEST_F(RhizodeskEditingTest, DerivedRowsComeOnceTheTypedDateIsLeft) {
 
     Choose(Grid().strainDropdown, "Haze");
     EXPECT_EQ(GridValue("Estimated Harvest"), "2024-04-08");
-    Grid().propertyEditors.at("SeedDate")->SetText("2024-01-01", true);
-    Key(kKeyEscape);
+    Enter(Grid().propertyEditors.at("SeedDate"), "2024-01-01");
     NextFrame();
     EXPECT_EQ(GridValue("Current Age"),
               std::to_string(AgeInDays("2024-01-01", "", "")) + " days (seed)");
-    flip->SetText("", true);
+    Enter(flip, "");
     NextFrame();
     EXPECT_EQ(GridValue("Flower Day"), "");
     EXPECT_EQ(GridValue("Estimated Harvest"), "");

@@ -281,6 +281,17 @@ protected:
         })) << "the list did not open";
         ASSERT_TRUE(screen->Window().Click(CentreX(box), ListItemY(box, index)));
     }
+    // The status bar once two screens agree on it.
+    std::optional<XScreenshot> SettledBar() {
+        const PixelRect bar = screen->StatusBar().Inset(3);
+        std::optional<XScreenshot> last;
+        EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            const bool same = last && shot.CountDifferent(*last, bar, 24) == 0;
+            last = shot;
+            return same;
+        }));
+        return last;
+    }
     // "New Plant", then its timeline's header on screen.
     void NewPlantWithItsTimeline(const RightPane& pane) {
         ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kNewPlant));
@@ -1303,6 +1314,72 @@ TEST_F(GrowLogEditingEndToEndTest, AHarvestDateIsStoredOnlyOnceItIsRetyped) {
               1u);
 }
 
+// A Harvest Date typed with its calendar open (the field clicked, then its
+// arrow) is judged when the field is left, as with the calendar closed:
+// no key of the typing stores a harvest, a Harvest event or the stage; Tab
+// stores all three. Emptied with the calendar open and left, the date of
+// the harvested plant stays, and the log says so once.
+TEST_F(GrowLogEditingEndToEndTest, AHarvestDateTypedWithItsCalendarOpenWaitsUntilLeft) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const RightPane pane(*screen);
+    const XdoWindow& window = screen->Window();
+    ASSERT_NO_FATAL_FAILURE(NewPlantWithItsGrid(pane));
+    // The second column's eighth row.
+    const PixelRect field = GridEditor(pane, 7, kPlantRows, 1);
+    constexpr Rgb kCalendarFill{14, 19, 31};
+    const auto calendarOpen = [&](const XScreenshot& shot) {
+        const int left = std::max(0, field.right - 440);
+        for (const PixelRect& band :
+             {PixelRect{left, field.bottom + 60, field.right - 20, field.bottom + 250},
+              PixelRect{left, field.top - 250, field.right - 20, field.top - 60}}) {
+            if (shot.CountNear(band, kCalendarFill, 6) * 2 > band.Area()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const std::string stored =
+        "SELECT p.Stage, p.HarvestDate, (SELECT COUNT(*) FROM HarvestRecords), "
+        "(SELECT COUNT(*) FROM PlantEvents WHERE EventType = 'Harvest') FROM Plants p";
+    const auto openTheCalendar = [&] {
+        ASSERT_TRUE(window.Click(CentreX(field), CentreY(field)));
+        ASSERT_TRUE(window.Click(field.right - 10, CentreY(field)));
+        ASSERT_TRUE(WaitForScreen(calendarOpen)) << "the calendar did not open";
+    };
+    // Keys are drawn at once: once the screen settles they are all handled.
+    const auto settle = [&] {
+        std::optional<XScreenshot> last;
+        ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            const bool same = last && shot.CountDifferent(*last, field, 24) == 0;
+            last = shot;
+            return same;
+        }));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(openTheCalendar());
+    ASSERT_TRUE(window.Type("2026-05-03"));
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_EQ(Query(stored), (Rows{{"Veg", "", "0", "0"}})) << "a key of the typing was stored";
+    ASSERT_TRUE(window.Key("Tab"));
+    ASSERT_TRUE(WaitForRows(stored, {{"Harvested", "2026-05-03", "1", "1"}}))
+        << testing::PrintToString(Query(stored));
+
+    ASSERT_NO_FATAL_FAILURE(openTheCalendar());
+    ASSERT_TRUE(window.Key("End"));
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(window.Key("BackSpace"));
+    }
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_EQ(Query(stored), (Rows{{"Harvested", "2026-05-03", "1", "1"}}));
+    ASSERT_TRUE(window.Key("Tab"));
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_EQ(Query(stored), (Rows{{"Harvested", "2026-05-03", "1", "1"}}));
+    EndWithF10(program);
+    EXPECT_EQ(LogLinesWith("A harvested plant keeps its harvest date: 2026-05-03 stays").size(),
+              1u);
+}
+
 namespace {
 
 // The one rectangle of the focus marks of the main window's panes (all but
@@ -1651,12 +1728,11 @@ constexpr const char* kEventColumns =
 } // namespace
 
 // Another program commits to the field being typed (a second connection to
-// the file): the field shows what it committed, the caret at the end, and
-// the keys typed next edit that, never a mix of the two texts. The status
-// line names what was not stored until the next key is stored, then gives
-// the counts back. In the timeline's Details cell the editor stays open, so
-// the keys typed there next are stored too. Every column is checked
-// afterwards.
+// the file): the field shows what it committed and lets go of the keys, so
+// the keys typed next reach no field and the file keeps the other
+// program's text. The status line names what was not stored until the
+// grower clicks into the field again, which then edits the file's value.
+// Every column is checked afterwards.
 TEST_F(GrowLogEditingEndToEndTest, KeysTypedAfterAChangeElsewhereEditTheFilesValue) {
     Program program(data.Path());
     ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
@@ -1664,71 +1740,127 @@ TEST_F(GrowLogEditingEndToEndTest, KeysTypedAfterAChangeElsewhereEditTheFilesVal
     ASSERT_NO_FATAL_FAILURE(NewPlantWithItsGrid(pane));
     const XdoWindow& window = screen->Window();
     OtherConnection other(GrowLogDatabasePath(data.Path()).string(), 10000);
-    // The status bar once two screens agree on it.
     const PixelRect bar = screen->StatusBar().Inset(3);
-    const auto settledBar = [&] {
-        std::optional<XScreenshot> last;
-        EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-            const bool same = last && shot.CountDifferent(*last, bar, 24) == 0;
-            last = shot;
-            return same;
-        }));
-        return last;
-    };
 
     // The second column's third row.
     const PixelRect tent = GridEditor(pane, 2, kPlantRows, 1);
     ASSERT_TRUE(window.Click(CentreX(tent), CentreY(tent)));
     ASSERT_TRUE(window.Type("Tent A"));
     ASSERT_TRUE(WaitForRows("SELECT Tent FROM Plants", {{"Tent A"}}));
-    const std::optional<XScreenshot> counts = settledBar();
+    const std::optional<XScreenshot> counts = SettledBar();
     ASSERT_TRUE(counts);
     other.Exec("UPDATE Plants SET Tent='Tent B (outside)';");
     ASSERT_TRUE(window.Type(" "));
     ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
         return shot.CountDifferent(*counts, bar, 24) > 40;
     })) << "the save that kept the other program's Tent said nothing";
-    const std::optional<XScreenshot> said = settledBar();
+    const std::optional<XScreenshot> said = SettledBar();
     ASSERT_TRUE(said);
     ASSERT_TRUE(window.Type("corner"));
-    ASSERT_TRUE(WaitForRows("SELECT Tent FROM Plants", {{"Tent B (outside)corner"}}))
-        << testing::PrintToString(Query("SELECT Tent FROM Plants"));
-    const std::optional<XScreenshot> typedOn = settledBar();
+    const std::optional<XScreenshot> typedOn = SettledBar();
     ASSERT_TRUE(typedOn);
-    EXPECT_GT(typedOn->CountDifferent(*said, bar, 24), 40)
-        << "the line still names a text the next keys replaced";
-    EXPECT_EQ(typedOn->CountDifferent(*counts, bar, 24), 0) << "the counts did not come back";
+    EXPECT_EQ(Query("SELECT Tent FROM Plants"), (Rows{{"Tent B (outside)"}}))
+        << "keys after the refusal reached the file";
+    EXPECT_EQ(typedOn->CountDifferent(*said, bar, 24), 0) << "the line no longer names it";
+    // Clicked into again: the line goes, and the keys edit the file's value.
+    ASSERT_TRUE(window.Click(CentreX(tent), CentreY(tent)));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.CountDifferent(*counts, bar, 24) == 0;
+    })) << "the counts did not come back once the field was entered";
+    ASSERT_TRUE(window.Key("End"));
+    ASSERT_TRUE(window.Type(" corner"));
+    ASSERT_TRUE(WaitForRows("SELECT Tent FROM Plants", {{"Tent B (outside) corner"}}))
+        << testing::PrintToString(Query("SELECT Tent FROM Plants"));
     ASSERT_TRUE(window.Key("Tab"));
 
-    // The timeline's Details cell, being typed into.
+    EXPECT_EQ(Query(kPlantColumns), NewPlantRow("Plant 1", "Tent B (outside) corner", ""));
+    EndWithF10(program);
+    EXPECT_EQ(LogLinesWith("Changed elsewhere meanwhile, so not stored: Tent \"Tent A \".").size(),
+              1u);
+}
+
+// Another program commits the details being typed into their cell, between
+// two keys: the key that finds them changed is not stored and ends the
+// edit, the cell showing what that program committed, and the keys typed
+// next reach nothing (BackSpace and Delete would empty its text). The
+// status line names what was typed, over Refresh's update too, until a
+// click into the cell, which edits the file's details. Every column is
+// checked afterwards.
+TEST_F(GrowLogEditingEndToEndTest,
+       KeysAfterDetailsChangedElsewhereReachNothingUntilTheCellIsEntered) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const RightPane pane(*screen);
+    ASSERT_NO_FATAL_FAILURE(NewPlantWithItsTimeline(pane));
+    const XdoWindow& window = screen->Window();
+    OtherConnection other(GrowLogDatabasePath(data.Path()).string(), 10000);
+    const PixelRect bar = screen->StatusBar().Inset(3);
     const PixelRect add = pane.AddEventButton();
     ASSERT_TRUE(window.Click(CentreX(add), CentreY(add)));
     ASSERT_TRUE(WaitForRows("SELECT Details FROM PlantEvents", {{"New timeline note"}}));
     const PixelRect details = pane.DetailsCell(0);
-    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-        return shot.CountNear(details.Inset(2), GrowLogScreen::kTableText, 40) > 20;
-    })) << "the note is not listed";
-    ASSERT_TRUE(window.Click(CentreX(details), CentreY(details)));
-    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+    const auto editing = [&](const XScreenshot& shot) {
         return RowsNear(shot, details, CentreX(details), kEditedCellFill, 12).has_value();
-    })) << "the cell did not open for editing";
+    };
+    // Where the cell's text ends while it is not being edited.
+    const auto textEnd = [&](const XScreenshot& shot) {
+        return InkEnd(shot, details.Inset(2), GrowLogScreen::kTableText);
+    };
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) { return textEnd(shot) > 0; }))
+        << "the note is not listed";
+    const auto enterTheCell = [&] {
+        ASSERT_TRUE(window.Click(CentreX(details), CentreY(details)));
+        ASSERT_TRUE(WaitForScreen(editing)) << "the cell did not open for editing";
+    };
+    ASSERT_NO_FATAL_FAILURE(enterTheCell());
+    ASSERT_TRUE(window.Key("ctrl+a"));
+    ASSERT_TRUE(window.Type("outside one"));
+    ASSERT_TRUE(window.Key("Return"));
+    ASSERT_TRUE(WaitForRows("SELECT Details FROM PlantEvents", {{"outside one"}}));
+    // As long as the text the other program commits.
+    int elevenCells = -1;
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        elevenCells = textEnd(shot);
+        return !editing(shot) && elevenCells > 0;
+    }));
+    ASSERT_NO_FATAL_FAILURE(enterTheCell());
+    ASSERT_TRUE(window.Key("End"));
+    const std::optional<XScreenshot> counts = SettledBar();
+    ASSERT_TRUE(counts);
+
+    other.Exec("UPDATE PlantEvents SET Details='outside two';");
+    ASSERT_TRUE(window.Type("D"));
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.CountDifferent(*counts, bar, 24) > 40 && !editing(shot);
+    })) << "the refused key said nothing, or the edit stayed open";
+    const std::optional<XScreenshot> said = SettledBar();
+    ASSERT_TRUE(said);
+    ASSERT_TRUE(window.Type("ark"));
+    for (const char* key : {"BackSpace", "Delete", "Return"}) {
+        ASSERT_TRUE(window.Key(key));
+    }
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kRefresh));
+    const std::optional<XScreenshot> refreshed = SettledBar();
+    ASSERT_TRUE(refreshed);
+    EXPECT_EQ(refreshed->CountDifferent(*said, bar, 24), 0)
+        << "the line no longer names what was typed";
+    EXPECT_FALSE(editing(*refreshed));
+    EXPECT_NEAR(textEnd(*refreshed), elevenCells, 1) << "the cell does not show the file's text";
+    EXPECT_EQ(Query("SELECT Details FROM PlantEvents"), (Rows{{"outside two"}}));
+
+    ASSERT_NO_FATAL_FAILURE(enterTheCell());
+    ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return shot.CountDifferent(*counts, bar, 24) == 0;
+    })) << "the counts did not come back";
     ASSERT_TRUE(window.Key("End"));
     ASSERT_TRUE(window.Type("!"));
-    ASSERT_TRUE(WaitForRows("SELECT Details FROM PlantEvents", {{"New timeline note!"}}));
-    other.Exec("UPDATE PlantEvents SET Details='theirs';");
-    ASSERT_TRUE(window.Type("?"));
-    ASSERT_TRUE(window.Type(" ok"));
     ASSERT_TRUE(window.Key("Return"));
     const std::string plant = Query("SELECT UUID FROM Plants")[0][0];
-    ASSERT_TRUE(WaitForRows(kEventColumns, {{plant, TodayDate(), "Note", "theirs ok"}}))
+    ASSERT_TRUE(WaitForRows(kEventColumns, {{plant, TodayDate(), "Note", "outside two!"}}))
         << testing::PrintToString(Query(kEventColumns));
-
-    EXPECT_EQ(Query(kPlantColumns), NewPlantRow("Plant 1", "Tent B (outside)corner", ""));
     EndWithF10(program);
-    EXPECT_EQ(LogLinesWith("Changed elsewhere meanwhile, so not stored: Tent \"Tent A \".").size(),
-              1u);
     EXPECT_EQ(LogLinesWith("Changed elsewhere meanwhile, so not stored: Details "
-                           "\"New timeline note!?\".")
+                           "\"outside oneD\".")
                   .size(),
               1u);
 }

@@ -800,6 +800,25 @@ TEST_F(PhotoWindowEndToEndTest, ADoubleClickOnThePartlyShownFileAttachesThatFile
     EXPECT_EQ(Query(files), (Rows{{expected}}));
 }
 
+// The browser opens with the keys in its list: Escape, the first key after
+// Add Photo, closes it, each time it opens. It opened framed with nothing
+// in it holding the keys, so Escape did nothing until a click into it.
+TEST_F(PhotoWindowEndToEndTest, EscapeClosesTheBrowserAsSoonAsItOpens) {
+    Program program(data.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+    const XdoWindow& window = screen->Window();
+    ASSERT_TRUE(OpenPhotosOfANewPlant()) << "the photo window did not open";
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE("opened " + std::to_string(time));
+        ASSERT_NO_FATAL_FAILURE(OpenAttachWindow(window));
+        ASSERT_TRUE(window.Key("Escape"));
+        EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            return !TitleStripAt(shot, kAttachWindow) && TitleStripAt(shot, kPhotoWindow);
+        })) << "Escape did not close the browser";
+    }
+    EndWithF10(program);
+}
+
 // The keys the photo window and its browser take where the screen shows
 // the focus: in the browser's list (a row clicked) Return opens the current
 // entry as a double click does, attaching a file, and Escape closes the

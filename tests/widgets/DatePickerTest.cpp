@@ -2,6 +2,7 @@
 // calendar), the calendar's placement, and the picker's arrow button,
 // calendar clicks and month stepping, driven through the shell's mouse
 // passes on the headless core (1600 x 1000, no renderer).
+#include "framework/input/KeyCodes.h"
 #include "tests/support/HeadlessCore.h"
 #include "tests/widgets/WidgetTestSupport.h"
 #include "ui/GLPanel.h"
@@ -206,6 +207,66 @@ protected:
     GLDatePicker* picker = nullptr;
     Log log;
 };
+
+// The field says once that the grower is done with it: when it is left,
+// on Return, when a day is picked, or when its owner ends the editing of a
+// typed text. Keys typed while the calendar is open are not done, nor is
+// an owner's end of a field nobody typed into.
+TEST_F(DatePickerTest, TheFieldSaysWhenTheGrowerIsDoneWithIt) {
+    enum class Road { Leave, Return, PickDay, OwnerEnds, OwnerEndsUntyped };
+    const struct {
+        const char* name;
+        Road road;
+    } cases[] = {
+        {"left", Road::Leave},
+        {"Return", Road::Return},
+        {"a day picked", Road::PickDay},
+        {"its owner ends the editing", Road::OwnerEnds},
+        {"its owner ends it, nothing typed", Road::OwnerEndsUntyped},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log done;
+        picker->onDone.assign(1, [&done](const std::string& t) { done.push_back(t); });
+        picker->SetDateText("2024-03-05", false);
+        picker->TakeFocus(false);
+        ClickArrow();
+        Pass();
+        ASSERT_TRUE(picker->PopupOpen());
+        ASSERT_TRUE(picker->HasFocus());
+        if (c.road != Road::OwnerEndsUntyped) {
+            picker->MoveCursorToEnd();
+            EXPECT_TRUE(picker->EventKeyDown(kKeyBackspace, false, false, false));
+            EXPECT_TRUE(picker->EventChar('7'));
+        }
+        EXPECT_TRUE(done.empty()) << "keys with the calendar open are not done";
+        switch (c.road) {
+            case Road::Leave:
+                picker->ReleaseFocus();
+                break;
+            case Road::Return:
+                EXPECT_TRUE(picker->EventKeyDown(kKeyReturn, false, false, false));
+                break;
+            case Road::PickDay:
+                ClickCell(2 + (GLDatePicker::Weekday(2024, 3, 1) + 8) / 7,
+                          (GLDatePicker::Weekday(2024, 3, 1) + 8) % 7);
+                Pass();
+                break;
+            case Road::OwnerEnds:
+            case Road::OwnerEndsUntyped:
+                picker->EndEditing();
+                break;
+        }
+        const std::string text = c.road == Road::PickDay            ? "2024-03-09"
+                                 : c.road == Road::OwnerEndsUntyped ? ""
+                                                                    : "2024-03-07";
+        EXPECT_EQ(done, text.empty() ? Log{} : Log{text});
+        picker->FinishTyping();
+        picker->ClosePopup();
+        picker->ReleaseFocus();
+        Take();
+    }
+}
 
 TEST_F(DatePickerTest, TheDefaultCalendarBelowTheField) {
     double l = 0.0, t = 0.0, r = 0.0, b = 0.0;

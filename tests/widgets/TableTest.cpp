@@ -821,26 +821,27 @@ TEST_F(TableClipboardTest, TheClearingKeysAskTheOwnerAndChangeNoCell) {
     EXPECT_EQ(asked.size(), 4u);
 }
 
-// The owner's text replaces what is being typed: the caret at its end,
-// nothing selected, the edit still open, so the next byte is typed there.
-TEST_F(TableTest, TheOwnersTextReplacesTheEditBufferWithTheCaretAtItsEnd) {
-    table->BeginEdit(3, 2);
-    table->TakeFocus(false);
-    EXPECT_TRUE(Key(kKeyHome));
-    EXPECT_TRUE(Key(kKeyRight, true));
-    Take();
-    table->SetEditText("Tent B (outside)");
-    EXPECT_TRUE(table->editing);
-    EXPECT_EQ(table->editCaret, 16);
-    EXPECT_EQ(table->editAnchor, table->editSelectionEnd);
-    EXPECT_TRUE(Take().empty()) << "no listener";
-    Type(" x");
-    EXPECT_EQ(table->editBuffer, "Tent B (outside) x");
-    EXPECT_EQ(Take().back(), "edit 3,2 Tent B (outside) x");
-    table->CancelEdit();
-    table->SetEditText("ignored");
-    EXPECT_FALSE(table->editing);
-    EXPECT_TRUE(table->editBuffer.empty());
+// Each way into a cell's edit tells the owner once, the edit open on the
+// cell's own text: a click on the click-edit column, F2, a double click on
+// another column. A click on the cell being edited goes on with its edit
+// and tells nothing, so an owner may take the telling for the grower
+// entering the cell anew.
+TEST_F(TableTest, EachWayIntoACellsEditTellsTheOwnerOnce) {
+    std::vector<std::string> begun;
+    table->onEditBegun.push_back([this, &begun](int r, int c) {
+        begun.push_back(Pos(r, c) + " " + (table->editing ? table->editBuffer : "(closed)"));
+    });
+    table->clickEditColumn = 2;
+    ClickCell(3, 2);
+    Type("!");
+    ClickCell(3, 2);
+    EXPECT_EQ(table->editBuffer, "x3!");
+    EXPECT_TRUE(Key(kKeyEscape));
+    EXPECT_TRUE(Key(kKeyF2));
+    EXPECT_TRUE(Key(kKeyEscape));
+    ClickCell(5, 0);
+    ClickCell(5, 0);
+    EXPECT_EQ(begun, (std::vector<std::string>{"3,2 x3", "3,2 x3", "5,0 d5"}));
 }
 
 TEST_F(TableTest, PasteWritesTheBlockSelectsItAndReportsItsCells) {

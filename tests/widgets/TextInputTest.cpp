@@ -209,7 +209,7 @@ TEST_F(TextInputTest, TheFieldKeepsWhetherTheGrowerTypedIntoItUntilItIsDoneWith)
 // that gives the focus back to the field keeps it there.
 TEST_F(TextInputTest, EscapeLetsTheFocusGoUnlessTheOwnerGivesItBack) {
     bool again = true;
-    input->onLeft.push_back([&](const std::string&) {
+    input->onDone.push_back([&](const std::string&) {
         if (std::exchange(again, false)) {
             input->TakeFocus(false);
         }
