@@ -619,8 +619,7 @@ GLPropertyGrid::TextFit GLPropertyGrid::FitTexts(const std::vector<const Propert
     const double common = CommonCaptionShare(placed, font);
     const EditorSizes editors = EditorSize(placed, places, rowsPx, font);
     const int captionPx = CaptionPx(placed, places, common, editors.single, rowsPx, font);
-    // An editor never reads larger than the caption beside it.
-    const int editorPx = std::min(editors.single, captionPx);
+    const int editorPx = EditorPxBeside(placed, common, editors.single, captionPx, font);
     TextFit fit;
     fit.captionFontSize = FontSizeFor(captionPx, labelTextSize);
     fit.editorPx = editorPx;
@@ -758,6 +757,40 @@ RowNeeds GLPropertyGrid::NeedsOf(const PropertyGridRow& row, int captionPx, int 
     needs.valueLeast =
         valueShare(std::min(cells, kLeastValueCells), std::min(editorPx, needs.smallestPx));
     return needs;
+}
+
+int GLPropertyGrid::EditorPxBeside(const std::vector<const PropertyGridRow*>& placed, double common,
+                                   int single, int captionPx, TTF& font) const {
+    if (captionPx <= kReadableFloorPx) {
+        return std::min(single, captionPx);
+    }
+    int px = single;
+    while (px > captionPx && CutsAPlaceholder(placed, common, captionPx, px, font)) {
+        --px;
+    }
+    return px;
+}
+
+bool GLPropertyGrid::CutsAPlaceholder(const std::vector<const PropertyGridRow*>& placed,
+                                      double common, int captionPx, int editorPx, TTF& font) const {
+    const int pairs = columnPairs >= 2 ? 2 : 1;
+    const double gridPx = ContentWidthPx(*this);
+    for (const PropertyGridRow* row : placed) {
+        const auto* field = dynamic_cast<const GLTextInput*>(row->editor);
+        if (row->wide || field == nullptr || IsDate(field) || field->placeholder.empty()) {
+            continue;
+        }
+        const double share =
+            FitRowShare(common, editorPx, NeedsOf(*row, captionPx, editorPx, font)).share;
+        const double room = EditorFraction(
+            pairs,
+            EditorPxFor(field, Utf8CharCount(field->placeholder), font.GetCellWidth(editorPx)),
+            gridPx);
+        if (room < share - 1e-9) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::vector<RowShare> GLPropertyGrid::RowShares(const std::vector<const PropertyGridRow*>& placed,

@@ -282,6 +282,17 @@ private:
     // of captionPx and editors of editorPx.
     std::vector<RowShare> RowShares(const std::vector<const PropertyGridRow*>& placed,
                                     double common, int captionPx, int editorPx, TTF& font) const;
+    // The single-line editors' size beside captions of captionPx: single,
+    // no larger than the captions where these are at the floor (the pane
+    // has no room for more: a larger editor would cut its text), and no
+    // larger than the captions either where a field's placeholder, the
+    // grid's own words in it, would be cut beside its caption at a larger
+    // size. Never from a value the grower typed.
+    int EditorPxBeside(const std::vector<const PropertyGridRow*>& placed, double common, int single,
+                       int captionPx, TTF& font) const;
+    // Whether a field's placeholder is cut at editors of editorPx.
+    bool CutsAPlaceholder(const std::vector<const PropertyGridRow*>& placed, double common,
+                          int captionPx, int editorPx, TTF& font) const;
     // The fontSize a label (a drop-down, a toggle) of the UI zoom draws at
     // no more than px.
     static int FontSizeFor(int px, int largest);

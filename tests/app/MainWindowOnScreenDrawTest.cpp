@@ -372,14 +372,17 @@ protected:
     // the single-line editors read no smaller than they did before one size
     // was given to each kind (14 px and, in the left column, 12 px; the
     // notes' two rows pulled every editor to the 10 px floor), the notes
-    // no larger than the editors; on every screen no editor reads larger
-    // than its caption.
+    // no larger than the editors; where the captions are at the floor no
+    // editor reads larger than them.
     void ExpectNoKindSmallerThanBefore(const std::set<int>& captions, const std::set<int>& fields) {
         ASSERT_FALSE(captions.empty());
         const int caption = *captions.begin();
         const PlantPropertyGrid& properties = *window()->properties;
+        // Captions at the floor: the pane has no room for larger editors
+        // (they read "Type he..." at 18 px beside 10 px captions).
         for (const int field : fields) {
-            EXPECT_LE(field, caption) << "an editor reads larger than its caption";
+            EXPECT_TRUE(caption > kReadableFloorPx || field <= caption)
+                << "an editor reads larger than its caption at the floor";
         }
         const GLTextArea& notes = *properties.notesArea;
         const GLTextInput& name = *properties.propertyEditors.at("Name");
@@ -712,6 +715,39 @@ protected:
             << "the type editor does not read as its cell";
     }
 
+    // On the program's screen the fields of a plant without values and of
+    // a strain read no smaller than before each kind had one size: 18 px
+    // (the right column's 16 px) and 22 px; they read at the captions' 16
+    // px, an editor being held to its caption's size everywhere.
+    void ExpectTheFieldsNoSmallerThanBefore() {
+        this->SeedGrowLog();
+        GLRhizodesk& window = *this->window();
+        const auto fieldSizes = [&] {
+            this->DrawFrame();
+            this->DrawFrame();
+            std::set<int> sizes;
+            for (const PropertyGridRow& row : window.propertyGrid->rows) {
+                const auto* field = dynamic_cast<const GLTextInput*>(row.editor);
+                if (field != nullptr && dynamic_cast<const GLDatePicker*>(field) == nullptr) {
+                    sizes.insert(field->EffectiveFontSize());
+                }
+            }
+            return sizes;
+        };
+        ASSERT_TRUE(window.SelectPlant(this->undatedPlant.UUID));
+        const std::set<int> plain = fieldSizes();
+        ASSERT_FALSE(plain.empty());
+        EXPECT_GE(*plain.begin(), 18) << "a plain plant's fields read smaller than before";
+        int64_t strain = 0;
+        for (const Strain& s : window.strains) {
+            strain = s.Name == "Northern Lights" ? s.ID : strain;
+        }
+        ASSERT_TRUE(window.SelectStrain(strain));
+        const std::set<int> strains = fieldSizes();
+        ASSERT_FALSE(strains.empty());
+        EXPECT_GE(*strains.begin(), 22) << "a strain's fields read smaller than before";
+    }
+
     // Every check with the main splitter's ratio as near to ratio as its
     // range allows; the grid's last, since it types into a field.
     void ExpectEveryTextWholeWithTheMainSplitterAt(double ratio) {
@@ -798,6 +834,13 @@ TYPED_TEST(MainWindowOnScreenDrawTest, ThePickerFollowsItsDateWhenThePaneGrowsTa
 // (about 8 px over 18 px cells on the program's screen).
 TYPED_TEST(MainWindowOnScreenDrawTest, TheTimelineAndItsEditorsReadAtOneSize) {
     this->ExpectTheTimelineAtOneSize();
+}
+
+TYPED_TEST(MainWindowOnScreenDrawTest, TheFieldsReadNoSmallerThanBeforeOnTheProgramsScreen) {
+    if (TypeParam::kFrameW < 1600) {
+        GTEST_SKIP() << "the sizes before were taken on the program's screen";
+    }
+    this->ExpectTheFieldsNoSmallerThanBefore();
 }
 
 // The open lists show each item whole, all at one size ("Def...ed",
