@@ -564,6 +564,9 @@ void GLRhizodesk::RetryWaitingSaves() {
         ResumeAfterLock();
         return;
     }
+    if (!notShownText.empty() && !database.WriteLockedElsewhere()) {
+        notShownText.clear();
+    }
     if (properties && properties->WaitsForLock()) {
         BeginAction();
         properties->RetryWaiting();
@@ -777,7 +780,13 @@ void GLRhizodesk::ShowDraftsStatus() {
 }
 
 std::string GLRhizodesk::DraftsText() const {
-    return DraftsStatusText(DraftsRefusedText(), DraftsLockedValues(), DraftsKeptText());
+    const std::vector<TypedValue> waiting = DraftsLockedValues();
+    std::string said = DraftsRefusedText();
+    // The retries' line would hide why the tree did not move.
+    if (!notShownText.empty() && !waiting.empty()) {
+        said += (said.empty() ? "" : " ") + notShownText;
+    }
+    return DraftsStatusText(said, waiting, DraftsKeptText());
 }
 
 std::string GLRhizodesk::DraftsKeptText() const {
@@ -1176,6 +1185,7 @@ bool GLRhizodesk::SelectPlant(const std::string& uuid) {
         return false;
     }
     selectedPlant = plant;
+    notShownText.clear();
     plantSelected = true;
     strainSelected = false;
     LoadHarvest();
@@ -1189,6 +1199,7 @@ bool GLRhizodesk::SelectStrain(int64_t id) {
         return false;
     }
     selectedStrain = strain;
+    notShownText.clear();
     plantSelected = false;
     strainSelected = true;
     LoadStrainSummary();
@@ -1256,7 +1267,8 @@ void GLRhizodesk::OnTreeSelected(const std::string& key) {
         const std::string shown = plantSelected    ? selectedPlant.Name
                                   : strainSelected ? selectedStrain.Name
                                                    : std::string();
-        ReportFailure(NotShownForLockText(chosen, shown));
+        notShownText = NotShownForLockText(chosen, shown);
+        ReportFailure(notShownText);
     }
 }
 
@@ -1275,6 +1287,7 @@ void GLRhizodesk::NewPlant() {
         return;
     }
     selectedPlant = plant;
+    notShownText.clear();
     plantSelected = true;
     Reload();
 }
@@ -1317,6 +1330,7 @@ void GLRhizodesk::NewStrain() {
         return;
     }
     selectedStrain = strain;
+    notShownText.clear();
     plantSelected = false;
     strainSelected = true;
     Reload();

@@ -369,6 +369,10 @@ public:
     // Writes are off because a read of the grow log met another program's
     // lock (at a reload or an open), not for a reason that stays.
     bool lockedOut = false;
+    // Why the record chosen in the tree last is not shown
+    // (NotShownForLockText): said with what waits for the same lock
+    // (DraftsText) until a record is shown or the lock has gone.
+    std::string notShownText;
 
 private:
     // A handler is one command of the grower: however many statements it
@@ -405,9 +409,10 @@ private:
     // waits for Refresh.
     void ResumeAfterLock();
     // The line the drafts of every part give (DraftsStatusText); its
-    // parts: the first refusal that is no lock, what every part holds
-    // waiting for a lock, and what the file kept instead of what was typed
-    // in the grid, the timeline and the photo window.
+    // parts: the first refusal that is no lock (and, while drafts wait,
+    // notShownText), what every part holds waiting for a lock, and what
+    // the file kept instead of what was typed in the grid, the timeline
+    // and the photo window.
     std::string DraftsText() const;
     std::string DraftsRefusedText() const;
     std::vector<TypedValue> DraftsLockedValues() const;

@@ -427,8 +427,9 @@ TEST_F(GrowLogGuardTest, WritesOffForALockComeBackByThemselves) {
 }
 
 // A record the lock keeps from being read is not shown: the tree goes back
-// to the plant the grid shows, the line says why, the choice waited once,
-// and the next key edits the plant the tree highlights.
+// to the plant the grid shows, the line says why (also while a key's draft
+// waits, until the lock goes), the choice waited once, and the next key
+// edits the plant the tree highlights.
 TEST_F(GrowLogGuardTest, TheTreeStaysOnTheShownPlantWhenTheChosenOneCannotBeRead) {
     const Plant first = MakePlant("Plant 1");
     const Plant second = MakePlant("Plant 2");
@@ -450,11 +451,26 @@ TEST_F(GrowLogGuardTest, TheTreeStaysOnTheShownPlantWhenTheChosenOneCannotBeRead
               "Another program holds the grow log; \"Plant 2\" cannot be read now, so \"Plant "
               "1\" stays shown: choose it again once that program lets go.");
     Field(window, "Name")->SetText("Plant 1X", true);
+    // The frame loop's retries of the key's draft say why with what waits.
+    for (int frame = 0; frame < 2; ++frame) {
+        window->nextLockRetry = {};
+        window->RetryWaitingSaves();
+        EXPECT_THAT(window->statusText,
+                    testing::HasSubstr(NotShownForLockText("Plant 2", "Plant 1")));
+        EXPECT_THAT(window->statusText, testing::HasSubstr("waiting to store: Name \"Plant 1X\""));
+    }
     locker.Release();
     window->nextLockRetry = {};
     window->RetryWaitingSaves();
     EXPECT_EQ(Stored("SELECT group_concat(Name, '|') FROM (SELECT Name FROM Plants ORDER BY ID)"),
               "Plant 1X|Plant 2");
+    EXPECT_THAT(window->statusText, testing::StartsWith("Plants 2 | Veg 2"));
+    // Gone with the lock: a later one's line names only what waits.
+    locker.LockWrites();
+    Field(window, "Name")->SetText("Plant 1XY", true);
+    EXPECT_EQ(window->statusText,
+              "Another program holds the grow log; waiting to store: Name \"Plant 1XY\".");
+    locker.Release();
     Choose(window, "plant:" + second.UUID);
     EXPECT_EQ(Field(window, "Name")->text, "Plant 2");
 }

@@ -22,7 +22,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <ostream>
 #include <sqlite3.h>
 #include <string>
 #include <thread>
@@ -408,6 +410,25 @@ protected:
             return std::nullopt;
         }
         return before;
+    }
+    // Sends the input (what, in a failure), then waits until the rectangle
+    // of the screen changes. A window that waits for another program's lock
+    // draws nothing before the busy timeout; a slow sanitizer frame on a
+    // loaded machine still draws well within it.
+    void ExpectDrawnAtOnce(const std::string& what, const std::function<bool()>& send,
+                           const PixelRect& where) {
+        const std::optional<XScreenshot> before = screen->Shot();
+        ASSERT_TRUE(before);
+        const auto sent = std::chrono::steady_clock::now();
+        ASSERT_TRUE(send()) << what;
+        ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            return shot.CountDifferent(*before, where, 40) > 20;
+        })) << what
+            << " was not drawn";
+        const auto drawn = std::chrono::steady_clock::now();
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(drawn - sent).count(),
+                  PlantDatabase::kBusyTimeoutMs - 100)
+            << "the window waited for the lock before it drew " << what;
     }
 };
 
@@ -2269,21 +2290,8 @@ TEST_F(GrowLogEditingEndToEndTest, AKeyTypedUnderAnotherProgramsLockIsDrawnAndSt
     const PixelRect box = name.Inset(3);
     // The second key too: no key waits for the save of the one before.
     for (const char* key : {"X", "Y"}) {
-        const std::optional<XScreenshot> before = screen->Shot();
-        ASSERT_TRUE(before);
-        const auto typed = std::chrono::steady_clock::now();
-        ASSERT_TRUE(window.Type(key));
-        ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
-            return shot.CountDifferent(*before, box, 40) > 20;
-        })) << key
-            << " was not drawn";
-        const auto drawn = std::chrono::steady_clock::now();
-        // A window that waits for the lock draws the key no sooner than the
-        // busy timeout; a slow sanitizer frame on a loaded machine still
-        // draws it well within it.
-        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(drawn - typed).count(),
-                  PlantDatabase::kBusyTimeoutMs - 100)
-            << "the window waited for the lock before it drew " << key;
+        ASSERT_NO_FATAL_FAILURE(ExpectDrawnAtOnce(
+            key, [&] { return window.Type(key); }, box));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     other.Release();
@@ -2484,3 +2492,355 @@ TEST_F(GrowLogEditingEndToEndTest, APressOnWhatTakesNoKeysLeavesTheKeysInTheFiel
     }
     EndWithF10(program);
 }
+
+namespace {
+
+// How another program holds the grow log for a while: under BEGIN
+// IMMEDIATE the program still reads but cannot write; under BEGIN
+// EXCLUSIVE its reads fail too, so a plant chosen in the tree cannot be
+// shown and Refresh turns writes off.
+struct LockCase {
+    const char* name;
+    bool exclusive;
+};
+
+void PrintTo(const LockCase& lock, std::ostream* os) {
+    *os << lock.name;
+}
+
+// The longest of the phases that take the grower's input and run what it
+// asks ("pump", "shell" and "update") over the frames a frame phase report
+// of the log covers.
+double LongestInputPhaseMs(const std::string& report) {
+    double longest = 0.0;
+    for (const char* phase : {" pump=", " shell=", " update="}) {
+        const size_t at = report.find(phase);
+        const size_t worst = at == std::string::npos ? at : report.find('/', at);
+        if (worst != std::string::npos) {
+            longest = std::max(longest, std::stod(report.substr(worst + 1)));
+        }
+    }
+    return longest;
+}
+
+// When a line of the program's log was written: the seconds since its
+// start of the "[   12.345] " that begins it.
+double LogTime(const std::string& line) {
+    return std::stod(line.substr(1));
+}
+
+constexpr const char* kWaitingToStore = "Another program holds the grow log; waiting to store: ";
+
+// The real program on two plants, Plant 1 with two notes (the first's
+// details "early"), a second connection taking the lock as the case says
+// while the test types; what the screen showed before the lock, to compare.
+class AnotherProgramsLockEndToEndTest : public GrowLogEditingEndToEndTest,
+                                        public testing::WithParamInterface<LockCase> {
+protected:
+    // The program started on its two plants and Plant 1's notes; the
+    // looks of the Name box and the tree and the status line's counts.
+    void StartOnTwoPlantsWithNotes(Program& program) {
+        ASSERT_NO_FATAL_FAILURE(WaitUntilReady(program));
+        pane.emplace(*screen);
+        bar = screen->StatusBar().Inset(3);
+        other.emplace(GrowLogDatabasePath(data.Path()).string(), 10000);
+        ASSERT_NO_FATAL_FAILURE(TwoNewPlants(rows));
+        name = GridEditor(*pane, kName, kPlantRows);
+        nameText = name.Inset(5);
+        // Plant 2 shown, then Plant 1 chosen.
+        ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            looks = {shot};
+            return shot.CountNear(nameText, kFieldText, 40) > 20;
+        }));
+        ASSERT_TRUE(Window().Click(CentreX(screen->Tree()), CentreY(rows[0])));
+        ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            if (!Highlighted(shot, 0) || shot.CountDifferent(looks[0], nameText, 40) < 20) {
+                return false;
+            }
+            looks.insert(looks.begin(), shot);
+            return true;
+        })) << "Plant 1 is not shown";
+        plainNameEnd = InkEnd(looks[0], nameText, kFieldText);
+        for (const PixelRect& row : rows) {
+            treeEnds.push_back(TreeInkEnd(looks[0], row));
+        }
+        ASSERT_NO_FATAL_FAILURE(AddEvents(*pane, 2));
+        const PixelRect first = pane->DetailsCell(0);
+        ASSERT_TRUE(Window().Click(CentreX(first), CentreY(first)));
+        ASSERT_TRUE(CellEdited(first)) << "the cell did not open for editing";
+        ASSERT_TRUE(Window().Key("ctrl+a"));
+        ASSERT_TRUE(Window().Type("early"));
+        ASSERT_TRUE(Window().Key("Return"));
+        ASSERT_TRUE(WaitForRows("SELECT Details FROM PlantEvents ORDER BY ID",
+                                {{"early"}, {"New timeline note"}}))
+            << testing::PrintToString(Query(kEventColumns));
+        uuid = Query("SELECT UUID FROM Plants ORDER BY ID")[0][0];
+        ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            const bool settled = counts && shot.CountDifferent(*counts, bar, 24) == 0;
+            counts = shot;
+            return settled;
+        }));
+    }
+    const XdoWindow& Window() const { return screen->Window(); }
+    // The test's reader is closed first: it would wait for the lock too.
+    void Lock() {
+        db.reset();
+        if (GetParam().exclusive) {
+            other->Lock();
+        } else {
+            other->LockWrites();
+        }
+        locked = true;
+    }
+    void Release() {
+        other->Release();
+        locked = false;
+    }
+    // A click on the Name, End, and the key, drawn at once.
+    void TypeAtTheNamesEnd(const char* key) {
+        ASSERT_TRUE(Window().Click(CentreX(name), CentreY(name)));
+        ASSERT_TRUE(Window().Key("End"));
+        ASSERT_NO_FATAL_FAILURE(ExpectDrawnAtOnce(
+            key, [&] { return Window().Type(key); }, name));
+    }
+    // The plant's (0 or 1) row of the tree clicked. Unless it cannot be
+    // read, it is shown: highlighted, its name, typed into (typed) or not,
+    // in the Name box. Where it cannot be read, once the line says so, the
+    // tree is on the plant the grid shows, its name as typed.
+    void ChooseInTree(int plant, bool typed) {
+        const std::optional<XScreenshot> before = screen->Shot();
+        ASSERT_TRUE(before);
+        ASSERT_TRUE(Window().Click(CentreX(screen->Tree()), CentreY(rows[Index(plant)])));
+        if (!Unreadable()) {
+            EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+                return Highlighted(shot, plant) && NameShows(shot, plant, typed);
+            })) << "plant "
+                << plant + 1 << " is not shown";
+            return;
+        }
+        EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            return shot.CountDifferent(*before, bar, 24) > 40;
+        })) << "the choice that could not be read said nothing";
+        const std::optional<XScreenshot> shot = screen->Shot();
+        ASSERT_TRUE(shot);
+        EXPECT_TRUE(Highlighted(*shot, 1 - plant)) << "the tree left the plant the grid shows";
+        EXPECT_TRUE(NameShows(*shot, 1 - plant, true)) << "the grid does not show what was typed";
+    }
+    // Whether the lock is on and keeps the program's reads out.
+    bool Unreadable() const { return locked && GetParam().exclusive; }
+    // The tree's one highlighted row is the plant's (0 or 1).
+    bool Highlighted(const XScreenshot& shot, int plant) const {
+        const std::vector<PixelRect> lit = screen->TreeHighlights(shot);
+        const int y = CentreY(rows[Index(plant)]);
+        return lit.size() == 1 && lit[0].top <= y && y < lit[0].bottom;
+    }
+    // The plant's (0 or 1) "Plant 1" or "Plant 2" begins the Name box, and
+    // typed text follows it or not.
+    bool NameShows(const XScreenshot& shot, int plant, bool typed) const {
+        const PixelRect start{nameText.left, nameText.top, plainNameEnd + 2, nameText.bottom};
+        const int end = InkEnd(shot, nameText, kFieldText);
+        return shot.CountDifferent(looks[Index(plant)], start, 40) <= 4 &&
+               shot.CountDifferent(looks[Index(1 - plant)], start, 40) > 4 &&
+               (typed ? end > plainNameEnd + 4 : end <= plainNameEnd + 1);
+    }
+    // Where the text of a row of the tree ends: a Veg plant's colour, or
+    // white over the highlight.
+    int TreeInkEnd(const XScreenshot& shot, const PixelRect& row) const {
+        const PixelRect tree = screen->Tree();
+        const PixelRect line{tree.left, row.top, tree.right, row.bottom};
+        return std::max(InkEnd(shot, line, GrowLogScreen::kVegText),
+                        InkEnd(shot, line, kHighlightedText));
+    }
+    // Waits until the cell shows the fill of the editor over it.
+    bool CellEdited(const PixelRect& cell) {
+        return WaitForScreen([&](const XScreenshot& shot) {
+            return RowsNear(shot, cell, CentreX(cell), kEditedCellFill, 12).has_value();
+        });
+    }
+    // Every column of the two plants, named as names says, in the file.
+    Rows Plants() const {
+        return {NewPlantRow(names[0], "", "")[0], NewPlantRow(names[1], "", "")[0]};
+    }
+    // What the timeline edits of Plant 1's two notes, their details given.
+    Rows Notes(const std::string& first, const std::string& second) const {
+        return {{uuid, TodayDate(), "Note", first}, {uuid, TodayDate(), "Note", second}};
+    }
+    static size_t Index(int plant) { return static_cast<size_t>(plant); }
+
+    static constexpr Rgb kHighlightedText{255, 255, 255};
+
+    std::optional<RightPane> pane;
+    PixelRect name;
+    PixelRect nameText;
+    // The tree's rows of the two plants; the screen with Plant 1 shown and
+    // with Plant 2, where the Name box's "Plant 1" ends, where the tree's
+    // rows' texts end, with Plant 1 shown.
+    std::vector<PixelRect> rows;
+    std::vector<XScreenshot> looks;
+    int plainNameEnd = -1;
+    std::vector<int> treeEnds;
+    // Plant 1's UUID.
+    std::string uuid;
+    // The status line, and the screen when it showed the counts.
+    PixelRect bar;
+    std::optional<XScreenshot> counts;
+    std::optional<OtherConnection> other;
+    bool locked = false;
+    // The plants' names as the file should hold them.
+    std::vector<std::string> names = {"Plant 1", "Plant 2"};
+};
+
+} // namespace
+
+// Another program holds the grow log three times, as a backup tool does,
+// while the grower works on Plant 1. After each time the file is checked
+// column by column; after the exit, standard error and the log.
+TEST_P(AnotherProgramsLockEndToEndTest, NothingTypedIsLostAndTheTreeShowsWhatTheKeysEdit) {
+    const bool exclusive = GetParam().exclusive;
+    TempDir output;
+    Launch launch;
+    launch.errorFile = (output / "stderr.txt").string();
+    Program program(data.Path(), launch);
+    ASSERT_NO_FATAL_FAILURE(StartOnTwoPlantsWithNotes(program));
+
+    // Return in the first note's Details cell, and a click on the Name that
+    // leaves the second's, close each cell at once.
+    Lock();
+    for (const int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        const PixelRect cell = pane->DetailsCell(row);
+        ASSERT_TRUE(Window().Click(CentreX(cell), CentreY(cell)));
+        ASSERT_TRUE(CellEdited(cell)) << "the cell did not open for editing";
+        ASSERT_TRUE(Window().Key("End"));
+        const char* key = row == 0 ? "!" : "?";
+        ASSERT_NO_FATAL_FAILURE(ExpectDrawnAtOnce(
+            key, [&] { return Window().Type(key); }, cell));
+        ASSERT_NO_FATAL_FAILURE(ExpectDrawnAtOnce(
+            row == 0 ? "Return" : "a click leaving the cell",
+            [&] {
+                return row == 0 ? Window().Key("Return")
+                                : Window().Click(CentreX(name), CentreY(name));
+            },
+            cell));
+    }
+    // The log's frame phase reports of the frames so far come before the
+    // line of the next key, which ends the stretch they are looked at in.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    ASSERT_NO_FATAL_FAILURE(TypeAtTheNamesEnd("Q"));
+    names[0] += "Q";
+    // Plant 2 chosen: shown where it can be read, and the next key edits
+    // the plant the tree highlights. Plant 1 chosen again shows its name as
+    // typed.
+    ASSERT_NO_FATAL_FAILURE(ChooseInTree(1, false));
+    const int shown = exclusive ? 0 : 1;
+    ASSERT_NO_FATAL_FAILURE(TypeAtTheNamesEnd("R"));
+    names[Index(shown)] += "R";
+    if (shown == 1) {
+        ASSERT_NO_FATAL_FAILURE(ChooseInTree(0, true));
+    }
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kRefresh));
+    if (exclusive) {
+        ASSERT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+            return screen->ButtonShown(shot, GrowLogScreen::kNewPlant, false);
+        })) << "the Refresh that could not read left writes on";
+    } else {
+        // Longer than a save that waited for the lock would wait.
+        std::this_thread::sleep_for(std::chrono::milliseconds(PlantDatabase::kBusyTimeoutMs + 500));
+    }
+    Release();
+    // With no further key, everything typed is stored, writes are back, the
+    // status line shows the counts again and the tree the names stored.
+    EXPECT_TRUE(WaitForRows("SELECT Name FROM Plants ORDER BY ID", {{names[0]}, {names[1]}}))
+        << testing::PrintToString(Query("SELECT Name FROM Plants ORDER BY ID"));
+    EXPECT_EQ(Query(kPlantColumns + std::string(" ORDER BY ID")), Plants());
+    EXPECT_TRUE(WaitForRows(kEventColumns, Notes("early!", "New timeline note?")))
+        << testing::PrintToString(Query(kEventColumns));
+    EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return screen->ButtonShown(shot, GrowLogScreen::kNewPlant, true) &&
+               shot.CountDifferent(*counts, bar, 24) == 0;
+    })) << "writes are not back, or the status line does not show the counts";
+    EXPECT_TRUE(WaitForScreen([&](const XScreenshot& shot) {
+        return Highlighted(shot, 0) && TreeInkEnd(shot, rows[0]) > treeEnds[0] + 4 &&
+               (TreeInkEnd(shot, rows[1]) > treeEnds[1] + 4) == (shown == 1);
+    })) << "the tree does not name the plants as stored";
+    ASSERT_NO_FATAL_FAILURE(ChooseInTree(1, shown == 1));
+    ASSERT_NO_FATAL_FAILURE(ChooseInTree(0, true));
+
+    // A letter in the Name, then Delete on the first note's Details cell:
+    // the two wait together.
+    Lock();
+    ASSERT_NO_FATAL_FAILURE(TypeAtTheNamesEnd("S"));
+    names[0] += "S";
+    const PixelRect first = pane->DetailsCell(0);
+    ASSERT_TRUE(Window().Click(CentreX(first), CentreY(first)));
+    ASSERT_TRUE(CellEdited(first)) << "the cell did not open for editing";
+    ASSERT_TRUE(Window().Key("Escape"));
+    ASSERT_NO_FATAL_FAILURE(ExpectDrawnAtOnce(
+        "Delete", [&] { return Window().Key("Delete"); }, first));
+    Release();
+    EXPECT_TRUE(WaitForRows(kEventColumns, Notes("", "New timeline note?")))
+        << testing::PrintToString(Query(kEventColumns));
+    EXPECT_TRUE(WaitForRows(kPlantColumns + std::string(" ORDER BY ID"), Plants()))
+        << testing::PrintToString(Query(kPlantColumns + std::string(" ORDER BY ID")));
+
+    // A letter, Plant 2 chosen, Photos and F10 while the lock holds.
+    Lock();
+    ASSERT_NO_FATAL_FAILURE(TypeAtTheNamesEnd("T"));
+    ASSERT_NO_FATAL_FAILURE(ChooseInTree(1, true));
+    ASSERT_TRUE(screen->ClickToolbarButton(GrowLogScreen::kPhotos));
+    ASSERT_TRUE(Window().Key("F10"));
+    EXPECT_EQ(program.WaitForExit(), 0);
+    Release();
+    EXPECT_EQ(Query(kPlantColumns + std::string(" ORDER BY ID")), Plants());
+    EXPECT_EQ(Query(kEventColumns), Notes("", "New timeline note?"));
+
+    const std::string atExit = "Not stored at exit: plant \"" + names[0] + "\": Name \"" +
+                               names[0] + "T\". Could not save plant. (database is locked)";
+    EXPECT_NE(ReadFileBytes(output / "stderr.txt").find(atExit), std::string::npos)
+        << ReadFileBytes(output / "stderr.txt");
+    EXPECT_EQ(LogLinesWith(atExit).size(), 1u);
+    EXPECT_FALSE(LogLinesWith(std::string(kWaitingToStore) + "Name \"" + names[0] +
+                              "\", Details \"\" (was \"early!\").")
+                     .empty());
+    EXPECT_EQ(
+        LogLinesWith("Cleared the Details of the " + TodayDate() + " Note: \"early!\".").size(),
+        1u);
+    if (exclusive) {
+        // Why the tree did not move is said with what waits, not replaced
+        // by it as the frame loop tries again.
+        const auto notShown = [](const std::string& shownName) {
+            return "Another program holds the grow log; \"Plant 2\" cannot be read now, so \"" +
+                   shownName + "\" stays shown: choose it again once that program lets go. " +
+                   kWaitingToStore + "Name \"";
+        };
+        EXPECT_FALSE(LogLinesWith(notShown("Plant 1") + "Plant 1Q\"").empty());
+        EXPECT_FALSE(LogLinesWith(notShown(names[0]) + names[0] + "T\"").empty());
+        EXPECT_EQ(LogLinesWith("Could not read plant database. " +
+                               GrowLogDatabasePath(data.Path()).string() + ": database is locked")
+                      .size(),
+                  1u);
+    }
+
+    // No frame that took a key under the lock waited for it, and no
+    // command waited for it twice.
+    const std::vector<std::string> from = LogLinesWith(std::string(kWaitingToStore) + "Details");
+    const std::vector<std::string> to = LogLinesWith("Name \"Plant 1Q\"");
+    ASSERT_FALSE(from.empty());
+    ASSERT_FALSE(to.empty());
+    int reports = 0;
+    for (const std::string& report : LogLinesWith("Frame phase profile ")) {
+        const double longest = LongestInputPhaseMs(report);
+        EXPECT_LT(longest, 2 * PlantDatabase::kBusyTimeoutMs) << report;
+        if (LogTime(report) >= LogTime(from[0]) && LogTime(report) <= LogTime(to[0])) {
+            ++reports;
+            EXPECT_LT(longest, PlantDatabase::kBusyTimeoutMs - 100) << report;
+        }
+    }
+    EXPECT_GT(reports, 0) << "no frame phase report covers the keys under the lock";
+}
+
+INSTANTIATE_TEST_SUITE_P(, AnotherProgramsLockEndToEndTest,
+                         testing::Values(LockCase{"Immediate", false}, LockCase{"Exclusive", true}),
+                         [](const testing::TestParamInfo<LockCase>& info) {
+                             return std::string(info.param.name);
+                         });

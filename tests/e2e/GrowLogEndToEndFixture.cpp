@@ -3,6 +3,7 @@
 #include "tests/store/StoreTest.h"
 #include "tests/support/XdoWindow.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -66,9 +67,10 @@ bool GrowLogEndToEndTest::WaitForScreen(const std::function<bool(const XScreensh
         },
         kTakenTimeout, std::chrono::milliseconds(100));
     if (!shown && shot) {
-        const fs::path file =
-            fs::temp_directory_path() /
-            (std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".ppm");
+        // A parameterised test's name holds a "/".
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        const fs::path file = fs::temp_directory_path() / (name + ".ppm");
         shot->SavePpm(file);
         ADD_FAILURE() << "the screen did not show it: " << file;
     }
