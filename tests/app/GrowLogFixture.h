@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,16 @@ class GLPropertyGrid;
 class GLTable;
 class GLRhizodesk;
 class GLWindow;
+
+// How long the call took, in milliseconds: a key or a command that should
+// not wait for another program's lock is timed with it.
+inline int64_t MillisecondsTaken(const std::function<void()>& call) {
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start)
+        .count();
+}
 
 // A headless core (shell, mouse, folders in a temporary directory) with an
 // open grow log in its data folder and the status texts the helpers report.

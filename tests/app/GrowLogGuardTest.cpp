@@ -392,12 +392,8 @@ TEST_F(GrowLogGuardTest, WritesOffForALockComeBackByThemselves) {
               "Could not read plant database. " + databasePath + ": database is locked");
     ExpectWritesOn(window, false);
     // Still locked: nothing changes, and nothing waits.
-    const auto start = std::chrono::steady_clock::now();
     window->nextLockRetry = {};
-    window->RetryWaitingSaves();
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(
-                  std::chrono::steady_clock::now() - start)
-                  .count(),
+    EXPECT_LT(MillisecondsTaken([&] { window->RetryWaitingSaves(); }),
               PlantDatabase::kBusyTimeoutMs / 2);
     ExpectWritesOn(window, false);
     locker.Release();
@@ -437,11 +433,7 @@ TEST_F(GrowLogGuardTest, TheTreeStaysOnTheShownPlantWhenTheChosenOneCannotBeRead
     Choose(window, "plant:" + first.UUID);
     OtherConnection locker(databasePath);
     locker.Lock();
-    const auto start = std::chrono::steady_clock::now();
-    Choose(window, "plant:" + second.UUID);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(
-                  std::chrono::steady_clock::now() - start)
-                  .count(),
+    EXPECT_LT(MillisecondsTaken([&] { Choose(window, "plant:" + second.UUID); }),
               2 * PlantDatabase::kBusyTimeoutMs);
     ASSERT_NE(window->plantTree->selected, nullptr);
     EXPECT_EQ(window->plantTree->selected->key, "plant:" + first.UUID);
@@ -935,11 +927,7 @@ TEST_F(GrowLogGuardTest, NoKeysSaveWaitsForAnotherProgramsLock) {
     name->SetText("base-0A", true);
     ASSERT_TRUE(window->properties->WaitsForLock());
     const auto waitsNot = [&](const char* what, const std::function<void()>& key) {
-        const auto start = std::chrono::steady_clock::now();
-        key();
-        const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - start);
-        EXPECT_LT(tookMs.count(), PlantDatabase::kBusyTimeoutMs / 2) << what << " waited";
+        EXPECT_LT(MillisecondsTaken(key), PlantDatabase::kBusyTimeoutMs / 2) << what << " waited";
         EXPECT_THAT(window->statusText,
                     testing::StartsWith("Another program holds the grow log; waiting to store: "))
             << what;

@@ -382,11 +382,8 @@ TEST_F(HealthWindowTest, NoKeyOfTheWindowWaitsForAnotherProgramsLock) {
         OtherConnection locker(databasePath);
         (locker.*mode.hold)();
         const auto waitsNot = [&](const char* what, const std::function<void()>& key) {
-            const auto start = std::chrono::steady_clock::now();
-            key();
-            const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - start);
-            EXPECT_LT(tookMs.count(), PlantDatabase::kBusyTimeoutMs / 2) << what << " waited";
+            EXPECT_LT(MillisecondsTaken(key), PlantDatabase::kBusyTimeoutMs / 2)
+                << what << " waited";
             EXPECT_THAT(Said(), testing::StartsWith(kWaiting)) << what;
         };
         waitsNot("Return in Issue", [&] {
