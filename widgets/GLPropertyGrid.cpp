@@ -17,6 +17,7 @@
 #include "widgets/WidgetDrawing.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <utility>
 
@@ -521,6 +522,12 @@ double EditorPxFor(const GLChildWindow* editor, size_t cells, int cellPx) {
     return textPx + 2.0 * kEditorBorderPx + 1.0;
 }
 
+// The column pair whose sizes a placed row takes: 0 for the left or only
+// one, and for a wide row.
+size_t ColumnOf(const PropertyGridPlacement& place) {
+    return place.column == 1 ? 1 : 0;
+}
+
 // The grid's content width in pixels.
 double ContentWidthPx(const GLPanel& grid) {
     double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
@@ -557,8 +564,8 @@ void GLPropertyGrid::Layout() {
     for (const PropertyGridRow* row : placed) {
         sizes.push_back(RowSize(*row));
     }
-    // The single-line rows get the room their one size needs first: a
-    // value never sets it, and the notes are a kind of their own.
+    // The single-line rows get the room their pair's one size needs first:
+    // a value never sets it, and the notes are a kind of their own.
     SingleLineSize(placed, sizes, rowsPx);
     std::vector<PropertyGridPlacement> places = PlacePropertyRows(
         sizes, columnPairs, columnMajor, labelFraction, rowGap, rowsPx > 0.0 ? rowsPx : 0.0);
@@ -578,8 +585,8 @@ void GLPropertyGrid::Layout() {
         label->sy1 = editor->sy1 = inset + p.y1 * (1.0 - 2.0 * inset);
         label->sy2 = editor->sy2 = inset + p.y2 * (1.0 - 2.0 * inset);
     }
-    if (fit.editorPx > 0) {
-        SizeEditors(placed, fit);
+    if (fit.editorPx[0] > 0) {
+        SizeEditors(placed, places, fit);
     }
     // A read-only row (a label for its editor) takes no keys: no Tab stop.
     std::vector<GLChildWindow*> order;
@@ -596,7 +603,7 @@ GLPropertyGrid::TextFit GLPropertyGrid::FitTexts(const std::vector<const Propert
                                                  double contentPx, double inset) {
     Rend* rend = CoreRenderer();
     if (rend == nullptr || rend->font == nullptr || !(x2 > x1)) {
-        return {labelTextSize, 0, 0, std::vector<RowShare>(placed.size(), {labelFraction, 0})};
+        return {labelTextSize, {}, {}, std::vector<RowShare>(placed.size(), {labelFraction, 0})};
     }
     TTF& font = *rend->font;
     const int size = ScaledFontPx(labelTextSize, 8, 256);
@@ -617,14 +624,16 @@ GLPropertyGrid::TextFit GLPropertyGrid::FitTexts(const std::vector<const Propert
     }
     const double rowsPx = (1.0 - 2.0 * inset) * contentPx;
     const double common = CommonCaptionShare(placed, font);
-    const EditorSizes editors = EditorSize(placed, places, rowsPx, font);
-    const int captionPx = CaptionPx(placed, places, common, editors.single, rowsPx, font);
-    const int editorPx = EditorPxBeside(placed, common, editors.single, captionPx, font);
+    const std::array<EditorSizes, 2> editors = EditorSize(placed, places, rowsPx, font);
+    const std::array<int, 2> single = {editors[0].single, editors[1].single};
+    const int captionPx = CaptionPx(placed, places, common, single, rowsPx, font);
     TextFit fit;
     fit.captionFontSize = FontSizeFor(captionPx, labelTextSize);
-    fit.editorPx = editorPx;
-    fit.notesPx = std::min(editors.notes, editorPx);
-    fit.rows = RowShares(placed, common, captionPx, editorPx, font);
+    fit.editorPx = EditorPxBeside(placed, places, common, single, captionPx, font);
+    for (size_t c = 0; c < fit.notesPx.size(); ++c) {
+        fit.notesPx[c] = std::min(editors[c].notes, fit.editorPx[c]);
+    }
+    fit.rows = RowShares(placed, places, common, captionPx, fit.editorPx, font);
     fitInputs_ = inputs;
     fitPlaces_ = places;
     fitRows_.clear();
@@ -669,32 +678,37 @@ double GLPropertyGrid::CommonCaptionShare(const std::vector<const PropertyGridRo
                            ContentWidthPx(*this));
 }
 
-GLPropertyGrid::EditorSizes
+std::array<GLPropertyGrid::EditorSizes, 2>
 GLPropertyGrid::EditorSize(const std::vector<const PropertyGridRow*>& placed,
                            const std::vector<PropertyGridPlacement>& places, double rowsPx,
                            TTF& font) const {
     const int size = ScaledFontPx(editorTextSize, 8, 220);
     const int floor = ShrinkFloorSize(size);
-    std::vector<int> single;
-    std::vector<int> notes;
+    std::array<std::vector<int>, 2> single;
+    std::array<std::vector<int>, 2> notes;
     for (size_t i = 0; i < placed.size(); ++i) {
         const double boxPx = (places[i].y2 - places[i].y1) * rowsPx;
+        const auto c = ColumnOf(places[i]);
         if (const auto* area = dynamic_cast<const GLTextArea*>(placed[i]->editor)) {
             // Two rows where the box holds two at the floor, else one.
             const int rows = std::clamp(area->RowsInHeight(floor, boxPx), 1, 2);
-            notes.push_back(LargestFittingSize(
+            notes[c].push_back(LargestFittingSize(
                 size, floor, [&](int s) { return area->RowsInHeight(s, boxPx) >= rows; }));
         } else {
-            single.push_back(BoxTextSize(font, size, boxPx - kEditorBorderPx));
+            single[c].push_back(BoxTextSize(font, size, boxPx - kEditorBorderPx));
         }
     }
-    const int line = GroupFontSize(size, single);
-    return {line, std::min(line, GroupFontSize(size, notes))};
+    std::array<EditorSizes, 2> out;
+    for (size_t c = 0; c < out.size(); ++c) {
+        const int line = GroupFontSize(size, single[c]);
+        out[c] = {line, std::min(line, GroupFontSize(size, notes[c]))};
+    }
+    return out;
 }
 
 int GLPropertyGrid::CaptionPx(const std::vector<const PropertyGridRow*>& placed,
                               const std::vector<PropertyGridPlacement>& places, double common,
-                              int editorPx, double rowsPx, TTF& font) const {
+                              const std::array<int, 2>& editorPx, double rowsPx, TTF& font) const {
     double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
     GetContentRect(left, top, right, bottom);
     // A pixel to spare, as the rows' shares keep it.
@@ -708,10 +722,11 @@ int GLPropertyGrid::CaptionPx(const std::vector<const PropertyGridRow*>& placed,
         // keeps its least; a date whole beside the caption at the floor
         // takes what it needs of it.
         const PropertyGridRow& row = *placed[i];
-        const RowNeeds needs = NeedsOf(row, ShrinkFloorSize(size), editorPx, font);
+        const int pairPx = editorPx[ColumnOf(places[i])];
+        const RowNeeds needs = NeedsOf(row, ShrinkFloorSize(size), pairPx, font);
         double share = needs.caption <= common ? common : std::max(common, needs.valueLeast);
         if (needs.date) {
-            const double value = needs.valueShare(editorPx);
+            const double value = needs.valueShare(pairPx);
             const double widest = needs.caption <= common ? common : 1.0;
             share =
                 value >= needs.caption ? std::min(value, widest) : std::max(common, needs.caption);
@@ -759,25 +774,35 @@ RowNeeds GLPropertyGrid::NeedsOf(const PropertyGridRow& row, int captionPx, int 
     return needs;
 }
 
-int GLPropertyGrid::EditorPxBeside(const std::vector<const PropertyGridRow*>& placed, double common,
-                                   int single, int captionPx, TTF& font) const {
-    if (captionPx <= kReadableFloorPx) {
-        return std::min(single, captionPx);
+std::array<int, 2> GLPropertyGrid::EditorPxBeside(const std::vector<const PropertyGridRow*>& placed,
+                                                  const std::vector<PropertyGridPlacement>& places,
+                                                  double common, const std::array<int, 2>& single,
+                                                  int captionPx, TTF& font) const {
+    std::array<int, 2> out = single;
+    for (size_t c = 0; c < out.size(); ++c) {
+        if (captionPx <= kReadableFloorPx) {
+            out[c] = std::min(single[c], captionPx);
+            continue;
+        }
+        const int column = static_cast<int>(c);
+        while (out[c] > captionPx &&
+               CutsAPlaceholder(placed, places, column, common, captionPx, out[c], font)) {
+            --out[c];
+        }
     }
-    int px = single;
-    while (px > captionPx && CutsAPlaceholder(placed, common, captionPx, px, font)) {
-        --px;
-    }
-    return px;
+    return out;
 }
 
 bool GLPropertyGrid::CutsAPlaceholder(const std::vector<const PropertyGridRow*>& placed,
+                                      const std::vector<PropertyGridPlacement>& places, int column,
                                       double common, int captionPx, int editorPx, TTF& font) const {
     const int pairs = columnPairs >= 2 ? 2 : 1;
     const double gridPx = ContentWidthPx(*this);
-    for (const PropertyGridRow* row : placed) {
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const PropertyGridRow* row = placed[i];
         const auto* field = dynamic_cast<const GLTextInput*>(row->editor);
-        if (row->wide || field == nullptr || IsDate(field) || field->placeholder.empty()) {
+        if (row->wide || places[i].column != column || field == nullptr || IsDate(field) ||
+            field->placeholder.empty()) {
             continue;
         }
         const double share =
@@ -794,18 +819,22 @@ bool GLPropertyGrid::CutsAPlaceholder(const std::vector<const PropertyGridRow*>&
 }
 
 std::vector<RowShare> GLPropertyGrid::RowShares(const std::vector<const PropertyGridRow*>& placed,
-                                                double common, int captionPx, int editorPx,
+                                                const std::vector<PropertyGridPlacement>& places,
+                                                double common, int captionPx,
+                                                const std::array<int, 2>& editorPx,
                                                 TTF& font) const {
     const int pairs = columnPairs >= 2 ? 2 : 1;
     std::vector<RowShare> shares;
     shares.reserve(placed.size());
-    for (const PropertyGridRow* row : placed) {
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const PropertyGridRow& row = *placed[i];
+        const int px = editorPx[ColumnOf(places[i])];
         // A wide row's editor spans both pairs: its caption keeps the share.
-        if (row->wide && pairs == 2) {
-            shares.push_back({common, editorPx});
+        if (row.wide && pairs == 2) {
+            shares.push_back({common, px});
             continue;
         }
-        shares.push_back(FitRowShare(common, editorPx, NeedsOf(*row, captionPx, editorPx, font)));
+        shares.push_back(FitRowShare(common, px, NeedsOf(row, captionPx, px, font)));
     }
     return shares;
 }
@@ -819,20 +848,23 @@ int GLPropertyGrid::FontSizeFor(int px, int largest) {
 }
 
 void GLPropertyGrid::SizeEditors(const std::vector<const PropertyGridRow*>& placed,
+                                 const std::vector<PropertyGridPlacement>& places,
                                  const TextFit& fit) const {
     // The drawn size of each class: the text fields and notes take pixels,
     // the labels, lists and toggles a fontSize the zoom scales. A picker
     // draws its date smaller by itself where its box is narrow.
-    const int scaled = FontSizeFor(fit.editorPx, editorTextSize);
     for (size_t i = 0; i < placed.size(); ++i) {
         GLChildWindow* editor = placed[i]->editor;
+        const auto c = ColumnOf(places[i]);
+        const int editorPx = fit.editorPx[c];
+        const int scaled = FontSizeFor(editorPx, editorTextSize);
         if (auto* input = dynamic_cast<GLTextInput*>(editor)) {
-            input->fontSize = fit.editorPx;
+            input->fontSize = editorPx;
         } else if (auto* area = dynamic_cast<GLTextArea*>(editor)) {
-            area->fontSize = fit.notesPx > 0 ? fit.notesPx : fit.editorPx;
+            area->fontSize = fit.notesPx[c] > 0 ? fit.notesPx[c] : editorPx;
         } else if (auto* value = dynamic_cast<GLLabel*>(editor)) {
-            const int px = i < fit.rows.size() ? fit.rows[i].valuePx : fit.editorPx;
-            value->fontSize = px < fit.editorPx ? FontSizeFor(px, editorTextSize) : scaled;
+            const int px = i < fit.rows.size() ? fit.rows[i].valuePx : editorPx;
+            value->fontSize = px < editorPx ? FontSizeFor(px, editorTextSize) : scaled;
         } else if (auto* list = dynamic_cast<GLDropdown*>(editor)) {
             list->fontSize = scaled;
         } else if (auto* toggle = dynamic_cast<GLToggleButton*>(editor)) {
@@ -871,30 +903,35 @@ PropertyRowSize GLPropertyGrid::RowSize(const PropertyGridRow& row) const {
     return size;
 }
 
-int GLPropertyGrid::SingleLineSize(const std::vector<const PropertyGridRow*>& placed,
-                                   std::vector<PropertyRowSize>& sizes, double rowsPx) {
+void GLPropertyGrid::SingleLineSize(const std::vector<const PropertyGridRow*>& placed,
+                                    std::vector<PropertyRowSize>& sizes, double rowsPx) {
     Rend* rend = CoreRenderer();
-    const int size = ScaledFontPx(editorTextSize, 8, 220);
     if (rend == nullptr || rend->font == nullptr || !(rowsPx > 0.0)) {
-        return size;
+        return;
     }
     TTF& font = *rend->font;
+    const int size = ScaledFontPx(editorTextSize, 8, 220);
     const auto single = [&](size_t i) {
         return dynamic_cast<const GLTextArea*>(placed[i]->editor) == nullptr;
     };
-    // A single-line row keeps what its line needs at s, a notes box what
-    // its one row needs at the floor.
-    const auto raised = [&](int s) {
+    // Each row's pair, which its height does not change.
+    const std::vector<PropertyGridPlacement> pairs =
+        PlacePropertyRows(sizes, columnPairs, columnMajor, labelFraction, rowGap, 0.0);
+    using Sizes = std::array<int, 2>;
+    // A single-line row keeps what its line needs at its pair's size, a
+    // notes box what its one row needs at the floor.
+    const auto raised = [&](const Sizes& s) {
         std::vector<PropertyRowSize> out = sizes;
         for (size_t i = 0; i < out.size(); ++i) {
-            out[i].minimum = single(i) ? RowNeedPx(*placed[i], s, s, font) : out[i].floor;
+            const int px = s[ColumnOf(pairs[i])];
+            out[i].minimum = single(i) ? RowNeedPx(*placed[i], px, px, font) : out[i].floor;
             out[i].floor = std::min(out[i].floor, out[i].minimum);
         }
         return out;
     };
-    // The largest size whose single-line rows all keep what it needs, the
-    // notes taking what is left (at least what they need at the floor).
-    const auto fits = [&](int s) {
+    // Whether every single-line row keeps what its size needs, the notes
+    // taking what is left (at least what they need at the floor).
+    const auto fits = [&](const Sizes& s) {
         const std::vector<PropertyRowSize> at = raised(s);
         const std::vector<PropertyGridPlacement> places =
             PlacePropertyRows(at, columnPairs, columnMajor, labelFraction, rowGap, rowsPx);
@@ -905,9 +942,25 @@ int GLPropertyGrid::SingleLineSize(const std::vector<const PropertyGridRow*>& pl
         }
         return true;
     };
-    const int fitted = LargestFittingSize(size, ShrinkFloorSize(size), fits);
+    // The size both pairs keep, then each pair as large as its own rows and
+    // room allow, the other at that size. Where the pairs share room (the
+    // rows of a line, the wide rows below), the larger gives way until both
+    // keep theirs.
+    const int common = LargestFittingSize(size, ShrinkFloorSize(size), [&](int s) {
+        return fits({s, s});
+    });
+    Sizes fitted = {common, common};
+    for (size_t c = 0; c < (columnPairs >= 2 ? fitted.size() : 1); ++c) {
+        fitted[c] = LargestFittingSize(size, common, [&](int s) {
+            Sizes at = {common, common};
+            at[c] = s;
+            return fits(at);
+        });
+    }
+    while ((fitted[0] > common || fitted[1] > common) && !fits(fitted)) {
+        --fitted[fitted[1] >= fitted[0] ? 1 : 0];
+    }
     sizes = raised(fitted);
-    return fitted;
 }
 
 void GLPropertyGrid::StyleRowLabel(GLLabel* label) const {

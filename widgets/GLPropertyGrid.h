@@ -2,6 +2,7 @@
 
 #include "ui/GLPanel.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -200,9 +201,9 @@ public:
     // once the grid has been drawn, the captions get the wider share their
     // longest text needs at the caption size, CaptionFraction, up to half a
     // pair, a row more where its own caption needs it and less where its
-    // date does, FitRowShare), gives every caption one size and every
-    // editor one size (FitTexts) and sets the Tab order to the editors in
-    // row order.
+    // date does, FitRowShare), gives every caption one size and the
+    // editors of each column pair one size of their own (FitTexts) and
+    // sets the Tab order to the editors in row order.
     void Layout();
     // The editor look of its class (label, spin box, text input or date
     // picker, text area, drop-down list, toggle button); only red, green
@@ -233,20 +234,25 @@ private:
     // The pixels a row needs within its box for its caption at captionSize
     // and its editor's line (a notes box's one row) at editorSize.
     static double RowNeedPx(const PropertyGridRow& row, int captionSize, int editorSize, TTF& font);
-    // The single-line editors' one size: the largest at which every
-    // single-line row keeps what it needs when the rows share rowsPx, the
-    // notes taking the rest; the rows' minimums (sizes) raised to it.
-    int SingleLineSize(const std::vector<const PropertyGridRow*>& placed,
-                       std::vector<PropertyRowSize>& sizes, double rowsPx);
+    // The single-line editors' sizes, one for each column pair (a wide
+    // row counts with the left one): the largest at which every single-line
+    // row of the pair keeps what it needs when the rows share rowsPx, the
+    // notes taking the rest, each pair from its own rows and room; the
+    // rows' minimums (sizes) raised to them.
+    void SingleLineSize(const std::vector<const PropertyGridRow*>& placed,
+                        std::vector<PropertyRowSize>& sizes, double rowsPx);
     // The sizes of the grid's texts in the rows as placed (places, each
     // row's boxes from the common caption share): one for every caption (a
     // label's fontSize), so that they do not read at several sizes side by
-    // side, one for every editor (pixels), both the largest at which the
-    // tightest of them fits, and each row's caption share.
+    // side, one for the editors of each column pair and one for its notes
+    // (pixels, by the column of PropertyGridPlacement), each the largest
+    // at which the tightest of them fits, and each row's caption share. A
+    // pair's editors take their size from its own rows: a column of more
+    // rows does not shrink the other's.
     struct TextFit {
         int captionFontSize = 0;
-        int editorPx = 0;
-        int notesPx = 0;
+        std::array<int, 2> editorPx{};
+        std::array<int, 2> notesPx{};
         std::vector<RowShare> rows;
     };
     TextFit FitTexts(const std::vector<const PropertyGridRow*>& placed,
@@ -255,50 +261,58 @@ private:
     // The caption share of a pair common to the rows: what the longest
     // caption needs at the caption size, at most half the pair.
     double CommonCaptionShare(const std::vector<const PropertyGridRow*>& placed, TTF& font) const;
-    // The editors' sizes: for the single-line ones editorTextSize, else the
-    // largest at which every line stays inside its outline; for the notes
-    // (a kind of their own) the largest, no larger, at which every notes
-    // box shows two rows (or all it can at the floor).
+    // The editors' sizes of each column pair: for the single-line ones
+    // editorTextSize, else the largest at which every line of the pair
+    // stays inside its outline; for the notes (a kind of their own) the
+    // largest, no larger, at which every notes box of the pair shows two
+    // rows (or all it can at the floor).
     struct EditorSizes {
         int single = 0;
         int notes = 0;
     };
-    EditorSizes EditorSize(const std::vector<const PropertyGridRow*>& placed,
-                           const std::vector<PropertyGridPlacement>& places, double rowsPx,
-                           TTF& font) const;
+    std::array<EditorSizes, 2> EditorSize(const std::vector<const PropertyGridRow*>& placed,
+                                          const std::vector<PropertyGridPlacement>& places,
+                                          double rowsPx, TTF& font) const;
     // The captions' size: labelTextSize where each fits, else the least of
     // the sizes each is drawn at (as a label fits a line) in the widest box
     // its row gives it: the common share; for a caption too long for it at
     // the floor, what leaves its editor its least; for a date whole beside
-    // its caption at the floor, no more than leaves the date whole at
-    // editorPx. In pixels.
+    // its caption at the floor, no more than leaves the date whole at its
+    // pair's editorPx. In pixels.
     int CaptionPx(const std::vector<const PropertyGridRow*>& placed,
-                  const std::vector<PropertyGridPlacement>& places, double common, int editorPx,
-                  double rowsPx, TTF& font) const;
+                  const std::vector<PropertyGridPlacement>& places, double common,
+                  const std::array<int, 2>& editorPx, double rowsPx, TTF& font) const;
     // What the row asks of its pair (RowNeeds) for captions of captionPx
     // and editors of editorPx.
     RowNeeds NeedsOf(const PropertyGridRow& row, int captionPx, int editorPx, TTF& font) const;
     // Each row's caption share and value size (FitRowShare) for captions
-    // of captionPx and editors of editorPx.
+    // of captionPx and the editors of its pair at editorPx.
     std::vector<RowShare> RowShares(const std::vector<const PropertyGridRow*>& placed,
-                                    double common, int captionPx, int editorPx, TTF& font) const;
-    // The single-line editors' size beside captions of captionPx: single,
-    // no larger than the captions where these are at the floor (the pane
-    // has no room for more: a larger editor would cut its text), and no
-    // larger than the captions either where a field's placeholder, the
-    // grid's own words in it, would be cut beside its caption at a larger
-    // size. Never from a value the grower typed.
-    int EditorPxBeside(const std::vector<const PropertyGridRow*>& placed, double common, int single,
-                       int captionPx, TTF& font) const;
-    // Whether a field's placeholder is cut at editors of editorPx.
-    bool CutsAPlaceholder(const std::vector<const PropertyGridRow*>& placed, double common,
-                          int captionPx, int editorPx, TTF& font) const;
+                                    const std::vector<PropertyGridPlacement>& places, double common,
+                                    int captionPx, const std::array<int, 2>& editorPx,
+                                    TTF& font) const;
+    // Each pair's single-line editors' size beside captions of captionPx:
+    // its single, no larger than the captions where these are at the floor
+    // (the pane has no room for more: a larger editor would cut its text),
+    // and no larger than the captions either where a field's placeholder
+    // of the pair, the grid's own words in it, would be cut beside its
+    // caption at a larger size. Never from a value the grower typed.
+    std::array<int, 2> EditorPxBeside(const std::vector<const PropertyGridRow*>& placed,
+                                      const std::vector<PropertyGridPlacement>& places,
+                                      double common, const std::array<int, 2>& single,
+                                      int captionPx, TTF& font) const;
+    // Whether a field's placeholder in the column pair is cut at editors
+    // of editorPx.
+    bool CutsAPlaceholder(const std::vector<const PropertyGridRow*>& placed,
+                          const std::vector<PropertyGridPlacement>& places, int column,
+                          double common, int captionPx, int editorPx, TTF& font) const;
     // The fontSize a label (a drop-down, a toggle) of the UI zoom draws at
     // no more than px.
     static int FontSizeFor(int px, int largest);
-    // Every editor at the grid's editor size, a date drawn smaller where
+    // Every editor at its pair's editor size, a date drawn smaller where
     // its row fitted it smaller.
-    void SizeEditors(const std::vector<const PropertyGridRow*>& placed, const TextFit& fit) const;
+    void SizeEditors(const std::vector<const PropertyGridRow*>& placed,
+                     const std::vector<PropertyGridPlacement>& places, const TextFit& fit) const;
 
     // What a caption's fitting reads of its label, and what a value's room
     // reads of its editor.

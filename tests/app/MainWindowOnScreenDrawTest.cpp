@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -331,22 +332,28 @@ protected:
         ExpectTheEditorsAtOneEdge();
 
         // The plant's own texts whole where their box holds them, at one
-        // size in both columns.
+        // size in each column (Name and Pot Size on the left, Tent and
+        // Medium on the right).
         const PlantPropertyGrid& properties = *window()->properties;
         const std::set<std::string> fieldsCut = FieldsCutInTheirBox(gridPx);
         std::set<int> fieldSizes;
-        for (const char* key : {"Name", "PotSize", "Tent", "Medium"}) {
-            const GLTextInput& field = *properties.propertyEditors.at(key);
-            EXPECT_EQ(field.fontSize, properties.propertyEditors.at("Name")->fontSize) << key;
-            if (fieldsCut.count(key) > 0) {
-                continue;
+        for (const auto& [key, twin] :
+             {std::pair{"Name", "PotSize"}, std::pair{"Tent", "Medium"}}) {
+            std::set<int> column;
+            for (const char* own : {key, twin}) {
+                const GLTextInput& field = *properties.propertyEditors.at(own);
+                EXPECT_EQ(field.fontSize, properties.propertyEditors.at(key)->fontSize) << own;
+                if (fieldsCut.count(own) > 0) {
+                    continue;
+                }
+                const int size = this->ShownWholeAt(px, field, field.text, field.fontSize,
+                                                    *field.textColor, field.textPadding);
+                EXPECT_GE(size, kReadableFloorPx) << own << " does not show " << field.text;
+                column.insert(size);
             }
-            const int size = this->ShownWholeAt(px, field, field.text, field.fontSize,
-                                                *field.textColor, field.textPadding);
-            EXPECT_GE(size, kReadableFloorPx) << key << " does not show " << field.text;
-            fieldSizes.insert(size);
+            EXPECT_LE(column.size(), 1u) << key << "'s column's fields read at several sizes";
+            fieldSizes.insert(column.begin(), column.end());
         }
-        EXPECT_LE(fieldSizes.size(), 1u) << "the fields read at several sizes";
         ExpectNoKindSmallerThanBefore(captionSizes, fieldSizes);
         ExpectAFieldKeepsItsBoxWhileTyped();
 
@@ -614,7 +621,8 @@ protected:
     }
 
     // Each open list shows every item whole at one size, within the
-    // window; the lists of one kind (the filters, the grid's choices) at
+    // window; the lists of one kind (the filters, the choices of a column
+    // pair of the grid: Stage on the left, Strain and Sex on the right) at
     // one size between them.
     void ExpectTheOpenListsWhole() {
         this->SeedGrowLog();
@@ -623,7 +631,8 @@ protected:
         const std::vector<std::vector<GLDropdown*>> kinds = {
             {window.stageFilter, window.dateFilter},
             {window.eventTypeDropdown},
-            {properties.strainDropdown, properties.stageDropdown, properties.sexDropdown}};
+            {properties.stageDropdown},
+            {properties.strainDropdown, properties.sexDropdown}};
         for (const std::vector<GLDropdown*>& kind : kinds) {
             std::set<int> kindSizes;
             for (GLDropdown* list : kind) {
@@ -715,13 +724,116 @@ protected:
             << "the type editor does not read as its cell";
     }
 
+    // The kinds of text a column pair of the grid shows.
+    enum class GridText { Caption, Editor, Date };
+
+    // The least size (pixels) each kind of text of each column pair reads
+    // whole at, keyed by column (0 the left) and kind: the captions, the
+    // single-line editors (a field's text or placeholder, a list's item, a
+    // read-only value) and the dates; the notes, the wide rows and any
+    // text its box cuts left out.
+    std::map<std::pair<int, GridText>, int> LeastShownPerColumn(const std::vector<uint8_t>& px) {
+        const GLPropertyGrid& grid = *window()->propertyGrid;
+        const int captionPx = ScaledFontPx(grid.labelTextSize, 8, 256);
+        std::map<std::pair<int, GridText>, int> least;
+        const auto note = [&](int column, GridText kind, int size) {
+            if (size > 0) {
+                auto [at, fresh] = least.emplace(std::pair{column, kind}, size);
+                at->second = fresh ? size : std::min(at->second, size);
+            }
+        };
+        for (const PropertyGridRow& row : grid.rows) {
+            if (row.wide || dynamic_cast<const GLTextArea*>(row.editor) != nullptr) {
+                continue;
+            }
+            const int column = row.label->x1 > (grid.x1 + grid.x2) / 2.0 ? 1 : 0;
+            const GLLabel& caption = *row.label;
+            note(column, GridText::Caption,
+                 this->ShownWholeAt(px, caption, caption.text, captionPx, *caption.textColor,
+                                    caption.padding));
+            // What the editor shows, in its colour, from well above any
+            // size the grid gives.
+            std::string text;
+            const GLColor* colour = nullptr;
+            double padding = 0.0;
+            bool date = false;
+            if (const auto* field = dynamic_cast<const GLTextInput*>(row.editor)) {
+                text = field->text.empty() ? field->placeholder : field->text;
+                colour =
+                    field->text.empty() ? field->placeholderColor.get() : field->textColor.get();
+                padding = field->textPadding;
+                date = dynamic_cast<const GLDatePicker*>(field) != nullptr;
+            } else if (const auto* value = dynamic_cast<const GLLabel*>(row.editor)) {
+                text = value->text;
+                colour = value->textColor.get();
+                padding = value->padding;
+                date = GLDatePicker::IsValidDate(text);
+            } else if (const auto* list = dynamic_cast<const GLDropdown*>(row.editor)) {
+                const std::string* item = list->GetItem(list->selectedIndex);
+                text = item != nullptr ? *item : std::string();
+                colour = list->textColor.get();
+                padding = list->textPadding;
+            }
+            if (colour != nullptr && !text.empty()) {
+                note(column, date ? GridText::Date : GridText::Editor,
+                     this->ShownWholeAt(px, *row.editor, text, 26, *colour, padding));
+            }
+        }
+        return least;
+    }
+
+    // The flowering layout on the program's screen (Current Age, Flower
+    // Day and Estimated Harvest shown, the harvest's rows and both notes)
+    // reads each kind of each column no smaller than before each kind had
+    // one size: the captions 14 px, the left column's editors and dates
+    // 12 px, the right's dates 16 px and its editors 18 px (its fields
+    // read so, its lists and values 16 px; at one size for the column, a
+    // field no smaller than it was). The left column's derived rows held
+    // the editors of both columns to 12 px.
+    void ExpectEachColumnNoSmallerThanBefore(const std::string& layout) {
+        struct Before {
+            int column;
+            GridText kind;
+            int px;
+        };
+        const std::vector<Before> before = {{0, GridText::Caption, 14}, {1, GridText::Caption, 14},
+                                            {0, GridText::Editor, 12},  {0, GridText::Date, 12},
+                                            {1, GridText::Editor, 18},  {1, GridText::Date, 16}};
+        this->DrawFrame();
+        const std::map<std::pair<int, GridText>, int> least =
+            LeastShownPerColumn(this->DrawFrame());
+        for (const Before& b : before) {
+            const auto shown = least.find({b.column, b.kind});
+            const char* kind = b.kind == GridText::Caption  ? "captions"
+                               : b.kind == GridText::Editor ? "editors"
+                                                            : "dates";
+            const char* side = b.column == 0 ? "left" : "right";
+            ASSERT_NE(shown, least.end())
+                << layout << ": no " << kind << " of the " << side << " column read whole";
+            EXPECT_GE(shown->second, b.px) << layout << ": the " << side << " column's " << kind
+                                           << " read smaller than before";
+        }
+    }
+
     // On the program's screen the fields of a plant without values and of
     // a strain read no smaller than before each kind had one size: 18 px
-    // (the right column's 16 px) and 22 px; they read at the captions' 16
-    // px, an editor being held to its caption's size everywhere.
+    // (the right column's 16 px) and 22 px. The flowering layout's
+    // columns, with a harvest and without, read no smaller than before
+    // either.
     void ExpectTheFieldsNoSmallerThanBefore() {
         this->SeedGrowLog();
         GLRhizodesk& window = *this->window();
+        ExpectEachColumnNoSmallerThanBefore("a harvested plant in flower");
+        Plant keeper;
+        keeper.Name = "Flowering Keeper 2";
+        keeper.Strain = "Big Batch";
+        keeper.Stage = PlantStage::Flower;
+        keeper.SeedDate = "2026-01-05";
+        keeper.FlipDate = "2026-03-01";
+        ASSERT_TRUE(keeper.Save(*window.plantStore));
+        window.Reload();
+        ASSERT_TRUE(window.SelectPlant(keeper.UUID));
+        ExpectEachColumnNoSmallerThanBefore("a plant in flower without a harvest");
         const auto fieldSizes = [&] {
             this->DrawFrame();
             this->DrawFrame();
@@ -774,7 +886,7 @@ TYPED_TEST_SUITE(MainWindowOnScreenDrawTest, Screens);
 // "Seed ...unt)" on half a screen, nearly all of them cut on the smallest),
 // all at one size, none below the floor; every date reads whole ("2026-..."
 // on half a screen), "YYYY-MM-DD" too where a plant has none; the short
-// values of both columns read at one size (the left column's were smaller).
+// values of a column read at one size.
 TYPED_TEST(MainWindowOnScreenDrawTest, TheGridsCaptionsAndDatesReadWholeAtOneSize) {
     this->ExpectTheGridWhole();
 }
@@ -836,6 +948,8 @@ TYPED_TEST(MainWindowOnScreenDrawTest, TheTimelineAndItsEditorsReadAtOneSize) {
     this->ExpectTheTimelineAtOneSize();
 }
 
+// A plant in flower drew the right column's editors and dates at 12 px,
+// as small as the left column's derived rows let the left one's.
 TYPED_TEST(MainWindowOnScreenDrawTest, TheFieldsReadNoSmallerThanBeforeOnTheProgramsScreen) {
     if (TypeParam::kFrameW < 1600) {
         GTEST_SKIP() << "the sizes before were taken on the program's screen";
