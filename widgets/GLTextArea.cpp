@@ -716,13 +716,14 @@ GLTextArea::RowBand GLTextArea::BandIn(int s, double box) const {
         return spaced;
     }
     // One row more where the box is only a little short of it: the inset
-    // narrows to the outline and the rows close up, each no lower than its
-    // ink with a pixel spare above and below.
+    // narrows to the outline and, where that is not room enough, the rows
+    // close up, each no lower than its ink with a pixel spare above and
+    // below.
     const int rows = CellsThatFit(box - 2.0 * spaced.inset, spaced.step) + 1;
     const double inset = std::min(spaced.inset, std::max(borderWidth, 1.0) / height);
     const double close = (box - 2.0 * inset) / rows;
     const double ink = 2.0 * (2.0 * rend->font->GetInkReach(std::max(s, 1)) + 2.0) / height;
-    return close >= ink && close < spaced.step ? RowBand{inset, close} : spaced;
+    return close >= ink ? RowBand{inset, std::min(close, spaced.step)} : spaced;
 }
 
 double GLTextArea::LineHeight(int s) const {

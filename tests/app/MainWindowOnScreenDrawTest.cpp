@@ -26,6 +26,7 @@
 #include "widgets/GLTextArea.h"
 #include "widgets/GLTextInput.h"
 #include "widgets/GLTreeView.h"
+#include "widgets/TextRowTable.h"
 
 #include <gtest/gtest.h>
 
@@ -782,6 +783,26 @@ protected:
         return least;
     }
 
+    // A note of two rows shows its second below its first where the box
+    // holds two at the notes' size (it showed the first cut with "..."
+    // over an empty row).
+    void ExpectTheNotesSecondRowShown(const std::vector<uint8_t>& px, const std::string& layout) {
+        const GLTextArea& notes = *window()->properties->notesArea;
+        const int s = notes.fontSize;
+        if (notes.TotalRows(s) < 2 || notes.text.find('\n') != std::string::npos) {
+            return;
+        }
+        ASSERT_GE(notes.VisibleRows(s), 2) << layout << ": the notes show one row of two";
+        const TextRow second = notes.RowInfo(1, s);
+        const std::string shown = notes.text.substr(static_cast<size_t>(second.start),
+                                                    static_cast<size_t>(second.length));
+        const double top = notes.y1 - notes.RowsInset(s);
+        EXPECT_TRUE(ShowsText(MatchTextAt(
+            px, shown, s, notes.x1 + notes.textPadding / kFrameW, top - 1.5 * notes.LineHeight(s),
+            this->TextInkOver(px, notes, *notes.textColor), FontInk())))
+            << layout << ": the notes' second row does not show \"" << shown << "\"";
+    }
+
     // The flowering layout on the program's screen (Current Age, Flower
     // Day and Estimated Harvest shown, the harvest's rows and both notes)
     // reads each kind of each column no smaller than before each kind had
@@ -800,8 +821,9 @@ protected:
                                             {0, GridText::Editor, 12},  {0, GridText::Date, 12},
                                             {1, GridText::Editor, 18},  {1, GridText::Date, 16}};
         this->DrawFrame();
-        const std::map<std::pair<int, GridText>, int> least =
-            LeastShownPerColumn(this->DrawFrame());
+        const std::vector<uint8_t> px = this->DrawFrame();
+        ExpectTheNotesSecondRowShown(px, layout);
+        const std::map<std::pair<int, GridText>, int> least = LeastShownPerColumn(px);
         for (const Before& b : before) {
             const auto shown = least.find({b.column, b.kind});
             const char* kind = b.kind == GridText::Caption  ? "captions"

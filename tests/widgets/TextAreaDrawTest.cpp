@@ -189,3 +189,36 @@ TEST_F(TextAreaDrawTest, APlaceholderTooLongForTheRowEndsInTheCutMark) {
     EXPECT_TRUE(ShowsText(MatchTextAt(px, shown, 20, X(43), Y(43 + row / 2.0), ink,
                                       InkOver({0, 0, 0, 255}, {255, 255, 255, 255}))));
 }
+
+// A box a little short of one row more at the rows' spacing shows that row
+// when its rows close up: where narrowing the inset to the outline is
+// room enough, the rows keep their spacing (such a box showed one row cut
+// with "..." under an empty one); where it is not, they close up; a box
+// too short for the rows' ink shows no row more.
+TEST_F(TextAreaDrawTest, ABoxALittleShortOfARowMoreShowsIt) {
+    area.textPadding = 10.0;
+    area.borderWidth = 2.0;
+    area.closeUpRows = false;
+    // The least height that shows two rows at their spacing and inset.
+    double twoSpaced = 1.0;
+    while (area.RowsInHeight(20, twoSpaced) < 2) {
+        twoSpaced += 0.5;
+    }
+    const double insetsApart = 2.0 * (area.textPadding - area.borderWidth) / 2.0;
+    struct Case {
+        const char* box;
+        double heightPx;
+        int rows;
+    };
+    const Case cases[] = {
+        {"short by less than the insets", twoSpaced - insetsApart / 2.0, 2},
+        {"short by more than the insets, above the ink", twoSpaced - insetsApart - 2.0, 2},
+        {"one row and a little", twoSpaced - row + 1.0, 1},
+    };
+    for (const Case& c : cases) {
+        area.closeUpRows = false;
+        ASSERT_EQ(area.RowsInHeight(20, c.heightPx), 1) << c.box << ": this shows nothing";
+        area.closeUpRows = true;
+        EXPECT_EQ(area.RowsInHeight(20, c.heightPx), c.rows) << c.box;
+    }
+}
